@@ -1,0 +1,393 @@
+#include "foundation/db/connection.h"
+
+#include "foundation/db/fb_internal.h"
+#include "foundation/db/query.h"
+
+#include <ibase.h>
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+using namespace Firebird;
+
+namespace kovaro::db::fb {
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util()
+{
+    static IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+void throwStatus(IStatus* status)
+{
+    char buf[2048];
+    util()->formatStatus(buf, sizeof buf, status);
+    const ISC_STATUS* errors = status->getErrors();
+    std::vector<long> codes;
+    for (const ISC_STATUS* p = errors; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds)
+            codes.push_back(long(*p));
+        if (kind == isc_arg_cstring)
+            ++p; // length, then pointer
+        ++p;
+    }
+    const int sqlCode = int(isc_sqlcode(errors));
+    QString message = QString::fromUtf8(buf).trimmed();
+    throw DbError(message, sqlCode, std::move(codes));
+}
+
+void rethrow(const FbException& e)
+{
+    throwStatus(e.getStatus());
+}
+
+} // namespace kovaro::db::fb
+
+namespace kovaro::db {
+
+using fb::guarded;
+using fb::Status;
+
+namespace {
+
+IXpbBuilder* makeDpb(Status& st, const ConnectParams& p, bool forCreate, int pageSize)
+{
+    IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    if (!p.user.isEmpty())
+        dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    if (!p.role.isEmpty())
+        dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    if (forCreate) {
+        dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+        dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        dpb->insertInt(&st, isc_dpb_force_write, 1);
+    }
+    return dpb;
+}
+
+} // namespace
+
+ITransaction* Connection::Impl::tra()
+{
+    if (!attachment)
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank."));
+    if (!transaction)
+        transaction = startOwnTransaction(false);
+    return transaction;
+}
+
+ITransaction* Connection::Impl::startOwnTransaction(bool readOnly)
+{
+    return guarded([&] {
+        Status st;
+        IXpbBuilder* tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, isc_tpb_nowait);
+        ITransaction* t = attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        tpb->dispose();
+        return t;
+    });
+}
+
+IStatement* Connection::Impl::acquire(const QString& sql, bool* owned)
+{
+    auto it = cache.find(sql);
+    if (it != cache.end() && !it->inUse) {
+        it->inUse = true;
+        *owned = false;
+        return it->statement;
+    }
+    IStatement* st = guarded([&] {
+        Status s;
+        const QByteArray text = sql.toUtf8();
+        return attachment->prepare(&s, tra(), text.size(), text.constData(), SQL_DIALECT_V6,
+                                   IStatement::PREPARE_PREFETCH_METADATA);
+    });
+    if (it == cache.end()) {
+        cache.insert(sql, fb::CachedStatement{st, true});
+        *owned = false;
+    } else {
+        *owned = true;
+    }
+    return st;
+}
+
+void Connection::Impl::release(const QString& sql, IStatement* st, bool owned)
+{
+    if (owned) {
+        try {
+            Status s;
+            st->free(&s);
+        } catch (const FbException&) {
+            st->release();
+        }
+        return;
+    }
+    auto it = cache.find(sql);
+    if (it != cache.end() && it->statement == st)
+        it->inUse = false;
+}
+
+Connection::Connection() : m_impl(std::make_unique<Impl>()) {}
+
+Connection::~Connection()
+{
+    detach();
+}
+
+void Connection::attach(const ConnectParams& params)
+{
+    detach();
+    guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = makeDpb(st, params, false, 0);
+        IProvider* prov = fb::master()->getDispatcher();
+        const QByteArray name = params.database.toUtf8();
+        m_impl->attachment = prov->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        prov->release();
+    });
+    m_impl->params = params;
+}
+
+void Connection::create(const ConnectParams& params, int pageSize)
+{
+    detach();
+    guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = makeDpb(st, params, true, pageSize);
+        IProvider* prov = fb::master()->getDispatcher();
+        const QByteArray name = params.database.toUtf8();
+        m_impl->attachment = prov->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        prov->release();
+    });
+    m_impl->params = params;
+}
+
+void Connection::clearStatementCache()
+{
+    for (auto& c : m_impl->cache) {
+        if (c.inUse)
+            continue; // a live Query still holds it; it is freed with the attachment
+        try {
+            Status st;
+            c.statement->free(&st);
+        } catch (const FbException&) {
+            c.statement->release();
+        }
+    }
+    m_impl->cache.clear();
+}
+
+void Connection::detach() noexcept
+{
+    if (!m_impl->attachment)
+        return;
+    clearStatementCache();
+    if (m_impl->transaction) {
+        try {
+            Status st;
+            m_impl->transaction->rollback(&st);
+        } catch (const FbException&) {
+            m_impl->transaction->release();
+        }
+        m_impl->transaction = nullptr;
+    }
+    try {
+        Status st;
+        m_impl->attachment->detach(&st);
+    } catch (const FbException&) {
+        m_impl->attachment->release();
+    }
+    m_impl->attachment = nullptr;
+}
+
+void Connection::dropDatabase()
+{
+    if (!m_impl->attachment)
+        return;
+    clearStatementCache();
+    if (m_impl->transaction) {
+        rollback();
+    }
+    guarded([&] {
+        Status st;
+        m_impl->attachment->dropDatabase(&st);
+    });
+    m_impl->attachment = nullptr;
+}
+
+bool Connection::isConnected() const
+{
+    return m_impl->attachment != nullptr;
+}
+
+const ConnectParams& Connection::params() const
+{
+    return m_impl->params;
+}
+
+void Connection::startTransaction()
+{
+    (void)m_impl->tra();
+}
+
+bool Connection::inTransaction() const
+{
+    return m_impl->transaction != nullptr;
+}
+
+void Connection::commit()
+{
+    if (!m_impl->transaction)
+        return;
+    guarded([&] {
+        Status st;
+        m_impl->transaction->commit(&st);
+    });
+    m_impl->transaction = nullptr;
+}
+
+void Connection::commitRetaining()
+{
+    if (!m_impl->transaction)
+        return;
+    guarded([&] {
+        Status st;
+        m_impl->transaction->commitRetaining(&st);
+    });
+}
+
+void Connection::rollback()
+{
+    if (!m_impl->transaction)
+        return;
+    guarded([&] {
+        Status st;
+        m_impl->transaction->rollback(&st);
+    });
+    m_impl->transaction = nullptr;
+}
+
+void Connection::rollbackRetaining()
+{
+    if (!m_impl->transaction)
+        return;
+    guarded([&] {
+        Status st;
+        m_impl->transaction->rollbackRetaining(&st);
+    });
+}
+
+void Connection::savepoint(const QString& name)
+{
+    executeImmediate(QStringLiteral("SAVEPOINT ") + quoteIdentifier(name));
+}
+
+void Connection::releaseSavepoint(const QString& name)
+{
+    executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name));
+}
+
+void Connection::rollbackToSavepoint(const QString& name)
+{
+    executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoteIdentifier(name));
+}
+
+void Connection::executeImmediate(const QString& sql)
+{
+    guarded([&] {
+        Status st;
+        const QByteArray text = sql.toUtf8();
+        m_impl->attachment->execute(&st, m_impl->tra(), text.size(), text.constData(), SQL_DIALECT_V6, nullptr,
+                                    nullptr, nullptr, nullptr);
+    });
+}
+
+int64_t Connection::nextGeneratorValue(const QString& generator, int64_t step)
+{
+    Query q(*this, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
+                       .arg(quoteIdentifier(generator))
+                       .arg(step));
+    q.execFirst();
+    return toInt(q.value(0));
+}
+
+int Connection::attachmentCount()
+{
+    ITransaction* own = m_impl->startOwnTransaction(true);
+    int count = 0;
+    try {
+        guarded([&] {
+            Status st;
+            const char* sql = "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0";
+            IStatement* stmt = m_impl->attachment->prepare(&st, own, 0, sql, SQL_DIALECT_V6, 0);
+            IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+            std::vector<unsigned char> buf(meta->getMessageLength(&st));
+            stmt->execute(&st, own, nullptr, nullptr, meta, buf.data());
+            const unsigned off = meta->getOffset(&st, 0);
+            const unsigned type = meta->getType(&st, 0) & ~1u;
+            count = type == SQL_INT64 ? int(*reinterpret_cast<int64_t*>(&buf[off]))
+                                      : int(*reinterpret_cast<int32_t*>(&buf[off]));
+            meta->release();
+            stmt->free(&st);
+            own->commit(&st);
+        });
+    } catch (...) {
+        try {
+            Status st;
+            own->rollback(&st);
+        } catch (...) {
+        }
+        throw;
+    }
+    return count;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!valid.match(name).hasMatch())
+        throw std::invalid_argument("invalid identifier: " + name.toStdString());
+    return u'"' + name.toUpper() + u'"';
+}
+
+SavepointScope::SavepointScope(Connection& conn, QString name) : m_conn(conn), m_name(std::move(name))
+{
+    m_conn.savepoint(m_name);
+}
+
+SavepointScope::~SavepointScope()
+{
+    if (m_done)
+        return;
+    try {
+        m_conn.rollbackToSavepoint(m_name);
+        m_conn.releaseSavepoint(m_name);
+    } catch (...) {
+        // The transaction itself is gone; nothing left to undo here.
+    }
+}
+
+void SavepointScope::release()
+{
+    m_conn.releaseSavepoint(m_name);
+    m_done = true;
+}
+
+} // namespace kovaro::db

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "foundation/db/db_value.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kovaro::db {
+
+/// How to reach a database: a plain file path opens it in-process through the embedded engine;
+/// "host:/path" goes through a Firebird server ("localhost:/path" for the server PC itself).
+struct ConnectParams
+{
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+};
+
+class Query;
+
+/// One attachment with the one shared transaction the whole program works on
+/// (read_committed, rec_version, nowait). Writers end with commitRetaining(); the transaction is
+/// started on demand. Prepared statements are cached by their SQL text and reused.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    /// Attaches to an existing database; throws DbError.
+    void attach(const ConnectParams& params);
+    /// Creates a new database (default character set WIN1252, dialect 3) and stays attached.
+    void create(const ConnectParams& params, int pageSize = 8192);
+    /// Rolls back what is open and detaches. Never throws.
+    void detach() noexcept;
+    /// Drops the attached database file (tests and failed creations).
+    void dropDatabase();
+
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] const ConnectParams& params() const;
+
+    // The shared transaction.
+    void startTransaction();
+    [[nodiscard]] bool inTransaction() const;
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+    void savepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+
+    /// Runs one statement without parameters and without parameter rewriting (DDL, PSQL bodies).
+    void executeImmediate(const QString& sql);
+
+    /// The next value of a generator. `generator` must be one of the program's own names (or come
+    /// from the catalogue); it is quoted as an identifier, never taken from input.
+    [[nodiscard]] int64_t nextGeneratorValue(const QString& generator, int64_t step = 1);
+
+    /// Attached users, the system's own attachments (garbage collector, cache writer) not counted.
+    /// Read in a transaction of its own so that the monitoring snapshot is fresh.
+    [[nodiscard]] int attachmentCount();
+
+    /// Drops every cached prepared statement (before DDL on tables they use).
+    void clearStatementCache();
+
+    struct Impl;
+    [[nodiscard]] Impl& impl() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// Quotes a program-defined identifier for splicing into SQL ("BUCHUNG_BNR_GEN" → "\"BUCHUNG_BNR_GEN\"").
+/// Throws std::invalid_argument for anything that is not a plain identifier.
+[[nodiscard]] QString quoteIdentifier(const QString& name);
+
+/// A savepoint on the shared transaction that is rolled back unless release() is called:
+/// a writer that fails half-way leaves nothing behind.
+class SavepointScope
+{
+public:
+    explicit SavepointScope(Connection& conn, QString name = QStringLiteral("KOVARO_SP"));
+    ~SavepointScope();
+    SavepointScope(const SavepointScope&) = delete;
+    SavepointScope& operator=(const SavepointScope&) = delete;
+    void release();
+
+private:
+    Connection& m_conn;
+    QString m_name;
+    bool m_done = false;
+};
+
+} // namespace kovaro::db

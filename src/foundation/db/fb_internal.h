@@ -1,0 +1,67 @@
+#pragma once
+// Internal to foundation/db: the Firebird objects behind Connection and Query.
+
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+
+#include <firebird/Interface.h>
+
+#include <QHash>
+
+#include <vector>
+
+namespace kovaro::db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+/// Converts a Firebird exception (or a raw status) into our DbError with message, SQLCODE, GDS codes.
+[[noreturn]] void rethrow(const Firebird::FbException& e);
+[[noreturn]] void throwStatus(Firebird::IStatus* status);
+
+/// A status wrapper that throws on error; one per call site, cheap.
+class Status : public Firebird::ThrowStatusWrapper
+{
+public:
+    Status() : Firebird::ThrowStatusWrapper(master()->getStatus()) {}
+    ~Status() { dispose(); }
+};
+
+/// Runs `f`, converting Firebird's exception into DbError.
+template <typename F>
+auto guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const Firebird::FbException& e) {
+        rethrow(e);
+    }
+}
+
+struct CachedStatement
+{
+    Firebird::IStatement* statement = nullptr;
+    bool inUse = false;
+};
+
+} // namespace kovaro::db::fb
+
+namespace kovaro::db {
+
+struct Connection::Impl
+{
+    ConnectParams params;
+    Firebird::IAttachment* attachment = nullptr;
+    Firebird::ITransaction* transaction = nullptr;
+    QHash<QString, fb::CachedStatement> cache;
+
+    Firebird::ITransaction* tra(); ///< the shared transaction, started on demand
+    Firebird::ITransaction* startOwnTransaction(bool readOnly);
+
+    /// A prepared statement for `sql` from the cache, marked in use; a second user of the same text
+    /// while the first is busy gets a private statement (`owned` = true) that it must release.
+    Firebird::IStatement* acquire(const QString& sql, bool* owned);
+    void release(const QString& sql, Firebird::IStatement* st, bool owned);
+};
+
+} // namespace kovaro::db

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro::db {
+
+/// Lays out the program's own Firebird configuration folder in `configDir` and points the client
+/// library at it (environment variable FIREBIRD). Must run before the first database call.
+///
+/// The packaged default (ServerMode = Super) lets the first process lock a database file for itself;
+/// with SuperClassic a second program instance and gbak can attach to the same file, and a lock
+/// conflict is reported at once under nowait. The folder holds firebird.conf, plugins.conf, links
+/// to the packaged plugins/, lib/, UDF/ and firebird.msg, and a real intl/ folder (a linked one
+/// makes every connection fail with "CHARACTER SET WIN1252 is not installed").
+///
+/// Returns false with `error` set when the folder cannot be made.
+[[nodiscard]] bool prepareFirebirdEnvironment(const QString& configDir, QString* error = nullptr);
+
+/// The packaged engine's root folder (plugins, lib, intl, gbak beside it).
+[[nodiscard]] QString firebirdPackageRoot();
+
+/// The gbak program of the packaged engine, empty when it is not installed.
+[[nodiscard]] QString gbakProgram();
+
+} // namespace kovaro::db

@@ -1,0 +1,762 @@
+#include "foundation/db/query.h"
+
+#include "foundation/db/fb_internal.h"
+
+#include <ibase.h>
+
+#include <cstring>
+#include <stdexcept>
+
+using namespace Firebird;
+
+namespace kovaro::db {
+
+using fb::guarded;
+using fb::Status;
+
+namespace {
+
+constexpr int kMaxVarchar = 32765;
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr long kTransliterationFailed = 335544565; // isc_transliteration_failed
+
+// ISC_DATE counts days from 17 November 1858 (Julian day 2400001).
+constexpr qint64 kIscDateEpochJd = 2400001;
+
+QDate fromIscDate(ISC_DATE d)
+{
+    return QDate::fromJulianDay(qint64(d) + kIscDateEpochJd);
+}
+
+ISC_DATE toIscDate(const QDate& d)
+{
+    return ISC_DATE(d.toJulianDay() - kIscDateEpochJd);
+}
+
+QTime fromIscTime(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+ISC_TIME toIscTime(const QTime& t)
+{
+    return ISC_TIME(t.msecsSinceStartOfDay()) * 10;
+}
+
+struct ParamType
+{
+    unsigned type = SQL_VARYING;
+    int subType = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charset = 0;
+    bool operator==(const ParamType&) const = default;
+};
+
+unsigned bucketLength(unsigned n)
+{
+    unsigned b = 64;
+    while (b < n)
+        b *= 2;
+    return std::min<unsigned>(b, kMaxVarchar);
+}
+
+} // namespace
+
+QString rewriteNamedParameters(const QString& sql, QStringList* names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = sql.size();
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') { // string literal or quoted identifier; '' and "" escape
+            const int start = i++;
+            while (i < n) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            const int start = i;
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            out += QStringView(sql).mid(start, i - start);
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
+                ++j;
+            if (names)
+                names->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += u'?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct Query::Impl
+{
+    Connection& conn;
+    QString originalSql;
+    QString sql; ///< as sent to the server
+    QStringList paramNames; ///< per placeholder
+    IStatement* stmt = nullptr;
+    bool owned = false;
+    bool select = false;
+    IMessageMetadata* inMetaOrig = nullptr;
+    IMessageMetadata* inMeta = nullptr; ///< built for the bound types
+    std::vector<ParamType> inTypes;
+    std::vector<unsigned char> inBuf;
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<unsigned char> outBuf;
+    QStringList columnNames;
+    std::vector<unsigned> outType, outOffset, outNullOffset, outLength;
+    std::vector<int> outScale, outSubType;
+    std::vector<unsigned> outCharset;
+    std::vector<DbValue> values;
+    std::vector<ParamType> origTypes;
+    IResultSet* cursor = nullptr;
+    bool rowValid = false;
+    bool singleRowPending = false; ///< EXECUTE PROCEDURE / RETURNING output not yet handed out by next()
+    int64_t affected = 0;
+
+    Impl(Connection& c) : conn(c) {}
+
+    Connection::Impl& ci() { return conn.impl(); }
+
+    void prepare()
+    {
+        if (stmt)
+            return;
+        stmt = ci().acquire(sql, &owned);
+        guarded([&] {
+            Status st;
+            const unsigned type = stmt->getType(&st);
+            select = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+            inMetaOrig = stmt->getInputMetadata(&st);
+            const unsigned inCount = inMetaOrig->getCount(&st);
+            origTypes.resize(inCount);
+            for (unsigned i = 0; i < inCount; ++i) {
+                origTypes[i] = ParamType{inMetaOrig->getType(&st, i) & ~1u, inMetaOrig->getSubType(&st, i),
+                                         inMetaOrig->getLength(&st, i), inMetaOrig->getScale(&st, i),
+                                         inMetaOrig->getCharSet(&st, i)};
+            }
+            if (values.size() != inCount)
+                values.resize(inCount);
+            outMeta = stmt->getOutputMetadata(&st);
+            const unsigned outCount = outMeta->getCount(&st);
+            outBuf.assign(outMeta->getMessageLength(&st), 0);
+            columnNames.clear();
+            outType.resize(outCount);
+            outOffset.resize(outCount);
+            outNullOffset.resize(outCount);
+            outLength.resize(outCount);
+            outScale.resize(outCount);
+            outSubType.resize(outCount);
+            outCharset.resize(outCount);
+            for (unsigned i = 0; i < outCount; ++i) {
+                columnNames << QString::fromUtf8(outMeta->getAlias(&st, i)).toUpper();
+                outType[i] = outMeta->getType(&st, i) & ~1u;
+                outOffset[i] = outMeta->getOffset(&st, i);
+                outNullOffset[i] = outMeta->getNullOffset(&st, i);
+                outLength[i] = outMeta->getLength(&st, i);
+                outScale[i] = outMeta->getScale(&st, i);
+                outSubType[i] = outMeta->getSubType(&st, i);
+                outCharset[i] = outMeta->getCharSet(&st, i);
+            }
+        });
+        if (int(values.size()) != paramNames.size() && !paramNames.isEmpty())
+            throw DbError(QStringLiteral("Parameterzahl stimmt nicht: %1").arg(originalSql));
+    }
+
+    void releaseStatement()
+    {
+        closeCursor();
+        if (inMeta)
+            inMeta->release();
+        if (inMetaOrig)
+            inMetaOrig->release();
+        if (outMeta)
+            outMeta->release();
+        inMeta = inMetaOrig = outMeta = nullptr;
+        if (stmt && ci().attachment)
+            ci().release(sql, stmt, owned);
+        stmt = nullptr;
+    }
+
+    void closeCursor()
+    {
+        rowValid = false;
+        singleRowPending = false;
+        if (!cursor)
+            return;
+        try {
+            Status st;
+            cursor->close(&st);
+        } catch (const FbException&) {
+            cursor->release();
+        }
+        cursor = nullptr;
+    }
+
+    ParamType typeFor(size_t i, const DbValue& v) const
+    {
+        const ParamType& orig = origTypes[i];
+        return std::visit(
+            [&](const auto& x) -> ParamType {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    return orig;
+                else if constexpr (std::is_same_v<T, bool>)
+                    return ParamType{SQL_BOOLEAN, 0, 1, 0, 0};
+                else if constexpr (std::is_same_v<T, int64_t>)
+                    return ParamType{SQL_INT64, 0, 8, 0, 0};
+                else if constexpr (std::is_same_v<T, double>)
+                    return ParamType{SQL_DOUBLE, 0, 8, 0, 0};
+                else if constexpr (std::is_same_v<T, Decimal>)
+                    return ParamType{SQL_INT64, 0, 8, -x.scale, 0};
+                else if constexpr (std::is_same_v<T, QString>) {
+                    const unsigned bytes = unsigned(x.toUtf8().size());
+                    if (orig.type == SQL_BLOB && bytes > unsigned(kMaxVarchar))
+                        return ParamType{SQL_BLOB, 1, 8, 0, kCharsetUtf8};
+                    unsigned len = bucketLength(bytes);
+                    if (orig.type == SQL_VARYING || orig.type == SQL_TEXT)
+                        len = std::max(len, std::min<unsigned>(orig.length, kMaxVarchar));
+                    if (bytes > unsigned(kMaxVarchar))
+                        len = bytes; // the server reports the truncation
+                    return ParamType{SQL_VARYING, 0, len, 0, kCharsetUtf8};
+                } else if constexpr (std::is_same_v<T, QDate>)
+                    return ParamType{SQL_TYPE_DATE, 0, 4, 0, 0};
+                else if constexpr (std::is_same_v<T, QTime>)
+                    return ParamType{SQL_TYPE_TIME, 0, 4, 0, 0};
+                else if constexpr (std::is_same_v<T, QDateTime>)
+                    return ParamType{SQL_TIMESTAMP, 0, 8, 0, 0};
+                else { // QByteArray
+                    if (orig.type == SQL_BLOB)
+                        return ParamType{SQL_BLOB, orig.subType, 8, 0, orig.charset};
+                    return ParamType{SQL_VARYING, 0, std::max<unsigned>(1, unsigned(x.size())), 0, kCharsetOctets};
+                }
+            },
+            v);
+    }
+
+    ISC_QUAD writeBlob(const QByteArray& data, bool text)
+    {
+        ISC_QUAD id{};
+        guarded([&] {
+            Status st;
+            unsigned char bpb[16];
+            unsigned bpbLen = 0;
+            if (text) { // UTF-8 in, the column's character set stored
+                bpb[bpbLen++] = isc_bpb_version1;
+                bpb[bpbLen++] = isc_bpb_source_type;
+                bpb[bpbLen++] = 1;
+                bpb[bpbLen++] = 1;
+                bpb[bpbLen++] = isc_bpb_source_interp;
+                bpb[bpbLen++] = 1;
+                bpb[bpbLen++] = kCharsetUtf8;
+                bpb[bpbLen++] = isc_bpb_target_type;
+                bpb[bpbLen++] = 1;
+                bpb[bpbLen++] = 1;
+            }
+            IBlob* blob = ci().attachment->createBlob(&st, ci().tra(), &id, bpbLen, bpbLen ? bpb : nullptr);
+            const char* p = data.constData();
+            qsizetype left = data.size();
+            while (left > 0) {
+                const unsigned chunk = unsigned(std::min<qsizetype>(left, 32768));
+                blob->putSegment(&st, chunk, p);
+                p += chunk;
+                left -= chunk;
+            }
+            blob->close(&st);
+        });
+        return id;
+    }
+
+    void buildInput()
+    {
+        const size_t n = values.size();
+        if (n == 0)
+            return;
+        std::vector<ParamType> types(n);
+        for (size_t i = 0; i < n; ++i)
+            types[i] = typeFor(i, values[i]);
+        guarded([&] {
+            Status st;
+            if (!inMeta || types != inTypes) {
+                IMetadataBuilder* b = inMetaOrig->getBuilder(&st);
+                for (unsigned i = 0; i < n; ++i) {
+                    b->setType(&st, i, types[i].type);
+                    b->setSubType(&st, i, types[i].subType);
+                    b->setLength(&st, i, types[i].length);
+                    b->setScale(&st, i, types[i].scale);
+                    b->setCharSet(&st, i, types[i].charset);
+                }
+                if (inMeta)
+                    inMeta->release();
+                inMeta = b->getMetadata(&st);
+                b->release();
+                inTypes = types;
+                inBuf.assign(inMeta->getMessageLength(&st), 0);
+            }
+            for (unsigned i = 0; i < n; ++i) {
+                unsigned char* data = inBuf.data() + inMeta->getOffset(&st, i);
+                auto* nullFlag = reinterpret_cast<short*>(inBuf.data() + inMeta->getNullOffset(&st, i));
+                *nullFlag = 0;
+                const ParamType& t = types[i];
+                std::visit(
+                    [&](const auto& x) {
+                        using T = std::decay_t<decltype(x)>;
+                        if constexpr (std::is_same_v<T, std::monostate>)
+                            *nullFlag = -1;
+                        else if constexpr (std::is_same_v<T, bool>)
+                            *data = x ? 1 : 0;
+                        else if constexpr (std::is_same_v<T, int64_t>)
+                            std::memcpy(data, &x, 8);
+                        else if constexpr (std::is_same_v<T, double>)
+                            std::memcpy(data, &x, 8);
+                        else if constexpr (std::is_same_v<T, Decimal>)
+                            std::memcpy(data, &x.units, 8);
+                        else if constexpr (std::is_same_v<T, QString>) {
+                            const QByteArray u = x.toUtf8();
+                            if (t.type == SQL_BLOB) {
+                                const ISC_QUAD id = writeBlob(u, true);
+                                std::memcpy(data, &id, sizeof id);
+                            } else {
+                                const unsigned short len = static_cast<unsigned short>(std::min<qsizetype>(u.size(), t.length));
+                                std::memcpy(data, &len, 2);
+                                std::memcpy(data + 2, u.constData(), len);
+                            }
+                        } else if constexpr (std::is_same_v<T, QDate>) {
+                            const ISC_DATE d = toIscDate(x);
+                            std::memcpy(data, &d, 4);
+                        } else if constexpr (std::is_same_v<T, QTime>) {
+                            const ISC_TIME tm = toIscTime(x);
+                            std::memcpy(data, &tm, 4);
+                        } else if constexpr (std::is_same_v<T, QDateTime>) {
+                            ISC_TIMESTAMP ts{toIscDate(x.date()), toIscTime(x.time())};
+                            std::memcpy(data, &ts, sizeof ts);
+                        } else { // QByteArray
+                            if (t.type == SQL_BLOB) {
+                                const ISC_QUAD id = writeBlob(x, t.subType == 1);
+                                std::memcpy(data, &id, sizeof id);
+                            } else {
+                                const unsigned short len = static_cast<unsigned short>(x.size());
+                                std::memcpy(data, &len, 2);
+                                std::memcpy(data + 2, x.constData(), len);
+                            }
+                        }
+                    },
+                    values[i]);
+            }
+        });
+    }
+
+    QByteArray readBlob(const ISC_QUAD& id)
+    {
+        QByteArray out;
+        guarded([&] {
+            Status st;
+            IBlob* blob = ci().attachment->openBlob(&st, ci().tra(), const_cast<ISC_QUAD*>(&id), 0, nullptr);
+            char buf[16384];
+            for (;;) {
+                unsigned got = 0;
+                const int rc = blob->getSegment(&st, sizeof buf, buf, &got);
+                if (rc == IStatus::RESULT_NO_DATA)
+                    break;
+                out.append(buf, got);
+            }
+            blob->close(&st);
+        });
+        return out;
+    }
+
+    DbValue column(int i)
+    {
+        if (!rowValid)
+            throw DbError(QStringLiteral("Kein aktueller Datensatz: %1").arg(originalSql));
+        if (i < 0 || i >= int(outType.size()))
+            throw std::out_of_range("column index");
+        const unsigned char* base = outBuf.data();
+        if (*reinterpret_cast<const short*>(base + outNullOffset[i]))
+            return {};
+        const unsigned char* data = base + outOffset[i];
+        const int scale = outScale[i];
+        auto scaled = [&](int64_t v) -> DbValue {
+            if (scale < 0)
+                return Decimal{v, -scale};
+            return v;
+        };
+        switch (outType[i]) {
+        case SQL_TEXT: {
+            if (outCharset[i] == kCharsetOctets)
+                return QByteArray(reinterpret_cast<const char*>(data), int(outLength[i]));
+            QByteArray raw(reinterpret_cast<const char*>(data), int(outLength[i]));
+            int end = raw.size();
+            while (end > 0 && raw[end - 1] == ' ')
+                --end;
+            return QString::fromUtf8(raw.constData(), end);
+        }
+        case SQL_VARYING: {
+            unsigned short len;
+            std::memcpy(&len, data, 2);
+            if (outCharset[i] == kCharsetOctets)
+                return QByteArray(reinterpret_cast<const char*>(data + 2), len);
+            return QString::fromUtf8(reinterpret_cast<const char*>(data + 2), len);
+        }
+        case SQL_SHORT: {
+            int16_t v;
+            std::memcpy(&v, data, 2);
+            return scaled(v);
+        }
+        case SQL_LONG: {
+            int32_t v;
+            std::memcpy(&v, data, 4);
+            return scaled(v);
+        }
+        case SQL_INT64: {
+            int64_t v;
+            std::memcpy(&v, data, 8);
+            return scaled(v);
+        }
+        case SQL_FLOAT: {
+            float v;
+            std::memcpy(&v, data, 4);
+            return double(v);
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double v;
+            std::memcpy(&v, data, 8);
+            return v;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE d;
+            std::memcpy(&d, data, 4);
+            return fromIscDate(d);
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME t;
+            std::memcpy(&t, data, 4);
+            return fromIscTime(t);
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, data, sizeof ts);
+            return QDateTime(fromIscDate(ts.timestamp_date), fromIscTime(ts.timestamp_time));
+        }
+        case SQL_BOOLEAN:
+            return *data != 0;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, data, sizeof id);
+            QByteArray bytes = readBlob(id);
+            if (outSubType[i] == 1)
+                return QString::fromUtf8(bytes);
+            return bytes;
+        }
+        default:
+            throw DbError(QStringLiteral("Nicht unterstützter Spaltentyp %1 in: %2").arg(outType[i]).arg(originalSql));
+        }
+    }
+};
+
+Query::Query(Connection& conn, const QString& sql, Params params) : m_impl(std::make_unique<Impl>(conn))
+{
+    m_impl->originalSql = sql;
+    m_impl->sql = params == Params::Named ? rewriteNamedParameters(sql, &m_impl->paramNames) : sql;
+    m_impl->values.resize(m_impl->paramNames.size());
+}
+
+Query::~Query()
+{
+    if (m_impl)
+        m_impl->releaseStatement();
+}
+
+Query::Query(Query&&) noexcept = default;
+
+Query& Query::bind(const QString& name, const DbValue& value)
+{
+    const QString key = name.startsWith(u':') ? name.mid(1).toUpper() : name.toUpper();
+    bool found = false;
+    for (int i = 0; i < m_impl->paramNames.size(); ++i) {
+        if (m_impl->paramNames[i] == key) {
+            m_impl->values[size_t(i)] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw std::invalid_argument("unknown parameter :" + key.toStdString());
+    return *this;
+}
+
+Query& Query::bindAt(int index, const DbValue& value)
+{
+    if (index < 0)
+        throw std::out_of_range("parameter index");
+    if (size_t(index) >= m_impl->values.size())
+        m_impl->values.resize(size_t(index) + 1);
+    m_impl->values[size_t(index)] = value;
+    return *this;
+}
+
+bool Query::hasParam(const QString& name) const
+{
+    return m_impl->paramNames.contains(name.toUpper());
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList unique;
+    for (const QString& n : m_impl->paramNames)
+        if (!unique.contains(n))
+            unique << n;
+    return unique;
+}
+
+void Query::clearBindings()
+{
+    for (auto& v : m_impl->values)
+        v = DbValue();
+}
+
+Query& Query::exec()
+{
+    Impl& d = *m_impl;
+    d.closeCursor();
+    d.prepare();
+    try {
+        d.buildInput();
+        guarded([&] {
+            Status st;
+            ITransaction* tra = d.ci().tra();
+            if (d.select) {
+                d.cursor = d.stmt->openCursor(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
+                d.affected = 0;
+            } else {
+                const bool hasOut = d.outMeta && d.outMeta->getCount(&st) > 0;
+                d.stmt->execute(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, hasOut ? d.outMeta : nullptr,
+                                hasOut ? d.outBuf.data() : nullptr);
+                d.affected = int64_t(d.stmt->getAffectedRecords(&st));
+                d.rowValid = hasOut; // EXECUTE PROCEDURE / RETURNING: one row of output
+                d.singleRowPending = hasOut;
+            }
+        });
+    } catch (const DbError& e) {
+        if (e.hasGdsCode(kTransliterationFailed))
+            throw DbError(QStringLiteral("Der Text enthält Zeichen, die in der Datenbank nicht gespeichert werden können "
+                                         "(nur der westeuropäische Zeichensatz ist möglich).\n%1")
+                              .arg(e.message()),
+                          e.sqlCode(), e.gdsCodes());
+        throw;
+    }
+    return *this;
+}
+
+bool Query::next()
+{
+    Impl& d = *m_impl;
+    if (!d.cursor) {
+        // A non-select with output (EXECUTE PROCEDURE) delivers its single row once.
+        if (d.singleRowPending) {
+            d.singleRowPending = false;
+            return true;
+        }
+        d.rowValid = false;
+        return false;
+    }
+    const int rc = guarded([&] {
+        Status st;
+        return d.cursor->fetchNext(&st, d.outBuf.data());
+    });
+    if (rc == IStatus::RESULT_OK) {
+        d.rowValid = true;
+        return true;
+    }
+    d.closeCursor();
+    return false;
+}
+
+bool Query::execFirst()
+{
+    exec();
+    return next();
+}
+
+void Query::close()
+{
+    m_impl->closeCursor();
+}
+
+bool Query::isSelect() const
+{
+    return m_impl->select;
+}
+
+int64_t Query::rowsAffected() const
+{
+    return m_impl->affected;
+}
+
+int Query::columnCount() const
+{
+    m_impl->prepare();
+    return int(m_impl->outType.size());
+}
+
+QString Query::columnName(int i) const
+{
+    m_impl->prepare();
+    return m_impl->columnNames.value(i);
+}
+
+int Query::columnIndex(const QString& name) const
+{
+    m_impl->prepare();
+    return int(m_impl->columnNames.indexOf(name.toUpper()));
+}
+
+DbValue Query::value(int i) const
+{
+    return m_impl->column(i);
+}
+
+DbValue Query::value(const QString& column) const
+{
+    const int i = columnIndex(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("Spalte %1 fehlt in: %2").arg(column, m_impl->originalSql));
+    return m_impl->column(i);
+}
+
+bool Query::isNull(const QString& column) const
+{
+    return db::isNull(value(column));
+}
+
+int64_t Query::asInt(const QString& column, int64_t ifNull) const
+{
+    return toInt(value(column), ifNull);
+}
+
+double Query::asDouble(const QString& column, double ifNull) const
+{
+    return toDouble(value(column), ifNull);
+}
+
+Decimal Query::asDecimal(const QString& column) const
+{
+    return toDecimal(value(column));
+}
+
+QString Query::asString(const QString& column) const
+{
+    return toString(value(column));
+}
+
+QDate Query::asDate(const QString& column) const
+{
+    const DbValue v = value(column);
+    if (auto d = std::get_if<QDate>(&v))
+        return *d;
+    if (auto dt = std::get_if<QDateTime>(&v))
+        return dt->date();
+    return {};
+}
+
+QDateTime Query::asDateTime(const QString& column) const
+{
+    const DbValue v = value(column);
+    if (auto dt = std::get_if<QDateTime>(&v))
+        return *dt;
+    if (auto d = std::get_if<QDate>(&v))
+        return QDateTime(*d, QTime(0, 0));
+    return {};
+}
+
+QByteArray Query::asBytes(const QString& column) const
+{
+    const DbValue v = value(column);
+    if (auto b = std::get_if<QByteArray>(&v))
+        return *b;
+    if (auto s = std::get_if<QString>(&v))
+        return s->toUtf8();
+    return {};
+}
+
+const QString& Query::sql() const
+{
+    return m_impl->originalSql;
+}
+
+int64_t toInt(const DbValue& v, int64_t ifNull)
+{
+    if (auto i = std::get_if<int64_t>(&v))
+        return *i;
+    if (auto d = std::get_if<Decimal>(&v))
+        return d->rescaled(0).units;
+    if (auto f = std::get_if<double>(&v))
+        return int64_t(*f);
+    if (auto b = std::get_if<bool>(&v))
+        return *b ? 1 : 0;
+    if (auto s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        const qlonglong n = s->trimmed().toLongLong(&ok);
+        return ok ? n : ifNull;
+    }
+    return ifNull;
+}
+
+double toDouble(const DbValue& v, double ifNull)
+{
+    if (auto f = std::get_if<double>(&v))
+        return *f;
+    if (auto d = std::get_if<Decimal>(&v))
+        return d->toDouble();
+    if (auto i = std::get_if<int64_t>(&v))
+        return double(*i);
+    return ifNull;
+}
+
+QString toString(const DbValue& v)
+{
+    if (db::isNull(v))
+        return {};
+    if (auto s = std::get_if<QString>(&v))
+        return *s;
+    if (auto b = std::get_if<QByteArray>(&v))
+        return QString::fromUtf8(*b);
+    return debugText(v);
+}
+
+Decimal toDecimal(const DbValue& v)
+{
+    if (auto d = std::get_if<Decimal>(&v))
+        return *d;
+    if (auto i = std::get_if<int64_t>(&v))
+        return Decimal{*i, 0};
+    if (auto f = std::get_if<double>(&v))
+        return Decimal::fromDouble(*f, 4);
+    return Decimal{0, 0};
+}
+
+} // namespace kovaro::db

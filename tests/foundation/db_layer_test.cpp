@@ -1,0 +1,282 @@
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/db/script.h"
+#include "support/test_database.h"
+
+using namespace kovaro::db;
+using kovaro::test::DatabaseTest;
+
+class DbLayerTest : public DatabaseTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        const auto r = ScriptRunner::run(conn(), QStringLiteral(R"(
+CREATE TABLE T_TYPES (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  BETRAG NUMERIC(18,2),
+  SATZ NUMERIC(9,4),
+  GROSS NUMERIC(18,2),
+  TXT VARCHAR(60) CHARACTER SET WIN1252,
+  FIX CHAR(5) CHARACTER SET WIN1252,
+  DAT DATE,
+  TS TIMESTAMP,
+  MEMO BLOB SUB_TYPE 1 CHARACTER SET WIN1252,
+  BIN BLOB SUB_TYPE 0,
+  DBL DOUBLE PRECISION,
+  KLEIN SMALLINT
+);
+CREATE GENERATOR T_TYPES_GEN;
+CREATE TABLE T_LOG (ID INTEGER, TXT VARCHAR(40) CHARACTER SET WIN1252);
+SET TERM ^ ;
+CREATE TRIGGER T_TYPES_AI FOR T_TYPES AFTER INSERT AS
+  DECLARE VARIABLE X INTEGER;
+BEGIN
+  X = NEW.ID * 2; -- a comment with ; inside
+  INSERT INTO T_LOG (ID, TXT) VALUES (:X, 'neu; '';x');
+END^
+CREATE PROCEDURE P_DOUBLE (A INTEGER) RETURNS (B INTEGER) AS
+BEGIN
+  B = A * 2;
+  SUSPEND;
+END^
+SET TERM ; ^
+)"));
+        ASSERT_TRUE(r.ok()) << r.errors.join(u'\n').toStdString();
+        conn().commit();
+    }
+
+    static int64_t count(Connection& c, const QString& sql)
+    {
+        Query q(c, sql);
+        q.execFirst();
+        return toInt(q.value(0));
+    }
+};
+
+TEST_F(DbLayerTest, TypesRoundTripExactly)
+{
+    const QString text = QStringLiteral("Müller & Söhne – 12 € „Grüße“ ß");
+    const QByteArray bin = QByteArray::fromHex("00ff10207f80") + QByteArray(70000, 'x');
+    QString longMemo;
+    for (int i = 0; i < 5000; ++i)
+        longMemo += QStringLiteral("Zeile %1 mit Umlauten äöü und €\n").arg(i);
+
+    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, BETRAG, SATZ, GROSS, TXT, FIX, DAT, TS, MEMO, BIN, DBL, KLEIN) "
+                                     "VALUES (:ID, :BETRAG, :SATZ, :GROSS, :TXT, :FIX, :DAT, :TS, :MEMO, :BIN, :DBL, :KLEIN)"));
+    ins.bind("ID", 1)
+        .bind("BETRAG", Decimal::fromString("-1234.56"))
+        .bind("SATZ", Decimal::fromString("19.0001"))
+        .bind("GROSS", Decimal{999999999999999999LL, 2})
+        .bind("TXT", text)
+        .bind("FIX", QStringLiteral("ab"))
+        .bind("DAT", QDate(1999, 12, 31))
+        .bind("TS", QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58, 123)))
+        .bind("MEMO", longMemo)
+        .bind("BIN", bin)
+        .bind("DBL", 0.1)
+        .bind("KLEIN", -7);
+    ins.exec();
+    EXPECT_EQ(ins.rowsAffected(), 1);
+
+    Query sel(conn(), QStringLiteral("SELECT * FROM T_TYPES WHERE ID = :ID"));
+    sel.bind("ID", 1);
+    ASSERT_TRUE(sel.execFirst());
+    EXPECT_EQ(sel.asDecimal("BETRAG").toString(), QStringLiteral("-1234.56"));
+    EXPECT_EQ(sel.asDecimal("SATZ").toString(), QStringLiteral("19.0001"));
+    EXPECT_EQ(sel.asDecimal("GROSS").units, 999999999999999999LL);
+    EXPECT_EQ(sel.asString("TXT"), text);
+    EXPECT_EQ(sel.asString("FIX"), QStringLiteral("ab"));
+    EXPECT_EQ(sel.asDate("DAT"), QDate(1999, 12, 31));
+    EXPECT_EQ(sel.asDateTime("TS"), QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58, 123)));
+    EXPECT_EQ(sel.asString("MEMO"), longMemo);
+    EXPECT_EQ(sel.asBytes("BIN"), bin);
+    EXPECT_EQ(sel.asDouble("DBL"), 0.1);
+    EXPECT_EQ(sel.asInt("KLEIN"), -7);
+    EXPECT_FALSE(sel.next());
+
+    // Nulls both ways, and the same prepared statement reused with other types' lengths.
+    ins.clearBindings();
+    ins.bind("ID", 2).bind("TXT", QStringLiteral("kurz"));
+    ins.exec();
+    sel.bind("ID", 2);
+    ASSERT_TRUE(sel.execFirst());
+    EXPECT_TRUE(sel.isNull("BETRAG"));
+    EXPECT_TRUE(sel.isNull("MEMO"));
+    EXPECT_EQ(sel.asString("TXT"), QStringLiteral("kurz"));
+
+    // Text stored in WIN1252 is what the database sees: the € is one byte there.
+    Query len(conn(), QStringLiteral("SELECT OCTET_LENGTH(CAST(TXT AS VARCHAR(60) CHARACTER SET WIN1252)) FROM T_TYPES WHERE ID = 1"));
+    ASSERT_TRUE(len.execFirst());
+    EXPECT_EQ(toInt(len.value(0)), text.size());
+}
+
+TEST_F(DbLayerTest, TextOutsideWin1252IsAClearError)
+{
+    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, TXT) VALUES (:ID, :TXT)"));
+    ins.bind("ID", 10).bind("TXT", QStringLiteral("Αθήνα")); // Greek
+    try {
+        ins.exec();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Zeichen"))) << e.what();
+    }
+    EXPECT_EQ(count(conn(), QStringLiteral("SELECT COUNT(*) FROM T_TYPES WHERE ID = 10")), 0);
+}
+
+TEST_F(DbLayerTest, NamedParametersAreBoundNeverSpliced)
+{
+    QStringList names;
+    EXPECT_EQ(rewriteNamedParameters(QStringLiteral("SELECT ':X', \":Y\" FROM T -- :Z\nWHERE A = :ONR AND B = :onr /* :W */"), &names),
+              QStringLiteral("SELECT ':X', \":Y\" FROM T -- :Z\nWHERE A = ? AND B = ? /* :W */"));
+    EXPECT_EQ(names, (QStringList{"ONR", "ONR"}));
+
+    Query ins(conn(), QStringLiteral("INSERT INTO T_LOG (ID, TXT) VALUES (:ID, :TXT)"));
+    ins.bind("ID", 77).bind("TXT", QStringLiteral("x'); DELETE FROM T_LOG; --"));
+    ins.exec();
+    Query q(conn(), QStringLiteral("SELECT TXT FROM T_LOG WHERE ID = :ID"));
+    q.bind("id", 77);
+    ASSERT_TRUE(q.execFirst());
+    EXPECT_EQ(q.asString("TXT"), QStringLiteral("x'); DELETE FROM T_LOG; --"));
+    EXPECT_THROW(q.bind("NOPE", 1), std::invalid_argument);
+}
+
+TEST_F(DbLayerTest, TriggerFromScriptRunsAndProcedureSelects)
+{
+    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID) VALUES (:ID)"));
+    ins.bind("ID", 21).exec();
+    Query log(conn(), QStringLiteral("SELECT TXT FROM T_LOG WHERE ID = 42"));
+    ASSERT_TRUE(log.execFirst());
+    EXPECT_EQ(log.asString("TXT"), QStringLiteral("neu; ';x"));
+
+    Query p(conn(), QStringLiteral("SELECT B FROM P_DOUBLE(:A)"));
+    p.bind("A", 21);
+    ASSERT_TRUE(p.execFirst());
+    EXPECT_EQ(p.asInt("B"), 42);
+
+    Query ep(conn(), QStringLiteral("EXECUTE PROCEDURE P_DOUBLE(:A)"));
+    ep.bind("A", 5);
+    ASSERT_TRUE(ep.execFirst());
+    EXPECT_EQ(toInt(ep.value(0)), 10);
+    EXPECT_FALSE(ep.next());
+}
+
+TEST_F(DbLayerTest, ScriptSplitterKeepsBodiesWhole)
+{
+    const auto parts = splitScript(QStringLiteral("A;\n/* x; */ B 'a;b';\nSET TERM !! ;\nC; D!!\nSET TERM ; !!\nE;"));
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].sql, QStringLiteral("A"));
+    EXPECT_EQ(parts[1].sql, QStringLiteral("B 'a;b'"));
+    EXPECT_EQ(parts[2].sql, QStringLiteral("C; D"));
+    EXPECT_EQ(parts[3].sql, QStringLiteral("E"));
+    EXPECT_EQ(parts[3].line, 6);
+
+    const auto r = ScriptRunner::run(conn(), QStringLiteral("INSERT INTO T_LOG (ID) VALUES (500);\nBROKEN SQL;\nINSERT INTO T_LOG (ID) VALUES (501);"),
+                                     ScriptRunner::OnError::Continue);
+    EXPECT_EQ(r.executed, 2);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Zeile 2:")));
+}
+
+TEST_F(DbLayerTest, RetainingCommitKeepsTransactionAndOthersSeeIt)
+{
+    auto other = database().connectAgain();
+    Query ins(conn(), QStringLiteral("INSERT INTO T_LOG (ID, TXT) VALUES (:ID, 'a')"));
+    ins.bind("ID", 900).exec();
+    EXPECT_EQ(count(*other, QStringLiteral("SELECT COUNT(*) FROM T_LOG WHERE ID = 900")), 0);
+    conn().commitRetaining();
+    EXPECT_TRUE(conn().inTransaction());
+    EXPECT_EQ(count(*other, QStringLiteral("SELECT COUNT(*) FROM T_LOG WHERE ID = 900")), 1);
+
+    // Rolling back to a savepoint undoes only what came after it.
+    {
+        SavepointScope sp(conn());
+        ins.bind("ID", 901).exec();
+    }
+    EXPECT_EQ(count(conn(), QStringLiteral("SELECT COUNT(*) FROM T_LOG WHERE ID = 901")), 0);
+    ins.bind("ID", 902).exec();
+    conn().rollbackRetaining();
+    EXPECT_EQ(count(conn(), QStringLiteral("SELECT COUNT(*) FROM T_LOG WHERE ID IN (900, 902)")), 1);
+}
+
+TEST_F(DbLayerTest, LockedRowFailsAtOnceForSecondConnection)
+{
+    Query ins(conn(), QStringLiteral("INSERT INTO T_LOG (ID, TXT) VALUES (1000, 'x')"));
+    ins.exec();
+    conn().commitRetaining();
+    Query upd(conn(), QStringLiteral("UPDATE T_LOG SET TXT = :T WHERE ID = 1000"));
+    upd.bind("T", QStringLiteral("erste")).exec();
+
+    auto other = database().connectAgain();
+    Query upd2(*other, QStringLiteral("UPDATE T_LOG SET TXT = :T WHERE ID = 1000"));
+    upd2.bind("T", QStringLiteral("zweite"));
+    try {
+        upd2.exec();
+        FAIL() << "no conflict";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.what();
+        EXPECT_NE(e.sqlCode(), 0);
+        EXPECT_NE(e.gdsCode(), 0);
+    }
+    conn().commitRetaining();
+}
+
+TEST_F(DbLayerTest, GeneratorsAndAttachmentCount)
+{
+    const int64_t a = conn().nextGeneratorValue(QStringLiteral("T_TYPES_GEN"));
+    const int64_t b = conn().nextGeneratorValue(QStringLiteral("t_types_gen"));
+    EXPECT_EQ(b, a + 1);
+    EXPECT_THROW((void)conn().nextGeneratorValue(QStringLiteral("X; DROP TABLE T")), std::invalid_argument);
+
+    const int before = conn().attachmentCount();
+    EXPECT_GE(before, 1);
+    {
+        auto other = database().connectAgain();
+        EXPECT_EQ(conn().attachmentCount(), before + 1);
+    }
+    EXPECT_EQ(conn().attachmentCount(), before);
+}
+
+TEST_F(DbLayerTest, ErrorsCarryMessageAndCodes)
+{
+    try {
+        Query(conn(), QStringLiteral("SELECT * FROM NO_SUCH_TABLE")).exec();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.what();
+        EXPECT_EQ(e.sqlCode(), -204);
+    }
+    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID) VALUES (:ID)"));
+    ins.bind("ID", 3000).exec();
+    try {
+        ins.exec();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    }
+}
+
+TEST(DecimalTest, ParsesFormatsAndRescales)
+{
+    struct Case
+    {
+        const char* in;
+        int64_t units;
+        int scale;
+        const char* out;
+    } cases[] = {{"0", 0, 0, "0"}, {"-0.05", -5, 2, "-0.05"}, {"1234.5", 12345, 1, "1234.5"}, {"+7.000", 7000, 3, "7.000"}};
+    for (const auto& c : cases) {
+        const Decimal d = Decimal::fromString(QString::fromLatin1(c.in));
+        EXPECT_EQ(d.units, c.units) << c.in;
+        EXPECT_EQ(d.scale, c.scale) << c.in;
+        EXPECT_EQ(d.toString(), QString::fromLatin1(c.out));
+    }
+    EXPECT_THROW((void)Decimal::fromString("1,5"), std::invalid_argument);
+    EXPECT_THROW((void)Decimal::fromString(""), std::invalid_argument);
+    EXPECT_EQ((Decimal{125, 3}.rescaled(2).units), 13);
+    EXPECT_EQ((Decimal{-125, 3}.rescaled(2).units), -13);
+    EXPECT_EQ((Decimal{124, 3}.rescaled(2).units), 12);
+    EXPECT_EQ((Decimal{5, 2}), (Decimal{50, 3}));
+}
