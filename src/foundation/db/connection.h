@@ -12,6 +12,9 @@ namespace kovaro::db {
 /// "host:/path" goes through a Firebird server ("localhost:/path" for the server PC itself).
 struct ConnectParams
 {
+    ConnectParams() = default;
+    explicit ConnectParams(QString db) : database(std::move(db)) {}
+
     QString database;
     QString user = QStringLiteral("SYSDBA");
     QString password;

@@ -118,12 +118,18 @@ struct Query::Impl
     QString originalSql;
     QString sql; ///< as sent to the server
     QStringList paramNames; ///< per placeholder
+    QStringList uniqueNames;                 ///< upper-cased, in order of first use
+    std::vector<std::vector<int>> positions; ///< placeholders of each unique name
+    int bindHint = 0;                        ///< callers bind in the same order each time: look there first
     IStatement* stmt = nullptr;
     bool owned = false;
     bool select = false;
     IMessageMetadata* inMetaOrig = nullptr;
     IMessageMetadata* inMeta = nullptr; ///< built for the bound types
     std::vector<ParamType> inTypes;
+    std::vector<ParamType> scratchTypes;
+    std::vector<QByteArray> scratchText; ///< UTF-8 of bound texts, encoded once per exec
+    std::vector<unsigned> inOffset, inNullOffset;
     std::vector<unsigned char> inBuf;
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuf;
@@ -217,7 +223,7 @@ struct Query::Impl
         cursor = nullptr;
     }
 
-    ParamType typeFor(size_t i, const DbValue& v) const
+    ParamType typeFor(size_t i, const DbValue& v, const QByteArray& utf8) const
     {
         const ParamType& orig = origTypes[i];
         return std::visit(
@@ -234,7 +240,7 @@ struct Query::Impl
                 else if constexpr (std::is_same_v<T, Decimal>)
                     return ParamType{SQL_INT64, 0, 8, -x.scale, 0};
                 else if constexpr (std::is_same_v<T, QString>) {
-                    const unsigned bytes = unsigned(x.toUtf8().size());
+                    const unsigned bytes = unsigned(utf8.size());
                     if (orig.type == SQL_BLOB && bytes > unsigned(kMaxVarchar))
                         return ParamType{SQL_BLOB, 1, 8, 0, kCharsetUtf8};
                     unsigned len = bucketLength(bytes);
@@ -296,9 +302,14 @@ struct Query::Impl
         const size_t n = values.size();
         if (n == 0)
             return;
-        std::vector<ParamType> types(n);
-        for (size_t i = 0; i < n; ++i)
-            types[i] = typeFor(i, values[i]);
+        std::vector<ParamType>& types = scratchTypes;
+        types.resize(n);
+        scratchText.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (const auto* s = std::get_if<QString>(&values[i]))
+                scratchText[i] = s->toUtf8();
+            types[i] = typeFor(i, values[i], scratchText[i]);
+        }
         guarded([&] {
             Status st;
             if (!inMeta || types != inTypes) {
@@ -316,10 +327,16 @@ struct Query::Impl
                 b->release();
                 inTypes = types;
                 inBuf.assign(inMeta->getMessageLength(&st), 0);
+                inOffset.resize(n);
+                inNullOffset.resize(n);
+                for (unsigned i = 0; i < n; ++i) {
+                    inOffset[i] = inMeta->getOffset(&st, i);
+                    inNullOffset[i] = inMeta->getNullOffset(&st, i);
+                }
             }
             for (unsigned i = 0; i < n; ++i) {
-                unsigned char* data = inBuf.data() + inMeta->getOffset(&st, i);
-                auto* nullFlag = reinterpret_cast<short*>(inBuf.data() + inMeta->getNullOffset(&st, i));
+                unsigned char* data = inBuf.data() + inOffset[i];
+                auto* nullFlag = reinterpret_cast<short*>(inBuf.data() + inNullOffset[i]);
                 *nullFlag = 0;
                 const ParamType& t = types[i];
                 std::visit(
@@ -336,7 +353,7 @@ struct Query::Impl
                         else if constexpr (std::is_same_v<T, Decimal>)
                             std::memcpy(data, &x.units, 8);
                         else if constexpr (std::is_same_v<T, QString>) {
-                            const QByteArray u = x.toUtf8();
+                            const QByteArray& u = scratchText[i];
                             if (t.type == SQL_BLOB) {
                                 const ISC_QUAD id = writeBlob(u, true);
                                 std::memcpy(data, &id, sizeof id);
@@ -484,6 +501,15 @@ Query::Query(Connection& conn, const QString& sql, Params params) : m_impl(std::
     m_impl->originalSql = sql;
     m_impl->sql = params == Params::Named ? rewriteNamedParameters(sql, &m_impl->paramNames) : sql;
     m_impl->values.resize(m_impl->paramNames.size());
+    for (int i = 0; i < m_impl->paramNames.size(); ++i) {
+        int u = int(m_impl->uniqueNames.indexOf(m_impl->paramNames[i]));
+        if (u < 0) {
+            u = int(m_impl->uniqueNames.size());
+            m_impl->uniqueNames << m_impl->paramNames[i];
+            m_impl->positions.emplace_back();
+        }
+        m_impl->positions[size_t(u)].push_back(i);
+    }
 }
 
 Query::~Query()
@@ -494,18 +520,27 @@ Query::~Query()
 
 Query::Query(Query&&) noexcept = default;
 
-Query& Query::bind(const QString& name, const DbValue& value)
+Query& Query::bind(QAnyStringView name, const DbValue& value)
 {
-    const QString key = name.startsWith(u':') ? name.mid(1).toUpper() : name.toUpper();
-    bool found = false;
-    for (int i = 0; i < m_impl->paramNames.size(); ++i) {
-        if (m_impl->paramNames[i] == key) {
-            m_impl->values[size_t(i)] = value;
-            found = true;
-        }
+    Impl& d = *m_impl;
+    const int n = int(d.uniqueNames.size());
+    int found = -1;
+    for (int k = 0; k < n && found < 0; ++k) { // exact spelling first, starting at the hint
+        const int i = (d.bindHint + k) % n;
+        if (QAnyStringView::equal(name, d.uniqueNames[i]))
+            found = i;
     }
-    if (!found)
-        throw std::invalid_argument("unknown parameter :" + key.toStdString());
+    if (found < 0) {
+        QString key = name.toString();
+        if (key.startsWith(u':'))
+            key.remove(0, 1);
+        found = int(d.uniqueNames.indexOf(key.toUpper()));
+        if (found < 0)
+            throw std::invalid_argument("unknown parameter :" + key.toStdString());
+    }
+    for (int pos : d.positions[size_t(found)])
+        d.values[size_t(pos)] = value;
+    d.bindHint = n ? (found + 1) % n : 0;
     return *this;
 }
 
@@ -526,11 +561,7 @@ bool Query::hasParam(const QString& name) const
 
 QStringList Query::paramNames() const
 {
-    QStringList unique;
-    for (const QString& n : m_impl->paramNames)
-        if (!unique.contains(n))
-            unique << n;
-    return unique;
+    return m_impl->uniqueNames;
 }
 
 void Query::clearBindings()

@@ -2,6 +2,7 @@
 
 #include "foundation/db/db_value.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 
@@ -30,19 +31,19 @@ public:
     Query(Query&&) noexcept;
 
     /// Binds every occurrence of :name; throws std::invalid_argument for an unknown name.
-    Query& bind(const QString& name, const DbValue& value);
-    Query& bind(const QString& name, int value) { return bind(name, DbValue(int64_t(value))); }
-    Query& bind(const QString& name, long value) { return bind(name, DbValue(int64_t(value))); }
-    Query& bind(const QString& name, long long value) { return bind(name, DbValue(int64_t(value))); }
-    Query& bind(const QString& name, const char* value) { return bind(name, DbValue(QString::fromUtf8(value))); }
-    Query& bind(const QString& name, const QString& value) { return bind(name, DbValue(value)); }
-    Query& bind(const QString& name, const QByteArray& value) { return bind(name, DbValue(value)); }
-    Query& bind(const QString& name, double value) { return bind(name, DbValue(value)); }
-    Query& bind(const QString& name, bool value) { return bind(name, DbValue(value)); }
-    Query& bind(const QString& name, const Decimal& value) { return bind(name, DbValue(value)); }
-    Query& bind(const QString& name, const QDate& value) { return bind(name, DbValue(value)); }
-    Query& bind(const QString& name, const QDateTime& value) { return bind(name, DbValue(value)); }
-    Query& bindNull(const QString& name) { return bind(name, DbValue()); }
+    Query& bind(QAnyStringView name, const DbValue& value);
+    Query& bind(QAnyStringView name, int value) { return bind(name, DbValue(int64_t(value))); }
+    Query& bind(QAnyStringView name, long value) { return bind(name, DbValue(int64_t(value))); }
+    Query& bind(QAnyStringView name, long long value) { return bind(name, DbValue(int64_t(value))); }
+    Query& bind(QAnyStringView name, const char* value) { return bind(name, DbValue(QString::fromUtf8(value))); }
+    Query& bind(QAnyStringView name, const QString& value) { return bind(name, DbValue(value)); }
+    Query& bind(QAnyStringView name, const QByteArray& value) { return bind(name, DbValue(value)); }
+    Query& bind(QAnyStringView name, double value) { return bind(name, DbValue(value)); }
+    Query& bind(QAnyStringView name, bool value) { return bind(name, DbValue(value)); }
+    Query& bind(QAnyStringView name, const Decimal& value) { return bind(name, DbValue(value)); }
+    Query& bind(QAnyStringView name, const QDate& value) { return bind(name, DbValue(value)); }
+    Query& bind(QAnyStringView name, const QDateTime& value) { return bind(name, DbValue(value)); }
+    Query& bindNull(QAnyStringView name) { return bind(name, DbValue()); }
     /// Positional binding (0-based) for statements without names.
     Query& bindAt(int index, const DbValue& value);
     [[nodiscard]] bool hasParam(const QString& name) const;
