@@ -1,0 +1,36 @@
+// RoundBetrag runs for every amount of every statement line; the formatter for every amount shown.
+#include "foundation/date_routines.h"
+#include "foundation/numbers.h"
+
+#include <benchmark/benchmark.h>
+
+static void BM_RoundBetrag(benchmark::State& state)
+{
+    double v = 0.125;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kovaro::RoundBetrag(v));
+        v += 0.001;
+    }
+}
+BENCHMARK(BM_RoundBetrag);
+
+static void BM_FormatBetrag(benchmark::State& state)
+{
+    double v = 1234.567;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kovaro::FormatBetrag(v));
+        v += 0.01;
+    }
+}
+BENCHMARK(BM_FormatBetrag);
+
+static void BM_AddDaysToDate(benchmark::State& state)
+{
+    const QString date = QStringLiteral("15.06.2011");
+    int days = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kovaro::AddDaysToDate(date, ++days % 1000));
+}
+BENCHMARK(BM_AddDaysToDate);
+
+BENCHMARK_MAIN();

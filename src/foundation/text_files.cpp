@@ -1,0 +1,60 @@
+#include "foundation/text_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace kovaro {
+
+QString decodeUtf8OrWindows1252(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    QStringDecoder cp1252("Windows-1252");
+    return cp1252.decode(bytes);
+}
+
+QByteArray encodeWindows1252(const QString& text)
+{
+    QStringEncoder encoder("Windows-1252");
+    QByteArray out = encoder.encode(text);
+    if (!encoder.hasError())
+        return out;
+    // Rare: go character by character so that only the missing ones turn into "?".
+    out.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QStringEncoder one("Windows-1252");
+        const QByteArray bytes = one.encode(QStringView(text).mid(i, n));
+        out += one.hasError() ? QByteArray("?") : bytes;
+        i += n - 1;
+    }
+    return out;
+}
+
+void writeFileReplacing(const QString& path, const QByteArray& bytes)
+{
+    const auto fail = [&](const QString& reason) {
+        return FileError(
+            QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).").arg(path, reason).toStdString());
+    };
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw fail(QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder));
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true); // a writable file in a folder we may not create files in
+    if (!file.open(QIODevice::WriteOnly))
+        throw fail(file.errorString());
+    file.write(bytes);
+    if (!file.commit())
+        throw fail(file.errorString());
+}
+
+} // namespace kovaro

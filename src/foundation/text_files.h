@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace kovaro {
+
+/// A file that could not be written; the message is German and names the file.
+class FileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped), otherwise
+/// Windows-1252, the code page of files written by older versions and by other programs.
+[[nodiscard]] QString decodeUtf8OrWindows1252(const QByteArray& bytes);
+
+/// Windows-1252 bytes; a character the code page lacks becomes "?".
+[[nodiscard]] QByteArray encodeWindows1252(const QString& text);
+
+/// Replaces the file with `bytes` in one step (a reader never sees half a file), creating its folder
+/// when missing. Throws FileError.
+void writeFileReplacing(const QString& path, const QByteArray& bytes);
+
+} // namespace kovaro
