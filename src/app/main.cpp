@@ -1,12 +1,85 @@
-#include <QApplication>
+// The program block: creates the long-lived objects in their fixed order and runs the event loop.
+#include "foundation/installation.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/kovaro_application.h"
+#include "foundation/ui/message_box_presenter.h"
+#include "foundation/ui/netz_ini_dlg.h"
+
+#include <QDir>
 #include <QMainWindow>
+#include <QStatusBar>
+
+#include <memory>
+
+using namespace kovaro;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    KovaroApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovaro"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Kovaro"));
-    w.show();
-    return QApplication::exec();
+    setProgrammTitel(QStringLiteral("Kovaro 2009"));
+    MessageBoxPresenter presenter;
+    setMessagePresenter(&presenter);
+
+    // The main window (a plain frame until the start-up sequence and the ribbon are built).
+    QMainWindow mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Kovaro 2009"));
+    mainWindow.resize(1024, 700);
+
+    const QString progDir = Installation::defaultProgDir();
+    QString error;
+    if (!Installation::prepareEngine(progDir, &error)) {
+        MsgDlg(error, mtError, 0, mbOK);
+        return 1;
+    }
+
+    auto vars = std::make_unique<TVars>();
+    Vars = vars.get();
+    Vars->OnCreate(progDir);
+    auto mainDM = std::make_unique<TMain_DM>();
+    Main_DM = mainDM.get();
+    Vars->mainDM = Main_DM;
+
+    SettingsDir = defaultSettingsDir(progDir);
+    UserBaseDir = QDir(SettingsDir).absoluteFilePath(QStringLiteral(".."));
+
+    try {
+        // A single PC without an installation gets one on its first start.
+        const bool localInstall = Installation::exists(progDir);
+        if (!localInstall && !QFile::exists(iniPath(ini::WhPfadIni)))
+            Installation::create(progDir);
+        const InstallationSettings settings = Installation::loadSettings(progDir);
+        Main_DM->AdminUser = settings.adminUser;
+        Main_DM->AdminPassword = settings.adminPassword;
+
+        if (Installation::exists(progDir)) {
+            Vars->DatabaseName = Installation::localServerPrefix(settings) + Vars->DataDir + TMain_DM::MainDatabaseFile;
+            Vars->GbakName = Vars->DataDir + TMain_DM::BackupDatabaseFile;
+            if (ConnectDatabase(*Main_DM, Vars->DatabaseName) != 1)
+                return 1;
+        } else {
+            TNetzIniDlg dlg(*Main_DM);
+            if (dlg.ExecuteStart() != QDialog::Accepted)
+                return 0;
+        }
+        Vars->LoadStatusSettings();
+    } catch (const std::exception& e) {
+        KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    mainWindow.statusBar()->showMessage(QStringLiteral("Verbunden mit %1").arg(Vars->DatabaseName));
+    mainWindow.show();
+    const int rc = QApplication::exec();
+    try {
+        Vars->SaveAktAuswahl(true);
+    } catch (const std::exception& e) {
+        KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
+    }
+    Main_DM = nullptr;
+    Vars = nullptr;
+    return rc;
 }

@@ -43,19 +43,19 @@ void prepareTestEnvironment()
 namespace {
 
 /// The prepared empty database for the current schema; made by the first test process that needs it.
-QString templateDatabase()
+QString templateDatabase(Schema::Database which)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (auto which : {Schema::Database::Main}) {
-        for (const QString& path : Schema::scripts(which)) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) {
-                hash.addData(path.toUtf8());
-                hash.addData(f.readAll());
-            }
+    for (const QString& path : Schema::scripts(which)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            hash.addData(path.toUtf8());
+            hash.addData(f.readAll());
         }
     }
-    const QString name = QStringLiteral("template-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(12)));
+    const QString name = QStringLiteral("template-%1-%2.fdb")
+                             .arg(which == Schema::Database::Main ? QStringLiteral("main") : QStringLiteral("reports"),
+                                  QString::fromLatin1(hash.result().toHex().left(12)));
     const QString path = workDir() + u'/' + name;
     if (QFile::exists(path))
         return path;
@@ -69,7 +69,7 @@ QString templateDatabase()
     {
         db::Connection c;
         c.create(db::ConnectParams{building});
-        Schema::install(c, Schema::Database::Main);
+        Schema::install(c, which);
         c.commit();
         c.detach();
     }
@@ -83,9 +83,12 @@ FreshDatabase::FreshDatabase()
 {
     m_folderPath = m_dir.path();
     m_path = m_folderPath + QStringLiteral("/kovaro2009.fdb");
-    if (!QFile::copy(templateDatabase(), m_path))
+    m_reportPath = m_folderPath + QStringLiteral("/BERICHTE.FDB");
+    if (!QFile::copy(templateDatabase(Schema::Database::Main), m_path) ||
+        !QFile::copy(templateDatabase(Schema::Database::Reports), m_reportPath))
         throw std::runtime_error("cannot copy the template database");
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(m_reportPath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 FreshDatabase::~FreshDatabase() = default;

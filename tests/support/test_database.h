@@ -26,6 +26,8 @@ public:
     FreshDatabase();
     ~FreshDatabase();
     [[nodiscard]] const QString& path() const { return m_path; }
+    /// The report database BERICHTE.FDB beside it.
+    [[nodiscard]] const QString& reportPath() const { return m_reportPath; }
     [[nodiscard]] const QString& folder() const { return m_folderPath; }
     [[nodiscard]] db::ConnectParams params() const;
     /// A second attachment to the same file (another workstation).
@@ -35,6 +37,7 @@ private:
     QTemporaryDir m_dir;
     QString m_folderPath;
     QString m_path;
+    QString m_reportPath;
 };
 
 /// Fixture: each suite gets a fresh database and one connection on it.

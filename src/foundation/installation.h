@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro {
+
+/// The settings of one installation (not of a user): whether it serves workstations, and the
+/// database administrator login. Kept in "kovaro.conf" in the installation folder, readable by the
+/// owner only; a value not written there is the default.
+struct InstallationSettings
+{
+    /// The administrator password the system has always used; a setting, so it can be changed.
+    static const QString DefaultAdminPassword;
+
+    bool serverMode = false; ///< the database is served to workstations by a Firebird server
+    QString adminUser = QStringLiteral("SYSDBA");
+    QString adminPassword = DefaultAdminPassword;
+};
+
+/// The installation folder (`TVars.ProgDir`) with its "daten/" folder, the main database
+/// kovaro2009.fdb and the report database BERICHTE.FDB, and the program's own Firebird configuration.
+class Installation
+{
+public:
+    /// $KOVARO_HOME, else "~/Kovaro/"; always with a trailing "/".
+    [[nodiscard]] static QString defaultProgDir();
+    [[nodiscard]] static QString dataDir(const QString& progDir);
+    [[nodiscard]] static QString mainDatabasePath(const QString& progDir);
+    [[nodiscard]] static QString reportDatabasePath(const QString& progDir);
+    [[nodiscard]] static QString firebirdConfigDir(const QString& progDir);
+    [[nodiscard]] static QString settingsFile(const QString& progDir);
+
+    /// True when this folder holds a main database (a single PC or the server PC).
+    [[nodiscard]] static bool exists(const QString& progDir);
+
+    [[nodiscard]] static InstallationSettings loadSettings(const QString& progDir);
+    static void saveSettings(const QString& progDir, const InstallationSettings& settings);
+
+    /// Points the embedded engine at the installation's Firebird configuration. Before any database call.
+    static bool prepareEngine(const QString& progDir, QString* error = nullptr);
+
+    /// Lays out a new installation: folders, both databases with the whole current schema and the
+    /// shipped rows. Refuses (throws std::runtime_error) when a main database exists already.
+    static void create(const QString& progDir, const InstallationSettings& settings = {});
+
+    /// The prefix of the program's own connection string: "" for a single PC (embedded engine),
+    /// "localhost:" for an installation that serves workstations through the server.
+    [[nodiscard]] static QString localServerPrefix(const InstallationSettings& settings);
+};
+
+} // namespace kovaro

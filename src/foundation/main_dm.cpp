@@ -1,0 +1,78 @@
+#include "foundation/main_dm.h"
+
+#include "foundation/db/db_error.h"
+#include "foundation/messages.h"
+
+namespace kovaro {
+
+TMain_DM* Main_DM = nullptr;
+
+const QString TMain_DM::MainDatabaseFile = QStringLiteral("kovaro2009.fdb");
+const QString TMain_DM::BackupDatabaseFile = QStringLiteral("kovaro2009.fdg");
+const QString TMain_DM::ReportDatabaseFile = QStringLiteral("BERICHTE.FDB");
+
+TMain_DM::TMain_DM() = default;
+
+TMain_DM::~TMain_DM()
+{
+    Disconnect();
+}
+
+QString TMain_DM::ReportDatabaseName(const QString& mainDatabaseName)
+{
+    // The file name is what follows the last separator (a host prefix "host:" ends with a colon).
+    int cut = -1;
+    for (QChar sep : {QChar(u'/'), QChar(u'\\'), QChar(u':')})
+        cut = std::max(cut, int(mainDatabaseName.lastIndexOf(sep)));
+    const QString file = mainDatabaseName.mid(cut + 1);
+    if (file.compare(MainDatabaseFile, Qt::CaseInsensitive) != 0)
+        return mainDatabaseName;
+    return mainDatabaseName.left(cut + 1) + ReportDatabaseFile;
+}
+
+void TMain_DM::Connect(const QString& databaseName)
+{
+    Disconnect();
+    db::ConnectParams p(databaseName);
+    p.user = AdminUser;
+    p.password = AdminPassword;
+    IBDatabase1.attach(p);
+    p.database = ReportDatabaseName(databaseName);
+    IBDatabaseBerichte.attach(p);
+}
+
+void TMain_DM::Disconnect() noexcept
+{
+    IBDatabaseBerichte.detach();
+    IBDatabase1.detach();
+}
+
+int64_t TMain_DM::NextGeneratorId(const QString& generator)
+{
+    return IBDatabase1.nextGeneratorValue(generator);
+}
+
+int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel)
+{
+    const QString retry = QStringLiteral("Bitte überprüfen Sie die Verbindungsdaten und versuchen Sie es erneut.");
+    try {
+        dm.Connect(databaseName);
+        if (!dm.IBDatabase1.isConnected()) {
+            if (errorLabel)
+                *errorLabel = retry;
+            return 0;
+        }
+        if (dm.UpgradeSchemaA)
+            dm.UpgradeSchemaA(dm);
+        return 1;
+    } catch (const std::exception& e) {
+        MsgDlg(QStringLiteral("Verbindung zur Datenbank ") + databaseName + QStringLiteral(" nicht möglich.\n\n") +
+                   QString::fromUtf8(e.what()),
+               mtWarning, 0, mbOK);
+        if (errorLabel)
+            *errorLabel = retry;
+        return 0;
+    }
+}
+
+} // namespace kovaro

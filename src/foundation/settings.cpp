@@ -1,0 +1,51 @@
+#include "foundation/settings.h"
+
+#include "foundation/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace kovaro {
+
+QString SettingsDir;
+QString UserBaseDir;
+QString NachweisPfad;
+
+namespace {
+QString withSlash(QString p)
+{
+    if (!p.endsWith(u'/'))
+        p += u'/';
+    return p;
+}
+} // namespace
+
+QString defaultSettingsDir(const QString& progDir)
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        return withSlash(progDir);
+    const QString dir = withSlash(docs) + QStringLiteral("Kovaro/Daten/");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString iniPath(const QString& fileName)
+{
+    return SettingsDir + fileName;
+}
+
+bool canWriteFolder(const QString& folder)
+{
+    const QString path = withSlash(folder) + ini::TestIni;
+    {
+        IniFile f(path);
+        f.WriteInteger(QStringLiteral("START"), QStringLiteral("OK"), 1);
+        if (f.ReadInteger(QStringLiteral("START"), QStringLiteral("OK"), 0) != 1)
+            return false;
+    }
+    return QFile::remove(path);
+}
+
+} // namespace kovaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro {
+
+/// The per-user settings folder (documents folder + "Kovaro/Daten/", with a trailing "/"): every
+/// INI file of the user lies here. The start-up fixes it before any INI file is opened.
+extern QString SettingsDir;
+/// The parent of SettingsDir (documents folder + "Kovaro/").
+extern QString UserBaseDir;
+/// The documents folder of the archive.
+extern QString NachweisPfad;
+
+/// Names of the per-user INI files.
+namespace ini {
+inline const QString KovaIni = QStringLiteral("KOVA.INI");
+inline const QString FormsIni = QStringLiteral("KOVAFORMS.INI");
+inline const QString GridsIni = QStringLiteral("CXGRIDS.INI");
+inline const QString Letzte20Ini = QStringLiteral("BUCHLETZT20.INI");
+inline const QString WhPfadIni = QStringLiteral("WHPFAD.INI");
+inline const QString ImpStatIni = QStringLiteral("IMP_STAT.INI");
+inline const QString TestIni = QStringLiteral("TEST.INI");
+} // namespace ini
+
+/// The default SettingsDir: the user's documents folder + "Kovaro/Daten/" (created when missing);
+/// the installation folder when no documents folder can be determined.
+[[nodiscard]] QString defaultSettingsDir(const QString& progDir);
+
+/// SettingsDir + file name.
+[[nodiscard]] QString iniPath(const QString& fileName);
+
+/// Writes and deletes TEST.INI ([START] OK=1) in `folder`: true when the folder is writable.
+[[nodiscard]] bool canWriteFolder(const QString& folder);
+
+} // namespace kovaro

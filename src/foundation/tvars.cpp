@@ -1,0 +1,352 @@
+#include "foundation/tvars.h"
+
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+
+#include <QDir>
+
+namespace kovaro {
+
+TVars* Vars = nullptr;
+
+namespace {
+
+const QString kHdEinlText = QStringLiteral(
+    "Hiermit wird bescheinigt, dass in der Jahresabrechnung/Nebenkostenabrechnung für das oben bezeichnete Objekt "
+    "anteilig folgende steuerbegünstigte Aufwendungen enthalten sind:");
+const QString kHdAbschlText = QStringLiteral(
+    "Hinweis der Finanzverwaltung: Zur Überprüfung der Bescheinigung kann das Finanzamt die Vorlage von Unterlagen "
+    "und Zahlungsnachweisen vom Verwalter oder Vermieter verlangen.");
+
+db::Connection& mainConnection()
+{
+    if (!Main_DM)
+        throw db::DbError(QStringLiteral("Keine Verbindung zur Datenbank."));
+    return Main_DM->IBDatabase1;
+}
+
+/// Memo text → list: one entry per line (CR LF, LF or CR), a trailing line break adds no entry.
+QStringList linesOf(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QStringList lines = t.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::unique_ptr<QStringList> sortedList(const QString& memo, bool acceptDuplicates)
+{
+    auto list = std::make_unique<QStringList>(linesOf(memo));
+    list->sort(Qt::CaseInsensitive);
+    if (!acceptDuplicates)
+        list->removeDuplicates();
+    return list;
+}
+
+} // namespace
+
+TVars::TVars()
+    : MsgInBearbeitung(QStringLiteral("Dieser Datensatz wird gerade von einem anderen Benutzer bearbeitet. Die Funktion "
+                                      "kann erst dann ausgeführt werden, sobald der andere Benutzer die Bearbeitung "
+                                      "abgeschlossen hat.")),
+      MsgNetzZugriff(QStringLiteral("Funktion kann nicht ausgeführt werden, da gerade ein Zugriff auf die Daten von "
+                                    "einem Netz-Arbeitsplatz erfolgt.")),
+      MsgUngueltigesDatum(QStringLiteral("Ungültiges Datum. Bitte berichtigen.")),
+      MsgNichtGefunden(QStringLiteral("Fehler: Datensatz nicht gefunden.")),
+      MsgKeinEintrag(QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")),
+      MsgBitteAuswaehlen(QStringLiteral("Wählen Sie bitte zuerst einen Eintrag aus der Liste.")),
+      MsgBelegNr(QStringLiteral("Bitte geben Sie eine maximal 7-stellige Beleg-Nr. ein.")),
+      MsgKontenGesperrt(QStringLiteral(
+          "Aufgrund der durchgeführten Buchungen konnten einige Konten nicht aktualisiert werden, da sie von einem "
+          "anderem Benutzer gesperrt waren. Bitte rufen Sie den \"Register Verwaltung - Konten - Sonstiges\" und "
+          "\"Kontostände aktualisieren auf.")),
+      MsgNurServer(QStringLiteral("Diese Funktion kann nicht von einem Netzarbeitsplatzrechner durchgeführt werden. "
+                                  "Bitte starten Sie diese Funktion auf dem Server-PC")),
+      MsgBuchungGesperrt(QStringLiteral("Die Buchung kann im Moment nicht gespeichert werden, da gerade ein anderer "
+                                        "Benutzer bucht. Bitte in einigen Sekunden wiederholen... "))
+{
+}
+
+TVars::~TVars()
+{
+    FormDestroy();
+}
+
+void TVars::OnCreate(const QString& progDir)
+{
+    PortalAktiv = false;
+    PortalKontoId.clear();
+    ProgDir = progDir.endsWith(u'/') ? progDir : progDir + u'/';
+    DataDir = ProgDir + QStringLiteral("daten/");
+    SevEinnahmeArten = {QStringLiteral("Mietgutschrift"), QStringLiteral("Mehrerlös (Garantiemiete)"),
+                        QStringLiteral("Mietzuschuß (Mindestmietgarantie)"),
+                        QStringLiteral("Garantiegeber (Mindestmietgarantie)"), QStringLiteral("Sonstige Einnahmen")};
+    SevAusgabeArten = {QStringLiteral("Verwaltervergütung"), QStringLiteral("Hausgeld an WEG"),
+                       QStringLiteral("Zuführung Sonderrücklage"), QStringLiteral("Entnahmen (Miete an Eigentümer)"),
+                       QStringLiteral("Sonstige Ausgaben")};
+}
+
+void TVars::LoadStatusSettings()
+{
+    db::Connection& c = mainConnection();
+    db::Query q(c, QStringLiteral("SELECT * FROM STATUS ORDER BY NR"));
+    if (!q.execFirst())
+        throw db::DbError(QStringLiteral("Die Tabelle STATUS enthält keine Einstellungen."));
+
+    SollTag = int(q.asInt("SOLLTAG"));
+    MahnTage1 = int(q.asInt("MAHNTAGE1"));
+    MahnTage2 = int(q.asInt("MAHNTAGE2"));
+    MahnTage3 = int(q.asInt("MAHNTAGE3"));
+    MahnGeb1 = q.asDouble("MAHNGEB1");
+    MahnGeb2 = q.asDouble("MAHNGEB2");
+    MahnGeb3 = q.asDouble("MAHNGEB3");
+    MahnenAb = q.asDouble("MAHNENAB");
+    IstBuchhaltung = q.isNull("ISTBUCHHALTUNG") ? 255 : int(q.asInt("ISTBUCHHALTUNG"));
+    AlleObjekteZeigen = q.isNull("ALLEOBJEKTEZEIGEN") || q.asInt("ALLEOBJEKTEZEIGEN") == 1;
+    ZaehlerAnfangEnde = q.asString("BANFENDE") == u"J";
+    DMKonv = q.asDouble("DMKONV");
+    EuroKonv = 1.0;
+    BDMVorein = true;
+    GeldSymbol = q.asString("GELDSYMBOL");
+    const int land = int(q.asInt("LAND"));
+    Land = (land >= 1 && land <= 3) ? land : 1;
+    if (SetMusterLand)
+        SetMusterLand(Land);
+    if (GeldSymbol.isEmpty())
+        GeldSymbol = Land == 1 ? QStringLiteral("EUR") : QStringLiteral("sFr");
+    WarGeldSymbol = q.asString("WARGELDSYMBOL");
+    LastBackup = q.isNull("LASTBACKUP") ? QDate::currentDate() : q.asDate("LASTBACKUP");
+
+    Anreden = sortedList(q.asString("ANREDE"), false);
+    BriefAnreden = sortedList(q.asString("BANREDE"), true);
+    Titel = sortedList(q.asString("TITEL"), false);
+    ObjektArten = sortedList(q.asString("OART"), false);
+    EinheitArten = sortedList(q.asString("EART"), false);
+    Kategorien = sortedList(q.asString("KATEGOR"), false);
+    AusgabeTexte = sortedList(q.asString("ABUTEXTE"), false);
+    EinnahmeTexte = sortedList(q.asString("EBUTEXTE"), false);
+    UmbuchungsTexte = sortedList(q.asString("UBUTEXTE"), false);
+    for (int i = 1; i <= 8; ++i)
+        MwstSatz[size_t(i)] = q.asDouble(QStringLiteral("MWSTSATZ%1").arg(i));
+    AbrNachkommastellen = int(q.asInt("ABRNACHKOMMASTELLEN"));
+    HdTaetigkeiten = sortedList(q.asString("HD_TAETIGKEIT"), false);
+    HdDienstleistungen = sortedList(q.asString("HD_DIENSTLEISTUNG"), false);
+
+    const bool noEinl = q.isNull("HD_EINLTEXT");
+    const bool noAbschl = q.isNull("HD_ABSCHLTEXT");
+    const int64_t nr = q.asInt("NR");
+    q.close();
+    // The certificate's default texts are written once, only where nothing (not even "") is stored.
+    if (noEinl) {
+        db::Query u(c, QStringLiteral("UPDATE STATUS SET HD_EINLTEXT = :T WHERE NR = :NR AND HD_EINLTEXT IS NULL"));
+        u.bind("T", kHdEinlText).bind("NR", nr).exec();
+    }
+    if (noAbschl) {
+        db::Query u(c, QStringLiteral("UPDATE STATUS SET HD_ABSCHLTEXT = :T WHERE NR = :NR AND HD_ABSCHLTEXT IS NULL"));
+        u.bind("T", kHdAbschlText).bind("NR", nr).exec();
+    }
+    if (noEinl || noAbschl)
+        c.commitRetaining();
+
+    if (PortalAktiv) {
+        PortalKontoId.clear();
+        try {
+            db::Query p(c, QStringLiteral("SELECT WBZSONST1 FROM STATUS"));
+            if (p.execFirst() && !p.isNull("WBZSONST1") && DescramblePortalId)
+                PortalKontoId = DescramblePortalId(p.asString("WBZSONST1"));
+        } catch (...) {
+            PortalKontoId.clear(); // the only value whose failure is swallowed
+        }
+    }
+
+    m_loaded.valid = true;
+    m_loaded.zaehlerAnfangEnde = ZaehlerAnfangEnde;
+    m_loaded.bdmVorein = BDMVorein;
+    m_loaded.land = Land;
+    m_loaded.dmKonv = DMKonv;
+    m_loaded.lastBackup = LastBackup;
+    m_loaded.hdTaetigkeiten = *HdTaetigkeiten;
+    m_loaded.hdDienstleistungen = *HdDienstleistungen;
+}
+
+void TVars::LoadVerwalter(int verwNr, QString& loginName)
+{
+    db::Connection& c = mainConnection();
+    db::Query q(c, QStringLiteral("SELECT * FROM VERWALTER WHERE NR = :INR"));
+    q.bind("INR", verwNr);
+    if (q.execFirst()) {
+        VerwOrt = q.asString("VERWORT");
+        VerwStr = q.asString("VERWSTR");
+        VerwName = q.asString("VERWNAME");
+        VerwFirma = q.asString("VERWFIRMA");
+        VerwTel = q.asString("VERWTEL");
+        VerwFax = q.asString("VERWFAX");
+        MailOutlook = q.asString("MAILOUTLOOK") == u"J";
+        MailLogin = q.asString("MAILLOGIN") == u"J";
+        MailServer = q.asString("MAILSERVER");
+        MailBenutzer = q.asString("MAILBENUTZER");
+        MailPort = int(q.asInt("MAILPORT"));
+        FaxServer = q.asString("FAXSERVER");
+        LoginName = q.asString("LOGINNAME");
+        VerwMail = q.asString("VERWMAIL");
+        loginName = LoginName;
+        AktObjekt = int(q.asInt("IAKTOBJ"));
+        AktEinheit = int(q.asInt("IAKTEINH"));
+    }
+    q.close();
+
+    // The remembered house must still be one of the manager's; else his first house and its first unit.
+    db::Query houses(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE VERWNR = :VERWNR"));
+    houses.bind("VERWNR", verwNr);
+    int first = -1;
+    bool found = false;
+    for (houses.exec(); houses.next();) {
+        const int onr = int(houses.asInt("ONR"));
+        if (first < 0)
+            first = onr;
+        found = found || onr == AktObjekt;
+    }
+    if (first >= 0 && !found)
+        AktObjekt = first;
+
+    db::Query units(c, QStringLiteral("SELECT ENR FROM WOHNUNG WHERE ONR = :ONR"));
+    units.bind("ONR", AktObjekt);
+    int firstUnit = -1;
+    bool unitFound = false;
+    for (units.exec(); units.next();) {
+        const int enr = int(units.asInt("ENR"));
+        if (firstUnit < 0)
+            firstUnit = enr;
+        unitFound = unitFound || enr == AktEinheit;
+    }
+    if (firstUnit >= 0 && !unitFound)
+        AktEinheit = firstUnit;
+
+    if (MailOutlook) {
+        EMailMoeglich = true;
+        FaxMoeglich = !FaxServer.isEmpty();
+    } else {
+        EMailMoeglich = !MailServer.isEmpty();
+        FaxMoeglich = EMailMoeglich && !FaxServer.isEmpty();
+    }
+
+    db::Query exists(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR = :ONR"));
+    exists.bind("ONR", AktObjekt);
+    if (exists.execFirst())
+        return;
+    db::Query any(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR <> 0 AND VERWNR = :VERWNR"));
+    any.bind("VERWNR", AktVerwalter);
+    AktObjekt = any.execFirst() ? int(any.asInt("ONR")) : -1;
+}
+
+bool TVars::SaveAktAuswahl(bool freeLists)
+{
+    db::Connection& c = mainConnection();
+    db::Query v(c, QStringLiteral("UPDATE VERWALTER SET IAKTOBJ = :IONR, IAKTEINH = :IENR WHERE NR = :IVERWNR"));
+    v.bind("IONR", AktObjekt).bind("IENR", AktEinheit).bind("IVERWNR", AktVerwalter).exec();
+
+    // Only what this run changed goes back, so that a workstation closing later does not undo what
+    // another one changed meanwhile (the row is shared by all workstations).
+    if (m_loaded.valid) {
+        QStringList sets;
+        std::vector<std::pair<QString, db::DbValue>> values;
+        auto yesNo = [](bool b) { return b ? QStringLiteral("J") : QStringLiteral("N"); };
+        if (ZaehlerAnfangEnde != m_loaded.zaehlerAnfangEnde)
+            values.emplace_back(QStringLiteral("BANFENDE"), yesNo(ZaehlerAnfangEnde));
+        if (BDMVorein != m_loaded.bdmVorein)
+            values.emplace_back(QStringLiteral("BDMVOREIN"), yesNo(BDMVorein));
+        if (Land != m_loaded.land)
+            values.emplace_back(QStringLiteral("LAND"), db::DbValue(int64_t(Land)));
+        if (DMKonv != m_loaded.dmKonv)
+            values.emplace_back(QStringLiteral("DMKONV"), db::DbValue(DMKonv));
+        if (HdTaetigkeiten && *HdTaetigkeiten != m_loaded.hdTaetigkeiten)
+            values.emplace_back(QStringLiteral("HD_TAETIGKEIT"), HdTaetigkeiten->join(QStringLiteral("\r\n")));
+        if (HdDienstleistungen && *HdDienstleistungen != m_loaded.hdDienstleistungen)
+            values.emplace_back(QStringLiteral("HD_DIENSTLEISTUNG"), HdDienstleistungen->join(QStringLiteral("\r\n")));
+        for (const auto& [column, value] : values)
+            sets << column + QStringLiteral(" = :") + column; // column names are this routine's own constants
+        if (!sets.isEmpty()) {
+            db::Query u(c, QStringLiteral("UPDATE STATUS SET %1, EUROKONV = 1.0 WHERE NR = 1").arg(sets.join(u", ")));
+            for (const auto& [column, value] : values)
+                u.bind(column, value);
+            u.exec();
+        }
+        if (LastBackup.isValid() && LastBackup != m_loaded.lastBackup) {
+            db::Query b(c, QStringLiteral("UPDATE STATUS SET LASTBACKUP = :D WHERE NR = 1 AND "
+                                          "(LASTBACKUP IS NULL OR LASTBACKUP < :D)"));
+            b.bind("D", LastBackup).exec();
+        }
+    }
+    c.commit(); // the one full commit of the run
+
+    if (m_loaded.valid) { // what is stored now is the new base for a later save
+        m_loaded.zaehlerAnfangEnde = ZaehlerAnfangEnde;
+        m_loaded.bdmVorein = BDMVorein;
+        m_loaded.land = Land;
+        m_loaded.dmKonv = DMKonv;
+        m_loaded.lastBackup = LastBackup;
+        if (HdTaetigkeiten)
+            m_loaded.hdTaetigkeiten = *HdTaetigkeiten;
+        if (HdDienstleistungen)
+            m_loaded.hdDienstleistungen = *HdDienstleistungen;
+    }
+    if (freeLists && Anreden) {
+        for (auto* list : {&Anreden, &BriefAnreden, &Titel, &ObjektArten, &EinheitArten, &Kategorien, &AusgabeTexte,
+                           &EinnahmeTexte, &UmbuchungsTexte, &HdTaetigkeiten, &HdDienstleistungen})
+            list->reset();
+    }
+    return true;
+}
+
+void TVars::FormDestroy()
+{
+    SevEinnahmeArten.clear();
+    SevAusgabeArten.clear();
+}
+
+QStringList TVars::ReadStatusList(const QString& fieldName)
+{
+    // The column name is spliced as an identifier: it comes from the callers' own constants.
+    db::Query q(mainConnection(),
+                QStringLiteral("SELECT %1 FROM STATUS ORDER BY NR").arg(db::quoteIdentifier(fieldName)));
+    if (!q.execFirst())
+        return {};
+    return linesOf(db::toString(q.value(0)));
+}
+
+void TVars::WriteStatusList(const QStringList& list, const QString& fieldName)
+{
+    db::Query u(mainConnection(), QStringLiteral("UPDATE STATUS SET %1 = :T WHERE NR = (SELECT MIN(NR) FROM STATUS)")
+                                      .arg(db::quoteIdentifier(fieldName)));
+    u.bind("T", list.join(QStringLiteral("\r\n")));
+    u.exec();
+}
+
+int TVars::ReadQRDIdx(const QString& section) const
+{
+    return IniFile(iniPath(ini::KovaIni)).ReadInteger(section, QStringLiteral("QRDIDX"), 0);
+}
+
+void TVars::WriteQRDIdx(const QString& section, int index) const
+{
+    IniFile(iniPath(ini::KovaIni)).WriteInteger(section, QStringLiteral("QRDIDX"), index);
+}
+
+bool TVars::ReadMitVortrag() const
+{
+    return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Mit_Vortrag"), QStringLiteral("Vortrag"), false);
+}
+
+void TVars::ShowInBearbeitung() const
+{
+    MsgDlg(MsgInBearbeitung, mtInformation, 0, mbOK);
+}
+
+} // namespace kovaro

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+namespace kovaro {
+
+/// The application object. Errors that reach the event loop (a database error a dialog let through)
+/// do not end the program: they are shown in the error box and the program goes on.
+class KovaroApplication : public QApplication
+{
+public:
+    KovaroApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    /// Shows an error that reached the top level ("Fehler" box with the error text).
+    static void showTopLevelError(const QString& text);
+};
+
+} // namespace kovaro
