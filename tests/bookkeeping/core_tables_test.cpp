@@ -3,6 +3,8 @@
 
 #include "support/sql_helpers.h"
 
+using kovaro::db::DbError;
+
 namespace {
 
 class CoreTablesTest : public kovaro::test::SqlTest
@@ -36,6 +38,12 @@ TEST_F(CoreTablesTest, NewInstallationHoldsTheTablesEmptyButTheShippedRows)
           "EUSCHLU_LFDNR_GEN", "HDBUCH_NR_GEN", "RUECKPOS_NR_GEN", "RUECKBKT_NR_GEN"})
         EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%1'").arg(QLatin1String(generator))), 1)
             << generator;
+
+    // Triggers that other operations address by name (the structure update rewrites the supplier ones).
+    EXPECT_EQ(column(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) || ':' || RDB$TRIGGER_TYPE || ':' || RDB$TRIGGER_SEQUENCE "
+                                    "FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('LIEFERAN_AI', 'LIEFERAN_AU', 'OBJEKTE_AI', 'RUECKBKT_BI') "
+                                    "ORDER BY 1")),
+              (QStringList{"LIEFERAN_AI:2:0", "LIEFERAN_AU:4:0", "OBJEKTE_AI:2:0", "RUECKBKT_BI:1:0"}));
 }
 
 TEST_F(CoreTablesTest, AccountDisplayTextFollowsTheNumber)
@@ -95,6 +103,27 @@ TEST_F(CoreTablesTest, RequiredColumnsLeftEmptyTakeTheirDefaults)
     exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, GA7) VALUES (5, NULL)"));
     exec(QStringLiteral("UPDATE OBJEKTE SET GA8 = NULL WHERE ONR = 5"));
     EXPECT_EQ(text(QStringLiteral("SELECT GA7 || '/' || GA8 FROM OBJEKTE WHERE ONR = 5")), QStringLiteral("0.0000/0.0000"));
+}
+
+TEST_F(CoreTablesTest, AssetAccountThatPostingsOrHousesUseCannotBeDeleted)
+{
+    exec(QStringLiteral("INSERT INTO OBJEKTE (ONR) VALUES (5)"));
+    for (int nr = 1; nr <= 5; ++nr)
+        exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ) VALUES (%1, 0, 'Bank %1')").arg(nr));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, BANKNRSOLL) VALUES (1, 5, 1200, 5, 100100, 10, 1)"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, BANKNRHABEN) VALUES (2, 5, 4000, 5, 1210, 10, 2)"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, OPNR, OPBETRAG, LASTBANK) "
+                        "VALUES (3, 5, 100100, 5, 60000, 10, 3, 10, 3)"));
+    exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (5, 4, 1220)"));
+
+    for (int nr : {1, 2, 3, 4}) {
+        const DbError e = refused(QStringLiteral("DELETE FROM BANKEN WHERE NR = %1").arg(nr));
+        EXPECT_TRUE(e.isForeignKeyViolation()) << nr << ": " << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("E_ASSET_ACCOUNT_IN_USE"))) << e.what();
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BANKEN WHERE NR = %1").arg(nr)), 1) << nr;
+    }
+    exec(QStringLiteral("DELETE FROM BANKEN WHERE NR = 5"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BANKEN WHERE NR = 5")), 0);
 }
 
 TEST_F(CoreTablesTest, HouseholdServiceSharesGoWithTheirPosting)
