@@ -22,6 +22,19 @@ protected:
                  .arg(200000 + 100 * enr));
     }
 
+    /// A resident change as the unit dialog makes it: the leaving resident moves to sub-account 1
+    /// and the base account starts afresh with a new person.
+    static void residentChange(int onr, int enr)
+    {
+        const int base = 100000 + 100 * enr;
+        exec(QStringLiteral("UPDATE KONTEN SET KNR = %1 WHERE ONR = %2 AND KNR = %3").arg(base + 1).arg(onr).arg(base));
+        exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, ENR, KKLASSE, KBEZ, KKSTNR, KBEW, KUST) VALUES (%1, %2, %3, 60, 'Unbelegt', 1, 'J', 0)")
+                 .arg(onr)
+                 .arg(base)
+                 .arg(enr));
+        exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR) VALUES (%1, %2, %3)").arg(onr).arg(base).arg(enr));
+    }
+
     static void posting(int bnr, int onrSoll, int kSoll, int onrHaben, int kHaben)
     {
         exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG) VALUES (%1, %2, %3, %4, %5, 100)")
@@ -234,9 +247,7 @@ TEST_F(DataLayerTest, RenumberingOntoATakenSubAccountIsRefusedWhole)
 TEST_F(DataLayerTest, DeletingAFormerPersonsAccountRemovesThePersonAndItsPostings)
 {
     houseWithUnit(5, 1);
-    exec(QStringLiteral("UPDATE KONTEN SET KNR = 100101 WHERE ONR = 5 AND KNR = 100100"));
-    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, ENR, KKLASSE, KBEZ, KKSTNR, KBEW, KUST) VALUES (5, 100100, 1, 60, 'Unbelegt', 1, 'J', 0)"));
-    exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID) VALUES (5, 100100, 1, 77)"));
+    residentChange(5, 1);
     exec(QStringLiteral("INSERT INTO PERSONEN (ONR, KNR, ANZ, AB, PTNR) VALUES (5, 100101, 2, '2020-01-01', 1)"));
     posting(1, 5, 100101, 5, 60000);
     posting(2, 5, 1200, 5, 100101);
@@ -255,9 +266,7 @@ TEST_F(DataLayerTest, DeletingAUnitRemovesAllItsPersonsAccountsAndPostings)
 {
     houseWithUnit(5, 1);
     exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, BKNR, EKNR) VALUES (5, 2, 100200, 200200)"));
-    exec(QStringLiteral("UPDATE KONTEN SET KNR = 100101 WHERE ONR = 5 AND KNR = 100100"));
-    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, ENR, KKLASSE, KBEZ, KKSTNR, KBEW, KUST) VALUES (5, 100100, 1, 60, 'Unbelegt', 1, 'J', 0)"));
-    exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID) VALUES (5, 100100, 1, 78)"));
+    residentChange(5, 1);
     exec(QStringLiteral("INSERT INTO PERSONEN (ONR, KNR, ANZ, AB, PTNR) VALUES (5, 200100, 1, '2020-01-01', 1)"));
     exec(QStringLiteral("INSERT INTO FOTOS (ONR, ENR, BESCHR, PFAD) VALUES (5, 1, 'Küche', '/tmp/k.jpg')"));
     exec(QStringLiteral("INSERT INTO FOTOS (ONR, ENR, BESCHR, PFAD) VALUES (5, NULL, 'Haus', '/tmp/h.jpg')"));
