@@ -11,6 +11,7 @@ constexpr long kUpdateConflict = 335544451;
 constexpr long kUniqueKey = 335544665;
 constexpr long kNoDup = 335544349;
 constexpr long kForeignKey = 335544466;
+constexpr long kTriggerException = 335544517;
 } // namespace
 
 DbError::DbError(const QString& message, int sqlCode, std::vector<long> gdsCodes)
@@ -36,7 +37,7 @@ bool DbError::isUniqueViolation() const
 
 bool DbError::isForeignKeyViolation() const
 {
-    return hasGdsCode(kForeignKey);
+    return hasGdsCode(kForeignKey) || hasGdsCode(kTriggerException);
 }
 
 } // namespace kovaro::db

@@ -1,0 +1,49 @@
+/* Owner address book. Owner rows and rental houses carry only the number of an address here.
+   The address -1 stands for an owner not known yet; every owner row created without an owner
+   points to it, so it ships with the database, its other columns at their defaults. */
+
+CREATE TABLE EIGADR (
+  EIGNR      INTEGER NOT NULL,
+  ENAME      VARCHAR(30),
+  EVNAME     VARCHAR(30),
+  EZUSATZ    VARCHAR(30),
+  EANREDE    VARCHAR(20),
+  ETITEL     VARCHAR(20),
+  EBRIEFAN   VARCHAR(40),
+  ENAME2     VARCHAR(30),
+  EVNAME2    VARCHAR(30),
+  EZUSATZ2   VARCHAR(30),
+  EANREDE2   VARCHAR(20),
+  ETITEL2    VARCHAR(20),
+  EBRIEFAN2  VARCHAR(40),
+  ESTR       VARCHAR(30),
+  ELAND      VARCHAR(3),
+  EPLZORT    VARCHAR(30),
+  ETEL1      VARCHAR(20),
+  ETEL2      VARCHAR(20),
+  EHANDY     VARCHAR(20),
+  EFAX       VARCHAR(20),
+  EEMAIL     VARCHAR(80),
+  INTERNET   VARCHAR(40),
+  EBANK      VARCHAR(27),
+  EBLZ       VARCHAR(10),
+  EKONTO     VARCHAR(16),
+  EKONTOINH  VARCHAR(27),
+  ENOTIZ     BLOB SUB_TYPE 1,
+  LFALTNR    INTEGER,
+  EMAIL_JA   CHAR(1) DEFAULT 'N',
+  FAX_JA     CHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_EIGADR PRIMARY KEY (EIGNR)
+);
+
+CREATE GENERATOR EIGADR_EIGNR_GEN;
+
+SET TERM ^ ;
+CREATE TRIGGER EIGADR_BI FOR EIGADR BEFORE INSERT AS
+BEGIN
+  IF (NEW.EIGNR IS NULL) THEN
+    NEW.EIGNR = GEN_ID(EIGADR_EIGNR_GEN, 1);
+END^
+SET TERM ; ^
+
+INSERT INTO EIGADR (EIGNR) VALUES (-1);

@@ -1,0 +1,474 @@
+/* Houses, their links to asset accounts and their payment kinds.
+   Row 0 of OBJEKTE is no house: it holds the default texts of the statement letters that a new
+   house copies, and ships with the database. */
+
+CREATE TABLE OBJEKTE (
+  ONR                   SMALLINT NOT NULL,
+  OBEZ                  VARCHAR(27),
+  OSTRASSE              VARCHAR(30),
+  OPLZORT               VARCHAR(30),
+  OANZEINH              SMALLINT,
+  GA1                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA2                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA3                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA4                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA5                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA6                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA7                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA8                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA9                   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA10                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA11                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA12                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA13                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA14                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA15                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA16                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA17                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA18                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA19                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA20                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA21                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA22                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA23                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA24                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA25                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA26                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA27                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA28                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA29                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA30                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA31                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA32                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA33                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA34                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA35                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA36                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA37                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA38                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA39                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA40                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA41                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA42                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA43                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA44                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA45                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA46                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA47                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA48                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA49                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA50                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA51                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA52                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA53                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA54                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA55                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA56                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA57                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA58                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA59                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA60                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA61                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA62                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA63                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA64                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA65                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA66                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA67                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA68                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA69                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA70                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA71                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA72                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA73                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA74                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA75                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA76                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA77                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA78                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA79                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA80                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA81                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA82                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA83                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA84                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA85                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA86                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA87                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA88                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA89                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA90                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA91                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA92                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA93                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA94                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA95                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA96                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA97                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA98                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  GA99                  NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  BANK                  VARCHAR(27),
+  NAME                  VARCHAR(27),
+  KTO                   VARCHAR(16),
+  BLZ                   VARCHAR(10),
+  KTOSTAND              NUMERIC(18,2),
+  KTOASTAND             NUMERIC(18,2),
+  FUSSZ1                VARCHAR(64),
+  FUSSZ2                VARCHAR(64),
+  BAUTOSOLL             INTEGER,
+  SOLL_KOPF             VARCHAR(1),
+  SOLL_FUSS             VARCHAR(1),
+  RKTOSTAND             NUMERIC(18,2),
+  RKTOASTAND            NUMERIC(18,2),
+  LEVBANKNR             INTEGER,
+  SMIETE                NUMERIC(18,2),
+  SVORAUSZ              NUMERIC(18,2),
+  SHAUSGELD             NUMERIC(18,2),
+  BKVON                 DATE,
+  BKBIS                 DATE,
+  HKVON                 DATE,
+  HKBIS                 DATE,
+  VERWNAME              VARCHAR(35),
+  VERWFIRMA             VARCHAR(35),
+  VERWORT               VARCHAR(35),
+  VERWTEL               VARCHAR(20),
+  VERWFAX               VARCHAR(20),
+  VERWSTR               VARCHAR(35),
+  FRINH1                VARCHAR(30),
+  FRINH2                VARCHAR(30),
+  FRINH3                VARCHAR(30),
+  FRINH4                VARCHAR(30),
+  FRINH5                VARCHAR(30),
+  FRINH6                VARCHAR(30),
+  FRINH7                VARCHAR(30),
+  FRINH8                VARCHAR(30),
+  FRINH9                VARCHAR(30),
+  FRINH10               VARCHAR(30),
+  FRINH11               VARCHAR(30),
+  FRINH12               VARCHAR(30),
+  VERWTEL2              VARCHAR(20),
+  VERWHANDY             VARCHAR(20),
+  VERWEMAIL             VARCHAR(80),
+  BEXTINT               VARCHAR(1),
+  WWASMW                DOUBLE PRECISION,
+  HEIZMEDIUM            DOUBLE PRECISION,
+  BWWASSER              VARCHAR(1),
+  HKVERKTO              DOUBLE PRECISION,
+  HEIZSYSTEM            VARCHAR(40),
+  HKDIENST              VARCHAR(40),
+  HUWERT                DOUBLE PRECISION DEFAULT 0,
+  BSONST                SMALLINT DEFAULT 0,
+  EIGNR                 INTEGER,
+  ABRFUSSZ1             VARCHAR(80),
+  ABRFUSSZ2             VARCHAR(80),
+  ABRFUSSZ3             VARCHAR(80),
+  HMNAME                VARCHAR(35),
+  HMFIRMA               VARCHAR(35),
+  HMSTR                 VARCHAR(35),
+  HMORT                 VARCHAR(35),
+  HMTEL                 VARCHAR(20),
+  HMTEL2                VARCHAR(20),
+  HMHANDY               VARCHAR(20),
+  HMFAX                 VARCHAR(20),
+  HMEMAIL               VARCHAR(80),
+  NOTIZ                 BLOB SUB_TYPE 1,
+  ART                   VARCHAR(20) DEFAULT 'Haus',
+  FUSSZE1               VARCHAR(64),
+  FUSSZE2               VARCHAR(64),
+  LEVBANKNR2            INTEGER,
+  WIBEGIN               DATE,
+  WIENDE                DATE,
+  WIALTBEGIN            DATE,
+  WIALTENDE             DATE,
+  WIDATENALT            VARCHAR(1),
+  WIBDATUM              VARCHAR(1),
+  HEIZEXTERN            VARCHAR(1) DEFAULT 'J',
+  FERNWAERME            VARCHAR(1),
+  BRENNSTOFFART         SMALLINT,
+  HEIZANFMENGE          DOUBLE PRECISION,
+  HEIZANFBETRAG         NUMERIC(18,2),
+  HEIZANFPREISEINH      DOUBLE PRECISION,
+  HEIZVERBRMENGE        DOUBLE PRECISION,
+  HEIZBRENNK            NUMERIC(18,2),
+  HEIZRESTMENGE         DOUBLE PRECISION,
+  BRENNKOSTKTO          INTEGER,
+  WARMWASSTEMP          DOUBLE PRECISION,
+  WARMWASSVERBR         DOUBLE PRECISION,
+  HEIZWERT              DOUBLE PRECISION,
+  HEIZPARA9             CHAR(1),
+  HEIZWARMWPROZ         DOUBLE PRECISION,
+  HEIZBRENNKPROZ        DOUBLE PRECISION,
+  BUSCHLPROZ1           DOUBLE PRECISION DEFAULT 30,
+  BUSCHLPROZ2           DOUBLE PRECISION DEFAULT 70,
+  WUSCHLPROZ1           DOUBLE PRECISION DEFAULT 30,
+  WUSCHLPROZ2           DOUBLE PRECISION DEFAULT 70,
+  BUSCHL1               SMALLINT,
+  BUSCHL2               SMALLINT,
+  WUSCHL1               SMALLINT,
+  WUSCHL2               SMALLINT,
+  GESHEIZK              NUMERIC(18,2),
+  HEIZEINH              VARCHAR(10),
+  GESWWK                NUMERIC(18,2),
+  WWFEST                DOUBLE PRECISION,
+  GESHEIZANLK           NUMERIC(18,2),
+  HEIZNEBENK            NUMERIC(18,2),
+  HEIZZUSATZK           NUMERIC(18,2),
+  WWZUSATZK             NUMERIC(18,2),
+  HEIZK                 NUMERIC(18,2),
+  WWK                   NUMERIC(18,2),
+  EXTHEIZART            SMALLINT,
+  BKTORUECKLAS          INTEGER,
+  BKTOMAHN              INTEGER,
+  EKTORUECKLAS          INTEGER,
+  EKTOMAHN              INTEGER,
+  BELNR                 INTEGER DEFAULT 1,
+  WIPLHEIZK             NUMERIC(18,2),
+  ZAEHLNAM1             VARCHAR(30),
+  ZAEHLNAM2             VARCHAR(30),
+  ZAEHLNAM3             VARCHAR(30),
+  ZAEHLNAM4             VARCHAR(30),
+  ZAEHLNAM5             VARCHAR(30),
+  ZAEHLNAM6             VARCHAR(30),
+  ZAEHLNAM7             VARCHAR(30),
+  ZAEHLNAM8             VARCHAR(30),
+  ZAEHLNAM9             VARCHAR(30),
+  ZAEHLNAM10            VARCHAR(30),
+  ZAEHLNAM11            VARCHAR(30),
+  ZAEHLNAM12            VARCHAR(30),
+  ZAEHLEINH1            VARCHAR(5),
+  ZAEHLEINH2            VARCHAR(5),
+  ZAEHLEINH3            VARCHAR(5),
+  ZAEHLEINH4            VARCHAR(5),
+  ZAEHLEINH5            VARCHAR(5),
+  ZAEHLEINH6            VARCHAR(5),
+  ZAEHLEINH7            VARCHAR(5),
+  ZAEHLEINH8            VARCHAR(5),
+  ZAEHLEINH9            VARCHAR(5),
+  ZAEHLEINH10           VARCHAR(5),
+  ZAEHLEINH11           VARCHAR(5),
+  ZAEHLEINH12           VARCHAR(5),
+  ZAEHLBK1              CHAR(1),
+  ZAEHLBK2              CHAR(1),
+  ZAEHLBK3              CHAR(1),
+  ZAEHLBK4              CHAR(1),
+  ZAEHLBK5              CHAR(1),
+  ZAEHLBK6              CHAR(1),
+  ZAEHLBK7              CHAR(1),
+  ZAEHLBK8              CHAR(1),
+  ZAEHLBK9              CHAR(1),
+  ZAEHLBK10             CHAR(1),
+  ZAEHLBK11             CHAR(1),
+  ZAEHLBK12             CHAR(1),
+  ABRNKEINLTEXT         BLOB SUB_TYPE 1,
+  ABRNKABSCHLTEXTGUTH   BLOB SUB_TYPE 1,
+  ABRNKABSCHLTEXTNACHZ  BLOB SUB_TYPE 1,
+  ABRWEGEINLTEXT        BLOB SUB_TYPE 1,
+  ABRWEGABSCHLTEXTGUTH  BLOB SUB_TYPE 1,
+  ABRWEGABSCHLTEXTNACHZ BLOB SUB_TYPE 1,
+  WIPLEINLTEXT          BLOB SUB_TYPE 1,
+  WIPLABSCHLTEXT        BLOB SUB_TYPE 1,
+  ISLOCK                INTEGER,
+  USTID                 VARCHAR(30),
+  RECHNR                INTEGER,
+  RECHNRSTR             VARCHAR(20),
+  KWUSCHL               INTEGER,
+  GESKWKOSTEN           NUMERIC(18,2),
+  GESHEIZKNETTO         NUMERIC(18,2),
+  HFREI1                VARCHAR(25) DEFAULT 'Frei 1',
+  HFREI2                VARCHAR(25) DEFAULT 'Frei 2',
+  HFREI3                VARCHAR(25) DEFAULT 'Frei 3',
+  HFREI4                VARCHAR(25) DEFAULT 'Frei 4',
+  HFREI5                VARCHAR(25) DEFAULT 'Frei 5',
+  HFREI6                VARCHAR(25) DEFAULT 'Frei 6',
+  HFREI7                VARCHAR(25) DEFAULT 'Frei 7',
+  HFREI8                VARCHAR(25) DEFAULT 'Frei 8',
+  HFREI9                VARCHAR(25) DEFAULT 'Frei 9',
+  HFREI10               VARCHAR(25) DEFAULT 'Frei 10',
+  HFREI11               VARCHAR(25) DEFAULT 'Frei 11',
+  HFREI12               VARCHAR(25) DEFAULT 'Frei 12',
+  WFREI1                VARCHAR(25) DEFAULT 'Frei 1',
+  WFREI2                VARCHAR(25) DEFAULT 'Frei 2',
+  WFREI3                VARCHAR(25) DEFAULT 'Frei 3',
+  WFREI4                VARCHAR(25) DEFAULT 'Frei 4',
+  WFREI5                VARCHAR(25) DEFAULT 'Frei 5',
+  WFREI6                VARCHAR(25) DEFAULT 'Frei 6',
+  WFREI7                VARCHAR(25) DEFAULT 'Frei 7',
+  WFREI8                VARCHAR(25) DEFAULT 'Frei 8',
+  WFREI9                VARCHAR(25) DEFAULT 'Frei 9',
+  WFREI10               VARCHAR(25) DEFAULT 'Frei 10',
+  WFREI11               VARCHAR(25) DEFAULT 'Frei 11',
+  WFREI12               VARCHAR(25) DEFAULT 'Frei 12',
+  VERWWWW               VARCHAR(80),
+  VERWNR                INTEGER,
+  ZAEHLNAM13            VARCHAR(30),
+  ZAEHLNAM14            VARCHAR(30),
+  ZAEHLNAM15            VARCHAR(30),
+  ZAEHLNAM16            VARCHAR(30),
+  ZAEHLEINH13           VARCHAR(5),
+  ZAEHLEINH14           VARCHAR(5),
+  ZAEHLEINH15           VARCHAR(5),
+  ZAEHLEINH16           VARCHAR(5),
+  ZAEHLBK13             CHAR(1),
+  ZAEHLBK14             CHAR(1),
+  ZAEHLBK15             CHAR(1),
+  ZAEHLBK16             CHAR(1),
+  VBR_NAME              VARCHAR(35),
+  VBR_FIRMA             VARCHAR(35),
+  VBR_STR               VARCHAR(35),
+  VBR_ORT               VARCHAR(35),
+  VBR_TEL               VARCHAR(20),
+  VBR_TEL2              VARCHAR(20),
+  VBR_HANDY             VARCHAR(20),
+  VBR_FAX               VARCHAR(20),
+  VBR_EMAIL             VARCHAR(80),
+  ENERGWW               NUMERIC(18,4) DEFAULT 0,
+  ENERGHEIZ             NUMERIC(18,4) DEFAULT 0,
+  GESKWNETTO            NUMERIC(18,2),
+  CONSTRAINT PK_OBJEKTE PRIMARY KEY (ONR),
+  CONSTRAINT FK_OBJEKTE_EIGNR FOREIGN KEY (EIGNR) REFERENCES EIGADR (EIGNR)
+);
+
+/* One row per asset account a house uses; KNR is the house's own ledger account for it. */
+CREATE TABLE OBJBANKEN (
+  ONR    INTEGER NOT NULL,
+  BANKNR INTEGER NOT NULL,
+  KNR    INTEGER NOT NULL,
+  CONSTRAINT PK_OBJBANKEN PRIMARY KEY (ONR, BANKNR),
+  CONSTRAINT UQ_OBJBANKEN_KNR UNIQUE (ONR, KNR)
+);
+CREATE INDEX IX_OBJBANKEN_BANKNR ON OBJBANKEN (BANKNR);
+
+/* Payment kinds of a house: classes below 15 the residents' side, 15 and above the owners'. */
+CREATE TABLE VORAUSZ (
+  NR         INTEGER NOT NULL,
+  ONR        INTEGER,
+  BEZ        VARCHAR(15),
+  KKLASSE    SMALLINT NOT NULL,
+  SOLL       SMALLINT,
+  MONAT      SMALLINT,
+  PRIOR      SMALLINT,
+  MWSTSATZ   INTEGER,
+  KNR        INTEGER,
+  MWSTSATZ_G NUMERIC(15,4),
+  MWSTSATZ_P NUMERIC(15,4),
+  CONSTRAINT PK_VORAUSZ PRIMARY KEY (NR)
+);
+CREATE INDEX IX_VORAUSZ_ONR ON VORAUSZ (ONR);
+
+CREATE GENERATOR VORAUSZ_NR_GEN;
+
+SET TERM ^ ;
+/* A dataset that inserts every column writes NULL where the dialog left a field empty; the key
+   totals must stay numbers. */
+CREATE TRIGGER OBJEKTE_BIU FOR OBJEKTE BEFORE INSERT OR UPDATE AS
+BEGIN
+  NEW.GA1 = COALESCE(NEW.GA1, 0);
+  NEW.GA2 = COALESCE(NEW.GA2, 0);
+  NEW.GA3 = COALESCE(NEW.GA3, 0);
+  NEW.GA4 = COALESCE(NEW.GA4, 0);
+  NEW.GA5 = COALESCE(NEW.GA5, 0);
+  NEW.GA6 = COALESCE(NEW.GA6, 0);
+  NEW.GA7 = COALESCE(NEW.GA7, 0);
+  NEW.GA8 = COALESCE(NEW.GA8, 0);
+  NEW.GA9 = COALESCE(NEW.GA9, 0);
+  NEW.GA10 = COALESCE(NEW.GA10, 0);
+  NEW.GA11 = COALESCE(NEW.GA11, 0);
+  NEW.GA12 = COALESCE(NEW.GA12, 0);
+  NEW.GA13 = COALESCE(NEW.GA13, 0);
+  NEW.GA14 = COALESCE(NEW.GA14, 0);
+  NEW.GA15 = COALESCE(NEW.GA15, 0);
+  NEW.GA16 = COALESCE(NEW.GA16, 0);
+  NEW.GA17 = COALESCE(NEW.GA17, 0);
+  NEW.GA18 = COALESCE(NEW.GA18, 0);
+  NEW.GA19 = COALESCE(NEW.GA19, 0);
+  NEW.GA20 = COALESCE(NEW.GA20, 0);
+  NEW.GA21 = COALESCE(NEW.GA21, 0);
+  NEW.GA22 = COALESCE(NEW.GA22, 0);
+  NEW.GA23 = COALESCE(NEW.GA23, 0);
+  NEW.GA24 = COALESCE(NEW.GA24, 0);
+  NEW.GA25 = COALESCE(NEW.GA25, 0);
+  NEW.GA26 = COALESCE(NEW.GA26, 0);
+  NEW.GA27 = COALESCE(NEW.GA27, 0);
+  NEW.GA28 = COALESCE(NEW.GA28, 0);
+  NEW.GA29 = COALESCE(NEW.GA29, 0);
+  NEW.GA30 = COALESCE(NEW.GA30, 0);
+  NEW.GA31 = COALESCE(NEW.GA31, 0);
+  NEW.GA32 = COALESCE(NEW.GA32, 0);
+  NEW.GA33 = COALESCE(NEW.GA33, 0);
+  NEW.GA34 = COALESCE(NEW.GA34, 0);
+  NEW.GA35 = COALESCE(NEW.GA35, 0);
+  NEW.GA36 = COALESCE(NEW.GA36, 0);
+  NEW.GA37 = COALESCE(NEW.GA37, 0);
+  NEW.GA38 = COALESCE(NEW.GA38, 0);
+  NEW.GA39 = COALESCE(NEW.GA39, 0);
+  NEW.GA40 = COALESCE(NEW.GA40, 0);
+  NEW.GA41 = COALESCE(NEW.GA41, 0);
+  NEW.GA42 = COALESCE(NEW.GA42, 0);
+  NEW.GA43 = COALESCE(NEW.GA43, 0);
+  NEW.GA44 = COALESCE(NEW.GA44, 0);
+  NEW.GA45 = COALESCE(NEW.GA45, 0);
+  NEW.GA46 = COALESCE(NEW.GA46, 0);
+  NEW.GA47 = COALESCE(NEW.GA47, 0);
+  NEW.GA48 = COALESCE(NEW.GA48, 0);
+  NEW.GA49 = COALESCE(NEW.GA49, 0);
+  NEW.GA50 = COALESCE(NEW.GA50, 0);
+  NEW.GA51 = COALESCE(NEW.GA51, 0);
+  NEW.GA52 = COALESCE(NEW.GA52, 0);
+  NEW.GA53 = COALESCE(NEW.GA53, 0);
+  NEW.GA54 = COALESCE(NEW.GA54, 0);
+  NEW.GA55 = COALESCE(NEW.GA55, 0);
+  NEW.GA56 = COALESCE(NEW.GA56, 0);
+  NEW.GA57 = COALESCE(NEW.GA57, 0);
+  NEW.GA58 = COALESCE(NEW.GA58, 0);
+  NEW.GA59 = COALESCE(NEW.GA59, 0);
+  NEW.GA60 = COALESCE(NEW.GA60, 0);
+  NEW.GA61 = COALESCE(NEW.GA61, 0);
+  NEW.GA62 = COALESCE(NEW.GA62, 0);
+  NEW.GA63 = COALESCE(NEW.GA63, 0);
+  NEW.GA64 = COALESCE(NEW.GA64, 0);
+  NEW.GA65 = COALESCE(NEW.GA65, 0);
+  NEW.GA66 = COALESCE(NEW.GA66, 0);
+  NEW.GA67 = COALESCE(NEW.GA67, 0);
+  NEW.GA68 = COALESCE(NEW.GA68, 0);
+  NEW.GA69 = COALESCE(NEW.GA69, 0);
+  NEW.GA70 = COALESCE(NEW.GA70, 0);
+  NEW.GA71 = COALESCE(NEW.GA71, 0);
+  NEW.GA72 = COALESCE(NEW.GA72, 0);
+  NEW.GA73 = COALESCE(NEW.GA73, 0);
+  NEW.GA74 = COALESCE(NEW.GA74, 0);
+  NEW.GA75 = COALESCE(NEW.GA75, 0);
+  NEW.GA76 = COALESCE(NEW.GA76, 0);
+  NEW.GA77 = COALESCE(NEW.GA77, 0);
+  NEW.GA78 = COALESCE(NEW.GA78, 0);
+  NEW.GA79 = COALESCE(NEW.GA79, 0);
+  NEW.GA80 = COALESCE(NEW.GA80, 0);
+  NEW.GA81 = COALESCE(NEW.GA81, 0);
+  NEW.GA82 = COALESCE(NEW.GA82, 0);
+  NEW.GA83 = COALESCE(NEW.GA83, 0);
+  NEW.GA84 = COALESCE(NEW.GA84, 0);
+  NEW.GA85 = COALESCE(NEW.GA85, 0);
+  NEW.GA86 = COALESCE(NEW.GA86, 0);
+  NEW.GA87 = COALESCE(NEW.GA87, 0);
+  NEW.GA88 = COALESCE(NEW.GA88, 0);
+  NEW.GA89 = COALESCE(NEW.GA89, 0);
+  NEW.GA90 = COALESCE(NEW.GA90, 0);
+  NEW.GA91 = COALESCE(NEW.GA91, 0);
+  NEW.GA92 = COALESCE(NEW.GA92, 0);
+  NEW.GA93 = COALESCE(NEW.GA93, 0);
+  NEW.GA94 = COALESCE(NEW.GA94, 0);
+  NEW.GA95 = COALESCE(NEW.GA95, 0);
+  NEW.GA96 = COALESCE(NEW.GA96, 0);
+  NEW.GA97 = COALESCE(NEW.GA97, 0);
+  NEW.GA98 = COALESCE(NEW.GA98, 0);
+  NEW.GA99 = COALESCE(NEW.GA99, 0);
+END^
+
+/* A copied house inserts its payment kinds without numbers and in the source's order. */
+CREATE TRIGGER VORAUSZ_BI FOR VORAUSZ BEFORE INSERT AS
+BEGIN
+  IF (NEW.NR IS NULL) THEN
+    NEW.NR = GEN_ID(VORAUSZ_NR_GEN, 1);
+END^
+SET TERM ; ^
+
+INSERT INTO OBJEKTE (ONR) VALUES (0);

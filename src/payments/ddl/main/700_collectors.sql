@@ -1,0 +1,16 @@
+/* Collective direct debits and transfers: one row per collector LBNR, whose single postings carry
+   the same LBNR in BUCHUNG. */
+
+CREATE TABLE SLEVBUCH (
+  LBNR     INTEGER NOT NULL,
+  OPNR     INTEGER,
+  DATUM    DATE,
+  TEXT     VARCHAR(70),
+  BELEGNR  INTEGER,
+  BANKNR   INTEGER,
+  BETRAG   NUMERIC(18,2),
+  OPBETRAG NUMERIC(18,2),
+  ONR      SMALLINT,
+  CONSTRAINT PK_SLEVBUCH PRIMARY KEY (LBNR)
+);
+CREATE INDEX IX_SLEVBUCH_OPNR ON SLEVBUCH (OPNR);
