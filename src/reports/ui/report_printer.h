@@ -1,0 +1,27 @@
+#pragma once
+
+#include "reports/report_engine.h"
+
+class QPrinter;
+class QWidget;
+
+namespace kovaro::reports {
+
+/// Prints prepared pages on a printer: at once on a chosen printer, or after the print dialog.
+class ReportPrinter : public PrintTarget
+{
+public:
+    /// Prints every page (from/to pages of the printer's range) on a printer that is set up already;
+    /// the page set decides paper and orientation.
+    static bool printPages(const PageSet& pages, QPrinter& printer, QString* error = nullptr);
+    /// Prints at once on the named printer (empty: the default printer).
+    static bool printNow(const PageSet& pages, const QString& printerName = QString(), QString* error = nullptr);
+    /// Shows the print dialog (printer, pages, copies) and prints when it is confirmed; false when
+    /// cancelled or failed.
+    static bool printWithDialog(const PageSet& pages, QWidget* parent, QString* error = nullptr);
+
+    /// Print target of a report component: prints at once on the default printer.
+    bool printPages(const PageSet& pages, QString* error) override { return printNow(pages, QString(), error); }
+};
+
+} // namespace kovaro::reports
