@@ -23,6 +23,7 @@ bool ReportPrinter::printPages(const PageSet& pages, QPrinter& printer, QString*
 {
     if (pages.pageCount() == 0)
         return true;
+    setUp(printer, pages);
     int first = 1;
     int last = pages.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -52,7 +53,6 @@ bool ReportPrinter::printNow(const PageSet& pages, const QString& printerName, Q
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    setUp(printer, pages);
     return printPages(pages, printer, error);
 }
 

@@ -11,8 +11,8 @@ namespace kovaro::reports {
 class ReportPrinter : public PrintTarget
 {
 public:
-    /// Prints every page (from/to pages of the printer's range) on a printer that is set up already;
-    /// the page set decides paper and orientation.
+    /// Prints every page (or the printer's page range) on a printer; the page set decides paper and
+    /// orientation.
     static bool printPages(const PageSet& pages, QPrinter& printer, QString* error = nullptr);
     /// Prints at once on the named printer (empty: the default printer).
     static bool printNow(const PageSet& pages, const QString& printerName = QString(), QString* error = nullptr);
