@@ -349,7 +349,17 @@ void Report::Run::runDataBand(ReportBand& band)
         return;
     }
 
-    const int savedRow = ds ? ds->currentRow() : -1;
+    // The caller's position comes back also when a hook throws.
+    struct RowGuard
+    {
+        ReportDataset* dataset;
+        int row;
+        ~RowGuard()
+        {
+            if (dataset)
+                dataset->setCurrentRow(row);
+        }
+    } guard{ds, ds ? ds->currentRow() : -1};
     std::vector<QString> previous(groups.size());
     for (int row = 0; row < rows; ++row) {
         if (ds)
@@ -385,8 +395,6 @@ void Report::Run::runDataBand(ReportBand& band)
     if (ds)
         ds->setCurrentRow(rows - 1);
     printFooters(0);
-    if (ds)
-        ds->setCurrentRow(savedRow);
 }
 
 bool Report::Run::printBandTree(ReportBand& band)
