@@ -1,5 +1,6 @@
 // A journal of 20,000 postings grouped by account, with group and page sums and "Seite x von y",
 // prepared and written to PDF. Goal: under 5 s on one core.
+#include "reports/layout_builder.h"
 #include "reports/memory_dataset.h"
 #include "reports/page_renderer.h"
 #include "reports/report.h"
@@ -17,61 +18,42 @@ namespace {
 constexpr int kRows = 20000;
 constexpr int kPerAccount = 250;
 
-ReportElement text(const QString& name, ElementType type, double left, double width, Qt::Alignment align = Qt::AlignLeft)
+QRectF column(double left, double width)
 {
-    ReportElement e;
-    e.name = name;
-    e.type = type;
-    e.geometry = QRectF(left, 0.5, width, 4);
-    e.alignment = align;
-    e.font = ReportFont{QStringLiteral("DejaVu Sans"), 8};
-    return e;
+    return QRectF(left, 0.5, width, 4);
 }
 
 ReportElement dataField(const QString& name, const QString& fieldName, double left, double width,
                         const QString& mask = QString(), Qt::Alignment align = Qt::AlignLeft)
 {
-    ReportElement e = text(name, ElementType::DataField, left, width, align);
-    e.dataset = QStringLiteral("JournalIBQuery");
-    e.field = fieldName;
-    e.mask = mask;
-    return e;
+    return makeDataField(name, QStringLiteral("JournalIBQuery"), fieldName, column(left, width), mask, align);
 }
 
 ReportElement expr(const QString& name, const QString& expression, double left, double width, bool reset,
                    const QString& mask = QStringLiteral("#,##0.00"))
 {
-    ReportElement e = text(name, ElementType::Expression, left, width, Qt::AlignRight);
-    e.expression = expression;
-    e.mask = mask;
-    e.resetAfterPrint = reset;
+    ReportElement e = makeExpression(name, expression, column(left, width), mask, reset);
+    e.alignment = Qt::AlignRight;
     return e;
 }
 
 ReportElement label(const QString& name, const QString& caption, double left, double width)
 {
-    ReportElement e = text(name, ElementType::Label, left, width);
-    e.text = caption;
-    return e;
+    return makeLabel(name, caption, column(left, width));
 }
 
 ReportBand band(const QString& name, BandType type, double height, std::vector<ReportElement> elements)
 {
-    ReportBand b;
-    b.name = name;
-    b.type = type;
-    b.height = height;
-    b.elements = std::move(elements);
-    return b;
+    return makeBand(name, type, height, std::move(elements));
 }
 
 ReportLayout journalLayout()
 {
     ReportLayout layout;
     layout.title = QStringLiteral("Journal");
+    layout.font = ReportFont{QStringLiteral("DejaVu Sans"), 8};
     ReportElement title = label(QStringLiteral("Titel"), QStringLiteral("Journal Haus 001"), 0, 120);
-    title.font.size = 14;
-    title.font.bold = true;
+    title.font = ReportFont{QStringLiteral("DejaVu Sans"), 14, true};
     title.geometry.setHeight(7);
     ReportElement line;
     line.name = QStringLiteral("Linie");

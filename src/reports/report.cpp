@@ -818,6 +818,14 @@ void Report::Run::place(RenderedBand& rb)
 Report::Report(ReportLayout layout, const DatasetRegistry& datasets)
     : m_layout(std::move(layout)), m_datasets(datasets)
 {
+    // Elements made in code leave the font to the layout.
+    for (ReportBand& band : m_layout.bands)
+        for (ReportElement& e : band.elements) {
+            if (e.font.family.isEmpty())
+                e.font.family = m_layout.font.family;
+            if (e.font.size <= 0)
+                e.font.size = m_layout.font.size;
+        }
 }
 
 Report::~Report() = default;

@@ -59,21 +59,22 @@ E valueOf(const Names<E> (&table)[N], const QJsonValue& json, E fallback, const 
     throw std::runtime_error(QStringLiteral("Unbekannter Wert \"%1\" für %2").arg(s, QLatin1String(what)).toStdString());
 }
 
-QJsonObject fontToJson(const ReportFont& f)
+/// The keys of a font that differ from the base font (all of them against an empty base).
+QJsonObject fontToJson(const ReportFont& f, const ReportFont& base = ReportFont{})
 {
     QJsonObject o;
-    if (!f.family.isEmpty())
+    if (!f.family.isEmpty() && f.family != base.family)
         o[u"family"] = f.family;
-    if (f.size > 0)
+    if (f.size > 0 && f.size != base.size)
         o[u"size"] = f.size;
-    if (f.bold)
-        o[u"bold"] = true;
-    if (f.italic)
-        o[u"italic"] = true;
-    if (f.underline)
-        o[u"underline"] = true;
-    if (f.strikeOut)
-        o[u"strikeOut"] = true;
+    if (f.bold != base.bold)
+        o[u"bold"] = f.bold;
+    if (f.italic != base.italic)
+        o[u"italic"] = f.italic;
+    if (f.underline != base.underline)
+        o[u"underline"] = f.underline;
+    if (f.strikeOut != base.strikeOut)
+        o[u"strikeOut"] = f.strikeOut;
     return o;
 }
 
@@ -125,8 +126,8 @@ QJsonObject elementToJson(const ReportElement& e, const ReportFont& layoutFont)
     if (!e.enabled)
         o[u"enabled"] = false;
     if (e.isText()) {
-        if (!(e.font == layoutFont))
-            o[u"font"] = fontToJson(e.font);
+        if (const QJsonObject font = fontToJson(e.font, layoutFont); !font.isEmpty())
+            o[u"font"] = font;
         if (e.alignment != Qt::AlignLeft)
             o[u"alignment"] = alignmentName(e.alignment);
         if (e.autoSize)

@@ -157,6 +157,26 @@ QStringList sectionsOf(const QString& mask)
     return sections;
 }
 
+/// Calls `f(c, quoted)` for every character of a mask section but the quotes themselves; characters
+/// between single or double quotes are literal text.
+template <typename F>
+void forEachMaskChar(const QString& section, F f)
+{
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                f(c, true);
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else {
+            f(c, false);
+        }
+    }
+}
+
 /// What a section asks for: placeholders, decimal point, shortest integer and fraction parts, grouping.
 struct SectionShape
 {
@@ -171,18 +191,10 @@ struct SectionShape
     {
         int firstZero = -1;
         int lastZero = -1;
-        QChar quote;
-        for (const QChar c : section) {
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                continue;
-            }
+        forEachMaskChar(section, [&](QChar c, bool quoted) {
+            if (quoted)
+                return;
             switch (c.unicode()) {
-            case '\'':
-            case '"':
-                quote = c;
-                break;
             case '0':
                 if (firstZero < 0)
                     firstZero = placeholders;
@@ -202,7 +214,7 @@ struct SectionShape
             default:
                 break;
             }
-        }
+        });
         if (decimalIndex < 0)
             decimalIndex = placeholders;
         maxDecimals = placeholders - decimalIndex;
@@ -245,20 +257,12 @@ QString applySection(const QString& section, const SectionShape& shape, const Di
 
     int placeholder = 0;
     bool pointSeen = false;
-    QChar quote;
-    for (const QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
-            continue;
+    forEachMaskChar(section, [&](QChar c, bool quoted) {
+        if (quoted) {
+            out += c;
+            return;
         }
         switch (c.unicode()) {
-        case '\'':
-        case '"':
-            quote = c;
-            break;
         case '0':
         case '#':
             if (placeholder < shape.decimalIndex) {
@@ -289,7 +293,7 @@ QString applySection(const QString& section, const SectionShape& shape, const Di
             out += c;
             break;
         }
-    }
+    });
     return out;
 }
 

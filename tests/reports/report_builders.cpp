@@ -1,51 +1,31 @@
 #include "report_builders.h"
 
+#include "reports/layout_builder.h"
+
 #include <QProcess>
 
 namespace kovaro::reports::test {
 
 ReportElement label(const QString& name, const QString& text, double left, double top, double width, double height)
 {
-    ReportElement e;
-    e.name = name;
-    e.type = ElementType::Label;
-    e.text = text;
-    e.geometry = QRectF(left, top, width, height);
-    e.font = ReportFont{QStringLiteral("DejaVu Sans"), 9};
-    return e;
+    return makeLabel(name, text, QRectF(left, top, width, height));
 }
 
 ReportElement field(const QString& name, const QString& dataset, const QString& fieldName, double left, double top,
                     double width, const QString& mask, Qt::Alignment align)
 {
-    ReportElement e = label(name, QString(), left, top, width);
-    e.type = ElementType::DataField;
-    e.dataset = dataset;
-    e.field = fieldName;
-    e.mask = mask;
-    e.alignment = align;
-    return e;
+    return makeDataField(name, dataset, fieldName, QRectF(left, top, width, 5), mask, align);
 }
 
 ReportElement expression(const QString& name, const QString& text, double left, double top, double width,
                          const QString& mask, bool resetAfterPrint)
 {
-    ReportElement e = label(name, QString(), left, top, width);
-    e.type = ElementType::Expression;
-    e.expression = text;
-    e.mask = mask;
-    e.resetAfterPrint = resetAfterPrint;
-    return e;
+    return makeExpression(name, text, QRectF(left, top, width, 5), mask, resetAfterPrint);
 }
 
 ReportBand band(const QString& name, BandType type, double height, std::vector<ReportElement> elements)
 {
-    ReportBand b;
-    b.name = name;
-    b.type = type;
-    b.height = height;
-    b.elements = std::move(elements);
-    return b;
+    return makeBand(name, type, height, std::move(elements));
 }
 
 ReportLayout layoutOf(std::vector<ReportBand> bands)

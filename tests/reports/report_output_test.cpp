@@ -53,13 +53,37 @@ ReportLayout overviewLayout()
     return layout;
 }
 
-void fillOverview(MemoryDataset& table, int rows)
+/// A picture element "Logo" holding a plain PNG.
+ReportElement pictureOf(QSize size, QColor colour, const QRectF& geometry)
 {
-    table = MemoryDataset({"DATUM", "TEXT", "BETRAG"});
-    for (int i = 1; i <= rows; ++i)
-        table.appendRow({QDate(2024, 1, 1).addDays(i), QStringLiteral("Miete Wohnung %1 – Überweisung").arg(i),
-                         Decimal{int64_t(123450 + i), 2}});
+    ReportElement picture = label("Logo", QString(), geometry.left(), geometry.top(), geometry.width(), geometry.height());
+    picture.type = ElementType::Picture;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QBuffer buffer(&picture.image);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return picture;
 }
+
+/// The payment overview's rows, registered as the caller does.
+class OverviewData : public ::testing::Test
+{
+protected:
+    void fill(int count)
+    {
+        rows = MemoryDataset({"DATUM", "TEXT", "BETRAG"});
+        for (int i = 1; i <= count; ++i)
+            rows.appendRow({QDate(2024, 1, 1).addDays(i), QStringLiteral("Miete Wohnung %1 – Überweisung").arg(i),
+                            Decimal{int64_t(123450 + i), 2}});
+        registry.add(QStringLiteral("ZahlUebersicht"), &rows);
+    }
+
+    MemoryDataset rows;
+    DatasetRegistry registry;
+};
+using ReportComponent = OverviewData;
+using ReportOutput = OverviewData;
 
 TEST(ReportLayoutFormat, RoundTripKeepsEverythingAndWritesUtf8Literally)
 {
@@ -67,13 +91,7 @@ TEST(ReportLayoutFormat, RoundTripKeepsEverythingAndWritesUtf8Literally)
     layout.page.orientation = QPageLayout::Landscape;
     layout.page.columns = 2;
     layout.bands[2].mayStretch = true;
-    ReportElement picture = label("Logo", QString(), 150, 0, 30, 10);
-    picture.type = ElementType::Picture;
-    QImage logo(4, 2, QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    QBuffer buffer(&picture.image);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
+    const ReportElement picture = pictureOf(QSize(4, 2), Qt::red, QRectF(150, 0, 30, 10));
     layout.bands[0].elements.push_back(picture);
     const QByteArray json = layout.toJson();
 
@@ -144,12 +162,9 @@ public:
     std::vector<int> printed;
 };
 
-TEST(ReportComponent, HooksPreviewAndPrintNow)
+TEST_F(ReportComponent, HooksPreviewAndPrintNow)
 {
-    MemoryDataset rows;
-    fillOverview(rows, 3);
-    DatasetRegistry registry;
-    registry.add(QStringLiteral("ZahlUebersicht"), &rows);
+    fill(3);
     ReportEngine engine(registry);
     std::vector<std::shared_ptr<PageSet>> previews;
     engine.afterLayoutLoaded = [](ReportLayout& layout) {
@@ -182,12 +197,9 @@ TEST(ReportComponent, HooksPreviewAndPrintNow)
     EXPECT_FALSE(engine.preview(text, &error));
 }
 
-TEST(ReportOutput, PdfHoldsTheExpectedLines)
+TEST_F(ReportOutput, PdfHoldsTheExpectedLines)
 {
-    MemoryDataset rows;
-    fillOverview(rows, 70);
-    DatasetRegistry registry;
-    registry.add(QStringLiteral("ZahlUebersicht"), &rows);
+    fill(70);
     ReportLayout layout = overviewLayout();
     layout.setCaption(QStringLiteral("Haus"), QStringLiteral("Haus: 001 Musterstraße 1, 12345 Köln"));
     layout.setCaption(QStringLiteral("ERG1"), QStringLiteral("Noch zu zahlen:"));
@@ -221,21 +233,11 @@ TEST(ReportOutput, PdfHoldsTheExpectedLines)
     EXPECT_NE(image, blank);
 }
 
-TEST(ReportOutput, NativePageFileRoundTrip)
+TEST_F(ReportOutput, NativePageFileRoundTrip)
 {
-    MemoryDataset rows;
-    fillOverview(rows, 5);
-    DatasetRegistry registry;
-    registry.add(QStringLiteral("ZahlUebersicht"), &rows);
+    fill(5);
     ReportLayout layout = overviewLayout();
-    ReportElement picture = label("Logo", QString(), 170, 1, 15, 10);
-    picture.type = ElementType::Picture;
-    QImage logo(8, 8, QImage::Format_RGB32);
-    logo.fill(Qt::blue);
-    QBuffer buffer(&picture.image);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    layout.bands[0].elements.push_back(picture);
+    layout.bands[0].elements.push_back(pictureOf(QSize(8, 8), Qt::blue, QRectF(170, 1, 15, 10)));
     const auto pages = Report(std::move(layout), registry).prepare();
 
     QTemporaryDir dir(kovaro::test::workDir() + QStringLiteral("/qrpXXXXXX"));
@@ -257,12 +259,9 @@ TEST(ReportOutput, NativePageFileRoundTrip)
     EXPECT_EQ(allLines(loaded), allLines(*pages)) << "a failed load leaves the page set alone";
 }
 
-TEST(ReportOutput, PrinterPrintsEveryPageOrTheChosenRange)
+TEST_F(ReportOutput, PrinterPrintsEveryPageOrTheChosenRange)
 {
-    MemoryDataset rows;
-    fillOverview(rows, 70);
-    DatasetRegistry registry;
-    registry.add(QStringLiteral("ZahlUebersicht"), &rows);
+    fill(70);
     const auto pages = Report(overviewLayout(), registry).prepare();
     QTemporaryDir dir(kovaro::test::workDir() + QStringLiteral("/printXXXXXX"));
 
