@@ -20,8 +20,13 @@ public:
     /// cancelled or failed.
     static bool printWithDialog(const PageSet& pages, QWidget* parent, QString* error = nullptr);
 
-    /// Print target of a report component: prints at once on the default printer.
-    bool printPages(const PageSet& pages, QString* error) override { return printNow(pages, QString(), error); }
+    /// A print target for a report component: prints at once on the named printer (empty: the
+    /// default printer).
+    explicit ReportPrinter(QString printerName = QString()) : m_printerName(std::move(printerName)) {}
+    bool printPages(const PageSet& pages, QString* error) override { return printNow(pages, m_printerName, error); }
+
+private:
+    QString m_printerName;
 };
 
 } // namespace kovaro::reports
