@@ -225,6 +225,12 @@ TEST(ReportRun, BeforePrintHookHidesRowsAndTheirSums)
     // Account 100 prints postings 1, 2, 4, 5: 10+1.25, 10+2.50, 10+5.00, 10+6.25.
     EXPECT_TRUE(lines.contains(QStringLiteral("GS 55,00")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Gesamt ") + money(Decimal{4 * 6000 + 3 * 1500, 2})));
+
+    // A hook that fails ends the run; the caller's position in the data comes back.
+    data.table.setCurrentRow(5);
+    report.layout().setBeforePrint(QStringLiteral("GF"), [](ReportBand&, bool&) { throw std::runtime_error("Fehler"); });
+    EXPECT_THROW((void)report.prepare(), std::runtime_error);
+    EXPECT_EQ(data.table.currentRow(), 5);
 }
 
 TEST(ReportRun, StretchingMemoSplitsAcrossPageBreak)
@@ -316,6 +322,9 @@ TEST(ReportRun, ChildBandsNewPagesAndColumns)
         ASSERT_GT(gs, 0);
         EXPECT_EQ(lines.at(gs + 1), QStringLiteral("-- Unterzeile --"));
     }
+
+    report.layout().setEnabled(QStringLiteral("kind"), false); // the print flag of a band
+    EXPECT_FALSE(allLines(*report.prepare()).contains(QStringLiteral("-- Unterzeile --")));
 
     // Two columns: rows fill the left column, then the right one.
     MemoryDataset rows({"NR"});
