@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reports/report_dataset.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace kovaro::reports {
+
+/// A memory table for reports: the datasets that callers fill themselves (financial status rows,
+/// search hits, test data) and the stand-in for a result set copied into memory.
+class MemoryDataset : public ReportDataset
+{
+public:
+    using Row = std::vector<db::DbValue>;
+    /// Decides whether a row is visible; rows are given in the table's own order.
+    using Filter = std::function<bool(const MemoryDataset& table, const Row& row)>;
+
+    MemoryDataset() = default;
+    explicit MemoryDataset(const QStringList& fieldNames);
+
+    void addField(const QString& name, FieldType type = FieldType::Unknown);
+    /// Appends a row (missing trailing columns are null) and makes it current.
+    void appendRow(Row row);
+    /// Removes every row; the columns stay.
+    void clearRows();
+    /// Sets one column of the current row.
+    void setValue(const QString& field, const db::DbValue& value);
+
+    /// Shows only the rows the filter accepts; an empty filter shows all. The first row becomes current.
+    void setFilter(Filter filter);
+    /// Value of a column in a row passed to a filter.
+    [[nodiscard]] db::DbValue valueIn(const Row& row, const QString& field) const;
+
+    [[nodiscard]] int fieldCount() const override { return int(m_names.size()); }
+    [[nodiscard]] QString fieldName(int field) const override { return m_names.value(field); }
+    [[nodiscard]] FieldType fieldType(int field) const override;
+    [[nodiscard]] int rowCount() const override { return int(m_visible.size()); }
+    [[nodiscard]] int currentRow() const override { return m_current; }
+    void setCurrentRow(int row) override;
+    [[nodiscard]] db::DbValue value(int field) const override;
+    using ReportDataset::fieldIndex;
+
+private:
+    void refilter();
+
+    QStringList m_names;
+    std::vector<FieldType> m_types;
+    std::vector<Row> m_rows;
+    std::vector<int> m_visible; // indexes into m_rows
+    Filter m_filter;
+    int m_current = -1;
+};
+
+} // namespace kovaro::reports

@@ -1,0 +1,52 @@
+#include "reports/report_engine.h"
+
+namespace kovaro::reports {
+
+std::unique_ptr<Report> ReportEngine::createReport(const QString& layoutText, QString* error)
+{
+    std::optional<ReportLayout> layout = ReportLayout::fromJson(layoutText.toUtf8(), error);
+    if (!layout)
+        return nullptr;
+    if (afterLayoutLoaded)
+        afterLayoutLoaded(*layout);
+    auto report = std::make_unique<Report>(std::move(*layout), m_datasets);
+    if (afterReportCreated)
+        afterReportCreated(*report);
+    return report;
+}
+
+std::shared_ptr<PageSet> ReportEngine::prepare(const QString& layoutText, QString* error)
+{
+    const std::unique_ptr<Report> report = createReport(layoutText, error);
+    return report ? report->prepare() : nullptr;
+}
+
+bool ReportEngine::preview(const QString& layoutText, QString* error)
+{
+    const std::unique_ptr<Report> report = createReport(layoutText, error);
+    if (!report)
+        return false;
+    if (!report->onPreview) {
+        if (error)
+            *error = QStringLiteral("Für diesen Bericht ist keine Vorschau eingerichtet.");
+        return false;
+    }
+    report->onPreview(report->prepare());
+    return true;
+}
+
+bool ReportEngine::print(const QString& layoutText, QString* error)
+{
+    if (!m_printTarget) {
+        if (error)
+            *error = QStringLiteral("Es ist kein Drucker eingerichtet.");
+        return false;
+    }
+    const std::unique_ptr<Report> report = createReport(layoutText, error);
+    if (!report)
+        return false;
+    const std::shared_ptr<PageSet> pages = report->prepare();
+    return m_printTarget->printPages(*pages, error);
+}
+
+} // namespace kovaro::reports

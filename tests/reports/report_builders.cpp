@@ -1,0 +1,73 @@
+#include "report_builders.h"
+
+#include "reports/layout_builder.h"
+
+#include <QProcess>
+
+namespace kovaro::reports::test {
+
+ReportElement label(const QString& name, const QString& text, double left, double top, double width, double height)
+{
+    return makeLabel(name, text, QRectF(left, top, width, height));
+}
+
+ReportElement field(const QString& name, const QString& dataset, const QString& fieldName, double left, double top,
+                    double width, const QString& mask, Qt::Alignment align)
+{
+    return makeDataField(name, dataset, fieldName, QRectF(left, top, width, 5), mask, align);
+}
+
+ReportElement expression(const QString& name, const QString& text, double left, double top, double width,
+                         const QString& mask, bool resetAfterPrint)
+{
+    return makeExpression(name, text, QRectF(left, top, width, 5), mask, resetAfterPrint);
+}
+
+ReportBand band(const QString& name, BandType type, double height, std::vector<ReportElement> elements)
+{
+    return makeBand(name, type, height, std::move(elements));
+}
+
+ReportLayout layoutOf(std::vector<ReportBand> bands)
+{
+    ReportLayout layout;
+    layout.font = ReportFont{QStringLiteral("DejaVu Sans"), 9};
+    layout.bands = std::move(bands);
+    return layout;
+}
+
+QStringList pageLines(const PageSet& pages, int pageIndex)
+{
+    QStringList lines;
+    for (const PageItem& item : pages.pages.at(pageIndex).items)
+        if (item.kind == PageItem::Kind::Text)
+            lines << item.lines;
+    return lines;
+}
+
+QStringList allLines(const PageSet& pages)
+{
+    QStringList lines;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        lines << pageLines(pages, i);
+    return lines;
+}
+
+const PageItem* findText(const PageSet& pages, int pageIndex, const QString& text)
+{
+    for (const PageItem& item : pages.pages.at(pageIndex).items)
+        if (item.kind == PageItem::Kind::Text && !item.lines.isEmpty() && item.lines.front() == text)
+            return &item;
+    return nullptr;
+}
+
+QString pdfText(const QString& pdfFile)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace kovaro::reports::test

@@ -1,0 +1,38 @@
+#pragma once
+
+// Small builders for layouts in tests, and readers of prepared pages and PDF text.
+#include "reports/page_set.h"
+#include "reports/report_layout.h"
+
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace kovaro::reports::test {
+
+ReportElement label(const QString& name, const QString& text, double left, double top, double width,
+                    double height = 5);
+ReportElement field(const QString& name, const QString& dataset, const QString& fieldName, double left,
+                    double top, double width, const QString& mask = QString(), Qt::Alignment align = Qt::AlignLeft);
+ReportElement expression(const QString& name, const QString& text, double left, double top, double width,
+                         const QString& mask = QString(), bool resetAfterPrint = false);
+ReportBand band(const QString& name, BandType type, double height, std::vector<ReportElement> elements = {});
+/// An A4 layout with 10 mm margins and the given bands.
+ReportLayout layoutOf(std::vector<ReportBand> bands);
+
+/// Every text line of a page in the order the items were placed.
+QStringList pageLines(const PageSet& pages, int pageIndex);
+/// Every text line of every page.
+QStringList allLines(const PageSet& pages);
+/// The text item whose first line is `text` on a page; nullptr when missing.
+const PageItem* findText(const PageSet& pages, int pageIndex, const QString& text);
+
+/// Text of a PDF as `pdftotext -layout` reads it.
+QString pdfText(const QString& pdfFile);
+
+} // namespace kovaro::reports::test
