@@ -203,7 +203,7 @@ void TVars::LoadVerwalter(int verwNr, QString& loginName)
     q.close();
 
     // The remembered house must still be one of the manager's; else his first house and its first unit.
-    db::Query houses(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE VERWNR = :VERWNR"));
+    db::Query houses(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE VERWNR = :VERWNR AND ONR <> 0"));
     houses.bind("VERWNR", verwNr);
     int first = -1;
     bool found = false;
@@ -237,7 +237,8 @@ void TVars::LoadVerwalter(int verwNr, QString& loginName)
         FaxMoeglich = EMailMoeglich && !FaxServer.isEmpty();
     }
 
-    db::Query exists(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR = :ONR"));
+    // House 0 holds the default letter texts; it is nobody's current house.
+    db::Query exists(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR = :ONR AND ONR <> 0"));
     exists.bind("ONR", AktObjekt);
     if (exists.execFirst())
         return;
