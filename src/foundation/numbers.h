@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/format_mask.h" // FormatFloat: the one mask formatter of the program
+
 #include <QString>
 
 #include <cstdint>
@@ -50,14 +52,6 @@ public:
 [[nodiscard]] QString ReplaceBlanksByZero(const QString& text);
 /// Carriage returns, line feeds and double quotes become blanks, so a value fits in one quoted CSV field.
 [[nodiscard]] QString CsvCleanText(const QString& text);
-
-/// Formats a number by a mask in the classic style, always with German separators in the output:
-/// "0" digit, "#" optional digit, "." decimal point, "," (anywhere before the point) thousands
-/// grouping, text in '…' or "…" and any other character literal; up to three sections
-/// "positive;negative;zero" (an empty section falls back to the first; a negative section carries no
-/// automatic minus). The value is rounded half away from zero on its 15 significant digits, so
-/// FormatFloat("0.00", 2.675) gives "2,68". An empty mask gives the general format ("1234,5").
-[[nodiscard]] QString FormatFloat(const QString& mask, double value);
 
 /// An amount as shown everywhere: "#,##0.00" -> "1.234,56", "-0,50".
 [[nodiscard]] QString FormatBetrag(double value);

@@ -1,7 +1,7 @@
 #include "reports/report.h"
 
 #include "reports/report_expression.h"
-#include "reports/report_mask.h"
+#include "foundation/format_mask.h"
 #include "reports/text_metrics.h"
 
 #include <unordered_map>
@@ -517,7 +517,7 @@ QString Report::Run::elementText(const ReportElement& e)
         if (!e.mask.isEmpty()) {
             const db::DbValue v = ds->value(field);
             if (!std::holds_alternative<QString>(v))
-                return formatValue(e.mask, v);
+                return FormatValue(e.mask, v);
         }
         return ds->displayText(field);
     }
@@ -525,7 +525,7 @@ QString Report::Run::elementText(const ReportElement& e)
         Compiled& c = compiled(e);
         if (!c.expression.isValid())
             return QString();
-        return formatValue(e.mask, c.expression.evaluate(*this));
+        return FormatValue(e.mask, c.expression.evaluate(*this));
     }
     case ElementType::SystemData:
         switch (e.systemData) {
@@ -536,13 +536,13 @@ QString Report::Run::elementText(const ReportElement& e)
         case SystemData::DetailNumber:
             return e.text + QString::number(m_detailNumber);
         case SystemData::PrintDate:
-            return e.text + formatDateTime(e.mask.isEmpty() ? QStringLiteral("dd.mm.yyyy") : e.mask,
+            return e.text + FormatDateTime(e.mask.isEmpty() ? QStringLiteral("dd.mm.yyyy") : e.mask,
                                            m_report.m_printDateTime);
         case SystemData::PrintTime:
-            return e.text + formatDateTime(e.mask.isEmpty() ? QStringLiteral("hh:nn") : e.mask,
+            return e.text + FormatDateTime(e.mask.isEmpty() ? QStringLiteral("hh:nn") : e.mask,
                                            m_report.m_printDateTime);
         case SystemData::PrintDateTime:
-            return e.text + formatDateTime(e.mask.isEmpty() ? QStringLiteral("dd.mm.yyyy hh:nn") : e.mask,
+            return e.text + FormatDateTime(e.mask.isEmpty() ? QStringLiteral("dd.mm.yyyy hh:nn") : e.mask,
                                            m_report.m_printDateTime);
         }
         return QString();

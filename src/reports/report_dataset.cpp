@@ -1,6 +1,6 @@
 #include "reports/report_dataset.h"
 
-#include "reports/report_mask.h"
+#include "foundation/format_mask.h"
 
 namespace kovaro::reports {
 
@@ -36,9 +36,9 @@ QString ReportDataset::displayText(int field) const
         if (const auto it = m_handlers.constFind(key); it != m_handlers.cend())
             return (*it)(*this, v);
         if (const auto it = m_displayFormats.constFind(key); it != m_displayFormats.cend())
-            return formatValue(*it, v);
+            return FormatValue(*it, v);
     }
-    return formatValue(QString(), v);
+    return FormatValue(QString(), v);
 }
 
 } // namespace kovaro::reports

@@ -1,6 +1,6 @@
 #include "reports/report_expression.h"
 
-#include "reports/report_mask.h"
+#include "foundation/format_mask.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -184,7 +184,7 @@ bool isTrue(const DbValue& value)
 
 QString valueText(const DbValue& value)
 {
-    return formatValue(QString(), value);
+    return FormatValue(QString(), value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,7 +567,7 @@ DbValue evalCall(const Node& n, const ExpressionContext& ctx)
         return s.mid(from - 1, count);
     }
     if (f == u"FORMATNUMERIC")
-        return formatValue(valueText(a), evalNode(*n.args[1], ctx));
+        return FormatValue(valueText(a), evalNode(*n.args[1], ctx));
     const Number x = toNumber(a);
     if (f == u"ABS")
         return compareNumbers(x, Number()) < 0 ? add(Number(), x, true).toValue() : x.toValue();

@@ -1,7 +1,7 @@
 // Expressions of the layouts: fields, arithmetic, text, conditions, functions and aggregates.
 #include "reports/memory_dataset.h"
 #include "reports/report_expression.h"
-#include "reports/report_mask.h"
+#include "foundation/format_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
     {
         const Expression e = Expression::parse(QString::fromUtf8(text));
         EXPECT_TRUE(e.isValid()) << text << ": " << e.error().toStdString();
-        return formatValue(QString::fromUtf8(mask), e.evaluate(RegistryContext(m_registry)));
+        return FormatValue(QString::fromUtf8(mask), e.evaluate(RegistryContext(m_registry)));
     }
 
     MemoryDataset m_buch;
@@ -131,9 +131,9 @@ TEST_F(ReportExpression, AggregatesCountRowsFedToThem)
         stats.accumulate(ctx);
         avg.accumulate(ctx);
     }
-    EXPECT_EQ(formatValue(QStringLiteral("0.00"), sum.evaluate(ctx)), QStringLiteral("2,75"));
+    EXPECT_EQ(FormatValue(QStringLiteral("0.00"), sum.evaluate(ctx)), QStringLiteral("2,75"));
     EXPECT_EQ(valueText(stats.evaluate(ctx)), QStringLiteral("4/3 -1,5..2,75"));
-    EXPECT_EQ(formatValue(QStringLiteral("0.00"), avg.evaluate(ctx)), QStringLiteral("0,92"));
+    EXPECT_EQ(FormatValue(QStringLiteral("0.00"), avg.evaluate(ctx)), QStringLiteral("0,92"));
 
     sum.resetAggregates();
     EXPECT_EQ(valueText(sum.evaluate(ctx)), QStringLiteral(" "));
@@ -162,7 +162,7 @@ TEST_F(ReportExpression, ExactSumsOfMoneyAndMixedWithDouble)
         rows.setCurrentRow(r);
         total.accumulate(ctx);
     }
-    EXPECT_EQ(formatValue(QStringLiteral("0.00"), total.evaluate(ctx)), QStringLiteral("1,50"));
+    EXPECT_EQ(FormatValue(QStringLiteral("0.00"), total.evaluate(ctx)), QStringLiteral("1,50"));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "reports/memory_dataset.h"
 #include "reports/report.h"
-#include "reports/report_mask.h"
+#include "foundation/format_mask.h"
 
 #include <QRegularExpression>
 
@@ -40,7 +40,7 @@ public:
 
 QString money(const Decimal& d)
 {
-    return formatFloat(QStringLiteral("#,##0.00"), d);
+    return FormatFloat(QStringLiteral("#,##0.00"), d);
 }
 
 Decimal plus(const Decimal& a, const Decimal& b)
@@ -355,7 +355,7 @@ TEST(ReportRun, FieldTextThroughDisplayHandlersAndMasks)
     // What a data module registers: "empty when 0, else the rate with #.##%".
     rows.setDisplayHandler(QStringLiteral("mwst"), [](const ReportDataset&, const db::DbValue& v) {
         const double rate = std::holds_alternative<double>(v) ? std::get<double>(v) : 0;
-        return rate == 0 ? QString() : formatFloat(QStringLiteral("#.##%"), rate);
+        return rate == 0 ? QString() : FormatFloat(QStringLiteral("#.##%"), rate);
     });
     rows.setDisplayFormat(QStringLiteral("SALDO"), QStringLiteral("#,##0.00"));
     DatasetRegistry registry;

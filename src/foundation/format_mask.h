@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace kovaro::reports {
+namespace kovaro {
 
 /// Formats a number by a display mask as the stored layouts write them, always with German separators
 /// (decimal comma, thousands dot):
@@ -16,16 +16,16 @@ namespace kovaro::reports {
 /// - text in single or double quotes and every other character are literals ("#,##0.00 €", "#.##%";
 ///   `%` does not scale);
 /// - rounding is half away from zero on the decimal digits; an empty mask gives the general format.
-[[nodiscard]] QString formatFloat(const QString& mask, double value);
-[[nodiscard]] QString formatFloat(const QString& mask, const db::Decimal& value);
-[[nodiscard]] QString formatFloat(const QString& mask, int64_t value);
+[[nodiscard]] QString FormatFloat(const QString& mask, double value);
+[[nodiscard]] QString FormatFloat(const QString& mask, const db::Decimal& value);
+[[nodiscard]] QString FormatFloat(const QString& mask, int64_t value);
 
 /// Formats a date/time by a mask of the day/month/year letters the layouts use ("dd.mm.yyyy",
 /// "d. mmmm yyyy", "hh:nn"); `m` right after an hour means minutes; German names; quotes are literals.
-[[nodiscard]] QString formatDateTime(const QString& mask, const QDateTime& value);
+[[nodiscard]] QString FormatDateTime(const QString& mask, const QDateTime& value);
 
 /// The text of a value under a mask: numbers through formatFloat, dates and times through
 /// formatDateTime (default "dd.mm.yyyy" and "hh:nn:ss"), text as it is, null and binary as "".
-[[nodiscard]] QString formatValue(const QString& mask, const db::DbValue& value);
+[[nodiscard]] QString FormatValue(const QString& mask, const db::DbValue& value);
 
-} // namespace kovaro::reports
+} // namespace kovaro

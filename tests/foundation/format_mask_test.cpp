@@ -1,9 +1,9 @@
 // Display masks of the stored layouts: German separators, sections, literals, dates.
-#include "reports/report_mask.h"
+#include "foundation/format_mask.h"
 
 #include <gtest/gtest.h>
 
-namespace kovaro::reports {
+namespace kovaro {
 namespace {
 
 using db::Decimal;
@@ -58,18 +58,18 @@ TEST(ReportMask, NumbersTable)
         {"37 zero section", "0.00;;'null'", 0, "null"},
     };
     for (const NumberCase& c : cases)
-        EXPECT_EQ(formatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected)) << c.name;
 }
 
 TEST(ReportMask, ExactValues)
 {
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.00"), Decimal{123456, 2}), QStringLiteral("1.234,56"));
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.00"), Decimal{-5, 1}), QStringLiteral("-0,50"));
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.00"), Decimal{-5, 3}), QStringLiteral("-0,01"));
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.00"), Decimal{999999999999999999LL, 2}),
+    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), Decimal{123456, 2}), QStringLiteral("1.234,56"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), Decimal{-5, 1}), QStringLiteral("-0,50"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), Decimal{-5, 3}), QStringLiteral("-0,01"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), Decimal{999999999999999999LL, 2}),
               QStringLiteral("9.999.999.999.999.999,99"));
-    EXPECT_EQ(formatFloat(QStringLiteral("#,##0.00"), int64_t(1234)), QStringLiteral("1.234,00"));
-    EXPECT_EQ(formatFloat(QString(), Decimal{1250, 2}), QStringLiteral("12,5"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), int64_t(1234)), QStringLiteral("1.234,00"));
+    EXPECT_EQ(FormatFloat(QString(), Decimal{1250, 2}), QStringLiteral("12,5"));
 }
 
 TEST(ReportMask, DatesTable)
@@ -87,19 +87,19 @@ TEST(ReportMask, DatesTable)
         {"c", "05.03.2024 14:07:09"},
     };
     for (const auto& [mask, expected] : cases)
-        EXPECT_EQ(formatDateTime(QString::fromUtf8(mask), when), QString::fromUtf8(expected)) << mask;
+        EXPECT_EQ(FormatDateTime(QString::fromUtf8(mask), when), QString::fromUtf8(expected)) << mask;
 }
 
 TEST(ReportMask, ValuesOfEveryKind)
 {
-    EXPECT_EQ(formatValue(QString(), db::DbValue()), QString());
-    EXPECT_EQ(formatValue(QStringLiteral("#,##0.00"), db::DbValue()), QString());
-    EXPECT_EQ(formatValue(QString(), QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
-    EXPECT_EQ(formatValue(QStringLiteral("mmmm"), QDate(2024, 3, 5)), QStringLiteral("März"));
-    EXPECT_EQ(formatValue(QStringLiteral("#,##0.00"), QStringLiteral("Text")), QStringLiteral("Text"));
-    EXPECT_EQ(formatValue(QStringLiteral("#,##0.00"), Decimal{1250, 2}), QStringLiteral("12,50"));
-    EXPECT_EQ(formatValue(QStringLiteral("#,##0.00"), 12.5), QStringLiteral("12,50"));
+    EXPECT_EQ(FormatValue(QString(), db::DbValue()), QString());
+    EXPECT_EQ(FormatValue(QStringLiteral("#,##0.00"), db::DbValue()), QString());
+    EXPECT_EQ(FormatValue(QString(), QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(FormatValue(QStringLiteral("mmmm"), QDate(2024, 3, 5)), QStringLiteral("März"));
+    EXPECT_EQ(FormatValue(QStringLiteral("#,##0.00"), QStringLiteral("Text")), QStringLiteral("Text"));
+    EXPECT_EQ(FormatValue(QStringLiteral("#,##0.00"), Decimal{1250, 2}), QStringLiteral("12,50"));
+    EXPECT_EQ(FormatValue(QStringLiteral("#,##0.00"), 12.5), QStringLiteral("12,50"));
 }
 
 } // namespace
-} // namespace kovaro::reports
+} // namespace kovaro

@@ -1,4 +1,4 @@
-#include "reports/report_mask.h"
+#include "foundation/format_mask.h"
 
 #include <QStringList>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace kovaro::reports {
+namespace kovaro {
 
 namespace {
 
@@ -331,7 +331,7 @@ QString twoDigits(int v)
 
 } // namespace
 
-QString formatFloat(const QString& mask, double value)
+QString FormatFloat(const QString& mask, double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -340,17 +340,17 @@ QString formatFloat(const QString& mask, double value)
     return formatDigits(mask, digitsOf(value));
 }
 
-QString formatFloat(const QString& mask, const db::Decimal& value)
+QString FormatFloat(const QString& mask, const db::Decimal& value)
 {
     return formatDigits(mask, digitsOf(value));
 }
 
-QString formatFloat(const QString& mask, int64_t value)
+QString FormatFloat(const QString& mask, int64_t value)
 {
     return formatDigits(mask, digitsOf(db::Decimal{value, 0}));
 }
 
-QString formatDateTime(const QString& mask, const QDateTime& value)
+QString FormatDateTime(const QString& mask, const QDateTime& value)
 {
     const QDate date = value.date();
     const QTime time = value.time();
@@ -380,9 +380,9 @@ QString formatDateTime(const QString& mask, const QDateTime& value)
             else if (run == 4)
                 out += QString::fromUtf8(kDayLong[date.dayOfWeek() - 1]);
             else if (run == 5)
-                out += formatDateTime(QStringLiteral("dd.mm.yyyy"), value);
+                out += FormatDateTime(QStringLiteral("dd.mm.yyyy"), value);
             else
-                out += formatDateTime(QStringLiteral("dddd, d. mmmm yyyy"), value);
+                out += FormatDateTime(QStringLiteral("dddd, d. mmmm yyyy"), value);
             afterHour = false;
             break;
         case 'm':
@@ -420,12 +420,12 @@ QString formatDateTime(const QString& mask, const QDateTime& value)
                             : QString::number(time.msec());
             break;
         case 't':
-            out += formatDateTime(run == 1 ? QStringLiteral("hh:nn") : QStringLiteral("hh:nn:ss"), value);
+            out += FormatDateTime(run == 1 ? QStringLiteral("hh:nn") : QStringLiteral("hh:nn:ss"), value);
             break;
         case 'c':
-            out += formatDateTime(QStringLiteral("dd.mm.yyyy"), value);
+            out += FormatDateTime(QStringLiteral("dd.mm.yyyy"), value);
             if (time != QTime(0, 0))
-                out += u' ' + formatDateTime(QStringLiteral("hh:nn:ss"), value);
+                out += u' ' + FormatDateTime(QStringLiteral("hh:nn:ss"), value);
             break;
         case '/':
             out += QString(run, u'.');
@@ -439,7 +439,7 @@ QString formatDateTime(const QString& mask, const QDateTime& value)
     return out;
 }
 
-QString formatValue(const QString& mask, const db::DbValue& value)
+QString FormatValue(const QString& mask, const db::DbValue& value)
 {
     return std::visit(
         [&mask](const auto& v) -> QString {
@@ -450,22 +450,22 @@ QString formatValue(const QString& mask, const db::DbValue& value)
                 return v ? QStringLiteral("Ja") : QStringLiteral("Nein");
             else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, double> ||
                                std::is_same_v<T, db::Decimal>)
-                return formatFloat(mask, v);
+                return FormatFloat(mask, v);
             else if constexpr (std::is_same_v<T, QString>)
                 return v;
             else if constexpr (std::is_same_v<T, QDate>)
-                return v.isValid() ? formatDateTime(mask.isEmpty() ? QStringLiteral("dd.mm.yyyy") : mask,
+                return v.isValid() ? FormatDateTime(mask.isEmpty() ? QStringLiteral("dd.mm.yyyy") : mask,
                                                     QDateTime(v, QTime(0, 0)))
                                    : QString();
             else if constexpr (std::is_same_v<T, QTime>)
-                return v.isValid() ? formatDateTime(mask.isEmpty() ? QStringLiteral("hh:nn:ss") : mask,
+                return v.isValid() ? FormatDateTime(mask.isEmpty() ? QStringLiteral("hh:nn:ss") : mask,
                                                     QDateTime(QDate(1899, 12, 30), v))
                                    : QString();
             else
-                return v.isValid() ? formatDateTime(mask.isEmpty() ? QStringLiteral("c") : mask, v)
+                return v.isValid() ? FormatDateTime(mask.isEmpty() ? QStringLiteral("c") : mask, v)
                                    : QString();
         },
         value);
 }
 
-} // namespace kovaro::reports
+} // namespace kovaro
