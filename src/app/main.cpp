@@ -71,6 +71,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    app.installTerminationHandler();
     mainWindow.statusBar()->showMessage(QStringLiteral("Verbunden mit %1").arg(Vars->DatabaseName));
     mainWindow.show();
     const int rc = QApplication::exec();

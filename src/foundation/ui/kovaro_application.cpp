@@ -2,6 +2,12 @@
 
 #include "foundation/messages.h"
 
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace kovaro {
 
 KovaroApplication::KovaroApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -16,6 +22,35 @@ bool KovaroApplication::notify(QObject* receiver, QEvent* event)
         showTopLevelError(QStringLiteral("Unbekannter Fehler."));
     }
     return false;
+}
+
+namespace {
+int g_signalFd[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalFd[0], &c, 1);
+}
+} // namespace
+
+void KovaroApplication::installTerminationHandler()
+{
+    if (g_signalFd[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFd) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalFd[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char c;
+        [[maybe_unused]] const auto n = ::read(g_signalFd[1], &c, 1);
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 void KovaroApplication::showTopLevelError(const QString& text)

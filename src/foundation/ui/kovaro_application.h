@@ -14,6 +14,11 @@ public:
 
     /// Shows an error that reached the top level ("Fehler" box with the error text).
     static void showTopLevelError(const QString& text);
+
+    /// SIGTERM and SIGINT (logout, shutdown, Ctrl+C) end the event loop normally, so the exit path
+    /// saves the selection. Called after the database is connected: the Firebird client installs
+    /// handlers of its own that would otherwise swallow the signal.
+    void installTerminationHandler();
 };
 
 } // namespace kovaro
