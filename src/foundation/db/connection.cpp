@@ -19,6 +19,12 @@ IMaster* master()
     return m;
 }
 
+IStatus* threadStatus()
+{
+    thread_local IStatus* s = master()->getStatus();
+    return s;
+}
+
 IUtil* util()
 {
     static IUtil* u = master()->getUtilInterface();

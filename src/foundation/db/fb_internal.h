@@ -19,12 +19,15 @@ Firebird::IUtil* util();
 [[noreturn]] void rethrow(const Firebird::FbException& e);
 [[noreturn]] void throwStatus(Firebird::IStatus* status);
 
-/// A status wrapper that throws on error; one per call site, cheap.
+/// The status object of this thread, made once: a new one per call would cost an allocation.
+Firebird::IStatus* threadStatus();
+
+/// A status wrapper that throws on error; one per call site, cheap. Nested wrappers share the
+/// thread's status object, which each one clears when it starts.
 class Status : public Firebird::ThrowStatusWrapper
 {
 public:
-    Status() : Firebird::ThrowStatusWrapper(master()->getStatus()) {}
-    ~Status() { dispose(); }
+    Status() : Firebird::ThrowStatusWrapper(threadStatus()) { init(); }
 };
 
 /// Runs `f`, converting Firebird's exception into DbError.

@@ -587,7 +587,7 @@ Query& Query::exec()
                 const bool hasOut = d.outMeta && d.outMeta->getCount(&st) > 0;
                 d.stmt->execute(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, hasOut ? d.outMeta : nullptr,
                                 hasOut ? d.outBuf.data() : nullptr);
-                d.affected = int64_t(d.stmt->getAffectedRecords(&st));
+                d.affected = -1; // asked from the server only when someone wants it
                 d.rowValid = hasOut; // EXECUTE PROCEDURE / RETURNING: one row of output
                 d.singleRowPending = hasOut;
             }
@@ -645,7 +645,13 @@ bool Query::isSelect() const
 
 int64_t Query::rowsAffected() const
 {
-    return m_impl->affected;
+    Impl& d = *m_impl;
+    if (d.affected < 0 && d.stmt)
+        d.affected = guarded([&] {
+            Status st;
+            return int64_t(d.stmt->getAffectedRecords(&st));
+        });
+    return std::max<int64_t>(d.affected, 0);
 }
 
 int Query::columnCount() const
