@@ -177,7 +177,9 @@ void TMain_DM::upgradeA_portal()
         {"PORTALDOKUMENT_ALT", "VARCHAR(255)"}, {"ENR_ALT", "INTEGER"}, {"OBJEKT_ALT", "SMALLINT"},
         {"KNR_ALT", "INTEGER"},         {"BEWEIG_ID_ALT", "INTEGER"}, {"DOKUMENT_ALT", "VARCHAR(255)"},
         {"SYNC", "SMALLINT"},           {"PC_NAME", "VARCHAR(60)"}};
-    static const Column wbz[] = {{"WBZSTATUS", "SMALLINT"}, {"WBZDATUMLOGIN", "DATE"}, {"WBZDATUMZUGANG", "DATE"}};
+    // A new person starts with portal state 0, in an upgraded database as in a new one.
+    static const Column wbz[] = {
+        {"WBZSTATUS", "SMALLINT DEFAULT 0"}, {"WBZDATUMLOGIN", "DATE"}, {"WBZDATUMZUGANG", "DATE"}};
 
     if (!TableExists(QStringLiteral("OBJPORTAL_TEXTE"))) {
         execDdl(QStringLiteral("CREATE TABLE OBJPORTAL_TEXTE (ONR INTEGER NOT NULL,BEWEIG SMALLINT NOT NULL,KATEGORIE "
