@@ -59,6 +59,16 @@ QString declared(const char* type)
     return t;
 }
 
+/// Whether a catalogue query for one name finds a row.
+bool namedRowExists(db::Connection& c, const QString& sql, const char* parameter, const QString& name)
+{
+    db::Query q(c, sql);
+    q.bind(parameter, name);
+    const bool found = q.execFirst();
+    q.close();
+    return found;
+}
+
 /// The first row of a catalogue query on one column of one table (bound by name); false when none.
 bool catalogueRow(db::Connection& c, const QString& sql, const QString& table, const QString& field,
                   const std::function<void(const db::Query&)>& read)
@@ -78,22 +88,18 @@ bool catalogueRow(db::Connection& c, const QString& sql, const QString& table, c
 
 bool TMain_DM::TableExists(const QString& tableName)
 {
-    db::Query q(IBDatabase1, QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME not "
-                                            "like 'RDB$%' and RDB$RELATION_NAME=:TBLNAME"));
-    q.bind("TBLNAME", tableName);
-    const bool found = q.execFirst();
-    q.close();
-    return found;
+    return namedRowExists(IBDatabase1,
+                          QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME not "
+                                         "like 'RDB$%'and RDB$RELATION_NAME=:TBLNAME"),
+                          "TBLNAME", tableName);
 }
 
 bool TMain_DM::ProcedureExists(const QString& name)
 {
-    db::Query q(IBDatabase1, QStringLiteral("select pr.rdb$procedure_name from rdb$procedures pr where "
-                                            "pr.rdb$procedure_name=:NAME"));
-    q.bind("NAME", name);
-    const bool found = q.execFirst();
-    q.close();
-    return found;
+    return namedRowExists(IBDatabase1,
+                          QStringLiteral("select pr.rdb$procedure_name from rdb$procedures pr where "
+                                         "pr.rdb$procedure_name=:NAME"),
+                          "NAME", name);
 }
 
 bool TMain_DM::FieldExists(const QString& tableName, const QString& fieldName)
