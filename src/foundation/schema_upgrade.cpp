@@ -334,11 +334,10 @@ void TMain_DM::upgradeB_structure()
                                          QStringLiteral("WZAEHLER"), QStringLiteral("ZUMRECH1"),
                                          [&](const db::Query& q) { zumrechDefault = q.asString("RDB$DEFAULT_SOURCE"); });
     if (hasZumrech && zumrechDefault.trimmed() == QStringLiteral("DEFAULT 0")) {
-        for (int n = 1; n <= 16; ++n)
+        for (int n = 1; n <= 16; ++n) {
             execDdl(QStringLiteral("alter table wzaehler alter zumrech%1 set DEFAULT 1").arg(n));
-        c.commitRetaining();
-        for (int n = 1; n <= 16; ++n)
             execSql(QStringLiteral("update WZAEHLER set ZUMRECH%1=1 where ZUMRECH%1 is null or ZUMRECH%1=0").arg(n));
+        }
         c.commitRetaining();
     }
 

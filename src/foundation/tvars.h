@@ -165,8 +165,8 @@ public:
     /// The digits of a display text: "B", "E", "S" (upper case only) become 1, 2, 3, then blanks,
     /// apostrophes and dots are dropped ("B.001.01" -> "100101", "1 200" -> "1200").
     [[nodiscard]] static QString KontoTextToNr(const QString& text);
-    /// The unit of a personal account and whether it is a former person's sub-account; a ledger
-    /// account gives ENR -1 and leaves `isSubKonto` unchanged.
+    /// The unit of a personal or letting-contract account and whether it is a former person's
+    /// sub-account; a ledger account gives ENR -1 and leaves `isSubKonto` unchanged.
     static void KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr);
     /// Reads an account list item ("B.001.01 Name", "1200 Name"): the account number, or -1 for a
     /// letting-contract item or anything unreadable. `kontoText` gets the number part (for a personal

@@ -168,7 +168,8 @@ void TVars::KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr)
         enr = -1;
         return;
     }
-    const int64_t r = knr < 200000 ? knr - 100000 : knr - 200000;
+    // Residents 100000, owners 200000, letting contracts 300000: + 100 * unit + person.
+    const int64_t r = knr < 200000 ? knr - 100000 : knr < 300000 ? knr - 200000 : knr - 300000;
     isSubKonto = r % 100 != 0;
     enr = int(r / 100);
 }

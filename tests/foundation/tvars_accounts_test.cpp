@@ -71,7 +71,7 @@ TEST_F(TVarsAccountsTest, UnitOfAnAccountAndListItems)
         int64_t knr;
         int enr;
         bool sub;
-    } units[] = {{100512, 5, true}, {200500, 5, false}, {100000, 0, false}, {199999, 999, true}, {4400, -1, true}};
+    } units[] = {{100512, 5, true}, {200500, 5, false}, {100000, 0, false}, {199999, 999, true}, {300101, 1, true}, {4400, -1, true}};
     for (const auto& u : units) {
         bool sub = true; // a ledger account leaves it as it was
         int enr = 0;
