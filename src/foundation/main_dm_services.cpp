@@ -181,8 +181,10 @@ void TMain_DM::SaveAnteileSnapshot(int onr, const QString& name)
 {
     // A resident account keeps the residents' shares S1..S49, an owner account the owners' S50..S99.
     QStringList shares;
-    for (int n = 1; n <= 99; ++n)
-        shares << QStringLiteral("CASE WHEN KNR %1 200000 THEN S%2 END").arg(n < 50 ? QStringLiteral("<") : QStringLiteral(">=")).arg(n);
+    for (int n = 1; n <= 99; ++n) {
+        const QString side = n < 50 ? QStringLiteral("<") : QStringLiteral(">=");
+        shares << QStringLiteral("CASE WHEN KNR %1 200000 THEN S%2 END").arg(side).arg(n);
+    }
     const QString values = QStringLiteral("H1, H2, H3, H4, ZF1, ZF2, ZF3, ZF4");
     db::Query ant(IBDatabase1, QStringLiteral("INSERT INTO ANTBACK (BEZ, ONR, ID, %1, %2) SELECT :BEZ, ONR, ID, %3, %2 "
                                               "FROM ANTEILE WHERE ONR = :ONR")

@@ -38,9 +38,11 @@ QString storedDay(const db::Query& q, const QString& column)
 
 QStringList TVars::ZeitraumArtenListe()
 {
-    return {QStringLiteral("Aktueller Monat"),     QStringLiteral("Aktuelles Jahr"),     QStringLiteral("Vormonat"),
-            QStringLiteral("Vorjahr"),             QStringLiteral("Abrechnungszeitraum"), QStringLiteral("Letzten 30 Tage"),
-            QStringLiteral("Letzten 12 Monate"),   QStringLiteral("Eingegebenes Datum"), QStringLiteral("Gesamter Zeitraum")};
+    return {QStringLiteral("Aktueller Monat"),   QStringLiteral("Aktuelles Jahr"),
+            QStringLiteral("Vormonat"),          QStringLiteral("Vorjahr"),
+            QStringLiteral("Abrechnungszeitraum"), QStringLiteral("Letzten 30 Tage"),
+            QStringLiteral("Letzten 12 Monate"), QStringLiteral("Eingegebenes Datum"),
+            QStringLiteral("Gesamter Zeitraum")};
 }
 
 void TVars::SetZeitraum(int kind, QString& vonText, int wholeKind, int onr, QString& bisText, const QDate& today)
