@@ -66,6 +66,7 @@ int main(int argc, char** argv)
                 return 0;
         }
         Vars->LoadStatusSettings();
+        Main_DM->SetMoneyDisplayFormats();
     } catch (const std::exception& e) {
         KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
         return 1;

@@ -5,6 +5,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/schema.h"
+#include "foundation/shipped_updates.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,7 @@ bool Installation::prepareEngine(const QString& progDir, QString* error)
     return db::prepareFirebirdEnvironment(firebirdConfigDir(progDir), error);
 }
 
-void Installation::create(const QString& progDir, const InstallationSettings& settings)
+void Installation::create(const QString& progDir, const InstallationSettings& settings, const QString& shippedFolder)
 {
     if (exists(progDir))
         throw std::runtime_error("Im Ordner " + progDir.toStdString() + " gibt es bereits eine Kovaro-Datenbank.");
@@ -117,6 +118,12 @@ void Installation::create(const QString& progDir, const InstallationSettings& se
             c.create(p);
             try {
                 Schema::install(c, t.which);
+                // A new database starts where an upgraded one ends: the shipped service scripts are
+                // run and recorded, the shipped layouts stored.
+                if (t.which == Schema::Database::Main)
+                    (void)ShippedUpdates::runServiceScripts(c, shippedFolder, true);
+                else
+                    (void)ShippedUpdates::loadReportLayouts(c, shippedFolder);
                 c.commit();
             } catch (...) {
                 c.dropDatabase();

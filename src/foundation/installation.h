@@ -40,8 +40,12 @@ public:
     static bool prepareEngine(const QString& progDir, QString* error = nullptr);
 
     /// Lays out a new installation: folders, both databases with the whole current schema and the
-    /// shipped rows. Refuses (throws std::runtime_error) when a main database exists already.
-    static void create(const QString& progDir, const InstallationSettings& settings = {});
+    /// shipped rows, the shipped service scripts run and recorded and the shipped report layouts
+    /// stored (from `shippedFolder`, the compiled-in data when empty), so a first start finds the
+    /// database as up to date as an upgraded one. Refuses (throws std::runtime_error) when a main
+    /// database exists already.
+    static void create(const QString& progDir, const InstallationSettings& settings = {},
+                       const QString& shippedFolder = QString());
 
     /// The prefix of the program's own connection string: "" for a single PC (embedded engine),
     /// "localhost:" for an installation that serves workstations through the server.

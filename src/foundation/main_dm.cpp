@@ -47,9 +47,22 @@ void TMain_DM::Disconnect() noexcept
     IBDatabase1.detach();
 }
 
-int64_t TMain_DM::NextGeneratorId(const QString& generator)
+int64_t TMain_DM::NextGeneratorId(const QString& generator, int step)
 {
-    return IBDatabase1.nextGeneratorValue(generator);
+    // The connection quotes the name as an identifier (upper-cased), so it can never carry SQL.
+    return IBDatabase1.nextGeneratorValue(generator, step);
+}
+
+int64_t TMain_DM::NextReportNr()
+{
+    return IBDatabaseBerichte.nextGeneratorValue(QStringLiteral("QRREPORT_NR_GEN"));
+}
+
+db::Connection& MainConnection()
+{
+    if (!Main_DM)
+        throw db::DbError(QStringLiteral("Keine Verbindung zur Datenbank."));
+    return Main_DM->IBDatabase1;
 }
 
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel)
@@ -62,8 +75,7 @@ int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLab
                 *errorLabel = retry;
             return 0;
         }
-        if (dm.UpgradeSchemaA)
-            dm.UpgradeSchemaA(dm);
+        dm.UpgradeSchemaA();
         return 1;
     } catch (const std::exception& e) {
         MsgDlg(QStringLiteral("Verbindung zur Datenbank ") + databaseName + QStringLiteral(" nicht möglich.\n\n") +

@@ -1,12 +1,32 @@
 #pragma once
 
 #include "foundation/db/connection.h"
+#include "foundation/display_formats.h"
 
+#include <QDate>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace kovaro {
+
+namespace db {
+class Query;
+}
+
+/// What the graduated-rent search reads of a resident row (`BEWOHNER`): the flag, the basic rent and
+/// the ten steps (index 1..10). A step without a date has none (null).
+struct StaffelMietRow
+{
+    bool staffel = false; ///< STAFFEL = 'J'
+    db::Decimal z1;
+    std::array<db::Decimal, 11> miete{};
+    std::array<QDate, 11> mietDatum{};
+
+    /// STAFFEL, Z1, MIETE1..10 and MIETDATUM1..10 of the query's current row.
+    [[nodiscard]] static StaffelMietRow fromQuery(const db::Query& row);
+};
 
 /// The main data module: the connection to the main database (`IBDatabase1` with its shared
 /// transaction `IBTransaction1`) and to the report database (`IBDatabaseBerichte`), and the
@@ -31,12 +51,83 @@ public:
     void Connect(const QString& databaseName);
     void Disconnect() noexcept;
 
-    /// The schema upgrade that runs after every connect and after a restore. The upgrade module
-    /// installs it; an error it raises fails the connect.
-    std::function<void(TMain_DM&)> UpgradeSchemaA;
+    // --- Catalogue probes (names in upper case, as the catalogue stores them) --------------------
+    [[nodiscard]] bool TableExists(const QString& tableName);
+    [[nodiscard]] bool ProcedureExists(const QString& name);
+    [[nodiscard]] bool FieldExists(const QString& tableName, const QString& fieldName);
+    /// True when the column's catalogue type code (RDB$FIELD_TYPE, 8 = INTEGER) is `typeCode`;
+    /// a missing column reads as type 0.
+    [[nodiscard]] bool FieldTypeIs(const QString& tableName, const QString& fieldName, int typeCode);
 
-    /// The next value of the named generator; every new key is drawn here. Throws DbError.
-    [[nodiscard]] int64_t NextGeneratorId(const QString& generator);
+    // --- Schema upgrades ------------------------------------------------------------------------
+    /// Runs after every connect and after a restore. The first block (portal tables and columns)
+    /// ends silently at its first error, keeping what it committed; an error of the second block
+    /// reaches the caller, which reports a failed connection.
+    void UpgradeSchemaA();
+    /// Runs once after a new program version: the remaining structure steps, then the service
+    /// scripts and the report layouts shipped in `shippedFolder` (the compiled-in data by default).
+    /// A failing script or new layout is skipped; every other error reaches the caller.
+    void UpgradeSchemaB(const QString& shippedFolder = QString());
+    /// Creates the letting-management tables and procedures. On an error: unless `silent`, the
+    /// message that the database could not be updated; false. What was committed stays.
+    bool CreateSevTables(bool silent);
+    /// Deletes every row whose primary-key column is NULL (before a backup). Errors reach the caller.
+    void DeleteNullKeyRows();
+
+    // --- Keys -----------------------------------------------------------------------------------
+    /// The next value of the named generator; every new key is drawn here. The name is one of the
+    /// program's own constants (or from the catalogue). Throws DbError (a missing generator too).
+    [[nodiscard]] int64_t NextGeneratorId(const QString& generator, int step = 1);
+    /// The next number for a user's report layout (1000 and above), from the report database.
+    [[nodiscard]] int64_t NextReportNr();
+
+    // --- Display formats ----------------------------------------------------------------------
+    /// The display masks of money and rate fields that item models and delegates read.
+    DisplayFormats displayFormats;
+    /// Sets the masks of the shared money fields for `TVars.GeldSymbol`; at start-up after the
+    /// settings are loaded and whenever the currency symbol changes.
+    void SetMoneyDisplayFormats();
+
+    // --- Graduated rents, meters, snapshots ---------------------------------------------------------
+    /// The rent valid on `date`: Z1 when the rent is not graduated; else the rent of the latest dated
+    /// step that has started on `date` (on equal dates the higher step), 0 when none has.
+    [[nodiscard]] static double GetStaffelMiete(const StaffelMietRow& row, const QDate& date);
+    /// Z1 of every current resident of house `onr` with a graduated rent := the rent valid on `date`;
+    /// retaining commit.
+    void UpdateStaffelMieten(int onr, const QDate& date);
+    /// Starts a new reading period for the current house: every meter of a current person's account
+    /// whose end reading lies above its start reading takes the end reading as its new start and 0
+    /// as its end; retaining commit; then the house's key totals are recomputed.
+    void CarryZaehlerstaende();
+    /// Recomputes the key totals of a house; installed by the statement engine.
+    std::function<void(int onr)> RecalcGesamtAnteile;
+    /// Keeps the shares and meter readings of house `onr` under `name` (ANTBACK, WZAEHLBA); one
+    /// retaining commit after each table. An existing snapshot of that name is not looked for.
+    void SaveAnteileSnapshot(int onr, const QString& name);
+
+    // --- Display texts of coded fields --------------------------------------------------------------
+    /// Posting templates, MWST: a rate other than 0 as "#.##%", else empty.
+    [[nodiscard]] static QString BuchVorlIBDataSetMWSTGetText(const db::DbValue& value);
+    /// Posting templates, KONTOSTRH: NULL is the bank.
+    [[nodiscard]] static QString BuchVorlIBDataSetKONTOSTRHGetText(const db::DbValue& value);
+    /// House banks, KONTO: NULL shows empty.
+    [[nodiscard]] static QString HausBankIBQueryKONTOGetText(const db::DbValue& value);
+    /// Residents' payment kinds, KKLASSE: a NULL value is first set to 10 on the residents' side of
+    /// the payment-kind dialog, else to 15.
+    [[nodiscard]] static QString VorauszIBDataSetKKLASSEGetText(db::DbValue& value, bool residentsSide);
+    /// Residents' payment kinds, SOLL: a NULL value is first set to 1 (monthly).
+    [[nodiscard]] static QString VorauszIBDataSetSOLLGetText(db::DbValue& value);
+    [[nodiscard]] static QString EVorauszIBDataSetKKLASSEGetText(const db::DbValue& value);
+    [[nodiscard]] static QString EVorauszIBDataSetSOLLGetText(const db::DbValue& value);
+    [[nodiscard]] static QString NKAnpassIBDataSetSTATUSGetText(const db::DbValue& value);
+    [[nodiscard]] static QString NKAnpassIBDataSetARTGetText(const db::DbValue& value);
+    /// Former persons: the account's display text KNRSTR; empty when the account does not exist.
+    [[nodiscard]] QString AltPIBQueryKNRGetText(int onr, int knr);
+    /// Former persons: the unit's name.
+    [[nodiscard]] QString AltPIBQueryEBEZGetText(int onr, int enr);
+    /// The budget-plan grids list the house's cost accounts and take no new rows: the refusal shown
+    /// when a user tries to insert one.
+    static void RefuseBudgetPlanInsert();
 
     /// The report database's connection string: the main one with only the file name replaced by
     /// "BERICHTE.FDB" when that file name is kovaro2009.fdb (in any case); any other file name
@@ -47,10 +138,23 @@ public:
     static const QString MainDatabaseFile;
     static const QString BackupDatabaseFile;
     static const QString ReportDatabaseFile;
+
+private:
+    /// Runs one structure statement on the shared transaction (no commit).
+    void execDdl(const QString& sql);
+    /// Runs one data statement without parameters on the shared transaction (no commit).
+    void execSql(const QString& sql);
+    void upgradeA_portal();
+    void upgradeA_structure();
+    void upgradeB_structure();
+    void rebuildReservePositionMarks();
 };
 
 /// The one instance, created by the program block (and by test fixtures).
 extern TMain_DM* Main_DM;
+
+/// The main database of `Main_DM`; throws DbError when there is none.
+[[nodiscard]] db::Connection& MainConnection();
 
 /// Connects both databases and runs the upgrade (`TNetzIniDlg.ConnectDatabase` without the dialog):
 /// 1 connected, 0 not. A failure shows the warning "Verbindung zur Datenbank … nicht möglich." with

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/key_tables.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -124,6 +126,94 @@ public:
 
     /// The data module this state reads from (set by the program block).
     TMain_DM* mainDM = nullptr;
+
+    // =================================================================================================
+    // Allocation keys, payment kinds, account numbers and periods
+    // =================================================================================================
+
+    // --- Allocation-key and payment-kind tables of one house (usually the current one) -------------
+    /// Slots 1..99 (index 0 unused): 1..49 the residents' keys, 50..99 the owners' keys.
+    std::array<AllocationKeySlot, 100> Schluessel{};
+    VZArten_Typ VZArtenBew; ///< the residents' payment kinds of the house last loaded
+    VZArten_Typ VZArtenEig; ///< the owners' payment kinds of the house last loaded
+    VZArten_Typ VZArten;    ///< the side the dialogs work with (SelectVZArten)
+    /// Accounts of the eight payment types of the open item being paid (index 1..8), set by the
+    /// posting and payment dialogs before they ask for texts.
+    std::array<int, 9> ZahlartKonten{};
+
+    /// Loads the keys of house `nr` or, with `fromSampleChart`, of chart template `nr` (MKRNR). Each
+    /// key row goes into the slot of its number; a slot without a row is empty.
+    void LoadUmlageschluessel(int nr, bool fromSampleChart);
+    /// Marks the keys that the current house uses: by its cost accounts (with their cost kind), by its
+    /// heating settings when heating costs are settled here, and by letting contracts with a rent
+    /// guarantee (skipped on a database without letting tables).
+    void MarkUsedUmlageschluessel();
+    /// Loads the payment kinds of house `onr`: the first eight of each side by NR; a pure owners'
+    /// association has no residents' kinds, a pure rental house no owners' kinds.
+    void LoadVZArten(int onr);
+    /// VZArten := the owners' kinds for an owner account (above 199999), else the residents'.
+    void SelectVZArten(int knr);
+    /// The meters of a mask in ascending order, each as prefix + number, joined by "+" (mask 5 with
+    /// "Z": "Z1+Z3"); with `empty` the text is left as it is.
+    static void ZaehlerMaskText(int mask, bool empty, QString& text, const QString& prefix);
+
+    // --- Account numbers and lookups ---------------------------------------------------------------
+    /// Ledger accounts (up to 99999) as plain digits; personal accounts with "B" (residents), "E"
+    /// (owners) or "S" (letting contracts, 300000 and above) in place of the first digit and dots after
+    /// it and after the unit: 100100 -> "B.001.00", 3234567 -> "S.234.567".
+    [[nodiscard]] static QString KontoNrToText(int64_t knr);
+    /// The digits of a display text: "B", "E", "S" (upper case only) become 1, 2, 3, then blanks,
+    /// apostrophes and dots are dropped ("B.001.01" -> "100101", "1 200" -> "1200").
+    [[nodiscard]] static QString KontoTextToNr(const QString& text);
+    /// The unit of a personal or letting-contract account and whether it is a former person's
+    /// sub-account; a ledger account gives ENR -1 and leaves `isSubKonto` unchanged.
+    static void KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr);
+    /// Reads an account list item ("B.001.01 Name", "1200 Name"): the account number, or -1 for a
+    /// letting-contract item or anything unreadable. `kontoText` gets the number part (for a personal
+    /// account in its dotted form with the digit in front, "1.001.01"), `name` the rest.
+    [[nodiscard]] static int ParseKontoItem(const QString& itemText, QString& kontoText, QString& name);
+    /// KBEZ of the account; empty when it does not exist.
+    void GetKontoBez(int onr, int knr, QString& text);
+    /// KKLASSE of the account (0 when it does not exist); `ustVor` gets its USTVOR as a whole number.
+    [[nodiscard]] int GetKontoKlasse(int onr, int knr, double& ustVor);
+    /// KKLASSE of the house's account, else of the sample chart's (house 0), else 0.
+    [[nodiscard]] int GetKontoKlasseMitMuster(int onr, int knr);
+    /// BSONST of the house: 0 rental house, 1 owners' association, 2 both; 0 for a missing house.
+    [[nodiscard]] int GetHausArt(int onr);
+    /// "<kind> <nnn>->" (unless `noPrefix`) + name + " " + street + ", " + town.
+    void HausCaption(int onr, bool noPrefix, QString& text);
+    /// The name of the payment type `knr` among ZahlartKonten: a payment kind's name, or a ledger
+    /// account's number and name. `text` stays as it is when none matches.
+    void GetZahlartText(int onr, int knr, QString& text);
+
+    /// The account-class filter list of side 0 (residents), 1 (owners) or 2 (both).
+    [[nodiscard]] static QStringList KlassenFilterListe(int side);
+    const QStringList KlassenFilterBew = KlassenFilterListe(0);
+    const QStringList KlassenFilterEig = KlassenFilterListe(1);
+    const QStringList KlassenFilterAlle = KlassenFilterListe(2);
+    /// Fills `items` with the filter list of `side` when it changes, carries the previous selection
+    /// over and preselects the class of account `knr` (0, -1, -2: none). Returns the index to select.
+    [[nodiscard]] int FillKlassenFilter(int side, int prevSide, int knr, int onr, int prevIndex, QStringList& items);
+    /// The code the account lists and procedures take for a filter entry.
+    [[nodiscard]] static int KlassenFilterCode(const QString& entry);
+    /// The first item that contains `text`; 0 when none does.
+    [[nodiscard]] static int IndexOfContaining(const QString& text, const QStringList& items);
+
+    // --- Periods ---------------------------------------------------------------------------------------
+    /// The period kinds 0..8 as a combo lists them ("Aktueller Monat" ... "Gesamter Zeitraum").
+    [[nodiscard]] static QStringList ZeitraumArtenListe();
+    const QStringList ZeitraumArten = ZeitraumArtenListe();
+    /// The period of `kind` on `today` for house `onr` as "dd.mm.yyyy" texts in `vonText`/`bisText`,
+    /// and ZeitraumVon/ZeitraumBis set from them. `wholeKind` is the kind that means the whole period
+    /// (1.1.1753 to 31.12.9999); kind 8 otherwise, and unknown kinds, keep the texts passed in. A text
+    /// that is no date (a missing house for kind 4) throws ConversionError.
+    void SetZeitraum(int kind, QString& vonText, int wholeKind, int onr, QString& bisText,
+                     const QDate& today = QDate::currentDate());
+    /// The period kind stored for a list in KOVA.INI [Zeit_Auswahl] (default 1, -1 read as 0); for
+    /// kind 7 the stored free period becomes the current one (today for both when either is invalid).
+    [[nodiscard]] int ReadZeitraumArt(const QString& listName);
+    /// Stores the kind of a list; for kind 7 also the current period as the free period.
+    void WriteZeitraumArt(const QString& listName, int kind);
 
 private:
     /// What this run changed, so that SaveAktAuswahl writes back only those values and a

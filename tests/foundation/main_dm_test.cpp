@@ -64,13 +64,18 @@ TEST_F(ConnectDatabaseTest, MissingReportDatabaseKeepsMainOpenAndWarns)
     QTemporaryDir dir;
     const QString mainPath = dir.path() + QStringLiteral("/kovaro2009.fdb");
     ASSERT_TRUE(QFile::copy(database().path(), mainPath));
+    {
+        // An older database: the upgrade after the connect brings the column back.
+        db::Connection old;
+        old.attach(db::ConnectParams(mainPath));
+        old.executeImmediate(QStringLiteral("ALTER TABLE OBJEKTE DROP GESKWNETTO"));
+        old.commit();
+    }
     TMain_DM dm2;
-    bool upgraded = false;
-    dm2.UpgradeSchemaA = [&](TMain_DM&) { upgraded = true; };
     QString label;
     EXPECT_EQ(ConnectDatabase(dm2, mainPath, &label), 0);
     EXPECT_TRUE(dm2.IBDatabase1.isConnected());
-    EXPECT_FALSE(upgraded);
+    EXPECT_FALSE(dm2.FieldExists(QStringLiteral("OBJEKTE"), QStringLiteral("GESKWNETTO")));
     ASSERT_EQ(messages->messages().size(), 1);
     EXPECT_EQ(messages->messages()[0].title, QStringLiteral("Warnung"));
     EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Verbindung zur Datenbank ") + mainPath +
@@ -80,7 +85,7 @@ TEST_F(ConnectDatabaseTest, MissingReportDatabaseKeepsMainOpenAndWarns)
     // Both present: connected, and the upgrade ran.
     ASSERT_TRUE(QFile::copy(database().reportPath(), dir.path() + QStringLiteral("/BERICHTE.FDB")));
     EXPECT_EQ(ConnectDatabase(dm2, mainPath, &label), 1);
-    EXPECT_TRUE(upgraded);
+    EXPECT_TRUE(dm2.FieldExists(QStringLiteral("OBJEKTE"), QStringLiteral("GESKWNETTO")));
     EXPECT_TRUE(dm2.IBDatabaseBerichte.isConnected());
     EXPECT_GT(dm2.NextGeneratorId(QStringLiteral("VERWALTER_NR_GEN")), 0);
 }

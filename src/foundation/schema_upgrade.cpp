@@ -1,0 +1,450 @@
+// The catalogue probes and schema upgrades of the main data module.
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/db/script.h"
+#include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/shipped_updates.h"
+
+#include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace kovaro {
+
+namespace {
+
+/// The letting tables and procedures: the same script a new database gets with its schema.
+const QString kLettingScript = QStringLiteral(":/ddl/main/860_letting_contracts.sql");
+
+/// The hourglass while an upgrade runs (only where there is a screen to show it).
+class WaitCursor
+{
+public:
+    WaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_on)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_on;
+};
+
+struct Column
+{
+    const char* name;
+    const char* type;
+};
+
+/// The type as the upgrade declares it: text columns always in the database's character set.
+QString declared(const char* type)
+{
+    QString t = QString::fromLatin1(type);
+    if (t.startsWith(QStringLiteral("VARCHAR")))
+        t += QStringLiteral(" CHARACTER SET WIN1252 COLLATE WIN1252");
+    return t;
+}
+
+/// Whether a catalogue query for one name finds a row.
+bool namedRowExists(db::Connection& c, const QString& sql, const char* parameter, const QString& name)
+{
+    db::Query q(c, sql);
+    q.bind(parameter, name);
+    const bool found = q.execFirst();
+    q.close();
+    return found;
+}
+
+/// The first row of a catalogue query on one column of one table (bound by name); false when none.
+bool catalogueRow(db::Connection& c, const QString& sql, const QString& table, const QString& field,
+                  const std::function<void(const db::Query&)>& read)
+{
+    db::Query q(c, sql);
+    q.bind("TBLNAME", table).bind("FLDNAME", field);
+    const bool found = q.execFirst();
+    if (found)
+        read(q);
+    q.close();
+    return found;
+}
+
+} // namespace
+
+// --- Probes ---------------------------------------------------------------------------------------
+
+bool TMain_DM::TableExists(const QString& tableName)
+{
+    return namedRowExists(IBDatabase1,
+                          QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME not "
+                                         "like 'RDB$%'and RDB$RELATION_NAME=:TBLNAME"),
+                          "TBLNAME", tableName);
+}
+
+bool TMain_DM::ProcedureExists(const QString& name)
+{
+    return namedRowExists(IBDatabase1,
+                          QStringLiteral("select pr.rdb$procedure_name from rdb$procedures pr where "
+                                         "pr.rdb$procedure_name=:NAME"),
+                          "NAME", name);
+}
+
+bool TMain_DM::FieldExists(const QString& tableName, const QString& fieldName)
+{
+    return catalogueRow(IBDatabase1,
+                        QStringLiteral("select f.rdb$field_name from rdb$relation_fields f left join rdb$fields fs on "
+                                       "fs.rdb$field_name = f.rdb$field_source where f.rdb$relation_name = :TBLNAME "
+                                       "and f.rdb$field_name = :FLDNAME"),
+                        tableName, fieldName, [](const db::Query&) {});
+}
+
+bool TMain_DM::FieldTypeIs(const QString& tableName, const QString& fieldName, int typeCode)
+{
+    int64_t type = 0;
+    catalogueRow(IBDatabase1,
+                 QStringLiteral("select f.rdb$field_name, fs.rdb$field_type from rdb$relation_fields f left join "
+                                "rdb$fields fs on fs.rdb$field_name = f.rdb$field_source where f.rdb$relation_name = "
+                                ":TBLNAME and f.rdb$field_name = :FLDNAME"),
+                 tableName, fieldName, [&](const db::Query& q) { type = q.asInt("RDB$FIELD_TYPE"); });
+    return type == typeCode;
+}
+
+// --- Statements -------------------------------------------------------------------------------------
+
+void TMain_DM::execDdl(const QString& sql)
+{
+    // A prepared statement on a table keeps the server from changing it.
+    IBDatabase1.clearStatementCache();
+    IBDatabase1.executeImmediate(sql);
+}
+
+void TMain_DM::execSql(const QString& sql)
+{
+    IBDatabase1.executeImmediate(sql);
+}
+
+// --- UpgradeSchemaA ---------------------------------------------------------------------------------
+
+void TMain_DM::UpgradeSchemaA()
+{
+    try {
+        upgradeA_portal();
+    } catch (const std::exception&) {
+        // The portal columns are not needed to work: the first failing step ends this block, what
+        // it committed stays, and the connection goes on.
+        try {
+            IBDatabase1.rollbackRetaining();
+        } catch (const std::exception&) {
+        }
+    }
+    upgradeA_structure();
+}
+
+void TMain_DM::upgradeA_portal()
+{
+    db::Connection& c = IBDatabase1;
+    auto add = [&](const QString& table, const Column& col) {
+        execDdl(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, QString::fromLatin1(col.name), declared(col.type)));
+    };
+    auto addIfMissing = [&](const QString& table, const Column& col) {
+        if (!FieldExists(table, QString::fromLatin1(col.name)))
+            add(table, col);
+    };
+    auto dropPortal = [&](const QString& table) {
+        if (!FieldExists(table, QStringLiteral("PORTAL")))
+            return false;
+        try {
+            execDdl(QStringLiteral("ALTER TABLE %1 DROP PORTAL").arg(table));
+        } catch (const db::DbError&) {
+            return false; // an old column that cannot go does no harm
+        }
+        return true;
+    };
+    static const Column portalState{"PORTALSTATUS", "SMALLINT"};
+    static const Column portalTarget[] = {{"BEWEIG", "SMALLINT"},
+                                          {"PORTALKATEGORIE", "VARCHAR(30)"},
+                                          {"PORTALDOKUMENT", "VARCHAR(255)"}};
+    static const Column portalRest[] = {
+        {"IMWEB", "SMALLINT"},          {"ENR", "INTEGER"},           {"BEWEIG_ID", "INTEGER"},
+        {"BEWEIG_ALT", "SMALLINT"},     {"PORTALKATEGORIE_ALT", "VARCHAR(30)"},
+        {"PORTALDOKUMENT_ALT", "VARCHAR(255)"}, {"ENR_ALT", "INTEGER"}, {"OBJEKT_ALT", "SMALLINT"},
+        {"KNR_ALT", "INTEGER"},         {"BEWEIG_ID_ALT", "INTEGER"}, {"DOKUMENT_ALT", "VARCHAR(255)"},
+        {"SYNC", "SMALLINT"},           {"PC_NAME", "VARCHAR(60)"}};
+    // A new person starts with portal state 0, in an upgraded database as in a new one.
+    static const Column wbz[] = {
+        {"WBZSTATUS", "SMALLINT DEFAULT 0"}, {"WBZDATUMLOGIN", "DATE"}, {"WBZDATUMZUGANG", "DATE"}};
+
+    if (!TableExists(QStringLiteral("OBJPORTAL_TEXTE"))) {
+        execDdl(QStringLiteral("CREATE TABLE OBJPORTAL_TEXTE (ONR INTEGER NOT NULL,BEWEIG SMALLINT NOT NULL,KATEGORIE "
+                               "INTEGER NOT NULL,TEXT VARCHAR (1024) CHARACTER SET WIN1252 COLLATE WIN1252)"));
+        execDdl(QStringLiteral("ALTER TABLE OBJPORTAL_TEXTE ADD CONSTRAINT PK_OBJPORTAL_TEXTE PRIMARY KEY (ONR, "
+                               "BEWEIG, KATEGORIE)"));
+        execDdl(QStringLiteral("ALTER TABLE OBJPORTAL_TEXTE ADD CONSTRAINT FK_OBJPORTAL_TEXTE_ONR FOREIGN KEY (ONR) "
+                               "REFERENCES OBJEKTE (ONR) ON DELETE CASCADE"));
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("OBJPORTAL_TEXTE"), QStringLiteral("SYNC"))) {
+        add(QStringLiteral("OBJPORTAL_TEXTE"), {"SYNC", "SMALLINT"});
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("STATUS"), QStringLiteral("WBZSONST1"))) {
+        for (const Column& col : {Column{"WBZSONST1", "VARCHAR(10)"}, Column{"WBZSONST2", "VARCHAR(30)"},
+                                  Column{"PORTALGESTARTET", "INTEGER"}})
+            add(QStringLiteral("STATUS"), col);
+        c.commitRetaining();
+    }
+    for (const QString& table : {QStringLiteral("BEWOHNER"), QStringLiteral("EIGENTUEMER")}) {
+        if (FieldExists(table, QStringLiteral("WBZSTATUS")))
+            continue;
+        for (const Column& col : wbz)
+            add(table, col);
+        c.commitRetaining();
+        execSql(QStringLiteral("UPDATE %1 SET WBZSTATUS=0").arg(table));
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("NACHWEIS"), QStringLiteral("IMWEB"))) {
+        const QString t = QStringLiteral("NACHWEIS");
+        for (const Column& col : portalTarget)
+            addIfMissing(t, col);
+        add(t, portalState);
+        dropPortal(t);
+        for (const Column& col : portalRest)
+            add(t, col);
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("TERMINE"), QStringLiteral("IMWEB"))) {
+        const QString t = QStringLiteral("TERMINE");
+        if (dropPortal(t)) {
+            try {
+                c.commitRetaining();
+            } catch (const db::DbError&) {
+                c.rollbackRetaining();
+            }
+        }
+        for (const Column& col : portalTarget)
+            addIfMissing(t, col);
+        add(t, portalState);
+        for (const Column& col : portalRest)
+            add(t, col);
+        c.commitRetaining();
+    }
+}
+
+void TMain_DM::upgradeA_structure()
+{
+    db::Connection& c = IBDatabase1;
+    for (const QString& column : {QStringLiteral("ENERGWW"), QStringLiteral("ENERGHEIZ")}) {
+        if (FieldExists(QStringLiteral("OBJEKTE"), column))
+            continue;
+        execDdl(QStringLiteral("ALTER TABLE OBJEKTE ADD %1 NUMERIC(18,4) DEFAULT 0").arg(column));
+        c.commitRetaining();
+        // Houses made before the column existed get 0 as well.
+        execSql(QStringLiteral("UPDATE OBJEKTE SET %1=0 WHERE %1 IS NULL").arg(column));
+        c.commitRetaining();
+    }
+    if (FieldTypeIs(QStringLiteral("NKMASTER"), QStringLiteral("HGNEUVZ"), 8)) {
+        execDdl(QStringLiteral("ALTER TABLE NKMASTER ALTER COLUMN HGNEUVZ TYPE NUMERIC (15, 2)"));
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("OBJEKTE"), QStringLiteral("GESKWNETTO"))) {
+        execDdl(QStringLiteral("ALTER TABLE OBJEKTE ADD GESKWNETTO NUMERIC(18,2)"));
+        c.commitRetaining();
+    }
+    // A manager's start password is stored as a salted hash, far longer than the old column.
+    int64_t length = -1;
+    catalogueRow(c,
+                 QStringLiteral("select fs.rdb$character_length, fs.rdb$field_length from rdb$relation_fields f join "
+                                "rdb$fields fs on fs.rdb$field_name = f.rdb$field_source where f.rdb$relation_name = "
+                                ":TBLNAME and f.rdb$field_name = :FLDNAME"),
+                 QStringLiteral("VERWALTER"), QStringLiteral("WBZPW"), [&](const db::Query& q) {
+                     length = std::abs(q.isNull("RDB$CHARACTER_LENGTH") ? q.asInt("RDB$FIELD_LENGTH")
+                                                                         : q.asInt("RDB$CHARACTER_LENGTH"));
+                 });
+    if (length >= 0 && length < 128) {
+        execDdl(QStringLiteral("ALTER TABLE VERWALTER ALTER COLUMN WBZPW TYPE VARCHAR (128) CHARACTER SET WIN1252"));
+        c.commitRetaining();
+    }
+}
+
+// --- UpgradeSchemaB ---------------------------------------------------------------------------------
+
+void TMain_DM::UpgradeSchemaB(const QString& shippedFolder)
+{
+    upgradeB_structure();
+    const QString folder = ShippedUpdates::folderOrDefault(shippedFolder);
+
+    if (ShippedUpdates::hasScripts(folder)) {
+        QStringList ran;
+        {
+            WaitCursor wait;
+            IniFile kova(iniPath(ini::KovaIni));
+            const bool rerunAll = kova.ReadBool(QStringLiteral("VOREINSTELLUNGEN"), QStringLiteral("AKTSERVICE"), true);
+            if (rerunAll)
+                kova.WriteBool(QStringLiteral("VOREINSTELLUNGEN"), QStringLiteral("AKTSERVICE"), false);
+            ran = ShippedUpdates::runServiceScripts(IBDatabase1, folder, rerunAll);
+        }
+        if (!ran.isEmpty()) {
+            QString report = QStringLiteral("Folgende Listen wurden aktualisiert (aufgrund neuer Service-Datei oder "
+                                            "Datenwiederherstellung):\n");
+            for (const QString& name : ran)
+                report += u'\n' + name;
+            MsgDlg(report, mtInformation, 0, mbOK);
+        }
+    }
+
+    if (ShippedUpdates::hasLayouts(folder)) {
+        QStringList stored;
+        {
+            WaitCursor wait;
+            stored = ShippedUpdates::loadReportLayouts(IBDatabaseBerichte, folder);
+        }
+        if (!stored.isEmpty()) {
+            QString report = QStringLiteral("Folgende Berichte wurden aktualisiert (aufgrund neuer Service-Datei oder "
+                                            "Datenwiederherstellung):\n\n");
+            for (const QString& name : stored)
+                report += name + QStringLiteral("  ");
+            MsgDlg(report, mtInformation, 0, mbOK);
+        }
+    }
+}
+
+void TMain_DM::upgradeB_structure()
+{
+    db::Connection& c = IBDatabase1;
+
+    // Meter conversion factors were once created with default 0; every 0 or missing factor becomes 1, once.
+    QString zumrechDefault;
+    const bool hasZumrech = catalogueRow(c,
+                                         QStringLiteral("select rdb$field_name,rdb$default_source from "
+                                                        "rdb$relation_fields where rdb$relation_name=:TBLNAME and "
+                                                        "rdb$field_name=:FLDNAME"),
+                                         QStringLiteral("WZAEHLER"), QStringLiteral("ZUMRECH1"),
+                                         [&](const db::Query& q) { zumrechDefault = q.asString("RDB$DEFAULT_SOURCE"); });
+    if (hasZumrech && zumrechDefault.trimmed() == QStringLiteral("DEFAULT 0")) {
+        for (int n = 1; n <= 16; ++n) {
+            execDdl(QStringLiteral("alter table wzaehler alter zumrech%1 set DEFAULT 1").arg(n));
+            execSql(QStringLiteral("update WZAEHLER set ZUMRECH%1=1 where ZUMRECH%1 is null or ZUMRECH%1=0").arg(n));
+        }
+        c.commitRetaining();
+    }
+
+    QString heizpara9Domain;
+    catalogueRow(c,
+                 QStringLiteral("select rdb$field_source from rdb$relation_fields where rdb$relation_name=:TBLNAME and "
+                                "rdb$field_name=:FLDNAME"),
+                 QStringLiteral("OBJEKTE"), QStringLiteral("HEIZPARA9"),
+                 [&](const db::Query& q) { heizpara9Domain = q.asString("RDB$FIELD_SOURCE").trimmed(); });
+    if (heizpara9Domain == QStringLiteral("T_YESNO")) {
+        execDdl(QStringLiteral("ALTER TABLE OBJEKTE ALTER COLUMN HEIZPARA9 TYPE CHAR (1) CHARACTER SET WIN1252"));
+        c.commitRetaining();
+    }
+
+    if (!FieldExists(QStringLiteral("NKDETAIL"), QStringLiteral("EAR"))) {
+        execDdl(QStringLiteral("ALTER TABLE NKDETAIL ADD EAR SMALLINT"));
+        c.commitRetaining();
+    }
+    for (const QString& column : {QStringLiteral("WEG_ZUF_GES_IST"), QStringLiteral("WEG_ZUF_GES_SOLL"),
+                                 QStringLiteral("WEG_ZUF_ANTEIL_FEHLBETRAG")}) {
+        if (FieldExists(QStringLiteral("NKMASTER"), column))
+            continue;
+        execDdl(QStringLiteral("ALTER TABLE NKMASTER ADD %1 NUMERIC(15,2)").arg(column));
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("NKMASTER"), QStringLiteral("ENTRL_ANTEIL"))) {
+        execDdl(QStringLiteral("ALTER TABLE NKMASTER ADD ENTRL_ANTEIL NUMERIC(15,2)"));
+        execDdl(QStringLiteral("ALTER TABLE NKMASTER ADD ENTRL_ANTEIL_UST NUMERIC(15,2)"));
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("EIGENTUEMER"), QStringLiteral("IST_RL_POS"))) {
+        execDdl(QStringLiteral("ALTER TABLE EIGENTUEMER ADD IST_RL_POS NUMERIC(15,2)"));
+        c.commitRetaining();
+    }
+    if (!FieldExists(QStringLiteral("EIGENTUEMER"), QStringLiteral("SOLL_RL_POS"))) {
+        execDdl(QStringLiteral("ALTER TABLE EIGENTUEMER ADD SOLL_RL_POS NUMERIC(15,2)"));
+        c.commitRetaining();
+        rebuildReservePositionMarks();
+    }
+    if (!FieldExists(QStringLiteral("RUECKPOS"), QStringLiteral("ZUF_SOLL"))) {
+        execDdl(QStringLiteral("ALTER TABLE RUECKPOS ADD ZUF_SOLL NUMERIC (18, 2) DEFAULT 0"));
+        execDdl(QStringLiteral("ALTER TABLE RUECKPOS ADD ENDSTAND_SOLL NUMERIC (18, 2)"));
+        c.commitRetaining();
+    }
+}
+
+void TMain_DM::rebuildReservePositionMarks()
+{
+    db::Connection& c = IBDatabase1;
+    execSql(QStringLiteral("update konten set rlpos=null"));
+    c.commitRetaining();
+
+    std::vector<std::pair<int64_t, int64_t>> positions; // ONR, NR
+    {
+        db::Query q(c, QStringLiteral("select onr,nr from rueckpos order by onr,nr"));
+        for (q.exec(); q.next();)
+            positions.emplace_back(q.asInt("ONR"), q.asInt("NR"));
+    }
+    // Every allocation, withdrawal and investment account of a position, and each of its booking
+    // accounts, carries the position's number; a later position of the same house overwrites.
+    db::Query mark(c, QStringLiteral("update konten set rlpos=:NR where onr=:ONR and knr in "
+                                     "(select kzuf as konto from rueckpos where nr=:NR union "
+                                     "select kentn as konto from rueckpos where nr=:NR union "
+                                     "select knrp as konto from rueckpos where nr=:NR union "
+                                     "select knr as konto from rueckbkt where rueckpos=:NR)"));
+    for (const auto& [onr, nr] : positions)
+        mark.bind("NR", nr).bind("ONR", onr).exec();
+    c.commitRetaining();
+    execSql(QStringLiteral("update stammkto set rlpos=null where rlpos is not null"));
+    c.commitRetaining();
+}
+
+// --- Letting tables, null keys ------------------------------------------------------------------------
+
+bool TMain_DM::CreateSevTables(bool silent)
+{
+    QFile f(kLettingScript);
+    bool ok = f.open(QIODevice::ReadOnly);
+    if (ok) {
+        const auto result =
+            db::ScriptRunner::run(IBDatabase1, QString::fromUtf8(f.readAll()), db::ScriptRunner::OnError::Stop);
+        ok = result.ok();
+    }
+    if (!ok && !silent)
+        MsgDlg(QStringLiteral("Die Datenbank für die Sondereigentumsverwaltung konnte nicht aktualisiert werden. "
+                              "Bitte kontaktieren Sie den technischen Support."),
+               mtInformation, 0, mbOK);
+    return ok;
+}
+
+void TMain_DM::DeleteNullKeyRows()
+{
+    std::vector<std::pair<QString, QString>> keys; // table, column
+    {
+        db::Query q(IBDatabase1,
+                    QStringLiteral("select rc.rdb$relation_name,i.rdb$field_name,i.rdb$field_position from "
+                                   "rdb$relation_constraints rc, rdb$index_segments i where (i.rdb$index_name = "
+                                   "rc.rdb$index_name) and (rc.rdb$constraint_type = 'PRIMARY KEY') order by "
+                                   "rc.rdb$relation_name, rc.rdb$constraint_name, i.rdb$field_position"));
+        for (q.exec(); q.next();)
+            keys.emplace_back(q.asString("RDB$RELATION_NAME").trimmed(), q.asString("RDB$FIELD_NAME").trimmed());
+    }
+    // The names come from the catalogue and are spliced only as quoted identifiers.
+    for (const auto& [table, column] : keys)
+        execSql(QStringLiteral("delete from %1 where %2 is null")
+                    .arg(db::quoteIdentifier(table), db::quoteIdentifier(column)));
+    IBDatabase1.commitRetaining();
+}
+
+} // namespace kovaro

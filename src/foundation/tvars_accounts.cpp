@@ -1,0 +1,376 @@
+// The global state's allocation-key and payment-kind tables and its account-number routines.
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/main_dm.h"
+#include "foundation/numbers.h"
+#include "foundation/tvars.h"
+
+namespace kovaro {
+
+namespace {
+
+/// Reads the key rows of one side into their slots; numbers outside [first, last] have no slot.
+void loadKeySide(std::array<AllocationKeySlot, 100>& keys, const QString& sql, int nr, int first, int last)
+{
+    db::Query q(MainConnection(), sql);
+    q.bind("NR", nr);
+    for (q.exec(); q.next();) {
+        const int64_t keyNr = q.asInt("NR");
+        if (keyNr < first || keyNr > last)
+            continue;
+        AllocationKeySlot& s = keys[size_t(keyNr)];
+        s = AllocationKeySlot{};
+        s.Nr = int(keyNr);
+        s.Bez = q.asString("BEZ");
+        s.Einheit = q.asString("EINHEIT");
+        s.Art = int(q.asInt("ART"));
+        s.Weg = q.asString("WEG") == u"J";
+        s.Zaehler = q.asString("ZAEHLER") == u"J";
+        s.ZSumme = int(q.asInt("ZSUMME"));
+    }
+}
+
+void loadPaymentKinds(VZArten_Typ& kinds, const QString& sql, int onr)
+{
+    db::Query q(MainConnection(), sql);
+    q.bind("IONR", onr);
+    q.exec();
+    for (size_t i = 1; i <= 8 && q.next(); ++i) {
+        kinds.KNR[i] = int(q.asInt("KNR"));
+        kinds.KKLASSE[i] = int(q.asInt("KKLASSE"));
+        kinds.Bez[i] = q.asString("BEZ");
+        kinds.InUse[i] = true;
+        kinds.Prior[i] = int(q.asInt("PRIOR"));
+        kinds.Soll[i] = int(q.asInt("SOLL"));
+        kinds.Monat[i] = int(q.asInt("MONAT"));
+        kinds.MwstSatz[i] = int(q.asInt("MWSTSATZ"));
+        kinds.MwstSatzP[i] = q.asDouble("MWSTSATZ_P");
+        kinds.MwstSatzG[i] = q.asDouble("MWSTSATZ_G");
+    }
+    q.close();
+}
+
+bool isKeyNumber(int64_t nr)
+{
+    return nr >= 1 && nr <= 99;
+}
+
+} // namespace
+
+// --- Allocation keys and payment kinds ----------------------------------------------------------------
+
+void TVars::LoadUmlageschluessel(int nr, bool fromSampleChart)
+{
+    Schluessel.fill(AllocationKeySlot{});
+    const QString where = fromSampleChart ? QStringLiteral("MKRNR") : QStringLiteral("ONR");
+    loadKeySide(Schluessel, QStringLiteral("select * from buschlu where %1=:NR order by nr").arg(where), nr, 1, 49);
+    loadKeySide(Schluessel, QStringLiteral("select * from euschlu where %1=:NR order by nr").arg(where), nr, 50, 99);
+}
+
+void TVars::MarkUsedUmlageschluessel()
+{
+    for (AllocationKeySlot& s : Schluessel)
+        s.InUse = false;
+    db::Connection& c = MainConnection();
+
+    db::Query accounts(c, QStringLiteral("select KUschlNr1, KKstNr, KUschlNr2 from konten where ONr=:ONR and KKstNr<3 "
+                                         "and KNR<100000"));
+    accounts.bind("ONR", AktObjekt);
+    for (accounts.exec(); accounts.next();) {
+        for (const char* column : {"KUSCHLNR1", "KUSCHLNR2"}) {
+            const int64_t key = accounts.asInt(QString::fromLatin1(column), -1);
+            if (!isKeyNumber(key))
+                continue;
+            Schluessel[size_t(key)].InUse = true;
+            Schluessel[size_t(key)].KKstNr = int(accounts.asInt("KKSTNR"));
+        }
+    }
+
+    db::Query house(c, QStringLiteral("select HeizExtern,BUschl1,BUschl2,WUschl1,WUschl2,KWUSchl from objekte where "
+                                      "ONR=:ONR"));
+    house.bind("ONR", AktObjekt);
+    if (house.execFirst() && house.asString("HEIZEXTERN") == u"N") {
+        for (const char* column : {"BUSCHL1", "BUSCHL2", "WUSCHL1", "WUSCHL2", "KWUSCHL"}) {
+            const int64_t key = house.asInt(QString::fromLatin1(column), -1);
+            if (isKeyNumber(key))
+                Schluessel[size_t(key)].InUse = true;
+        }
+    }
+    house.close();
+
+    try {
+        db::Query letting(c, QStringLiteral("select USCHLQM+1 as USCHLNR from severtrag where ONr=:ONR and "
+                                            "MIETGARANTIEART>0"));
+        letting.bind("ONR", AktObjekt);
+        for (letting.exec(); letting.next();) {
+            const int64_t key = letting.asInt("USCHLNR", -1);
+            if (isKeyNumber(key))
+                Schluessel[size_t(key)].InUse = true;
+        }
+    } catch (const db::DbError&) {
+        // A database without the letting tables has no contracts to mark keys.
+    }
+}
+
+void TVars::LoadVZArten(int onr)
+{
+    VZArtenBew = VZArten_Typ{};
+    VZArtenEig = VZArten_Typ{};
+    const int art = GetHausArt(onr);
+    if (art != 1)
+        loadPaymentKinds(VZArtenBew,
+                         QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR"), onr);
+    if (art != 0)
+        loadPaymentKinds(VZArtenEig,
+                         QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE>=15 order by NR"), onr);
+}
+
+void TVars::SelectVZArten(int knr)
+{
+    VZArten = knr > 199999 ? VZArtenEig : VZArtenBew;
+}
+
+void TVars::ZaehlerMaskText(int mask, bool empty, QString& text, const QString& prefix)
+{
+    if (empty)
+        return;
+    QStringList meters;
+    for (int n = 1; n <= 16; ++n)
+        if (mask & (1 << (n - 1)))
+            meters << prefix + QString::number(n);
+    text = meters.join(u'+');
+}
+
+// --- Account numbers ------------------------------------------------------------------------------------
+
+QString TVars::KontoNrToText(int64_t knr)
+{
+    QString text = QString::number(knr);
+    if (knr > 99999) {
+        text[0] = knr >= 300000 ? u'S' : knr < 200000 ? u'B' : u'E';
+        text.insert(1, u'.');
+        text.insert(5, u'.');
+    }
+    return text;
+}
+
+QString TVars::KontoTextToNr(const QString& text)
+{
+    QString digits = text;
+    digits.replace(u'B', u'1').replace(u'E', u'2').replace(u'S', u'3');
+    digits.remove(u' ').remove(u'\'').remove(u'.');
+    return digits;
+}
+
+void TVars::KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr)
+{
+    if (knr < 100000) {
+        enr = -1;
+        return;
+    }
+    // Residents 100000, owners 200000, letting contracts 300000: + 100 * unit + person.
+    const int64_t r = knr < 200000 ? knr - 100000 : knr < 300000 ? knr - 200000 : knr - 300000;
+    isSubKonto = r % 100 != 0;
+    enr = int(r / 100);
+}
+
+int TVars::ParseKontoItem(const QString& itemText, QString& kontoText, QString& name)
+{
+    if (itemText.isEmpty())
+        return -1;
+    bool ok = false;
+    const QChar first = itemText.at(0);
+    if (first == u'B' || first == u'E') {
+        QString item = itemText;
+        item[0] = first == u'B' ? u'1' : u'2';
+        name = item.mid(9);
+        kontoText = item.left(8);
+        QString digits = kontoText;
+        if (digits.size() >= 6 && digits.at(5) == u'.')
+            digits.remove(5, 1);
+        if (digits.size() >= 2 && digits.at(1) == u'.')
+            digits.remove(1, 1);
+        const int knr = digits.toInt(&ok);
+        return ok ? knr : -1;
+    }
+    if (!first.isDigit())
+        return -1; // letting-contract items ("S...") and anything else
+    const qsizetype blank = itemText.indexOf(u' ');
+    kontoText = blank < 0 ? itemText : itemText.left(blank);
+    name = blank < 0 ? QString() : itemText.mid(blank + 1);
+    const int knr = kontoText.toInt(&ok);
+    return ok ? knr : -1;
+}
+
+// --- Look-ups ----------------------------------------------------------------------------------------------
+
+void TVars::GetKontoBez(int onr, int knr, QString& text)
+{
+    db::Query q(MainConnection(), QStringLiteral("select KBEZ, KKLASSE, USTVOR from konten where ONR=:ONR and KNR=:KNR"));
+    q.bind("ONR", onr).bind("KNR", knr);
+    text = q.execFirst() ? q.asString("KBEZ") : QString();
+    q.close();
+}
+
+int TVars::GetKontoKlasse(int onr, int knr, double& ustVor)
+{
+    db::Query q(MainConnection(), QStringLiteral("select KBEZ, KKLASSE, USTVOR from konten where ONR=:ONR and KNR=:KNR"));
+    q.bind("ONR", onr).bind("KNR", knr);
+    const bool found = q.execFirst();
+    ustVor = found ? double(RoundToInteger(q.asDouble("USTVOR"))) : 0.0;
+    const int klasse = found ? int(q.asInt("KKLASSE")) : 0;
+    q.close();
+    return klasse;
+}
+
+int TVars::GetKontoKlasseMitMuster(int onr, int knr)
+{
+    // The shared sample chart (house 0) stands in for an account the house does not have.
+    db::Query q(MainConnection(), QStringLiteral("select KKLASSE from konten where ONR=:ONR and KNR=:KNR"));
+    for (int house : {onr, 0}) {
+        q.bind("ONR", house).bind("KNR", knr);
+        if (q.execFirst()) {
+            const int klasse = int(q.asInt("KKLASSE"));
+            q.close();
+            return klasse;
+        }
+    }
+    return 0;
+}
+
+int TVars::GetHausArt(int onr)
+{
+    db::Query q(MainConnection(), QStringLiteral("select BSONST from objekte where ONR=:ONR"));
+    q.bind("ONR", onr);
+    const int art = q.execFirst() ? int(q.asInt("BSONST")) : 0;
+    q.close();
+    return art;
+}
+
+void TVars::HausCaption(int onr, bool noPrefix, QString& text)
+{
+    db::Query q(MainConnection(), QStringLiteral("select ONR,Art,OBEZ,OStrasse,OPLZOrt from objekte where ONR=:ONR"));
+    q.bind("ONR", onr);
+    const bool found = q.execFirst();
+    auto field = [&](const char* column) { return found ? q.asString(QString::fromLatin1(column)) : QString(); };
+    const QString prefix = noPrefix ? QString()
+                                    : field("ART") + u' ' + QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) +
+                                          QStringLiteral("->");
+    text = prefix + field("OBEZ") + u' ' + field("OSTRASSE") + QStringLiteral(", ") + field("OPLZORT");
+    q.close();
+}
+
+void TVars::GetZahlartText(int onr, int knr, QString& text)
+{
+    for (size_t i = 1; i <= 8; ++i) {
+        const int entry = ZahlartKonten[i];
+        if (entry > 99999 && knr == VZArten.KNR[i]) {
+            text = VZArten.Bez[i];
+            return;
+        }
+        if (entry <= 99999 && knr == entry) {
+            QString bez;
+            GetKontoBez(onr, entry, bez);
+            text = QString::number(entry) + u' ' + bez;
+            return;
+        }
+    }
+}
+
+// --- Account-class filter -----------------------------------------------------------------------------------
+
+QStringList TVars::KlassenFilterListe(int side)
+{
+    const QStringList common = {QStringLiteral("Ausgabekonten"), QStringLiteral("Einnahmekonten"),
+                                QStringLiteral("Umlagefähige Konten"), QStringLiteral("Nicht umlf. Konten")};
+    const QString heizung = QStringLiteral("Heizkosten Konten");
+    const QString betrieb = QStringLiteral("Betriebskosten Konten");
+    const QString aktiv = QStringLiteral("Bestandskonten (A)");
+    const QString passiv = QStringLiteral("Bestandskonten (P)");
+    const QString kreditoren = QStringLiteral("Lieferanten (Kreditoren)");
+    const QString alle = QStringLiteral("Alle Kontenklassen");
+    switch (side) {
+    case 0:
+        return common + QStringList{betrieb, heizung, aktiv, passiv, QStringLiteral("Bewohner (Debitoren)"), kreditoren,
+                                    alle};
+    case 1:
+        return common + QStringList{aktiv, passiv, QStringLiteral("Eigentümer (Debitoren)"), kreditoren, alle};
+    default:
+        return common + QStringList{QStringLiteral("Umlagefähige Konten (Bew.)"),
+                                    QStringLiteral("Umlagefähige Konten (Eig.)"),
+                                    betrieb,
+                                    heizung,
+                                    aktiv,
+                                    passiv,
+                                    QStringLiteral("Bew./Eig. (Debitoren)"),
+                                    kreditoren,
+                                    alle};
+    }
+}
+
+int TVars::FillKlassenFilter(int side, int prevSide, int knr, int onr, int prevIndex, QStringList& items)
+{
+    int result = 0;
+    if (side != prevSide || items.isEmpty()) {
+        items = side == 0 ? KlassenFilterBew : side == 1 ? KlassenFilterEig : KlassenFilterAlle;
+        // The first four entries are the same in every list; the others move with the list.
+        if (prevSide != -1) {
+            if (prevIndex >= 0 && prevIndex <= 3)
+                result = prevIndex;
+            else if (prevSide == 1 && prevIndex > 3)
+                result = side == 0 ? prevIndex + 2 : side == 2 ? prevIndex + 4 : 0;
+            else if (prevSide == 2 && prevIndex > 7)
+                result = side == 0 ? prevIndex - 2 : side == 1 ? prevIndex - 4 : 0;
+            else if (prevSide == 0 && prevIndex >= 6)
+                result = side == 1 ? prevIndex - 2 : side == 2 ? prevIndex + 2 : 0;
+        }
+    }
+    if (knr == 0 || knr == -1 || knr == -2) {
+        if (prevSide == side || prevSide == -1)
+            result = prevIndex;
+    } else {
+        const int klasse = GetKontoKlasseMitMuster(onr, knr);
+        if (klasse == 1)
+            result = 0;
+        else if (klasse >= 10 && klasse <= 19)
+            result = 1;
+        else if (klasse >= 20 && klasse <= 24)
+            result = IndexOfContaining(QStringLiteral("Bestandskonten (A)"), items);
+        else if (klasse == 27)
+            result = IndexOfContaining(QStringLiteral("Bestandskonten (P)"), items);
+        else if (klasse == 30)
+            result = int(items.size()) - 1;
+        else if (klasse >= 60 && klasse <= 64)
+            result = IndexOfContaining(QStringLiteral("Debitoren"), items);
+        else if (klasse == 71)
+            result = IndexOfContaining(QStringLiteral("Kreditoren"), items);
+    }
+    return result >= 0 && result < items.size() ? result : 0;
+}
+
+int TVars::KlassenFilterCode(const QString& entry)
+{
+    if (entry == u"Einnahmekonten")
+        return 3;
+    if (entry == u"Bestandskonten (A)")
+        return 18;
+    if (entry == u"Bestandskonten (P)")
+        return 15;
+    if (entry.contains(u"Debitoren"))
+        return 9;
+    if (entry.contains(u"Kreditoren"))
+        return 14;
+    if (entry == u"Alle Kontenklassen")
+        return 0;
+    return 1;
+}
+
+int TVars::IndexOfContaining(const QString& text, const QStringList& items)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i).contains(text))
+            return i;
+    return 0;
+}
+
+} // namespace kovaro
