@@ -22,13 +22,6 @@ const QString kHdAbschlText = QStringLiteral(
     "Hinweis der Finanzverwaltung: Zur Überprüfung der Bescheinigung kann das Finanzamt die Vorlage von Unterlagen "
     "und Zahlungsnachweisen vom Verwalter oder Vermieter verlangen.");
 
-db::Connection& mainConnection()
-{
-    if (!Main_DM)
-        throw db::DbError(QStringLiteral("Keine Verbindung zur Datenbank."));
-    return Main_DM->IBDatabase1;
-}
-
 /// Memo text → list: one entry per line (CR LF, LF or CR), a trailing line break adds no entry.
 QStringList linesOf(const QString& text)
 {
@@ -95,7 +88,7 @@ void TVars::OnCreate(const QString& progDir)
 
 void TVars::LoadStatusSettings()
 {
-    db::Connection& c = mainConnection();
+    db::Connection& c = MainConnection();
     db::Query q(c, QStringLiteral("SELECT * FROM STATUS ORDER BY NR"));
     if (!q.execFirst())
         throw db::DbError(QStringLiteral("Die Tabelle STATUS enthält keine Einstellungen."));
@@ -178,7 +171,7 @@ void TVars::LoadStatusSettings()
 
 void TVars::LoadVerwalter(int verwNr, QString& loginName)
 {
-    db::Connection& c = mainConnection();
+    db::Connection& c = MainConnection();
     db::Query q(c, QStringLiteral("SELECT * FROM VERWALTER WHERE NR = :INR"));
     q.bind("INR", verwNr);
     if (q.execFirst()) {
@@ -249,7 +242,7 @@ void TVars::LoadVerwalter(int verwNr, QString& loginName)
 
 bool TVars::SaveAktAuswahl(bool freeLists)
 {
-    db::Connection& c = mainConnection();
+    db::Connection& c = MainConnection();
     db::Query v(c, QStringLiteral("UPDATE VERWALTER SET IAKTOBJ = :IONR, IAKTEINH = :IENR WHERE NR = :IVERWNR"));
     v.bind("IONR", AktObjekt).bind("IENR", AktEinheit).bind("IVERWNR", AktVerwalter).exec();
 
@@ -315,7 +308,7 @@ void TVars::FormDestroy()
 QStringList TVars::ReadStatusList(const QString& fieldName)
 {
     // The column name is spliced as an identifier: it comes from the callers' own constants.
-    db::Query q(mainConnection(),
+    db::Query q(MainConnection(),
                 QStringLiteral("SELECT %1 FROM STATUS ORDER BY NR").arg(db::quoteIdentifier(fieldName)));
     if (!q.execFirst())
         return {};
@@ -324,7 +317,7 @@ QStringList TVars::ReadStatusList(const QString& fieldName)
 
 void TVars::WriteStatusList(const QStringList& list, const QString& fieldName)
 {
-    db::Query u(mainConnection(), QStringLiteral("UPDATE STATUS SET %1 = :T WHERE NR = (SELECT MIN(NR) FROM STATUS)")
+    db::Query u(MainConnection(), QStringLiteral("UPDATE STATUS SET %1 = :T WHERE NR = (SELECT MIN(NR) FROM STATUS)")
                                       .arg(db::quoteIdentifier(fieldName)));
     u.bind("T", list.join(QStringLiteral("\r\n")));
     u.exec();
