@@ -104,6 +104,7 @@ GridLayout readLayout(const IniFile& ini, const QString& viewName)
         if (!name.isEmpty() && !layout.groupColumns.contains(name, Qt::CaseInsensitive))
             layout.groupColumns << name;
     }
+    layout.groupBox = s.flag(QStringLiteral("GroupBox"), !layout.groupColumns.isEmpty());
     return layout;
 }
 
@@ -128,6 +129,7 @@ void writeLayout(IniFile& ini, const QString& viewName, const GridLayout& layout
     v.append({QStringLiteral("GroupCount"), num(int(layout.groupColumns.size()))});
     for (int i = 0; i < layout.groupColumns.size(); ++i)
         v.append({key("Group", i), layout.groupColumns[i]});
+    v.append({QStringLiteral("GroupBox"), num(layout.groupBox ? 1 : 0)});
     ini.ReplaceSection(viewName, v);
 }
 

@@ -31,6 +31,7 @@ struct GridLayout
     std::vector<Column> columns;
     std::vector<SortKey> sortKeys; ///< first, second, third ... sort key
     QStringList groupColumns;      ///< outermost group first
+    bool groupBox = false;         ///< the group box above the grid is shown
 
     [[nodiscard]] const Column* column(const QString& name) const;
 };

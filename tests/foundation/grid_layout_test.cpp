@@ -26,6 +26,7 @@ TEST_F(GridLayoutIniTest, LayoutRoundTripsThroughTheViewSection)
                       {QStringLiteral("OPLZORT"), 1, 120, false}};
     layout.sortKeys = {{QStringLiteral("OBEZ"), true}, {QStringLiteral("ONR"), false}};
     layout.groupColumns = {QStringLiteral("OPLZORT")};
+    layout.groupBox = true;
     grid_ini::writeLayout(ini, QStringLiteral("cxGridHausDBTableView1"), layout);
 
     const GridLayout back = grid_ini::readLayout(ini, QStringLiteral("CXGRIDHAUSDBTABLEVIEW1"));
@@ -36,6 +37,7 @@ TEST_F(GridLayoutIniTest, LayoutRoundTripsThroughTheViewSection)
     EXPECT_FALSE(back.columns[2].visible);
     EXPECT_EQ(back.sortKeys, layout.sortKeys);
     EXPECT_EQ(back.groupColumns, layout.groupColumns);
+    EXPECT_TRUE(back.groupBox);
 
     // Saving again replaces the section: a column dropped from the layout is gone.
     layout.columns.pop_back();
