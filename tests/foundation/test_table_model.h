@@ -27,7 +27,8 @@ public:
         m_rows = std::move(rows);
         endResetModel();
     }
-    QStringList formats; ///< per column, for DisplayFormatRole
+    QStringList formats;  ///< per column, for DisplayFormatRole
+    QStringList captions; ///< per column; the lower-case name when missing
 
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_columns.size()); }
@@ -36,6 +37,9 @@ public:
         const QVariant& v = m_rows[size_t(i.row())][size_t(i.column())];
         if (role == Qt::EditRole)
             return v;
+        if (role == Qt::TextAlignmentRole && (v.metaType() == QMetaType::fromType<db::Decimal>() ||
+                                              v.metaType().id() == QMetaType::LongLong))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
         if (v.metaType() == QMetaType::fromType<db::Decimal>()) {
@@ -49,7 +53,7 @@ public:
         if (o != Qt::Horizontal)
             return {};
         if (role == Qt::DisplayRole)
-            return m_columns[s].toLower();
+            return captions.value(s, m_columns[s].toLower());
         if (role == ColumnNameRole)
             return m_columns[s];
         if (role == DisplayFormatRole)

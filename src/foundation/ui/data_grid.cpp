@@ -37,7 +37,9 @@ const QString kAllValues = QStringLiteral("(Alle)");
 
 QColor gridLineColour(const QWidget* w)
 {
-    return QColor::fromRgba(QRgb(w->style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, w)));
+    QStyleOption opt;
+    opt.initFrom(w);
+    return QColor::fromRgba(QRgb(w->style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, w)));
 }
 
 /// The left edge of the first visible column in viewport coordinates.
@@ -597,8 +599,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_rows(new GridViewModel(
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::sortByHeaderClick);
     connect(header, &QHeaderView::customContextMenuRequested, this, &DataGrid::showHeaderMenu);
     connect(header, &QHeaderView::sectionResized, this, [this](int logical) {
-        if (!m_fitting && m_autoWidth)
-            refit(logical);
+        // Only a width the user drags counts; the grid's own changes are made while fitting.
+        if (!m_fitting && (QApplication::mouseButtons() & Qt::LeftButton)) {
+            if (m_autoWidth)
+                refit(logical);
+            else
+                rememberWidths();
+        }
         findChild<QWidget*>(QStringLiteral("Footer"))->update();
     });
     connect(header, &QHeaderView::sectionMoved, footer, qOverload<>(&QWidget::update));
@@ -663,6 +670,8 @@ void DataGrid::setOptions(const GridOptions& options)
 
 void DataGrid::setAutoWidth(bool on)
 {
+    if (on && !m_autoWidth)
+        rememberWidths();
     m_autoWidth = on;
     m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     refit();
@@ -748,6 +757,7 @@ void DataGrid::setColumnWidth(const QString& name, int width)
     m_fitting = true;
     m_view->horizontalHeader()->resizeSection(c, width);
     m_fitting = false;
+    m_designWidth.insert(name.toUpper(), width);
     refit();
 }
 
@@ -762,6 +772,7 @@ void DataGrid::fitColumnsToContents()
     m_fitting = true;
     m_view->resizeColumnsToContents();
     m_fitting = false;
+    rememberWidths();
     refit();
 }
 
@@ -902,6 +913,7 @@ void DataGrid::showHeaderMenu(const QPoint& pos)
             m_fitting = true;
             m_view->resizeColumnToContents(column);
             m_fitting = false;
+            m_designWidth.insert(columnName(column).toUpper(), m_view->horizontalHeader()->sectionSize(column));
             refit(column);
         });
         if (m_rows->hasFilter(column))
@@ -1033,6 +1045,7 @@ void DataGrid::applyColumnSettings(const GridLayout& layout)
         if (stored.width > 0) {
             header->setSectionHidden(c, false);
             header->resizeSection(c, stored.width);
+            m_designWidth.insert(stored.name.toUpper(), stored.width);
         }
         header->setSectionHidden(c, !stored.visible);
         if (stored.position >= 0)
@@ -1133,19 +1146,29 @@ QVariant DataGrid::currentValue(const QString& column) const
 
 // --- Auto width -------------------------------------------------------------------------------------
 
+void DataGrid::rememberWidths()
+{
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            m_designWidth.insert(columnName(c).toUpper(), header->sectionSize(c));
+}
+
 void DataGrid::refit(int keep)
 {
     if (!m_autoWidth || m_fitting)
         return;
     QHeaderView* header = m_view->horizontalHeader();
     QList<int> others;
-    int total = 0;
+    QList<int> design;
+    qint64 total = 0;
     for (int v = 0; v < header->count(); ++v) {
         const int c = header->logicalIndex(v);
         if (header->isSectionHidden(c) || c == keep)
             continue;
         others << c;
-        total += std::max(1, header->sectionSize(c));
+        design << std::max(1, m_designWidth.value(columnName(c).toUpper(), header->sectionSize(c)));
+        total += design.last();
     }
     if (others.isEmpty())
         return;
@@ -1154,14 +1177,13 @@ void DataGrid::refit(int keep)
     m_fitting = true;
     int used = 0;
     for (int i = 0; i < others.size(); ++i) {
-        const int c = others[i];
-        const int size = i + 1 == others.size()
-                             ? std::max(kMinColumnWidth, room - used)
-                             : std::max(kMinColumnWidth, int(qint64(std::max(1, header->sectionSize(c))) * room / total));
-        header->resizeSection(c, size);
-        used += size;
+        const int size = i + 1 == others.size() ? room - used : int(design[i] * room / total);
+        header->resizeSection(others[i], std::max(kMinColumnWidth, size));
+        used += std::max(kMinColumnWidth, size);
     }
     m_fitting = false;
+    if (keep >= 0)
+        rememberWidths(); // the user's arrangement is the new design
 }
 
 void DataGrid::syncGroupPanel()

@@ -124,6 +124,8 @@ private:
     /// With auto width: the visible columns share the view's width in proportion to their widths;
     /// `keep` (a column the user just resized) keeps its width.
     void refit(int keep = -1);
+    /// The visible columns' current widths become their design widths (what auto width scales).
+    void rememberWidths();
     void syncGroupPanel();
     void syncFooter();
     [[nodiscard]] int firstVisibleColumn() const;
@@ -139,6 +141,7 @@ private:
     QStringList m_hiddenByGrouping;
     std::vector<GridLayout::SortKey> m_sortNames;
     QHash<QString, GridViewModel::Summary> m_footer; ///< by upper-case column name
+    QHash<QString, int> m_designWidth;                ///< by upper-case column name
     GridLayout m_pending;      ///< what to apply when the model's columns change
     QStringList m_knownColumns;
     int m_restoreSourceRow = -1;

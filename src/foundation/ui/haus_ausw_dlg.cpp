@@ -112,6 +112,8 @@ THausAuswDlg::THausAuswDlg(QWidget* parent) : QDialog(parent)
 
 THausAuswDlg::~THausAuswDlg()
 {
+    // Destroying the window moves the focus out of the search box, which must not search then.
+    m_search->disconnect(this);
     SaveGridLayout(m_grid);
 }
 
@@ -150,6 +152,8 @@ void THausAuswDlg::enterSearch()
 
 void THausAuswDlg::SucheStarten()
 {
+    if (!isVisible())
+        return; // the focus left the search box because the picker closed
     if (m_search->showsPlaceholder()) {
         m_search->setFocus(Qt::OtherFocusReason);
         return;
