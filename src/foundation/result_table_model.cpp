@@ -26,8 +26,6 @@ QVariant toVariant(const db::DbValue& value)
                 return {};
             else if constexpr (std::is_same_v<T, int64_t>)
                 return QVariant::fromValue(qlonglong(v));
-            else if constexpr (std::is_same_v<T, db::Decimal>)
-                return QVariant::fromValue(v);
             else
                 return QVariant::fromValue(v);
         },

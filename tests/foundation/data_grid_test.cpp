@@ -103,6 +103,27 @@ TEST_F(DataGridTest, GroupingOffUngroupsEveryColumnAndShowsThemAgain)
     EXPECT_EQ(grid.rows()->rowCount(), 4);
 }
 
+TEST_F(DataGridTest, HeaderDroppedOnTheGroupBoxGroups)
+{
+    grid.setGroupBoxVisible(true);
+    QHeaderView* h = grid.view()->horizontalHeader();
+    QWidget* target = h->viewport();
+    const int c = grid.columnIndex(QStringLiteral("ORT"));
+    const QPoint press(h->sectionViewportPosition(c) + 10, h->height() / 2);
+    const QPoint panel = target->mapFrom(&grid, QPoint(40, 8)); // inside the group box above the header
+    const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, target->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    send(QEvent::MouseMove, press + QPoint(30, -10), Qt::LeftButton);
+    send(QEvent::MouseMove, panel, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, panel, Qt::NoButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.groupColumns().isEmpty(); }, 2000));
+    EXPECT_EQ(grid.groupColumns(), QStringList{QStringLiteral("ORT")});
+    EXPECT_EQ(h->visualIndex(c), c); // the header's own move was undone
+}
+
 TEST_F(DataGridTest, FooterSumsAndHeaderFilterPopup)
 {
     grid.setFooterSummary(QStringLiteral("BETRAG"), GridViewModel::Summary::Sum);

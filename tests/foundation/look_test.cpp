@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,4 +122,38 @@ TEST_F(LookTest, AppStyleIsReadFromKovaIni)
     EXPECT_EQ(ReadAppStyle(), 3);
     IniFile(iniPath(ini::KovaIni)).WriteInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("APPLICATIONSTYLE"), 44);
     EXPECT_EQ(ReadAppStyle(), 12);
+}
+
+TEST_F(LookTest, OpenDialogReturnsTheFileAndTheFilterIndex)
+{
+    QFile f(m_dir.filePath(QStringLiteral("Kovaro2009_1.001")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    OpenDialogXP.Filter = QStringLiteral("Kovaro 2009 Datensicherung|Kovaro2009*.001|Alle Dateien|*");
+    OpenDialogXP.InitialDir = m_dir.path();
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->nameFilters().first(), QStringLiteral("Kovaro 2009 Datensicherung (Kovaro2009*.001)"));
+        EXPECT_EQ(dlg->selectedNameFilter(), dlg->nameFilters().at(1));
+        dlg->selectFile(f.fileName());
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    QString file;
+    int index = 2;
+    ASSERT_TRUE(ExecOpenDialog(file, index));
+    EXPECT_EQ(file, f.fileName());
+    EXPECT_EQ(index, 2);
+    OpenDialogXP = {};
+}
+
+TEST_F(LookTest, ControlScreenPosIsTheTopLeftCornerOnScreen)
+{
+    QDialog dlg;
+    auto* button = new QPushButton(QStringLiteral("x"), &dlg);
+    button->move(30, 20);
+    dlg.move(100, 200);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(ControlScreenPos(button), dlg.mapToGlobal(QPoint(30, 20)));
 }

@@ -52,12 +52,10 @@ TAntZuDlg::TAntZuDlg(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     QPushButton* save = AddDialogButton(this, buttons, QStringLiteral("&Speichern"), QStringLiteral("OKBtn"),
                                         QKeySequence(QStringLiteral("Ctrl+S")));
-    QPushButton* cancel = AddDialogButton(this, buttons, QStringLiteral("&Abbruch"), QStringLiteral("CancelBtn"),
-                                          QKeySequence(QStringLiteral("Ctrl+A")));
+    AddCancelButton(this, buttons);
     AddHelpButton(this, buttons, 290);
     root->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, &TAntZuDlg::OKBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLookAndFeel(this);
 }
 

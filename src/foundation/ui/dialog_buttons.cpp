@@ -3,6 +3,7 @@
 #include "foundation/ui/look.h"
 
 #include <QBoxLayout>
+#include <QDialog>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -18,6 +19,25 @@ QPushButton* AddDialogButton(QWidget* dialog, QBoxLayout* row, const QString& ca
     if (!shortcut.isEmpty())
         QObject::connect(new QShortcut(shortcut, dialog), &QShortcut::activated, button, &QPushButton::click);
     return button;
+}
+
+QPushButton* AddCancelButton(QDialog* dialog, QBoxLayout* row)
+{
+    QPushButton* cancel = AddDialogButton(dialog, row, QStringLiteral("&Abbruch"), QStringLiteral("CancelBtn"),
+                                          QKeySequence(QStringLiteral("Ctrl+A")));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return cancel;
+}
+
+QPushButton* AddSaveCancelRow(QDialog* dialog, QBoxLayout* root)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    QPushButton* save = AddDialogButton(dialog, row, QStringLiteral("&Speichern"), QStringLiteral("OKBtn"),
+                                        QKeySequence(QStringLiteral("Ctrl+S")));
+    AddCancelButton(dialog, row);
+    root->addLayout(row);
+    return save;
 }
 
 QPushButton* AddHelpButton(QWidget* dialog, QBoxLayout* row, int helpContext)

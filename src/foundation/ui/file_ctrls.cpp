@@ -93,12 +93,10 @@ TFileCtrls::TFileCtrls(QWidget* parent) : QDialog(parent)
     QPushButton* open = AddDialogButton(this, buttons, QStringLiteral("&Öffnen"), QStringLiteral("OKBtn"),
                                         QKeySequence(QStringLiteral("Ctrl+O")));
     open->setDefault(true);
-    QPushButton* cancel = AddDialogButton(this, buttons, QStringLiteral("&Abbruch"), QStringLiteral("CancelBtn"),
-                                          QKeySequence(QStringLiteral("Ctrl+A")));
+    AddCancelButton(this, buttons);
     root->addLayout(buttons);
 
     connect(open, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(FileEdit, &QLineEdit::returnPressed, this, &TFileCtrls::FileEditApply);
     connect(DirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { SetFolder(m_folders->filePath(index)); });

@@ -21,15 +21,7 @@ TFreiEinDlg::TFreiEinDlg(QWidget* parent) : QDialog(parent)
     EnterEdit1->setMaxLength(18);
     form->addRow(QStringLiteral("Name:"), EnterEdit1);
     root->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* save = AddDialogButton(this, buttons, QStringLiteral("&Speichern"), QStringLiteral("OKBtn"),
-                                        QKeySequence(QStringLiteral("Ctrl+S")));
-    QPushButton* cancel = AddDialogButton(this, buttons, QStringLiteral("&Abbruch"), QStringLiteral("CancelBtn"),
-                                          QKeySequence(QStringLiteral("Ctrl+A")));
-    root->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(AddSaveCancelRow(this, root), &QPushButton::clicked, this, &QDialog::accept);
     ApplyLookAndFeel(this);
 }
 

@@ -87,8 +87,7 @@ THausAuswDlg::THausAuswDlg(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     QPushButton* ok = AddDialogButton(this, buttons, QStringLiteral("Aus&wählen"), QStringLiteral("OKBtn"));
     ok->setDefault(true);
-    QPushButton* cancel = AddDialogButton(this, buttons, QStringLiteral("&Abbruch"), QStringLiteral("CancelBtn"),
-                                          QKeySequence(QStringLiteral("Ctrl+A")));
+    AddCancelButton(this, buttons);
     AddHelpButton(this, buttons, 484);
     root->addLayout(buttons);
     auto* status = new QStatusBar(this);
@@ -99,7 +98,6 @@ THausAuswDlg::THausAuswDlg(QWidget* parent) : QDialog(parent)
     root->addWidget(status);
 
     connect(ok, &QPushButton::clicked, this, &THausAuswDlg::AuswahlBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &DataGrid::rowActivated, this, &THausAuswDlg::AuswahlBtnClick);
     connect(m_search, &SearchBox::entered, this, &THausAuswDlg::enterSearch);
     connect(m_search, &SearchBox::searchRequested, this, &THausAuswDlg::SucheStarten);

@@ -30,13 +30,11 @@ TNumAusDlg::TNumAusDlg(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     QPushButton* ok = AddDialogButton(this, buttons, QStringLiteral("&OK"), QStringLiteral("OKBtn"));
     ok->setDefault(true);
-    QPushButton* cancel = AddDialogButton(this, buttons, QStringLiteral("&Abbruch"), QStringLiteral("CancelBtn"),
-                                          QKeySequence(QStringLiteral("Ctrl+A")));
+    AddCancelButton(this, buttons);
     QPushButton* help = AddDialogButton(this, buttons, QStringLiteral("&Hilfe"), QStringLiteral("HelpBtn"),
                                         QKeySequence(Qt::Key_F1));
     root->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TNumAusDlg::OKBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { ShowHelp(m_helpContext); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ApplyLookAndFeel(this);

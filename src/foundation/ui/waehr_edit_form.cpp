@@ -24,15 +24,7 @@ TWaehrEditForm::TWaehrEditForm(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Neue Währung:"), EnterEdit1);
     form->addRow(QStringLiteral("Aktuelle Währung:"), EnterEdit2);
     root->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* save = AddDialogButton(this, buttons, QStringLiteral("&Speichern"), QStringLiteral("OKBtn"),
-                                        QKeySequence(QStringLiteral("Ctrl+S")));
-    QPushButton* cancel = AddDialogButton(this, buttons, QStringLiteral("&Abbruch"), QStringLiteral("CancelBtn"),
-                                          QKeySequence(QStringLiteral("Ctrl+A")));
-    root->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &TWaehrEditForm::OKBtnClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(AddSaveCancelRow(this, root), &QPushButton::clicked, this, &TWaehrEditForm::OKBtnClick);
     ApplyLookAndFeel(this);
 }
 
