@@ -1,10 +1,14 @@
 // The program block: creates the long-lived objects in their fixed order and runs the event loop.
+#include "foundation/colour_style.h"
 #include "foundation/installation.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/file_ctrls.h"
+#include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/kovaro_application.h"
+#include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/netz_ini_dlg.h"
 
@@ -45,6 +49,11 @@ int main(int argc, char** argv)
 
     SettingsDir = defaultSettingsDir(progDir);
     UserBaseDir = QDir(SettingsDir).absoluteFilePath(QStringLiteral(".."));
+    ApplyApplicationStyle(ReadAppStyle());
+
+    // The shared dialogs that live for the whole run.
+    HausAuswDlg = new THausAuswDlg(&mainWindow);
+    FileCtrls = new TFileCtrls(&mainWindow);
 
     try {
         // A single PC without an installation gets one on its first start.
@@ -81,6 +90,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
     }
+    delete HausAuswDlg;
+    HausAuswDlg = nullptr;
+    delete FileCtrls;
+    FileCtrls = nullptr;
     Main_DM = nullptr;
     Vars = nullptr;
     return rc;

@@ -118,18 +118,14 @@ public:
             m_lines[*i] = line(*i).name + u'=' + value;
             return;
         }
-        const QString entry = key + u'=' + value;
         const qsizetype header = findSection(section);
         if (header < 0) {
-            if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-                m_lines.append(QString());
-            m_lines.append(u'[' + section + u']');
-            m_lines.append(entry);
+            appendSection(section, {{key, value}});
             return;
         }
         // After the section's last key, so that comments and blank lines before the next section stay there.
         const std::vector<qsizetype> keys = keyLines(section);
-        m_lines.insert(keys.empty() ? header + 1 : keys.back() + 1, entry);
+        m_lines.insert(keys.empty() ? header + 1 : keys.back() + 1, key + u'=' + value);
     }
 
     /// Removes every section of that name with its lines; false when there was none.
@@ -141,6 +137,15 @@ public:
             erased = true;
         }
         return erased;
+    }
+
+    void appendSection(const QString& section, const QList<std::pair<QString, QString>>& values)
+    {
+        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+            m_lines.append(QString());
+        m_lines.append(u'[' + section + u']');
+        for (const auto& [key, value] : values)
+            m_lines.append(key + u'=' + value);
     }
 
     bool deleteKey(const QString& section, const QString& key)
@@ -176,12 +181,19 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     return readValue(m_fileName, section, key).value_or(defaultValue);
 }
 
+namespace {
+
+QString oneLine(QString value)
+{
+    return value.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+} // namespace
+
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    QString oneLine = value;
-    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
     Document doc(m_fileName);
-    doc.setValue(section, key, oneLine);
+    doc.setValue(section, key, oneLine(value));
     doc.save();
 }
 
@@ -265,6 +277,17 @@ void IniFile::EraseSection(const QString& section)
     Document doc(m_fileName);
     if (doc.eraseSection(section))
         doc.save();
+}
+
+void IniFile::ReplaceSection(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    QList<std::pair<QString, QString>> lines;
+    for (const auto& [key, value] : values)
+        lines.append({key, oneLine(value)});
+    Document doc(m_fileName);
+    doc.eraseSection(section);
+    doc.appendSection(section, lines);
+    doc.save();
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& key)

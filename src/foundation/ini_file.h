@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace kovaro {
 
@@ -41,6 +44,9 @@ public:
     /// "key=value" per key of the section.
     [[nodiscard]] QStringList ReadSectionValues(const QString& section) const;
     void EraseSection(const QString& section);
+    /// Replaces the section by these keys and values (in this order) with one write of the file; the
+    /// section then stands at the end of the file. Values are made one line as by WriteString.
+    void ReplaceSection(const QString& section, const QList<std::pair<QString, QString>>& values);
     void DeleteKey(const QString& section, const QString& key);
     /// True when the section holds at least one key (an empty section counts as missing).
     [[nodiscard]] bool SectionExists(const QString& section) const;

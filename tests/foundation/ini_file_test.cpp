@@ -198,3 +198,17 @@ TEST_F(IniFileTest, UnwritableFileThrows)
     IniFile ini(path() + QStringLiteral("/sub/a.ini"));
     EXPECT_THROW(ini.WriteString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")), FileError);
 }
+
+TEST_F(IniFileTest, ReplaceSectionKeepsTheOtherSections)
+{
+    IniFile ini(path());
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("View"), QStringLiteral("old"), QStringLiteral("gone"));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("2"));
+    ini.ReplaceSection(QStringLiteral("VIEW"), {{QStringLiteral("k1"), QStringLiteral("v1")},
+                                                {QStringLiteral("k2"), QStringLiteral("zwei\nZeilen")}});
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("view")),
+              (QStringList{QStringLiteral("k1=v1"), QStringLiteral("k2=zwei Zeilen")}));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("VIEW")}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("y"), QString()), QStringLiteral("2"));
+}

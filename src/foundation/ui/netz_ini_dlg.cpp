@@ -5,6 +5,7 @@
 #include "foundation/network_workstation.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/look.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,9 +66,7 @@ TNetzIniDlg::TNetzIniDlg(TMain_DM& dm, QWidget* parent) : QDialog(parent), m_dm(
     new QShortcut(QKeySequence(QStringLiteral("Ctrl+V")), this, this, &TNetzIniDlg::OKBtnClick);
     connect(ok, &QPushButton::clicked, this, &TNetzIniDlg::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TNetzIniDlg::CancelBtnClick);
-    connect(help, &QPushButton::clicked, this, [] {
-        MsgDlg(QStringLiteral("Für dieses Thema ist keine Hilfe installiert."), mtInformation, 297, mbOK);
-    });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelp(297); });
     layout()->setSizeConstraint(QLayout::SetFixedSize); // fixed size: every resize is refused
 }
 

@@ -1,0 +1,44 @@
+#include "foundation/free_numbers.h"
+
+#include "foundation/db/query.h"
+
+#include <unordered_set>
+
+namespace kovaro {
+
+namespace {
+
+std::vector<int> numbers(db::Query& q)
+{
+    std::vector<int> out;
+    for (q.exec(); q.next();)
+        out.push_back(int(q.asInt(q.columnName(0))));
+    return out;
+}
+
+} // namespace
+
+QStringList FreeNumbers(const std::vector<int>& used, int max)
+{
+    const std::unordered_set<int> taken(used.begin(), used.end());
+    QStringList out;
+    for (int n = 1; n <= max; ++n)
+        if (!taken.contains(n))
+            out << QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
+    return out;
+}
+
+QStringList FreeHausNummern(db::Connection& conn)
+{
+    db::Query q(conn, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR <> 0 ORDER BY ONR"));
+    return FreeNumbers(numbers(q), MaxNeueHausNr);
+}
+
+QStringList FreeWohnungNummern(db::Connection& conn, int onr)
+{
+    db::Query q(conn, QStringLiteral("SELECT ENR FROM WOHNUNG WHERE ONR = :ONR ORDER BY ENR"));
+    q.bind("ONR", onr);
+    return FreeNumbers(numbers(q), MaxWohnungNr);
+}
+
+} // namespace kovaro

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro {
+
+/// Where a long run reports how far it is: the progress window in the program, a recorder in tests.
+/// The run sets the step (100 / number of steps) and calls StepIt once per item.
+class ProgressReporter
+{
+public:
+    virtual ~ProgressReporter() = default;
+    virtual void setText(const QString& text) = 0;
+    virtual void setStep(double schritt) = 0;
+    virtual void StepIt() = 0;
+};
+
+/// What the gauge shows of a position: rounded, within 0..100.
+[[nodiscard]] inline int GaugePosition(double position)
+{
+    return position <= 0 ? 0 : (position >= 100 ? 100 : int(position + 0.5));
+}
+
+} // namespace kovaro

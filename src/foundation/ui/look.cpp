@@ -1,0 +1,218 @@
+#include "foundation/ui/look.h"
+
+#include "foundation/colour_style.h"
+#include "foundation/file_filter.h"
+#include "foundation/ini_file.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/window_fit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace kovaro {
+
+OpenDialogSettings OpenDialogXP;
+
+namespace {
+
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kLeft = QStringLiteral("Left");
+const QString kTop = QStringLiteral("Top");
+const QString kMaximized = QStringLiteral("wsMaximized");
+
+void setStyleColours(QPalette& p, const ColourStyle& s)
+{
+    p.setColor(QPalette::Window, s.background);
+    p.setColor(QPalette::WindowText, s.labelFont);
+    p.setColor(QPalette::AlternateBase, s.oddRow);
+}
+
+bool takesContentFont(const QWidget* w)
+{
+    return qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const QListView*>(w);
+}
+
+void applyLook(QWidget* w, const ColourStyle& style)
+{
+    if (w->isWindow()) {
+        QPalette p = w->palette();
+        setStyleColours(p, style);
+        w->setPalette(p);
+        w->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    } else if (takesContentFont(w)) {
+        static const bool calibri = QFontDatabase::hasFamily(QStringLiteral("Calibri"));
+        if (calibri && w->font().family() != QLatin1String("Calibri")) {
+            QFont f = w->font();
+            f.setFamily(QStringLiteral("Calibri"));
+            f.setPointSizeF(f.pointSizeF() + 2);
+            w->setFont(f);
+        }
+    }
+    for (QObject* child : w->children())
+        if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow())
+            applyLook(cw, style);
+}
+
+/// Sends Enter on as the platform's next-control key would.
+class EnterFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                return EnterToNextControl(w, static_cast<QKeyEvent*>(event));
+        return false;
+    }
+};
+
+} // namespace
+
+void ApplyApplicationStyle(int appStyle)
+{
+    AppStyle = appStyle;
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QPalette p = QApplication::style()->standardPalette();
+    setStyleColours(p, colourStyle(appStyle));
+    QApplication::setPalette(p);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+void ApplyLookAndFeel(QWidget* component)
+{
+    if (!IsVista || !component)
+        return;
+    applyLook(component, colourStyle(AppStyle));
+}
+
+void RestoreFormBounds(const QString& section, QWidget* form)
+{
+    const IniFile ini(iniPath(ini::FormsIni));
+    const int width = ini.ReadInteger(section, kWidth, -1);
+    const int height = ini.ReadInteger(section, kHeight, -1);
+    const int left = ini.ReadInteger(section, kLeft, -1);
+    const int top = ini.ReadInteger(section, kTop, -1);
+    if (width != -1 || height != -1)
+        form->resize(width != -1 ? width : form->width(), height != -1 ? height : form->height());
+    if (left != -1 || top != -1)
+        form->move(left != -1 ? left : form->x(), top != -1 ? top : form->y());
+    if (ini.ReadBool(section, kMaximized, false))
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
+    else if (form->windowState() & Qt::WindowMaximized)
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+}
+
+void SaveFormBounds(const QString& section, QWidget* form, std::optional<bool> bruttoNetto)
+{
+    const auto n = [](int v) { return QString::number(v); };
+    QList<std::pair<QString, QString>> values;
+    if (form->isMaximized()) {
+        values.append({kMaximized, n(1)});
+    } else {
+        values.append({kMaximized, n(0)});
+        values.append({kWidth, n(form->width())});
+        values.append({kHeight, n(form->height())});
+        values.append({kLeft, n(form->x())});
+        values.append({kTop, n(form->y())});
+    }
+    if (bruttoNetto && section.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0)
+        values.append({QStringLiteral("BRUTTO/NETTO"), n(*bruttoNetto ? 1 : 0)});
+    IniFile ini(iniPath(ini::FormsIni));
+    ini.ReplaceSection(section, values);
+}
+
+void FitToMainWindow(const QString& /*name*/, QWidget* dialog, QWidget* mainWindow)
+{
+    if (!mainWindow)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow*>(w)) {
+                mainWindow = w;
+                break;
+            }
+    if (!dialog || !mainWindow)
+        return;
+    const QScreen* screen = mainWindow->screen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize(1280, 1024);
+    const WindowFit fit = FitToMainWindowBounds(screenSize, mainWindow->isMaximized(), mainWindow->geometry(),
+                                                dialog->geometry());
+    if (fit.maximize) {
+        dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+        return;
+    }
+    dialog->setWindowState(dialog->windowState() & ~Qt::WindowMaximized);
+    dialog->setGeometry(fit.geometry);
+}
+
+bool EnterToNextControl(QWidget* sender, QKeyEvent* event)
+{
+    if (!sender || !event || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+        return false;
+    // The key the platform moves to the next control with; the form's chain decides where.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(sender, &tab);
+    event->accept();
+    return true;
+}
+
+void InstallEnterToNextControl(QWidget* widget)
+{
+    static EnterFilter* filter = new EnterFilter(qApp);
+    widget->installEventFilter(filter);
+}
+
+QPoint ControlScreenPos(const QWidget* control)
+{
+    if (!control)
+        return {};
+    const QWidget* parent = control->parentWidget();
+    return parent ? parent->mapToGlobal(control->pos()) : control->pos();
+}
+
+bool ExecOpenDialog(QString& fileName, int& filterIndex)
+{
+    const QStringList filters = QtNameFilters(ParseFileFilter(OpenDialogXP.Filter));
+    QFileDialog dlg(QApplication::activeWindow(), OpenDialogXP.Title, OpenDialogXP.InitialDir);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        if (filterIndex >= 1 && filterIndex <= filters.size())
+            dlg.selectNameFilter(filters[filterIndex - 1]);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    fileName = dlg.selectedFiles().first();
+    filterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return true;
+}
+
+QIcon ThemeIcon(const QString& name, QStyle::StandardPixmap fallback)
+{
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return QApplication::style()->standardIcon(fallback);
+}
+
+void ShowHelp(int helpContext)
+{
+    MsgDlg(QStringLiteral("Für dieses Thema ist keine Hilfe installiert."), mtInformation, helpContext, mbOK);
+}
+
+} // namespace kovaro

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QIcon>
+#include <QPoint>
+#include <QString>
+#include <QStyle>
+
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace kovaro {
+
+// The look of every form, its saved bounds and the Enter key. These take widgets, so they live
+// here beside the global state rather than in it.
+
+/// The application's style and palette for a colour style (0..20): window background, label font
+/// and the odd rows of the grids; the icon theme when the desktop names none.
+void ApplyApplicationStyle(int appStyle);
+
+/// The common look of a form, called by its creation handler with the form itself (`IsVista`
+/// false: nothing happens). A window gets the style's background and label colours and the
+/// desktop's font; memos, tab bars and list boxes inside it get "Calibri" two points larger when
+/// that font is installed.
+void ApplyLookAndFeel(QWidget* component);
+
+/// KOVAFORMS.INI [section]: "Width", "Height", "Left", "Top" (-1 or missing keeps the designed
+/// value), then "wsMaximized" maximizes the form or returns it to normal.
+void RestoreFormBounds(const QString& section, QWidget* form);
+/// Replaces the section: a maximized form writes "wsMaximized" = 1 only, any other its bounds and
+/// "wsMaximized" = 0. Section "Main" also keeps "BRUTTO/NETTO" (the postings view's gross/net switch).
+void SaveFormBounds(const QString& section, QWidget* form, std::optional<bool> bruttoNetto = std::nullopt);
+
+/// Places a large dialog beside the main window (`mainWindow` null: the application's main
+/// window): maximized on small screens when the main window is, else widened and heightened to a
+/// small main window. `name` is not used.
+void FitToMainWindow(const QString& name, QWidget* dialog, QWidget* mainWindow = nullptr);
+
+/// The shared key handler: Enter (either key) moves the focus to the next control of the form
+/// and is consumed (true); any other key is left alone (false).
+bool EnterToNextControl(QWidget* sender, QKeyEvent* event);
+/// Makes Enter in the widget move on (for controls without a key handler of their own).
+void InstallEnterToNextControl(QWidget* widget);
+
+/// The screen position of a control's top-left corner (to drop a popup menu below a button).
+[[nodiscard]] QPoint ControlScreenPos(const QWidget* control);
+
+/// The shared file-open dialog: callers set the filter ("description|masks|…") and the initial
+/// folder, then call ExecOpenDialog.
+struct OpenDialogSettings
+{
+    QString Filter;
+    QString InitialDir;
+    QString Title = QStringLiteral("Öffnen");
+};
+extern OpenDialogSettings OpenDialogXP;
+/// Runs the dialog; when a file was chosen, true with its path and the 1-based filter index.
+bool ExecOpenDialog(QString& fileName, int& filterIndex);
+
+/// An icon of the icon theme, or the style's standard icon when the theme lacks it.
+[[nodiscard]] QIcon ThemeIcon(const QString& name, QStyle::StandardPixmap fallback);
+
+/// The help of a dialog's "&Hilfe" button (F1) for a help topic.
+void ShowHelp(int helpContext);
+
+} // namespace kovaro
