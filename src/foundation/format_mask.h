@@ -19,6 +19,10 @@ namespace kovaro {
 [[nodiscard]] QString FormatFloat(const QString& mask, double value);
 [[nodiscard]] QString FormatFloat(const QString& mask, const db::Decimal& value);
 [[nodiscard]] QString FormatFloat(const QString& mask, int64_t value);
+[[nodiscard]] inline QString FormatFloat(const QString& mask, int value)
+{
+    return FormatFloat(mask, int64_t(value));
+}
 
 /// Formats a date/time by a mask of the day/month/year letters the layouts use ("dd.mm.yyyy",
 /// "d. mmmm yyyy", "hh:nn"); `m` right after an hour means minutes; German names; quotes are literals.

@@ -1,5 +1,7 @@
 #include "foundation/ui/ant_zu_dlg.h"
 
+#include "foundation/tvars.h"
+
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/ui/dialog_buttons.h"
@@ -16,7 +18,10 @@
 
 namespace kovaro {
 
-std::function<QString(int slot)> TAntZuDlg::SchluesselBez;
+// The names of the current house's allocation keys, as loaded into TVars.
+std::function<QString(int slot)> TAntZuDlg::SchluesselBez = [](int slot) {
+    return Vars && slot >= 1 && slot <= 99 ? Vars->Schluessel[size_t(slot)].Bez : QString();
+};
 
 namespace {
 
