@@ -1,5 +1,7 @@
 #include "foundation/csv_export.h"
 
+#include "foundation/variant_types.h"
+
 #include "foundation/date_routines.h"
 #include "foundation/db/db_value.h"
 #include "foundation/messages.h"
@@ -20,19 +22,12 @@ QString csvValue(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    if (isIntegralVariant(v))
+        return v.toString();
     const QMetaType type = v.metaType();
     switch (type.id()) {
     case QMetaType::QString:
         return CsvCleanText(v.toString());
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toString();
     case QMetaType::Float:
     case QMetaType::Double:
         return FormatFloat(QStringLiteral("0.00"), v.toDouble());

@@ -1,5 +1,7 @@
 #include "foundation/grid_view_model.h"
 
+#include "foundation/variant_types.h"
+
 #include "foundation/numbers.h"
 #include "foundation/result_table_model.h"
 
@@ -12,23 +14,6 @@ namespace kovaro {
 
 namespace {
 
-bool isIntegral(const QVariant& v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isDecimal(const QVariant& v)
 {
     return v.metaType() == QMetaType::fromType<db::Decimal>();
@@ -36,7 +21,7 @@ bool isDecimal(const QVariant& v)
 
 bool isNumeric(const QVariant& v)
 {
-    return isIntegral(v) || isDecimal(v) || v.metaType().id() == QMetaType::Double ||
+    return isIntegralVariant(v) || isDecimal(v) || v.metaType().id() == QMetaType::Double ||
            v.metaType().id() == QMetaType::Float;
 }
 
@@ -85,7 +70,7 @@ public:
         if (!v.isValid() || v.isNull())
             return;
         m_any = true;
-        if (m_double || !(isDecimal(v) || isIntegral(v))) {
+        if (m_double || !(isDecimal(v) || isIntegralVariant(v))) {
             toDouble();
             m_sum += numberOf(v);
             return;
@@ -138,7 +123,7 @@ int compareGridValues(const QVariant& a, const QVariant& b)
         if (sameScale(x, y))
             return sign(x.units, y.units);
     }
-    if (isIntegral(a) && isIntegral(b))
+    if (isIntegralVariant(a) && isIntegralVariant(b))
         return sign(a.toLongLong(), b.toLongLong());
     if (isNumeric(a) && isNumeric(b))
         return sign(numberOf(a), numberOf(b));
