@@ -18,6 +18,12 @@ using db::Query;
 namespace {
 
 constexpr int kEroeffnungskonto = 98000;
+
+// An account's postings up to a date are one range of its side's index. The plans are fixed because
+// a database that grew from empty keeps the index statistics of its creation, with which the
+// optimizer prefers the date index and reads every posting of the period.
+const QLatin1String kPlanSoll(" PLAN (BUCHUNG INDEX (IX_BUCHUNG_SOLL))");
+const QLatin1String kPlanHaben(" PLAN (BUCHUNG INDEX (IX_BUCHUNG_HABEN))");
 constexpr int kTransitkonto = 99990;
 
 bool isDebitor(int klasse)
@@ -375,10 +381,10 @@ Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, b
     const QString andereHaben = global ? QStringLiteral(" AND ONRSOLL = :ONR") : QString();
     const Money soll = summe(QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRSOLL = :SEITE AND KSOLL = :KNR "
                                             "AND %1 < :DVON AND NOT (ONRHABEN = 0 AND KHABEN = 98000)") +
-                             andereSoll);
+                             andereSoll + kPlanSoll);
     const Money haben =
         summe(QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRHABEN = :SEITE AND KHABEN = :KNR AND %1 < :DVON") +
-              andereHaben);
+              andereHaben + kPlanHaben);
     const bool sollSaldo = klasse == 1 || (klasse >= 20 && klasse <= 24) || klasse == 30 || isDebitor(klasse);
     const Money saldo = sollSaldo ? soll - haben : haben - soll;
 
