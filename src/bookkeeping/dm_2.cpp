@@ -1,5 +1,6 @@
 #include "bookkeeping/dm_2.h"
 
+#include "bookkeeping/konto_klassen.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
@@ -17,25 +18,17 @@ using db::Query;
 
 namespace {
 
-constexpr int kEroeffnungskonto = 98000;
-
 // An account's postings up to a date are one range of its side's index. The plans are fixed because
 // a database that grew from empty keeps the index statistics of its creation, with which the
 // optimizer prefers the date index and reads every posting of the period.
 const QLatin1String kPlanSoll(" PLAN (BUCHUNG INDEX (IX_BUCHUNG_SOLL))");
 const QLatin1String kPlanHaben(" PLAN (BUCHUNG INDEX (IX_BUCHUNG_HABEN))");
-constexpr int kTransitkonto = 99990;
-
-bool isDebitor(int klasse)
-{
-    return klasse >= 60 && klasse <= 64;
-}
 
 /// The sign rule of open amounts: a credit for the debtor or a credit note from the supplier is
 /// negative, and a payment lowers the item by the amount taken the same way.
 bool istGutschrift(int klasseSoll, int klasseHaben)
 {
-    return klasseSoll == 71 || isDebitor(klasseHaben);
+    return KontoKlasse::Kreditor(klasseSoll) || KontoKlasse::Debitor(klasseHaben);
 }
 
 DbValue none(int value, int noneValue = -1)
@@ -58,12 +51,6 @@ int landCode()
 {
     const int land = Vars ? Vars->Land : 1;
     return land == 2 || land == 3 ? land : 1;
-}
-
-/// A side on 98000, 99990 or a supplier lives under house 0.
-bool istGlobal(int konto, int klasse)
-{
-    return klasse == 71 || konto == kEroeffnungskonto || konto == kTransitkonto;
 }
 
 /// One row of BUCHUNG as both writers insert it; null where a writer leaves a column empty. The
@@ -216,8 +203,8 @@ int TDM_2::WriteBuchung(const TBuchungDaten& b, int& opNr)
     }
 
     Zeile z;
-    z.onrSoll = istGlobal(b.KSoll, b.KlasseSoll) ? 0 : b.Onr;
-    z.onrHaben = istGlobal(b.KHaben, b.KlasseHaben) ? 0 : b.Onr;
+    z.onrSoll = KontoKlasse::Global(b.KSoll, b.KlasseSoll) ? 0 : b.Onr;
+    z.onrHaben = KontoKlasse::Global(b.KHaben, b.KlasseHaben) ? 0 : b.Onr;
     z.kSoll = b.KSoll;
     z.kHaben = b.KHaben;
     z.datum = b.Datum;
@@ -365,7 +352,7 @@ Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, b
     db::Connection& c = conn();
     // The account's own side: under house 0 for a global account, then only the house's postings
     // against it. Opening values against 98000 are added below whatever their date.
-    const bool global = istGlobal(knr, klasse);
+    const bool global = KontoKlasse::Global(knr, klasse);
     const int seite = global ? 0 : onr;
     const QString datumSpalte = nachWDatum ? QStringLiteral("WDATUM") : QStringLiteral("DATUM");
     auto summe = [&](const QString& sql) {
@@ -385,8 +372,7 @@ Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, b
     const Money haben =
         summe(QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRHABEN = :SEITE AND KHABEN = :KNR AND %1 < :DVON") +
               andereHaben + kPlanHaben);
-    const bool sollSaldo = klasse == 1 || (klasse >= 20 && klasse <= 24) || klasse == 30 || isDebitor(klasse);
-    const Money saldo = sollSaldo ? soll - haben : haben - soll;
+    const Money saldo = KontoKlasse::SollSaldo(klasse) ? soll - haben : haben - soll;
 
     Money eroeffnung;
     if (!global) {

@@ -3,6 +3,8 @@
 
 #include "books_fixture.h"
 
+#include "bookkeeping/konto_klassen.h"
+
 namespace kovaro::test {
 namespace {
 
@@ -164,6 +166,26 @@ TEST_F(BalancesTest, SupplierCreditNoteCountsOnTheCostAccount)
     EXPECT_EQ(s(r.Netto[1]), QStringLiteral("80,00"));
     Money netto;
     EXPECT_EQ(s(dm2().GetKontoSaldo(1, 4000, QDate(2023, 1, 1), QDate(2023, 12, 31), false, netto)), QStringLiteral("95,20"));
+}
+
+TEST(KontoKlasseTest, LettersAndSignOfTheClasses)
+{
+    const struct
+    {
+        int klasse;
+        const char* buchstabe;
+        bool sollSaldo;
+    } cases[] = {{1, "K", true},   {10, "E", false}, {13, "E", false}, {19, "E", false}, {20, "A", true}, {22, "A", true},
+                 {24, "A", true},  {27, "P", false}, {30, "A", true},  {60, "A", true},  {62, "A", true}, {64, "A", true},
+                 {71, "P", false}, {23, "23", true}, {40, "40", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KontoKlasse::Buchstabe(c.klasse), QLatin1String(c.buchstabe)) << c.klasse;
+        EXPECT_EQ(KontoKlasse::SollSaldo(c.klasse), c.sollSaldo) << c.klasse;
+    }
+    EXPECT_TRUE(KontoKlasse::Global(98000, 30));
+    EXPECT_TRUE(KontoKlasse::Global(99990, 30));
+    EXPECT_TRUE(KontoKlasse::Global(70001, 71));
+    EXPECT_FALSE(KontoKlasse::Global(70001, 1));
 }
 
 TEST_F(BalancesTest, SmallLookups)
