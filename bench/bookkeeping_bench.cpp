@@ -283,9 +283,12 @@ void BM_ZahlungPlainSql(benchmark::State& state)
         Query up(c, QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = OPBETRAG - :RB WHERE BNR = :BNR"));
         up.bind("RB", Decimal{10000, 2}).bind("BNR", item).exec();
         Query ins(c, QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, MWST, TEXT, "
-                                    "BANKNRSOLL, OPNR, ARTOP, KNROP, MWSTOP) VALUES (:BNR, 20, 20, 1200, :KHABEN, :DATUM, :DATUM, :BETRAG, "
-                                    "0, 'Zahlung', 20, :OPNR, 13, 60090, 0)"));
-        ins.bind("BNR", bnr).bind("KHABEN", knr).bind("DATUM", QDate(2025, 1, 5)).bind("BETRAG", Decimal{10000, 2}).bind("OPNR", item).exec();
+                                    "BANKNRSOLL, OPNR, ARTOP, KNROP, MWSTOP) VALUES (:BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, "
+                                    ":WDATUM, :BETRAG, :MWST, :TEXT, :BANKNRSOLL, :OPNR, :ARTOP, :KNROP, :MWSTOP)"));
+        ins.bind("BNR", bnr).bind("ONRSOLL", 20).bind("ONRHABEN", 20).bind("KSOLL", 1200).bind("KHABEN", knr);
+        ins.bind("DATUM", QDate(2025, 1, 5)).bind("WDATUM", QDate(2025, 1, 5)).bind("BETRAG", Decimal{10000, 2});
+        ins.bind("MWST", Decimal{0, 2}).bind("TEXT", QStringLiteral("Zahlung")).bind("BANKNRSOLL", 20).bind("OPNR", item);
+        ins.bind("ARTOP", 13).bind("KNROP", 60090).bind("MWSTOP", Decimal{0, 2}).exec();
         if (retaining)
             c.commitRetaining();
     }

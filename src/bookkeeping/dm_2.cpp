@@ -65,22 +65,30 @@ struct Zeile
         lastErzeugt, kauszugNr, kauszugBlatt, brennstMenge, artOP, knrOP, mwstOP, sevKnr;
 };
 
+/// Only the columns a row fills are named, so each kind of row has its own (cached) statement and
+/// binds no more than it needs.
 void insertZeile(db::Connection& conn, const Zeile& z)
 {
-    Query q(conn, QStringLiteral(
-                      "INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, MWST, BELEGNR, TEXT, "
-                      "ARTHABEN, BANKNRSOLL, BANKNRHABEN, OPNR, OPBETRAG, SPLITNR, LBNR, LASTBANK, LASTERZEUGT, KAUSZUGNR, "
-                      "KAUSZUGBLATT, BRENNSTMENGE, ARTOP, KNROP, MWSTOP, SEVKNR) VALUES (:BNR, :ONRSOLL, :ONRHABEN, :KSOLL, "
-                      ":KHABEN, :DATUM, :WDATUM, :BETRAG, :MWST, :BELEGNR, :TEXT, :ARTHABEN, :BANKNRSOLL, :BANKNRHABEN, :OPNR, "
-                      ":OPBETRAG, :SPLITNR, :LBNR, :LASTBANK, :LASTERZEUGT, :KAUSZUGNR, :KAUSZUGBLATT, :BRENNSTMENGE, :ARTOP, "
-                      ":KNROP, :MWSTOP, :SEVKNR)"));
+    const std::pair<const char*, const DbValue*> optional[] = {
+        {"MWST", &z.mwst},         {"BELEGNR", &z.belegNr},         {"TEXT", &z.text},           {"ARTHABEN", &z.artHaben},
+        {"BANKNRSOLL", &z.bankSoll}, {"BANKNRHABEN", &z.bankHaben}, {"OPNR", &z.opNr},           {"OPBETRAG", &z.opBetrag},
+        {"SPLITNR", &z.splitNr},   {"LBNR", &z.lbnr},               {"LASTBANK", &z.lastBank},   {"LASTERZEUGT", &z.lastErzeugt},
+        {"KAUSZUGNR", &z.kauszugNr}, {"KAUSZUGBLATT", &z.kauszugBlatt}, {"BRENNSTMENGE", &z.brennstMenge}, {"ARTOP", &z.artOP},
+        {"KNROP", &z.knrOP},       {"MWSTOP", &z.mwstOP},           {"SEVKNR", &z.sevKnr}};
+    QString spalten = QStringLiteral("BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG");
+    QString werte = QStringLiteral(":BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, :WDATUM, :BETRAG");
+    for (const auto& [name, value] : optional) {
+        if (db::isNull(*value))
+            continue;
+        spalten += QLatin1String(", ") + QLatin1String(name);
+        werte += QLatin1String(", :") + QLatin1String(name);
+    }
+    Query q(conn, QLatin1String("INSERT INTO BUCHUNG (") + spalten + QLatin1String(") VALUES (") + werte + u')');
     q.bind("BNR", z.bnr).bind("ONRSOLL", z.onrSoll).bind("ONRHABEN", z.onrHaben).bind("KSOLL", z.kSoll);
     q.bind("KHABEN", z.kHaben).bind("DATUM", z.datum).bind("WDATUM", z.wdatum).bind("BETRAG", z.betrag.toDecimal());
-    q.bind("MWST", z.mwst).bind("BELEGNR", z.belegNr).bind("TEXT", z.text).bind("ARTHABEN", z.artHaben);
-    q.bind("BANKNRSOLL", z.bankSoll).bind("BANKNRHABEN", z.bankHaben).bind("OPNR", z.opNr).bind("OPBETRAG", z.opBetrag);
-    q.bind("SPLITNR", z.splitNr).bind("LBNR", z.lbnr).bind("LASTBANK", z.lastBank).bind("LASTERZEUGT", z.lastErzeugt);
-    q.bind("KAUSZUGNR", z.kauszugNr).bind("KAUSZUGBLATT", z.kauszugBlatt).bind("BRENNSTMENGE", z.brennstMenge);
-    q.bind("ARTOP", z.artOP).bind("KNROP", z.knrOP).bind("MWSTOP", z.mwstOP).bind("SEVKNR", z.sevKnr);
+    for (const auto& [name, value] : optional)
+        if (!db::isNull(*value))
+            q.bind(QLatin1String(name), *value);
     q.exec();
 }
 
