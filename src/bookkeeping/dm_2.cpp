@@ -4,6 +4,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
 
@@ -353,6 +354,189 @@ int TDM_2::WriteSollstellung(int onr, int konto, const QDate& datum, QString gew
         insertZeile(c, z);
     }
     return ergebnis;
+}
+
+void TDM_2::loeschSchritt(const QString& sql, std::initializer_list<std::pair<const char*, DbValue>> werte)
+{
+    Query q(conn(), sql);
+    for (const auto& [name, wert] : werte)
+        q.bind(QLatin1String(name), wert);
+    q.exec();
+    conn().commitRetaining();
+}
+
+void TDM_2::loescheOffenenPosten(int opNr)
+{
+    loeschSchritt(QStringLiteral("DELETE FROM SPLITBUCH WHERE BNR = :BNR"), {{"BNR", int64_t(opNr)}});
+    loeschSchritt(QStringLiteral("DELETE FROM BUCHUNG WHERE OPNR = :OPNR"), {{"OPNR", int64_t(opNr)}});
+}
+
+/// A payment goes with its item when the user says so; otherwise its amount goes back to the item,
+/// the exact inverse of the writer's rule.
+void TDM_2::loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still)
+{
+    if (!still) {
+        if (artSoll == 71 && artHaben == 20) {
+            if (MsgDlg(QStringLiteral("Wollen Sie alle dazugehörigen Sollstellungen und Zahlungen löschen? Klicken Sie auf \"Ja\" wenn die "
+                                      "Positionen gelöscht oder auf \"Nein\" wenn nichts gelöscht werden soll."),
+                       mtConfirmation, 0, mbYesNo) == mrYes)
+                loescheOffenenPosten(opNr);
+            return;
+        }
+        if (MsgDlg(QStringLiteral("Dazugehörigen OP auch löschen?"), mtConfirmation, 0, mbYesNo) == mrYes) {
+            loescheOffenenPosten(opNr);
+            return;
+        }
+    }
+    db::Connection& c = conn();
+    int postenBnr = -1, postenArtSoll = -1, postenArtHaben = -1;
+    bool postenSplit = false;
+    Money postenBetrag, kopfBetrag;
+    Query q(c, QStringLiteral("SELECT BNR, KSOLL, KHABEN, ARTSOLL, ARTHABEN, DATUM, BETRAG, OPBETRAG, TEXT, MWST, SPLITNR, OPNR FROM BUCHUNG "
+                              "WHERE OPNR = :OPNR AND OPBETRAG IS NOT NULL ORDER BY KHABEN"));
+    q.bind("OPNR", opNr);
+    if (q.execFirst()) {
+        postenBnr = int(q.asInt(QStringLiteral("BNR")));
+        postenArtSoll = int(q.asInt(QStringLiteral("ARTSOLL"), -1));
+        postenArtHaben = int(q.asInt(QStringLiteral("ARTHABEN"), -1));
+        postenBetrag = money(q, QStringLiteral("BETRAG"));
+        postenSplit = !q.isNull(QStringLiteral("SPLITNR"));
+    }
+    q.close();
+    Query h(c, QStringLiteral("SELECT BETRAG FROM SPLITBUCH WHERE BNR = :BNR"));
+    h.bind("BNR", opNr);
+    if (h.execFirst())
+        kopfBetrag = money(h, QStringLiteral("BETRAG"));
+    h.close();
+    if (postenBetrag.isZero() && kopfBetrag.isZero()) {
+        loescheOffenenPosten(opNr);
+        return;
+    }
+
+    const bool negiert = KontoKlasse::Debitor(artSoll) || KontoKlasse::Kreditor(artHaben);
+    const Money zurueck = negiert ? -betrag : betrag;
+    const auto zahlungsart = [](int k) { return k >= 10 && k <= 12; };
+    const QString erhoehen = QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = OPBETRAG + :BETRAG WHERE BNR = :BNR");
+    const QString zahlungWeg = QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = :BNR");
+    if (zahlungsart(postenArtSoll) || zahlungsart(postenArtHaben)) {
+        loeschSchritt(QStringLiteral("UPDATE SPLITBUCH SET OPBETRAG = OPBETRAG + :RBETRAG WHERE BNR = :BNR"),
+                      {{"RBETRAG", zurueck.toDecimal()}, {"BNR", int64_t(opNr)}});
+        std::vector<std::pair<int, Money>> anteile;
+        Query z(c, QStringLiteral("SELECT OPNR, BETRAG FROM BUCHZAHL WHERE BNR = :BNR"));
+        z.bind("BNR", bnr);
+        for (z.exec(); z.next();)
+            anteile.emplace_back(int(z.asInt(QStringLiteral("OPNR"))), money(z, QStringLiteral("BETRAG")));
+        if (anteile.empty())
+            loeschSchritt(erhoehen, {{"BETRAG", zurueck.toDecimal()}, {"BNR", int64_t(postenBnr)}});
+        for (const auto& [teil, anteil] : anteile)
+            loeschSchritt(erhoehen, {{"BETRAG", (negiert ? -anteil : anteil).toDecimal()}, {"BNR", int64_t(teil)}});
+        loeschSchritt(zahlungWeg, {{"BNR", int64_t(bnr)}});
+    } else if (!postenSplit) {
+        loeschSchritt(erhoehen, {{"BETRAG", zurueck.toDecimal()}, {"BNR", int64_t(postenBnr)}});
+        loeschSchritt(zahlungWeg, {{"BNR", int64_t(bnr)}});
+    } else {
+        // Every payment of the split goes, and the parts are open again in full: a credit part with
+        // the negative amount the writer gave it.
+        loeschSchritt(QStringLiteral("DELETE FROM BUCHUNG WHERE OPNR = :OPNR AND OPBETRAG IS NULL"), {{"OPNR", int64_t(opNr)}});
+        loeschSchritt(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = IIF(ARTSOLL = 71 OR ARTHABEN BETWEEN 60 AND 64, -BETRAG, BETRAG) "
+                                     "WHERE OPNR = :OPNR AND OPBETRAG IS NOT NULL"),
+                      {{"OPNR", int64_t(opNr)}});
+        loeschSchritt(QStringLiteral("UPDATE SPLITBUCH SET OPBETRAG = BETRAG WHERE BNR = :BNR"), {{"BNR", int64_t(opNr)}});
+    }
+}
+
+bool TDM_2::DeleteBuchung(int nummer, bool sammler, Money betrag, bool still)
+{
+    db::Connection& c = conn();
+    if (sammler) {
+        if (!still && !(SammlerLoeschenFrage && SammlerLoeschenFrage(nummer)))
+            return false;
+        const int opNr = GetSammlerOPNr(nummer);
+        QList<int64_t> splits;
+        Query q(c, QStringLiteral("SELECT DISTINCT SPLITNR FROM BUCHUNG WHERE LBNR = :ILBNR AND LBNR IS NOT NULL"));
+        q.bind("ILBNR", opNr);
+        for (q.exec(); q.next();)
+            if (!q.isNull(QStringLiteral("SPLITNR")))
+                splits << q.asInt(QStringLiteral("SPLITNR"));
+        for (int64_t split : splits)
+            loeschSchritt(QStringLiteral("DELETE FROM SPLITBUCH WHERE BNR = :BNR"), {{"BNR", split}});
+        loeschSchritt(QStringLiteral("DELETE FROM BUCHUNG WHERE LBNR = :LBNR"), {{"LBNR", int64_t(opNr)}});
+        loeschSchritt(QStringLiteral("DELETE FROM SLEVBUCH WHERE OPNR = :OPNR"), {{"OPNR", int64_t(opNr)}});
+        if (nummer != opNr)
+            loeschSchritt(QStringLiteral("DELETE FROM SLEVBUCH WHERE OPNR = :OPNR"), {{"OPNR", int64_t(nummer)}});
+        c.commitRetaining();
+        return true;
+    }
+
+    Query q(c, QStringLiteral("SELECT * FROM BUCHUNG WHERE BNR = :IBNR"));
+    q.bind("IBNR", nummer);
+    if (!q.execFirst())
+        return false;
+    const bool istOP = !q.isNull(QStringLiteral("OPNR"));
+    const bool offen = !q.isNull(QStringLiteral("OPBETRAG"));
+    const int opNr = int(q.asInt(QStringLiteral("OPNR"), -1));
+    const bool split = !q.isNull(QStringLiteral("SPLITNR"));
+    const int splitNr = int(q.asInt(QStringLiteral("SPLITNR"), -1));
+    const int kSoll = int(q.asInt(QStringLiteral("KSOLL"))), kHaben = int(q.asInt(QStringLiteral("KHABEN")));
+    const int artSoll = int(q.asInt(QStringLiteral("ARTSOLL"), -1)), artHaben = int(q.asInt(QStringLiteral("ARTHABEN"), -1));
+    const bool teilEinesSammlers = !q.isNull(QStringLiteral("LBNR"));
+    const QDate datum = q.asDate(QStringLiteral("DATUM"));
+    const QString text = q.asString(QStringLiteral("TEXT"));
+    const Money zeilenBetrag = money(q, QStringLiteral("BETRAG"));
+    const Money zeilenOffen = money(q, QStringLiteral("OPBETRAG"));
+    q.close();
+
+    if (teilEinesSammlers) {
+        MsgDlg(QStringLiteral("Diese Buchung ist Teil einer Sammel-Lastschrift (DTA) und kann nicht gelöscht werden.\n\n"
+                              "Wenn der Sammler noch nicht gebucht wurde, kann er in \"Buchhaltung-Sollstellungen buchen\" gelöscht werden.\n\n"
+                              "Gebuchte Sammler können in \"Register Listen -> Bereich Buchhaltung -> Übersicht Bankkonto\" gelöscht werden."),
+               mtInformation, 0, mbOK);
+        return false;
+    }
+    if (!still && (kSoll == 98000 || kHaben == 98000)) {
+        MsgDlg(QStringLiteral("Anfangsbestand/Saldovortrag kann nicht gelöscht werden. Sie können den Anfangsbestand/Saldovortrag unter "
+                              "Register Verwaltung - Konten -Anfangsbestand(EB-Wert) gleich Null setzen oder ändern."),
+               mtInformation, 0, mbOK);
+        return false;
+    }
+
+    const QString symbol = Vars ? Vars->GeldSymbol : QString();
+    Money gezeigt = betrag;
+    QString kopf = QStringLiteral("Buchung ");
+    QString zusatz;
+    if (istOP && !offen) {
+        kopf = QStringLiteral("Zahlung ");
+    } else if (istOP) {
+        kopf = split ? QStringLiteral("Offener Posten (Split) ") : QStringLiteral("Offener Posten ");
+        if (split) {
+            Query h(c, QStringLiteral("SELECT BETRAG FROM SPLITBUCH WHERE BNR = :BNR"));
+            h.bind("BNR", opNr);
+            if (h.execFirst())
+                gezeigt = money(h, QStringLiteral("BETRAG"));
+            h.close();
+        }
+        if (zeilenOffen != zeilenBetrag)
+            zusatz = QStringLiteral("und bereits gebuchte Zahlungen (!) ");
+    }
+    const QString frage = kopf + QStringLiteral("\n\nDatum:   ") + datum.toString(QStringLiteral("dd.MM.yyyy")) +
+                          QStringLiteral("\n\nText:   ") + text.leftJustified(80) + QStringLiteral("\n\nBetrag:   ") +
+                          FormatBetrag(gezeigt.toDouble()) + u' ' + symbol + QStringLiteral("\n\n") + zusatz +
+                          QStringLiteral("wirklich löschen?\n");
+    if (!still && MsgDlg(frage, mtConfirmation, 0, mbYesNo) != mrYes)
+        return false;
+
+    if (istOP && offen) {
+        loescheOffenenPosten(opNr);
+    } else if (!istOP) {
+        if ((artSoll == 71 && artHaben == 20) || !split)
+            loeschSchritt(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = :BNR"), {{"BNR", int64_t(nummer)}});
+        else
+            loeschSchritt(QStringLiteral("DELETE FROM SPLITBUCH WHERE BNR = :BNR"), {{"BNR", int64_t(splitNr)}});
+    } else {
+        loescheZahlung(nummer, opNr, artSoll, artHaben, betrag, still);
+    }
+    c.commitRetaining();
+    return true;
 }
 
 Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, bool nachWDatum)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/vz_arten_typ.h"
+#include "foundation/db/db_value.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -101,6 +102,15 @@ public:
                           QString lastschrift, const QString& text, int lastBank, const VZArten_Typ& arten,
                           const std::array<Money, 9>& betraege, bool einzeln, int sevKnr, int modus);
 
+    /// Deletes a posting, an open item with its payments, a payment (giving its amount back to the
+    /// item) or, with `sammler`, a whole collector. Asks first unless `still`; refuses a collector's
+    /// part and (unless `still`) an opening value. `betrag` is the amount as the caller shows it.
+    /// Every statement is committed (retaining) on its own. True when the deletion went ahead.
+    bool DeleteBuchung(int nummer, bool sammler, Money betrag, bool still);
+    /// Shows a collector for deletion (its viewer in deletion mode); true when the user chose to
+    /// delete it. Without it no collector is deleted unless silently.
+    std::function<bool(int lbnr)> SammlerLoeschenFrage;
+
     /// Balance of an account before the date, in the sign of `klasse`, opening values included.
     [[nodiscard]] Money GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, bool nachWDatum);
     /// Debit minus credit of the account in the period (both ends included).
@@ -120,6 +130,10 @@ public:
 
 private:
     db::Connection& conn();
+    /// Runs one statement of a deletion and commits it (retaining).
+    void loeschSchritt(const QString& sql, std::initializer_list<std::pair<const char*, db::DbValue>> werte);
+    void loescheOffenenPosten(int opNr);
+    void loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still);
     TMain_DM& m_mainDM;
 };
 
