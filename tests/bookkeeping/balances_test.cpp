@@ -78,6 +78,15 @@ TEST_F(BalancesTest, SupplierInvoicePaidFromTheReserveBankIsCarriedIntoTheNextYe
     EXPECT_EQ(text(QStringLiteral("SELECT SALDO FROM BANKSALDO_ALT(2, '2024-01-01')")), QStringLiteral("700.00"));
     EXPECT_EQ(text(QStringLiteral("SELECT SALDO FROM BANKSALDO_ALT(2, '2023-12-01')")), QStringLiteral("1000.00"));
     EXPECT_EQ(s(dm2().GetKontoSaldoAlt(1, 1210, d2024, true, false)), QStringLiteral("700,00"));
+
+    // Near today the stored balance less the later postings is read; it must say the same, also
+    // with a posting after the date and one without a date.
+    const QDate heute = QDate::currentDate();
+    at(heute.addDays(10), 1, 4000, 1, 1210, 20, "55", 0, 1, nullptr, -1, 2);
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, BANKNRSOLL) VALUES (9001, 1, 1210, 1, 8000, 3, 2)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT SALDO FROM BANKSALDO_ALT(2, CURRENT_DATE)")), QStringLiteral("700.00"));
+    EXPECT_EQ(text(QStringLiteral("SELECT SALDO FROM BANKSALDO_ALT(2, CURRENT_DATE + 11)")), QStringLiteral("645.00"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = 2")), QStringLiteral("648.00"));
 }
 
 TEST_F(BalancesTest, BalanceUpToADateOfGlobalAccountsIsTheHousesPart)
