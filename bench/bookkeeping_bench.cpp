@@ -206,6 +206,14 @@ struct Book
         mainDM = std::make_unique<TMain_DM>();
         mainDM->Connect(work);
         dm2 = std::make_unique<TDM_2>(*mainDM);
+        // The recomputation at the end of the generation left old versions of every account row;
+        // a live database has long collected them, so they are collected here before measuring.
+        for (const char* table : {"KONTEN", "BANKEN", "SPLITBUCH"}) {
+            Query q(conn(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+            q.execFirst();
+            q.close();
+        }
+        conn().commit();
     }
     db::Connection& conn() { return mainDM->IBDatabase1; }
 };
