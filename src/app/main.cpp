@@ -1,4 +1,5 @@
 // The program block: creates the long-lived objects in their fixed order and runs the event loop.
+#include "bookkeeping/dm_2.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
 #include "foundation/main_dm.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     auto mainDM = std::make_unique<TMain_DM>();
     Main_DM = mainDM.get();
     Vars->mainDM = Main_DM;
+    auto dm2 = std::make_unique<TDM_2>(*Main_DM);
+    DM_2 = dm2.get();
 
     SettingsDir = defaultSettingsDir(progDir);
     UserBaseDir = QDir(SettingsDir).absoluteFilePath(QStringLiteral(".."));
@@ -94,6 +97,7 @@ int main(int argc, char** argv)
     HausAuswDlg = nullptr;
     delete FileCtrls;
     FileCtrls = nullptr;
+    DM_2 = nullptr;
     Main_DM = nullptr;
     Vars = nullptr;
     return rc;

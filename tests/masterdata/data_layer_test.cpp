@@ -210,8 +210,8 @@ TEST_F(DataLayerTest, RenumberingTheBaseAccountCarriesEverythingOfThePerson)
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM PERSONEN WHERE ONR = 5 AND KNR = 100101")), 1);
     EXPECT_EQ(column(QStringLiteral("SELECT BNR || ':' || KSOLL || '/' || COALESCE(KSTRSOLL, '-') || '>' || KHABEN || '/' || "
                                     "COALESCE(KSTRHABEN, '-') || '/' || COALESCE(KNROP, '-') FROM BUCHUNG ORDER BY BNR")),
-              (QStringList{"1:100101/B.001.01>60000/-/-", "2:1200/->100101/B.001.01/100101", "3:60000/->1200/-/-",
-                           "4:100100/->60000/-/-"}));
+              (QStringList{"1:100101/B.001.01>60000/60000/-", "2:1200/->100101/B.001.01/100101", "3:60000/60000>1200/-/-",
+                           "4:100100/B.001.00>60000/60000/-"}));
 
     // Nothing of the house carries the base number any more, so a change can append the new person.
     for (const char* table : {"KONTEN", "BEWOHNER", "ANTEILE", "WZAEHLER", "PERSONEN"})

@@ -1,5 +1,6 @@
 #include "support/app_fixture.h"
 
+#include "bookkeeping/dm_2.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
@@ -8,6 +9,7 @@ namespace kovaro::test {
 
 std::unique_ptr<TMain_DM> AppTest::s_dm;
 std::unique_ptr<TVars> AppTest::s_vars;
+std::unique_ptr<TDM_2> AppTest::s_dm2;
 std::unique_ptr<QTemporaryDir> AppTest::s_settings;
 
 void AppTest::SetUpTestSuite()
@@ -24,12 +26,16 @@ void AppTest::SetUpTestSuite()
     Vars->mainDM = Main_DM;
     Vars->DatabaseName = database().path();
     s_dm->Connect(database().path());
+    s_dm2 = std::make_unique<TDM_2>(*s_dm);
+    DM_2 = s_dm2.get();
 }
 
 void AppTest::TearDownTestSuite()
 {
+    DM_2 = nullptr;
     Main_DM = nullptr;
     Vars = nullptr;
+    s_dm2.reset();
     s_dm.reset();
     s_vars.reset();
     s_settings.reset();

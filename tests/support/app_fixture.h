@@ -8,13 +8,14 @@
 #include <memory>
 
 namespace kovaro {
+class TDM_2;
 class TMain_DM;
 class TVars;
 } // namespace kovaro
 
 namespace kovaro::test {
 
-/// A suite with the program's global objects as the program block makes them: `Vars` and
+/// A suite with the program's global objects as the program block makes them: `Vars`, `DM_2` and
 /// `Main_DM` connected to a fresh main and report database, SettingsDir in a temporary folder, and
 /// a scripted presenter answering messages.
 class AppTest : public DatabaseTest
@@ -34,6 +35,7 @@ protected:
 private:
     static std::unique_ptr<TMain_DM> s_dm;
     static std::unique_ptr<TVars> s_vars;
+    static std::unique_ptr<TDM_2> s_dm2;
     static std::unique_ptr<QTemporaryDir> s_settings;
 };
 

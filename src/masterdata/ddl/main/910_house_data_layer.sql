@@ -7,6 +7,9 @@
    transaction, retaining commits included, so the operation sets it back to NULL on every path:
      KOVARO_NO_OBJEKTE_AI   a new house gets no default rows (copying a house)
      KOVARO_NO_RUECKBKT_BI  a new reserve bank account gets no ledger account (copying a house)
+     KOVARO_NO_BUCHUNG_AD   a deleted posting leaves the stored balances as they are (the year-end's
+                            mass deletion, which recomputes every balance afterwards with
+                            KONTOSTAENDE_AKTUALISIEREN)
 
    A new house gets the rent and the house-money payment kinds (their accounts 60000 and 60100
    follow from the payment kinds), the general target-posting accounts 60090 and 60190 and a first

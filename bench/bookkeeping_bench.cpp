@@ -1,0 +1,456 @@
+// The books of a realistic installation: 50 houses with 2,000 units and 1,000,000 postings over ten
+// years (monthly target postings split by payment kind and their payments, supplier invoices and
+// their payments, bank costs; the first ten houses share one bank). The generated database is kept
+// beside this program and reused while the schema stays the same; each run works on a copy.
+//
+//   (a) payments of open items through TDM_2::WriteBuchung beside the same work in plain SQL
+//   (b) balances up to a date and open items of one account, of the busiest account and of the
+//       shared bank (p95_ms counters)
+//   (c) the recomputation of the stored balances of one house and of the whole book
+#include "bookkeeping/dm_2.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/firebird_env.h"
+#include "foundation/db/query.h"
+#include "foundation/main_dm.h"
+#include "foundation/schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+using namespace kovaro;
+using db::Decimal;
+using db::Query;
+
+namespace {
+
+constexpr int kHaeuser = 50;
+constexpr int kEinheiten = 40; // per house
+constexpr int kErstesJahr = 2015;
+constexpr int kJahre = 10;
+constexpr int kGemeinsameBank = 51; // shared by houses 1..10
+constexpr int kLieferanten = 20;
+constexpr int kGeneratorVersion = 1;
+
+QString benchDir()
+{
+    return QString::fromStdString(std::filesystem::canonical("/proc/self/exe").parent_path().string());
+}
+
+int bankOf(int onr)
+{
+    return onr <= 10 ? kGemeinsameBank : onr;
+}
+
+QString residentText(int u)
+{
+    return QStringLiteral("B.%1.00").arg(u, 3, 10, QLatin1Char('0'));
+}
+
+/// Writes the master data through the data layer and the postings in bulk with the posting
+/// triggers off (the generator fills the copied columns itself), then recomputes every balance.
+void generate(const QString& path)
+{
+    db::Connection c;
+    c.create(db::ConnectParams{path}, 16384);
+    Schema::install(c, Schema::Database::Main);
+    c.commit();
+
+    auto exec = [&](const QString& sql) { Query(c, sql).exec(); };
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (0, 98000, 'Saldovortrag', 30)"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (0, 99990, 'Durchlaufende Posten', 30)"));
+    for (int l = 1; l <= kLieferanten; ++l)
+        exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, LIEFKNR, NAME) VALUES (%1, %2, 'Lieferant %1')").arg(l).arg(70000 + l));
+    for (int bank = 1; bank <= kGemeinsameBank; ++bank)
+        exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ) VALUES (%1, 0, 'Bank %1')").arg(bank));
+    for (int h = 1; h <= kHaeuser; ++h) {
+        exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, LEVBANKNR, VERWNR) VALUES (%1, 'Haus %1', %2, 1)").arg(h).arg(bankOf(h)));
+        exec(QStringLiteral("INSERT INTO VORAUSZ (ONR, BEZ, KKLASSE, KNR) VALUES (%1, 'Betriebskosten', 11, 60010)").arg(h));
+        exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (%1, 1200, 'Bank', 20, %2)").arg(h).arg(bankOf(h)));
+        exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (%1, %2, 1200)").arg(h).arg(bankOf(h)));
+        for (int k = 0; k < 10; ++k)
+            exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (%1, %2, 'Kosten %2', 1)").arg(h).arg(4000 + 10 * k));
+        for (int u = 1; u <= kEinheiten; ++u)
+            exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, BKNR, EKNR) VALUES (%1, %2, %3, %4)").arg(h).arg(u).arg(100000 + 100 * u).arg(200000 + 100 * u));
+    }
+    c.commit();
+    for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI"})
+        c.executeImmediate(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QLatin1String(trigger)));
+    c.commit();
+
+    Query ins(c, QStringLiteral(
+                     "INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, MWST, TEXT, ARTSOLL, ARTHABEN, "
+                     "KSTRSOLL, KSTRHABEN, BSTRSOLL, BSTRHABEN, BANKNRSOLL, BANKNRHABEN, OPNR, OPBETRAG, SPLITNR, LASTBANK, ARTOP, KNROP, MWSTOP) "
+                     "VALUES (:BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, :DATUM, :BETRAG, :MWST, :TEXT, :ARTSOLL, :ARTHABEN, "
+                     ":KSTRSOLL, :KSTRHABEN, :BSTRSOLL, :BSTRHABEN, :BANKNRSOLL, :BANKNRHABEN, :OPNR, :OPBETRAG, :SPLITNR, :LASTBANK, "
+                     ":ARTOP, :KNROP, :MWSTOP)"));
+    Query kopf(c, QStringLiteral("INSERT INTO SPLITBUCH (BNR, BETRAG, OPBETRAG) VALUES (:BNR, :BETRAG, :OPBETRAG)"));
+    int bnr = 0;
+    struct Side
+    {
+        int onr, knr, art;
+        QString kstr;
+        int bank = -1;
+    };
+    auto cents = [](int64_t c) { return db::DbValue(Decimal{c, 2}); };
+    auto put = [&](const Side& s, const Side& h, const QDate& datum, int64_t betrag, const QString& text, db::DbValue opNr = {},
+                   db::DbValue opBetrag = {}, db::DbValue splitNr = {}, db::DbValue lastBank = {}, bool zahlung = false) {
+        ++bnr;
+        ins.bind("BNR", bnr).bind("ONRSOLL", s.onr).bind("ONRHABEN", h.onr).bind("KSOLL", s.knr).bind("KHABEN", h.knr);
+        ins.bind("DATUM", datum).bind("BETRAG", Decimal{betrag, 2}).bind("MWST", Decimal{0, 2}).bind("TEXT", text);
+        ins.bind("ARTSOLL", s.art).bind("ARTHABEN", h.art).bind("KSTRSOLL", s.kstr).bind("KSTRHABEN", h.kstr);
+        ins.bind("BSTRSOLL", s.bank < 0 ? db::DbValue() : db::DbValue(QStringLiteral("Bank %1").arg(s.bank)));
+        ins.bind("BSTRHABEN", h.bank < 0 ? db::DbValue() : db::DbValue(QStringLiteral("Bank %1").arg(h.bank)));
+        ins.bind("BANKNRSOLL", s.bank < 0 ? db::DbValue() : db::DbValue(int64_t(s.bank)));
+        ins.bind("BANKNRHABEN", h.bank < 0 ? db::DbValue() : db::DbValue(int64_t(h.bank)));
+        ins.bind("OPNR", opNr).bind("OPBETRAG", opBetrag).bind("SPLITNR", splitNr).bind("LASTBANK", lastBank);
+        ins.bind("ARTOP", zahlung ? db::DbValue(int64_t(0)) : db::DbValue()).bind("KNROP", zahlung ? db::DbValue(int64_t(0)) : db::DbValue());
+        ins.bind("MWSTOP", zahlung ? db::DbValue(Decimal{0, 2}) : db::DbValue());
+        ins.exec();
+        return bnr;
+    };
+
+    std::mt19937 rng(4711);
+    const QDate letzterMonat(kErstesJahr + kJahre - 1, 12, 1);
+    for (int h = 1; h <= kHaeuser; ++h) {
+        const int bank = bankOf(h);
+        const Side bankSeite{h, 1200, 20, QStringLiteral("1200"), bank};
+        for (int y = 0; y < kJahre; ++y) {
+            for (int mo = 1; mo <= 12; ++mo) {
+                const QDate monat(kErstesJahr + y, mo, 1);
+                const bool offen = monat.addMonths(2) > letzterMonat;
+                for (int u = 1; u <= kEinheiten; ++u) {
+                    const Side bewohner{h, 100000 + 100 * u, 60, residentText(u)};
+                    const int64_t miete = 40000 + 500 * u, bk = 15000 + 100 * (u % 7);
+                    // Every twentieth resident misses every sixth month.
+                    const bool bezahlt = !offen && !(u % 20 == 0 && mo % 6 == 0);
+                    const int split = bnr + 1;
+                    kopf.bind("BNR", split).bind("BETRAG", Decimal{miete + bk, 2}).bind("OPBETRAG", Decimal{bezahlt ? 0 : miete + bk, 2}).exec();
+                    put(bewohner, Side{h, 60000, 10, QStringLiteral("60000")}, monat, miete, QStringLiteral("Miete"), split,
+                        cents(bezahlt ? 0 : miete), split, bank);
+                    put(bewohner, Side{h, 60010, 11, QStringLiteral("60010")}, monat, bk, QStringLiteral("Betriebskosten"), split,
+                        cents(bezahlt ? 0 : bk), split, bank);
+                    if (bezahlt)
+                        put(bankSeite, bewohner, monat.addDays(2 + u % 8), miete + bk, QStringLiteral("Zahlung Miete"), split, {}, {}, {}, true);
+                }
+                for (int i = 0; i < 20; ++i) {
+                    const int lief = 70001 + int(rng() % kLieferanten);
+                    const int kosten = 4000 + 10 * (i % 10);
+                    const int64_t betrag = 5000 + int64_t(rng() % 200000);
+                    const bool bezahlt = monat.addMonths(1) <= letzterMonat;
+                    const Side kostenSeite{h, kosten, 1, QString::number(kosten)};
+                    const Side lieferant{0, lief, 71, QString::number(lief)};
+                    const int rechnung = put(kostenSeite, lieferant, monat.addDays(i), betrag, QStringLiteral("Rechnung"), bnr + 1,
+                                             cents(bezahlt ? 0 : betrag), {}, bank);
+                    if (bezahlt)
+                        put(lieferant, bankSeite, monat.addDays(i + 14), betrag, QStringLiteral("Zahlung Rechnung"), rechnung, {}, {}, {}, true);
+                }
+                for (int i = 0; i < 7; ++i)
+                    put(Side{h, 4000 + 10 * i, 1, QString::number(4000 + 10 * i)}, bankSeite, monat.addDays(20 + i), 1000 + int64_t(rng() % 50000),
+                        QStringLiteral("Bankgebühr"));
+            }
+        }
+        if (h % 10 == 0)
+            c.commitRetaining();
+    }
+    c.commit();
+    for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI"})
+        c.executeImmediate(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(QLatin1String(trigger)));
+    c.executeImmediate(QStringLiteral("ALTER SEQUENCE BUCHUNG_BNR_GEN RESTART WITH %1").arg(bnr));
+    c.commit();
+    Query(c, QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN")).exec();
+    c.commit();
+    c.detach();
+}
+
+struct Book
+{
+    QString work;
+    std::unique_ptr<TMain_DM> mainDM;
+    std::unique_ptr<TDM_2> dm2;
+
+    Book()
+    {
+        const QString dir = benchDir();
+        QString error;
+        if (!db::prepareFirebirdEnvironment(dir + QStringLiteral("/firebird"), &error))
+            qFatal("%s", qPrintable(error));
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(QByteArray::number(kGeneratorVersion));
+        for (const QString& script : Schema::scripts(Schema::Database::Main)) {
+            QFile f(script);
+            if (f.open(QIODevice::ReadOnly))
+                hash.addData(f.readAll());
+        }
+        const QString cached = dir + QStringLiteral("/bookkeeping_book-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(10)));
+        if (!QFile::exists(cached)) {
+            for (const QString& old : QDir(dir).entryList({QStringLiteral("bookkeeping_book-*.fdb")}))
+                QFile::remove(dir + u'/' + old);
+            QElapsedTimer t;
+            t.start();
+            generate(cached + QStringLiteral(".tmp"));
+            QFile::rename(cached + QStringLiteral(".tmp"), cached);
+            fprintf(stderr, "generated the book in %.1f s\n", double(t.elapsed()) / 1000);
+        }
+        work = dir + QStringLiteral("/bookkeeping_work.fdb");
+        QFile::remove(work);
+        QFile::copy(cached, work);
+        QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+        mainDM = std::make_unique<TMain_DM>();
+        mainDM->Connect(work);
+        dm2 = std::make_unique<TDM_2>(*mainDM);
+        // The recomputation at the end of the generation left old versions of every account row;
+        // a live database has long collected them, so they are collected here before measuring.
+        for (const char* table : {"KONTEN", "BANKEN", "SPLITBUCH"}) {
+            Query q(conn(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+            q.execFirst();
+            q.close();
+        }
+        conn().commit();
+    }
+    db::Connection& conn() { return mainDM->IBDatabase1; }
+};
+
+Book& book()
+{
+    static Book b;
+    return b;
+}
+
+/// Open items to pay, made once per run: one per iteration of the payment benchmarks.
+std::vector<std::pair<int, int>> g_items; // BNR, resident account (house 20)
+size_t g_nextItem = 0;
+
+void makeItems(int count)
+{
+    if (!g_items.empty())
+        return;
+    Book& b = book();
+    std::array<Money, 9> none{};
+    for (int i = 0; i < count; ++i) {
+        const int knr = 100000 + 100 * (1 + i % kEinheiten);
+        const int bnr = b.dm2->WriteSollstellung(20, knr, QDate(2025, 1, 1), QStringLiteral("N"), 0, Money::fromCents(10000), QStringLiteral("N"),
+                                                 QStringLiteral("Bench"), 20, VZArten_Typ{}, none, true, 0, 7);
+        g_items.emplace_back(bnr, knr);
+    }
+    b.conn().commit();
+}
+
+std::pair<int, int> nextItem()
+{
+    if (g_nextItem >= g_items.size())
+        throw std::runtime_error("no open items left");
+    return g_items[g_nextItem++];
+}
+
+constexpr int kZahlungen = 3000;
+
+void BM_ZahlungWriteBuchung(benchmark::State& state)
+{
+    const bool retaining = state.range(0) != 0;
+    makeItems(4 * kZahlungen);
+    Book& b = book();
+    for (auto _ : state) {
+        const auto [item, knr] = nextItem();
+        TBuchungDaten z;
+        z.Onr = 20;
+        z.KSoll = 1200, z.KlasseSoll = 20, z.BankSoll = 20;
+        z.KHaben = knr, z.KlasseHaben = 60;
+        z.Datum = z.WDatum = QDate(2025, 1, 5);
+        z.Mwst = 0;
+        z.Betrag = Money::fromCents(10000);
+        z.Text = QStringLiteral("Zahlung");
+        z.Art = 5;
+        z.ArtOP = 13, z.KnrOP = 60090, z.MwstOP = 0;
+        int op = item;
+        benchmark::DoNotOptimize(b.dm2->WriteBuchung(z, op));
+        if (retaining)
+            b.conn().commitRetaining();
+    }
+    b.conn().commit();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZahlungWriteBuchung)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benchmark::kMicrosecond);
+
+void BM_ZahlungPlainSql(benchmark::State& state)
+{
+    const bool retaining = state.range(0) != 0;
+    makeItems(4 * kZahlungen);
+    Book& b = book();
+    db::Connection& c = b.conn();
+    for (auto _ : state) {
+        const auto [item, knr] = nextItem();
+        const int64_t bnr = c.nextGeneratorValue(QStringLiteral("BUCHUNG_BNR_GEN"));
+        Query up(c, QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = OPBETRAG - :RB WHERE BNR = :BNR"));
+        up.bind("RB", Decimal{10000, 2}).bind("BNR", item).exec();
+        Query ins(c, QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, MWST, TEXT, "
+                                    "BANKNRSOLL, OPNR, ARTOP, KNROP, MWSTOP) VALUES (:BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, "
+                                    ":WDATUM, :BETRAG, :MWST, :TEXT, :BANKNRSOLL, :OPNR, :ARTOP, :KNROP, :MWSTOP)"));
+        ins.bind("BNR", bnr).bind("ONRSOLL", 20).bind("ONRHABEN", 20).bind("KSOLL", 1200).bind("KHABEN", knr);
+        ins.bind("DATUM", QDate(2025, 1, 5)).bind("WDATUM", QDate(2025, 1, 5)).bind("BETRAG", Decimal{10000, 2});
+        ins.bind("MWST", Decimal{0, 2}).bind("TEXT", QStringLiteral("Zahlung")).bind("BANKNRSOLL", 20).bind("OPNR", item);
+        ins.bind("ARTOP", 13).bind("KNROP", 60090).bind("MWSTOP", Decimal{0, 2}).exec();
+        if (retaining)
+            c.commitRetaining();
+    }
+    c.commit();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZahlungPlainSql)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benchmark::kMicrosecond);
+
+/// Runs `call` for each of `args`, timing every call, and reports the 95th percentile.
+template <typename Arg, typename F>
+void percentile(benchmark::State& state, const std::vector<Arg>& args, F call)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ms.clear();
+        for (const Arg& a : args) {
+            QElapsedTimer t;
+            t.start();
+            call(a);
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p95_ms"] = ms[size_t(double(ms.size()) * 0.95)];
+    state.counters["max_ms"] = ms.back();
+    state.counters["calls"] = double(ms.size());
+}
+
+struct Konto
+{
+    int onr, knr, klasse;
+    QDate datum;
+};
+
+std::vector<Konto> residents(int count)
+{
+    std::mt19937 rng(11);
+    std::vector<Konto> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({1 + int(rng() % kHaeuser), 100000 + 100 * (1 + int(rng() % kEinheiten)), 60,
+                       QDate(kErstesJahr, 1, 1).addDays(int(rng() % (365 * kJahre)))});
+    return out;
+}
+
+/// The house account with the most postings.
+Konto busiest()
+{
+    Query q(book().conn(), QStringLiteral("SELECT FIRST 1 ONRSOLL, KSOLL, COUNT(*) FROM BUCHUNG WHERE ONRSOLL > 0 GROUP BY ONRSOLL, KSOLL "
+                                          "ORDER BY 3 DESC"));
+    q.execFirst();
+    Konto k{int(q.asInt(QStringLiteral("ONRSOLL"))), int(q.asInt(QStringLiteral("KSOLL"))), 20, QDate(2024, 7, 1)};
+    q.close();
+    return k;
+}
+
+void BM_KontoVortragBewohner(benchmark::State& state)
+{
+    percentile(state, residents(500), [](const Konto& k) { benchmark::DoNotOptimize(book().dm2->GetKontoVortrag(k.onr, k.knr, k.datum, k.klasse, false)); });
+}
+BENCHMARK(BM_KontoVortragBewohner)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_KontoSaldoAltBewohner(benchmark::State& state)
+{
+    percentile(state, residents(500), [](const Konto& k) { benchmark::DoNotOptimize(book().dm2->GetKontoSaldoAlt(k.onr, k.knr, k.datum, true, false)); });
+}
+BENCHMARK(BM_KontoSaldoAltBewohner)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OffenePostenBewohner(benchmark::State& state)
+{
+    percentile(state, residents(500), [](const Konto& k) {
+        Query q(book().conn(), QStringLiteral("SELECT * FROM OFFENE_SOLLSTELLUNGEN_KONTO(:IONR, :IKNR, :ISSOLL, :BANKNR)"));
+        q.bind("IONR", k.onr).bind("IKNR", k.knr).bind("ISSOLL", QStringLiteral("J")).bind("BANKNR", bankOf(k.onr));
+        int n = 0;
+        for (q.exec(); q.next();)
+            ++n;
+        benchmark::DoNotOptimize(n);
+    });
+}
+BENCHMARK(BM_OffenePostenBewohner)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_KontoVortragBusiest(benchmark::State& state)
+{
+    const Konto k = busiest();
+    state.SetLabel(QStringLiteral("house %1 account %2").arg(k.onr).arg(k.knr).toStdString());
+    const std::vector<QDate> dates{QDate(2024, 7, 1), QDate(2020, 1, 1), QDate(2016, 7, 1)};
+    std::vector<QDate> args;
+    for (int i = 0; i < 20; ++i)
+        args.push_back(dates[size_t(i) % dates.size()]);
+    percentile(state, args, [&](const QDate& d) { benchmark::DoNotOptimize(book().dm2->GetKontoVortrag(k.onr, k.knr, d, k.klasse, false)); });
+}
+BENCHMARK(BM_KontoVortragBusiest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BankSaldoGemeinsam(benchmark::State& state)
+{
+    const std::vector<QDate> dates{QDate(2024, 7, 1), QDate(2020, 1, 1), QDate(2016, 7, 1), QDate(2025, 1, 1)};
+    std::vector<QDate> args;
+    for (int i = 0; i < 20; ++i)
+        args.push_back(dates[size_t(i) % dates.size()]);
+    percentile(state, args, [](const QDate& d) {
+        Query q(book().conn(), QStringLiteral("SELECT SALDO FROM BANKSALDO_ALT(:B, :D)"));
+        q.bind("B", kGemeinsameBank).bind("D", d);
+        q.execFirst();
+        benchmark::DoNotOptimize(q.asDecimal(QStringLiteral("SALDO")));
+        q.close();
+    });
+}
+BENCHMARK(BM_BankSaldoGemeinsam)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OffeneSollstellungenGemeinsam(benchmark::State& state)
+{
+    const std::vector<int> args(5, kGemeinsameBank);
+    int rows = 0;
+    percentile(state, args, [&](int bank) {
+        Query q(book().conn(), QStringLiteral("SELECT * FROM OFFENE_SOLLSTELLUNGEN(:BANKNR, :DTVON, :DTBIS)"));
+        q.bind("BANKNR", bank).bind("DTVON", QDate(1900, 1, 1)).bind("DTBIS", QDate(2100, 1, 1));
+        rows = 0;
+        for (q.exec(); q.next();)
+            ++rows;
+    });
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_OffeneSollstellungenGemeinsam)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_KontostaendeHaus(benchmark::State& state)
+{
+    const int onr = int(state.range(0));
+    db::Connection& c = book().conn();
+    state.counters["postings"] = double(db::toInt(
+        [&] {
+            Query q(c, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ONRSOLL = :O OR ONRHABEN = :O"));
+            q.bind("O", onr);
+            q.execFirst();
+            auto v = q.value(0);
+            q.close();
+            return v;
+        }()));
+    for (auto _ : state) {
+        Query q(c, QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(:ONR)"));
+        q.bind("ONR", onr).exec();
+        c.commit();
+    }
+}
+BENCHMARK(BM_KontostaendeHaus)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_KontostaendeAlle(benchmark::State& state)
+{
+    db::Connection& c = book().conn();
+    for (auto _ : state) {
+        Query(c, QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN")).exec();
+        c.commit();
+    }
+}
+BENCHMARK(BM_KontostaendeAlle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

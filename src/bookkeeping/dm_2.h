@@ -1,0 +1,143 @@
+#pragma once
+
+#include "foundation/key_tables.h"
+#include "foundation/db/db_value.h"
+#include "foundation/money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace kovaro {
+
+class TMain_DM;
+
+namespace db {
+class Connection;
+}
+
+/// What the fuel-quantity question shows: the house's fuel unit and the text "Betrag: 1.234,56 €".
+/// The answer is the quantity, or nothing when the user cancels.
+using BrennstoffmengeFrage = std::function<std::optional<double>(const QString& einheit, const QString& betragText)>;
+
+/// One posting for `TDM_2::WriteBuchung`, field by field in the order of the writer's arguments.
+/// -1 (0 for the voucher number) means "none" where the field says so.
+struct TBuchungDaten
+{
+    int Onr = 0;            ///< house of the posting
+    int KSoll = 0;          ///< debit account
+    int KHaben = 0;         ///< credit account
+    int KlasseSoll = 0;     ///< class of the debit account; steers the writer only
+    int KlasseHaben = 0;    ///< class of the credit account; steers the writer only
+    int BankSoll = -1;      ///< asset account moved on the debit side
+    int BankHaben = -1;     ///< asset account moved on the credit side
+    QDate Datum;
+    QDate WDatum;           ///< value date
+    double Mwst = -1;       ///< VAT rate in percent; -1 derives it
+    Money Betrag;           ///< gross amount
+    int BelegNr = 0;        ///< voucher number; 0 none
+    int KAuszugNr = -1;     ///< bank-statement number (stored only with MitKAuszugNr)
+    int KAuszugBlatt = -1;  ///< bank-statement page (stored only with MitKAuszugNr)
+    QString Text;           ///< trimmed, then cut to 70 characters
+    int LastBank = -1;      ///< collecting asset account of a new open item
+    int LBNR = -1;          ///< collector
+    int Art = 1;            ///< 1 plain; 4, 7 new open item; 5, 6 payment of the item in the open-item number
+    int ArtOP = -1;         ///< paid item's class; below 0 not written
+    int KnrOP = -1;         ///< paid item's counter account; below 0 not written
+    double MwstOP = -1;     ///< paid item's VAT rate; below 0 not written
+    /// Asked when the posting reaches the house's fuel account; without it no question is asked
+    /// and the quantity is 0.
+    BrennstoffmengeFrage FrageBrennstoffmenge;
+};
+
+/// The VAT split of an account's balance in a period, placed onto the six rates of a statement run.
+struct KontoSaldoUst
+{
+    Money Saldo;
+    Money SaldoNetto;
+    std::array<double, 7> Mwst{}; ///< rates 1..6 in percent; 0 where no group was placed
+    std::array<Money, 7> Netto;   ///< net amounts 1..6
+};
+
+/// An account whose postings carry a VAT rate that the six rates of a statement run cannot take:
+/// the run must stop rather than leave the amount out of the VAT split.
+class UstSatzNichtZugeordnet : public std::runtime_error
+{
+public:
+    UstSatzNichtZugeordnet(int onr, int knr, double satz);
+    int onr;
+    int knr;
+    double satz;
+};
+
+/// The bookkeeping data module: the posting writers through which every part of the system writes
+/// postings, target postings and payments, and the balances and open items it asks of them.
+/// The writers never commit; the caller commits its unit of work.
+class TDM_2
+{
+public:
+    explicit TDM_2(TMain_DM& mainDM);
+
+    // Shared state of the posting writer, set by its callers around split writes.
+    int SplitModus = 0;        ///< 0 none; 1 first part of a split item or a split payment; 2.. later parts
+    Money SplitBetrag;         ///< total of the split being written
+    bool MitKAuszugNr = false; ///< bank-statement numbers are in use (KOVA.INI Voreinstellungen KauszugNr)
+
+    /// Writes one posting: plain, a new open item (kinds 4, 7) or the payment of one (kinds 5, 6).
+    /// `opNr` is the open item: the one paid, or it receives the new item's number (for later
+    /// parts of a split it holds the split number). Returns the new BNR, or -1 when the
+    /// fuel-quantity question was cancelled (nothing written). Database errors propagate.
+    int WriteBuchung(const TBuchungDaten& b, int& opNr);
+
+    /// Writes the target posting of a resident or owner account: one row to 60090/60190
+    /// (`einzeln`), or one row per payment kind in use with a non-zero amount, under a split head
+    /// when there are two or more. Returns the BNR of the row or split, 0 when nothing was written.
+    /// `gewerblich` "J"/"N"/"" (look up) or "E" followed by the rate in percent; `lastschrift`
+    /// "J"/"N"/"" (look up); `lastBank` -1 looks up. Amounts per kind are indexed 1..8.
+    int WriteSollstellung(int onr, int konto, const QDate& datum, QString gewerblich, int mwstNr, Money betrag,
+                          QString lastschrift, const QString& text, int lastBank, const VZArten_Typ& arten,
+                          const std::array<Money, 9>& betraege, bool einzeln, int sevKnr, int modus);
+
+    /// Deletes a posting, an open item with its payments, a payment (giving its amount back to the
+    /// item) or, with `sammler`, a whole collector. Asks first unless `still`; refuses a collector's
+    /// part and (unless `still`) an opening value. `betrag` is the amount as the caller shows it.
+    /// Every statement is committed (retaining) on its own. True when the deletion went ahead.
+    bool DeleteBuchung(int nummer, bool sammler, Money betrag, bool still);
+    /// Shows a collector for deletion (its viewer in deletion mode); true when the user chose to
+    /// delete it. Without it no collector is deleted unless silently.
+    std::function<bool(int lbnr)> SammlerLoeschenFrage;
+
+    /// Balance of an account before the date, in the sign of `klasse`, opening values included.
+    [[nodiscard]] Money GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, bool nachWDatum);
+    /// Debit minus credit of the account in the period (both ends included).
+    [[nodiscard]] Money GetKontoSaldo(int onr, int knr, const QDate& von, const QDate& bis, bool nachWDatum, Money& netto);
+    /// The balance with its net amounts per VAT rate, placed onto `saetze` (the six rates of the
+    /// statement run in percent, -1 for an empty entry). Throws UstSatzNichtZugeordnet for a rate
+    /// with a net amount that none of them takes.
+    [[nodiscard]] KontoSaldoUst GetKontoSaldoUst(int onr, int knr, const QDate& von, const QDate& bis, bool nachWDatum,
+                                                 const std::array<double, 7>& saetze);
+    /// Balance in the sign of the account's class from the postings dated before `datum`; without
+    /// `mitSollstellungen` the open items are left out.
+    [[nodiscard]] Money GetKontoSaldoAlt(int onr, int knr, const QDate& datum, bool mitSollstellungen, bool nachWDatum);
+    /// The house's ledger account for an asset account; -1 when there is none.
+    [[nodiscard]] int GetBankKontoNr(int onr, int bankNr);
+    /// The open item of a collector; -1 when there is none.
+    [[nodiscard]] int GetSammlerOPNr(int lbnr);
+
+private:
+    db::Connection& conn();
+    /// Runs one statement of a deletion and commits it (retaining).
+    void loeschSchritt(const QString& sql, std::initializer_list<std::pair<const char*, db::DbValue>> werte);
+    void loescheOffenenPosten(int opNr);
+    void loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still);
+    TMain_DM& m_mainDM;
+};
+
+/// The one instance, created by the program block (and by test fixtures).
+extern TDM_2* DM_2;
+
+} // namespace kovaro

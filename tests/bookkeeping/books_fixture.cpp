@@ -1,0 +1,121 @@
+#include "books_fixture.h"
+
+#include "foundation/main_dm.h"
+#include "foundation/tvars.h"
+#include "support/sql_helpers.h"
+
+namespace kovaro::test {
+
+const QDate BooksTest::kHeute(2024, 3, 15);
+
+void BooksTest::exec(const QString& sql)
+{
+    execSql(mainConn(), sql);
+}
+
+int64_t BooksTest::num(const QString& sql)
+{
+    return queryInt(mainConn(), sql, -999);
+}
+
+QString BooksTest::text(const QString& sql)
+{
+    const QStringList rows = queryColumn(mainConn(), sql);
+    return rows.isEmpty() ? QStringLiteral("<no row>") : rows.first();
+}
+
+QStringList BooksTest::column(const QString& sql)
+{
+    return queryColumn(mainConn(), sql);
+}
+
+void BooksTest::SetUp()
+{
+    AppTest::SetUp();
+    Vars->MwstSatz = {0, 0.19, 0.07, 0.16, 0, 0, 0, 0, 0};
+    Vars->Land = 1;
+    Vars->GeldSymbol = QStringLiteral("€");
+    dm2().SplitModus = 0;
+    dm2().SplitBetrag = Money();
+    dm2().MitKAuszugNr = false;
+
+    exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (1, 0, 'Giro', 'Sparkasse')"));
+    exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (2, 0, 'Rücklage', 'Sparkasse')"));
+    for (int onr : {1, 2}) {
+        exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST, LEVBANKNR, HEIZEXTERN, HEIZEINH, VERWNR) "
+                            "VALUES (%1, 'Haus %1', 'Hauptstraße %1', 0, 1, 'N', 'Liter', 1)")
+                 .arg(onr));
+        exec(QStringLiteral("INSERT INTO VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR) VALUES (%1, %2, 'Betriebskosten', 11, 60010)")
+                 .arg(100 + onr)
+                 .arg(onr));
+        exec(QStringLiteral("INSERT INTO VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR) VALUES (%1, %2, 'Heizkosten', 12, 60020)")
+                 .arg(200 + onr)
+                 .arg(onr));
+        exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (%1, 1200, 'Girokonto', 20, 1)").arg(onr));
+        exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (%1, 1, 1200)").arg(onr));
+        exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (%1, 4000, 'Hausmeister', 1)").arg(onr));
+        exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, BKNR, EKNR) VALUES (%1, 1, 100100, 200100)").arg(onr));
+    }
+    exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, BKNR, EKNR) VALUES (1, 2, 100200, 200200)"));
+    exec(QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Mustermann', BVNAME = 'Max', BSTR = 'Hauptstraße 1', BPLZORT = '12345 Musterstadt', "
+                        "BLASTJA = 'J', BMWSTAUSW = 'J', BMWSTSATZ = 1 WHERE ONR = 1 AND KNR = 100100"));
+    exec(QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Schmidt', BVNAME = 'Eva' WHERE ONR = 1 AND KNR = 100200"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (1, 1210, 'Rücklagenkonto', 20, 2)"));
+    exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (1, 2, 1210)"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BHEIZ) VALUES (1, 4100, 'Heizöl', 1, 'J')"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 8000, 'Sonstige Einnahmen', 19)"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 840, 'Instandhaltungsrücklage', 27)"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 1800, 'Festgeld', 22)"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (0, 98000, 'Saldovortrag', 30)"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (0, 99990, 'Durchlaufende Posten', 30)"));
+    exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, LIEFKNR, NAME, STRASSE, PLZ, ORT) VALUES (1, 70001, 'Heizöl Meier', "
+                        "'Ölweg 3', '12345', 'Musterstadt')"));
+}
+
+QStringList BooksTest::balanceMismatches()
+{
+    // The rule, stated again independently: debit minus credit for the classes 1, 20..24, 30 and
+    // 60..64, credit minus debit otherwise; open amounts on the debtor and creditor accounts.
+    const QStringList accounts = column(QStringLiteral(
+        "SELECT K.ONR || '/' || K.KNR || ': ' || COALESCE(K.KBRUTTO, 0) || ' ' || K.KBRUTTOWJ || ' ' || K.OPBETRAG || ' <> ' || "
+        "X.SALDO || ' ' || X.SALDO || ' ' || X.OP FROM KONTEN K, "
+        "(SELECT K2.ONR, K2.KNR, "
+        "  IIF(K2.KKLASSE = 1 OR K2.KKLASSE BETWEEN 20 AND 24 OR K2.KKLASSE = 30 OR K2.KKLASSE BETWEEN 60 AND 64, 1, -1) * "
+        "   ((SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG B WHERE B.ONRSOLL = K2.ONR AND B.KSOLL = K2.KNR) - "
+        "    (SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG B WHERE B.ONRHABEN = K2.ONR AND B.KHABEN = K2.KNR)) AS SALDO, "
+        "  IIF(K2.KKLASSE BETWEEN 60 AND 64 OR K2.KKLASSE = 71, 1, 0) * "
+        "   ((SELECT COALESCE(SUM(OPBETRAG), 0) FROM BUCHUNG B WHERE B.ONRSOLL = K2.ONR AND B.KSOLL = K2.KNR) + "
+        "    (SELECT COALESCE(SUM(OPBETRAG), 0) FROM BUCHUNG B WHERE B.ONRHABEN = K2.ONR AND B.KHABEN = K2.KNR)) AS OP "
+        " FROM KONTEN K2) X "
+        "WHERE X.ONR = K.ONR AND X.KNR = K.KNR "
+        "  AND (COALESCE(K.KBRUTTO, 0) <> X.SALDO OR K.KBRUTTOWJ <> X.SALDO OR K.OPBETRAG <> X.OP) ORDER BY K.ONR, K.KNR"));
+    const QStringList banks = column(QStringLiteral(
+        "SELECT 'Bank ' || N.NR || ': ' || COALESCE(N.KSTAND, 0) || ' <> ' || N.SOLL FROM "
+        "(SELECT NR, KSTAND, (SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE BANKNRSOLL = BANKEN.NR) - "
+        " (SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE BANKNRHABEN = BANKEN.NR) AS SOLL FROM BANKEN) N "
+        "WHERE COALESCE(N.KSTAND, 0) <> N.SOLL ORDER BY N.NR"));
+    return accounts + banks;
+}
+
+int BooksTest::post(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, int art, int* opNr, int bankSoll,
+                    int bankHaben)
+{
+    TBuchungDaten b;
+    b.Onr = onr;
+    b.KSoll = kSoll;
+    b.KlasseSoll = klSoll;
+    b.KHaben = kHaben;
+    b.KlasseHaben = klHaben;
+    b.BankSoll = bankSoll;
+    b.BankHaben = bankHaben;
+    b.Datum = b.WDatum = kHeute;
+    b.Mwst = 0;
+    b.Betrag = m(betrag);
+    b.Text = QStringLiteral("Buchung");
+    b.LastBank = 1;
+    b.Art = art;
+    int none = -1;
+    return dm2().WriteBuchung(b, opNr ? *opNr : none);
+}
+
+} // namespace kovaro::test

@@ -1,0 +1,149 @@
+// The stored balances and the copied columns of postings stay right whatever statement changes the
+// postings, the accounts or the asset accounts, and the two recomputations agree with them.
+
+#include "books_fixture.h"
+
+#include "foundation/db/db_error.h"
+
+namespace kovaro::test {
+namespace {
+
+class StoredBalancesTest : public BooksTest
+{
+protected:
+    /// A small realistic book: target postings of both houses, part payments on the shared bank, a
+    /// supplier invoice paid from the reserve bank, an opening value and plain cost postings.
+    static void book()
+    {
+        int a = -1, b = -1, c = -1, d = -1;
+        post(1, 100100, 60, 60000, 10, "500", 7, &a);
+        post(1, 1200, 20, 100100, 60, "450", 5, &a, 1);
+        post(2, 100100, 60, 60000, 10, "300", 7, &b);
+        post(2, 1200, 20, 100100, 60, "300", 5, &b, 1);
+        post(1, 4000, 1, 70001, 71, "119", 7, &c);
+        post(1, 70001, 71, 1210, 20, "119", 5, &c, -1, 2);
+        post(1, 1210, 20, 98000, 30, "1000", 1, nullptr, 2);
+        post(1, 4000, 1, 1200, 20, "80", 1, nullptr, -1, 1);
+        post(1, 100200, 60, 60000, 10, "90", 7, &d);
+    }
+    static void setSwitch(bool on)
+    {
+        text(on ? QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', '1') FROM RDB$DATABASE")
+                : QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', NULL) FROM RDB$DATABASE"));
+    }
+    static QString balances(int onr, int knr)
+    {
+        return text(QStringLiteral("SELECT KBRUTTO || '/' || KBRUTTOWJ || '/' || OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr));
+    }
+};
+
+TEST_F(StoredBalancesTest, PlainStatementsOnPostingsKeepTheBalances)
+{
+    book();
+    EXPECT_EQ(balances(1, 100100), QStringLiteral("50.00/50.00/50.00"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = 1")), QStringLiteral("670.00"));
+    EXPECT_BALANCES_RIGHT();
+
+    // A plain posting and an unpaid item deleted by plain statements.
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE KSOLL = 4000 AND KHABEN = 1200"));
+    EXPECT_BALANCES_RIGHT();
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE ONRSOLL = 1 AND KSOLL = 100200"));
+    EXPECT_EQ(balances(1, 100200), QStringLiteral("0.00/0.00/0.00"));
+    EXPECT_BALANCES_RIGHT();
+
+    // Amount, account, asset account and open amount changed in place.
+    exec(QStringLiteral("UPDATE BUCHUNG SET BETRAG = 470 WHERE ONRHABEN = 1 AND KHABEN = 100100"));
+    EXPECT_EQ(balances(1, 100100), QStringLiteral("30.00/30.00/50.00"));
+    EXPECT_BALANCES_RIGHT();
+    exec(QStringLiteral("UPDATE BUCHUNG SET KHABEN = 100200 WHERE ONRHABEN = 1 AND KHABEN = 100100"));
+    EXPECT_BALANCES_RIGHT();
+    exec(QStringLiteral("UPDATE BUCHUNG SET BANKNRSOLL = 2, KSOLL = 1210 WHERE ONRSOLL = 2 AND KSOLL = 1200"));
+    EXPECT_EQ(text(QStringLiteral("SELECT BSTRSOLL FROM BUCHUNG WHERE ONRSOLL = 2 AND KSOLL = 1210")), QStringLiteral("Rücklage"));
+    EXPECT_BALANCES_RIGHT();
+    exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 0, BETRAG = 200 WHERE ONRSOLL = 2 AND KSOLL = 100100"));
+    EXPECT_BALANCES_RIGHT();
+    exec(QStringLiteral("UPDATE BUCHUNG SET ONRHABEN = 1 WHERE KHABEN = 70001"));
+    EXPECT_BALANCES_RIGHT();
+
+    // Deleting a house takes its postings and the balances of the shared bank with them.
+    exec(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR = 2"));
+    EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(StoredBalancesTest, RenumberedAccountTakesItsBalancesOnce)
+{
+    book();
+    const QString before = balances(1, 100100);
+    exec(QStringLiteral("UPDATE KONTEN SET KNR = 100101 WHERE ONR = 1 AND KNR = 100100"));
+    EXPECT_EQ(balances(1, 100101), before);
+    EXPECT_BALANCES_RIGHT();
+
+    // A renumbering that fails leaves the upkeep on for the rest of the transaction.
+    exec(QStringLiteral("INSERT INTO ANTEILE (ONR, KNR) VALUES (1, 100102)"));
+    EXPECT_THROW(exec(QStringLiteral("UPDATE KONTEN SET KNR = 100102 WHERE ONR = 1 AND KNR = 100101")), db::DbError);
+    EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(RDB$GET_CONTEXT('USER_TRANSACTION', 'KOVARO_ACCOUNT_RENUMBER'), 'unset') FROM RDB$DATABASE")),
+              QStringLiteral("unset"));
+    exec(QStringLiteral("UPDATE BUCHUNG SET KSOLL = 100200 WHERE ONRSOLL = 1 AND KSOLL = 100101"));
+    EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(StoredBalancesTest, PostingsFollowTheirAccountsAndAssetAccounts)
+{
+    book();
+    // An income account becomes a cost account: the sign of its balance and its postings' class follow.
+    post(1, 1200, 20, 8000, 19, "40", 1, nullptr, 1);
+    EXPECT_EQ(balances(1, 8000), QStringLiteral("40.00/40.00/0.00"));
+    exec(QStringLiteral("UPDATE KONTEN SET KKLASSE = 1 WHERE ONR = 1 AND KNR = 8000"));
+    EXPECT_EQ(balances(1, 8000), QStringLiteral("-40.00/-40.00/0.00"));
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT ARTHABEN FROM BUCHUNG WHERE KHABEN = 8000")), QStringList{"1"});
+
+    // A resident account that is no debtor any more holds no open amount.
+    exec(QStringLiteral("UPDATE KONTEN SET KKLASSE = 24 WHERE ONR = 1 AND KNR = 100100"));
+    EXPECT_EQ(balances(1, 100100), QStringLiteral("50.00/50.00/0.00"));
+    exec(QStringLiteral("UPDATE KONTEN SET KKLASSE = 60 WHERE ONR = 1 AND KNR = 100100"));
+    EXPECT_EQ(balances(1, 100100), QStringLiteral("50.00/50.00/50.00"));
+    EXPECT_BALANCES_RIGHT();
+
+    exec(QStringLiteral("UPDATE KONTEN SET KNRSTR = '04000' WHERE ONR = 1 AND KNR = 4000"));
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT KSTRSOLL FROM BUCHUNG WHERE ONRSOLL = 1 AND KSOLL = 4000")), QStringList{"04000"});
+    exec(QStringLiteral("UPDATE BANKEN SET KURZBEZ = 'Hausbank' WHERE NR = 1"));
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT BSTRSOLL FROM BUCHUNG WHERE BANKNRSOLL = 1")), QStringList{"Hausbank"});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT BSTRHABEN FROM BUCHUNG WHERE BANKNRHABEN = 1")), QStringList{"Hausbank"});
+
+    // An account or asset account created after postings that name it starts with their balance.
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, BANKNRSOLL, OPNR, OPBETRAG) "
+                        "VALUES (9001, 1, 4500, 1, 100200, 25, 7, 9001, -25)"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBRUTTO, KBRUTTOWJ, OPBETRAG) VALUES (1, 4500, 'Garten', 1, 0, 0, 0)"));
+    exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, KSTAND) VALUES (7, 1, 'Kasse', 0)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT ARTSOLL || '/' || KSTRSOLL || '/' || BSTRSOLL FROM BUCHUNG WHERE BNR = 9001")), QStringLiteral("1/4500/Kasse"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = 7")), QStringLiteral("25.00"));
+    EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(StoredBalancesTest, RecomputationsAgreeWithTheUpkeep)
+{
+    book();
+    // The year-end deletes with the upkeep off, then recomputes everything.
+    setSwitch(true);
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE KSOLL = 4000"));
+    EXPECT_FALSE(balanceMismatches().isEmpty());
+    setSwitch(false);
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN"));
+    EXPECT_BALANCES_RIGHT();
+
+    // Working storage of the statement run and the year-end, put back per house. The shared bank
+    // is summed over both houses; the other house's accounts are not touched.
+    exec(QStringLiteral("UPDATE KONTEN SET KBRUTTOWJ = 12345, OPBETRAG = 678 WHERE ONR IN (1, 2)"));
+    exec(QStringLiteral("UPDATE BANKEN SET KSTAND = 1"));
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(1)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = 1")), QStringLiteral("750.00"));
+    EXPECT_EQ(balances(2, 100100), QStringLiteral("0.00/12345.00/678.00"));
+    const QStringList left = balanceMismatches();
+    for (const QString& line : left)
+        EXPECT_TRUE(line.startsWith(u'2')) << line.toStdString();
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(2)"));
+    EXPECT_BALANCES_RIGHT();
+}
+
+} // namespace
+} // namespace kovaro::test
