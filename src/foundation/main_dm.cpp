@@ -52,6 +52,14 @@ int64_t TMain_DM::NextGeneratorId(const QString& generator)
     return IBDatabase1.nextGeneratorValue(generator);
 }
 
+int64_t TMain_DM::NextReportNr()
+{
+    const QString generator = QStringLiteral("QRREPORT_NR_GEN");
+    const int64_t nr = IBDatabaseBerichte.nextGeneratorValue(generator);
+    // A generator still below the shipped range (an older report database) jumps past it at once.
+    return nr >= 1000 ? nr : IBDatabaseBerichte.nextGeneratorValue(generator, 1000 - nr);
+}
+
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel)
 {
     const QString retry = QStringLiteral("Bitte überprüfen Sie die Verbindungsdaten und versuchen Sie es erneut.");

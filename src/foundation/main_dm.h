@@ -37,6 +37,9 @@ public:
 
     /// The next value of the named generator; every new key is drawn here. Throws DbError.
     [[nodiscard]] int64_t NextGeneratorId(const QString& generator);
+    /// The number of a new report layout from QRREPORT_NR_GEN of the report database; always 1000
+    /// or above (the numbers below belong to the shipped layouts). Throws DbError.
+    [[nodiscard]] int64_t NextReportNr();
 
     /// The report database's connection string: the main one with only the file name replaced by
     /// "BERICHTE.FDB" when that file name is kovaro2009.fdb (in any case); any other file name

@@ -330,6 +330,55 @@ void TVars::WriteStatusList(const QStringList& list, const QString& fieldName)
     u.exec();
 }
 
+QString TVars::KontoNrToText(int64_t knr)
+{
+    QString text = QString::number(knr);
+    if (knr <= 99999)
+        return text;
+    text[0] = knr >= 300000 ? u'S' : knr < 200000 ? u'B' : u'E';
+    text.insert(1, u'.');
+    text.insert(5, u'.');
+    return text;
+}
+
+QString TVars::KontoTextToNr(const QString& text)
+{
+    QString digits = text;
+    digits.replace(u'B', u'1').replace(u'E', u'2').replace(u'S', u'3');
+    digits.remove(u' ').remove(u'\'').remove(u'.');
+    return digits;
+}
+
+void TVars::KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr)
+{
+    if (knr < 100000) {
+        enr = -1;
+        return;
+    }
+    const int64_t r = knr < 200000 ? knr - 100000 : knr - 200000;
+    isSubKonto = r % 100 != 0;
+    enr = int(r / 100);
+}
+
+QString TVars::GetKontoBez(int onr, int64_t knr) const
+{
+    db::Query q(mainConnection(), QStringLiteral("select KBEZ, KKLASSE, USTVOR from konten where ONR=:ONR and KNR=:KNR"));
+    q.bind("ONR", onr).bind("KNR", knr);
+    return q.execFirst() ? q.asString("KBEZ") : QString();
+}
+
+QString TVars::HausCaption(int onr, bool noPrefix) const
+{
+    db::Query q(mainConnection(), QStringLiteral("select ONR,Art,OBEZ,OStrasse,OPLZOrt from objekte where ONR=:ONR"));
+    q.bind("ONR", onr);
+    if (!q.execFirst())
+        return QString();
+    const QString prefix = noPrefix ? QString()
+                                    : q.asString("ART") + u' ' + QStringLiteral("%1").arg(onr, 3, 10, QLatin1Char('0')) +
+                                          QStringLiteral("->");
+    return prefix + q.asString("OBEZ") + u' ' + q.asString("OSTRASSE") + QStringLiteral(", ") + q.asString("OPLZORT");
+}
+
 int TVars::ReadQRDIdx(const QString& section) const
 {
     return IniFile(iniPath(ini::KovaIni)).ReadInteger(section, QStringLiteral("QRDIDX"), 0);

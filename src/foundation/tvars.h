@@ -38,6 +38,8 @@ public:
     QDateTime ZeitraumVon, ZeitraumBis;
     QDateTime FreiVon, FreiBis;
     int AbrModus = 0;
+    bool NurVorschau = false;    ///< a choose-only print run: the preview offers neither printing nor sending
+    bool AbrDialogOffen = false; ///< the statement output dialog is open: no e-mail or fax from previews
     int GotoBefehl = 0;
     int GotoKNR = 0;
 
@@ -114,6 +116,20 @@ public:
     [[nodiscard]] QStringList ReadStatusList(const QString& fieldName);
     /// Writes the list into the memo column (empty list: empty text, not NULL). No commit.
     void WriteStatusList(const QStringList& list, const QString& fieldName);
+
+    // --- Account numbers and lookups --------------------------------------------------------------
+    /// The display form of an account number: house accounts as digits, personal accounts with
+    /// their letter and dots (100100 -> "B.001.00", 201203 -> "E.012.03", 300101 -> "S.001.01").
+    [[nodiscard]] static QString KontoNrToText(int64_t knr);
+    /// The digits of a display form: B, E, S become 1, 2, 3; blanks, apostrophes and dots go.
+    [[nodiscard]] static QString KontoTextToNr(const QString& text);
+    /// The unit of a personal account (ENR -1 below 100000, where IsSubKonto stays as it was) and
+    /// whether it is a former person's sub-account.
+    static void KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr);
+    /// KBEZ of an account; empty when it does not exist.
+    [[nodiscard]] QString GetKontoBez(int onr, int64_t knr) const;
+    /// "Haus 005->" (kind, number, arrow; left out with noPrefix) + name + " " + street + ", " + town.
+    [[nodiscard]] QString HausCaption(int onr, bool noPrefix) const;
 
     [[nodiscard]] int ReadQRDIdx(const QString& section) const;
     void WriteQRDIdx(const QString& section, int index) const;

@@ -61,7 +61,11 @@ db::DbValue MemoryDataset::valueIn(const Row& row, const QString& field) const
 
 void MemoryDataset::setCurrentRow(int row)
 {
-    m_current = rowCount() == 0 ? -1 : std::clamp(row, 0, rowCount() - 1);
+    const int next = rowCount() == 0 ? -1 : std::clamp(row, 0, rowCount() - 1);
+    const bool moved = next != m_current;
+    m_current = next;
+    if (moved && m_controlsDisabled == 0 && afterScroll)
+        afterScroll(*this);
 }
 
 db::DbValue MemoryDataset::value(int field) const

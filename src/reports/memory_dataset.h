@@ -43,6 +43,11 @@ public:
     [[nodiscard]] db::DbValue value(int field) const override;
     using ReportDataset::fieldIndex;
 
+    /// Called whenever another row becomes current through setCurrentRow (unless controls are disabled).
+    std::function<void(MemoryDataset& table)> afterScroll;
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls() { m_controlsDisabled = m_controlsDisabled > 0 ? m_controlsDisabled - 1 : 0; }
+
 private:
     void refilter();
 
@@ -52,6 +57,7 @@ private:
     std::vector<int> m_visible; // indexes into m_rows
     Filter m_filter;
     int m_current = -1;
+    int m_controlsDisabled = 0;
 };
 
 } // namespace kovaro::reports
