@@ -7,6 +7,9 @@
 #include "foundation/ui/kovaro_application.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/netz_ini_dlg.h"
+#include "reports/u1_dm.h"
+#include "reports/ui/preview_form.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QDir>
 #include <QMainWindow>
@@ -42,6 +45,8 @@ int main(int argc, char** argv)
     auto mainDM = std::make_unique<TMain_DM>();
     Main_DM = mainDM.get();
     Vars->mainDM = Main_DM;
+    auto u1DM = std::make_unique<TU1_DM>(*Main_DM);
+    U1_DM = u1DM.get();
 
     SettingsDir = defaultSettingsDir(progDir);
     UserBaseDir = QDir(SettingsDir).absoluteFilePath(QStringLiteral(".."));
@@ -71,6 +76,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The long-lived print dialogs; every preview of the program opens in the preview window.
+    auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
+    QRDPrWasDlg = reportSelection.get();
+    TPreviewForm::installAsPreviewHandler();
+
     app.installTerminationHandler();
     mainWindow.statusBar()->showMessage(QStringLiteral("Verbunden mit %1").arg(Vars->DatabaseName));
     mainWindow.show();
@@ -80,6 +90,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
     }
+    QRDPrWasDlg = nullptr;
+    reportSelection.reset();
+    U1_DM = nullptr;
+    u1DM.reset();
     Main_DM = nullptr;
     Vars = nullptr;
     return rc;

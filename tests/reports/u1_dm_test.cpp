@@ -6,6 +6,7 @@
 #include "foundation/tvars.h"
 #include "reports/dataset_registry.h"
 #include "reports/u1_dm.h"
+#include "support/sql_helpers.h"
 
 namespace kovaro::reports::test {
 namespace {
@@ -200,6 +201,21 @@ TEST_F(U1DmTest, SearchHitsShowTheirPosition)
     u1->SuchIBDataSet.setCurrentRow(2);
     u1->SuchIBDataSet.enableControls();
     EXPECT_TRUE(shownTexts.isEmpty());
+}
+
+TEST_F(U1DmTest, ProceduresRunWithTheirParametersInOrder)
+{
+    createHouseWithResidents();
+    // A stand-in for the dunning procedure of the payments part: level S for the houses V..B.
+    execMain(QStringLiteral("CREATE OR ALTER PROCEDURE BERECHNE_MAHNLISTE (D DATE, V INTEGER, B INTEGER, S INTEGER) AS "
+                            "BEGIN UPDATE KONTEN SET KMAHNSTUFE = :S, MAHNDATUM = :D WHERE ONR BETWEEN :V AND :B "
+                            "AND KNR = 100100; END"));
+    mainConn().commitRetaining();
+    u1->aIBStoredProc.setProcedure(QStringLiteral("BERECHNE_MAHNLISTE"));
+    u1->aIBStoredProc.ExecProc({QDate(2024, 5, 1), int64_t(5), int64_t(5), int64_t(2)});
+    EXPECT_EQ(kovaro::test::queryColumn(mainConn(), QStringLiteral("select KMAHNSTUFE || ' ' || MAHNDATUM from KONTEN "
+                                                                   "where ONR = 5 and KNR = 100100")),
+              QStringList{QStringLiteral("2 2024-05-01")});
 }
 
 TEST_F(U1DmTest, QueryDatasetParametersFilterAndWalk)
