@@ -1,12 +1,9 @@
 #pragma once
 
-#include "reports/report_dataset.h"
-
-#include <QStringList>
+#include "reports/memory_dataset.h"
 
 #include <functional>
 #include <map>
-#include <vector>
 
 namespace kovaro::db {
 class Connection;
@@ -19,8 +16,8 @@ namespace kovaro::reports {
 /// parameters, opens it, reads or prints it and closes it again. Opening reads the whole result
 /// into memory, so a report can walk it back and forth; calculated fields are computed per row
 /// right after reading (as a data module's calculation handler does), then the record filter
-/// decides which rows are visible.
-class QueryDataset : public ReportDataset
+/// (setFilter) decides which rows are visible.
+class QueryDataset : public MemoryDataset
 {
 public:
     QueryDataset(db::Connection& conn, QString sql = QString());
@@ -45,58 +42,19 @@ public:
 
     /// A column of this dataset that the statement does not deliver, filled by the calculation.
     void addCalculatedField(const QString& name, FieldType type = FieldType::Unknown);
-    /// Runs once per row after reading, with that row current; it sets the calculated fields.
+    /// Runs once per row after reading, with that row current; it sets the calculated fields
+    /// (setValue).
     std::function<void(QueryDataset& dataset)> onCalcFields;
-    /// Decides per row (current while it runs) whether it is visible while `filtered` is on.
-    std::function<bool(const QueryDataset& dataset)> onFilterRecord;
-    void setFiltered(bool filtered);
-    [[nodiscard]] bool filtered() const { return m_filtered; }
-
-    /// Called whenever another row becomes current (unless controls are disabled).
-    std::function<void(QueryDataset& dataset)> afterScroll;
-    /// While disabled, moving the current row calls no `afterScroll` (a caller walking all rows).
-    void disableControls() { ++m_controlsDisabled; }
-    void enableControls() { m_controlsDisabled = std::max(0, m_controlsDisabled - 1); }
-
-    /// Sets a column of the current row (calculated fields; the row is not written back).
-    void setFieldValue(const QString& field, const db::DbValue& value);
-    /// A column of the current row by name; null when the column is missing.
-    [[nodiscard]] db::DbValue fieldValue(const QString& field) const;
-
-    [[nodiscard]] int fieldCount() const override { return int(m_names.size()); }
-    [[nodiscard]] QString fieldName(int field) const override { return m_names.value(field); }
-    [[nodiscard]] FieldType fieldType(int field) const override;
-    [[nodiscard]] int rowCount() const override { return int(m_visible.size()); }
-    [[nodiscard]] int currentRow() const override { return m_current; }
-    void setCurrentRow(int row) override;
-    [[nodiscard]] db::DbValue value(int field) const override;
-
-    /// First, next: the usual walk over the visible rows.
-    void first() { setCurrentRow(0); }
-    /// Moves to the next row; false at the end (the row stays the last).
-    bool next();
-    /// The first visible row whose column equals the value; false (row unchanged) when none does.
-    bool locate(const QString& field, const db::DbValue& value);
 
 private:
     void bindParams(db::Query& query) const;
-    void applyFilter();
 
     db::Connection& m_conn;
     QString m_sql;
-    std::map<QString, db::DbValue> m_params;    // upper-cased names
+    std::map<QString, db::DbValue> m_params; // upper-cased names
     std::map<int, db::DbValue> m_positional;
-    QStringList m_names;
-    std::vector<FieldType> m_types;
-    QStringList m_calculated;
-    std::vector<FieldType> m_calculatedTypes;
-    std::vector<std::vector<db::DbValue>> m_rows;
-    std::vector<int> m_visible;
-    int m_current = -1;
-    int m_rawCurrent = -1; // row index while calculating or filtering
+    std::vector<std::pair<QString, FieldType>> m_calculated;
     bool m_open = false;
-    bool m_filtered = false;
-    int m_controlsDisabled = 0;
 };
 
 } // namespace kovaro::reports

@@ -272,7 +272,7 @@ void TU1_DM::setUpMemoryTables()
             if (ShowSuchTreffer)
                 ShowSuchTreffer(SuchTrefferText());
         };
-    FotosIBDataSet.afterScroll = [this](QueryDataset&) {
+    FotosIBDataSet.afterScroll = [this](MemoryDataset&) {
         if (ShowFoto)
             ShowFoto(FotosEinheit);
     };
@@ -361,11 +361,11 @@ void TU1_DM::setUpCalculatedFields()
     SaldenlisteIBQuery.addCalculatedField(QStringLiteral("ONR"), FieldType::Integer);
     SaldenlisteIBQuery.addCalculatedField(QStringLiteral("ENR"), FieldType::Integer);
     SaldenlisteIBQuery.onCalcFields = [](QueryDataset& ds) {
-        ds.setFieldValue(QStringLiteral("ONR"), int64_t(Vars ? Vars->AktObjekt : -1));
+        ds.setValue(QStringLiteral("ONR"), int64_t(Vars ? Vars->AktObjekt : -1));
         bool sub = false;
         int enr = -1;
         TVars::KontoNrToEinheit(db::toInt(ds.fieldValue(QStringLiteral("KNR"))), sub, enr);
-        ds.setFieldValue(QStringLiteral("ENR"), int64_t(enr));
+        ds.setValue(QStringLiteral("ENR"), int64_t(enr));
     };
 
     UebersichtBankkontoProcIBQuery.addCalculatedField(QStringLiteral("KNR"), FieldType::Integer);
@@ -376,13 +376,13 @@ void TU1_DM::setUpCalculatedFields()
         bool ok = false;
         const qlonglong knr = TVars::KontoTextToNr(konto).toLongLong(&ok);
         if (ok)
-            ds.setFieldValue(QStringLiteral("KNR"), int64_t(knr));
+            ds.setValue(QStringLiteral("KNR"), int64_t(knr));
     };
 
     for (QueryDataset* ds : {&AbrIBQuery, &UstListeIBQuery}) {
         ds->addCalculatedField(QStringLiteral("ONR_TEXT"), FieldType::Text);
         ds->onCalcFields = [](QueryDataset& d) {
-            d.setFieldValue(QStringLiteral("ONR_TEXT"),
+            d.setValue(QStringLiteral("ONR_TEXT"),
                             FormatFloat(QStringLiteral("000"), db::toInt(d.fieldValue(QStringLiteral("ONR")))));
         };
     }
@@ -391,7 +391,7 @@ void TU1_DM::setUpCalculatedFields()
     FestAntQuery.onCalcFields = [this](QueryDataset& ds) {
         const bool imZeitraum = overlaps(dateOf(ds.fieldValue(QStringLiteral("EINZUG"))),
                                          dateOf(ds.fieldValue(QStringLiteral("AUSZUG"))), FestAntBKVon, FestAntBKBis);
-        ds.setFieldValue(QStringLiteral("IMZEIT"), imZeitraum ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+        ds.setValue(QStringLiteral("IMZEIT"), imZeitraum ? QStringLiteral("Ja") : QStringLiteral("Nein"));
     };
 
     UnterschIBQuery.addCalculatedField(QStringLiteral("Anteil"), FieldType::Unknown);
@@ -400,7 +400,7 @@ void TU1_DM::setUpCalculatedFields()
             return;
         TempIBQuery.setParamAt(0, ds.fieldValue(UnterschNachKNR ? QStringLiteral("KNR") : QStringLiteral("EIGNR")));
         TempIBQuery.open();
-        ds.setFieldValue(QStringLiteral("Anteil"), TempIBQuery.fieldValue(QStringLiteral("Anteil")));
+        ds.setValue(QStringLiteral("Anteil"), TempIBQuery.fieldValue(QStringLiteral("Anteil")));
         TempIBQuery.close();
     };
 
@@ -423,9 +423,9 @@ void TU1_DM::setUpCalculatedFields()
         const double miete = db::toDouble(ds.fieldValue(QStringLiteral("Miete")));
         const double netto = rate != 0 ? miete / (1 + rate) : miete;
         const double anteil = db::toDouble(ds.fieldValue(QStringLiteral("SANTEIL")));
-        ds.setFieldValue(QStringLiteral("UST"), rate * 100);
-        ds.setFieldValue(QStringLiteral("Miete_Netto"), netto);
-        ds.setFieldValue(QStringLiteral("Miete_QM"), anteil != 0 ? netto / anteil : 0.0);
+        ds.setValue(QStringLiteral("UST"), rate * 100);
+        ds.setValue(QStringLiteral("Miete_Netto"), netto);
+        ds.setValue(QStringLiteral("Miete_QM"), anteil != 0 ? netto / anteil : 0.0);
     };
 }
 

@@ -231,14 +231,18 @@ TEST_F(U1DmTest, QueryDatasetParametersFilterAndWalk)
     EXPECT_TRUE(ds.locate(QStringLiteral("KNR"), int64_t(100300)));
     EXPECT_EQ(db::toString(ds.fieldValue(QStringLiteral("kbez"))), QStringLiteral("Carla Weber"));
 
-    ds.onFilterRecord = [](const QueryDataset& d) { return db::toInt(d.fieldValue(QStringLiteral("KNR"))) >= 100200; };
-    ds.setFiltered(true);
+    // The record filter stays with the dataset when it opens again.
+    ds.setFilter([](const MemoryDataset& t, const MemoryDataset::Row& row) {
+        return db::toInt(t.valueIn(row, QStringLiteral("KNR"))) >= 100200;
+    });
     EXPECT_EQ(ds.rowCount(), 2) << "Bernd Schulz, Carla Weber";
-    ds.setFiltered(false);
+    ds.open();
+    EXPECT_EQ(ds.rowCount(), 2);
+    ds.setFilter(nullptr);
     EXPECT_EQ(ds.rowCount(), 3);
 
     int scrolled = 0;
-    ds.afterScroll = [&](QueryDataset&) { ++scrolled; };
+    ds.afterScroll = [&](MemoryDataset&) { ++scrolled; };
     ds.first();
     while (ds.next()) {
     }

@@ -100,6 +100,11 @@ TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, QWidget* par
     BtnExport = toolButton(this, QStringLiteral("Exportieren"),
                            QStringLiteral("Exportieren nach PDF, Excel, HTML... u. Dokumentennachweis automatisch erstellen"),
                            QStyle::SP_DialogSaveButton);
+    // Paging and zoom show their names as hints only, so that the row fits a small screen.
+    for (QToolButton* b : {BtnFirstPage, BtnPrevPage, BtnNextPage, BtnLastPage, BtnZoomIn, BtnZoomOut, BtnFensterAnpassen,
+                           Btn100Prozent, BtnBreiteAnpassen})
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    dxBarComboEmpfaenger->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (QWidget* w : std::initializer_list<QWidget*>{BtnOK, BtnPrintOptions, BtnPrint, dxBarLargeButtonEMail,
                                                       dxBarLargeButtonFax, empfaengerLabel, dxBarComboEmpfaenger,
                                                       BtnFirstPage, BtnPrevPage, BtnNextPage, BtnLastPage, BtnZoomIn,

@@ -51,7 +51,7 @@ QToolButton* makeButton(const QString& text, const QString& shortcut, QStyle::St
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setMinimumWidth(64);
+    b->setMinimumWidth(84);
     return b;
 }
 
@@ -192,9 +192,9 @@ int TQRDPrWasDlg::RunBericht(const QString& typ, reports::ReportEngine* designer
     do {
         result = exec();
         if (result == mrYes)
-            printCurrent(*designer);
+            runCurrent(*designer, false);
         else if (result == mrOk)
-            previewCurrent(*designer);
+            runCurrent(*designer, true);
     } while (result == mrOk);
     storeChoice();
     m_list.close();
@@ -219,7 +219,7 @@ int TQRDPrWasDlg::ChooseBericht(const QString& typ, reports::ReportEngine* desig
         do {
             result = exec();
             if (result == mrOk)
-                previewCurrent(*designer);
+                runCurrent(*designer, true);
         } while (result == mrOk);
         storeChoice();
         m_list.close();
@@ -243,14 +243,14 @@ void TQRDPrWasDlg::SetAusgabe(int modus)
     if (AufruferModus)
         done(mrOk);
     else
-        previewCurrent(m_designer);
+        runCurrent(m_designer, true);
 }
 
 void TQRDPrWasDlg::DruckenClick()
 {
     BerichtAusgabe = AusgabeDrucken;
     if (!AufruferModus && BitBtnVorschau->isEnabled())
-        printCurrent(m_designer);
+        runCurrent(m_designer, false);
     done(mrYes);
 }
 
@@ -260,7 +260,7 @@ void TQRDPrWasDlg::VorschauClick()
     if (AufruferModus)
         done(mrOk);
     else
-        previewCurrent(m_designer);
+        runCurrent(m_designer, true);
 }
 
 void TQRDPrWasDlg::AbbruchClick()
@@ -406,32 +406,21 @@ void TQRDPrWasDlg::LoeschenClick()
     refreshList();
 }
 
-void TQRDPrWasDlg::printCurrent(reports::ReportEngine& designer)
+bool TQRDPrWasDlg::runCurrent(reports::ReportEngine& designer, bool preview)
 {
     const reports::StoredLayout* row = m_list.currentRow();
     if (!row)
-        return;
+        return false;
     QString error;
     try {
-        if (!designer.print(m_list.layoutText(row->nr), &error))
-            MsgDlg(error, mtError, 0, mbOK);
+        const QString text = m_list.layoutText(row->nr);
+        if (preview ? designer.preview(text, &error) : designer.print(text, &error))
+            return true;
+        MsgDlg(error, mtError, 0, mbOK);
     } catch (const std::exception& e) {
         showDbError(e);
     }
-}
-
-void TQRDPrWasDlg::previewCurrent(reports::ReportEngine& designer)
-{
-    const reports::StoredLayout* row = m_list.currentRow();
-    if (!row)
-        return;
-    QString error;
-    try {
-        if (!designer.preview(m_list.layoutText(row->nr), &error))
-            MsgDlg(error, mtError, 0, mbOK);
-    } catch (const std::exception& e) {
-        showDbError(e);
-    }
+    return false;
 }
 
 void TQRDPrWasDlg::showDbError(const std::exception& e)
@@ -446,10 +435,7 @@ bool TQRDPrWasDlg::PrintZahlungsuebersicht(int onr, int64_t knr, int tage, const
     bool printed = false;
     try {
         PrepareZahlungsuebersicht(*U1_DM, onr, knr, tage, abDatum, QDate::currentDate());
-        QString error;
-        printed = m_designer.print(m_list.layoutText(m_list.currentRow()->nr), &error);
-        if (!printed)
-            MsgDlg(error, mtError, 0, mbOK);
+        printed = runCurrent(m_designer, false);
     } catch (const std::exception& e) {
         showDbError(e);
     }

@@ -101,8 +101,9 @@ private:
     /// Shows the protection message and returns true for a shipped layout (an empty list counts as 0).
     bool isProtected();
     void designCurrent();
-    void printCurrent(reports::ReportEngine& designer);
-    void previewCurrent(reports::ReportEngine& designer);
+    /// Prints or previews the current layout with a report component; false (after a message) when
+    /// nothing was run.
+    bool runCurrent(reports::ReportEngine& designer, bool preview);
     void showDbError(const std::exception& e);
 
     reports::ReportLayoutList m_list;
