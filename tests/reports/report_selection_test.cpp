@@ -181,6 +181,20 @@ TEST_F(ReportSelectionTest, EMailAndFaxSetTheOutputMode)
     EXPECT_EQ(dlg->ShowModal(), mrCancel);
     EXPECT_EQ(BerichtAusgabe, AusgabeEMail);
     EXPECT_EQ(previews.size(), 1u);
+
+    // While the statement output dialog is open nothing is sent from here.
+    Vars->AbrDialogOffen = true;
+    driver.then([&](QDialog&) {
+        EXPECT_TRUE(dlg->SendenGroup->isHidden());
+        dlg->AbbruchClick();
+    });
+    dlg->ShowModal();
+    Vars->AbrDialogOffen = false;
+    driver.then([&](QDialog&) {
+        EXPECT_FALSE(dlg->SendenGroup->isHidden());
+        dlg->AbbruchClick();
+    });
+    dlg->ShowModal();
 }
 
 TEST_F(ReportSelectionTest, TheLayoutUsedLastIsRememberedPerKind)

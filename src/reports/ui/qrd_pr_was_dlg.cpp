@@ -209,7 +209,7 @@ int TQRDPrWasDlg::ChooseBericht(const QString& typ, reports::ReportEngine* desig
     BitBtnDrucken->setText(QStringLiteral("&Auswahl"));
     BitBtnDrucken->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     BitBtnDrucken->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    SendenGroup->hide();
+    m_chooseOnly = true;
     BitBtnVorschau->show();
     AufruferModus = true;
     LoadBerichte(typ);
@@ -231,6 +231,7 @@ int TQRDPrWasDlg::ChooseBericht(const QString& typ, reports::ReportEngine* desig
     BitBtnDrucken->setText(QStringLiteral("&Drucken"));
     BitBtnDrucken->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     BitBtnDrucken->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_chooseOnly = false;
     SendenGroup->show();
     if (Vars)
         Vars->NurVorschau = false;
@@ -298,8 +299,8 @@ void TQRDPrWasDlg::storeChoice()
 
 void TQRDPrWasDlg::showEvent(QShowEvent* e)
 {
-    if (Vars && Vars->AbrDialogOffen)
-        SendenGroup->hide();
+    // Batch output and the statement output dialog send by their own means.
+    SendenGroup->setVisible(!m_chooseOnly && !(Vars && Vars->AbrDialogOffen));
     const bool designer = bool(reports::layoutDesigner());
     BtnBericht->setEnabled(designer);
     BtnBearbeiten->setEnabled(designer);

@@ -111,6 +111,7 @@ private:
     reports::ReportPrinter m_defaultPrinter;
     QStatusBar* m_status = nullptr;
     bool m_filling = false;
+    bool m_chooseOnly = false;
 };
 
 /// The one instance, created by the program block and alive for the whole run.
