@@ -12,6 +12,9 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/netz_ini_dlg.h"
+#include "reports/u1_dm.h"
+#include "reports/ui/preview_form.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QDir>
 #include <QMainWindow>
@@ -49,6 +52,8 @@ int main(int argc, char** argv)
     Vars->mainDM = Main_DM;
     auto dm2 = std::make_unique<TDM_2>(*Main_DM);
     DM_2 = dm2.get();
+    auto u1DM = std::make_unique<TU1_DM>(*Main_DM);
+    U1_DM = u1DM.get();
 
     SettingsDir = defaultSettingsDir(progDir);
     UserBaseDir = QDir(SettingsDir).absoluteFilePath(QStringLiteral(".."));
@@ -84,6 +89,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The long-lived print dialogs; every preview of the program opens in the preview window.
+    auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
+    QRDPrWasDlg = reportSelection.get();
+    TPreviewForm::installAsPreviewHandler();
+
     app.installTerminationHandler();
     mainWindow.statusBar()->showMessage(QStringLiteral("Verbunden mit %1").arg(Vars->DatabaseName));
     mainWindow.show();
@@ -98,6 +108,10 @@ int main(int argc, char** argv)
     delete FileCtrls;
     FileCtrls = nullptr;
     DM_2 = nullptr;
+    QRDPrWasDlg = nullptr;
+    reportSelection.reset();
+    U1_DM = nullptr;
+    u1DM.reset();
     Main_DM = nullptr;
     Vars = nullptr;
     return rc;

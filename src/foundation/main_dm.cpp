@@ -53,16 +53,19 @@ int64_t TMain_DM::NextGeneratorId(const QString& generator, int step)
     return IBDatabase1.nextGeneratorValue(generator, step);
 }
 
-int64_t TMain_DM::NextReportNr()
-{
-    return IBDatabaseBerichte.nextGeneratorValue(QStringLiteral("QRREPORT_NR_GEN"));
-}
-
 db::Connection& MainConnection()
 {
     if (!Main_DM)
         throw db::DbError(QStringLiteral("Keine Verbindung zur Datenbank."));
     return Main_DM->IBDatabase1;
+}
+
+int64_t TMain_DM::NextReportNr()
+{
+    const QString generator = QStringLiteral("QRREPORT_NR_GEN");
+    const int64_t nr = IBDatabaseBerichte.nextGeneratorValue(generator);
+    // A generator still below the shipped range (an older report database) jumps past it at once.
+    return nr >= 1000 ? nr : IBDatabaseBerichte.nextGeneratorValue(generator, 1000 - nr);
 }
 
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel)

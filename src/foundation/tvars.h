@@ -40,6 +40,8 @@ public:
     QDateTime ZeitraumVon, ZeitraumBis;
     QDateTime FreiVon, FreiBis;
     int AbrModus = 0;
+    bool NurVorschau = false;    ///< a choose-only print run: the preview offers neither printing nor sending
+    bool AbrDialogOffen = false; ///< the statement output dialog is open: no e-mail or fax from previews
     int GotoBefehl = 0;
     int GotoKNR = 0;
 

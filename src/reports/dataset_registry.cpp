@@ -56,6 +56,12 @@ db::DbValue DatasetRegistry::value(const FieldRef& ref) const
     return resolve(ref, ds, f) ? ds->value(f) : db::DbValue();
 }
 
+DatasetRegistry& dataModuleDatasets()
+{
+    static DatasetRegistry registry;
+    return registry;
+}
+
 QString DatasetRegistry::displayText(const FieldRef& ref) const
 {
     const ReportDataset* ds = nullptr;

@@ -44,4 +44,9 @@ private:
     quint64 m_generation = 1;                  // changes with every registration
 };
 
+/// The datasets of the program's data modules, registered by each module when it is created and
+/// read by every report component: stored layouts bind them by name. A caller that prints a
+/// dataset of its own registers it here for the run.
+[[nodiscard]] DatasetRegistry& dataModuleDatasets();
+
 } // namespace kovaro::reports

@@ -39,6 +39,35 @@ void MemoryDataset::clearRows()
     m_current = -1;
 }
 
+void MemoryDataset::clearFields()
+{
+    clearRows();
+    m_names.clear();
+    m_types.clear();
+}
+
+bool MemoryDataset::next()
+{
+    if (m_current < 0 || m_current + 1 >= rowCount())
+        return false;
+    setCurrentRow(m_current + 1);
+    return true;
+}
+
+bool MemoryDataset::locate(const QString& field, const db::DbValue& value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return false;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (m_rows[size_t(m_visible[size_t(i)])][size_t(f)] == value) {
+            setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void MemoryDataset::setValue(const QString& field, const db::DbValue& value)
 {
     const int f = fieldIndex(field);
@@ -61,7 +90,11 @@ db::DbValue MemoryDataset::valueIn(const Row& row, const QString& field) const
 
 void MemoryDataset::setCurrentRow(int row)
 {
-    m_current = rowCount() == 0 ? -1 : std::clamp(row, 0, rowCount() - 1);
+    const int next = rowCount() == 0 ? -1 : std::clamp(row, 0, rowCount() - 1);
+    const bool moved = next != m_current;
+    m_current = next;
+    if (moved && m_controlsDisabled == 0 && afterScroll)
+        afterScroll(*this);
 }
 
 db::DbValue MemoryDataset::value(int field) const

@@ -26,11 +26,14 @@ public:
     void appendRow(Row row);
     /// Removes every row; the columns stay.
     void clearRows();
+    /// Removes every column and row.
+    void clearFields();
     /// Sets one column of the current row.
     void setValue(const QString& field, const db::DbValue& value);
 
     /// Shows only the rows the filter accepts; an empty filter shows all. The first row becomes current.
     void setFilter(Filter filter);
+    [[nodiscard]] const Filter& filter() const { return m_filter; }
     /// Value of a column in a row passed to a filter.
     [[nodiscard]] db::DbValue valueIn(const Row& row, const QString& field) const;
 
@@ -43,6 +46,20 @@ public:
     [[nodiscard]] db::DbValue value(int field) const override;
     using ReportDataset::fieldIndex;
 
+    /// A column of the current row by name; null when the column or the row is missing.
+    [[nodiscard]] db::DbValue fieldValue(const QString& field) const { return value(fieldIndex(field)); }
+    void first() { setCurrentRow(0); }
+    /// Moves to the next visible row; false at the end (the row stays the last).
+    bool next();
+    /// Makes the first visible row whose column equals the value current; false (row unchanged)
+    /// when none does.
+    bool locate(const QString& field, const db::DbValue& value);
+
+    /// Called whenever another row becomes current through setCurrentRow (unless controls are disabled).
+    std::function<void(MemoryDataset& table)> afterScroll;
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls() { m_controlsDisabled = m_controlsDisabled > 0 ? m_controlsDisabled - 1 : 0; }
+
 private:
     void refilter();
 
@@ -52,6 +69,7 @@ private:
     std::vector<int> m_visible; // indexes into m_rows
     Filter m_filter;
     int m_current = -1;
+    int m_controlsDisabled = 0;
 };
 
 } // namespace kovaro::reports

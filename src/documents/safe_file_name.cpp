@@ -1,0 +1,15 @@
+#include "documents/safe_file_name.h"
+
+namespace kovaro {
+
+QString SafeFileName(const QString& text)
+{
+    static const QString forbidden = QStringLiteral("\"*./:<>?\\|");
+    QString name;
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control && !forbidden.contains(c))
+            name += c;
+    return name.isEmpty() ? QStringLiteral("unbenannt") : name;
+}
+
+} // namespace kovaro

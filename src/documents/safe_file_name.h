@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro {
+
+/// A text made fit to be a file name: control characters and " * . / : < > ? \ | are dropped;
+/// "unbenannt" when nothing is left.
+[[nodiscard]] QString SafeFileName(const QString& text);
+
+} // namespace kovaro

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "reports/memory_dataset.h"
+#include "reports/query_dataset.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kovaro {
+
+class TMain_DM;
+
+/// A database procedure run without result set, its name one of the program's own.
+class StoredProc
+{
+public:
+    StoredProc(db::Connection& conn, QString procedure) : m_conn(conn), m_procedure(std::move(procedure)) {}
+    /// The procedure the next ExecProc runs (the lists page points the general one at another).
+    void setProcedure(const QString& procedure) { m_procedure = procedure; }
+    [[nodiscard]] const QString& procedure() const { return m_procedure; }
+    /// Runs the procedure with its parameters in order. Throws DbError.
+    void ExecProc(const std::vector<db::DbValue>& params = {});
+
+private:
+    db::Connection& m_conn;
+    QString m_procedure;
+};
+
+/// The list and report data module: the datasets of the lists and of the stored report layouts,
+/// with their display texts and calculated fields. Layouts bind these datasets and their fields by
+/// name, so the names are part of the contract with every stored layout. Callers set the
+/// parameters, open a dataset, print or show it and close it again; the module keeps no state of its
+/// own beyond the fields below.
+class TU1_DM
+{
+public:
+    explicit TU1_DM(TMain_DM& mainDM);
+    ~TU1_DM();
+    TU1_DM(const TU1_DM&) = delete;
+    TU1_DM& operator=(const TU1_DM&) = delete;
+
+    using QueryDataset = reports::QueryDataset;
+    using MemoryDataset = reports::MemoryDataset;
+
+    // --- Lists and reports ---------------------------------------------------------------------------
+    QueryDataset SaldenlisteIBQuery;
+    QueryDataset EinzKausIBQuery;
+    QueryDataset EinzkausVortragIBQuery;
+    QueryDataset BankSaldoAltProcIBQuery;
+    QueryDataset UebersichtBankkontoProcIBQuery;
+    QueryDataset ZahlUebersichtIBQuery;
+    QueryDataset KAuszugIBQuery;
+    QueryDataset JournalIBQuery;
+    QueryDataset JournalEinfachIBQuery;
+    QueryDataset OPListeIBQuery;
+    QueryDataset EinnIBQuery;
+    QueryDataset BilanzIBQuery;
+    QueryDataset UnterschIBQuery;
+    QueryDataset StaffMietIBQuery;
+    QueryDataset BEAusEinzugQuery;
+    QueryDataset FestAntQuery;
+    QueryDataset EURQMQuery;
+    QueryDataset ListenIBQuery;
+    QueryDataset TempIBQuery;
+    QueryDataset Temp2IBQuery;
+    QueryDataset TempIBSQL;
+    QueryDataset TempIBTable;
+    QueryDataset UeberbankIBDataSet;
+    QueryDataset UeberbankIBDataSet2;
+    MemoryDataset FinanzStatusIBDataSet;
+    StoredProc KontoStaendeAktIBStoredProc;
+    StoredProc aIBStoredProc;
+
+    // --- Bookkeeping -------------------------------------------------------------------------------
+    QueryDataset ZeigLEVInhaltIBQuery;
+    QueryDataset ZeigLEVInhaltOPIBQuery;
+    QueryDataset ZeigSammelLEVIBQuery;
+
+    // --- Payments ----------------------------------------------------------------------------------
+    QueryDataset LastSchrIBQuery;
+    QueryDataset MahnlistIBQuery;
+    QueryDataset KautListProcIBQuery;
+    MemoryDataset ASollMemData;
+
+    // --- Statements --------------------------------------------------------------------------------
+    QueryDataset AbrIBQuery;
+    QueryDataset UstListeIBQuery;
+    QueryDataset SUstListeIBQuery;
+    QueryDataset WEGBankenQuery;
+    QueryDataset IBDataSetHD;
+    QueryDataset AbrZaehlerIBQuery;
+    QueryDataset AbrAnteileIBQuery;
+    QueryDataset AbrAntZaehlIBSQL;
+
+    // --- Owners' association -----------------------------------------------------------------------
+    QueryDataset RLBuchIBQuery;
+    QueryDataset BeschlussIBDataSet;
+    QueryDataset BeschlussVermerkIBDataSet;
+    QueryDataset BeschlussDokumenteIBDataSet;
+    QueryDataset RAPIBQuery;
+    MemoryDataset dxMemDataWEGVermoegen;
+    MemoryDataset dxMemDataRLEinzeln;
+
+    // --- Master data, main window ------------------------------------------------------------------
+    QueryDataset FotosIBDataSet;
+    MemoryDataset SuchIBDataSet;
+    MemoryDataset TAPILetzt20MemData;
+
+    /// The logged-in manager's address for the letterheads of the stored layouts (no login data);
+    /// opened for `TVars.AktVerwalter` whenever a layout has been loaded.
+    QueryDataset VerwalterIBQuery;
+
+    // --- Fields set by callers ---------------------------------------------------------------------
+    bool UnterschAnteil = false;  ///< the signature list computes a share per row
+    bool UnterschNachKNR = false; ///< ... looked up by account (true) or by owner address (false)
+    bool FotosEinheit = false;    ///< the photo list belongs to the unit dialog (else the house dialog)
+    QString SuchText;             ///< the main window's global search text
+    /// The house's operating-cost period behind FestAntQuery.IMZEIT (BKVON..BKBIS of the house row the
+    /// fixed-amounts list reads before it opens the query).
+    QDate FestAntBKVon, FestAntBKBis;
+    /// The period of the open statement dialog behind WEGBankenQuery.KSTANDALT and .KSTAND.
+    QDate WEGBankenVon, WEGBankenBis;
+
+    // --- Where the module's row changes show (installed by the windows that show them) -------------
+    /// The main window's search group box: "Treffer 3 von 12 für ->Müller".
+    std::function<void(const QString& text)> ShowSuchTreffer;
+    /// The photo of the current FotosIBDataSet row in the unit (true) or house (false) dialog.
+    std::function<void(bool einheit)> ShowFoto;
+
+    /// The name of a bank by its sort code: the digits of the text, looked up in ONLBBLZ; empty
+    /// when the text holds no digit or no bank has that code.
+    [[nodiscard]] QString GetBankNameByBLZ(const QString& blzText) const;
+    /// After a sort code was edited: an empty bank name takes the found name; a different one is
+    /// replaced when the user agrees. True when `bankName` changed.
+    bool UpdateBankNameFromBLZ(const QString& blzText, QString& bankName) const;
+
+    /// "Treffer " + row + " von " + rows + " für ->" + SuchText for the current search hit.
+    [[nodiscard]] QString SuchTrefferText() const;
+
+private:
+    void setUpDisplayHandlers();
+    void setUpCalculatedFields();
+    void setUpMemoryTables();
+    void registerDatasets();
+
+    TMain_DM& m_mainDM;
+    QStringList m_registered;
+};
+
+/// The one instance, created by the program block after `Main_DM` (and by test fixtures).
+extern TU1_DM* U1_DM;
+
+} // namespace kovaro

@@ -1,0 +1,428 @@
+#include "reports/ui/preview_form.h"
+
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "reports/document_handoff.h"
+#include "reports/page_renderer.h"
+#include "reports/preview_export.h"
+#include "reports/report_captions.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+#include "reports/ui/report_printer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace kovaro {
+
+namespace {
+
+constexpr int kZoomStep = 20;
+constexpr int kWheelStep = 80;
+
+/// Counts a modal dialog of the preview itself, so that it does not ask about being deactivated.
+class OwnDialog
+{
+public:
+    explicit OwnDialog(int& counter) : m_counter(counter) { ++m_counter; }
+    ~OwnDialog() { --m_counter; }
+    OwnDialog(const OwnDialog&) = delete;
+    OwnDialog& operator=(const OwnDialog&) = delete;
+
+private:
+    int& m_counter;
+};
+
+QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hint, QStyle::StandardPixmap icon)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint.isEmpty() ? QString(text).remove(u'&') : hint);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_pages(std::move(pages))
+{
+    if (!m_pages)
+        m_pages = std::make_shared<reports::PageSet>();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Vorschau"));
+
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    BtnOK = toolButton(this, QStringLiteral("&Zurück"), QString(), QStyle::SP_ArrowBack);
+    BtnPrintOptions = toolButton(this, QStringLiteral("Drucken"), QStringLiteral("Sofort drucken auf den Standarddrucker"),
+                                 QStyle::SP_DialogSaveButton);
+    BtnPrint = toolButton(this, QStringLiteral("Drucken"), QStringLiteral("Drucker einrichten"), QStyle::SP_ComputerIcon);
+    dxBarLargeButtonEMail = toolButton(this, QStringLiteral(" &E-Mail"), QString(), QStyle::SP_ArrowForward);
+    dxBarLargeButtonFax = toolButton(this, QStringLiteral("Fax"), QString(), QStyle::SP_DriveNetIcon);
+    dxBarComboEmpfaenger = new QComboBox(this);
+    dxBarComboEmpfaenger->addItems({QStringLiteral("Bewohner"), QStringLiteral("Eigentümer"), QStringLiteral("Kontakt"),
+                                    QStringLiteral("Lieferant"), QStringLiteral("Eigentümerliste")});
+    dxBarComboEmpfaenger->setCurrentIndex(0);
+    dxBarComboEmpfaenger->setToolTip(QStringLiteral("An:"));
+    auto* empfaengerLabel = new QLabel(QStringLiteral("An:"), this);
+    BtnFirstPage = toolButton(this, QStringLiteral("Erste Seite"), QString(), QStyle::SP_MediaSkipBackward);
+    BtnPrevPage = toolButton(this, QStringLiteral("Vorige Seite"), QString(), QStyle::SP_MediaSeekBackward);
+    BtnNextPage = toolButton(this, QStringLiteral("Nächste Seite"), QString(), QStyle::SP_MediaSeekForward);
+    BtnLastPage = toolButton(this, QStringLiteral("Letzte Seite"), QString(), QStyle::SP_MediaSkipForward);
+    BtnZoomIn = toolButton(this, QStringLiteral("Vergrößern"), QString(), QStyle::SP_ArrowUp);
+    BtnZoomOut = toolButton(this, QStringLiteral("Verkleinern"), QString(), QStyle::SP_ArrowDown);
+    BtnFensterAnpassen = toolButton(this, QStringLiteral("In Fenster anpassen"), QString(), QStyle::SP_TitleBarMaxButton);
+    Btn100Prozent = toolButton(this, QStringLiteral("Zoom 100% (Originalgröße)"), QString(), QStyle::SP_TitleBarNormalButton);
+    BtnBreiteAnpassen = toolButton(this, QStringLiteral("Auf Breite anpassen"), QString(), QStyle::SP_ToolBarHorizontalExtensionButton);
+    BtnExport = toolButton(this, QStringLiteral("Exportieren"),
+                           QStringLiteral("Exportieren nach PDF, Excel, HTML... u. Dokumentennachweis automatisch erstellen"),
+                           QStyle::SP_DialogSaveButton);
+    // Paging and zoom show their names as hints only, so that the row fits a small screen.
+    for (QToolButton* b : {BtnFirstPage, BtnPrevPage, BtnNextPage, BtnLastPage, BtnZoomIn, BtnZoomOut, BtnFensterAnpassen,
+                           Btn100Prozent, BtnBreiteAnpassen})
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    dxBarComboEmpfaenger->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnOK, BtnPrintOptions, BtnPrint, dxBarLargeButtonEMail,
+                                                      dxBarLargeButtonFax, empfaengerLabel, dxBarComboEmpfaenger,
+                                                      BtnFirstPage, BtnPrevPage, BtnNextPage, BtnLastPage, BtnZoomIn,
+                                                      BtnZoomOut, BtnFensterAnpassen, Btn100Prozent, BtnBreiteAnpassen,
+                                                      BtnExport})
+        row->addWidget(w);
+    row->addStretch();
+    m_empfaengerLabel = empfaengerLabel;
+
+    m_pageView = new QLabel;
+    m_pageView->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidget(m_pageView);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->viewport()->installEventFilter(this);
+
+    auto* status = new QStatusBar;
+    m_statusPage = new QLabel(QStringLiteral("Bitte warten"));
+    m_statusPage->setMinimumWidth(100);
+    m_statusZoom = new QLabel(QStringLiteral("Zoom: 100%"));
+    status->addWidget(m_statusPage);
+    status->addWidget(m_statusZoom, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(status);
+
+    connect(BtnOK, &QToolButton::clicked, this, &QWidget::close);
+    connect(BtnPrintOptions, &QToolButton::clicked, this, &TPreviewForm::BtnPrintOptionsClick);
+    connect(BtnPrint, &QToolButton::clicked, this, &TPreviewForm::BtnPrintClick);
+    connect(dxBarLargeButtonEMail, &QToolButton::clicked, this, [this] { Senden(AusgabeEMail); });
+    connect(dxBarLargeButtonFax, &QToolButton::clicked, this, [this] { Senden(AusgabeFax); });
+    connect(BtnFirstPage, &QToolButton::clicked, this, [this] { setPage(1); });
+    connect(BtnPrevPage, &QToolButton::clicked, this, [this] { setPage(m_page - 1); });
+    connect(BtnNextPage, &QToolButton::clicked, this, [this] { setPage(m_page + 1); });
+    connect(BtnLastPage, &QToolButton::clicked, this, [this] { setPage(m_pages->pageCount()); });
+    connect(BtnZoomIn, &QToolButton::clicked, this, [this] { setZoom(m_zoom + kZoomStep); });
+    connect(BtnZoomOut, &QToolButton::clicked, this, [this] { setZoom(m_zoom - kZoomStep); });
+    connect(BtnFensterAnpassen, &QToolButton::clicked, this, &TPreviewForm::zoomToFit);
+    connect(Btn100Prozent, &QToolButton::clicked, this, [this] { setZoom(100); });
+    connect(BtnBreiteAnpassen, &QToolButton::clicked, this, &TPreviewForm::zoomToWidth);
+    connect(BtnExport, &QToolButton::clicked, this, &TPreviewForm::BtnExportClick);
+
+    m_page = m_pages->pageCount() > 0 ? 1 : 0;
+    applyButtonRules();
+}
+
+TPreviewForm::~TPreviewForm() = default;
+
+void TPreviewForm::installAsPreviewHandler()
+{
+    reports::setPreviewHandler([](std::shared_ptr<reports::PageSet> pages) {
+        auto* form = new TPreviewForm(std::move(pages));
+        form->show();
+    });
+}
+
+void TPreviewForm::applyButtonRules()
+{
+    const bool abrDialog = Vars && Vars->AbrDialogOffen;
+    const bool nurVorschau = Vars && Vars->NurVorschau;
+    bool print = true, email = true, fax = true, combo = true, exportButton = true;
+    if (abrDialog) {
+        email = fax = combo = false;
+    } else if (nurVorschau) {
+        print = email = fax = combo = false;
+    } else if (BerichtAusgabe == AusgabeEMail) {
+        exportButton = print = fax = false;
+    } else if (BerichtAusgabe == AusgabeFax) {
+        exportButton = print = email = false;
+    }
+    BtnPrintOptions->setVisible(print);
+    BtnPrint->setVisible(print);
+    dxBarLargeButtonEMail->setVisible(email);
+    dxBarLargeButtonFax->setVisible(fax);
+    dxBarComboEmpfaenger->setVisible(combo);
+    m_empfaengerLabel->setVisible(combo);
+    BtnExport->setVisible(exportButton);
+}
+
+void TPreviewForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    applyButtonRules();
+    if (const QScreen* screen = this->screen()) {
+        const QSize s = screen->availableGeometry().size();
+        setMinimumSize(std::min(998, s.width() - 40), std::min(720, s.height() - 60));
+        setMaximumSize(2048, 2048);
+        setGeometry(0, 0, s.width(), s.height() - 56);
+    }
+    zoomToWidth();
+}
+
+QString TPreviewForm::statusPageText() const
+{
+    return m_statusPage->text();
+}
+
+QString TPreviewForm::statusZoomText() const
+{
+    return m_statusZoom->text();
+}
+
+void TPreviewForm::setPage(int page)
+{
+    const int count = m_pages->pageCount();
+    m_page = count == 0 ? 0 : std::clamp(page, 1, count);
+    renderPage();
+    updateStatus();
+}
+
+void TPreviewForm::setZoom(int percent)
+{
+    m_zoom = std::clamp(percent, 10, 500);
+    renderPage();
+    updateStatus();
+}
+
+void TPreviewForm::zoomToFit()
+{
+    const QSizeF mm = m_pages->pageSize;
+    const double dpi = logicalDpiX();
+    const QSize view = m_scroll->viewport()->size();
+    const double w = mm.width() / 25.4 * dpi;
+    const double h = mm.height() / 25.4 * dpi;
+    setZoom(int(std::floor(std::min(view.width() / w, view.height() / h) * 100)));
+}
+
+void TPreviewForm::zoomToWidth()
+{
+    const double w = m_pages->pageSize.width() / 25.4 * logicalDpiX();
+    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
+    setZoom(int(std::floor((m_scroll->viewport()->width() - scrollBar) / w * 100)));
+}
+
+void TPreviewForm::renderPage()
+{
+    if (m_page < 1) {
+        m_pageView->setPixmap(QPixmap());
+        return;
+    }
+    const double dpi = logicalDpiX() * m_zoom / 100.0;
+    m_pageView->setPixmap(QPixmap::fromImage(reports::PageRenderer::renderImage(*m_pages, m_page - 1, dpi)));
+}
+
+void TPreviewForm::updateStatus()
+{
+    m_statusPage->setText(QStringLiteral("Seite %1 von %2").arg(m_page).arg(m_pages->pageCount()));
+    m_statusZoom->setText(QStringLiteral("%1%").arg(m_zoom));
+}
+
+void TPreviewForm::BtnPrintOptionsClick()
+{
+    OwnDialog own(m_ownDialogs);
+    QString error;
+    if (!reports::ReportPrinter::printNow(*m_pages, QString(), &error))
+        MsgDlg(error, mtError, 0, mbOK);
+}
+
+void TPreviewForm::BtnPrintClick()
+{
+    OwnDialog own(m_ownDialogs);
+    QString error;
+    if (!reports::ReportPrinter::printWithDialog(*m_pages, this, &error) && !error.isEmpty())
+        MsgDlg(error, mtError, 0, mbOK);
+}
+
+void TPreviewForm::BtnExportClick()
+{
+    QString fileName;
+    {
+        OwnDialog own(m_ownDialogs);
+        QDir().mkpath(NachweisPfad);
+        QFileDialog dialog(this, QStringLiteral("Exportieren"), NachweisPfad, reports::exportFilterList());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        dialog.selectNameFilter(reports::exportFilterList().section(QStringLiteral(";;"), 0, 0));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        fileName = dialog.selectedFiles().constFirst();
+    }
+    ExportTo(fileName);
+}
+
+bool TPreviewForm::ExportTo(const QString& fileName)
+{
+    OwnDialog own(m_ownDialogs);
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const reports::ExportResult result = reports::exportPages(*m_pages, fileName, &error);
+    QApplication::restoreOverrideCursor();
+    switch (result) {
+    case reports::ExportResult::NoFilter:
+        MsgDlg(QStringLiteral("Für die Dateiendung \"%1\" gibt es keinen Exportfilter. Es wurde keine Datei geschrieben.")
+                   .arg(QFileInfo(fileName).suffix()),
+               mtInformation, 0, mbOK);
+        return false;
+    case reports::ExportResult::Failed:
+        MsgDlg(error, mtError, 0, mbOK);
+        return false;
+    case reports::ExportResult::Written:
+        break;
+    }
+    if (OhneNachweis)
+        return true;
+    if (MsgDlg(QStringLiteral("Möchten Sie einen Dokumentennachweis für das Dokument ") + QFileInfo(fileName).fileName() +
+                   QStringLiteral(" erstellen?"),
+               mtConfirmation, 0, mbYesNo) != mrYes)
+        return true;
+    if (DocumentHandoff* documents = documentHandoff())
+        documents->NachweisErstellen(Vars ? Vars->AktObjekt : -1, QFileInfo(fileName).absoluteFilePath());
+    else
+        MsgDlg(QStringLiteral("Der Dokumentennachweis kann nicht erstellt werden, weil die Dokumentenverwaltung nicht "
+                              "verfügbar ist."),
+               mtInformation, 0, mbOK);
+    return true;
+}
+
+void TPreviewForm::Senden(int modus)
+{
+    Sendet = true;
+    Schliesst = false;
+    OwnDialog own(m_ownDialogs);
+    const auto done = qScopeGuard([this] { Sendet = false; });
+
+    DocumentHandoff* documents = documentHandoff();
+    if (!documents) {
+        MsgDlg(QStringLiteral("Senden ist nicht möglich, weil die Dokumentenverwaltung nicht verfügbar ist."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    if (modus == AusgabeFax && !documents->FaxAbsenderVorhanden()) {
+        MsgDlg(QStringLiteral("Faxen nicht möglich. In den Verwalter-Stammdaten wurde noch kein Fax-Server konfiguriert."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    BerichtAusgabe = modus;
+
+    QString name = m_pages->title;
+    if (QRDPrWasDlg)
+        if (const reports::StoredLayout* row = QRDPrWasDlg->Berichte().currentRow())
+            name = row->name;
+    QDir().mkpath(NachweisPfad);
+    const QString path = reports::uniquePdfPath(NachweisPfad, reports::sendFileBaseName(name));
+    QString error;
+    if (!reports::PageRenderer::writePdf(*m_pages, path, &error)) {
+        MsgDlg(error, mtError, 0, mbOK);
+        return;
+    }
+
+    SendDokumentAuftrag auftrag;
+    auftrag.onr = Vars ? Vars->AktObjekt : -1;
+    auftrag.enr = 1;
+    auftrag.pfad = path;
+    auftrag.ausgabe = modus;
+    auftrag.empfaengerGruppe = dxBarComboEmpfaenger->currentIndex() + 1;
+    documents->SendDokument(auftrag);
+}
+
+void TPreviewForm::closeEvent(QCloseEvent* e)
+{
+    if (Sendet) {
+        e->ignore();
+        return;
+    }
+    Schliesst = true;
+    e->accept();
+}
+
+void TPreviewForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            move(x(), 0);
+        } else if (QApplication::activeWindow() && QApplication::activeWindow() != this) {
+            QTimer::singleShot(0, this, &TPreviewForm::FormDeactivate);
+        }
+    } else if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, &TPreviewForm::FormDeactivate);
+    }
+}
+
+void TPreviewForm::FormDeactivate()
+{
+    if (Schliesst || Sendet || m_ownDialogs > 0 || m_asking)
+        return;
+    m_asking = true;
+    const int answer = MsgDlg(
+        QStringLiteral("Das deaktivieren/minimieren der Vorschau schliesst das Vorschaufenster. Fortfahren?"),
+        mtConfirmation, 0, mbYesNo);
+    m_asking = false;
+    if (answer == mrYes) {
+        Schliesst = true;
+        close();
+        return;
+    }
+    if (windowState() & Qt::WindowMinimized)
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+bool TPreviewForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_scroll->viewport() && e->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(e);
+        const int notches = wheel->angleDelta().y() / 120;
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        bar->setValue(bar->value() - notches * kWheelStep);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+} // namespace kovaro

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "reports/page_set.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace kovaro {
+
+/// "Vorschau": the one preview window of the program. Shows the prepared pages of a report with
+/// paging and zoom, prints them at once or after the printer set-up, exports them (PDF by default)
+/// with an optional archive record, or sends them as a PDF by e-mail or fax. Each preview owns its
+/// page set and frees itself when it closes; several may be open at once.
+class TPreviewForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPreviewForm(std::shared_ptr<reports::PageSet> pages, QWidget* parent = nullptr);
+    ~TPreviewForm() override;
+
+    /// Makes every preview of the program open in a new preview window.
+    static void installAsPreviewHandler();
+
+    bool Schliesst = false;    ///< closing has been allowed
+    bool Sendet = false;       ///< an e-mail or fax is being prepared; closing is refused meanwhile
+    bool OhneNachweis = false; ///< no archive question after an export
+
+    [[nodiscard]] int page() const { return m_page; }
+    [[nodiscard]] int zoom() const { return m_zoom; }
+    [[nodiscard]] const reports::PageSet& pages() const { return *m_pages; }
+    [[nodiscard]] QString statusPageText() const;
+    [[nodiscard]] QString statusZoomText() const;
+
+    /// Writes the pages to a file chosen by the user (what "Exportieren" does after its save dialog),
+    /// then asks for the archive record. False when nothing was written.
+    bool ExportTo(const QString& fileName);
+    /// Sends the pages as a PDF by e-mail (18) or fax (44).
+    void Senden(int modus);
+
+    QToolButton* BtnOK = nullptr;
+    QToolButton* BtnPrintOptions = nullptr;
+    QToolButton* BtnPrint = nullptr;
+    QToolButton* dxBarLargeButtonEMail = nullptr;
+    QToolButton* dxBarLargeButtonFax = nullptr;
+    QComboBox* dxBarComboEmpfaenger = nullptr;
+    QToolButton* BtnFirstPage = nullptr;
+    QToolButton* BtnPrevPage = nullptr;
+    QToolButton* BtnNextPage = nullptr;
+    QToolButton* BtnLastPage = nullptr;
+    QToolButton* BtnZoomIn = nullptr;
+    QToolButton* BtnZoomOut = nullptr;
+    QToolButton* BtnFensterAnpassen = nullptr;
+    QToolButton* Btn100Prozent = nullptr;
+    QToolButton* BtnBreiteAnpassen = nullptr;
+    QToolButton* BtnExport = nullptr;
+
+public Q_SLOTS:
+    void setPage(int page);
+    void setZoom(int percent);
+    void zoomToFit();
+    void zoomToWidth();
+    void BtnPrintOptionsClick();
+    void BtnPrintClick();
+    void BtnExportClick();
+    /// Another window of the program became active or the preview was minimised: asks whether to
+    /// close the preview (not while it closes, sends or shows a dialog of its own).
+    void FormDeactivate();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void applyButtonRules();
+    void renderPage();
+    void updateStatus();
+
+    std::shared_ptr<reports::PageSet> m_pages;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_pageView = nullptr;
+    QLabel* m_statusPage = nullptr;
+    QLabel* m_statusZoom = nullptr;
+    QLabel* m_empfaengerLabel = nullptr;
+    int m_page = 1;
+    int m_zoom = 100;
+    int m_ownDialogs = 0; // the preview's own modal dialogs do not count as another window
+    bool m_asking = false;
+};
+
+} // namespace kovaro

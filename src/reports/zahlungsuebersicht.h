@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+
+#include <cstdint>
+
+namespace kovaro {
+
+class TU1_DM;
+
+namespace db {
+class Connection;
+}
+
+/// The balance of an account up to a date (postings dated before it) in the sense of a payment
+/// overview: payments raise it, target postings lower it, so an account that owes stands below 0
+/// whatever the sign convention of its class. `mitSoll` counts open items as well.
+[[nodiscard]] double ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll);
+
+/// What the payment overview of one account prints besides its rows.
+struct Zahlungsuebersicht
+{
+    QDate start;             ///< first day the layout lists
+    double saldoVortrag = 0; ///< carried-forward balance (payment sense)
+    double saldo = 0;        ///< closing balance (payment sense)
+};
+
+/// Opens `U1_DM.ZahlUebersichtIBQuery` on the rows of one account's payment overview and fills the
+/// captions around them (house, account, period, carried-forward and closing balance). With
+/// `tage` 0 it lists everything since the account last owed nothing, and nothing for an account that
+/// owes nothing; otherwise the `tage` days from `abDatum` to `heute`. Sets the application's period
+/// to `abDatum`..`heute`. The caller prints and closes the query. Throws DbError.
+Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, int tage, const QDate& abDatum,
+                                             const QDate& heute);
+
+} // namespace kovaro

@@ -1,0 +1,289 @@
+// The preview window: what it offers by output mode, paging and zoom, export with the archive
+// question, sending as PDF, and the question when it loses the front.
+#include "reports_fixture.h"
+
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "reports/document_handoff.h"
+#include "reports/preview_export.h"
+#include "reports/report_captions.h"
+#include "reports/ui/preview_form.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace kovaro::reports::test {
+namespace {
+
+/// The documents subsystem as the preview sees it: records what it is asked to archive and send.
+class FakeDocuments : public DocumentHandoff
+{
+public:
+    bool NachweisErstellen(int onr, const QString& path) override
+    {
+        nachweise << QStringLiteral("%1 %2").arg(onr).arg(path);
+        return true;
+    }
+    bool FaxAbsenderVorhanden() override { return faxSender; }
+    bool SendDokument(const SendDokumentAuftrag& auftrag) override
+    {
+        if (whileSending)
+            whileSending();
+        sent.push_back(auftrag);
+        return true;
+    }
+    QStringList nachweise;
+    std::vector<SendDokumentAuftrag> sent;
+    bool faxSender = true;
+    std::function<void()> whileSending;
+};
+
+class PreviewFormTest : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        NachweisPfad = documentsDir.path() + u'/';
+        setDocumentHandoff(&documents);
+        Vars->AktObjekt = 5;
+    }
+    void TearDown() override
+    {
+        setDocumentHandoff(nullptr);
+        ReportsTest::TearDown();
+    }
+
+    /// Three pages of one line each ("Seite 1" …).
+    static std::shared_ptr<PageSet> threePages()
+    {
+        auto pages = std::make_shared<PageSet>();
+        pages->title = QStringLiteral("Mahnung (Stil 2)");
+        for (int i = 1; i <= 3; ++i) {
+            PageItem text;
+            text.rect = QRectF(20, 20, 100, 6);
+            text.lines = {QStringLiteral("Seite %1 der Vorschau").arg(i)};
+            text.font = ReportFont{QStringLiteral("DejaVu Sans"), 12};
+            text.lineHeight = 5;
+            text.ascent = 4;
+            pages->pages.push_back(ReportPage{{text}});
+        }
+        return pages;
+    }
+    QPointer<TPreviewForm> open()
+    {
+        auto* form = new TPreviewForm(threePages());
+        form->show();
+        return form;
+    }
+
+    QTemporaryDir documentsDir;
+    FakeDocuments documents;
+};
+
+TEST_F(PreviewFormTest, OffersWhatTheOutputModeAllows)
+{
+    const struct
+    {
+        const char* label;
+        bool abrDialog;
+        bool nurVorschau;
+        int ausgabe;
+        bool print, email, fax, combo, exportButton;
+    } cases[] = {
+        {"1 print", false, false, AusgabeDrucken, true, true, true, true, true},
+        {"2 e-mail", false, false, AusgabeEMail, false, true, false, true, false},
+        {"3 fax", false, false, AusgabeFax, false, false, true, true, false},
+        {"4 statement output dialog", true, false, AusgabeEMail, true, false, false, false, true},
+        {"5 choose-only run", false, true, AusgabeDrucken, false, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        Vars->AbrDialogOffen = c.abrDialog;
+        Vars->NurVorschau = c.nurVorschau;
+        BerichtAusgabe = c.ausgabe;
+        TPreviewForm form(threePages());
+        EXPECT_EQ(!form.BtnPrintOptions->isHidden(), c.print) << c.label;
+        EXPECT_EQ(!form.BtnPrint->isHidden(), c.print) << c.label;
+        EXPECT_EQ(!form.dxBarLargeButtonEMail->isHidden(), c.email) << c.label;
+        EXPECT_EQ(!form.dxBarLargeButtonFax->isHidden(), c.fax) << c.label;
+        EXPECT_EQ(!form.dxBarComboEmpfaenger->isHidden(), c.combo) << c.label;
+        EXPECT_EQ(!form.BtnExport->isHidden(), c.exportButton) << c.label;
+    }
+}
+
+TEST_F(PreviewFormTest, PagingAndZoom)
+{
+    QPointer<TPreviewForm> form = open();
+    form->setZoom(100);
+    form->BtnZoomIn->click();
+    EXPECT_EQ(form->zoom(), 120);
+    EXPECT_EQ(form->statusZoomText(), QStringLiteral("120%"));
+    form->BtnZoomOut->click();
+    form->BtnZoomOut->click();
+    EXPECT_EQ(form->statusZoomText(), QStringLiteral("80%"));
+    form->Btn100Prozent->click();
+    EXPECT_EQ(form->zoom(), 100);
+    form->BtnFensterAnpassen->click();
+    EXPECT_LT(form->zoom(), 100) << "a whole A4 page fits a screen only smaller";
+
+    form->BtnLastPage->click();
+    EXPECT_EQ(form->statusPageText(), QStringLiteral("Seite 3 von 3"));
+    form->BtnNextPage->click();
+    EXPECT_EQ(form->page(), 3);
+    form->BtnPrevPage->click();
+    EXPECT_EQ(form->statusPageText(), QStringLiteral("Seite 2 von 3"));
+    form->BtnFirstPage->click();
+    EXPECT_EQ(form->page(), 1);
+    form->close();
+}
+
+TEST_F(PreviewFormTest, ExportToPdfAsksForTheArchiveRecord)
+{
+    QPointer<TPreviewForm> form = open();
+    const QString file = documentsDir.filePath(QStringLiteral("Vorschau.pdf"));
+    messages->answer(mrYes);
+    EXPECT_TRUE(form->ExportTo(file));
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("Möchten Sie einen Dokumentennachweis für das Dokument Vorschau.pdf erstellen?")});
+    EXPECT_EQ(documents.nachweise, QStringList{QStringLiteral("5 ") + file});
+    EXPECT_TRUE(pdfText(file).contains(QStringLiteral("Seite 3 der Vorschau")));
+
+    // No: nothing is archived. Previews that switched the question off ask nothing.
+    messages->clear();
+    EXPECT_TRUE(form->ExportTo(documentsDir.filePath(QStringLiteral("Zweite.pdf"))));
+    EXPECT_EQ(messages->messages().size(), 1);
+    EXPECT_EQ(documents.nachweise.size(), 1);
+    form->OhneNachweis = true;
+    messages->clear();
+    EXPECT_TRUE(form->ExportTo(documentsDir.filePath(QStringLiteral("Dritte.pdf"))));
+    EXPECT_TRUE(messages->messages().isEmpty());
+    form->close();
+}
+
+TEST_F(PreviewFormTest, ExportByExtension)
+{
+    QPointer<TPreviewForm> form = open();
+    form->OhneNachweis = true;
+    // The native page file, with or without its extension.
+    for (const char* name : {"Seiten.qrp", "Seiten"}) {
+        const QString file = documentsDir.filePath(QLatin1String(name));
+        ASSERT_TRUE(form->ExportTo(file)) << name;
+        PageSet loaded;
+        ASSERT_TRUE(PageSet::load(file, loaded)) << name;
+        EXPECT_EQ(loaded.pageCount(), 3);
+    }
+
+    // An extension without a filter: the user is told, nothing is written and no archive record offered.
+    form->OhneNachweis = false;
+    const QString xls = documentsDir.filePath(QStringLiteral("Liste.xls"));
+    EXPECT_FALSE(form->ExportTo(xls));
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("Für die Dateiendung \"xls\" gibt es keinen Exportfilter. Es wurde keine Datei geschrieben.")});
+    EXPECT_FALSE(QFileInfo::exists(xls));
+    EXPECT_TRUE(documents.nachweise.isEmpty());
+    form->close();
+}
+
+TEST_F(PreviewFormTest, WithoutTheDocumentsSubsystemNothingPretendsToBeArchivedOrSent)
+{
+    setDocumentHandoff(nullptr);
+    QPointer<TPreviewForm> form = open();
+    messages->answer(mrYes);
+    EXPECT_TRUE(form->ExportTo(documentsDir.filePath(QStringLiteral("Ohne.pdf"))));
+    EXPECT_TRUE(messages->saw(QStringLiteral("Der Dokumentennachweis kann nicht erstellt werden")));
+    messages->clear();
+    form->Senden(AusgabeEMail);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Senden ist nicht möglich")));
+    EXPECT_FALSE(QFileInfo::exists(documentsDir.filePath(QStringLiteral("Mahnung.pdf"))));
+    form->close();
+}
+
+TEST_F(PreviewFormTest, SendingWritesAPdfUnderTheLayoutsNameAndNeverOverwrites)
+{
+    QPointer<TPreviewForm> form = open();
+    form->dxBarComboEmpfaenger->setCurrentIndex(2); // "Kontakt"
+    form->Senden(AusgabeEMail);
+    ASSERT_EQ(documents.sent.size(), 1u);
+    const SendDokumentAuftrag& first = documents.sent[0];
+    EXPECT_EQ(first.pfad, documentsDir.filePath(QStringLiteral("Mahnung.pdf")));
+    EXPECT_EQ(first.ausgabe, AusgabeEMail);
+    EXPECT_EQ(first.empfaengerGruppe, 3);
+    EXPECT_EQ(first.onr, 5);
+    EXPECT_EQ(first.enr, 1);
+    EXPECT_EQ(first.kontaktKnr, -1);
+    EXPECT_EQ(BerichtAusgabe, AusgabeEMail);
+    EXPECT_TRUE(pdfText(first.pfad).contains(QStringLiteral("Seite 1 der Vorschau")));
+
+    // The same name again: a new file beside the first, which stays as it was.
+    const QDateTime written = QFileInfo(first.pfad).lastModified();
+    form->Senden(AusgabeFax);
+    ASSERT_EQ(documents.sent.size(), 2u);
+    EXPECT_EQ(documents.sent[1].pfad, documentsDir.filePath(QStringLiteral("Mahnung (2).pdf")));
+    EXPECT_EQ(QFileInfo(first.pfad).lastModified(), written);
+
+    // The window cannot be closed while the recipient dialogs run.
+    documents.whileSending = [&] {
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->Sendet);
+    };
+    form->Senden(AusgabeEMail);
+    EXPECT_FALSE(form->Sendet);
+    documents.whileSending = nullptr;
+
+    // Fax without a configured fax server: the message, and nothing is written.
+    documents.faxSender = false;
+    form->Senden(AusgabeFax);
+    EXPECT_TRUE(messages->saw(
+        QStringLiteral("Faxen nicht möglich. In den Verwalter-Stammdaten wurde noch kein Fax-Server konfiguriert.")));
+    EXPECT_EQ(documents.sent.size(), 3u);
+    EXPECT_FALSE(QFileInfo::exists(documentsDir.filePath(QStringLiteral("Mahnung (4).pdf"))));
+    form->close();
+}
+
+TEST_F(PreviewFormTest, SendFileNames)
+{
+    EXPECT_EQ(sendFileBaseName(QStringLiteral("Mahnung (Stil 2)")), QStringLiteral("Mahnung"));
+    EXPECT_EQ(sendFileBaseName(QStringLiteral("Liste (Stil 1) (Stil 2) (Stil 1)")), QStringLiteral("Liste (Stil 1)"));
+    EXPECT_EQ(sendFileBaseName(QStringLiteral("Abrechnung 12/2024: Haus 5.")), QStringLiteral("Abrechnung 122024 Haus 5"));
+    EXPECT_EQ(sendFileBaseName(QStringLiteral("*/:?.")), QStringLiteral("unbenannt"));
+    EXPECT_EQ(uniquePdfPath(documentsDir.path(), QStringLiteral("unbenannt")), documentsDir.filePath(QStringLiteral("unbenannt.pdf")));
+}
+
+TEST_F(PreviewFormTest, LosingTheFrontAsksBeforeClosing)
+{
+    QPointer<TPreviewForm> form = open();
+    form->FormDeactivate();
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("Das deaktivieren/minimieren der Vorschau schliesst das Vorschaufenster. Fortfahren?")});
+    EXPECT_TRUE(form->isVisible()) << "No keeps it open";
+
+    messages->answer(mrYes);
+    form->FormDeactivate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull()) << "Yes closes and frees it";
+
+    // Another window of the program taking the front asks the same.
+    form = open();
+    form->activateWindow();
+    QWidget other;
+    other.show();
+    messages->clear();
+    other.activateWindow();
+    QDeadlineTimer deadline(2000);
+    while (messages->messages().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Fortfahren?")));
+    ASSERT_FALSE(form.isNull());
+    form->close();
+}
+
+} // namespace
+} // namespace kovaro::reports::test
