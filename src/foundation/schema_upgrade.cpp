@@ -305,11 +305,12 @@ void TMain_DM::UpgradeSchemaB(const QString& shippedFolder)
         }
     }
 
-    if (ShippedUpdates::hasLayouts(folder)) {
+    const QString layoutFolder = ShippedUpdates::layoutFolderOrDefault(shippedFolder);
+    if (ShippedUpdates::hasLayouts(layoutFolder)) {
         QStringList stored;
         {
             WaitCursor wait;
-            stored = ShippedUpdates::loadReportLayouts(IBDatabaseBerichte, folder);
+            stored = ShippedUpdates::loadReportLayouts(IBDatabaseBerichte, layoutFolder);
         }
         if (!stored.isEmpty()) {
             QString report = QStringLiteral("Folgende Berichte wurden aktualisiert (aufgrund neuer Service-Datei oder "

@@ -17,6 +17,7 @@
 namespace kovaro {
 
 const QString ShippedUpdates::DefaultFolder = QStringLiteral(":/data/foundation/skripte/");
+const QString ShippedUpdates::DefaultLayoutFolder = QStringLiteral(":/data/reports/layouts/");
 const QString ShippedUpdates::ScriptList = QStringLiteral("serviceneu.lst");
 const QString ShippedUpdates::LayoutIni = QStringLiteral("QRREPORT.INI");
 
@@ -50,6 +51,11 @@ QString ShippedUpdates::folderOrDefault(const QString& folder)
     return f;
 }
 
+QString ShippedUpdates::layoutFolderOrDefault(const QString& folder)
+{
+    return folderOrDefault(folder.isEmpty() ? DefaultLayoutFolder : folder);
+}
+
 bool ShippedUpdates::hasScripts(const QString& folder)
 {
     return QFile::exists(folderOrDefault(folder) + ScriptList);
@@ -57,7 +63,7 @@ bool ShippedUpdates::hasScripts(const QString& folder)
 
 bool ShippedUpdates::hasLayouts(const QString& folder)
 {
-    return QFile::exists(folderOrDefault(folder) + LayoutIni);
+    return QFile::exists(layoutFolderOrDefault(folder) + LayoutIni);
 }
 
 QStringList ShippedUpdates::runServiceScripts(db::Connection& main, const QString& folder, bool rerunAll)
@@ -97,7 +103,7 @@ QStringList ShippedUpdates::runServiceScripts(db::Connection& main, const QStrin
 
 QStringList ShippedUpdates::loadReportLayouts(db::Connection& reports, const QString& folder)
 {
-    const QString dir = folderOrDefault(folder);
+    const QString dir = layoutFolderOrDefault(folder);
     if (!hasLayouts(dir))
         return {};
     const IniFile ini(dir + LayoutIni);

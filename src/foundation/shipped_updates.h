@@ -18,12 +18,15 @@ class Connection;
 class ShippedUpdates
 {
 public:
-    static const QString DefaultFolder;
+    static const QString DefaultFolder;       ///< the shipped service scripts
+    static const QString DefaultLayoutFolder; ///< the shipped report layouts (the reports subsystem's data)
     static const QString ScriptList;
     static const QString LayoutIni;
 
     /// The folder itself, or DefaultFolder for an empty one; always with a trailing "/".
     [[nodiscard]] static QString folderOrDefault(const QString& folder);
+    /// The folder itself, or DefaultLayoutFolder for an empty one; always with a trailing "/".
+    [[nodiscard]] static QString layoutFolderOrDefault(const QString& folder);
     [[nodiscard]] static bool hasScripts(const QString& folder);
     [[nodiscard]] static bool hasLayouts(const QString& folder);
 

@@ -423,6 +423,8 @@ TEST_F(SchemaUpgradeTest, NewInstallationStartsUpToDate)
     TMain_DM dm2;
     dm2.Connect(Installation::mainDatabasePath(plain.path()));
     expectUpToDate(dm2);
+    EXPECT_EQ(queryColumn(dm2.IBDatabaseBerichte, QStringLiteral("SELECT NR FROM QRREPORT WHERE NR < 1000 ORDER BY NR")),
+              (QStringList{"500", "510", "511", "520"}));
 }
 
 TEST_F(SchemaUpgradeTest, DeleteNullKeyRowsRunsOverEveryKey)
