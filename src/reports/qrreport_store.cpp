@@ -1,0 +1,127 @@
+#include "reports/qrreport_store.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+
+namespace kovaro::reports {
+
+namespace {
+
+const QString kGenerator = QStringLiteral("QRREPORT_NR_GEN");
+
+bool rowExists(db::Connection& conn, int nr)
+{
+    db::Query q(conn, QStringLiteral("SELECT 1 FROM QRREPORT WHERE NR = :NR"));
+    q.bind("NR", nr);
+    const bool found = q.execFirst();
+    q.close();
+    return found;
+}
+
+/// Runs one write and commits it; on failure rolls back and hands the message on.
+template <typename Write>
+bool commitWrite(db::Connection& conn, QString* error, Write write)
+{
+    try {
+        write();
+        conn.commitRetaining();
+        return true;
+    } catch (const db::DbError& e) {
+        conn.rollbackRetaining();
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+} // namespace
+
+QString shippedReportMessage()
+{
+    return QStringLiteral(
+        "Dieser Bericht ist im Standardlieferumfang von Kovaro enthalten und kann nicht bearbeitet, umbenannt oder "
+        "gelöscht werden. Wählen Sie bitte \"Bericht-Neu\", um eine Kopie dieses Berichts zu erstellen. Diese Kopie "
+        "kann dann von Ihnen bearbeitet werden.");
+}
+
+std::optional<StoredReport> loadLayoutFromQrReport(db::Connection& conn, int nr, QString* error)
+{
+    db::Query q(conn, QStringLiteral("SELECT NR, TYP, NAME, REPORT, DATUM FROM QRREPORT WHERE NR = :NR"));
+    q.bind("NR", nr);
+    if (!q.execFirst()) {
+        if (error)
+            *error = QStringLiteral("Der Bericht Nr. %1 ist nicht vorhanden.").arg(nr);
+        return std::nullopt;
+    }
+    StoredReport r;
+    r.nr = int(q.asInt("NR"));
+    r.typ = q.asString("TYP");
+    r.name = q.asString("NAME");
+    r.datum = q.asDate("DATUM");
+    const QString text = q.asString("REPORT");
+    q.close();
+    std::optional<ReportLayout> layout = ReportLayout::fromJson(text.toUtf8(), error);
+    if (!layout)
+        return std::nullopt;
+    r.layout = std::move(*layout);
+    return r;
+}
+
+bool saveLayoutToQrReport(db::Connection& conn, int nr, const QString& name, const QString& typ,
+                          const ReportLayout& layout, QString* error)
+{
+    if (isShippedReport(nr)) {
+        if (error)
+            *error = shippedReportMessage();
+        return false;
+    }
+    return commitWrite(conn, error, [&] {
+        db::Query q(conn, QStringLiteral("UPDATE OR INSERT INTO QRREPORT (NR, TYP, NAME, REPORT) "
+                                         "VALUES (:NR, :TYP, :NAME, :REPORT) MATCHING (NR)"));
+        q.bind("NR", nr).bind("TYP", typ).bind("NAME", name).bind("REPORT", QString::fromUtf8(layout.toJson()));
+        q.exec();
+    });
+}
+
+int nextReportNr(db::Connection& conn)
+{
+    int64_t nr = conn.nextGeneratorValue(kGenerator);
+    if (nr < kFirstUserReportNr)
+        nr = conn.nextGeneratorValue(kGenerator, kFirstUserReportNr - nr);
+    if (rowExists(conn, int(nr))) {
+        // Rows written past the generator (a restored or merged report database): jump behind them.
+        db::Query q(conn, QStringLiteral("SELECT MAX(NR) FROM QRREPORT"));
+        q.execFirst();
+        const int64_t highest = db::toInt(q.value(0));
+        q.close();
+        nr = conn.nextGeneratorValue(kGenerator, std::max<int64_t>(1, highest + 1 - nr));
+        while (rowExists(conn, int(nr)))
+            nr = conn.nextGeneratorValue(kGenerator);
+    }
+    return int(nr);
+}
+
+int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newName, QString* error)
+{
+    db::Query source(conn, QStringLiteral("SELECT TYP, REPORT FROM QRREPORT WHERE NR = :NR"));
+    source.bind("NR", sourceNr);
+    if (!source.execFirst()) {
+        if (error)
+            *error = QStringLiteral("Der Bericht Nr. %1 ist nicht vorhanden.").arg(sourceNr);
+        return -1;
+    }
+    const QString typ = source.asString("TYP");
+    const QString text = source.asString("REPORT");
+    source.close();
+    int nr = -1;
+    const bool ok = commitWrite(conn, error, [&] {
+        nr = nextReportNr(conn);
+        db::Query q(conn, QStringLiteral("INSERT INTO QRREPORT (NR, TYP, NAME, REPORT) VALUES (:NR, :TYP, :NAME, :REPORT)"));
+        q.bind("NR", nr).bind("TYP", typ).bind("NAME", newName).bind("REPORT", text);
+        q.exec();
+    });
+    return ok ? nr : -1;
+}
+
+} // namespace kovaro::reports
