@@ -217,8 +217,8 @@ QString designText(const ReportElement& e)
     case ElementType::Expression:
         return e.expression.isEmpty() ? QStringLiteral("{?}") : QStringLiteral("{%1}").arg(e.expression);
     case ElementType::SystemData: {
-        static const char* const names[] = {"<Seite>", "<Seitenzahl>", "<Datum>", "<Uhrzeit>", "<Datum Uhrzeit>",
-                                            "<Zeilennummer>"};
+        static const char* const names[] = {"<Seite>",   "<Seitenzahl>",    "<Datum>",
+                                            "<Uhrzeit>", "<Datum Uhrzeit>", "<Zeilennummer>"};
         return e.text + QString::fromLatin1(names[int(e.systemData)]);
     }
     default:
@@ -323,8 +323,9 @@ int DesignerModel::addBand(BandType type)
     b.name = freeBandName();
     b.type = type;
     b.height = type == BandType::Detail || type == BandType::SubDetail ? 6 : 10;
-    change(QStringLiteral("Band hinzufügen"),
-           [&](ReportLayout& l) { l.bands.insert(l.bands.begin() + at, b); }, DesignerSelection{{}, at});
+    change(
+        QStringLiteral("Band hinzufügen"), [&](ReportLayout& l) { l.bands.insert(l.bands.begin() + at, b); },
+        DesignerSelection{{}, at});
     return at;
 }
 
@@ -332,8 +333,9 @@ void DesignerModel::removeBand(int band)
 {
     if (band < 0 || band >= bandCount())
         return;
-    change(QStringLiteral("Band entfernen"), [&](ReportLayout& l) { l.bands.erase(l.bands.begin() + band); },
-           DesignerSelection{});
+    change(
+        QStringLiteral("Band entfernen"), [&](ReportLayout& l) { l.bands.erase(l.bands.begin() + band); },
+        DesignerSelection{});
 }
 
 void DesignerModel::setBandHeight(int band, double height)
@@ -344,9 +346,10 @@ void DesignerModel::setBandHeight(int band, double height)
     const double h = std::clamp(snapToGrid(height, 0), 0.0, std::max(0.0, max));
     if (h == m_layout.bands[size_t(band)].height)
         return;
-    change(QStringLiteral("Bandhöhe ändern"), [&](ReportLayout& l) { l.bands[size_t(band)].height = h; },
-           m_selection.elements.isEmpty() ? DesignerSelection{{}, band} : m_selection,
-           QStringLiteral("height:%1").arg(band));
+    change(
+        QStringLiteral("Bandhöhe ändern"), [&](ReportLayout& l) { l.bands[size_t(band)].height = h; },
+        m_selection.elements.isEmpty() ? DesignerSelection{{}, band} : m_selection,
+        QStringLiteral("height:%1").arg(band));
 }
 
 bool DesignerModel::renameBand(int band, const QString& name)
@@ -359,7 +362,8 @@ bool DesignerModel::renameBand(int band, const QString& name)
             return false;
     if (m_layout.bands[size_t(band)].name == n)
         return true;
-    change(QStringLiteral("Band umbenennen"), [&](ReportLayout& l) { l.bands[size_t(band)].name = n; }, m_selection);
+    change(
+        QStringLiteral("Band umbenennen"), [&](ReportLayout& l) { l.bands[size_t(band)].name = n; }, m_selection);
     return true;
 }
 
@@ -368,8 +372,9 @@ void DesignerModel::editBand(int band, const QString& text, const std::function<
 {
     if (band < 0 || band >= bandCount())
         return;
-    change(text, [&](ReportLayout& l) { edit(l.bands[size_t(band)]); }, m_selection,
-           mergeKey.isEmpty() ? QString() : QStringLiteral("band:%1:%2").arg(band).arg(mergeKey));
+    change(
+        text, [&](ReportLayout& l) { edit(l.bands[size_t(band)]); }, m_selection,
+        mergeKey.isEmpty() ? QString() : QStringLiteral("band:%1:%2").arg(band).arg(mergeKey));
 }
 
 ReportElement DesignerModel::newElement(ElementType type, const QRectF& geometry) const
@@ -391,7 +396,8 @@ ElementRef DesignerModel::insertElement(int band, const ReportElement& e, const 
     if (band < 0 || band >= bandCount())
         return {};
     const ElementRef ref{band, int(m_layout.bands[size_t(band)].elements.size())};
-    change(text, [&](ReportLayout& l) { l.bands[size_t(band)].elements.push_back(e); }, DesignerSelection{{ref}, band});
+    change(
+        text, [&](ReportLayout& l) { l.bands[size_t(band)].elements.push_back(e); }, DesignerSelection{{ref}, band});
     return ref;
 }
 
@@ -417,14 +423,15 @@ void DesignerModel::deleteSelection()
         return a.band != b.band ? a.band > b.band : a.element > b.element;
     });
     const int band = m_selection.band;
-    change(QStringLiteral("Löschen"),
-           [&](ReportLayout& l) {
-               for (const ElementRef& r : refs) {
-                   auto& elements = l.bands[size_t(r.band)].elements;
-                   elements.erase(elements.begin() + r.element);
-               }
-           },
-           DesignerSelection{{}, band});
+    change(
+        QStringLiteral("Löschen"),
+        [&](ReportLayout& l) {
+            for (const ElementRef& r : refs) {
+                auto& elements = l.bands[size_t(r.band)].elements;
+                elements.erase(elements.begin() + r.element);
+            }
+        },
+        DesignerSelection{{}, band});
 }
 
 void DesignerModel::moveSelection(double dx, double dy)
@@ -432,15 +439,16 @@ void DesignerModel::moveSelection(double dx, double dy)
     if (m_selection.elements.isEmpty() || (dx == 0 && dy == 0))
         return;
     const QList<ElementRef> refs = m_selection.elements;
-    change(QStringLiteral("Verschieben"),
-           [&](ReportLayout& l) {
-               for (const ElementRef& r : refs) {
-                   QRectF& g = l.bands[size_t(r.band)].elements[size_t(r.element)].geometry;
-                   g = roundedRect(g.translated(dx, dy));
-                   g.moveTopLeft(QPointF(std::max(0.0, g.left()), std::max(0.0, g.top())));
-               }
-           },
-           m_selection, QStringLiteral("move:") + selectionKey(m_selection));
+    change(
+        QStringLiteral("Verschieben"),
+        [&](ReportLayout& l) {
+            for (const ElementRef& r : refs) {
+                QRectF& g = l.bands[size_t(r.band)].elements[size_t(r.element)].geometry;
+                g = roundedRect(g.translated(dx, dy));
+                g.moveTopLeft(QPointF(std::max(0.0, g.left()), std::max(0.0, g.top())));
+            }
+        },
+        m_selection, QStringLiteral("move:") + selectionKey(m_selection));
 }
 
 void DesignerModel::resizeSelection(double dw, double dh)
@@ -448,16 +456,17 @@ void DesignerModel::resizeSelection(double dw, double dh)
     if (m_selection.elements.isEmpty() || (dw == 0 && dh == 0))
         return;
     const QList<ElementRef> refs = m_selection.elements;
-    change(QStringLiteral("Größe ändern"),
-           [&](ReportLayout& l) {
-               for (const ElementRef& r : refs) {
-                   QRectF& g = l.bands[size_t(r.band)].elements[size_t(r.element)].geometry;
-                   g.setWidth(std::max(0.0, g.width() + dw));
-                   g.setHeight(std::max(0.0, g.height() + dh));
-                   g = roundedRect(g);
-               }
-           },
-           m_selection, QStringLiteral("size:") + selectionKey(m_selection));
+    change(
+        QStringLiteral("Größe ändern"),
+        [&](ReportLayout& l) {
+            for (const ElementRef& r : refs) {
+                QRectF& g = l.bands[size_t(r.band)].elements[size_t(r.element)].geometry;
+                g.setWidth(std::max(0.0, g.width() + dw));
+                g.setHeight(std::max(0.0, g.height() + dh));
+                g = roundedRect(g);
+            }
+        },
+        m_selection, QStringLiteral("size:") + selectionKey(m_selection));
 }
 
 void DesignerModel::setGeometries(const QList<ElementRef>& elements, const std::vector<QRectF>& geometries)
@@ -472,13 +481,14 @@ void DesignerModel::setGeometries(const QList<ElementRef>& elements, const std::
     }
     if (!changed)
         return;
-    change(QStringLiteral("Verschieben"),
-           [&](ReportLayout& l) {
-               for (int i = 0; i < elements.size(); ++i)
-                   l.bands[size_t(elements[i].band)].elements[size_t(elements[i].element)].geometry =
-                       roundedRect(geometries[size_t(i)]);
-           },
-           m_selection);
+    change(
+        QStringLiteral("Verschieben"),
+        [&](ReportLayout& l) {
+            for (int i = 0; i < elements.size(); ++i)
+                l.bands[size_t(elements[i].band)].elements[size_t(elements[i].element)].geometry =
+                    roundedRect(geometries[size_t(i)]);
+        },
+        m_selection);
 }
 
 ElementRef DesignerModel::moveToBand(ElementRef ref, int band, const QPointF& topLeft)
@@ -495,13 +505,14 @@ ElementRef DesignerModel::moveToBand(ElementRef ref, int band, const QPointF& to
     e.geometry.moveTopLeft(topLeft);
     e.geometry = roundedRect(e.geometry);
     const ElementRef moved{band, int(m_layout.bands[size_t(band)].elements.size())};
-    change(QStringLiteral("In anderes Band verschieben"),
-           [&](ReportLayout& l) {
-               auto& from = l.bands[size_t(ref.band)].elements;
-               from.erase(from.begin() + ref.element);
-               l.bands[size_t(band)].elements.push_back(e);
-           },
-           DesignerSelection{{moved}, band});
+    change(
+        QStringLiteral("In anderes Band verschieben"),
+        [&](ReportLayout& l) {
+            auto& from = l.bands[size_t(ref.band)].elements;
+            from.erase(from.begin() + ref.element);
+            l.bands[size_t(band)].elements.push_back(e);
+        },
+        DesignerSelection{{moved}, band});
     return moved;
 }
 
@@ -537,8 +548,9 @@ void DesignerModel::editElement(ElementRef ref, const QString& text, const std::
 {
     if (!validRef(ref))
         return;
-    change(text, [&](ReportLayout& l) { edit(l.bands[size_t(ref.band)].elements[size_t(ref.element)]); }, m_selection,
-           mergeKey.isEmpty() ? QString() : QStringLiteral("el:%1.%2:%3").arg(ref.band).arg(ref.element).arg(mergeKey));
+    change(
+        text, [&](ReportLayout& l) { edit(l.bands[size_t(ref.band)].elements[size_t(ref.element)]); }, m_selection,
+        mergeKey.isEmpty() ? QString() : QStringLiteral("el:%1.%2:%3").arg(ref.band).arg(ref.element).arg(mergeKey));
 }
 
 void DesignerModel::editSelection(const QString& text, const std::function<void(ReportElement&)>& edit)
@@ -546,12 +558,13 @@ void DesignerModel::editSelection(const QString& text, const std::function<void(
     const QList<ElementRef> refs = m_selection.elements;
     if (refs.isEmpty())
         return;
-    change(text,
-           [&](ReportLayout& l) {
-               for (const ElementRef& r : refs)
-                   edit(l.bands[size_t(r.band)].elements[size_t(r.element)]);
-           },
-           m_selection);
+    change(
+        text,
+        [&](ReportLayout& l) {
+            for (const ElementRef& r : refs)
+                edit(l.bands[size_t(r.band)].elements[size_t(r.element)]);
+        },
+        m_selection);
 }
 
 void DesignerModel::editLayout(const QString& text, const std::function<void(ReportLayout&)>& edit,

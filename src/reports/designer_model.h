@@ -35,7 +35,17 @@ struct DesignerSelection
 };
 
 /// Alignment of several elements to the first one selected (the anchor), or to their band.
-enum class AlignMode { Left, Right, Top, Bottom, HorizontalCentres, VerticalCentres, SameWidth, SameHeight, CentreInBand };
+enum class AlignMode {
+    Left,
+    Right,
+    Top,
+    Bottom,
+    HorizontalCentres,
+    VerticalCentres,
+    SameWidth,
+    SameHeight,
+    CentreInBand
+};
 
 /// The outcome of checking an expression as it is typed. A faulty text cannot be taken over; a
 /// reference to a dataset or field that the caller has not registered is only a warning, since

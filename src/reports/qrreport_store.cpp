@@ -117,7 +117,8 @@ int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newN
     int nr = -1;
     const bool ok = commitWrite(conn, error, [&] {
         nr = nextReportNr(conn);
-        db::Query q(conn, QStringLiteral("INSERT INTO QRREPORT (NR, TYP, NAME, REPORT) VALUES (:NR, :TYP, :NAME, :REPORT)"));
+        db::Query q(conn,
+                    QStringLiteral("INSERT INTO QRREPORT (NR, TYP, NAME, REPORT) VALUES (:NR, :TYP, :NAME, :REPORT)"));
         q.bind("NR", nr).bind("TYP", typ).bind("NAME", newName).bind("REPORT", text);
         q.exec();
     });

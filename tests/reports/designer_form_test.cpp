@@ -41,7 +41,8 @@ QMultiMap<QString, double> wordTops(const QString& pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     QMultiMap<QString, double> tops;
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
         const auto m = it.next();
         tops.insert(m.captured(2), m.captured(1).toDouble());
@@ -184,7 +185,8 @@ TEST_F(DesignerForm, CopyOfAShippedLayoutIsDesignedSavedAndPrinted)
     ASSERT_TRUE(PageRenderer::writePdf(*pages, pdf, &error)) << error.toStdString();
     const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(u"Gedruckt von Kovaro")) << printed.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Girokonto\\s+1\\.234,50 €\\s+1\\.234,50\\n")).match(printed).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("Girokonto\\s+1\\.234,50 €\\s+1\\.234,50\\n")).match(printed).hasMatch())
         << "the new field with its mask, the shipped one unchanged:\n"
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(u"-50,25 €")) << printed.toStdString();
@@ -270,6 +272,37 @@ TEST_F(DesignerForm, ElementsAreDraggedIntoOtherBands)
     EXPECT_EQ(model.selection().elements, QList<ElementRef>{ElementRef({2, 1})});
 }
 
+TEST_F(DesignerForm, MouseGesturesOnACrowdedBand)
+{
+    int nr = 0;
+    const auto form = openCopy(nr);
+    DesignerCanvas* canvas = form->canvas();
+    DesignerModel& model = form->model();
+    const double scale = canvas->scale();
+
+    // A field hanging below its band does not hide the band's lower edge.
+    model.editElement({1, 1}, QStringLiteral("Höhe"), [](ReportElement& e) { e.geometry.setHeight(8); });
+    const QPoint edge = at(canvas, 1, 50, 5);
+    drag(canvas, edge, edge + QPoint(0, int(std::lround(2 * scale))));
+    EXPECT_DOUBLE_EQ(model.band(1).height, 7);
+    EXPECT_EQ(model.element({1, 1}).geometry, QRectF(22, 0, 90, 8));
+
+    // A click without a move on one of several selected elements chooses it alone.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->elementRect({1, 0}).center().toPoint());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, canvas->elementRect({1, 2}).center().toPoint());
+    ASSERT_EQ(model.selection().elements.size(), 2);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->elementRect({1, 2}).center().toPoint());
+    EXPECT_EQ(model.selection().elements, QList<ElementRef>{ElementRef({1, 2})});
+
+    // A line keeps the width it was drawn with; a text clicked at a band's bottom stays inside it.
+    form->action(QStringLiteral("toolLine"))->trigger();
+    drag(canvas, at(canvas, 2, 0, 1), at(canvas, 2, 100, 1.2));
+    EXPECT_EQ(model.element(model.selection().elements.front()).geometry, QRectF(0, 1, 100, 2));
+    form->action(QStringLiteral("toolLabel"))->trigger();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at(canvas, 0, 130, 13));
+    EXPECT_EQ(model.element(model.selection().elements.front()).geometry, QRectF(130, 9, 30, 5));
+}
+
 TEST_F(DesignerForm, ExpressionsAreCheckedAsTheyAreTyped)
 {
     int nr = 0;
@@ -317,11 +350,14 @@ TEST_F(DesignerForm, PreviewRunsOverTheCallersDataAndHooks)
 
     // With the caller's component: its hooks fill the captions and take the pages.
     ReportEngine engine(registry);
-    engine.afterLayoutLoaded = [](ReportLayout& l) { l.setCaption(QStringLiteral("Haus"), QStringLiteral("Haus 7 Musterstraße")); };
+    engine.afterLayoutLoaded = [](ReportLayout& l) {
+        l.setCaption(QStringLiteral("Haus"), QStringLiteral("Haus 7 Musterstraße"));
+    };
     std::shared_ptr<PageSet> shown;
     engine.afterReportCreated = [&](Report& r) { r.onPreview = [&](std::shared_ptr<PageSet> p) { shown = p; }; };
     form->setReportEngine(&engine);
-    form->model().editElement({1, 1}, QStringLiteral("Feld"), [](ReportElement& e) { e.field = QStringLiteral("NAMEN"); });
+    form->model().editElement({1, 1}, QStringLiteral("Feld"),
+                              [](ReportElement& e) { e.field = QStringLiteral("NAMEN"); });
     form->preview();
     ASSERT_TRUE(shown);
     const QStringList lines = allLines(*shown);
@@ -354,6 +390,48 @@ TEST_F(DesignerForm, ClosingAsksWhetherToSave)
     EXPECT_FALSE(other->isVisible());
     EXPECT_EQ(other->result(), QDialog::Rejected);
     EXPECT_EQ(saves, 1);
+}
+
+// The designer for trying it by hand on a real screen: an empty layout over a small list of
+// residents. Run it with
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1400x900x24" build/tests/test_reports
+//       --gtest_also_run_disabled_tests --gtest_filter=DesignerDemo.*
+// "Speichern" writes the layout to $KOVARO_DESIGNER_DEMO (default designer_demo.json in the test
+// work folder) and a PDF of it beside it.
+TEST(DesignerDemo, DISABLED_BuildALayoutFromScratch)
+{
+    MemoryDataset bewohner({"KNR", "NAME", "VORNAME", "EINZUG", "MIETE"});
+    const struct
+    {
+        int knr;
+        const char* name;
+        const char* vorname;
+        QDate einzug;
+        int64_t cents;
+    } rows[] = {{100100, "Müller", "Anna", QDate(2019, 4, 1), 64500},
+                {100200, "Schäfer", "Jörg", QDate(2021, 10, 15), 71250},
+                {100300, "Özdemir", "Leyla", QDate(2015, 1, 1), 58000},
+                {100400, "Weiß", "Thomas", QDate(2023, 7, 1), 83990}};
+    for (const auto& r : rows)
+        bewohner.appendRow(
+            {int64_t(r.knr), QString::fromUtf8(r.name), QString::fromUtf8(r.vorname), r.einzug, Decimal{r.cents, 2}});
+    DatasetRegistry registry;
+    registry.add(QStringLiteral("BewohnerIBQuery"), &bewohner);
+
+    const QString out =
+        qEnvironmentVariable("KOVARO_DESIGNER_DEMO", kovaro::test::workDir() + QStringLiteral("/designer_demo.json"));
+    TDesignerForm form(ReportLayout{}, 1000, QStringLiteral("Mieterliste"), registry);
+    form.onSave = [&](const ReportLayout& layout, QString* error) {
+        QFile f(out);
+        if (!f.open(QIODevice::WriteOnly)) {
+            *error = f.errorString();
+            return false;
+        }
+        f.write(layout.toJson());
+        Report report(layout, registry);
+        return PageRenderer::writePdf(*report.prepare(), out + QStringLiteral(".pdf"), error);
+    };
+    form.exec();
 }
 
 } // namespace

@@ -187,7 +187,8 @@ TEST(DesignerModel, ExpressionsAreCheckedAgainstTheCallersDatasets)
     for (const Case& c : cases) {
         const ExpressionCheck check = checkExpression(QString::fromUtf8(c.text), registry);
         EXPECT_EQ(check.level, c.level) << c.text;
-        EXPECT_TRUE(check.message.contains(QString::fromUtf8(c.message))) << c.text << ": " << check.message.toStdString();
+        EXPECT_TRUE(check.message.contains(QString::fromUtf8(c.message)))
+            << c.text << ": " << check.message.toStdString();
         EXPECT_EQ(check.acceptable(), c.level != Level::Error) << c.text;
     }
     EXPECT_EQ(registry.names(), QStringList{QStringLiteral("JournalIBQuery")});

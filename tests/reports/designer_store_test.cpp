@@ -55,7 +55,8 @@ TEST_F(QrReportStore, ShippedNumbersAreNeverOverwritten)
     shipped->layout.setCaption(QStringLiteral("Titel"), QStringLiteral("Geändert"));
     for (const int nr : {12, 999}) {
         QString error;
-        EXPECT_FALSE(saveLayoutToQrReport(reports(), nr, QStringLiteral("X"), QStringLiteral("T"), shipped->layout, &error));
+        EXPECT_FALSE(
+            saveLayoutToQrReport(reports(), nr, QStringLiteral("X"), QStringLiteral("T"), shipped->layout, &error));
         EXPECT_EQ(error, shippedReportMessage());
     }
     EXPECT_FALSE(storedText(12).contains(u"Geändert"));

@@ -28,7 +28,8 @@ void ReportDatabaseTest::TearDown()
 
 void ReportDatabaseTest::insertReport(int nr, const QString& typ, const QString& name, const QByteArray& text)
 {
-    db::Query q(*s_reports, QStringLiteral("INSERT INTO QRREPORT (NR, TYP, NAME, REPORT) VALUES (:NR, :TYP, :NAME, :REPORT)"));
+    db::Query q(*s_reports,
+                QStringLiteral("INSERT INTO QRREPORT (NR, TYP, NAME, REPORT) VALUES (:NR, :TYP, :NAME, :REPORT)"));
     q.bind("NR", nr).bind("TYP", typ).bind("NAME", name).bind("REPORT", QString::fromUtf8(text));
     q.exec();
     s_reports->commitRetaining();

@@ -13,13 +13,12 @@ namespace kovaro::reports {
 
 namespace {
 
-constexpr int kLeft = 24;    // room left of the bands
+constexpr int kLeft = 24; // room left of the bands
 constexpr int kTop = 8;
 constexpr int kCaption = 18; // the caption strip above each band
 constexpr int kGap = 8;
 constexpr int kHandle = 7;
 constexpr int kEdgeGrip = 4; // pixels around a band's lower edge that grab its height
-
 
 QSizeF defaultSize(ElementType type)
 {
@@ -110,14 +109,15 @@ QSize DesignerCanvas::sizeHint() const
         const int last = int(m_bandTops.size()) - 1;
         bottom = bandArea(last).bottom() + kGap;
     }
-    return QSize(kLeft + int(std::ceil(m_model.bandWidth() * m_scale)) + 24, bottom + 40);
+    return QSize(kLeft + int(std::ceil(m_model.bandWidth() * m_scale)) + 8, bottom + 40);
 }
 
 QRect DesignerCanvas::bandArea(int band) const
 {
     if (band < 0 || band >= int(m_bandTops.size()))
         return {};
-    const double height = m_drag == Drag::BandHeight && band == m_dragBand ? m_dragBandHeight : m_model.band(band).height;
+    const double height =
+        m_drag == Drag::BandHeight && band == m_dragBand ? m_dragBandHeight : m_model.band(band).height;
     return QRect(kLeft, m_bandTops[size_t(band)], int(std::lround(m_model.bandWidth() * m_scale)),
                  int(std::lround(height * m_scale)));
 }
@@ -167,8 +167,10 @@ ElementRef DesignerCanvas::elementAt(const QPoint& pos) const
     for (int b = m_model.bandCount() - 1; b >= 0; --b) {
         const auto& elements = m_model.band(b).elements;
         for (int i = int(elements.size()) - 1; i >= 0; --i) {
-            // Thin lines get a few pixels to grab.
-            const QRectF r = elementRect({b, i}).adjusted(-2, -2, 2, 2);
+            // Thin lines get a few pixels to grab; what hangs below the band is not shown and
+            // leaves the band's lower edge free to be dragged.
+            const QRectF r =
+                elementRect({b, i}).adjusted(-2, -2, 2, 2).intersected(QRectF(bandArea(b)).adjusted(-2, -2, 2, -2));
             if (r.contains(pos))
                 return {b, i};
         }
@@ -179,9 +181,9 @@ ElementRef DesignerCanvas::elementAt(const QPoint& pos) const
 std::vector<QRectF> DesignerCanvas::handleRects(const QRectF& r) const
 {
     const double h = kHandle;
-    const QPointF points[] = {r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),
-                              QPointF(r.right(), r.center().y()), r.bottomRight(), QPointF(r.center().x(), r.bottom()),
-                              r.bottomLeft(),  QPointF(r.left(), r.center().y())};
+    const QPointF points[] = {
+        r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),   QPointF(r.right(), r.center().y()),
+        r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), r.center().y())};
     std::vector<QRectF> out;
     for (const QPointF& p : points)
         out.emplace_back(p.x() - h / 2, p.y() - h / 2, h, h);
@@ -205,7 +207,8 @@ int DesignerCanvas::bandEdgeAt(const QPoint& pos) const
 {
     for (int i = 0; i < int(m_bandTops.size()); ++i) {
         const QRect area = bandArea(i);
-        if (pos.x() >= area.left() && pos.x() <= area.right() && std::abs(pos.y() - (area.top() + area.height())) <= kEdgeGrip)
+        if (pos.x() >= area.left() && pos.x() <= area.right() &&
+            std::abs(pos.y() - (area.top() + area.height())) <= kEdgeGrip)
             return i;
     }
     return -1;
@@ -215,8 +218,12 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ReportLayout& layout = m_model.layout();
     const DesignerSelection& selection = m_model.selection();
+    if (m_model.bandCount() == 0) {
+        painter.setPen(Qt::white);
+        painter.drawText(rect().adjusted(kLeft, kTop, -kLeft, 0), Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral("Der Bericht hat noch keine Bänder: über „Band hinzufügen“ anlegen."));
+    }
     for (int b = 0; b < m_model.bandCount(); ++b) {
         const ReportBand& band = m_model.band(b);
         const QRect caption = bandCaption(b);
@@ -253,9 +260,9 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
         painter.restore();
         // The lower edge is where the band's height is dragged.
         painter.setPen(QPen(QColor(120, 130, 145), 1, Qt::DashLine));
-        painter.drawLine(area.left(), area.top() + area.height(), area.left() + area.width(), area.top() + area.height());
+        painter.drawLine(area.left(), area.top() + area.height(), area.left() + area.width(),
+                         area.top() + area.height());
     }
-    Q_UNUSED(layout);
 
     painter.setBrush(Qt::NoBrush);
     for (const ElementRef& r : selection.elements) {
@@ -355,7 +362,7 @@ void DesignerCanvas::updateCursor(const QPoint& pos)
     ElementRef ref;
     const int handle = handleAt(pos, &ref);
     if (handle >= 0) {
-        static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+        static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
                                                  Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                                  Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         setCursor(shapes[handle]);
@@ -504,22 +511,30 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
     const QList<ElementRef> selection = m_model.selection().elements;
     switch (drag) {
     case Drag::Move: {
-        if (m_dragGeometries.empty())
+        if (m_dragGeometries.empty() || (pos - m_pressPos).manhattanLength() < 2) {
+            // A click without a move on one of several selected elements chooses that one.
+            m_dragGeometries.clear();
+            if (selection.size() > 1 && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+                m_model.selectElements({selection.front()});
             break;
+        }
         QPointF mm;
         const int target = bandAt(pos, &mm);
         if (selection.size() == 1 && target >= 0 && target != selection.front().band) {
             // Dropped on another band: the element moves there, under the mouse as it was grabbed.
             const QRectF original = m_model.element(selection.front()).geometry;
-            const QPointF grabbed = QPointF(m_pressPos - toPixels(selection.front().band, original.topLeft())) / m_scale;
+            const QPointF grabbed =
+                QPointF(m_pressPos - toPixels(selection.front().band, original.topLeft())) / m_scale;
             m_dragGeometries.clear();
-            m_model.moveToBand(selection.front(), target,
-                               QPointF(std::max(0.0, snap(mm.x() - grabbed.x())), std::max(0.0, snap(mm.y() - grabbed.y()))));
+            m_model.moveToBand(
+                selection.front(), target,
+                QPointF(std::max(0.0, snap(mm.x() - grabbed.x())), std::max(0.0, snap(mm.y() - grabbed.y()))));
             break;
         }
         std::vector<QRectF> geometries;
         for (int k = 0; k < selection.size(); ++k)
-            geometries.push_back(m_dragGeometries.count(k) ? m_dragGeometries[k] : m_model.element(selection[k]).geometry);
+            geometries.push_back(m_dragGeometries.count(k) ? m_dragGeometries[k]
+                                                           : m_model.element(selection[k]).geometry);
         m_dragGeometries.clear();
         m_model.setGeometries(selection, geometries);
         break;
@@ -527,7 +542,8 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
     case Drag::Resize: {
         std::vector<QRectF> geometries;
         for (int k = 0; k < selection.size(); ++k)
-            geometries.push_back(m_dragGeometries.count(k) ? m_dragGeometries[k] : m_model.element(selection[k]).geometry);
+            geometries.push_back(m_dragGeometries.count(k) ? m_dragGeometries[k]
+                                                           : m_model.element(selection[k]).geometry);
         m_dragGeometries.clear();
         m_model.setGeometries(selection, geometries);
         break;
@@ -557,9 +573,12 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
         QPointF topLeft((topLeftPx.x() - kLeft) / m_scale, (topLeftPx.y() - m_bandTops[size_t(m_dragBand)]) / m_scale);
         topLeft = QPointF(std::max(0.0, snap(topLeft.x())), std::max(0.0, snap(topLeft.y())));
         QSizeF size = defaultSize(type);
-        if (r.width() / m_scale >= 2 && r.height() / m_scale >= 1)
-            size = QSizeF(snap(r.width() / m_scale), snap(r.height() / m_scale));
+        if (r.width() / m_scale >= 2)
+            size.setWidth(snap(r.width() / m_scale));
+        if (r.height() / m_scale >= 1)
+            size.setHeight(snap(r.height() / m_scale));
         const ReportBand& band = m_model.band(m_dragBand);
+        topLeft.setY(fitIntoBand(m_dragBand, topLeft.y(), size.height()));
         if (type == ElementType::DataField && band.isDataBand() && !band.dataset.isEmpty())
             m_model.addDataField(m_dragBand, band.dataset, QString(), QRectF(topLeft, size));
         else
@@ -572,6 +591,11 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     update();
+}
+
+double DesignerCanvas::fitIntoBand(int band, double top, double height) const
+{
+    return std::max(0.0, std::min(top, m_model.band(band).height - height));
 }
 
 void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event)
@@ -664,7 +688,9 @@ void DesignerCanvas::dropEvent(QDropEvent* event)
     const QStringList parts = QString::fromUtf8(event->mimeData()->data(QLatin1String(kFieldMimeType))).split(u'\n');
     if (band < 0 || parts.size() != 2)
         return;
-    m_model.addDataField(band, parts[0], parts[1], QRectF(QPointF(snap(mm.x()), snap(mm.y())), defaultSize(ElementType::DataField)));
+    const QSizeF size = defaultSize(ElementType::DataField);
+    m_model.addDataField(band, parts[0], parts[1],
+                         QRectF(QPointF(snap(mm.x()), fitIntoBand(band, snap(mm.y()), size.height())), size));
     event->acceptProposedAction();
     setFocus(Qt::OtherFocusReason);
 }

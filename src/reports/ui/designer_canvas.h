@@ -74,10 +74,12 @@ private:
     [[nodiscard]] int bandEdgeAt(const QPoint& pos) const;
     [[nodiscard]] QRectF geometryOf(ElementRef ref) const; ///< with a running drag applied
     [[nodiscard]] double snap(double mm) const { return snapToGrid(mm, m_grid); }
+    /// A top at which an element of this height lies inside the band (at 0 when it is higher).
+    [[nodiscard]] double fitIntoBand(int band, double top, double height) const;
     void updateCursor(const QPoint& pos);
 
     DesignerModel& m_model;
-    double m_scale = 4.0;
+    double m_scale = 3.8;
     double m_grid = 1.0;
     std::optional<ElementType> m_insertType;
 

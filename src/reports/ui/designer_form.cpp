@@ -65,7 +65,8 @@ TDesignerForm::TDesignerForm(ReportLayout layout, int nr, const QString& name, c
     auto* propertyScroll = new QScrollArea(this);
     propertyScroll->setWidget(m_properties);
     propertyScroll->setWidgetResizable(true);
-    propertyScroll->setMinimumWidth(330);
+    propertyScroll->setMinimumWidth(360);
+    propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     m_fieldTree = new FieldTree(this);
     m_fieldTree->setObjectName(QStringLiteral("fieldTree"));
@@ -89,7 +90,7 @@ TDesignerForm::TDesignerForm(ReportLayout layout, int nr, const QString& name, c
     splitter->addWidget(canvasScroll);
     splitter->addWidget(propertyScroll);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 830, 350});
+    splitter->setSizes({170, 810, 380});
 
     m_status = new QStatusBar(this);
     m_position = new QLabel(this);
@@ -129,13 +130,15 @@ void TDesignerForm::buildActions(QWidget* host)
 {
     auto* fileBar = new QToolBar(host);
     auto* toolBar = new QToolBar(host);
-    fileBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* alignBar = new QToolBar(host);
+    for (QToolBar* bar : {fileBar, toolBar, alignBar})
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* box = new QVBoxLayout(host);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addWidget(fileBar);
     box->addWidget(toolBar);
+    box->addWidget(alignBar);
 
     auto make = [this](QToolBar* bar, const char* name, const QString& text, const QKeySequence& key = {}) {
         auto* a = new QAction(text, this);
@@ -153,14 +156,21 @@ void TDesignerForm::buildActions(QWidget* host)
     connect(make(fileBar, "actionPreview", QStringLiteral("&Vorschau"), QKeySequence(Qt::Key_F9)), &QAction::triggered,
             this, &TDesignerForm::preview);
     fileBar->addSeparator();
-    QAction* undo = m_model->undoStack().createUndoAction(this, QStringLiteral("Rückgängig"));
-    undo->setObjectName(QStringLiteral("actionUndo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_model->undoStack().createRedoAction(this, QStringLiteral("Wiederholen"));
-    redo->setObjectName(QStringLiteral("actionRedo"));
+    // Fixed captions, so that the toolbar does not shift; the step to undo shows as the tooltip.
+    QUndoStack& stack = m_model->undoStack();
+    QAction* undo = make(fileBar, "actionUndo", QStringLiteral("Rückgängig"), QKeySequence::Undo);
+    QAction* redo = make(fileBar, "actionRedo", QStringLiteral("Wiederholen"), QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    fileBar->addAction(undo);
-    fileBar->addAction(redo);
+    connect(undo, &QAction::triggered, &stack, &QUndoStack::undo);
+    connect(redo, &QAction::triggered, &stack, &QUndoStack::redo);
+    connect(&stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::undoTextChanged, undo,
+            [undo](const QString& text) { undo->setToolTip(QStringLiteral("Rückgängig: ") + text); });
+    connect(&stack, &QUndoStack::redoTextChanged, redo,
+            [redo](const QString& text) { redo->setToolTip(QStringLiteral("Wiederholen: ") + text); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
     fileBar->addSeparator();
 
     auto* bandButton = new QToolButton(fileBar);
@@ -168,9 +178,9 @@ void TDesignerForm::buildActions(QWidget* host)
     bandButton->setText(QStringLiteral("Band hinzufügen"));
     bandButton->setPopupMode(QToolButton::InstantPopup);
     auto* bandMenu = new QMenu(bandButton);
-    for (BandType t : {BandType::Title, BandType::PageHeader, BandType::ColumnHeader, BandType::GroupHeader,
-                       BandType::Detail, BandType::SubDetail, BandType::GroupFooter, BandType::Summary,
-                       BandType::PageFooter, BandType::Child}) {
+    for (BandType t :
+         {BandType::Title, BandType::PageHeader, BandType::ColumnHeader, BandType::GroupHeader, BandType::Detail,
+          BandType::SubDetail, BandType::GroupFooter, BandType::Summary, BandType::PageFooter, BandType::Child}) {
         QAction* a = bandMenu->addAction(bandTypeCaption(t));
         a->setObjectName(QStringLiteral("addBand%1").arg(int(t)));
         connect(a, &QAction::triggered, this, [this, t] {
@@ -229,7 +239,6 @@ void TDesignerForm::buildActions(QWidget* host)
         });
     }
     m_toolActions.front()->setChecked(true);
-    toolBar->addSeparator();
 
     struct Align
     {
@@ -245,10 +254,12 @@ void TDesignerForm::buildActions(QWidget* host)
                            {"alignSameWidth", "Gleiche Breite", AlignMode::SameWidth},
                            {"alignSameHeight", "Gleiche Höhe", AlignMode::SameHeight},
                            {"alignCentreInBand", "Im Band zentrieren", AlignMode::CentreInBand}};
-    toolBar->addWidget(new QLabel(QStringLiteral(" Ausrichten: "), toolBar));
+    toolBar->addWidget(new QLabel(
+        QStringLiteral(" Neue Elemente: Werkzeug wählen, dann in ein Band klicken oder ein Rechteck aufziehen."),
+        toolBar));
+    alignBar->addWidget(new QLabel(QStringLiteral("Ausrichten am zuerst gewählten Element: "), alignBar));
     for (const Align& al : alignList) {
-        QAction* a = make(toolBar, al.name, QString::fromUtf8(al.text));
-        a->setToolTip(QStringLiteral("Am zuerst gewählten Element ausrichten: %1").arg(QString::fromUtf8(al.text)));
+        QAction* a = make(alignBar, al.name, QString::fromUtf8(al.text));
         const AlignMode mode = al.mode;
         connect(a, &QAction::triggered, this, [this, mode] { m_model->align(mode); });
         m_alignActions << a;
@@ -310,7 +321,8 @@ bool TDesignerForm::save()
     }
     QString error;
     if (!onSave || !onSave(m_model->layout(), &error)) {
-        MsgDlg(error.isEmpty() ? QStringLiteral("Der Bericht konnte nicht gespeichert werden.") : error, mtError, 0, mbOK);
+        MsgDlg(error.isEmpty() ? QStringLiteral("Der Bericht konnte nicht gespeichert werden.") : error, mtError, 0,
+               mbOK);
         return false;
     }
     m_model->markSaved();
@@ -333,6 +345,8 @@ void TDesignerForm::preview()
         report->onPreview = [this](std::shared_ptr<PageSet> pages) {
             auto* dlg = new DesignerPreviewDialog(std::move(pages), this);
             dlg->setAttribute(Qt::WA_DeleteOnClose);
+            // Back in the designer, its shortcuts work again at once.
+            connect(dlg, &QDialog::finished, this, [this] { activateWindow(); });
             dlg->show();
         };
     std::shared_ptr<PageSet> pages = report->prepare();
@@ -350,8 +364,9 @@ void TDesignerForm::showStatus(const QString& text)
 void TDesignerForm::reject()
 {
     if (m_model->isModified()) {
-        const int answer = MsgDlg(QStringLiteral("Der Bericht wurde geändert. Sollen die Änderungen gespeichert werden?"),
-                                  mtConfirmation, 0, mbYesNoCancel);
+        const int answer =
+            MsgDlg(QStringLiteral("Der Bericht wurde geändert. Sollen die Änderungen gespeichert werden?"),
+                   mtConfirmation, 0, mbYesNoCancel);
         if (answer == mrCancel || answer == mrNone || (answer == mrYes && !save()))
             return;
     }

@@ -2,11 +2,12 @@
 
 #include "reports/page_renderer.h"
 
-#include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -45,7 +46,9 @@ DesignerPreviewDialog::DesignerPreviewDialog(std::shared_ptr<PageSet> pages, QWi
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
-    resize(900, 1000);
+    // A whole page wide, as high as the screen allows.
+    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(std::min(900, screen.width()), std::min(1000, screen.height() - 40));
     showPage(0);
 }
 

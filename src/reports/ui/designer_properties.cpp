@@ -25,7 +25,7 @@ namespace kovaro::reports {
 
 namespace {
 
-const QStringList kPapers = {QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5"),
+const QStringList kPapers = {QStringLiteral("A3"),     QStringLiteral("A4"),    QStringLiteral("A5"),
                              QStringLiteral("Letter"), QStringLiteral("Legal"), QStringLiteral("Custom")};
 const QStringList kMasks = {QString(),
                             QStringLiteral("#,##0.00"),
@@ -36,12 +36,12 @@ const QStringList kMasks = {QString(),
                             QStringLiteral("dd.mm.yyyy"),
                             QStringLiteral("mm.yyyy"),
                             QStringLiteral("yyyy")};
-constexpr BandType kBandTypes[] = {BandType::Title,       BandType::PageHeader, BandType::ColumnHeader,
-                                   BandType::Detail,      BandType::SubDetail,  BandType::GroupHeader,
-                                   BandType::GroupFooter, BandType::Summary,    BandType::PageFooter,
-                                   BandType::Child};
+constexpr BandType kBandTypes[] = {
+    BandType::Title,       BandType::PageHeader,  BandType::ColumnHeader, BandType::Detail,     BandType::SubDetail,
+    BandType::GroupHeader, BandType::GroupFooter, BandType::Summary,      BandType::PageFooter, BandType::Child};
 
-QDoubleSpinBox* mmSpin(QWidget* parent, const char* name, double min, double max, const QString& suffix = QStringLiteral(" mm"))
+QDoubleSpinBox* mmSpin(QWidget* parent, const char* name, double min, double max,
+                       const QString& suffix = QStringLiteral(" mm"))
 {
     auto* s = new QDoubleSpinBox(parent);
     s->setObjectName(QLatin1String(name));
@@ -102,14 +102,17 @@ void fillItems(QComboBox* c, const QStringList& items)
     setComboText(c, current);
 }
 
+/// Widgets side by side in one row of a form; the first one takes the room.
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* w = new QWidget(parent);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* x : widgets)
-        h->addWidget(x);
-    h->addStretch();
+    int stretch = 1;
+    for (QWidget* x : widgets) {
+        h->addWidget(x, stretch);
+        stretch = 0;
+    }
     return w;
 }
 
@@ -190,6 +193,8 @@ QWidget* DesignerPropertyEditor::buildPageForm()
     m_columnSpacing = mmSpin(page, "layoutColumnSpacing", 0, 200);
     m_layoutFont = new QFontComboBox(page);
     m_layoutFont->setObjectName(QStringLiteral("layoutFont"));
+    m_layoutFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_layoutFont->setMinimumContentsLength(12);
     m_layoutFontSize = mmSpin(page, "layoutFontSize", 4, 96, QStringLiteral(" pt"));
     m_layoutPrintIfEmpty = check(page, "layoutPrintIfEmpty", QStringLiteral("Auch ohne Daten drucken"));
 
@@ -214,7 +219,8 @@ QWidget* DesignerPropertyEditor::buildPageForm()
             m_model.editLayout(text, change, key);
     };
     connect(m_title, &QLineEdit::textEdited, this, [=](const QString& t) {
-        editLayout(QStringLiteral("Titel ändern"), [&](ReportLayout& l) { l.title = t; }, QStringLiteral("title"));
+        editLayout(
+            QStringLiteral("Titel ändern"), [&](ReportLayout& l) { l.title = t; }, QStringLiteral("title"));
     });
     connect(m_paper, &QComboBox::currentTextChanged, this, [=](const QString& paper) {
         editLayout(QStringLiteral("Papier ändern"), [&](ReportLayout& l) {
@@ -229,9 +235,8 @@ QWidget* DesignerPropertyEditor::buildPageForm()
             }
         });
     });
-    connect(m_pageWidth, &QDoubleSpinBox::valueChanged, this, [=](double v) {
-        editLayout(QStringLiteral("Papier ändern"), [&](ReportLayout& l) { l.page.width = v; });
-    });
+    connect(m_pageWidth, &QDoubleSpinBox::valueChanged, this,
+            [=](double v) { editLayout(QStringLiteral("Papier ändern"), [&](ReportLayout& l) { l.page.width = v; }); });
     connect(m_pageHeight, &QDoubleSpinBox::valueChanged, this, [=](double v) {
         editLayout(QStringLiteral("Papier ändern"), [&](ReportLayout& l) { l.page.height = v; });
     });
@@ -247,9 +252,8 @@ QWidget* DesignerPropertyEditor::buildPageForm()
                 *margins[i] = v;
             });
         });
-    connect(m_columns, &QSpinBox::valueChanged, this, [=](int v) {
-        editLayout(QStringLiteral("Spalten ändern"), [&](ReportLayout& l) { l.page.columns = v; });
-    });
+    connect(m_columns, &QSpinBox::valueChanged, this,
+            [=](int v) { editLayout(QStringLiteral("Spalten ändern"), [&](ReportLayout& l) { l.page.columns = v; }); });
     connect(m_columnSpacing, &QDoubleSpinBox::valueChanged, this, [=](double v) {
         editLayout(QStringLiteral("Spalten ändern"), [&](ReportLayout& l) { l.page.columnSpacing = v; });
     });
@@ -346,7 +350,8 @@ QWidget* DesignerPropertyEditor::buildBandForm()
         }
     });
     connect(m_bandType, &QComboBox::currentIndexChanged, this, [this](int i) {
-        editBandHere(QStringLiteral("Bandart ändern"), [&](ReportBand& b) { b.type = BandType(m_bandType->itemData(i).toInt()); });
+        editBandHere(QStringLiteral("Bandart ändern"),
+                     [&](ReportBand& b) { b.type = BandType(m_bandType->itemData(i).toInt()); });
     });
     connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (!m_loading && m_model.currentBand() >= 0)
@@ -354,7 +359,8 @@ QWidget* DesignerPropertyEditor::buildBandForm()
     });
     auto textProperty = [this](QComboBox* c, QString ReportBand::*member, const QString& text) {
         connect(c, &QComboBox::currentTextChanged, this, [this, c, member, text](const QString& t) {
-            editBandHere(text, [&](ReportBand& b) { b.*member = t.trimmed(); }, QString::number(quintptr(c)));
+            editBandHere(
+                text, [&](ReportBand& b) { b.*member = t.trimmed(); }, QString::number(quintptr(c)));
         });
     };
     textProperty(m_bandDataset, &ReportBand::dataset, QStringLiteral("Datenmenge ändern"));
@@ -365,14 +371,14 @@ QWidget* DesignerPropertyEditor::buildBandForm()
         showExpressionCheck(m_bandExpressionCheck, t);
         // An empty group expression is allowed: the group then runs once around all rows.
         if (t.trimmed().isEmpty() || checkExpression(t, m_datasets).acceptable())
-            editBandHere(QStringLiteral("Gruppenwechsel ändern"), [&](ReportBand& b) { b.expression = t.trimmed(); },
-                         QStringLiteral("expression"));
+            editBandHere(
+                QStringLiteral("Gruppenwechsel ändern"), [&](ReportBand& b) { b.expression = t.trimmed(); },
+                QStringLiteral("expression"));
     });
     connect(more, &QToolButton::clicked, this, &DesignerPropertyEditor::editExpression);
     auto flag = [this](QCheckBox* c, bool ReportBand::*member) {
-        connect(c, &QCheckBox::toggled, this, [this, c, member](bool on) {
-            editBandHere(c->text(), [&](ReportBand& b) { b.*member = on; });
-        });
+        connect(c, &QCheckBox::toggled, this,
+                [this, c, member](bool on) { editBandHere(c->text(), [&](ReportBand& b) { b.*member = on; }); });
     };
     flag(m_bandEnabled, &ReportBand::enabled);
     flag(m_bandStretch, &ReportBand::mayStretch);
@@ -453,19 +459,20 @@ QWidget* DesignerPropertyEditor::buildElementForm()
                           QStringLiteral("Zeilennummer")});
     m_elFont = new QFontComboBox(page);
     m_elFont->setObjectName(QStringLiteral("elementFont"));
+    m_elFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_elFont->setMinimumContentsLength(12);
     m_elFontSize = mmSpin(page, "elementFontSize", 4, 96, QStringLiteral(" pt"));
     m_elBold = check(page, "elementBold", QStringLiteral("Fett"));
     m_elItalic = check(page, "elementItalic", QStringLiteral("Kursiv"));
     m_elUnderline = check(page, "elementUnderline", QStringLiteral("Unterstrichen"));
-    m_elStyleRow = row(page, {m_elBold, m_elItalic, m_elUnderline});
     m_elAlign = combo(page, "elementAlignment", false);
     m_elAlign->addItems({QStringLiteral("Links"), QStringLiteral("Zentriert"), QStringLiteral("Rechts")});
     m_elColour = new QPushButton(page);
     m_elColour->setObjectName(QStringLiteral("elementColour"));
+    m_elColour->setAutoDefault(false);
     m_elAutoSize = check(page, "elementAutoSize", QStringLiteral("Breite nach Text"));
     m_elWordWrap = check(page, "elementWordWrap", QStringLiteral("Umbrechen"));
     m_elStretch = check(page, "elementStretch", QStringLiteral("Wachsen"));
-    m_elFlagsRow = row(page, {m_elAutoSize, m_elWordWrap, m_elStretch});
     m_elEnabled = check(page, "elementEnabled", QStringLiteral("Drucken"));
     m_elAggregateBand = combo(page, "elementAggregateBand", true);
     m_elReset = check(page, "elementReset", QStringLiteral("Nach dem Druck neu zählen"));
@@ -476,9 +483,11 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     m_elPen->setDecimals(2);
     m_elPen->setSingleStep(0.1);
     m_elFill = new QPushButton(page);
+    m_elFill->setAutoDefault(false);
     m_elNoFill = check(page, "elementNoFill", QStringLiteral("keine"));
     m_elFillRow = row(page, {m_elFill, m_elNoFill});
     m_elImage = new QPushButton(QStringLiteral("Bild laden…"), page);
+    m_elImage->setAutoDefault(false);
     m_elImageMode = combo(page, "elementImageMode", false);
     m_elImageMode->addItems({QStringLiteral("Seitenverhältnis behalten"), QStringLiteral("Strecken")});
 
@@ -497,10 +506,14 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     m_elementForm->addRow(QStringLiteral("Zeigt:"), m_elSystem);
     m_elementForm->addRow(QStringLiteral("Schrift:"), m_elFont);
     m_elementForm->addRow(QStringLiteral("Größe:"), m_elFontSize);
-    m_elementForm->addRow(QString(), m_elStyleRow);
+    m_elementForm->addRow(QString(), m_elBold);
+    m_elementForm->addRow(QString(), m_elItalic);
+    m_elementForm->addRow(QString(), m_elUnderline);
     m_elementForm->addRow(QStringLiteral("Ausrichtung:"), m_elAlign);
     m_elementForm->addRow(QStringLiteral("Farbe:"), m_elColour);
-    m_elementForm->addRow(QString(), m_elFlagsRow);
+    m_elementForm->addRow(QString(), m_elAutoSize);
+    m_elementForm->addRow(QString(), m_elWordWrap);
+    m_elementForm->addRow(QString(), m_elStretch);
     m_elementForm->addRow(QStringLiteral("Zählt Zeilen von:"), m_elAggregateBand);
     m_elementForm->addRow(QString(), m_elReset);
     m_elementForm->addRow(QStringLiteral("Richtung:"), m_elDirection);
@@ -538,27 +551,32 @@ QWidget* DesignerPropertyEditor::buildElementForm()
             });
         });
     connect(m_elText, &QLineEdit::textEdited, this, [this](const QString& t) {
-        editAnchor(QStringLiteral("Text ändern"), [&](ReportElement& e) { e.text = t; }, QStringLiteral("text"));
+        editAnchor(
+            QStringLiteral("Text ändern"), [&](ReportElement& e) { e.text = t; }, QStringLiteral("text"));
     });
     connect(m_elDataset, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (m_loading)
             return;
-        editAnchor(QStringLiteral("Datenmenge ändern"), [&](ReportElement& e) { e.dataset = t.trimmed(); },
-                   QStringLiteral("dataset"));
+        editAnchor(
+            QStringLiteral("Datenmenge ändern"), [&](ReportElement& e) { e.dataset = t.trimmed(); },
+            QStringLiteral("dataset"));
         fillFieldCombo(t.trimmed());
     });
     connect(m_elField, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        editAnchor(QStringLiteral("Feld ändern"), [&](ReportElement& e) { e.field = t.trimmed(); }, QStringLiteral("field"));
+        editAnchor(
+            QStringLiteral("Feld ändern"), [&](ReportElement& e) { e.field = t.trimmed(); }, QStringLiteral("field"));
     });
     connect(m_elExpression, &QLineEdit::textEdited, this, [this](const QString& t) {
         showExpressionCheck(m_elExpressionCheck, t);
         if (checkExpression(t, m_datasets).acceptable())
-            editAnchor(QStringLiteral("Ausdruck ändern"), [&](ReportElement& e) { e.expression = t.trimmed(); },
-                       QStringLiteral("expression"));
+            editAnchor(
+                QStringLiteral("Ausdruck ändern"), [&](ReportElement& e) { e.expression = t.trimmed(); },
+                QStringLiteral("expression"));
     });
     connect(more, &QToolButton::clicked, this, &DesignerPropertyEditor::editExpression);
     connect(m_elMask, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        editAnchor(QStringLiteral("Maske ändern"), [&](ReportElement& e) { e.mask = t; }, QStringLiteral("mask"));
+        editAnchor(
+            QStringLiteral("Maske ändern"), [&](ReportElement& e) { e.mask = t; }, QStringLiteral("mask"));
     });
     connect(m_elSystem, &QComboBox::currentIndexChanged, this, [this](int i) {
         editAnchor(QStringLiteral("Systemfeld ändern"), [&](ReportElement& e) { e.systemData = SystemData(i); });
@@ -576,9 +594,8 @@ QWidget* DesignerPropertyEditor::buildElementForm()
         style(QStringLiteral("Schriftgröße ändern"), [&](ReportElement& e) { e.font.size = v; });
     });
     auto fontFlag = [this, style](QCheckBox* c, bool ReportFont::*member) {
-        connect(c, &QCheckBox::toggled, this, [=](bool on) {
-            style(c->text(), [&](ReportElement& e) { e.font.*member = on; });
-        });
+        connect(c, &QCheckBox::toggled, this,
+                [=](bool on) { style(c->text(), [&](ReportElement& e) { e.font.*member = on; }); });
     };
     fontFlag(m_elBold, &ReportFont::bold);
     fontFlag(m_elItalic, &ReportFont::italic);
@@ -589,7 +606,8 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     });
     connect(m_elColour, &QPushButton::clicked, this, [this] { chooseColour(false); });
     auto elementFlag = [this, style](QCheckBox* c, bool ReportElement::*member) {
-        connect(c, &QCheckBox::toggled, this, [=](bool on) { style(c->text(), [&](ReportElement& e) { e.*member = on; }); });
+        connect(c, &QCheckBox::toggled, this,
+                [=](bool on) { style(c->text(), [&](ReportElement& e) { e.*member = on; }); });
     };
     elementFlag(m_elAutoSize, &ReportElement::autoSize);
     elementFlag(m_elWordWrap, &ReportElement::wordWrap);
@@ -597,15 +615,15 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     elementFlag(m_elEnabled, &ReportElement::enabled);
     elementFlag(m_elReset, &ReportElement::resetAfterPrint);
     connect(m_elAggregateBand, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        editAnchor(QStringLiteral("Summenband ändern"), [&](ReportElement& e) { e.aggregateBand = t.trimmed(); },
-                   QStringLiteral("aggregate"));
+        editAnchor(
+            QStringLiteral("Summenband ändern"), [&](ReportElement& e) { e.aggregateBand = t.trimmed(); },
+            QStringLiteral("aggregate"));
     });
     connect(m_elDirection, &QComboBox::currentIndexChanged, this, [=](int i) {
         style(QStringLiteral("Richtung ändern"), [&](ReportElement& e) { e.direction = LineDirection(i); });
     });
-    connect(m_elPen, &QDoubleSpinBox::valueChanged, this, [=](double v) {
-        style(QStringLiteral("Strichstärke ändern"), [&](ReportElement& e) { e.penWidth = v; });
-    });
+    connect(m_elPen, &QDoubleSpinBox::valueChanged, this,
+            [=](double v) { style(QStringLiteral("Strichstärke ändern"), [&](ReportElement& e) { e.penWidth = v; }); });
     connect(m_elFill, &QPushButton::clicked, this, [this] { chooseColour(true); });
     connect(m_elNoFill, &QCheckBox::toggled, this, [this, style](bool on) {
         if (on)
@@ -677,8 +695,9 @@ void DesignerPropertyEditor::loadElement(ElementRef ref)
     m_elPen->setValue(e.penWidth);
     setColourButton(m_elFill, e.fill);
     m_elNoFill->setChecked(!e.fill.isValid());
-    m_elImage->setText(e.image.isEmpty() ? QStringLiteral("Bild laden…")
-                                         : QStringLiteral("Bild ersetzen… (%1 KB)").arg((e.image.size() + 1023) / 1024));
+    m_elImage->setText(e.image.isEmpty()
+                           ? QStringLiteral("Bild laden…")
+                           : QStringLiteral("Bild ersetzen… (%1 KB)").arg((e.image.size() + 1023) / 1024));
     m_elImageMode->setCurrentIndex(int(e.imageMode));
 
     const ElementType t = e.type;
@@ -693,9 +712,9 @@ void DesignerPropertyEditor::loadElement(ElementRef ref)
     f->setRowVisible(m_elSystem, t == ElementType::SystemData);
     f->setRowVisible(m_elFont, text);
     f->setRowVisible(m_elFontSize, text);
-    f->setRowVisible(m_elStyleRow, text);
+    for (QWidget* w : {m_elBold, m_elItalic, m_elUnderline, m_elAutoSize, m_elWordWrap, m_elStretch})
+        f->setRowVisible(w, text);
     f->setRowVisible(m_elAlign, text);
-    f->setRowVisible(m_elFlagsRow, text);
     f->setRowVisible(m_elColour, t != ElementType::Picture);
     f->setRowVisible(m_elAggregateBand, t == ElementType::Expression);
     f->setRowVisible(m_elReset, t == ElementType::Expression);
@@ -738,9 +757,8 @@ void DesignerPropertyEditor::editExpression()
     const bool group = s.elements.isEmpty() && s.band >= 0 && m_model.band(s.band).type == BandType::GroupHeader;
     if (!element && !group)
         return;
-    ExpressionEditorDialog dlg(m_datasets, element ? m_model.element(s.elements.front()).expression
-                                                   : m_model.band(s.band).expression,
-                               this);
+    ExpressionEditorDialog dlg(
+        m_datasets, element ? m_model.element(s.elements.front()).expression : m_model.band(s.band).expression, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QString expression = dlg.expression();
@@ -748,7 +766,8 @@ void DesignerPropertyEditor::editExpression()
         m_model.editElement(s.elements.front(), QStringLiteral("Ausdruck ändern"),
                             [&](ReportElement& e) { e.expression = expression; });
     else
-        m_model.editBand(s.band, QStringLiteral("Gruppenwechsel ändern"), [&](ReportBand& b) { b.expression = expression; });
+        m_model.editBand(s.band, QStringLiteral("Gruppenwechsel ändern"),
+                         [&](ReportBand& b) { b.expression = expression; });
 }
 
 void DesignerPropertyEditor::focusMainProperty()
@@ -780,7 +799,9 @@ void DesignerPropertyEditor::chooseColour(bool fill)
     if (!anchor().isValid())
         return;
     const ReportElement& e = m_model.element(anchor());
-    const QColor colour = QColorDialog::getColor(fill && e.fill.isValid() ? e.fill : fill ? QColor(230, 230, 230) : e.color,
+    const QColor colour = QColorDialog::getColor(fill && e.fill.isValid() ? e.fill
+                                                 : fill                   ? QColor(230, 230, 230)
+                                                                          : e.color,
                                                  this, fill ? QStringLiteral("Füllung") : QStringLiteral("Farbe"));
     if (!colour.isValid()) {
         refresh();

@@ -107,13 +107,11 @@ private:
     QComboBox* m_elSystem;
     QFontComboBox* m_elFont;
     QDoubleSpinBox* m_elFontSize;
-    QWidget* m_elStyleRow;
     QCheckBox* m_elBold;
     QCheckBox* m_elItalic;
     QCheckBox* m_elUnderline;
     QComboBox* m_elAlign;
     QPushButton* m_elColour;
-    QWidget* m_elFlagsRow;
     QCheckBox* m_elAutoSize;
     QCheckBox* m_elWordWrap;
     QCheckBox* m_elStretch;
