@@ -3,6 +3,7 @@
 #include "report_builders.h"
 #include "report_database.h"
 
+#include "foundation/ui/message_box_presenter.h"
 #include "reports/memory_dataset.h"
 #include "reports/page_renderer.h"
 #include "reports/qrreport_store.h"
@@ -323,6 +324,7 @@ TEST_F(DesignerForm, ExpressionsAreCheckedAsTheyAreTyped)
     QTest::keyClicks(edit, QStringLiteral(" + KontenIBQuery.ZINS"));
     EXPECT_TRUE(check->text().contains(u"kein Feld &quot;ZINS&quot;")) << check->text().toStdString();
     EXPECT_TRUE(model.element(sum).expression.endsWith(u"ZINS")) << "unknown fields only warn";
+    EXPECT_EQ(edit->text(), QStringLiteral("SUM(KontenIBQuery.SALDO) + KontenIBQuery.ZINS")) << "blanks typed stay";
 
     ExpressionEditorDialog dlg(registry, QStringLiteral("IF(KontenIBQuery.SALDO < 0, 'S', 'H'"));
     EXPECT_FALSE(dlg.okButton()->isEnabled());
@@ -417,6 +419,8 @@ TEST(DesignerDemo, DISABLED_BuildALayoutFromScratch)
             {int64_t(r.knr), QString::fromUtf8(r.name), QString::fromUtf8(r.vorname), r.einzug, Decimal{r.cents, 2}});
     DatasetRegistry registry;
     registry.add(QStringLiteral("BewohnerIBQuery"), &bewohner);
+    MessageBoxPresenter boxes; // questions and refusals as the program shows them
+    setMessagePresenter(&boxes);
 
     const QString out =
         qEnvironmentVariable("KOVARO_DESIGNER_DEMO", kovaro::test::workDir() + QStringLiteral("/designer_demo.json"));
@@ -432,6 +436,7 @@ TEST(DesignerDemo, DISABLED_BuildALayoutFromScratch)
         return PageRenderer::writePdf(*report.prepare(), out + QStringLiteral(".pdf"), error);
     };
     form.exec();
+    setMessagePresenter(nullptr);
 }
 
 } // namespace

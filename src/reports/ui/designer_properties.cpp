@@ -77,17 +77,18 @@ QLineEdit* line(QWidget* parent, const char* name)
     return l;
 }
 
-/// Sets a text only when it differs, so the cursor of a field being typed in stays.
+/// Sets a text only when it differs from what the field holds (blanks at the ends, which the
+/// layout does not keep, not counted), so that a field being typed in keeps its cursor and blanks.
 void setText(QLineEdit* edit, const QString& text)
 {
-    if (edit->text() != text)
+    if (edit->text().trimmed() != text.trimmed())
         edit->setText(text);
 }
 
 void setComboText(QComboBox* c, const QString& text)
 {
     if (c->isEditable()) {
-        if (c->currentText() != text)
+        if (c->currentText().trimmed() != text.trimmed())
             c->setEditText(text);
     } else {
         c->setCurrentIndex(std::max(0, c->findText(text)));
