@@ -531,23 +531,12 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
                 QPointF(std::max(0.0, snap(mm.x() - grabbed.x())), std::max(0.0, snap(mm.y() - grabbed.y()))));
             break;
         }
-        std::vector<QRectF> geometries;
-        for (int k = 0; k < selection.size(); ++k)
-            geometries.push_back(m_dragGeometries.count(k) ? m_dragGeometries[k]
-                                                           : m_model.element(selection[k]).geometry);
-        m_dragGeometries.clear();
-        m_model.setGeometries(selection, geometries);
+        commitDragGeometries();
         break;
     }
-    case Drag::Resize: {
-        std::vector<QRectF> geometries;
-        for (int k = 0; k < selection.size(); ++k)
-            geometries.push_back(m_dragGeometries.count(k) ? m_dragGeometries[k]
-                                                           : m_model.element(selection[k]).geometry);
-        m_dragGeometries.clear();
-        m_model.setGeometries(selection, geometries);
+    case Drag::Resize:
+        commitDragGeometries();
         break;
-    }
     case Drag::BandHeight: {
         const double height = m_dragBandHeight;
         relayout();
@@ -591,6 +580,16 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     update();
+}
+
+void DesignerCanvas::commitDragGeometries()
+{
+    const QList<ElementRef> selection = m_model.selection().elements;
+    std::vector<QRectF> geometries;
+    for (int k = 0; k < selection.size(); ++k)
+        geometries.push_back(m_dragGeometries.count(k) ? m_dragGeometries[k] : m_model.element(selection[k]).geometry);
+    m_dragGeometries.clear();
+    m_model.setGeometries(selection, geometries);
 }
 
 double DesignerCanvas::fitIntoBand(int band, double top, double height) const

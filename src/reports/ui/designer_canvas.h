@@ -74,6 +74,8 @@ private:
     [[nodiscard]] int bandEdgeAt(const QPoint& pos) const;
     [[nodiscard]] QRectF geometryOf(ElementRef ref) const; ///< with a running drag applied
     [[nodiscard]] double snap(double mm) const { return snapToGrid(mm, m_grid); }
+    /// Hands the geometries of a finished move or resize to the model as one step.
+    void commitDragGeometries();
     /// A top at which an element of this height lies inside the band (at 0 when it is higher).
     [[nodiscard]] double fitIntoBand(int band, double top, double height) const;
     void updateCursor(const QPoint& pos);

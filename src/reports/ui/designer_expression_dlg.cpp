@@ -1,6 +1,6 @@
 #include "reports/ui/designer_expression_dlg.h"
 
-#include "reports/designer_model.h"
+#include "reports/ui/designer_widgets.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -65,13 +65,7 @@ ExpressionEditorDialog::ExpressionEditorDialog(const DatasetRegistry& datasets, 
 
     m_fields = new QTreeWidget(this);
     m_fields->setHeaderLabel(QStringLiteral("Datenmengen und Felder"));
-    for (const QString& name : datasets.names()) {
-        auto* top = new QTreeWidgetItem(m_fields, {name});
-        const ReportDataset* ds = datasets.find(name);
-        for (int i = 0; ds && i < ds->fieldCount(); ++i)
-            new QTreeWidgetItem(top, {ds->fieldName(i)});
-    }
-    m_fields->expandAll();
+    fillFieldTree(m_fields, datasets);
 
     m_functions = new QTreeWidget(this);
     m_functions->setColumnCount(2);
@@ -141,9 +135,7 @@ void ExpressionEditorDialog::itemActivated(QTreeWidgetItem* item)
 void ExpressionEditorDialog::recheck()
 {
     const ExpressionCheck check = checkExpression(expression(), m_datasets);
-    static const char* const colours[] = {"#1b7a1b", "#a86400", "#b00020"};
-    m_check->setText(QStringLiteral("<span style='color:%1'>%2</span>")
-                         .arg(QLatin1String(colours[int(check.level)]), check.message.toHtmlEscaped()));
+    showExpressionCheck(m_check, check);
     m_ok->setEnabled(check.acceptable());
 }
 

@@ -6,6 +6,7 @@
 #include "reports/ui/designer_canvas.h"
 #include "reports/ui/designer_preview.h"
 #include "reports/ui/designer_properties.h"
+#include "reports/ui/designer_widgets.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -73,13 +74,7 @@ TDesignerForm::TDesignerForm(ReportLayout layout, int nr, const QString& name, c
     m_fieldTree->setHeaderLabel(QStringLiteral("Datenfelder"));
     m_fieldTree->setDragEnabled(true);
     m_fieldTree->setToolTip(QStringLiteral("Feld auf ein Band ziehen oder doppelklicken"));
-    for (const QString& dataset : datasets.names()) {
-        auto* top = new QTreeWidgetItem(m_fieldTree, {dataset});
-        const ReportDataset* ds = datasets.find(dataset);
-        for (int i = 0; ds && i < ds->fieldCount(); ++i)
-            new QTreeWidgetItem(top, {ds->fieldName(i)});
-    }
-    m_fieldTree->expandAll();
+    fillFieldTree(m_fieldTree, datasets);
     connect(m_fieldTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item->parent())
             insertField(item->parent()->text(0), item->text(0));

@@ -1,6 +1,7 @@
 #include "reports/ui/designer_properties.h"
 
 #include "reports/ui/designer_expression_dlg.h"
+#include "reports/ui/designer_widgets.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -369,7 +370,7 @@ QWidget* DesignerPropertyEditor::buildBandForm()
     textProperty(m_bandFooter, &ReportBand::footer, QStringLiteral("Gruppenfuß ändern"));
     textProperty(m_bandParent, &ReportBand::parent, QStringLiteral("Band ändern"));
     connect(m_bandExpression, &QLineEdit::textEdited, this, [this](const QString& t) {
-        showExpressionCheck(m_bandExpressionCheck, t);
+        showCheck(m_bandExpressionCheck, t);
         // An empty group expression is allowed: the group then runs once around all rows.
         if (t.trimmed().isEmpty() || checkExpression(t, m_datasets).acceptable())
             editBandHere(
@@ -412,7 +413,7 @@ void DesignerPropertyEditor::loadBand(int index)
     setComboText(m_bandDataset, b.dataset);
     setComboText(m_bandMaster, b.master);
     setText(m_bandExpression, b.expression);
-    showExpressionCheck(m_bandExpressionCheck, b.expression);
+    showCheck(m_bandExpressionCheck, b.expression);
     setComboText(m_bandFooter, b.footer);
     setComboText(m_bandParent, b.parent);
     m_bandEnabled->setChecked(b.enabled);
@@ -568,7 +569,7 @@ QWidget* DesignerPropertyEditor::buildElementForm()
             QStringLiteral("Feld ändern"), [&](ReportElement& e) { e.field = t.trimmed(); }, QStringLiteral("field"));
     });
     connect(m_elExpression, &QLineEdit::textEdited, this, [this](const QString& t) {
-        showExpressionCheck(m_elExpressionCheck, t);
+        showCheck(m_elExpressionCheck, t);
         if (checkExpression(t, m_datasets).acceptable())
             editAnchor(
                 QStringLiteral("Ausdruck ändern"), [&](ReportElement& e) { e.expression = t.trimmed(); },
@@ -671,7 +672,7 @@ void DesignerPropertyEditor::loadElement(ElementRef ref)
     fillFieldCombo(e.dataset);
     setComboText(m_elField, e.field);
     setText(m_elExpression, e.expression);
-    showExpressionCheck(m_elExpressionCheck, e.expression);
+    showCheck(m_elExpressionCheck, e.expression);
     setComboText(m_elMask, e.mask);
     m_elSystem->setCurrentIndex(int(e.systemData));
     m_elFont->setCurrentFont(QFont(e.font.family.isEmpty() ? m_model.layout().font.family : e.font.family));
@@ -743,12 +744,9 @@ void DesignerPropertyEditor::refresh()
     m_loading = false;
 }
 
-void DesignerPropertyEditor::showExpressionCheck(QLabel* label, const QString& text)
+void DesignerPropertyEditor::showCheck(QLabel* label, const QString& text)
 {
-    const ExpressionCheck check = checkExpression(text, m_datasets);
-    static const char* const colours[] = {"#1b7a1b", "#a86400", "#b00020"};
-    label->setText(QStringLiteral("<span style='color:%1'>%2</span>")
-                       .arg(QLatin1String(colours[int(check.level)]), check.message.toHtmlEscaped()));
+    showExpressionCheck(label, checkExpression(text, m_datasets));
 }
 
 void DesignerPropertyEditor::editExpression()

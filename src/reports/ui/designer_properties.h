@@ -53,7 +53,7 @@ private:
                       const QString& mergeKey = QString());
     void chooseColour(bool fill);
     void loadPicture();
-    void showExpressionCheck(QLabel* label, const QString& text);
+    void showCheck(QLabel* label, const QString& expression);
 
     DesignerModel& m_model;
     const DatasetRegistry& m_datasets;
