@@ -257,6 +257,22 @@ TEST_F(DesignerForm, KeyboardMovesResizesDeletesAndUndoes)
     EXPECT_TRUE(model.selection().elements.isEmpty());
     QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_DOUBLE_EQ(model.band(0).height, 15);
+
+    // With the band alone selected, Delete removes it after asking; an insert tool places by Enter.
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Das Band \"PH\" mit allen seinen Elementen entfernen?")));
+    EXPECT_EQ(model.bandCount(), 3) << "answered No";
+    messages->answer(mrYes);
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(model.bandCount(), 2);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(model.bandCount(), 3);
+    model.selectBand(2);
+    form->action(QStringLiteral("toolLabel"))->trigger();
+    QTest::keyClick(canvas, Qt::Key_Return);
+    ASSERT_EQ(model.selection().elements.size(), 1);
+    EXPECT_EQ(model.element(model.selection().elements.front()).geometry, QRectF(0, 0, 30, 5))
+        << "right of \"Seite\" there is no room, so at the band's start";
 }
 
 TEST_F(DesignerForm, ElementsAreDraggedIntoOtherBands)

@@ -628,7 +628,30 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        m_model.deleteSelection();
+        if (m_model.selection().elements.isEmpty() && m_model.currentBand() >= 0)
+            Q_EMIT bandDeleteRequested();
+        else
+            m_model.deleteSelection();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Insert:
+        // The insert tool by keyboard: the new element goes right of what the band holds.
+        if (m_insertType && m_model.currentBand() >= 0) {
+            const int band = m_model.currentBand();
+            const QSizeF size = defaultSize(*m_insertType);
+            double left = 0;
+            for (const ReportElement& e : m_model.band(band).elements)
+                left = std::max(left, e.geometry.right() + 2);
+            if (left + size.width() > m_model.bandWidth())
+                left = 0;
+            m_model.addElement(band, *m_insertType,
+                               QRectF(QPointF(snap(left), fitIntoBand(band, 0, size.height())), size));
+            setInsertTool(std::nullopt);
+            Q_EMIT insertToolFinished();
+            return;
+        }
+        event->ignore();
         return;
     case Qt::Key_Escape:
         if (m_insertType) {

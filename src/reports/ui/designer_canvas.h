@@ -51,6 +51,8 @@ Q_SIGNALS:
     void elementActivated(kovaro::reports::ElementRef ref);
     /// The position under the mouse, for the status bar.
     void positionChanged(const QString& text);
+    /// Delete was pressed with a band selected and no element.
+    void bandDeleteRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

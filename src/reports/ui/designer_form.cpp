@@ -75,7 +75,8 @@ TDesignerForm::TDesignerForm(ReportLayout layout, int nr, const QString& name, c
     m_fieldTree->setDragEnabled(true);
     m_fieldTree->setToolTip(QStringLiteral("Feld auf ein Band ziehen oder doppelklicken"));
     fillFieldTree(m_fieldTree, datasets);
-    connect(m_fieldTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    // Double-click or Enter on a field places it.
+    connect(m_fieldTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         if (item->parent())
             insertField(item->parent()->text(0), item->text(0));
     });
@@ -103,6 +104,7 @@ TDesignerForm::TDesignerForm(ReportLayout layout, int nr, const QString& name, c
     connect(m_model.get(), &DesignerModel::layoutChanged, this, &TDesignerForm::updateActions);
     connect(m_canvas, &DesignerCanvas::positionChanged, m_position, &QLabel::setText);
     connect(m_canvas, &DesignerCanvas::elementActivated, m_properties, &DesignerPropertyEditor::focusMainProperty);
+    connect(m_canvas, &DesignerCanvas::bandDeleteRequested, this, &TDesignerForm::removeCurrentBand);
     connect(m_canvas, &DesignerCanvas::insertToolFinished, this, [this] { m_toolActions.front()->setChecked(true); });
     connect(m_properties, &DesignerPropertyEditor::message, this, &TDesignerForm::showStatus);
     updateActions();
