@@ -102,7 +102,8 @@ int nextReportNr(db::Connection& conn)
     return int(nr);
 }
 
-int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newName, QString* error)
+int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newName, QString* error,
+                         const QString& typ)
 {
     db::Query source(conn, QStringLiteral("SELECT TYP, REPORT FROM QRREPORT WHERE NR = :NR"));
     source.bind("NR", sourceNr);
@@ -111,7 +112,7 @@ int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newN
             *error = QStringLiteral("Der Bericht Nr. %1 ist nicht vorhanden.").arg(sourceNr);
         return -1;
     }
-    const QString typ = source.asString("TYP");
+    const QString kind = typ.isEmpty() ? source.asString("TYP") : typ;
     const QString text = source.asString("REPORT");
     source.close();
     int nr = -1;
@@ -119,7 +120,7 @@ int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newN
         nr = nextReportNr(conn);
         db::Query q(conn,
                     QStringLiteral("INSERT INTO QRREPORT (NR, TYP, NAME, REPORT) VALUES (:NR, :TYP, :NAME, :REPORT)"));
-        q.bind("NR", nr).bind("TYP", typ).bind("NAME", newName).bind("REPORT", text);
+        q.bind("NR", nr).bind("TYP", kind).bind("NAME", newName).bind("REPORT", text);
         q.exec();
     });
     return ok ? nr : -1;

@@ -50,9 +50,10 @@ bool saveLayoutToQrReport(db::Connection& conn, int nr, const QString& name, con
 /// 1000 and never one that a row already has.
 [[nodiscard]] int nextReportNr(db::Connection& conn);
 
-/// Copies a layout (a shipped one, typically) to a new user number under a new name, with the
-/// source's kind and text; returns the new number, -1 with a message when the source is missing or
-/// the write failed.
-int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newName, QString* error = nullptr);
+/// Copies a layout (a shipped one, typically) to a new user number under a new name and kind (empty:
+/// the source's kind), with the source's text; returns the new number, -1 with a message when the
+/// source is missing or the write failed.
+int copyLayoutInQrReport(db::Connection& conn, int sourceNr, const QString& newName, QString* error = nullptr,
+                         const QString& typ = QString());
 
 } // namespace kovaro::reports

@@ -415,7 +415,7 @@ TEST_F(DesignerForm, ClosingAsksWhetherToSave)
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1400x900x24" build/tests/test_reports
 //       --gtest_also_run_disabled_tests --gtest_filter=DesignerDemo.*
 // "Speichern" writes the layout to $KOVARO_DESIGNER_DEMO (default designer_demo.json in the test
-// work folder) and a PDF of it beside it.
+// work folder) and a PDF of it beside it; a layout already there is opened.
 TEST(DesignerDemo, DISABLED_BuildALayoutFromScratch)
 {
     MemoryDataset bewohner({"KNR", "NAME", "VORNAME", "EINZUG", "MIETE"});
@@ -440,7 +440,11 @@ TEST(DesignerDemo, DISABLED_BuildALayoutFromScratch)
 
     const QString out =
         qEnvironmentVariable("KOVARO_DESIGNER_DEMO", kovaro::test::workDir() + QStringLiteral("/designer_demo.json"));
-    TDesignerForm form(ReportLayout{}, 1000, QStringLiteral("Mieterliste"), registry);
+    // A layout saved by an earlier run is opened again.
+    ReportLayout layout;
+    if (QFile saved(out); saved.open(QIODevice::ReadOnly))
+        layout = ReportLayout::fromJson(saved.readAll()).value_or(ReportLayout{});
+    TDesignerForm form(layout, 1000, QStringLiteral("Mieterliste"), registry);
     form.onSave = [&](const ReportLayout& layout, QString* error) {
         QFile f(out);
         if (!f.open(QIODevice::WriteOnly)) {

@@ -44,6 +44,9 @@ TEST_F(QrReportStore, ShippedLayoutsAreCopiedToTheNextUserNumber)
     EXPECT_EQ(storedText(first), storedText(12)) << "the copy is the source's text as it is";
     EXPECT_TRUE(copy->layout.hasElement(QStringLiteral("dbSaldo")));
 
+    const int third = copyLayoutInQrReport(reports(), 12, QStringLiteral("Für Kreditoren"), &error, "TKtoListe");
+    EXPECT_EQ(loadLayoutFromQrReport(reports(), third)->typ, QStringLiteral("TKtoListe")) << "the kind of the list";
+
     EXPECT_EQ(copyLayoutInQrReport(reports(), 4711, QStringLiteral("X"), &error), -1);
     EXPECT_EQ(error, QStringLiteral("Der Bericht Nr. 4711 ist nicht vorhanden."));
 }

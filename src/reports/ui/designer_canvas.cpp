@@ -343,10 +343,14 @@ void DesignerCanvas::paintElement(QPainter& painter, const ReportElement& e, con
         painter.setFont(f);
         painter.setPen(e.color);
         painter.setClipRect(rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
+        const QString text = designText(e);
         int flags = Qt::AlignTop | int(e.alignment & Qt::AlignHorizontal_Mask);
+        // A field or expression wider than its box shows its start, which says what it is.
+        if (e.type != ElementType::Label && QFontMetricsF(f).horizontalAdvance(text) > rect.width())
+            flags = Qt::AlignTop | Qt::AlignLeft;
         if (e.wordWrap)
             flags |= Qt::TextWordWrap;
-        painter.drawText(rect, flags, designText(e));
+        painter.drawText(rect, flags, text);
         break;
     }
     }
