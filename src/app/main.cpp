@@ -9,6 +9,7 @@
 #include "foundation/ui/file_ctrls.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/kovaro_application.h"
+#include "reports/ui/designer_form.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/netz_ini_dlg.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
     // The long-lived print dialogs; every preview of the program opens in the preview window.
     auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
     QRDPrWasDlg = reportSelection.get();
+    reports::installReportDesigner();
     TPreviewForm::installAsPreviewHandler();
 
     app.installTerminationHandler();

@@ -1,6 +1,7 @@
 #include "foundation/main_dm.h"
 
 #include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
 #include "foundation/messages.h"
 
 namespace kovaro {
@@ -62,10 +63,31 @@ db::Connection& MainConnection()
 
 int64_t TMain_DM::NextReportNr()
 {
+    return NextReportNrOn(IBDatabaseBerichte);
+}
+
+int64_t TMain_DM::NextReportNrOn(db::Connection& reports)
+{
     const QString generator = QStringLiteral("QRREPORT_NR_GEN");
-    const int64_t nr = IBDatabaseBerichte.nextGeneratorValue(generator);
-    // A generator still below the shipped range (an older report database) jumps past it at once.
-    return nr >= 1000 ? nr : IBDatabaseBerichte.nextGeneratorValue(generator, 1000 - nr);
+    constexpr int64_t firstUserNr = 1000;
+    auto rowExists = [&](int64_t nr) {
+        db::Query q(reports, QStringLiteral("SELECT 1 FROM QRREPORT WHERE NR = :NR"));
+        q.bind("NR", nr);
+        return q.execFirst();
+    };
+    int64_t nr = reports.nextGeneratorValue(generator);
+    if (nr < firstUserNr) // a generator still below the shipped range jumps past it at once
+        nr = reports.nextGeneratorValue(generator, firstUserNr - nr);
+    if (rowExists(nr)) {
+        db::Query q(reports, QStringLiteral("SELECT MAX(NR) FROM QRREPORT"));
+        q.execFirst();
+        const int64_t highest = db::toInt(q.value(0));
+        q.close();
+        nr = reports.nextGeneratorValue(generator, std::max<int64_t>(1, highest + 1 - nr));
+        while (rowExists(nr))
+            nr = reports.nextGeneratorValue(generator);
+    }
+    return nr;
 }
 
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel)

@@ -80,6 +80,9 @@ public:
     [[nodiscard]] int64_t NextGeneratorId(const QString& generator, int step = 1);
     /// The next number for a user's report layout (1000 and above), from the report database.
     [[nodiscard]] int64_t NextReportNr();
+    /// The same on a given report-database connection: from QRREPORT_NR_GEN, never below 1000, and
+    /// past any number that already has a row (a restored or merged report database).
+    [[nodiscard]] static int64_t NextReportNrOn(db::Connection& reports);
 
     // --- Display formats ----------------------------------------------------------------------
     /// The display masks of money and rate fields that item models and delegates read.

@@ -5,10 +5,14 @@ namespace kovaro::reports {
 void DatasetRegistry::add(const QString& name, ReportDataset* dataset)
 {
     ++m_generation;
-    if (dataset)
-        m_datasets.insert(name.toUpper(), dataset);
-    else
-        m_datasets.remove(name.toUpper());
+    const QString key = name.toUpper();
+    if (dataset) {
+        m_datasets.insert(key, dataset);
+        m_names.insert(key, name);
+    } else {
+        m_datasets.remove(key);
+        m_names.remove(key);
+    }
 }
 
 void DatasetRegistry::remove(const QString& name)
@@ -20,11 +24,19 @@ void DatasetRegistry::clear()
 {
     ++m_generation;
     m_datasets.clear();
+    m_names.clear();
 }
 
 ReportDataset* DatasetRegistry::find(const QString& name) const
 {
     return m_datasets.value(name.toUpper(), nullptr);
+}
+
+QStringList DatasetRegistry::names() const
+{
+    QStringList result = m_names.values();
+    result.sort(Qt::CaseInsensitive);
+    return result;
 }
 
 bool DatasetRegistry::resolve(const FieldRef& ref, const ReportDataset*& dataset, int& field) const

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace kovaro::reports {
 
@@ -30,6 +31,8 @@ public:
     void clear();
 
     [[nodiscard]] ReportDataset* find(const QString& name) const;
+    /// The registered names as they were given, sorted without regard to case (for pickers).
+    [[nodiscard]] QStringList names() const;
     [[nodiscard]] bool contains(const QString& name) const { return find(name) != nullptr; }
 
     /// The dataset and column a reference names; false when either is missing.
@@ -41,6 +44,7 @@ public:
 
 private:
     QHash<QString, ReportDataset*> m_datasets; // keys upper-cased
+    QHash<QString, QString> m_names;           // upper-cased key -> name as registered
     quint64 m_generation = 1;                  // changes with every registration
 };
 

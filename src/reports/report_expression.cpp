@@ -622,6 +622,14 @@ bool nodeUsesVariable(const Node& n, const QString& name)
     return false;
 }
 
+void collectFieldReferences(const Node& n, std::vector<FieldRef>& out)
+{
+    if (n.kind == Node::Kind::Field)
+        out.push_back(FieldRef{n.ref.dataset, n.ref.field});
+    for (const auto& a : n.args)
+        collectFieldReferences(*a, out);
+}
+
 } // namespace
 
 DbValue ExpressionContext::variable(const QString&) const
@@ -690,6 +698,14 @@ void Expression::resetAggregates()
 bool Expression::usesVariable(const QString& name) const
 {
     return m_root && nodeUsesVariable(*m_root, name.toUpper());
+}
+
+std::vector<FieldRef> Expression::fieldReferences() const
+{
+    std::vector<FieldRef> refs;
+    if (m_root)
+        collectFieldReferences(*m_root, refs);
+    return refs;
 }
 
 } // namespace kovaro::reports

@@ -52,6 +52,8 @@ public:
     void resetAggregates();
     /// Whether the expression reads a report value (e.g. "PAGECOUNT").
     [[nodiscard]] bool usesVariable(const QString& name) const;
+    /// Every field reference `Dataset.FIELD`, in the order written (the designer checks them).
+    [[nodiscard]] std::vector<FieldRef> fieldReferences() const;
 
     struct Node;
 

@@ -336,10 +336,11 @@ TEST_F(ReportSelectionTest, RenameAndDelete)
 
 TEST_F(ReportSelectionTest, NewNumbersStartAtTheUserRange)
 {
-    // A report database whose generator never passed the shipped numbers.
+    // A report database whose generator never passed the shipped numbers: the user range starts at
+    // 1000, and the numbers this fixture's layouts hold (1000, 1001) are not handed out again.
     dm().IBDatabaseBerichte.executeImmediate(QStringLiteral("SET GENERATOR QRREPORT_NR_GEN TO 3"));
-    EXPECT_EQ(dm().NextReportNr(), 1000);
-    EXPECT_EQ(dm().NextReportNr(), 1001);
+    EXPECT_EQ(dm().NextReportNr(), 1002);
+    EXPECT_EQ(dm().NextReportNr(), 1003);
 }
 
 TEST_F(ReportSelectionTest, AccountPickerPrintsItsListedAccounts)
