@@ -5,7 +5,9 @@
 #include "foundation/money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -127,6 +129,39 @@ public:
     [[nodiscard]] int GetBankKontoNr(int onr, int bankNr);
     /// The open item of a collector; -1 when there is none.
     [[nodiscard]] int GetSammlerOPNr(int lbnr);
+
+    // --- Pick lists -------------------------------------------------------------------------------
+    /// The houses (of the current manager unless all are shown; with `bankNr` other than -1 those
+    /// linked to that asset account), one line "007 Name, Street" each; `nummern` gets the house
+    /// numbers. A current house of 0 becomes the first; returns the index of the current house.
+    int FillHausList(QStringList& liste, int& aktHaus, int bankNr, QList<int>* nummern = nullptr);
+    /// The asset accounts of `onr` (-1 none), or of every house with `alleHaeuser`; `art` 0 banks,
+    /// 1 cash boxes, 2 the direct-debit banks with a ledger account, else any. The house's
+    /// direct-debit banks come first. Returns the index of `aktBank` (-1 takes the first
+    /// direct-debit bank); when it is not listed it becomes the first line's.
+    int FillBankList(QStringList& liste, int onr, int art, bool alleHaeuser, QList<int>& nummern, int& aktBank,
+                     QList<int>* arten = nullptr);
+    /// The accounts of the house by filter code (residents, owners, classes ...); `knrs` gets the
+    /// account numbers. Returns the index of `aktKonto` (0 when absent).
+    int FillKontenListByFilter(int filter, int aktKonto, int onr, QStringList& liste, QList<int>* knrs = nullptr);
+    /// Like FillKontenListByFilter with the class-filter `eintrag` of side `seite` (0 residents,
+    /// 1 owners, 2 both); the entry after the last one lists every account.
+    int FillKontenCombo(QStringList& liste, int eintrag, int aktKonto, int onr, int seite, QList<int>* knrs = nullptr);
+    /// The statement fragment of class-filter code 0..11 ("" outside).
+    [[nodiscard]] static QString KlassenFilterFragment(int code);
+    /// The codes a class-filter combo of side `seite` lists, in order.
+    [[nodiscard]] static QList<int> KlassenFilterCodes(int seite);
+
+    // --- Payments and fees --------------------------------------------------------------------------
+    /// The agreed amounts of the resident or owner per payment kind (1..8) at `datum`, times
+    /// `faktor`; a resident's graduated rent replaces kind 1 of a main account. Kinds not in use
+    /// give 0. Needs the house's payment kinds loaded (TVars::LoadVZArten). Returns the sum.
+    Money GetZahlungsarten(int onr, int knr, std::array<Money, 9>& betraege, const QDate& datum, double faktor);
+    /// Posts the dunning fee of `stufe` (1..3): as a target posting when `sollstellung`, by payment
+    /// kinds or as one row, and adds it to fixed-charge share `festNr` when `festbetrag` and
+    /// `festKz` is not -1.
+    void BookMahngebuehr(int onr, int stufe, int knr, int festKz, int festNr, bool sollstellung, bool festbetrag,
+                         bool nachZahlungsarten, const QDate& datum, const QString& text);
 
 private:
     db::Connection& conn();
