@@ -5,5 +5,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${KOVARO_BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+else
+  # Sources are globbed: configure again so new files join, and let moc look at new headers.
+  cmake -S . -B "$BUILD_DIR" > /dev/null
+  rm -f "$BUILD_DIR"/src/*_autogen/timestamp
 fi
 cmake --build "$BUILD_DIR" -j "$(nproc)"
