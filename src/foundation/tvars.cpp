@@ -3,6 +3,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
+#include "foundation/installation.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -63,8 +64,10 @@ TVars::TVars()
       MsgNurServer(QStringLiteral("Diese Funktion kann nicht von einem Netzarbeitsplatzrechner durchgeführt werden. "
                                   "Bitte starten Sie diese Funktion auf dem Server-PC")),
       MsgBuchungGesperrt(QStringLiteral("Die Buchung kann im Moment nicht gespeichert werden, da gerade ein anderer "
-                                        "Benutzer bucht. Bitte in einigen Sekunden wiederholen... "))
+                                        "Benutzer bucht. Bitte in einigen Sekunden wiederholen... ")),
+      MasterKennwort(InstallationSettings::DefaultMasterPassword)
 {
+    Letzte20.fill(-1);
 }
 
 TVars::~TVars()
@@ -189,6 +192,8 @@ void TVars::LoadVerwalter(int verwNr, QString& loginName)
         FaxServer = q.asString("FAXSERVER");
         LoginName = q.asString("LOGINNAME");
         VerwMail = q.asString("VERWMAIL");
+        MailKontoVerwalter = verwNr;
+        MailPasswort.reset();
         loginName = LoginName;
         AktObjekt = int(q.asInt("IAKTOBJ"));
         AktEinheit = int(q.asInt("IAKTEINH"));
