@@ -224,7 +224,7 @@ QString Managers::passwordHash(db::Connection& c, int nr)
 bool Managers::checkPassword(db::Connection& c, int nr, const QString& entry, const QString& masterPassword)
 {
     const QString hash = passwordHash(c, nr);
-    return hash.isEmpty() || matchesMasterPassword(entry, masterPassword) || verifyPassword(hash, entry);
+    return hash.isEmpty() || passwordAccepted(hash, entry, masterPassword);
 }
 
 int Managers::hashClearPasswords(db::Connection& c)

@@ -52,6 +52,11 @@ bool isPasswordHash(const QString& text)
     return crypto_pwhash_str_needs_rehash(h.constData(), kOpsLimit, kMemLimit) != -1;
 }
 
+bool passwordAccepted(const QString& storedHash, const QString& entry, const QString& masterPassword)
+{
+    return matchesMasterPassword(entry, masterPassword) || verifyPassword(storedHash, entry);
+}
+
 bool matchesMasterPassword(const QString& entry, const QString& masterPassword)
 {
     return !masterPassword.isEmpty() && entry.toUpper() == masterPassword.toUpper();

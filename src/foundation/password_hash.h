@@ -16,6 +16,10 @@ namespace kovaro {
 /// password still stored in clear.
 [[nodiscard]] bool isPasswordHash(const QString& text);
 
+/// Whether an entry opens a password prompt whose password is stored as `storedHash`: the master
+/// password, or the password the hash was made from.
+[[nodiscard]] bool passwordAccepted(const QString& storedHash, const QString& entry, const QString& masterPassword);
+
 /// The master password check: the entry equals `masterPassword` without regard to case. An empty
 /// master password (the setting switched off) never matches.
 [[nodiscard]] bool matchesMasterPassword(const QString& entry, const QString& masterPassword);

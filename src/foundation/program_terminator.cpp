@@ -19,6 +19,8 @@ ProgramTerminator* programTerminator()
 
 void terminateProgram()
 {
+    if (g_requested)
+        return; // already ending
     g_requested = true;
     if (g_terminator)
         g_terminator->terminate();

@@ -16,8 +16,8 @@ public:
 void setProgramTerminator(ProgramTerminator* terminator);
 [[nodiscard]] ProgramTerminator* programTerminator();
 
-/// Asks the installed terminator to end the program and remembers that it was asked, so that code
-/// running before the event loop (the start-up) can stop at once.
+/// Asks the installed terminator to end the program (once) and remembers that it was asked, so that
+/// code running before the event loop (the start-up) can stop at once.
 void terminateProgram();
 [[nodiscard]] bool programTerminationRequested();
 /// Forgets an earlier request (tests).

@@ -18,6 +18,7 @@ namespace kovaro {
 
 class TMain_DM;
 class TelephonyLayer;
+struct ManagerRecord;
 
 /// The global state of the running program: current house, unit, manager and period, the
 /// settings shared by all workstations (the STATUS row), the logged-in manager's profile, the stock
@@ -83,6 +84,9 @@ public:
     /// An SMTP password put into the global mail settings for this run only (the manager dialog's
     /// test mail); without one the sender reads MailKontoVerwalter's. Never stored, never shown.
     std::optional<QString> MailPasswort;
+    /// Start the mail client after mails were handed to it (KOVA.INI [Voreinstellungen]
+    /// OutlookEMailStart).
+    bool OutlookEMailStart = false;
 
     // --- Stock message texts ----------------------------------------------------------------------
     const QString MsgInBearbeitung;
@@ -118,6 +122,9 @@ public:
     void LoadStatusSettings();
     /// Loads the manager profile and checks the remembered house and unit. Errors reach the caller.
     void LoadVerwalter(int verwNr, QString& loginName);
+    /// Takes the manager's name, address, mail and fax settings and abbreviation as the profile
+    /// (the SMTP password by reference: MailKontoVerwalter).
+    void TakeVerwalterProfile(const ManagerRecord& r);
     /// Writes the selection and the settings kept here back; full commit. Always true.
     bool SaveAktAuswahl(bool freeLists);
     void FormDestroy();
@@ -311,6 +318,8 @@ public:
     /// Whether the desktop mail client can take mails (what stands in for the mail-client logon);
     /// shows why not when it cannot.
     [[nodiscard]] bool MapiLogon(int flags = 0);
+    /// Whether a desktop mail client is installed (what stands in for Outlook's presence).
+    [[nodiscard]] bool MailClientInstalled() const;
     void MapiLogoff();
 
     // --- Call sites of other subsystems and of the desktop (installed by them; tests replace them) -----

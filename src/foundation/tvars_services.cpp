@@ -468,10 +468,15 @@ bool TVars::SendMail(const QString& subject, const QString& body, int count, int
     return false;
 }
 
+bool TVars::MailClientInstalled() const
+{
+    return MailClientVorhanden ? MailClientVorhanden()
+                               : !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+}
+
 bool TVars::MapiLogon(int)
 {
-    const bool present = MailClientVorhanden ? MailClientVorhanden()
-                                             : !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+    const bool present = MailClientInstalled();
     if (!present)
         MsgDlg(QStringLiteral("Auf diesem PC ist kein E-Mail-Programm eingerichtet, an das Kovaro E-Mails übergeben kann."),
                mtError, 0, mbOK);

@@ -1,0 +1,24 @@
+#include "foundation/help.h"
+
+namespace kovaro {
+
+namespace {
+std::function<void(int)>& handler()
+{
+    static std::function<void(int)> h;
+    return h;
+}
+} // namespace
+
+void setHelpHandler(std::function<void(int topic)> h)
+{
+    handler() = std::move(h);
+}
+
+void showHelpTopic(int topic)
+{
+    if (handler())
+        handler()(topic);
+}
+
+} // namespace kovaro
