@@ -31,6 +31,33 @@ std::optional<int> optionalInt(const db::Query& q, const QString& column)
     return int(q.asInt(column));
 }
 
+/// The first column of the first row as a number (0 without a row or for NULL); `p` binds :P.
+int firstNumber(db::Connection& c, const QString& sql, std::optional<int> p = std::nullopt)
+{
+    db::Query q(c, sql);
+    if (p)
+        q.bind("P", *p);
+    const int n = q.execFirst() ? int(db::toInt(q.value(0))) : 0;
+    q.close();
+    return n;
+}
+
+/// The name, address and contact columns a list row and a full row share.
+template <class Row>
+void readContact(const db::Query& q, Row& r)
+{
+    r.verwName = q.asString("VERWNAME");
+    r.verwFirma = q.asString("VERWFIRMA");
+    r.loginName = q.asString("LOGINNAME");
+    r.verwStr = q.asString("VERWSTR");
+    r.verwOrt = q.asString("VERWORT");
+    r.verwTel = q.asString("VERWTEL");
+    r.verwTel2 = q.asString("VERWTEL2");
+    r.verwFax = q.asString("VERWFAX");
+    r.verwMob = q.asString("VERWMOB");
+    r.verwMail = q.asString("VERWMAIL");
+}
+
 QString yesNo(bool b)
 {
     return b ? QStringLiteral("J") : QStringLiteral("N");
@@ -105,16 +132,7 @@ QList<ManagerListRow> Managers::list(db::Connection& c)
     for (q.exec(); q.next();) {
         ManagerListRow r;
         r.nr = int(q.asInt("NR"));
-        r.verwName = q.asString("VERWNAME");
-        r.verwFirma = q.asString("VERWFIRMA");
-        r.loginName = q.asString("LOGINNAME");
-        r.verwStr = q.asString("VERWSTR");
-        r.verwOrt = q.asString("VERWORT");
-        r.verwTel = q.asString("VERWTEL");
-        r.verwTel2 = q.asString("VERWTEL2");
-        r.verwFax = q.asString("VERWFAX");
-        r.verwMob = q.asString("VERWMOB");
-        r.verwMail = q.asString("VERWMAIL");
+        readContact(q, r);
         r.hasPassword = q.asInt("HATKENNWORT") == 1;
         rows.append(r);
     }
@@ -129,15 +147,7 @@ std::optional<ManagerRecord> Managers::load(db::Connection& c, int nr)
         return std::nullopt;
     ManagerRecord r;
     r.nr = nr;
-    r.verwName = q.asString("VERWNAME");
-    r.verwFirma = q.asString("VERWFIRMA");
-    r.verwStr = q.asString("VERWSTR");
-    r.verwOrt = q.asString("VERWORT");
-    r.verwTel = q.asString("VERWTEL");
-    r.verwTel2 = q.asString("VERWTEL2");
-    r.verwFax = q.asString("VERWFAX");
-    r.verwMob = q.asString("VERWMOB");
-    r.verwMail = q.asString("VERWMAIL");
+    readContact(q, r);
     r.sonstiges = q.asString("SONSTIGES");
     r.verwWww = q.asString("VERWWWW");
     r.kontoInh = q.asString("KONTOINH");
@@ -155,7 +165,6 @@ std::optional<ManagerRecord> Managers::load(db::Connection& c, int nr)
     r.mailPort = optionalInt(q, QStringLiteral("MAILPORT"));
     r.faxServer = q.asString("FAXSERVER");
     r.passwordHash = q.asString("WBZPW");
-    r.loginName = q.asString("LOGINNAME");
     r.iaktObj = optionalInt(q, QStringLiteral("IAKTOBJ"));
     r.iaktEinh = optionalInt(q, QStringLiteral("IAKTEINH"));
     return r;
@@ -188,30 +197,22 @@ void Managers::remove(db::Connection& c, int nr)
 
 int Managers::count(db::Connection& c)
 {
-    db::Query q(c, QStringLiteral("SELECT COUNT(*) AS ANZ FROM VERWALTER"));
-    return q.execFirst() ? int(q.asInt("ANZ")) : 0;
+    return firstNumber(c, QStringLiteral("SELECT COUNT(*) FROM VERWALTER"));
 }
 
 bool Managers::exists(db::Connection& c, int nr)
 {
-    db::Query q(c, QStringLiteral("SELECT NR FROM VERWALTER WHERE NR = :INR"));
-    q.bind("INR", nr);
-    const bool found = q.execFirst();
-    q.close();
-    return found;
+    return firstNumber(c, QStringLiteral("SELECT COUNT(*) FROM VERWALTER WHERE NR = :P"), nr) > 0;
 }
 
 int Managers::houseCount(db::Connection& c, int nr)
 {
-    db::Query q(c, QStringLiteral("SELECT COUNT(ONR) AS ANZ FROM OBJEKTE WHERE VERWNR = :VNR AND ONR <> 0"));
-    q.bind("VNR", nr);
-    return q.execFirst() ? int(q.asInt("ANZ")) : 0;
+    return firstNumber(c, QStringLiteral("SELECT COUNT(ONR) FROM OBJEKTE WHERE VERWNR = :P AND ONR <> 0"), nr);
 }
 
 int Managers::lowestHouseManager(db::Connection& c)
 {
-    db::Query q(c, QStringLiteral("SELECT MIN(VERWNR) AS VERWNR FROM OBJEKTE"));
-    return q.execFirst() ? int(q.asInt("VERWNR")) : 0;
+    return firstNumber(c, QStringLiteral("SELECT MIN(VERWNR) FROM OBJEKTE"));
 }
 
 QString Managers::passwordHash(db::Connection& c, int nr)
@@ -229,36 +230,53 @@ bool Managers::checkPassword(db::Connection& c, int nr, const QString& entry, co
 
 int Managers::hashClearPasswords(db::Connection& c)
 {
-    struct Clear
+    return rewriteColumn(c, QStringLiteral("WBZPW"), [](const QString& stored) -> std::optional<QString> {
+        if (isPasswordHash(stored))
+            return std::nullopt;
+        return hashPassword(stored);
+    });
+}
+
+int Managers::rewriteColumn(db::Connection& c, const QString& column,
+                            const std::function<std::optional<QString>(const QString&)>& replace,
+                            const std::function<void(int nr, const QString& old)>& changed)
+{
+    const QString col = db::quoteIdentifier(column);
+    struct Row
     {
         int nr;
-        QString password;
+        QString old, value;
     };
-    std::vector<Clear> clear;
+    std::vector<Row> rows;
     {
-        db::Query q(c, QStringLiteral("SELECT NR, WBZPW FROM VERWALTER WHERE WBZPW <> ''"));
+        db::Query q(c, QStringLiteral("SELECT NR, %1 FROM VERWALTER WHERE %1 <> ''").arg(col));
         for (q.exec(); q.next();) {
-            const QString stored = q.asString("WBZPW");
-            if (!isPasswordHash(stored))
-                clear.push_back({int(q.asInt("NR")), stored});
+            const QString old = db::toString(q.value(1));
+            if (auto value = replace(old))
+                rows.push_back({int(q.asInt("NR")), old, *value});
         }
     }
-    int replaced = 0;
-    for (const Clear& row : clear) {
-        // Only the value read is replaced: a password another workstation changed meanwhile stays.
-        db::Query u(c, QStringLiteral("UPDATE VERWALTER SET WBZPW = :H WHERE NR = :NR AND WBZPW = :OLD"));
-        u.bind("H", hashPassword(row.password)).bind("NR", row.nr).bind("OLD", row.password);
+    int done = 0;
+    for (const Row& row : rows) {
+        // Only the value read is replaced: one another workstation changed meanwhile stays.
+        db::Query u(c, QStringLiteral("UPDATE VERWALTER SET %1 = :V WHERE NR = :NR AND %1 = :OLD").arg(col));
+        u.bind("V", row.value.isEmpty() ? db::DbValue() : db::DbValue(row.value)).bind("NR", row.nr).bind("OLD", row.old);
         try {
             u.exec();
-            replaced += int(u.rowsAffected());
         } catch (const db::DbError& e) {
             if (!e.isLockConflict())
                 throw;
+            continue;
+        }
+        if (u.rowsAffected() > 0) {
+            ++done;
+            if (changed)
+                changed(row.nr, row.old);
         }
     }
-    if (replaced > 0)
+    if (done > 0)
         c.commitRetaining();
-    return replaced;
+    return done;
 }
 
 int Managers::rememberedManager(db::Connection& c)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kovaro {
@@ -87,6 +88,14 @@ public:
     /// hashes; retaining commit when any was replaced. A row another workstation holds locked is left
     /// for the next connect. Returns the number replaced.
     static int hashClearPasswords(db::Connection& c);
+    /// Rewrites a text column of `VERWALTER` (one of the program's own column names) row by row:
+    /// `replace` gets each non-empty value and returns the new one (nullopt leaves the row; an empty
+    /// text stores NULL). A row changes only while it still holds the value read, and a row another
+    /// workstation holds locked is left for later; `changed` hears of each row changed. Retaining
+    /// commit when any changed. Returns the number changed.
+    static int rewriteColumn(db::Connection& c, const QString& column,
+                             const std::function<std::optional<QString>(const QString&)>& replace,
+                             const std::function<void(int nr, const QString& old)>& changed = {});
 
     /// The manager remembered for this workstation user (KOVA.INI [Voreinstellungen] AKTVERWALTER):
     /// without one, the lowest manager that houses use; a remembered manager who no longer exists is

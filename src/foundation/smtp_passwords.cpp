@@ -1,8 +1,6 @@
 #include "foundation/smtp_passwords.h"
 
-#include "foundation/db/connection.h"
-#include "foundation/db/db_error.h"
-#include "foundation/db/query.h"
+#include "foundation/managers.h"
 #include "foundation/secret_store.h"
 
 #include <QHash>
@@ -100,36 +98,9 @@ std::optional<QString> SmtpPasswords::forSending(int verwNr, const std::function
 
 int SmtpPasswords::moveFromDatabase(db::Connection& c)
 {
-    struct Found
-    {
-        int nr;
-        QString password;
-    };
-    std::vector<Found> found;
-    {
-        db::Query q(c, QStringLiteral("SELECT NR, MAILPASSWORT FROM VERWALTER WHERE MAILPASSWORT <> ''"));
-        for (q.exec(); q.next();)
-            found.push_back({int(q.asInt("NR")), q.asString("MAILPASSWORT")});
-    }
-    int moved = 0;
-    for (const Found& f : found) {
-        db::Query u(c, QStringLiteral("UPDATE VERWALTER SET MAILPASSWORT = NULL WHERE NR = :NR AND MAILPASSWORT = :OLD"));
-        u.bind("NR", f.nr).bind("OLD", f.password);
-        try {
-            u.exec();
-        } catch (const db::DbError& e) {
-            if (!e.isLockConflict())
-                throw;
-            continue;
-        }
-        if (u.rowsAffected() > 0) {
-            write(f.nr, f.password);
-            ++moved;
-        }
-    }
-    if (moved > 0)
-        c.commitRetaining();
-    return moved;
+    return Managers::rewriteColumn(
+        c, QStringLiteral("MAILPASSWORT"), [](const QString&) { return std::optional<QString>(QString()); },
+        [](int nr, const QString& password) { write(nr, password); });
 }
 
 void SmtpPasswords::resetSession()

@@ -10,12 +10,11 @@
 #include "foundation/telephony_layer.h"
 #include "foundation/tvars.h"
 #include "foundation/version_check.h"
+#include "foundation/wait_cursor.h"
 
-#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QNetworkInformation>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -26,30 +25,6 @@ namespace kovaro {
 bool KlassikStil = false;
 
 namespace {
-
-/// The hourglass for the duration of a scope, only where there is a screen and no other cursor
-/// was set by the caller.
-class BusyCursor
-{
-public:
-    BusyCursor()
-        : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
-               !QGuiApplication::overrideCursor())
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_on;
-};
 
 TelephonyLayer& telephonyOf(TelephonyLayer* installed)
 {
@@ -176,7 +151,7 @@ bool TVars::CheckOnline()
 
 int TVars::CheckNewVersion()
 {
-    BusyCursor busy;
+    WaitCursor busy;
     try {
         if (ServiceAdresse.isEmpty())
             return 255;
@@ -304,32 +279,25 @@ bool TVars::CreateUeberweisung(int onr, int knr, double betrag, const QString& v
     }
     b.close();
 
+    // The payee's bank data: an owner's from his address, a resident's from his own row.
     QString inhaber, name, vorname, empfBank, empfBlz, empfKonto;
-    if (knr > 199999) {
-        db::Query e(c, QStringLiteral("SELECT A.EKONTOINH, A.ENAME, A.EVNAME, A.EBANK, A.EBLZ, A.EKONTO FROM EIGENTUEMER E "
-                                      "JOIN EIGADR A ON A.EIGNR = E.EIGNR WHERE E.ONR = :IONR AND E.KNR = :IKNR"));
-        e.bind("IONR", onr).bind("IKNR", knr);
-        if (e.execFirst()) {
-            inhaber = e.asString("EKONTOINH");
-            name = e.asString("ENAME");
-            vorname = e.asString("EVNAME");
-            empfBank = e.asString("EBANK");
-            empfBlz = e.asString("EBLZ");
-            empfKonto = e.asString("EKONTO");
-        }
-    } else {
-        db::Query r(c, QStringLiteral("SELECT BKONTOINH, BNAME, BVNAME, BBANK, BBLZ, BKONTO FROM BEWOHNER "
-                                      "WHERE ONR = :IONR AND KNR = :IKNR"));
-        r.bind("IONR", onr).bind("IKNR", knr);
-        if (r.execFirst()) {
-            inhaber = r.asString("BKONTOINH");
-            name = r.asString("BNAME");
-            vorname = r.asString("BVNAME");
-            empfBank = r.asString("BBANK");
-            empfBlz = r.asString("BBLZ");
-            empfKonto = r.asString("BKONTO");
-        }
+    db::Query payee(c, knr > 199999
+                           ? QStringLiteral("SELECT A.EKONTOINH AS INHABER, A.ENAME AS NAME, A.EVNAME AS VORNAME, A.EBANK "
+                                            "AS BANK, A.EBLZ AS BLZ, A.EKONTO AS KONTO FROM EIGENTUEMER E JOIN EIGADR A "
+                                            "ON A.EIGNR = E.EIGNR WHERE E.ONR = :IONR AND E.KNR = :IKNR")
+                           : QStringLiteral("SELECT BKONTOINH AS INHABER, BNAME AS NAME, BVNAME AS VORNAME, BBANK AS "
+                                            "BANK, BBLZ AS BLZ, BKONTO AS KONTO FROM BEWOHNER WHERE ONR = :IONR AND "
+                                            "KNR = :IKNR"));
+    payee.bind("IONR", onr).bind("IKNR", knr);
+    if (payee.execFirst()) {
+        inhaber = payee.asString("INHABER");
+        name = payee.asString("NAME");
+        vorname = payee.asString("VORNAME");
+        empfBank = payee.asString("BANK");
+        empfBlz = payee.asString("BLZ");
+        empfKonto = payee.asString("KONTO");
     }
+    payee.close();
     // The payee is the account holder, else the person; name and first name with a blank between.
     const QString empf = truncated(!inhaber.trimmed().isEmpty() ? inhaber : QString(name + u' ' + vorname).trimmed(), 50);
     if (empf.trimmed().isEmpty() || empfKonto.trimmed().isEmpty() || empfBlz.trimmed().isEmpty() ||
@@ -379,7 +347,7 @@ void TVars::RefreshLetzteBuchungen(const std::function<void(bool)>& busy, int bn
     if (busy)
         busy(true);
     {
-        BusyCursor cursor;
+        WaitCursor cursor;
         try {
             if (ReopenLetzteBuchungen)
                 ReopenLetzteBuchungen(bnr);
@@ -403,7 +371,7 @@ void TVars::UpdateReportCurrency(const QString& oldSymbol, const QString& newSym
                 progress(QString());
         }
     } hide{progress};
-    BusyCursor cursor;
+    WaitCursor cursor;
     if (!mainDM)
         throw db::DbError(QStringLiteral("Keine Verbindung zur Berichtsdatenbank."));
     db::Connection& r = mainDM->IBDatabaseBerichte;

@@ -8,9 +8,8 @@
 #include "foundation/ui/log_in_dlg.h"
 #include "foundation/ui/new_password_dlg.h"
 #include "foundation/ui/password_dlg.h"
-#include "support/app_fixture.h"
+#include "manager_fixture.h"
 #include "support/modal_driver.h"
-#include "support/sql_helpers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,25 +28,21 @@ public:
     int calls = 0;
 };
 
-class LoginTest : public kovaro::test::AppTest
+class LoginTest : public kovaro::test::ManagerFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        AppTest::SetUpTestSuite();
+        ManagerFixture::SetUpTestSuite();
         // Hashing is slow by design: the suite's managers are made once.
         s_meier = hashPassword(QStringLiteral("Meier1"));
         s_schulz = hashPassword(QStringLiteral("schulz"));
     }
     void SetUp() override
     {
-        AppTest::SetUp();
+        ManagerFixture::SetUp();
         resetProgramTermination();
         setProgramTerminator(&terminator);
-        exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = NULL"));
-        exec(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR <> 0"));
-        exec(QStringLiteral("DELETE FROM VERWALTER"));
-        mainConn().commitRetaining();
         IniFile(iniPath(ini::KovaIni)).DeleteKey(QStringLiteral("Voreinstellungen"), QStringLiteral("AKTVERWALTER"));
         Vars->AktVerwalter = -1;
         Vars->MasterKennwort = QStringLiteral("MORVANTI");
@@ -56,9 +51,8 @@ protected:
     {
         setProgramTerminator(nullptr);
         resetProgramTermination();
-        AppTest::TearDown();
+        ManagerFixture::TearDown();
     }
-    static void exec(const QString& sql) { kovaro::test::execSql(mainConn(), sql); }
     static void addManager(int nr, const QString& name, const QString& login, const QString& hash)
     {
         ManagerRecord r;

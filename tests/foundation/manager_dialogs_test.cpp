@@ -10,10 +10,8 @@
 #include "foundation/ui/password_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "foundation/ui/verw_list_dlg.h"
-#include "memory_secret_store.h"
-#include "support/app_fixture.h"
+#include "manager_fixture.h"
 #include "support/modal_driver.h"
-#include "support/sql_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,23 +30,17 @@ using kovaro::test::queryInt;
 
 namespace {
 
-class ManagerDialogsTest : public kovaro::test::AppTest
+class ManagerDialogsTest : public kovaro::test::ManagerFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        AppTest::SetUpTestSuite();
+        ManagerFixture::SetUpTestSuite();
         s_schulz = hashPassword(QStringLiteral("schulz"));
     }
     void SetUp() override
     {
-        AppTest::SetUp();
-        exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = NULL"));
-        exec(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR <> 0"));
-        exec(QStringLiteral("DELETE FROM VERWALTER"));
-        mainConn().commitRetaining();
-        SmtpPasswords::setStore(&store);
-        SmtpPasswords::resetSession();
+        ManagerFixture::SetUp();
         SmtpPasswords::setInstallation(QStringLiteral("test"));
         Vars->MailClientVorhanden = [this] { return mailClient; };
         Vars->MailSender = nullptr;
@@ -59,11 +51,8 @@ protected:
     {
         Vars->MailClientVorhanden = nullptr;
         Vars->MailSender = nullptr;
-        SmtpPasswords::setStore(nullptr);
-        AppTest::TearDown();
+        ManagerFixture::TearDown();
     }
-    static void exec(const QString& sql) { kovaro::test::execSql(mainConn(), sql); }
-    static int64_t num(const QString& sql) { return queryInt(mainConn(), sql, -999); }
 
     /// Meier (1, logged in, no password) and Schulz (2, password "schulz", SMTP password in the store).
     void twoManagers()
@@ -88,7 +77,6 @@ protected:
     }
     static void select(TVerwListDlg& dlg, int nr) { dlg.selectVerwalter(nr); }
 
-    kovaro::test::MemorySecretStore store;
     bool mailClient = false;
     static QString s_schulz;
 };

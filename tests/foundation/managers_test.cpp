@@ -6,9 +6,7 @@
 #include "foundation/password_hash.h"
 #include "foundation/settings.h"
 #include "foundation/smtp_passwords.h"
-#include "memory_secret_store.h"
-#include "support/app_fixture.h"
-#include "support/sql_helpers.h"
+#include "manager_fixture.h"
 
 using namespace kovaro;
 using kovaro::test::queryColumn;
@@ -17,28 +15,10 @@ using kovaro::test::queryValue;
 
 namespace {
 
-class ManagersTest : public kovaro::test::AppTest
+class ManagersTest : public kovaro::test::ManagerFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = NULL"));
-        exec(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR <> 0"));
-        exec(QStringLiteral("DELETE FROM VERWALTER"));
-        mainConn().commitRetaining();
-        SmtpPasswords::setStore(&store);
-        SmtpPasswords::resetSession();
-    }
-    void TearDown() override
-    {
-        SmtpPasswords::setStore(nullptr);
-        AppTest::TearDown();
-    }
-    static void exec(const QString& sql) { kovaro::test::execSql(mainConn(), sql); }
     static QString text(const QString& sql) { return db::toString(queryValue(mainConn(), sql)); }
-
-    kovaro::test::MemorySecretStore store;
 };
 
 ManagerRecord sampleManager(int nr)

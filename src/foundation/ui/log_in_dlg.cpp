@@ -51,20 +51,10 @@ TLogInDlg::TLogInDlg(QWidget* parent) : QDialog(parent)
     fields->addWidget(new QLabel(QStringLiteral("Kennwort:"), this), 2, 0);
     fields->addWidget(m_password, 2, 1);
     fields->addWidget(m_notProtected, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(anmelden);
-    buttons->addWidget(cancel);
-    auto* status = new QHBoxLayout;
-    for (QLabel*& panel : m_status) {
-        panel = new QLabel(this);
-        panel->setFrameShape(QFrame::StyledPanel);
-        status->addWidget(panel);
-    }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->addLayout(status);
+    layout->addLayout(buttonRow({anmelden, cancel}));
+    layout->addLayout(statusPanels(this, m_status, 2));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_combo->setMinimumWidth(280);
 }

@@ -1,6 +1,5 @@
 #include "foundation/ui/new_password_dlg.h"
 
-#include "foundation/help.h"
 #include "foundation/messages.h"
 #include "foundation/ui/dialog_buttons.h"
 
@@ -35,23 +34,17 @@ TNewPasswordDlg::TNewPasswordDlg(QWidget* parent) : QDialog(parent)
 
     auto* speichern = makeDialogButton(this, QStringLiteral("&Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
     auto* abbruch = makeDialogButton(this, QStringLiteral("&Abbruch"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    auto* hilfe = makeDialogButton(this, QStringLiteral(" &Hilfe"), QKeySequence(Qt::Key_F1));
+    auto* hilfe = makeHelpButton(this, kHelpTopic, QStringLiteral(" &Hilfe"));
     connect(speichern, &QPushButton::clicked, this, &TNewPasswordDlg::SpeichernClick);
     connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
-    connect(hilfe, &QPushButton::clicked, this, [] { showHelpTopic(kHelpTopic); });
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Neues Kennwort eingeben:"), m_first);
     form->addRow(QStringLiteral("Eingabe wiederholen:"), m_second);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(speichern);
-    buttons->addWidget(abbruch);
-    buttons->addWidget(hilfe);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Der Start von Kovaro wird durch das nachfolgende Kennwort geschützt:"), this));
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({speichern, abbruch, hilfe}));
 }
 
 void TNewPasswordDlg::showEvent(QShowEvent* event)

@@ -1,6 +1,5 @@
 #include "foundation/ui/passw_first_dlg.h"
 
-#include "foundation/help.h"
 #include "foundation/ui/dialog_buttons.h"
 
 #include <QHBoxLayout>
@@ -30,17 +29,11 @@ TPasswFirstDlg::TPasswFirstDlg(QWidget* parent) : QDialog(parent)
     text->setWordWrap(true);
 
     auto* weiter = makeDialogButton(this, QStringLiteral("&Weiter"), QKeySequence());
-    auto* hilfe = makeDialogButton(this, QStringLiteral(" &Hilfe"), QKeySequence(Qt::Key_F1));
     connect(weiter, &QPushButton::clicked, this, &QDialog::accept);
-    connect(hilfe, &QPushButton::clicked, this, [] { showHelpTopic(245); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(weiter);
-    buttons->addWidget(hilfe);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(text);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({weiter, makeHelpButton(this, 245, QStringLiteral(" &Hilfe"))}));
     setMinimumWidth(460);
 }
 

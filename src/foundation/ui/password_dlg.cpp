@@ -28,14 +28,10 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
     // Enter in the field moves on to the buttons.
     connect(m_password, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(weiter);
-    buttons->addWidget(abbruch);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_password);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({weiter, abbruch}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -1,7 +1,6 @@
 #include "foundation/ui/verw_daten_dlg.h"
 
 #include "foundation/db/connection.h"
-#include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -203,18 +202,11 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     // --- Buttons -----------------------------------------------------------------------------------
     auto* speichern = makeDialogButton(this, QStringLiteral("&Speichern"), QKeySequence(Qt::CTRL | Qt::Key_S));
     auto* abbruch = makeDialogButton(this, QStringLiteral("&Abbruch"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    auto* hilfe = makeDialogButton(this, QStringLiteral("&Hilfe"), QKeySequence(Qt::Key_F1));
     connect(speichern, &QPushButton::clicked, this, &TVerwDatenDlg::SpeichernClick);
     connect(abbruch, &QPushButton::clicked, this, &TVerwDatenDlg::AbbruchClick);
-    connect(hilfe, &QPushButton::clicked, this, [] { showHelpTopic(502); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(speichern);
-    buttons->addWidget(abbruch);
-    buttons->addWidget(hilfe);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({speichern, abbruch, makeHelpButton(this, 502)}));
 
     if (Vars)
         m_outlookStart->setChecked(Vars->OutlookEMailStart);

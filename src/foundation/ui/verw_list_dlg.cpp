@@ -1,7 +1,6 @@
 #include "foundation/ui/verw_list_dlg.h"
 
 #include "foundation/db/connection.h"
-#include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/manager_list_model.h"
 #include "foundation/managers.h"
@@ -55,14 +54,13 @@ TVerwListDlg::TVerwListDlg(QWidget* parent) : QDialog(parent)
     auto* anmelden = makeDialogButton(this, QStringLiteral("Anmelden"), QKeySequence());
     m_ok = makeDialogButton(this, QStringLiteral("&Zurück"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_abbruch = makeDialogButton(this, QStringLiteral("&Abbruch"), QKeySequence());
-    auto* hilfe = makeDialogButton(this, QStringLiteral("&Hilfe"), QKeySequence(Qt::Key_F1));
+    auto* hilfe = makeHelpButton(this, 4);
     connect(neu, &QPushButton::clicked, this, &TVerwListDlg::NeuClick);
     connect(bearbeiten, &QPushButton::clicked, this, &TVerwListDlg::BearbeitenClick);
     connect(loeschen, &QPushButton::clicked, this, &TVerwListDlg::LoeschenClick);
     connect(anmelden, &QPushButton::clicked, this, &TVerwListDlg::AnmeldenClick);
     connect(m_ok, &QPushButton::clicked, this, &TVerwListDlg::OkClick);
     connect(m_abbruch, &QPushButton::clicked, this, &QDialog::reject);
-    connect(hilfe, &QPushButton::clicked, this, [] { showHelpTopic(4); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_selection)
             OkClick();
@@ -76,12 +74,7 @@ TVerwListDlg::TVerwListDlg(QWidget* parent) : QDialog(parent)
     top->addStretch();
     for (QPushButton* b : {m_ok, m_abbruch, hilfe})
         top->addWidget(b);
-    auto* status = new QHBoxLayout;
-    for (QLabel*& panel : m_status) {
-        panel = new QLabel(this);
-        panel->setFrameShape(QFrame::StyledPanel);
-        status->addWidget(panel);
-    }
+    QHBoxLayout* status = statusPanels(this, m_status, 2);
     m_status[1]->setText(QStringLiteral(" Hinweis: Wenn Sie sich mit einem anderen Verwalter-Konto anmelden möchten, "
                                         "klicken Sie \"Anmelden\" oben"));
     auto* layout = new QVBoxLayout(this);
