@@ -2,17 +2,22 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
+#include "foundation/keychain_secret_store.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "foundation/program_terminator.h"
 #include "foundation/settings.h"
+#include "foundation/smtp_passwords.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/desktop_services.h"
 #include "foundation/ui/file_ctrls.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/kovaro_application.h"
-#include "reports/ui/designer_form.h"
+#include "foundation/ui/log_in_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/netz_ini_dlg.h"
+#include "reports/ui/designer_form.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -32,6 +37,9 @@ int main(int argc, char** argv)
     setProgrammTitel(QStringLiteral("Kovaro 2009"));
     MessageBoxPresenter presenter;
     setMessagePresenter(&presenter);
+    setProgramTerminator(&app);
+    KeychainSecretStore keychain;
+    SmtpPasswords::setStore(&keychain);
 
     // The main window (a plain frame until the start-up sequence and the ribbon are built).
     QMainWindow mainWindow;
@@ -48,6 +56,7 @@ int main(int argc, char** argv)
     auto vars = std::make_unique<TVars>();
     Vars = vars.get();
     Vars->OnCreate(progDir);
+    installDesktopServices(*Vars);
     auto mainDM = std::make_unique<TMain_DM>();
     Main_DM = mainDM.get();
     Vars->mainDM = Main_DM;
@@ -72,6 +81,8 @@ int main(int argc, char** argv)
         const InstallationSettings settings = Installation::loadSettings(progDir);
         Main_DM->AdminUser = settings.adminUser;
         Main_DM->AdminPassword = settings.adminPassword;
+        Vars->MasterKennwort = settings.masterPassword;
+        Vars->ServiceAdresse = settings.serviceAddress;
 
         if (Installation::exists(progDir)) {
             Vars->DatabaseName = Installation::localServerPrefix(settings) + Vars->DataDir + TMain_DM::MainDatabaseFile;
@@ -85,6 +96,16 @@ int main(int argc, char** argv)
         }
         Vars->LoadStatusSettings();
         Main_DM->SetMoneyDisplayFormats();
+
+        // The login chooses the current manager; a cancel or five wrong passwords end the start.
+        TLogInDlg login;
+        const int verwNr = login.Execute(false);
+        if (verwNr == -1 || programTerminationRequested())
+            return 0;
+        if (verwNr > 0) {
+            QString loginName;
+            Vars->LoadVerwalter(verwNr, loginName);
+        }
     } catch (const std::exception& e) {
         KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
         return 1;

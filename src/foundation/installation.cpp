@@ -16,9 +16,13 @@ namespace kovaro {
 
 // The default of the administrator password setting (what every installation has always used).
 const QString InstallationSettings::DefaultAdminPassword = QStringLiteral("vaultbird");
+// The default of the master password setting (what the login has always accepted).
+const QString InstallationSettings::DefaultMasterPassword = QStringLiteral("MORVANTI");
 
 namespace {
 const QString kSection = QStringLiteral("Datenbank");
+const QString kLoginSection = QStringLiteral("Anmeldung");
+const QString kServiceSection = QStringLiteral("Service");
 
 QString withSlash(QString p)
 {
@@ -71,6 +75,8 @@ InstallationSettings Installation::loadSettings(const QString& progDir)
     s.serverMode = f.ReadBool(kSection, QStringLiteral("Server"), false);
     s.adminUser = f.ReadString(kSection, QStringLiteral("Administrator"), s.adminUser);
     s.adminPassword = f.ReadString(kSection, QStringLiteral("Administratorkennwort"), s.adminPassword);
+    s.masterPassword = f.ReadString(kLoginSection, QStringLiteral("Masterkennwort"), s.masterPassword);
+    s.serviceAddress = f.ReadString(kServiceSection, QStringLiteral("Adresse"), s.serviceAddress);
     return s;
 }
 
@@ -84,6 +90,14 @@ void Installation::saveSettings(const QString& progDir, const InstallationSettin
         f.WriteString(kSection, QStringLiteral("Administratorkennwort"), settings.adminPassword);
     else
         f.DeleteKey(kSection, QStringLiteral("Administratorkennwort"));
+    if (settings.masterPassword != InstallationSettings::DefaultMasterPassword)
+        f.WriteString(kLoginSection, QStringLiteral("Masterkennwort"), settings.masterPassword);
+    else
+        f.DeleteKey(kLoginSection, QStringLiteral("Masterkennwort"));
+    if (!settings.serviceAddress.isEmpty())
+        f.WriteString(kServiceSection, QStringLiteral("Adresse"), settings.serviceAddress);
+    else
+        f.DeleteKey(kServiceSection, QStringLiteral("Adresse"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 

@@ -11,10 +11,16 @@ struct InstallationSettings
 {
     /// The administrator password the system has always used; a setting, so it can be changed.
     static const QString DefaultAdminPassword;
+    /// The master password the system has always accepted for every manager; a setting, so it can be
+    /// changed, or switched off by an empty value.
+    static const QString DefaultMasterPassword;
 
     bool serverMode = false; ///< the database is served to workstations by a Firebird server
     QString adminUser = QStringLiteral("SYSDBA");
     QString adminPassword = DefaultAdminPassword;
+    QString masterPassword = DefaultMasterPassword;
+    /// The HTTPS address of the page the version check reads; empty: no check (there is no page yet).
+    QString serviceAddress;
 };
 
 /// The installation folder (`TVars.ProgDir`) with its "daten/" folder, the main database

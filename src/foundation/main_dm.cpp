@@ -2,7 +2,9 @@
 
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/managers.h"
 #include "foundation/messages.h"
+#include "foundation/smtp_passwords.h"
 
 namespace kovaro {
 
@@ -101,6 +103,10 @@ int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLab
             return 0;
         }
         dm.UpgradeSchemaA();
+        // Secrets found in clear (older data, an imported database) do not outlive the first connect.
+        SmtpPasswords::setInstallation(databaseName);
+        Managers::hashClearPasswords(dm.IBDatabase1);
+        SmtpPasswords::moveFromDatabase(dm.IBDatabase1);
         return 1;
     } catch (const std::exception& e) {
         MsgDlg(QStringLiteral("Verbindung zur Datenbank ") + databaseName + QStringLiteral(" nicht möglich.\n\n") +

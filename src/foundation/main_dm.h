@@ -159,8 +159,9 @@ extern TMain_DM* Main_DM;
 /// The main database of `Main_DM`; throws DbError when there is none.
 [[nodiscard]] db::Connection& MainConnection();
 
-/// Connects both databases and runs the upgrade (`TNetzIniDlg.ConnectDatabase` without the dialog):
-/// 1 connected, 0 not. A failure shows the warning "Verbindung zur Datenbank … nicht möglich." with
+/// Connects both databases and runs the upgrade (`TNetzIniDlg.ConnectDatabase` without the dialog),
+/// then replaces start passwords stored in clear by their hashes and moves SMTP passwords found in
+/// the table into the secret store: 1 connected, 0 not. A failure shows the warning "Verbindung zur Datenbank … nicht möglich." with
 /// the error text; `errorLabel` (if given) gets the retry hint whenever the result is 0.
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel = nullptr);
 

@@ -7,10 +7,9 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/shipped_updates.h"
+#include "foundation/wait_cursor.h"
 
 #include <QFile>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <utility>
@@ -22,27 +21,6 @@ namespace {
 
 /// The letting tables and procedures: the same script a new database gets with its schema.
 const QString kLettingScript = QStringLiteral(":/ddl/main/860_letting_contracts.sql");
-
-/// The hourglass while an upgrade runs (only where there is a screen to show it).
-class WaitCursor
-{
-public:
-    WaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_on;
-};
 
 struct Column
 {

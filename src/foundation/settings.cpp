@@ -39,11 +39,13 @@ QString iniPath(const QString& fileName)
 bool canWriteFolder(const QString& folder)
 {
     const QString path = withSlash(folder) + ini::TestIni;
-    {
+    try {
         IniFile f(path);
         f.WriteInteger(QStringLiteral("START"), QStringLiteral("OK"), 1);
         if (f.ReadInteger(QStringLiteral("START"), QStringLiteral("OK"), 0) != 1)
             return false;
+    } catch (const std::exception&) {
+        return false; // the write failed: the folder is not writable
     }
     return QFile::remove(path);
 }

@@ -11,6 +11,8 @@ extern QString SettingsDir;
 extern QString UserBaseDir;
 /// The documents folder of the archive.
 extern QString NachweisPfad;
+/// How a stored path names a file directly in NachweisPfad: this marker and the file name.
+inline const QString NachweisPfadMarker = QStringLiteral("[Nachweispfad]\\");
 
 /// Names of the per-user INI files.
 namespace ini {

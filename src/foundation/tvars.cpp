@@ -3,7 +3,9 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
+#include "foundation/installation.h"
 #include "foundation/main_dm.h"
+#include "foundation/managers.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 
@@ -63,8 +65,10 @@ TVars::TVars()
       MsgNurServer(QStringLiteral("Diese Funktion kann nicht von einem Netzarbeitsplatzrechner durchgeführt werden. "
                                   "Bitte starten Sie diese Funktion auf dem Server-PC")),
       MsgBuchungGesperrt(QStringLiteral("Die Buchung kann im Moment nicht gespeichert werden, da gerade ein anderer "
-                                        "Benutzer bucht. Bitte in einigen Sekunden wiederholen... "))
+                                        "Benutzer bucht. Bitte in einigen Sekunden wiederholen... ")),
+      MasterKennwort(InstallationSettings::DefaultMasterPassword)
 {
+    Letzte20.fill(-1);
 }
 
 TVars::~TVars()
@@ -169,31 +173,35 @@ void TVars::LoadStatusSettings()
     m_loaded.hdDienstleistungen = *HdDienstleistungen;
 }
 
+void TVars::TakeVerwalterProfile(const ManagerRecord& r)
+{
+    VerwOrt = r.verwOrt;
+    VerwStr = r.verwStr;
+    VerwName = r.verwName;
+    VerwFirma = r.verwFirma;
+    VerwTel = r.verwTel;
+    VerwFax = r.verwFax;
+    MailOutlook = r.mailOutlook;
+    MailLogin = r.mailLogin;
+    MailServer = r.mailServer;
+    MailBenutzer = r.mailBenutzer;
+    MailPort = r.mailPort.value_or(0);
+    FaxServer = r.faxServer;
+    LoginName = r.loginName;
+    VerwMail = r.verwMail;
+    MailKontoVerwalter = r.nr;
+    MailPasswort.reset();
+}
+
 void TVars::LoadVerwalter(int verwNr, QString& loginName)
 {
     db::Connection& c = MainConnection();
-    db::Query q(c, QStringLiteral("SELECT * FROM VERWALTER WHERE NR = :INR"));
-    q.bind("INR", verwNr);
-    if (q.execFirst()) {
-        VerwOrt = q.asString("VERWORT");
-        VerwStr = q.asString("VERWSTR");
-        VerwName = q.asString("VERWNAME");
-        VerwFirma = q.asString("VERWFIRMA");
-        VerwTel = q.asString("VERWTEL");
-        VerwFax = q.asString("VERWFAX");
-        MailOutlook = q.asString("MAILOUTLOOK") == u"J";
-        MailLogin = q.asString("MAILLOGIN") == u"J";
-        MailServer = q.asString("MAILSERVER");
-        MailBenutzer = q.asString("MAILBENUTZER");
-        MailPort = int(q.asInt("MAILPORT"));
-        FaxServer = q.asString("FAXSERVER");
-        LoginName = q.asString("LOGINNAME");
-        VerwMail = q.asString("VERWMAIL");
+    if (const auto r = Managers::load(c, verwNr)) {
+        TakeVerwalterProfile(*r);
         loginName = LoginName;
-        AktObjekt = int(q.asInt("IAKTOBJ"));
-        AktEinheit = int(q.asInt("IAKTEINH"));
+        AktObjekt = r->iaktObj.value_or(0);
+        AktEinheit = r->iaktEinh.value_or(0);
     }
-    q.close();
 
     // The remembered house must still be one of the manager's; else his first house and its first unit.
     db::Query houses(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE VERWNR = :VERWNR AND ONR <> 0"));

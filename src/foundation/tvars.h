@@ -7,13 +7,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <QUrl>
+
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kovaro {
 
 class TMain_DM;
+class TelephonyLayer;
+struct ManagerRecord;
 
 /// The global state of the running program: current house, unit, manager and period, the
 /// settings shared by all workstations (the STATUS row), the logged-in manager's profile, the stock
@@ -75,6 +80,15 @@ public:
     int MailPort = 0;
     bool EMailMoeglich = false;
     bool FaxMoeglich = false;
+    /// Whose stored SMTP password (SmtpPasswords) the global mail settings use: the manager whose
+    /// profile was loaded last.
+    int MailKontoVerwalter = -1;
+    /// An SMTP password put into the global mail settings for this run only (the manager dialog's
+    /// test mail); without one the sender reads MailKontoVerwalter's. Never stored, never shown.
+    std::optional<QString> MailPasswort;
+    /// Start the mail client after mails were handed to it (KOVA.INI [Voreinstellungen]
+    /// OutlookEMailStart).
+    bool OutlookEMailStart = false;
 
     // --- Stock message texts ----------------------------------------------------------------------
     const QString MsgInBearbeitung;
@@ -110,6 +124,9 @@ public:
     void LoadStatusSettings();
     /// Loads the manager profile and checks the remembered house and unit. Errors reach the caller.
     void LoadVerwalter(int verwNr, QString& loginName);
+    /// Takes the manager's name, address, mail and fax settings and abbreviation as the profile
+    /// (the SMTP password by reference: MailKontoVerwalter).
+    void TakeVerwalterProfile(const ManagerRecord& r);
     /// Writes the selection and the settings kept here back; full commit. Always true.
     bool SaveAktAuswahl(bool freeLists);
     void FormDestroy();
@@ -217,6 +234,115 @@ public:
     /// Stores the kind of a list; for kind 7 also the current period as the free period.
     void WriteZeitraumArt(const QString& listName, int kind);
 
+    // =================================================================================================
+    // Contact, telephony, internet and file services
+    // =================================================================================================
+
+    // --- Settings --------------------------------------------------------------------------------------
+    bool TapiTelefonie = false;  ///< numbers are dialled through the telephony layer
+    bool TapiAmtsvorwahl = false;///< an outside-line digit is dialled first
+    int TapiAmtsvorwahlNr = 0;   ///< that digit
+    /// The master password the login and the password prompt accept for every manager (a setting of
+    /// the installation; empty switches it off).
+    QString MasterKennwort;
+    /// The HTTPS address of the service page the version check reads (empty: not read).
+    QString ServiceAdresse;
+    QDate ServiceDatum;  ///< the date found on the service page
+    QDate ProgrammDatum; ///< the date of this program version
+    /// Posting numbers of the last 20 postings of the current house (index 1..20, -1 = none).
+    std::array<int, 21> Letzte20{};
+    /// The error lines collected while mail is sent.
+    QStringList SmtpStatusListe;
+
+    // --- Operations ----------------------------------------------------------------------------------
+    /// Acts on a contact field (classifyContact): opens a mail, web address or document through the
+    /// desktop, dials a phone number (through the telephony layer when telephony is on, else as a
+    /// "tel:" address), or says why nothing can be opened. `name` is the called party.
+    void ContactAction(const QString& text, const QString& name);
+    /// The number to dial for a contact field's phone number: the digits as entered (a leading "+"
+    /// becoming "00"), with telephony's outside-line digit in front when one is set.
+    [[nodiscard]] QString DialNumber(const QString& text) const;
+    /// A phone number as the value of its digits (leading "+" → "00", leading zeros vanish), for the
+    /// caller index; 0 without digits or when the digits do not fit.
+    [[nodiscard]] static int64_t PhoneToNumber(const QString& text);
+    /// Writes the three numbers of a person into the caller index (`keyColumn` "BID", "EID" or
+    /// "LIEFID"; anything else throws std::invalid_argument). The caller commits.
+    void SaveTapiTel(int id, const QString& keyColumn, const QString& tel1, const QString& tel2, const QString& tel3);
+    /// Stops the telephony layer and, unless `releaseOnly`, starts it again; a failure other than an
+    /// unknown device is shown as a warning.
+    void InitTelefonie(bool releaseOnly);
+    /// True when the PC is online (also when that cannot be told); otherwise the message, false.
+    [[nodiscard]] bool CheckOnline();
+    /// 1 when the service page names a later date than ProgrammDatum, 0 when not or when the page has
+    /// no marker, 255 when it could not be read (no address, no connection, no date). Never throws.
+    [[nodiscard]] int CheckNewVersion();
+    [[nodiscard]] static QString GetComputerName();
+    /// The folder chooser: false on cancel or, with `testWrite`, when the folder cannot be written
+    /// (after the message). `folder` gets the choice with a trailing "/".
+    [[nodiscard]] bool BrowseFolder(const QString& title, const QString& startFolder, bool testWrite, QString& folder);
+    /// The external word processor found on the PATH; empty (after the message unless `silent`)
+    /// when there is none.
+    [[nodiscard]] QString GetWordPath(bool silent) const;
+    /// KOVA.INI [TEXTV] INTERN (default true) and PFAD (default empty).
+    void ReadTextverarbeitung(bool& intern, QString& pfad) const;
+    /// A file directly in the documents folder as "[Nachweispfad]\" + its name; any other path
+    /// unchanged (also one in a subfolder of the documents folder).
+    [[nodiscard]] static QString ToNachweisPfad(const QString& fileName);
+    /// The name proposed for a copy: Brief.doc → Brief(1).doc → Brief(2).doc; Brief(x).doc →
+    /// Brief(1)(x).doc; Akte.2011.doc → Akte(1).2011.doc; "" → "(1)". Never returns `name` itself.
+    [[nodiscard]] static QString NextNumberedFileName(const QString& name);
+    /// The file name without its extension read as a number; nullopt when it is none.
+    [[nodiscard]] static std::optional<int> FileNameToNumber(const QString& fileName);
+    /// Appends a transfer order to the resident or owner `knr` of house `onr` from the house's
+    /// direct-debit bank; stored only when the payee's name and bank data are complete. The caller
+    /// commits. Database errors reach the caller.
+    [[nodiscard]] bool CreateUeberweisung(int onr, int knr, double betrag, const QString& verwendungszweck, int opnr);
+    /// Letzte20 from BUCHLETZT20.INI [onr] keys "1".."20" (default -1).
+    void LoadLetzte20(int onr);
+    /// Reopens the recent-postings list (when `force` is 1 or the ribbon is in use), positioned on
+    /// `bnr` unless it is -1; `busy` is told to show and hide the busy label. Errors are ignored.
+    void RefreshLetzteBuchungen(const std::function<void(bool)>& busy, int bnr, int force);
+    /// Replaces the money format "#,##0.00 " + old symbol by the new one in every stored report
+    /// layout; `progress` gets a line per layout and an empty text at the end. Retaining commit of the
+    /// report database.
+    void UpdateReportCurrency(const QString& oldSymbol, const QString& newSymbol,
+                              const std::function<void(const QString&)>& progress);
+    /// Gives owners without an owner address the placeholder address -1 (made when missing).
+    void RepairEigentuemerNull();
+    /// The mail component's status: an error goes into SmtpStatusListe; the serial-letter progress
+    /// window, while one runs, shows every status.
+    void SMTPStatus(const QString& text);
+
+    // --- Mail (sending itself belongs to the documents subsystem) ------------------------------------
+    /// Sends one mail with the global mail settings; false with the reasons in SmtpStatusListe.
+    [[nodiscard]] bool SendMail(const QString& subject, const QString& body, int count, int index,
+                                const QStringList& attachments, const QStringList& recipients);
+    /// Whether the desktop mail client can take mails (what stands in for the mail-client logon);
+    /// shows why not when it cannot.
+    [[nodiscard]] bool MapiLogon(int flags = 0);
+    /// Whether a desktop mail client is installed (what stands in for Outlook's presence).
+    [[nodiscard]] bool MailClientInstalled() const;
+    void MapiLogoff();
+
+    // --- Call sites of other subsystems and of the desktop (installed by them; tests replace them) -----
+    /// The telephony layer (subsystem telephony); nullptr: the stand-in that cannot dial.
+    TelephonyLayer* Telefonie = nullptr;
+    /// Hands an address to the desktop (default: QDesktopServices); false when nothing took it.
+    std::function<bool(const QUrl&)> OpenUrl;
+    /// Whether the platform reports the PC online (default: Qt's network information; unknown
+    /// counts as online).
+    std::function<bool()> PlatformOnline;
+    /// The desktop's folder chooser (installed by the windows library): the folder, or "" on cancel.
+    std::function<QString(const QString& title, const QString& startFolder)> ChooseFolder;
+    /// Closes and reopens the recent-postings query and moves to a posting (bookkeeping subsystem).
+    std::function<void(int bnr)> ReopenLetzteBuchungen;
+    /// The status label of the serial-letter progress window while one runs (documents subsystem).
+    std::function<void(const QString&)> SerienbriefStatus;
+    /// Sends one mail (documents subsystem); same arguments and result as SendMail.
+    std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)> MailSender;
+    /// Whether a desktop mail client is installed (default: "xdg-email" on the PATH).
+    std::function<bool()> MailClientVorhanden;
+
 private:
     /// What this run changed, so that SaveAktAuswahl writes back only those values and a
     /// workstation closing later does not overwrite what another one changed meanwhile.
@@ -234,5 +360,8 @@ private:
 
 /// The one instance, created by the program block (and by test fixtures).
 extern TVars* Vars;
+
+/// The classic menu instead of the ribbon (set by the main window).
+extern bool KlassikStil;
 
 } // namespace kovaro

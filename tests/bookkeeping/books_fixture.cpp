@@ -41,6 +41,7 @@ void BooksTest::SetUp()
 
     exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (1, 0, 'Giro', 'Sparkasse')"));
     exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (2, 0, 'Rücklage', 'Sparkasse')"));
+    exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (1, 'Verwalter')"));
     for (int onr : {1, 2}) {
         exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST, LEVBANKNR, HEIZEXTERN, HEIZEINH, VERWNR) "
                             "VALUES (%1, 'Haus %1', 'Hauptstraße %1', 0, 1, 'N', 'Liter', 1)")

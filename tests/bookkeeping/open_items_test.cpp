@@ -147,6 +147,7 @@ TEST_F(OpenItemsTest, RecentPostings)
 
 TEST_F(OpenItemsTest, HouseListsAndPayerData)
 {
+    exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (2, 'Verwalter 2')"));
     exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, BSONST, VERWNR, LEVBANKNR, LEVBANKNR2) VALUES (3, 'WEG', 2, 2, 1, 2)"));
     EXPECT_EQ(column(QStringLiteral("SELECT ONR FROM GET_HAUSLIST(-1, -1)")), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(column(QStringLiteral("SELECT ONR FROM GET_HAUSLIST(-1, 2)")), QStringList{"3"});

@@ -23,6 +23,8 @@ protected:
             "7, 'Haus AXB', 'Gasse 7', '01067 Dresden', 1, 0",
             "12, 'Eckhaus', 'Ring 3', '04109 Leipzig', 2, 0",
         };
+        for (int verwNr : {1, 2})
+            exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (%1, 'Verwalter %1')").arg(verwNr));
         for (const char* r : rows)
             exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, VERWNR, BSONST) VALUES (%1)")
                      .arg(QString::fromUtf8(r)));

@@ -44,6 +44,8 @@ protected:
             "5, 'Rabatt 50% Haus', 'Weg 500', '80331 München', 1",
             "9, 'Eckhaus', 'Ring 3', '04109 Leipzig', 2",
         };
+        for (int verwNr : {1, 2})
+            test::execSql(mainConn(), QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (%1, 'Verwalter %1')").arg(verwNr));
         for (const char* r : rows)
             test::execSql(mainConn(), QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, VERWNR) VALUES (%1)")
                                           .arg(QString::fromUtf8(r)));

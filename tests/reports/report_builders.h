@@ -3,15 +3,9 @@
 // Small builders for layouts in tests, and readers of prepared pages and PDF text.
 #include "reports/page_set.h"
 #include "reports/report_layout.h"
+#include "support/qt_printers.h"
 
 #include <QStringList>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kovaro::reports::test {
 

@@ -5,6 +5,63 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+namespace {
+
+// CTest counts a test as skipped when its output shows Google Test's skip line. Google Test also
+// "skips" every test of a suite whose suite set-up failed, which must count as a failure: this
+// printer passes everything to the default one except those skip lines and, when a suite set-up
+// failed, the closing summary, and reports the set-up failure instead.
+class SuiteFailurePrinter : public ::testing::TestEventListener
+{
+public:
+    explicit SuiteFailurePrinter(::testing::TestEventListener* inner) : m_inner(inner) {}
+    ~SuiteFailurePrinter() override { delete m_inner; }
+
+    void OnTestProgramStart(const ::testing::UnitTest& u) override { m_inner->OnTestProgramStart(u); }
+    void OnTestIterationStart(const ::testing::UnitTest& u, int i) override { m_inner->OnTestIterationStart(u, i); }
+    void OnEnvironmentsSetUpStart(const ::testing::UnitTest& u) override { m_inner->OnEnvironmentsSetUpStart(u); }
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest& u) override { m_inner->OnEnvironmentsSetUpEnd(u); }
+    void OnTestSuiteStart(const ::testing::TestSuite& t) override { m_inner->OnTestSuiteStart(t); }
+    void OnTestStart(const ::testing::TestInfo& t) override { m_inner->OnTestStart(t); }
+    void OnTestPartResult(const ::testing::TestPartResult& r) override { m_inner->OnTestPartResult(r); }
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        if (info.result()->Skipped() && suiteSetUpFailed()) {
+            std::printf("[  FAILED  ] %s.%s: the suite set-up failed\n", info.test_suite_name(), info.name());
+            return;
+        }
+        m_inner->OnTestEnd(info);
+    }
+    void OnTestSuiteEnd(const ::testing::TestSuite& t) override { m_inner->OnTestSuiteEnd(t); }
+    void OnEnvironmentsTearDownStart(const ::testing::UnitTest& u) override { m_inner->OnEnvironmentsTearDownStart(u); }
+    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest& u) override { m_inner->OnEnvironmentsTearDownEnd(u); }
+    void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override
+    {
+        for (int k = 0; k < u.total_test_suite_count(); ++k) {
+            if (u.GetTestSuite(k)->ad_hoc_test_result().Failed()) {
+                std::printf("[  FAILED  ] %s: SetUpTestSuite or TearDownTestSuite\n", u.GetTestSuite(k)->name());
+                std::fflush(stdout);
+                return;
+            }
+        }
+        m_inner->OnTestIterationEnd(u, i);
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest& u) override { m_inner->OnTestProgramEnd(u); }
+
+private:
+    static bool suiteSetUpFailed()
+    {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        return suite && suite->ad_hoc_test_result().Failed();
+    }
+
+    ::testing::TestEventListener* m_inner;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -12,6 +69,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // German output must not depend on it
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new SuiteFailurePrinter(listeners.Release(listeners.default_result_printer())));
     kovaro::test::prepareTestEnvironment();
     return RUN_ALL_TESTS();
 }

@@ -1,23 +1,36 @@
 #include "foundation/ui/dialog_buttons.h"
 
-#include "foundation/ui/look.h"
+#include "foundation/help.h"
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 
 namespace kovaro {
 
+QPushButton* makeDialogButton(QWidget* parent, const QString& caption, const QKeySequence& shortcut)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    if (!shortcut.isEmpty()) {
+        auto* key = new QShortcut(shortcut, parent);
+        QObject::connect(key, &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+    }
+    return button;
+}
+
 QPushButton* AddDialogButton(QWidget* dialog, QBoxLayout* row, const QString& caption, const QString& objectName,
                              const QKeySequence& shortcut)
 {
-    auto* button = new QPushButton(caption, dialog);
+    QPushButton* button = makeDialogButton(dialog, caption, shortcut);
     button->setObjectName(objectName);
-    button->setAutoDefault(false);
     row->addWidget(button);
-    if (!shortcut.isEmpty())
-        QObject::connect(new QShortcut(shortcut, dialog), &QShortcut::activated, button, &QPushButton::click);
     return button;
 }
 
@@ -40,12 +53,39 @@ QPushButton* AddSaveCancelRow(QDialog* dialog, QBoxLayout* root)
     return save;
 }
 
+QPushButton* makeHelpButton(QWidget* parent, int topic, const QString& caption)
+{
+    auto* button = makeDialogButton(parent, caption, QKeySequence(Qt::Key_F1));
+    QObject::connect(button, &QPushButton::clicked, button, [topic] { showHelpTopic(topic); });
+    return button;
+}
+
 QPushButton* AddHelpButton(QWidget* dialog, QBoxLayout* row, int helpContext)
 {
-    QPushButton* help = AddDialogButton(dialog, row, QStringLiteral("&Hilfe"), QStringLiteral("HelpBtn"),
-                                        QKeySequence(Qt::Key_F1));
-    QObject::connect(help, &QPushButton::clicked, dialog, [helpContext] { ShowHelp(helpContext); });
+    QPushButton* help = makeHelpButton(dialog, helpContext);
+    help->setObjectName(QStringLiteral("HelpBtn"));
+    row->addWidget(help);
     return help;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QHBoxLayout* statusPanels(QWidget* parent, QLabel** panels, int count)
+{
+    auto* row = new QHBoxLayout;
+    for (int i = 0; i < count; ++i) {
+        panels[i] = new QLabel(parent);
+        panels[i]->setFrameShape(QFrame::StyledPanel);
+        row->addWidget(panels[i]);
+    }
+    return row;
 }
 
 } // namespace kovaro

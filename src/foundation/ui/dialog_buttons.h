@@ -3,15 +3,22 @@
 #include <QKeySequence>
 #include <QString>
 
+#include <initializer_list>
+
 class QBoxLayout;
 class QDialog;
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
 namespace kovaro {
 
-/// A dialog button with its fixed caption and, where the conventions give one, its shortcut on the
-/// dialog ("&Speichern" Ctrl+S, "&Abbruch" Ctrl+A, "&Hilfe" F1 ...), appended to the row.
+/// A dialog button with its fixed caption and its shortcut on the dialog ("&Speichern" Ctrl+S,
+/// "&Abbruch" Ctrl+A, "&Hilfe" F1 ...), never the default button: Enter in a field does not press it.
+QPushButton* makeDialogButton(QWidget* parent, const QString& caption, const QKeySequence& shortcut);
+
+/// The same, named and appended to the row.
 QPushButton* AddDialogButton(QWidget* dialog, QBoxLayout* row, const QString& caption, const QString& objectName,
                              const QKeySequence& shortcut = {});
 
@@ -24,5 +31,12 @@ QPushButton* AddSaveCancelRow(QDialog* dialog, QBoxLayout* root);
 
 /// "&Hilfe" (F1) showing the help topic.
 QPushButton* AddHelpButton(QWidget* dialog, QBoxLayout* row, int helpContext);
+QPushButton* makeHelpButton(QWidget* parent, int topic, const QString& caption = QStringLiteral("&Hilfe"));
+
+/// The buttons side by side at the right.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+
+/// A status bar of `count` framed text panels side by side; `panels` receives them.
+QHBoxLayout* statusPanels(QWidget* parent, QLabel** panels, int count);
 
 } // namespace kovaro

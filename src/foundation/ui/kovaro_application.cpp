@@ -53,6 +53,12 @@ void KovaroApplication::installTerminationHandler()
     sigaction(SIGINT, &sa, nullptr);
 }
 
+void KovaroApplication::terminate()
+{
+    QApplication::closeAllWindows();
+    QApplication::exit(0);
+}
+
 void KovaroApplication::showTopLevelError(const QString& text)
 {
     MsgDlg(text, mtError, 0, mbOK);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "foundation/program_terminator.h"
+
 #include <QApplication>
 
 namespace kovaro {
 
 /// The application object. Errors that reach the event loop (a database error a dialog let through)
 /// do not end the program: they are shown in the error box and the program goes on.
-class KovaroApplication : public QApplication
+/// It is also the program's terminator: ending the program closes every window and leaves the event
+/// loop (or, before the loop runs, lets the start-up see the request and stop).
+class KovaroApplication : public QApplication, public ProgramTerminator
 {
 public:
     KovaroApplication(int& argc, char** argv);
@@ -19,6 +23,8 @@ public:
     /// saves the selection. Called after the database is connected: the Firebird client installs
     /// handlers of its own that would otherwise swallow the signal.
     void installTerminationHandler();
+
+    void terminate() override;
 };
 
 } // namespace kovaro

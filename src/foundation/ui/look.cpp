@@ -210,9 +210,4 @@ QIcon ThemeIcon(const QString& name, QStyle::StandardPixmap fallback)
     return QApplication::style()->standardIcon(fallback);
 }
 
-void ShowHelp(int helpContext)
-{
-    MsgDlg(QStringLiteral("Für dieses Thema ist keine Hilfe installiert."), mtInformation, helpContext, mbOK);
-}
-
 } // namespace kovaro

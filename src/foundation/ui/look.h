@@ -61,7 +61,5 @@ bool ExecOpenDialog(QString& fileName, int& filterIndex);
 /// An icon of the icon theme, or the style's standard icon when the theme lacks it.
 [[nodiscard]] QIcon ThemeIcon(const QString& name, QStyle::StandardPixmap fallback);
 
-/// The help of a dialog's "&Hilfe" button (F1) for a help topic.
-void ShowHelp(int helpContext);
 
 } // namespace kovaro

@@ -1,3 +1,4 @@
+#include "foundation/help.h"
 #include "foundation/ui/netz_ini_dlg.h"
 
 #include "foundation/main_dm.h"
@@ -66,7 +67,7 @@ TNetzIniDlg::TNetzIniDlg(TMain_DM& dm, QWidget* parent) : QDialog(parent), m_dm(
     new QShortcut(QKeySequence(QStringLiteral("Ctrl+V")), this, this, &TNetzIniDlg::OKBtnClick);
     connect(ok, &QPushButton::clicked, this, &TNetzIniDlg::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TNetzIniDlg::CancelBtnClick);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelp(297); });
+    connect(help, &QPushButton::clicked, this, [] { showHelpTopic(297); });
     layout()->setSizeConstraint(QLayout::SetFixedSize); // fixed size: every resize is refused
 }
 

@@ -1,3 +1,4 @@
+#include "foundation/help.h"
 #include "foundation/ui/num_aus_dlg.h"
 
 #include "foundation/free_numbers.h"
@@ -35,7 +36,7 @@ TNumAusDlg::TNumAusDlg(QWidget* parent) : QDialog(parent)
                                         QKeySequence(Qt::Key_F1));
     root->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TNumAusDlg::OKBtnClick);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(m_helpContext); });
+    connect(help, &QPushButton::clicked, this, [this] { showHelpTopic(m_helpContext); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ApplyLookAndFeel(this);
 }

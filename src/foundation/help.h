@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace kovaro {
+
+/// Opens the help page of a topic number (the "&Hilfe" buttons and F1). The help pages install the
+/// handler; without one the user is told that no help is installed for the topic.
+void setHelpHandler(std::function<void(int topic)> handler);
+void showHelpTopic(int topic);
+
+} // namespace kovaro

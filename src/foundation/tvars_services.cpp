@@ -1,0 +1,456 @@
+// The contact, telephony, internet and file services of the global state.
+#include "foundation/contact_target.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/telephony_layer.h"
+#include "foundation/tvars.h"
+#include "foundation/version_check.h"
+#include "foundation/wait_cursor.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkInformation>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace kovaro {
+
+bool KlassikStil = false;
+
+namespace {
+
+TelephonyLayer& telephonyOf(TelephonyLayer* installed)
+{
+    static UnavailableTelephony standIn;
+    return installed ? *installed : standIn;
+}
+
+bool platformReportsOnline()
+{
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        return true; // Qt cannot tell
+    switch (QNetworkInformation::instance()->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+    case QNetworkInformation::Reachability::Local:
+    case QNetworkInformation::Reachability::Site:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString truncated(const QString& s, int length)
+{
+    return s.left(length);
+}
+
+} // namespace
+
+// --- Contacts and telephony ---------------------------------------------------------------------------
+
+void TVars::ContactAction(const QString& text, const QString& name)
+{
+    const ContactTarget target = classifyContact(text);
+    const auto open = [this](const QUrl& url) { return OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url); };
+    switch (target.kind) {
+    case ContactTarget::Kind::NoEntry:
+        MsgDlg(QStringLiteral("Kein Eintrag. Funktion nicht möglich."), mtInformation, 0, mbOK);
+        return;
+    case ContactTarget::Kind::Mail:
+    case ContactTarget::Kind::Web:
+    case ContactTarget::Kind::File:
+        if (!open(target.url))
+            MsgDlg(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(text.trimmed()), mtInformation, 0, mbOK);
+        return;
+    case ContactTarget::Kind::Phone: {
+        const QString number = DialNumber(text);
+        const bool dialled = TapiTelefonie ? telephonyOf(Telefonie).dial(number, name)
+                                           : open(QUrl(QStringLiteral("tel:") + number));
+        if (!dialled)
+            MsgDlg(QStringLiteral("Die Rufnummer %1 kann nicht gewählt werden.").arg(number), mtInformation, 0, mbOK);
+        return;
+    }
+    case ContactTarget::Kind::Refused:
+        MsgDlg(QStringLiteral("\"%1\" kann nicht geöffnet werden.").arg(text.trimmed()), mtInformation, 0, mbOK);
+        return;
+    }
+}
+
+QString TVars::DialNumber(const QString& text) const
+{
+    const QString digits = contactDigits(text);
+    return TapiTelefonie && TapiAmtsvorwahl ? QString::number(TapiAmtsvorwahlNr) + digits : digits;
+}
+
+int64_t TVars::PhoneToNumber(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = contactDigits(text).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+void TVars::SaveTapiTel(int id, const QString& keyColumn, const QString& tel1, const QString& tel2,
+                        const QString& tel3)
+{
+    static const QStringList keyColumns = {QStringLiteral("BID"), QStringLiteral("EID"), QStringLiteral("LIEFID")};
+    if (!keyColumns.contains(keyColumn))
+        throw std::invalid_argument("SaveTapiTel: unknown key column " + keyColumn.toStdString());
+    const QString column = db::quoteIdentifier(keyColumn);
+    db::Connection& c = MainConnection();
+    db::Query find(c, QStringLiteral("SELECT %1 FROM TAPITEL WHERE %1 = :ID").arg(column));
+    find.bind("ID", id);
+    const bool exists = find.execFirst();
+    find.close();
+    db::Query write(c, exists ? QStringLiteral("UPDATE TAPITEL SET TEL1 = :TEL1, TEL2 = :TEL2, TEL3 = :TEL3 WHERE %1 = :ID")
+                                    .arg(column)
+                              : QStringLiteral("INSERT INTO TAPITEL (%1, TEL1, TEL2, TEL3) VALUES (:ID, :TEL1, :TEL2, :TEL3)")
+                                    .arg(column));
+    write.bind("ID", id)
+        .bind("TEL1", double(PhoneToNumber(tel1)))
+        .bind("TEL2", double(PhoneToNumber(tel2)))
+        .bind("TEL3", double(PhoneToNumber(tel3)));
+    write.exec();
+}
+
+void TVars::InitTelefonie(bool releaseOnly)
+{
+    TelephonyLayer& layer = telephonyOf(Telefonie);
+    layer.stop();
+    if (releaseOnly)
+        return;
+    try {
+        layer.start();
+    } catch (const TelephonyError& e) {
+        if (e.message() != u"PHONEERR_BADDEVICEID")
+            MsgDlg(QStringLiteral("Die Initialisierung der TAPI-Telefonie wurde aufgrund eines Fehlers beendet. Überprüfen "
+                                  "Sie die Einstellungen der TAPI-Telefonie im Register Stammdaten - Einstellungen - "
+                                  "Optionen - Register TAPI-Telefonie.\n\nDie Fehlermeldung lautet: ") +
+                       e.message(),
+                   mtWarning, 0, mbOK);
+    }
+}
+
+// --- Internet ------------------------------------------------------------------------------------------
+
+bool TVars::CheckOnline()
+{
+    if (PlatformOnline ? PlatformOnline() : platformReportsOnline())
+        return true;
+    MsgDlg(QStringLiteral("Ihr PC ist nicht online. Stellen Sie zuerst eine Verbindung zum Internet her und wiederholen "
+                          "Sie den Vorgang."),
+           mtInformation, 0, mbOK);
+    return false;
+}
+
+int TVars::CheckNewVersion()
+{
+    WaitCursor busy;
+    try {
+        if (ServiceAdresse.isEmpty())
+            return 255;
+        const auto page = fetchHttpsPage(ServiceAdresse);
+        if (!page)
+            return 255;
+        const ServicePageInfo info = readServicePage(*page);
+        if (!info.markerFound)
+            return 0;
+        if (!info.date)
+            return 255;
+        ServiceDatum = *info.date;
+        return ServiceDatum > ProgrammDatum ? 1 : 0;
+    } catch (...) {
+        return 255;
+    }
+}
+
+QString TVars::GetComputerName()
+{
+    return QSysInfo::machineHostName().trimmed();
+}
+
+// --- Files and folders -----------------------------------------------------------------------------------
+
+bool TVars::BrowseFolder(const QString& title, const QString& startFolder, bool testWrite, QString& folder)
+{
+    const QString chosen = ChooseFolder ? ChooseFolder(title, startFolder) : QString();
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen.endsWith(u'/') ? chosen : chosen + u'/';
+    if (testWrite && !canWriteFolder(folder)) {
+        MsgDlg(QStringLiteral("Sie haben keine Schreibrechte für den Datenordner:\n") + folder +
+                   QStringLiteral("\nBitte stellen Sie die erforderlichen Schreibrechte ein (Administrator verständigen) "
+                                  "oder wählen Sie einen anderen Ordner aus."),
+               mtInformation, 0, mbOK);
+        return false;
+    }
+    return true;
+}
+
+QString TVars::GetWordPath(bool silent) const
+{
+    for (const char* program : {"libreoffice", "soffice", "lowriter"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty())
+            return path;
+    }
+    if (!silent)
+        MsgDlg(QStringLiteral("Es wurde keine Installation von Microsoft Office auf diesem PC gefunden. Bitte wählen Sie "
+                              "Ihre Textverarbeitung manuell aus."),
+               mtInformation, 0, mbOK);
+    return {};
+}
+
+void TVars::ReadTextverarbeitung(bool& intern, QString& pfad) const
+{
+    const IniFile kova(iniPath(ini::KovaIni));
+    intern = kova.ReadBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), true);
+    pfad = kova.ReadString(QStringLiteral("TEXTV"), QStringLiteral("PFAD"), QString());
+}
+
+QString TVars::ToNachweisPfad(const QString& fileName)
+{
+    // Paths are compared as they are: on this platform a folder's name is case-sensitive.
+    const QFileInfo fi(fileName);
+    if (!NachweisPfad.isEmpty() && QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(NachweisPfad))
+        return NachweisPfadMarker + fi.fileName();
+    return fileName;
+}
+
+QString TVars::NextNumberedFileName(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("(1)");
+    const auto insertOne = [](const QString& n, qsizetype at) {
+        QString r = n;
+        r.insert(at < 0 ? n.size() : at, QStringLiteral("(1)"));
+        return r;
+    };
+    if (!name.contains(u'(') || !name.contains(u')'))
+        return insertOne(name, name.indexOf(u'.'));
+    const qsizetype close = name.indexOf(u')');
+    qsizetype start = close;
+    while (start > 0 && name.at(start - 1) >= u'0' && name.at(start - 1) <= u'9')
+        --start;
+    if (start < close) {
+        const qlonglong n = name.mid(start, close - start).toLongLong();
+        QString next = name;
+        next.replace(QStringLiteral("(%1)").arg(n), QStringLiteral("(%1)").arg(n + 1));
+        if (next != name)
+            return next;
+    }
+    return insertOne(name, name.indexOf(u'('));
+}
+
+std::optional<int> TVars::FileNameToNumber(const QString& fileName)
+{
+    bool ok = false;
+    const int n = QFileInfo(fileName).completeBaseName().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// --- Transfer orders and the last postings -----------------------------------------------------------
+
+bool TVars::CreateUeberweisung(int onr, int knr, double betrag, const QString& verwendungszweck, int opnr)
+{
+    db::Connection& c = MainConnection();
+    db::Query house(c, QStringLiteral("SELECT LEVBANKNR, LEVBANKNR2, BSONST FROM OBJEKTE WHERE ONR = :ONR"));
+    house.bind("ONR", onr);
+    int bank = 0;
+    if (house.execFirst())
+        bank = int(house.asInt(house.asInt("BSONST") == 2 && knr > 199999 ? QStringLiteral("LEVBANKNR2")
+                                                                            : QStringLiteral("LEVBANKNR")));
+    house.close();
+
+    QString ageber, agKonto, agBlz, agBank;
+    db::Query b(c, QStringLiteral("SELECT INHABER, KONTO, BLZ, BEZEICHNUNG FROM BANKEN WHERE NR = :NR"));
+    b.bind("NR", bank);
+    if (b.execFirst()) {
+        ageber = b.asString("INHABER");
+        agKonto = b.asString("KONTO");
+        agBlz = b.asString("BLZ");
+        agBank = b.asString("BEZEICHNUNG");
+    }
+    b.close();
+
+    // The payee's bank data: an owner's from his address, a resident's from his own row.
+    QString inhaber, name, vorname, empfBank, empfBlz, empfKonto;
+    db::Query payee(c, knr > 199999
+                           ? QStringLiteral("SELECT A.EKONTOINH AS INHABER, A.ENAME AS NAME, A.EVNAME AS VORNAME, A.EBANK "
+                                            "AS BANK, A.EBLZ AS BLZ, A.EKONTO AS KONTO FROM EIGENTUEMER E JOIN EIGADR A "
+                                            "ON A.EIGNR = E.EIGNR WHERE E.ONR = :IONR AND E.KNR = :IKNR")
+                           : QStringLiteral("SELECT BKONTOINH AS INHABER, BNAME AS NAME, BVNAME AS VORNAME, BBANK AS "
+                                            "BANK, BBLZ AS BLZ, BKONTO AS KONTO FROM BEWOHNER WHERE ONR = :IONR AND "
+                                            "KNR = :IKNR"));
+    payee.bind("IONR", onr).bind("IKNR", knr);
+    if (payee.execFirst()) {
+        inhaber = payee.asString("INHABER");
+        name = payee.asString("NAME");
+        vorname = payee.asString("VORNAME");
+        empfBank = payee.asString("BANK");
+        empfBlz = payee.asString("BLZ");
+        empfKonto = payee.asString("KONTO");
+    }
+    payee.close();
+    // The payee is the account holder, else the person; name and first name with a blank between.
+    const QString empf = truncated(!inhaber.trimmed().isEmpty() ? inhaber : QString(name + u' ' + vorname).trimmed(), 50);
+    if (empf.trimmed().isEmpty() || empfKonto.trimmed().isEmpty() || empfBlz.trimmed().isEmpty() ||
+        empfBank.trimmed().isEmpty())
+        return false;
+
+    const int64_t anr = mainDM ? mainDM->NextGeneratorId(QStringLiteral("AUFTRAG_ANR_GEN"), 1)
+                               : c.nextGeneratorValue(QStringLiteral("AUFTRAG_ANR_GEN"));
+    db::Query ins(c, QStringLiteral(
+                         "INSERT INTO AUFTRAG (ANR, DATUM, AGEBER, AGEBERKONTO, AGEBERBLZ, AGEBERBANK, WSYMBOL, BANKNR, "
+                         "EMPF, EMPFBANK, EMPFBLZ, EMPFKONTO, BETRAG, VZWECK1, AART, ONR, KNR, OP, DRUCKEN) VALUES (:ANR, "
+                         ":DATUM, :AGEBER, :AGEBERKONTO, :AGEBERBLZ, :AGEBERBANK, :WSYMBOL, :BANKNR, :EMPF, :EMPFBANK, "
+                         ":EMPFBLZ, :EMPFKONTO, :BETRAG, :VZWECK1, 1, :ONR, :KNR, :OP, 'J')"));
+    ins.bind("ANR", anr)
+        .bind("DATUM", QDate::currentDate())
+        .bind("AGEBER", ageber)
+        .bind("AGEBERKONTO", agKonto)
+        .bind("AGEBERBLZ", agBlz)
+        .bind("AGEBERBANK", agBank)
+        .bind("WSYMBOL", truncated(GeldSymbol, 5))
+        .bind("BANKNR", bank)
+        .bind("EMPF", empf)
+        .bind("EMPFBANK", truncated(empfBank, 50))
+        .bind("EMPFBLZ", empfBlz)
+        .bind("EMPFKONTO", empfKonto)
+        .bind("BETRAG", db::Decimal::fromDouble(betrag, 2))
+        .bind("VZWECK1", truncated(verwendungszweck, 27))
+        .bind("ONR", onr)
+        .bind("KNR", knr)
+        .bind("OP", opnr > 0 ? db::DbValue(int64_t(opnr)) : db::DbValue());
+    ins.exec();
+    return true;
+}
+
+void TVars::LoadLetzte20(int onr)
+{
+    const IniFile ini(iniPath(ini::Letzte20Ini));
+    const QString section = QString::number(onr);
+    for (int i = 1; i <= 20; ++i)
+        Letzte20[size_t(i)] = ini.ReadInteger(section, QString::number(i), -1);
+}
+
+void TVars::RefreshLetzteBuchungen(const std::function<void(bool)>& busy, int bnr, int force)
+{
+    if (force != 1 && KlassikStil)
+        return;
+    if (busy)
+        busy(true);
+    {
+        WaitCursor cursor;
+        try {
+            if (ReopenLetzteBuchungen)
+                ReopenLetzteBuchungen(bnr);
+        } catch (...) {
+            // A list that cannot be refreshed now shows its old rows; nothing else depends on it.
+        }
+    }
+    if (busy)
+        busy(false);
+}
+
+void TVars::UpdateReportCurrency(const QString& oldSymbol, const QString& newSymbol,
+                                 const std::function<void(const QString&)>& progress)
+{
+    struct HideProgress
+    {
+        const std::function<void(const QString&)>& progress;
+        ~HideProgress()
+        {
+            if (progress)
+                progress(QString());
+        }
+    } hide{progress};
+    WaitCursor cursor;
+    if (!mainDM)
+        throw db::DbError(QStringLiteral("Keine Verbindung zur Berichtsdatenbank."));
+    db::Connection& r = mainDM->IBDatabaseBerichte;
+    std::vector<int> numbers;
+    {
+        db::Query all(r, QStringLiteral("SELECT NR FROM QRREPORT ORDER BY NR"));
+        for (all.exec(); all.next();)
+            numbers.push_back(int(all.asInt("NR")));
+    }
+    const QString from = QStringLiteral("#,##0.00 ") + oldSymbol;
+    const QString to = QStringLiteral("#,##0.00 ") + newSymbol;
+    for (int nr : numbers) {
+        db::Query one(r, QStringLiteral("SELECT NAME, REPORT FROM QRREPORT WHERE NR = :INR"));
+        one.bind("INR", nr);
+        if (!one.execFirst())
+            continue;
+        const QString name = one.asString("NAME");
+        QString layout = one.asString("REPORT");
+        one.close();
+        layout.replace(from, to, Qt::CaseInsensitive);
+        db::Query upd(r, QStringLiteral("UPDATE QRREPORT SET REPORT = :R WHERE NR = :INR"));
+        upd.bind("R", layout).bind("INR", nr).exec();
+        if (progress)
+            progress(QStringLiteral("Aktualisiere Währung ") + newSymbol + QStringLiteral(" in Bericht:\n\n") + name);
+    }
+    r.commitRetaining();
+}
+
+void TVars::RepairEigentuemerNull()
+{
+    db::Connection& c = MainConnection();
+    db::Query missing(c, QStringLiteral("SELECT COUNT(*) AS ANZ FROM EIGENTUEMER WHERE EIGNR IS NULL"));
+    if (!missing.execFirst() || missing.asInt("ANZ") == 0)
+        return;
+    missing.close();
+    db::Query placeholder(c, QStringLiteral("SELECT COUNT(*) AS ANZ FROM EIGADR WHERE EIGNR = -1"));
+    if (placeholder.execFirst() && placeholder.asInt("ANZ") == 0) {
+        placeholder.close();
+        db::Query(c, QStringLiteral("INSERT INTO EIGADR (EIGNR) VALUES (-1)")).exec();
+        c.commitRetaining();
+    }
+    db::Query(c, QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = -1 WHERE EIGNR IS NULL")).exec();
+    c.commitRetaining();
+}
+
+void TVars::SMTPStatus(const QString& text)
+{
+    if (text.contains(QStringLiteral("Error")))
+        SmtpStatusListe << QStringLiteral("SMTP-Status: ") + text;
+    if (SerienbriefStatus)
+        SerienbriefStatus(text);
+}
+
+// --- Mail -------------------------------------------------------------------------------------------------
+
+bool TVars::SendMail(const QString& subject, const QString& body, int count, int index,
+                     const QStringList& attachments, const QStringList& recipients)
+{
+    if (MailSender)
+        return MailSender(subject, body, count, index, attachments, recipients);
+    SmtpStatusListe << QStringLiteral("Der E-Mail-Versand ist in dieser Programmversion noch nicht verfügbar.");
+    return false;
+}
+
+bool TVars::MailClientInstalled() const
+{
+    return MailClientVorhanden ? MailClientVorhanden()
+                               : !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+}
+
+bool TVars::MapiLogon(int)
+{
+    const bool present = MailClientInstalled();
+    if (!present)
+        MsgDlg(QStringLiteral("Auf diesem PC ist kein E-Mail-Programm eingerichtet, an das Kovaro E-Mails übergeben kann."),
+               mtError, 0, mbOK);
+    return present;
+}
+
+void TVars::MapiLogoff() {}
+
+} // namespace kovaro

@@ -1,0 +1,23 @@
+/* The caller index: the phone numbers of residents (BID = BEWOHNER.ID), owner addresses (EID =
+   EIGADR.EIGNR) and contacts (LIEFID = LIEFERAN.KNR), each number as the value of its digits, so that
+   an incoming call's number finds its person. One row per person. */
+CREATE TABLE TAPITEL (
+  TID    INTEGER NOT NULL,
+  BID    INTEGER,
+  EID    INTEGER,
+  LIEFID INTEGER,
+  TEL1   DOUBLE PRECISION,
+  TEL2   DOUBLE PRECISION,
+  TEL3   DOUBLE PRECISION,
+  CONSTRAINT PK_TAPITEL PRIMARY KEY (TID)
+);
+
+CREATE GENERATOR TAPITEL_TID_GEN;
+
+SET TERM ^ ;
+CREATE TRIGGER AI_TAPITEL_TID FOR TAPITEL ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.TID IS NULL) THEN
+    NEW.TID = GEN_ID(TAPITEL_TID_GEN, 1);
+END^
+SET TERM ; ^
