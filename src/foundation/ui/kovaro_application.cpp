@@ -1,6 +1,7 @@
 #include "foundation/ui/kovaro_application.h"
 
 #include "foundation/messages.h"
+#include "foundation/program_terminator.h"
 
 #include <QSocketNotifier>
 
@@ -10,7 +11,13 @@
 
 namespace kovaro {
 
-KovaroApplication::KovaroApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KovaroApplication::KovaroApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Before the first attachment: the database client installs its own SIGTERM/SIGINT handlers, which
+    // only shut its engine down and leave the program running (a modal login would then wait forever),
+    // unless the program already has its own.
+    installTerminationHandler();
+}
 
 bool KovaroApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -36,12 +43,16 @@ void onTerminationSignal(int)
 
 void KovaroApplication::installTerminationHandler()
 {
-    if (g_signalFd[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFd) != 0)
+    if (g_signalFd[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFd) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalFd[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char c;
         [[maybe_unused]] const auto n = ::read(g_signalFd[1], &c, 1);
+        // Through the program's one terminator, so that a start-up still running stops at once.
+        terminateProgram();
         QApplication::closeAllWindows();
         QApplication::quit();
     });

@@ -19,9 +19,10 @@ public:
     /// Shows an error that reached the top level ("Fehler" box with the error text).
     static void showTopLevelError(const QString& text);
 
-    /// SIGTERM and SIGINT (logout, shutdown, Ctrl+C) end the event loop normally, so the exit path
-    /// saves the selection. Called after the database is connected: the Firebird client installs
-    /// handlers of its own that would otherwise swallow the signal.
+    /// SIGTERM and SIGINT (logout, shutdown, Ctrl+C) end the program through its terminator and the
+    /// event loop normally, so the exit path saves the selection. Installed by the constructor, before
+    /// the Firebird client is loaded: the client keeps a handler it finds and otherwise installs its
+    /// own, which swallows the signal. Calling it again does nothing.
     void installTerminationHandler();
 
     void terminate() override;
