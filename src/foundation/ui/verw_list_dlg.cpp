@@ -7,6 +7,7 @@
 #include "foundation/messages.h"
 #include "foundation/smtp_passwords.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/password_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
@@ -27,15 +28,11 @@ namespace {
 
 /// The grid of the list. A plain table view for now; the program's shared grid (layouts saved per
 /// user, the settings menu) takes its place here.
-QTableView* createManagerGrid(QWidget* parent, ManagerListModel* model)
+DataGrid* createManagerGrid(QWidget* parent, ManagerListModel* model)
 {
-    auto* grid = new QTableView(parent);
+    auto* grid = new DataGrid(parent);
+    grid->setObjectName(QStringLiteral("VerwGrid"));
     grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 
@@ -61,7 +58,7 @@ TVerwListDlg::TVerwListDlg(QWidget* parent) : QDialog(parent)
     connect(anmelden, &QPushButton::clicked, this, &TVerwListDlg::AnmeldenClick);
     connect(m_ok, &QPushButton::clicked, this, &TVerwListDlg::OkClick);
     connect(m_abbruch, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+    connect(m_grid, &DataGrid::rowActivated, this, [this] {
         if (m_selection)
             OkClick();
         else
@@ -109,8 +106,8 @@ QString TVerwListDlg::statusText(int panel) const
 
 int TVerwListDlg::currentVerwalter() const
 {
-    const QModelIndex i = m_grid->currentIndex();
-    return i.isValid() ? m_model->rows()[i.row()].nr : -1;
+    const int row = m_grid->currentSourceRow();
+    return row >= 0 && row < int(m_model->rows().size()) ? m_model->rows()[row].nr : -1;
 }
 
 void TVerwListDlg::selectVerwalter(int nr)
@@ -118,8 +115,7 @@ void TVerwListDlg::selectVerwalter(int nr)
     if (m_model->rowCount() == 0)
         return;
     const int row = std::max(0, m_model->rowOf(nr));
-    m_grid->setCurrentIndex(m_model->index(row, 0));
-    m_grid->selectRow(row);
+    m_grid->setCurrentSourceRow(row);
 }
 
 void TVerwListDlg::reload(int positionOn)

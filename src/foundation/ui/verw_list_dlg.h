@@ -4,9 +4,11 @@
 
 class QLabel;
 class QPushButton;
-class QTableView;
+
 
 namespace kovaro {
+
+class DataGrid;
 
 class ManagerListModel;
 class TVerwDatenDlg;
@@ -36,7 +38,7 @@ public:
     /// result: Accepted, Rejected, ResultAnmelden or ResultBeendet.
     int Execute();
 
-    QTableView* grid() const { return m_grid; }
+    DataGrid* grid() const { return m_grid; }
     TVerwDatenDlg* datenDlg() const { return m_daten; }
     [[nodiscard]] QString statusText(int panel) const;
     /// The manager number of the current grid row; -1 when the list is empty.
@@ -56,7 +58,7 @@ private:
     [[nodiscard]] QString loggedInName() const;
 
     ManagerListModel* m_model;
-    QTableView* m_grid;
+    DataGrid* m_grid;
     TVerwDatenDlg* m_daten;
     QPushButton* m_ok;
     QPushButton* m_abbruch;
