@@ -1,5 +1,7 @@
 #include "reports/zahlungsuebersicht.h"
 
+#include "bookkeeping/dm_2.h"
+#include "bookkeeping/konto_klassen.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
@@ -15,12 +17,6 @@ namespace kovaro {
 namespace {
 
 const QDate kOpenEnd(4000, 1, 1);
-
-/// Classes whose balance is debit minus credit; every other class counts credit minus debit.
-bool debitPositive(int klasse)
-{
-    return klasse == 1 || (klasse >= 20 && klasse <= 24) || klasse == 30 || (klasse >= 60 && klasse <= 64);
-}
 
 QDate rowDate(const reports::QueryDataset& rows)
 {
@@ -42,15 +38,14 @@ QString dateText(const QDate& date)
 
 double ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll)
 {
-    // KONTOSALDO_ALT answers in the sign of the account's class: a resident who owes has a positive
-    // balance there, a supplier who is owed money a positive one too.
+    // The stored balance answers in the sign of the account's class: a resident who owes has a
+    // positive balance there, a supplier who is owed money a positive one too.
     db::Query k(conn, QStringLiteral("select KKLASSE from KONTEN where ONR=:ONR and KNR=:KNR"));
     k.bind("ONR", onr).bind("KNR", knr);
     const int klasse = k.execFirst() ? int(k.asInt("KKLASSE")) : 0;
-    db::Query q(conn, QStringLiteral("select SALDO from KONTOSALDO_ALT (:ONR, :KNR, :DTBIS, :BSOLL, :BWDATUM)"));
-    q.bind("ONR", onr).bind("KNR", knr).bind("DTBIS", bis).bind("BSOLL", mitSoll ? "J" : "N").bind("BWDATUM", "N");
-    const double saldo = q.execFirst() ? q.asDouble("SALDO") : 0;
-    const double debit = debitPositive(klasse) ? saldo : -saldo;
+    k.close();
+    const double saldo = DM_2->GetKontoSaldoAlt(onr, int(knr), bis, mitSoll, false).toDouble();
+    const double debit = KontoKlasse::SollSaldo(klasse) ? saldo : -saldo;
     return -debit;
 }
 
