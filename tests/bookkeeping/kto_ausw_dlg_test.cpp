@@ -1,12 +1,17 @@
 #include "books_fixture.h"
 
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "reports/dataset_registry.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
+#include "reports/report_captions.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QLineEdit>
@@ -276,6 +281,70 @@ TEST_F(KtoAuswDlgTest, SideFilterAndOneOpeningSettings)
         dlg->reject();
     });
     EXPECT_FALSE(dlg->ShowKontenAuswahl(2));
+}
+
+TEST_F(KtoAuswDlgTest, OpeningBalanceModeShowsTheOpeningValues)
+{
+    post(1, 1200, 20, 98000, 30, "500,00", 1, nullptr, 1, -1);
+    post(1, 98000, 30, 840, 27, "300,00");
+    post(1, 4000, 1, 1200, 20, "20,00", 1, nullptr, -1, 1);
+    dlg->EBBtn->show();
+    dlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
+    dlg->Vorbereiten(2);
+    dlg->SetBaumAnsicht(false);
+    const auto saldo = [&](int knr) {
+        EXPECT_TRUE(waehle(knr)) << knr;
+        return dlg->model().data(dlg->model().index(dlg->grid()->currentSourceRow(), dlg->model().columnIndex(QStringLiteral("KBRUTTOWJ"))))
+            .toString();
+    };
+    EXPECT_EQ(dlg->model().headerData(dlg->model().columnIndex(QStringLiteral("KBRUTTOWJ")), Qt::Horizontal).toString(),
+              QStringLiteral("Anfangsbestand"));
+    EXPECT_EQ(saldo(1200), QStringLiteral("500,00 €"));
+    EXPECT_EQ(saldo(840), QStringLiteral("-300,00 €")) << "negated for liabilities";
+    EXPECT_EQ(saldo(4000), QStringLiteral("0,00 €"));
+    EXPECT_FALSE(dlg->AbbruchBtn->isVisibleTo(dlg.get())) << "management mode";
+    // Enter closes the picker in management mode, whatever the kind.
+    QTest::keyClick(dlg->grid()->view(), Qt::Key_Return);
+    EXPECT_TRUE(ok());
+
+    dlg->EBBtn->hide();
+    dlg->AuswahlBtn->setText(QStringLiteral("&Auswahl"));
+    dlg->Vorbereiten(2);
+    EXPECT_EQ(saldo(1200), QStringLiteral("480,00 €")) << "the asset account's balance again";
+}
+
+TEST_F(KtoAuswDlgTest, TypingIntoThePickerSearches)
+{
+    dlg->Vorbereiten(2);
+    dlg->SetBaumAnsicht(false);
+    QTest::keyClicks(dlg.get(), QStringLiteral("heiz"));
+    QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Odiaeresis, Qt::NoModifier, QStringLiteral("ö"));
+    QApplication::sendEvent(dlg.get(), &umlaut);
+    EXPECT_EQ(dlg->SuchEdit->text(), QStringLiteral("heizö"));
+    // The fuel account and the supplier "Heizöl Meier".
+    EXPECT_EQ(spalte(QStringLiteral("KNRSTR")), QStringList({QStringLiteral("04100"), QStringLiteral("70001")}));
+    QTest::keyClick(dlg->SuchEdit, Qt::Key_Backspace);
+    EXPECT_GT(dlg->grid()->dataRowCount(), 2) << "the heating advances join";
+}
+
+TEST_F(KtoAuswDlgTest, PrintHandsTheListedAccountsToTheReportSelection)
+{
+    TQRDPrWasDlg auswahl;
+    QRDPrWasDlg = &auswahl;
+    dlg->Vorbereiten(2);
+    dlg->WaehleKnoten(QStringLiteral("Einnahmen"));
+    reports::ReportDataset* gedruckt = nullptr;
+    QTimer::singleShot(0, &auswahl, [&] {
+        gedruckt = reports::dataModuleDatasets().find(QStringLiteral("KontenIBDataSet"));
+        auswahl.AbbruchClick();
+    });
+    dlg->DruckenClick();
+    QRDPrWasDlg = nullptr;
+    EXPECT_EQ(auswahl.Typ, QStringLiteral("BKtoListEdDlg"));
+    EXPECT_EQ(BerichtErg1, QStringLiteral("Sachkonten - Einnahmen"));
+    EXPECT_EQ(BerichtHaus, dlg->windowTitle());
+    ASSERT_EQ(gedruckt, &dm2().KontenIBDataSet);
+    EXPECT_EQ(gedruckt->rowCount(), dlg->grid()->dataRowCount());
 }
 
 } // namespace
