@@ -138,7 +138,7 @@ TEST_F(BankListDlgTest, PickerReturnsTheChosenAccount)
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")});
 }
 
-TEST_F(BankListDlgTest, DeletingAskesAndRefusesLinkedAccounts)
+TEST_F(BankListDlgTest, DeletingAsksAndRefusesLinkedOrPostedAccounts)
 {
     TBankListDlg dlg;
     dlg.BankNr = 11;
@@ -151,7 +151,21 @@ TEST_F(BankListDlgTest, DeletingAskesAndRefusesLinkedAccounts)
                                           "Listen -> Bereich Buchhaltung -> Finanzstatus) ausgewählt wurde.")}));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM BANKEN WHERE NR = 11")), QStringLiteral("1"));
 
+    // An account with postings stays.
+    execSql(mainConn(), QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4000, 'Kosten', 1)"));
+    execSql(mainConn(), QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (1, 1200, 'Giro', 20, 11)"));
+    execSql(mainConn(), QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, BANKNRHABEN) "
+                                       "VALUES (1, 1, 1, 4000, 1200, '2024-01-02', '2024-01-02', 10, 13)"));
+    messages->clear();
     dlg.BankNr = 13;
+    dlg.RefreshList();
+    messages->answer(mrYes);
+    dlg.LoeschenClick();
+    EXPECT_EQ(messages->texts().value(1),
+              QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein bestehendes Haus (Register "
+                             "Listen -> Bereich Buchhaltung -> Finanzstatus) ausgewählt oder noch Buchungen vorhanden sind."));
+    mainConn().rollback();
+
     dlg.RefreshList();
     dlg.LoeschenClick(); // answered No
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM BANKEN WHERE NR = 13")), QStringLiteral("1"));

@@ -295,14 +295,27 @@ void TBankListDlg::LoeschenClick()
             return;
         }
     }
+    const QString abgelehnt = QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein bestehendes Haus "
+                                             "(Register Listen -> Bereich Buchhaltung -> Finanzstatus) ausgewählt oder noch Buchungen "
+                                             "vorhanden sind.");
+    // The database keeps no reference from postings to their asset account, so the postings are
+    // looked for here: deleting the account would leave them naming a bank that is gone.
+    {
+        Query b(conn(), QStringLiteral("select first 1 BNR from BUCHUNG where BANKNRSOLL=:NR or BANKNRHABEN=:NR"));
+        const bool gebucht = b.bind("NR", nr).execFirst();
+        b.close();
+        if (gebucht) {
+            info(abgelehnt);
+            return;
+        }
+    }
     try {
         Query d(conn(), QStringLiteral("DELETE FROM BANKEN WHERE NR = :NR"));
         d.bind("NR", nr).exec();
         conn().commit();
     } catch (const db::DbError&) {
         conn().rollback();
-        info(QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein bestehendes Haus (Register Listen "
-                            "-> Bereich Buchhaltung -> Finanzstatus) ausgewählt oder noch Buchungen vorhanden sind."));
+        info(abgelehnt);
     }
     RefreshList();
 }

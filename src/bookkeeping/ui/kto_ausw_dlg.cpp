@@ -357,6 +357,8 @@ void TKtoAuswDlg::Vorbereiten(int hausArt)
     AbbruchBtn->setVisible(!managementMode());
     sonderSaldenBerechnen();
     ObjektBtn->setVisible(!VorlagenModus && !OhneHausWahl);
+    SpeichernBtn->setVisible(!VorlagenModus);
+    ImportierenBtn->setVisible(!VorlagenModus);
     SuchEdit->clear();
     AlleBtn->setEnabled(false);
     m_model.setCaption(QStringLiteral("KBRUTTOWJ"), ebModus() ? QStringLiteral("Anfangsbestand") : QStringLiteral("Aktuelles WJ/OP"));
