@@ -3,6 +3,8 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "bookkeeping/ui/bank_ort_dlg.h"
+#include "bookkeeping/ui/list_dialogs.h"
+#include "bookkeeping/such_bedingung.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
@@ -31,19 +33,6 @@ namespace {
 
 const QString kBoundsSection = QStringLiteral("TBankListDlg");
 const QString kAuswahl = QStringLiteral("&Auswahl");
-// Longer than any column searched, so cutting a longer text changes no result.
-constexpr int kMaxSuchText = 255;
-
-db::Connection& conn()
-{
-    return Main_DM->IBDatabase1;
-}
-
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 } // namespace
 
 TBankListDlg::TBankListDlg(QWidget* parent) : QDialog(parent)
@@ -207,9 +196,7 @@ void TBankListDlg::RefreshList()
     if (IsSuchText(such)) {
         QStringList teile;
         for (const char* spalte : {"KURZBEZ", "BEZEICHNUNG", "BLZ", "KONTO", "INHABER"})
-            teile << QStringLiteral("POSITION(UPPER(CAST(:SUCH AS VARCHAR(%1) CHARACTER SET UTF8)) IN UPPER(%2)) > 0")
-                         .arg(kMaxSuchText)
-                         .arg(QLatin1String(spalte));
+            teile << TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(%1)").arg(QLatin1String(spalte)));
         sql += QStringLiteral(" and (") + teile.join(QStringLiteral(" or ")) + u')';
     }
     const int hausIndex = HausCombo->currentIndex();
@@ -222,7 +209,7 @@ void TBankListDlg::RefreshList()
         sql += QStringLiteral(" and NR in (select banknr from objbanken where ONR=:ONR)");
     }
     sql += QStringLiteral(" order by KURZBEZ");
-    Query q(conn(), sql);
+    Query q(HauptDatenbank(), sql);
     q.bind("iart", art);
     if (q.hasParam(QStringLiteral("BLZ")))
         q.bind("BLZ", FilterBLZ);
@@ -245,14 +232,6 @@ void TBankListDlg::RefreshList()
         m_grid->goToFirstRow();
 }
 
-bool TBankListDlg::leer()
-{
-    if (m_grid->currentSourceRow() >= 0)
-        return false;
-    info(Vars ? Vars->MsgKeinEintrag : QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich."));
-    return true;
-}
-
 void TBankListDlg::bearbeiten(bool neu)
 {
     if (neu)
@@ -272,13 +251,13 @@ void TBankListDlg::NeuClick()
 
 void TBankListDlg::AendernClick()
 {
-    if (!leer())
+    if (!KeinEintrag(m_grid))
         bearbeiten(false);
 }
 
 void TBankListDlg::LoeschenClick()
 {
-    if (leer())
+    if (KeinEintrag(m_grid))
         return;
     const int nr = int(m_grid->currentValue(QStringLiteral("NR")).toLongLong());
     const QString name = m_grid->currentValue(QStringLiteral("BEZEICHNUNG")).toString().trimmed();
@@ -286,11 +265,11 @@ void TBankListDlg::LoeschenClick()
                mbYesNo) != mrYes)
         return;
     {
-        Query q(conn(), QStringLiteral("select * from objbanken where BANKNR=:BANKNR"));
+        Query q(HauptDatenbank(), QStringLiteral("select * from objbanken where BANKNR=:BANKNR"));
         const bool verknuepft = q.bind("BANKNR", nr).execFirst();
         q.close();
         if (verknuepft) {
-            info(QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein Objekt (siehe Register Listen "
+            Hinweis(QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein Objekt (siehe Register Listen "
                                 "-> Bereich Buchhaltung -> Finanzstatus) ausgewählt wurde."));
             return;
         }
@@ -301,21 +280,21 @@ void TBankListDlg::LoeschenClick()
     // The database keeps no reference from postings to their asset account, so the postings are
     // looked for here: deleting the account would leave them naming a bank that is gone.
     {
-        Query b(conn(), QStringLiteral("select first 1 BNR from BUCHUNG where BANKNRSOLL=:NR or BANKNRHABEN=:NR"));
+        Query b(HauptDatenbank(), QStringLiteral("select first 1 BNR from BUCHUNG where BANKNRSOLL=:NR or BANKNRHABEN=:NR"));
         const bool gebucht = b.bind("NR", nr).execFirst();
         b.close();
         if (gebucht) {
-            info(abgelehnt);
+            Hinweis(abgelehnt);
             return;
         }
     }
     try {
-        Query d(conn(), QStringLiteral("DELETE FROM BANKEN WHERE NR = :NR"));
+        Query d(HauptDatenbank(), QStringLiteral("DELETE FROM BANKEN WHERE NR = :NR"));
         d.bind("NR", nr).exec();
-        conn().commit();
+        HauptDatenbank().commit();
     } catch (const db::DbError&) {
-        conn().rollback();
-        info(abgelehnt);
+        HauptDatenbank().rollback();
+        Hinweis(abgelehnt);
     }
     RefreshList();
 }

@@ -66,7 +66,6 @@ protected:
 
 private:
     [[nodiscard]] bool pickerMode() const;
-    [[nodiscard]] bool leer();
     void bearbeiten(bool neu);
     void sucheBeenden();
 

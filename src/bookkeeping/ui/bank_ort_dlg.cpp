@@ -1,6 +1,7 @@
 #include "bookkeeping/ui/bank_ort_dlg.h"
 
 #include "bookkeeping/ui/bank_ort_e_dlg.h"
+#include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
@@ -22,20 +23,6 @@
 namespace kovaro {
 
 using db::Query;
-
-namespace {
-
-db::Connection& conn()
-{
-    return Main_DM->IBDatabase1;
-}
-
-QString keinEintrag()
-{
-    return Vars ? Vars->MsgKeinEintrag : QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
-}
-
-} // namespace
 
 TBankOrtDlg::TBankOrtDlg(QWidget* parent) : QDialog(parent)
 {
@@ -92,7 +79,7 @@ void TBankOrtDlg::showEvent(QShowEvent* event)
 void TBankOrtDlg::done(int result)
 {
     if (!OhneCommit)
-        conn().commit();
+        HauptDatenbank().commit();
     QDialog::done(result);
 }
 
@@ -101,21 +88,13 @@ void TBankOrtDlg::RefreshList()
     setWindowTitle(Art == 0   ? QStringLiteral("Liste der Bankenbezeichnungen und BLZ")
                    : Art == 1 ? QStringLiteral("Liste der Kassen")
                               : QStringLiteral("Liste der Anlagekonten"));
-    Query q(conn(), QStringLiteral("select * from BANKORT where art =:iART order by Bank"));
+    Query q(HauptDatenbank(), QStringLiteral("select * from BANKORT where art =:iART order by Bank"));
     q.bind("iART", Art);
     m_model.load(q);
     m_grid->setColumnVisible(QStringLiteral("BLZ"), Art != 1);
     m_anzahl->setText(QStringLiteral("Anzahl: %1").arg(m_model.rowCount()));
     if (!m_grid->locate(QStringLiteral("BANK"), Bank) && (BLZ.trimmed().isEmpty() || !m_grid->locate(QStringLiteral("BLZ"), BLZ)))
         m_grid->goToFirstRow();
-}
-
-bool TBankOrtDlg::leer()
-{
-    if (m_grid->currentSourceRow() >= 0)
-        return false;
-    MsgDlg(keinEintrag(), mtInformation, 0, mbOK);
-    return true;
 }
 
 void TBankOrtDlg::bearbeiten(bool neu)
@@ -139,26 +118,26 @@ void TBankOrtDlg::NeuClick()
 
 void TBankOrtDlg::AendernClick()
 {
-    if (!leer())
+    if (!KeinEintrag(m_grid))
         bearbeiten(false);
 }
 
 void TBankOrtDlg::LoeschenClick()
 {
-    if (leer())
+    if (KeinEintrag(m_grid))
         return;
     const QString bank = m_grid->currentValue(QStringLiteral("BANK")).toString();
     if (MsgDlg(QStringLiteral("Möchten Sie den Eintrag ") + bank.trimmed() + QStringLiteral(" wirklich löschen?"), mtConfirmation, 0,
                mbYesNo) != mrYes)
         return;
-    Query q(conn(), QStringLiteral("DELETE FROM BANKORT WHERE BANK = :BANK"));
+    Query q(HauptDatenbank(), QStringLiteral("DELETE FROM BANKORT WHERE BANK = :BANK"));
     q.bind("BANK", bank).exec();
     RefreshList();
 }
 
 void TBankOrtDlg::AuswahlClick()
 {
-    if (leer())
+    if (KeinEintrag(m_grid))
         return;
     Bank = m_grid->currentValue(QStringLiteral("BANK")).toString().trimmed();
     BLZ = m_grid->currentValue(QStringLiteral("BLZ")).toString().trimmed();

@@ -51,7 +51,6 @@ protected:
     void done(int result) override;
 
 private:
-    [[nodiscard]] bool leer();
     void bearbeiten(bool neu);
 
     ResultTableModel m_model;

@@ -2,6 +2,8 @@
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
+#include "bookkeeping/such_bedingung.h"
+#include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
@@ -39,19 +41,6 @@ TKtoAuswDlg* KtoAuswDlg = nullptr;
 namespace {
 
 const QString kAuswahl = QStringLiteral("&Auswahl");
-// Longer than any column searched, so cutting a longer text changes no result.
-constexpr int kMaxSuchText = 255;
-
-db::Connection& conn()
-{
-    return Main_DM->IBDatabase1;
-}
-
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 QString geld(const db::DbValue& v)
 {
     return FormatFloat(QStringLiteral("#,##0.00 ") + (Vars ? Vars->GeldSymbol : QString()), db::toDecimal(v));
@@ -72,7 +61,7 @@ GridLayout designedLayout()
 QSet<int> verknuepfteLieferanten(int onr)
 {
     QSet<int> knrs;
-    db::Query q(conn(), QStringLiteral("select liefknr from liefonrknr where onr=:ONR"));
+    db::Query q(HauptDatenbank(), QStringLiteral("select liefknr from liefonrknr where onr=:ONR"));
     q.bind("ONR", onr).exec();
     while (q.next())
         knrs.insert(int(q.asInt(QStringLiteral("LIEFKNR"))));
@@ -319,10 +308,10 @@ void TKtoAuswDlg::hausVorbereiten(bool immer)
     KontenAnzeige& anzeige = DM_2->KontenInfo;
     if (!immer && anzeige.Haus() == Haus && anzeige.Vorlage() == VorlagenModus)
         return;
-    anzeige.LadeHaus(conn(), Haus, VorlagenModus);
+    anzeige.LadeHaus(HauptDatenbank(), Haus, VorlagenModus);
     if (VorlagenModus)
         return;
-    db::Query q(conn(), QStringLiteral("SELECT OBEZ, OSTRASSE FROM OBJEKTE WHERE ONR = :ONR"));
+    db::Query q(HauptDatenbank(), QStringLiteral("SELECT OBEZ, OSTRASSE FROM OBJEKTE WHERE ONR = :ONR"));
     m_hausCaption = QStringLiteral("Konten Haus ") + QString::number(Haus);
     if (q.bind("ONR", Haus).execFirst())
         m_hausCaption += QStringLiteral(", ") + q.asString(QStringLiteral("OBEZ")).trimmed() + u' ' +
@@ -410,9 +399,9 @@ void TKtoAuswDlg::RefreshKontenListe()
     // The typed text is matched literally: it travels as a parameter and is no pattern.
     const QString such = SuchEdit->text();
     if (!such.isEmpty())
-        sql += QStringLiteral(" and ((POSITION(UPPER(CAST(:SUCH AS VARCHAR(%1) CHARACTER SET UTF8)) IN KNRSTR) > 0) or "
-                              "(POSITION(UPPER(CAST(:SUCH AS VARCHAR(%1) CHARACTER SET UTF8)) IN UPPER(KBEZ)) > 0))")
-                   .arg(kMaxSuchText);
+        sql += QStringLiteral(" and ((%1) or (%2))")
+                   .arg(TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("KNRSTR")),
+                        TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(KBEZ)")));
     AlleBtn->setEnabled(!such.isEmpty());
     sql += QStringLiteral(" order by onr,knr");
 
@@ -439,7 +428,7 @@ void TKtoAuswDlg::RefreshKontenListe()
         ds.setFilter({});
     }
     try {
-        DM_2->KontenInfo.LadeSalden(conn(), ebModus());
+        DM_2->KontenInfo.LadeSalden(HauptDatenbank(), ebModus());
         ds.open();
     } catch (const db::DbError& e) {
         ds.close();
@@ -502,10 +491,8 @@ void TKtoAuswDlg::AuswahlClick()
 {
     const int row = m_grid->currentSourceRow();
     if (row < 0) {
-        if (!managementMode()) {
-            info(Vars ? Vars->MsgKeinEintrag : QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich."));
+        if (!managementMode() && KeinEintrag(m_grid))
             return;
-        }
         accept();
         return;
     }
@@ -513,7 +500,7 @@ void TKtoAuswDlg::AuswahlClick()
     if (!managementMode() && AuswahlArt != 0 && m_baumAnsicht) {
         const QString meldung = KontoAuswahl::ArtPruefung(AuswahlArt, e.Klasse, e.KontoNr, e.RLPos);
         if (!meldung.isEmpty()) {
-            info(meldung);
+            Hinweis(meldung);
             return;
         }
     }
