@@ -115,6 +115,8 @@ TDM_2::TDM_2(TMain_DM& mainDM)
 
 TDM_2::~TDM_2()
 {
+    if (Vars)
+        Vars->SetMusterLand = nullptr;
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
     for (const QString& name : m_registered)
         registry.remove(name);
@@ -122,11 +124,14 @@ TDM_2::~TDM_2()
 
 void TDM_2::setUpDatasets()
 {
-    // "Info" and the balance of an account are computed once per row when the accounts are read.
+    // "Info", the balance and the class letter of an account are computed once per row when the
+    // accounts are read; the shipped chart layouts print them as INFO, SALDO and ART.
     KontenIBDataSet.addCalculatedField(QStringLiteral("INFO"), reports::FieldType::Text);
     KontenIBDataSet.addCalculatedField(QStringLiteral("SALDO"), reports::FieldType::Decimal);
+    KontenIBDataSet.addCalculatedField(QStringLiteral("ART"), reports::FieldType::Text);
     KontenIBDataSet.onCalcFields = [this](QueryDataset& ds) {
         const KontenAnzeige::Konto k = kontoZeile(ds);
+        ds.setValue(QStringLiteral("ART"), KontoKlasse::Buchstabe(k.klasse));
         ds.setValue(QStringLiteral("INFO"), KontenInfo.Info(k));
         ds.setValue(QStringLiteral("SALDO"), KontenInfo.Saldo(k).toDecimal());
     };
@@ -170,6 +175,13 @@ void TDM_2::setUpDatasets()
     BankIBDataSet.setDisplayHandler(QStringLiteral("ONLZULVON"), [onlDatum](const ReportDataset& ds, const DbValue&) {
         return OnlZeitraumText(onlDatum(ds, "ONLZULVON"), onlDatum(ds, "ONLZULBIS"));
     });
+
+    // The chart templates offered are those of the country the settings name.
+    if (Vars)
+        Vars->SetMusterLand = [this](int land) {
+            MusterIBDataSet.setSql(QStringLiteral("select * from musterkr where land=:LAND"));
+            MusterIBDataSet.setParam(QStringLiteral("LAND"), int64_t(land));
+        };
 
     const std::pair<const char*, ReportDataset*> datasets[] = {
         {"BuchIBDataSet", &BuchIBDataSet},         {"BankIBDataSet", &BankIBDataSet},

@@ -1,5 +1,6 @@
 #include "books_fixture.h"
 
+#include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 
@@ -89,6 +90,19 @@ TEST_F(DM2DatasetsTest, MoneyFormatsAndDisplayRulesOfTheAccounts)
         EXPECT_EQ(t("KNRSTR") + u'|' + t("KKLASSE") + u'|' + t("KBRUTTOWJ"), erwartet) << knr;
         konten.close();
     }
+}
+
+TEST_F(DM2DatasetsTest, ChartTemplatesFollowTheCountry)
+{
+    exec(QStringLiteral("INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (1, 'Deutschland', 1)"));
+    exec(QStringLiteral("INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (2, 'Österreich', 2)"));
+    ASSERT_TRUE(Vars->SetMusterLand);
+    Vars->SetMusterLand(2);
+    TDM_2::QueryDataset& muster = dm2().MusterIBDataSet;
+    muster.open();
+    ASSERT_EQ(muster.rowCount(), 1);
+    EXPECT_EQ(db::toString(muster.fieldValue(QStringLiteral("NAME"))), QStringLiteral("Österreich"));
+    muster.close();
 }
 
 TEST(DM2DisplayRules, CodedColumnsAsShown)

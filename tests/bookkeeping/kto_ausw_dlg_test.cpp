@@ -2,6 +2,7 @@
 
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "reports/dataset_registry.h"
+#include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
@@ -345,6 +346,11 @@ TEST_F(KtoAuswDlgTest, PrintHandsTheListedAccountsToTheReportSelection)
     EXPECT_EQ(BerichtHaus, dlg->windowTitle());
     ASSERT_EQ(gedruckt, &dm2().KontenIBDataSet);
     EXPECT_EQ(gedruckt->rowCount(), dlg->grid()->dataRowCount());
+    // What the shipped chart layouts print beside the stored columns.
+    gedruckt->setCurrentRow(0);
+    EXPECT_EQ(db::toString(gedruckt->value(gedruckt->fieldIndex(QStringLiteral("ART")))), QStringLiteral("E"));
+    EXPECT_GE(gedruckt->fieldIndex(QStringLiteral("INFO")), 0);
+    EXPECT_GE(gedruckt->fieldIndex(QStringLiteral("SALDO")), 0);
 }
 
 } // namespace
