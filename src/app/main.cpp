@@ -1,5 +1,6 @@
 // The program block: creates the long-lived objects in their fixed order and runs the event loop.
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
 #include "foundation/keychain_secret_store.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
 
     // The shared dialogs that live for the whole run.
     HausAuswDlg = new THausAuswDlg(&mainWindow);
+    KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
     FileCtrls = new TFileCtrls(&mainWindow);
 
     try {
@@ -96,6 +98,7 @@ int main(int argc, char** argv)
         }
         Vars->LoadStatusSettings();
         Main_DM->SetMoneyDisplayFormats();
+        DM_2->SetMoneyDisplayFormats();
 
         // The login chooses the current manager; a cancel or five wrong passwords end the start.
         TLogInDlg login;
@@ -128,6 +131,8 @@ int main(int argc, char** argv)
     }
     delete HausAuswDlg;
     HausAuswDlg = nullptr;
+    delete KtoAuswDlg;
+    KtoAuswDlg = nullptr;
     delete FileCtrls;
     FileCtrls = nullptr;
     DM_2 = nullptr;

@@ -146,11 +146,6 @@ UstSatzNichtZugeordnet::UstSatzNichtZugeordnet(int onr_, int knr_, double satz_)
 {
 }
 
-TDM_2::TDM_2(TMain_DM& mainDM)
-    : m_mainDM(mainDM)
-{
-}
-
 db::Connection& TDM_2::conn()
 {
     return m_mainDM.IBDatabase1;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "bookkeeping/konten_anzeige.h"
 #include "foundation/key_tables.h"
 #include "foundation/db/db_value.h"
 #include "foundation/money.h"
+#include "reports/query_dataset.h"
 
 #include <QDate>
 #include <QList>
@@ -76,6 +78,22 @@ public:
     double satz;
 };
 
+/// The values of one record, taken by TDM_2::DuplicateRecord: the caller changes the key and
+/// writes the copy.
+class DatensatzKopie
+{
+public:
+    void set(const QString& field, const db::DbValue& value);
+    [[nodiscard]] db::DbValue value(const QString& field) const;
+    [[nodiscard]] const QStringList& fields() const { return m_fields; }
+    /// Inserts the copy into `table` (one of the program's own table names), every value bound.
+    void Post(db::Connection& conn, const QString& table) const;
+
+private:
+    QStringList m_fields;
+    std::vector<db::DbValue> m_values;
+};
+
 /// The bookkeeping data module: the posting writers through which every part of the system writes
 /// postings, target postings and payments, and the balances and open items it asks of them.
 /// The writers never commit; the caller commits its unit of work.
@@ -83,6 +101,34 @@ class TDM_2
 {
 public:
     explicit TDM_2(TMain_DM& mainDM);
+    ~TDM_2();
+    TDM_2(const TDM_2&) = delete;
+    TDM_2& operator=(const TDM_2&) = delete;
+
+    // --- Datasets of the bookkeeping screens (opened by their users with their own statements) -----
+    using QueryDataset = reports::QueryDataset;
+    QueryDataset BuchIBDataSet;
+    QueryDataset BankIBDataSet;
+    QueryDataset BankOrteIBDataSet;
+    QueryDataset KontenIBDataSet;
+    QueryDataset MusterIBDataSet;
+    QueryDataset StammKtoIBDataset;
+    QueryDataset BUschluIBDataSet;
+    QueryDataset EUschluIBDataSet;
+    QueryDataset AuftrIBDataSet;
+    QueryDataset HDBuchIBDataSet;
+    QueryDataset NWIBDataSet;
+    QueryDataset NachweisIBDataSet;
+    QueryDataset TerminIBDataSet;
+    QueryDataset KontakteIBDataSet;
+    QueryDataset LiefONRKNRIBQuery;
+    QueryDataset TempIBQuery;
+    QueryDataset Temp2IBQuery;
+    QueryDataset Temp3IBQuery;
+
+    /// What the accounts dataset shows beside its columns ("Info" and the balance), prepared by the
+    /// account picker for the house it lists.
+    KontenAnzeige KontenInfo;
 
     // Shared state of the posting writer, set by its callers around split writes.
     int SplitModus = 0;        ///< 0 none; 1 first part of a split item or a split payment; 2.. later parts
@@ -147,6 +193,14 @@ public:
     /// Like FillKontenListByFilter with the class-filter `eintrag` of side `seite` (0 residents,
     /// 1 owners, 2 both); the entry after the last one lists every account.
     int FillKontenCombo(QStringList& liste, int eintrag, int aktKonto, int onr, int seite, QList<int>* knrs = nullptr);
+    /// FillHausList for a house choice box: `items` gets the lines, `nummern` the house numbers as
+    /// text. Returns the index of the current house.
+    int FillHausCombo(int bankNr, int& aktHaus, QStringList* items, QStringList* nummern = nullptr);
+    /// The same for the house choice of a ribbon bar.
+    int FillHausBarList(int bankNr, int& aktHaus, QStringList* items, QStringList* nummern = nullptr)
+    {
+        return FillHausCombo(bankNr, aktHaus, items, nummern);
+    }
     /// The statement fragment of class-filter code 0..11 ("" outside).
     [[nodiscard]] static QString KlassenFilterFragment(int code);
     /// The codes a class-filter combo of side `seite` lists, in order.
@@ -163,13 +217,46 @@ public:
     void BookMahngebuehr(int onr, int stufe, int knr, int festKz, int festNr, bool sollstellung, bool festbetrag,
                          bool nachZahlungsarten, const QDate& datum, const QString& text);
 
+    // --- Sample keys, record copy, display ----------------------------------------------------------
+    /// Appends the 99 slots of the loaded allocation-key table (TVars::Schluessel) as the keys of
+    /// house `nr`, or of chart template `nr` with `vorlage`: 1..49 to BUSCHLU, 50..99 to EUSCHLU.
+    void CopyMusterSchluessel(int nr, bool vorlage);
+    /// The values of every field of the dataset's current record.
+    [[nodiscard]] static DatensatzKopie DuplicateRecord(const reports::ReportDataset& dataset);
+    /// "#,##0.00 " + currency symbol on the money columns of the module's datasets.
+    void SetMoneyDisplayFormats();
+
+    // Display rules of the module's columns (what grids and layouts show for a stored value).
+    /// An account number text of at most four characters, left-padded with "0" to five.
+    [[nodiscard]] static QString KNrStrText(const QString& knrStr);
+    /// 1 "Anteilig", 2 "x Tage", 3 "Festbetrag", else "Zähler".
+    [[nodiscard]] static QString SchluesselArtText(int art);
+    /// The meters of a key's mask ("Z1+Z3") when it counts meters ("J"); else empty.
+    [[nodiscard]] static QString SchluesselZaehlerText(const QString& zaehler, int zsumme);
+    /// A VAT rate of posting lists: "#.##%", empty for NULL.
+    [[nodiscard]] static QString MwstText(const db::DbValue& satz);
+    /// The status of a special levy.
+    [[nodiscard]] static QString SonUmlStatusText(int status, const Money& betrag);
+    /// The status of statement arrears (`nachzahlung`) or credits.
+    [[nodiscard]] static QString NKGuthNaStatusText(int status, bool nachzahlung);
+    /// DATEV account "Finanz": "J" when "J".
+    [[nodiscard]] static QString DatevFinanzText(const QString& finanz);
+    /// An online-banking date range "dd.mm - dd.mm"; empty without a start.
+    [[nodiscard]] static QString OnlZeitraumText(const QDate& von, const QDate& bis);
+    /// A document's file name without its folder.
+    [[nodiscard]] static QString DateiText(const QString& pfad);
+    /// A transfer order's "print" column: "J" unless the value is "J".
+    [[nodiscard]] static QString AuftragDruckenText(const QString& drucken);
+
 private:
+    void setUpDatasets();
     db::Connection& conn();
     /// Runs one statement of a deletion and commits it (retaining).
     void loeschSchritt(const QString& sql, std::initializer_list<std::pair<const char*, db::DbValue>> werte);
     void loescheOffenenPosten(int opNr);
     void loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still);
     TMain_DM& m_mainDM;
+    QStringList m_registered;
 };
 
 /// The one instance, created by the program block (and by test fixtures).

@@ -136,6 +136,21 @@ int TDM_2::FillHausList(QStringList& liste, int& aktHaus, int bankNr, QList<int>
     return index;
 }
 
+int TDM_2::FillHausCombo(int bankNr, int& aktHaus, QStringList* items, QStringList* nummern)
+{
+    QStringList zeilen;
+    QList<int> onrs;
+    const int index = FillHausList(zeilen, aktHaus, bankNr, &onrs);
+    if (items)
+        *items = zeilen;
+    if (nummern) {
+        nummern->clear();
+        for (int onr : onrs)
+            nummern->append(QString::number(onr));
+    }
+    return index;
+}
+
 int TDM_2::FillBankList(QStringList& liste, int onr, int art, bool alleHaeuser, QList<int>& nummern, int& aktBank,
                         QList<int>* arten)
 {

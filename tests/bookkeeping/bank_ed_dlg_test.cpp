@@ -100,8 +100,8 @@ TEST_F(BankEdDlgTest, CashBoxMessageSaysEine)
 
 TEST_F(BankEdDlgTest, DirectoryEntryRefusesAKnownSortCodeOnlyWhenNew)
 {
-    execSql(mainConn(), QStringLiteral("INSERT INTO BANKORT (BANK, BLZ, ART) VALUES ('Sparkasse', '10020030', 0)"));
-    execSql(mainConn(), QStringLiteral("INSERT INTO BANKORT (BANK, BLZ, ART) VALUES ('Volksbank', '20030040', 0)"));
+    execSql(mainConn(), QStringLiteral("INSERT INTO BANKORT (BANK, BLZ, ART) VALUES ('Sparkasse', '100 200 30', 0)"));
+    execSql(mainConn(), QStringLiteral("INSERT INTO BANKORT (BANK, BLZ, ART) VALUES ('Volksbank', '200 300 40', 0)"));
     TBankOrtEDlg dlg;
     dlg.BeginNew(0);
     EXPECT_FALSE(dlg.Speichern());
@@ -120,7 +120,7 @@ TEST_F(BankEdDlgTest, DirectoryEntryRefusesAKnownSortCodeOnlyWhenNew)
     edit.BeginEdit(QStringLiteral("Volksbank"));
     edit.Blz->setText(QStringLiteral("10020030"));
     EXPECT_TRUE(edit.Speichern()) << "an existing entry may take a known sort code";
-    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM BANKORT WHERE BLZ = '10020030'")), QStringLiteral("2"));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM BANKORT WHERE BLZ = '100 200 30'")), QStringLiteral("2"));
 
     TBankOrtEDlg kasse;
     kasse.BeginNew(1);

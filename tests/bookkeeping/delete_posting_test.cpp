@@ -16,7 +16,7 @@ protected:
     {
         mainConn().rollback();
         for (const char* sql : {"DELETE FROM BUCHZAHL", "DELETE FROM SLEVBUCH", "DELETE FROM SPLITBUCH", "DELETE FROM BUCHUNG",
-                                "DELETE FROM OBJEKTE WHERE ONR > 0", "DELETE FROM LIEFERAN", "DELETE FROM KONTEN", "DELETE FROM BANKEN"})
+                                "DELETE FROM OBJEKTE WHERE ONR > 0", "DELETE FROM VERWALTER", "DELETE FROM LIEFERAN", "DELETE FROM KONTEN", "DELETE FROM BANKEN"})
             exec(QString::fromLatin1(sql));
         mainConn().commit();
         BooksTest::TearDown();

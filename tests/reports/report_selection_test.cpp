@@ -352,6 +352,7 @@ TEST_F(ReportSelectionTest, AccountPickerPrintsItsListedAccounts)
     konten.appendRow({QStringLiteral("4000"), QStringLiteral("Grundsteuer"), QStringLiteral("K"),
                       QStringLiteral("01 Wohnfläche"), db::Decimal{-31000, 2}});
     konten.setCurrentRow(0);
+    ReportDataset* vorher = dataModuleDatasets().find(QStringLiteral("KontenIBDataSet"));
     ModalDriver driver;
     driver.then([&](QDialog&) {
         EXPECT_EQ(dlg->Typ, QStringLiteral("BKtoListEdDlg"));
@@ -364,7 +365,7 @@ TEST_F(ReportSelectionTest, AccountPickerPrintsItsListedAccounts)
     for (const char* text : {"Alle Konten", "Haus 005->Lindenhof", "Girokonto Sparkasse", "12.345,50", "-310,00",
                              "01 Wohnfläche", "Anzahl Konten: 2"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(text))) << text;
-    EXPECT_EQ(dataModuleDatasets().find(QStringLiteral("KontenIBDataSet")), nullptr) << "registered for the run only";
+    EXPECT_EQ(dataModuleDatasets().find(QStringLiteral("KontenIBDataSet")), vorher) << "registered for the run only";
 
     driver.then([&](QDialog&) {
         EXPECT_EQ(dlg->Typ, QStringLiteral("TBStammKto"));

@@ -1,6 +1,7 @@
 #include "bookkeeping/ui/bank_ed_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
@@ -20,20 +21,6 @@
 namespace kovaro {
 
 using db::Query;
-
-namespace {
-
-db::Connection& conn()
-{
-    return Main_DM->IBDatabase1;
-}
-
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-} // namespace
 
 TBankEdDlg::TBankEdDlg(QWidget* parent) : QDialog(parent)
 {
@@ -112,7 +99,7 @@ void TBankEdDlg::BeginEdit(int nr)
 {
     m_neu = false;
     m_nr = nr;
-    Query q(conn(), QStringLiteral("SELECT * FROM BANKEN WHERE NR = :NR"));
+    Query q(HauptDatenbank(), QStringLiteral("SELECT * FROM BANKEN WHERE NR = :NR"));
     if (q.bind("NR", nr).execFirst()) {
         Art = int(q.asInt(QStringLiteral("ART")));
         KurzBez->setText(q.asString(QStringLiteral("KURZBEZ")).trimmed());
@@ -160,7 +147,7 @@ void TBankEdDlg::listeOeffnen()
 
 bool TBankEdDlg::kurzBezEindeutig() const
 {
-    Query q(conn(), m_neu ? QStringLiteral("select NR from banken where KurzBez = :KB")
+    Query q(HauptDatenbank(), m_neu ? QStringLiteral("select NR from banken where KurzBez = :KB")
                           : QStringLiteral("select NR from banken where KurzBez = :KB and NR <> :NR"));
     q.bind("KB", KurzBez->text().trimmed());
     if (!m_neu)
@@ -173,15 +160,15 @@ bool TBankEdDlg::kurzBezEindeutig() const
 bool TBankEdDlg::Speichern()
 {
     if (KurzBez->text().trimmed().isEmpty()) {
-        info(QStringLiteral("Bitte geben Sie eine Kurzbezeichnung ein."));
+        Hinweis(QStringLiteral("Bitte geben Sie eine Kurzbezeichnung ein."));
         return false;
     }
     if (Art == 0 && Konto->text().trimmed().isEmpty()) {
-        info(QStringLiteral("Bitte geben Sie eine Konto-Nr. ein."));
+        Hinweis(QStringLiteral("Bitte geben Sie eine Konto-Nr. ein."));
         return false;
     }
     if (Bezeichnung->text().trimmed().isEmpty()) {
-        info(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließeden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
+        Hinweis(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließeden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
              + RahmenTitel() + QStringLiteral(" aus."));
         listeOeffnen();
         return false;
@@ -200,7 +187,7 @@ bool TBankEdDlg::Speichern()
     };
     if (m_neu) {
         m_nr = int(Main_DM->NextGeneratorId(QStringLiteral("BANKEN_NR_GEN")));
-        Query q(conn(), QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, BLZ, KONTO, INHABER, STR, PLZORT, KSTAND, "
+        Query q(HauptDatenbank(), QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, BLZ, KONTO, INHABER, STR, PLZORT, KSTAND, "
                                        "KAUSZUGNR, KAUSZUGBLATT, DATEVKNR) VALUES (:NR, :ART, :KURZBEZ, :BEZ, :BLZ, :KONTO, :INHABER, "
                                        ":STR, :PLZORT, 0, :KAN, :KAB, :DATEVKNR)"));
         q.bind("DATEVKNR", Art == 0 ? 1800 : 1600).bind("ART", Art);
@@ -208,20 +195,20 @@ bool TBankEdDlg::Speichern()
         q.bind("KONTO", wert(Konto)).bind("INHABER", wert(Inhaber)).bind("STR", wert(Str)).bind("PLZORT", wert(PlzOrt));
         q.bind("KAN", zahl(KAuszugNr)).bind("KAB", zahl(KAuszugBlatt)).exec();
     } else {
-        Query q(conn(), QStringLiteral("UPDATE BANKEN SET KURZBEZ = :KURZBEZ, BEZEICHNUNG = :BEZ, BLZ = :BLZ, KONTO = :KONTO, "
+        Query q(HauptDatenbank(), QStringLiteral("UPDATE BANKEN SET KURZBEZ = :KURZBEZ, BEZEICHNUNG = :BEZ, BLZ = :BLZ, KONTO = :KONTO, "
                                        "INHABER = :INHABER, STR = :STR, PLZORT = :PLZORT, KAUSZUGNR = :KAN, KAUSZUGBLATT = :KAB "
                                        "WHERE NR = :NR"));
         q.bind("NR", m_nr).bind("KURZBEZ", wert(KurzBez)).bind("BEZ", wert(Bezeichnung)).bind("BLZ", wert(Blz));
         q.bind("KONTO", wert(Konto)).bind("INHABER", wert(Inhaber)).bind("STR", wert(Str)).bind("PLZORT", wert(PlzOrt));
         q.bind("KAN", zahl(KAuszugNr)).bind("KAB", zahl(KAuszugBlatt)).exec();
     }
-    conn().commit();
+    HauptDatenbank().commit();
     return true;
 }
 
 void TBankEdDlg::Abbrechen()
 {
-    conn().commit();
+    HauptDatenbank().commit();
 }
 
 } // namespace kovaro

@@ -49,6 +49,9 @@ public:
     TEnterEdit* KAuszugNr = nullptr;
     TEnterEdit* KAuszugBlatt = nullptr;
 
+    /// The account edited (after saving a new one: its new number); -1 before.
+    [[nodiscard]] int Nr() const { return m_nr; }
+
     /// "Bankkonto", "Kasse" or "Anlagekonto".
     [[nodiscard]] QString RahmenTitel() const;
 

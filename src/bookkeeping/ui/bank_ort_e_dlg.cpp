@@ -2,11 +2,14 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
+#include "reports/u1_dm.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -30,6 +33,7 @@ TBankOrtEDlg::TBankOrtEDlg(QWidget* parent) : QDialog(parent)
     Blz->setMaxLength(10);
     m_blzLabel = new QLabel(QStringLiteral("BLZ:"), this);
     form->addRow(m_blzLabel, Blz);
+    connect(Blz, &QLineEdit::editingFinished, this, &TBankOrtEDlg::BlzVerlassen);
     KurzBez = new TEnterEdit(this);
     KurzBez->setMaxLength(10);
     form->addRow(new QLabel(QStringLiteral("Kurzbezeichnung:"), this), KurzBez);
@@ -48,6 +52,24 @@ void TBankOrtEDlg::anpassen()
     m_bankLabel->setText(Art == 0 ? QStringLiteral("Kreditinstitut:") : QStringLiteral("Bezeichnung:"));
     Blz->setVisible(Art != 1);
     m_blzLabel->setVisible(Art != 1);
+    // German sort codes are entered in their printed groups; the blanks are stored with them.
+    const int land = Vars ? Vars->Land : 1;
+    const QString maske = land == 2 || land == 3 ? QString() : QStringLiteral("999 999 99;_");
+    if (Blz->inputMask() != maske)
+        Blz->setInputMask(maske);
+}
+
+void TBankOrtEDlg::BlzVerlassen()
+{
+    if (!U1_DM || Blz->text().trimmed().isEmpty())
+        return;
+    QString bank = Bank->text().trimmed();
+    try {
+        if (U1_DM->UpdateBankNameFromBLZ(Blz->text(), bank))
+            Bank->setText(bank);
+    } catch (const db::DbError&) {
+        // Without the sort-code table (it comes with online banking) there is nothing to offer.
+    }
 }
 
 void TBankOrtEDlg::BeginNew(int art)
@@ -55,10 +77,10 @@ void TBankOrtEDlg::BeginNew(int art)
     Art = art;
     m_neu = true;
     m_alteBank.clear();
+    anpassen();
     Bank->clear();
     Blz->clear();
     KurzBez->clear();
-    anpassen();
 }
 
 void TBankOrtEDlg::BeginEdit(const QString& bank)
@@ -68,6 +90,7 @@ void TBankOrtEDlg::BeginEdit(const QString& bank)
     Query q(Main_DM->IBDatabase1, QStringLiteral("SELECT * FROM BANKORT WHERE BANK = :BANK"));
     if (q.bind("BANK", bank).execFirst()) {
         Art = int(q.asInt(QStringLiteral("ART")));
+        anpassen();
         Bank->setText(q.asString(QStringLiteral("BANK")).trimmed());
         Blz->setText(q.asString(QStringLiteral("BLZ")).trimmed());
         KurzBez->setText(q.asString(QStringLiteral("KURZBEZ")).trimmed());

@@ -24,6 +24,9 @@ public:
     /// The checks of saving in their order; on success the row is written.
     bool Speichern();
 
+    /// Leaving the sort code offers the bank name of the sort-code table.
+    void BlzVerlassen();
+
     TEnterEdit* Bank = nullptr;
     TEnterEdit* Blz = nullptr;
     TEnterEdit* KurzBez = nullptr;

@@ -1,0 +1,102 @@
+#include "bookkeeping/dataset_table_model.h"
+
+#include "foundation/result_table_model.h"
+#include "reports/report_dataset.h"
+
+namespace kovaro {
+
+DatasetTableModel::DatasetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DatasetTableModel::load(reports::ReportDataset& dataset)
+{
+    beginResetModel();
+    m_columns.clear();
+    m_values.clear();
+    m_texts.clear();
+    std::vector<int> felder;
+    if (m_fields.isEmpty()) {
+        for (int f = 0; f < dataset.fieldCount(); ++f)
+            felder.push_back(f);
+    } else {
+        for (const QString& name : m_fields)
+            felder.push_back(dataset.fieldIndex(name));
+    }
+    for (int f : felder)
+        m_columns << (f < 0 ? m_fields[qsizetype(m_columns.size())] : dataset.fieldName(f)).toUpper();
+    const int aktuell = dataset.currentRow();
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        dataset.setCurrentRow(r);
+        std::vector<db::DbValue> werte;
+        QStringList texte;
+        for (int f : felder) {
+            werte.push_back(f < 0 ? db::DbValue() : dataset.value(f));
+            texte << (f < 0 ? QString() : dataset.displayText(f));
+        }
+        m_values.push_back(std::move(werte));
+        m_texts.push_back(texte);
+    }
+    if (aktuell >= 0)
+        dataset.setCurrentRow(aktuell);
+    endResetModel();
+}
+
+void DatasetTableModel::clear()
+{
+    beginResetModel();
+    m_values.clear();
+    m_texts.clear();
+    endResetModel();
+}
+
+void DatasetTableModel::setCaption(const QString& column, const QString& caption)
+{
+    m_captions.insert(column.toUpper(), caption);
+}
+
+int DatasetTableModel::columnIndex(const QString& name) const
+{
+    return int(m_columns.indexOf(name.toUpper()));
+}
+
+db::DbValue DatasetTableModel::value(int row, const QString& column) const
+{
+    const int c = columnIndex(column);
+    if (row < 0 || row >= rowCount() || c < 0)
+        return {};
+    return m_values[size_t(row)][size_t(c)];
+}
+
+int DatasetTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_values.size());
+}
+
+int DatasetTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_texts[size_t(index.row())][index.column()];
+    if (role == Qt::EditRole)
+        return toVariant(m_values[size_t(index.row())][size_t(index.column())]);
+    return {};
+}
+
+QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString name = m_columns[section];
+    if (role == ColumnNameRole)
+        return name;
+    if (role == Qt::DisplayRole)
+        return m_captions.value(name, name);
+    return {};
+}
+
+} // namespace kovaro

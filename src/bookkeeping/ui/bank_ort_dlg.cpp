@@ -1,0 +1,162 @@
+#include "bookkeeping/ui/bank_ort_dlg.h"
+
+#include "bookkeeping/ui/bank_ort_e_dlg.h"
+#include "bookkeeping/ui/list_dialogs.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
+#include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/enter_edit.h"
+#include "foundation/ui/grid_setup.h"
+#include "foundation/ui/look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kovaro {
+
+using db::Query;
+
+TBankOrtDlg::TBankOrtDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("BankOrtDlg"));
+    resize(560, 460);
+    m_model.setCaption(QStringLiteral("BANK"), QStringLiteral("Bezeichnung"));
+    m_model.setCaption(QStringLiteral("BLZ"), QStringLiteral("BLZ"));
+    auto* root = new QVBoxLayout(this);
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGridBankOrt"));
+    m_grid->setModel(&m_model);
+    GridLayout layout;
+    layout.columns = {{QStringLiteral("BANK"), 0, 300, true}, {QStringLiteral("BLZ"), 1, 120, true},
+                      {QStringLiteral("KURZBEZ"), 2, 80, false}, {QStringLiteral("ART"), 3, 40, false}};
+    m_grid->applyLayout(layout);
+    root->addWidget(m_grid, 1);
+    auto* knoepfe = new QHBoxLayout;
+    QPushButton* neu = AddDialogButton(this, knoepfe, QStringLiteral("&Neu"), QStringLiteral("NeuBtn"), QKeySequence(QStringLiteral("Ctrl+N")));
+    QPushButton* aendern = AddDialogButton(this, knoepfe, QStringLiteral("&Ändern"), QStringLiteral("AendernBtn"));
+    QPushButton* loeschen = AddDialogButton(this, knoepfe, QStringLiteral("&Löschen"), QStringLiteral("LoeschenBtn"));
+    knoepfe->addStretch();
+    QPushButton* auswahl = AddDialogButton(this, knoepfe, QStringLiteral("&Auswahl"), QStringLiteral("AuswahlBtn"));
+    QPushButton* abbruch = AddDialogButton(this, knoepfe, QStringLiteral("A&bbruch"), QStringLiteral("CancelBtn"),
+                                           QKeySequence(QStringLiteral("Ctrl+B")));
+    root->addLayout(knoepfe);
+    QLabel* panels[1] = {};
+    root->addLayout(statusPanels(this, panels, 1));
+    m_anzahl = panels[0];
+    m_editor = new TBankOrtEDlg(this);
+    EditorZeigen = [](TBankOrtEDlg& editor) { return editor.exec() == QDialog::Accepted; };
+
+    connect(neu, &QPushButton::clicked, this, &TBankOrtDlg::NeuClick);
+    connect(aendern, &QPushButton::clicked, this, &TBankOrtDlg::AendernClick);
+    connect(loeschen, &QPushButton::clicked, this, &TBankOrtDlg::LoeschenClick);
+    connect(auswahl, &QPushButton::clicked, this, &TBankOrtDlg::AuswahlClick);
+    connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &DataGrid::rowActivated, this, &TBankOrtDlg::AendernClick);
+    ApplyLookAndFeel(this);
+    RestoreGridLayout(m_grid);
+}
+
+TBankOrtDlg::~TBankOrtDlg()
+{
+    SaveGridLayout(m_grid);
+}
+
+void TBankOrtDlg::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        RefreshList();
+    QDialog::showEvent(event);
+}
+
+void TBankOrtDlg::done(int result)
+{
+    if (!OhneCommit)
+        HauptDatenbank().commit();
+    QDialog::done(result);
+}
+
+void TBankOrtDlg::RefreshList()
+{
+    setWindowTitle(Art == 0   ? QStringLiteral("Liste der Bankenbezeichnungen und BLZ")
+                   : Art == 1 ? QStringLiteral("Liste der Kassen")
+                              : QStringLiteral("Liste der Anlagekonten"));
+    Query q(HauptDatenbank(), QStringLiteral("select * from BANKORT where art =:iART order by Bank"));
+    q.bind("iART", Art);
+    m_model.load(q);
+    m_grid->setColumnVisible(QStringLiteral("BLZ"), Art != 1);
+    m_anzahl->setText(QStringLiteral("Anzahl: %1").arg(m_model.rowCount()));
+    if (!m_grid->locate(QStringLiteral("BANK"), Bank) && (BLZ.trimmed().isEmpty() || !m_grid->locate(QStringLiteral("BLZ"), BLZ)))
+        m_grid->goToFirstRow();
+}
+
+void TBankOrtDlg::bearbeiten(bool neu)
+{
+    if (neu)
+        m_editor->BeginNew(Art);
+    else
+        m_editor->BeginEdit(m_grid->currentValue(QStringLiteral("BANK")).toString());
+    if (!EditorZeigen(*m_editor))
+        return;
+    Bank = m_editor->Bank->text().trimmed();
+    BLZ = QString();
+    RefreshList();
+}
+
+void TBankOrtDlg::NeuClick()
+{
+    // The directory may be empty; only a choice needs an entry.
+    bearbeiten(true);
+}
+
+void TBankOrtDlg::AendernClick()
+{
+    if (!KeinEintrag(m_grid))
+        bearbeiten(false);
+}
+
+void TBankOrtDlg::LoeschenClick()
+{
+    if (KeinEintrag(m_grid))
+        return;
+    const QString bank = m_grid->currentValue(QStringLiteral("BANK")).toString();
+    if (MsgDlg(QStringLiteral("Möchten Sie den Eintrag ") + bank.trimmed() + QStringLiteral(" wirklich löschen?"), mtConfirmation, 0,
+               mbYesNo) != mrYes)
+        return;
+    Query q(HauptDatenbank(), QStringLiteral("DELETE FROM BANKORT WHERE BANK = :BANK"));
+    q.bind("BANK", bank).exec();
+    RefreshList();
+}
+
+void TBankOrtDlg::AuswahlClick()
+{
+    if (KeinEintrag(m_grid))
+        return;
+    Bank = m_grid->currentValue(QStringLiteral("BANK")).toString().trimmed();
+    BLZ = m_grid->currentValue(QStringLiteral("BLZ")).toString().trimmed();
+    KurzBez = m_grid->currentValue(QStringLiteral("KURZBEZ")).toString().trimmed();
+    accept();
+}
+
+bool BankOrtWaehlen(QWidget* parent, int art, QString& bank, QString& blz, bool ohneCommit)
+{
+    TBankOrtDlg dlg(parent);
+    dlg.Art = art;
+    dlg.Bank = bank;
+    dlg.BLZ = blz;
+    dlg.OhneCommit = ohneCommit;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    bank = dlg.Bank;
+    blz = dlg.BLZ;
+    return true;
+}
+
+} // namespace kovaro
