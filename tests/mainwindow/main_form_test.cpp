@@ -453,3 +453,32 @@ TEST_F(MainFormTest, ViewChoiceRefillsTheAccountsOfTheOpenItemsList)
 }
 
 } // namespace kovaro::test
+
+namespace kovaro::test {
+
+TEST_F(MainFormTest, SettlementTabFollowsTheHouseOfItsCombo)
+{
+    int refreshes = 0;
+    main->callSites.RefreshAbrechnungPage = [&] { ++refreshes; };
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(1, true);
+    main->SetRibbonTab(3);
+    EXPECT_EQ(main->RibbonPageIndex(), 3);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(main->ribbon()->group(3, QStringLiteral("WEG"))->isHidden()) << "a rental house has no WEG group";
+    QComboBox* combo = main->dxComboHausBoxAbr();
+    EXPECT_TRUE(combo->currentText().startsWith(QStringLiteral("001")));
+
+    combo->setCurrentIndex(combo->findText(QStringLiteral("002"), Qt::MatchStartsWith));
+    EXPECT_EQ(Vars->AktObjekt, 2);
+    EXPECT_EQ(AktHausArt, 1);
+    EXPECT_EQ(refreshes, 2);
+    main->SetRibbonTab(0);
+    EXPECT_EQ(main->cxBarHausName()->text(), QStringLiteral("002-Am Park 2")) << "the tree follows the house chosen there";
+    EXPECT_EQ(main->stammdatenForm()->tree()->currentIndex().data().toString(), QStringLiteral("001")); // its first unit
+    main->SetRibbonTab(3);
+    EXPECT_FALSE(main->ribbon()->group(3, QStringLiteral("WEG"))->isHidden());
+}
+
+} // namespace kovaro::test

@@ -32,6 +32,14 @@ namespace kovaro {
 namespace {
 
 const QString kSection = QStringLiteral("VOREINSTELLUNEN"); // spelled so in every KOVA.INI
+// The tree's columns name what the current row shows: a house or a unit.
+const QStringList kHausSpalten = {QStringLiteral("Obj."),    QStringLiteral("Bezeichnung"), QStringLiteral("Strasse"),
+                                  QStringLiteral("PLZ Ort"), QStringLiteral("Art"),         QStringLiteral("Hausmeister"),
+                                  QStringLiteral("Tel. Hausmeister")};
+const QStringList kEinheitSpalten = {QStringLiteral("Whg.Nr."),         QStringLiteral("Bezeichnung"),
+                                     QStringLiteral("Name Bewohner"),   QStringLiteral("Name Eigentümer"),
+                                     QStringLiteral("Art"),             QStringLiteral("Tel. Bewohner"),
+                                     QStringLiteral("Tel. Eigentümer")};
 constexpr int kOnrRole = Qt::UserRole + 1;
 constexpr int kEnrRole = Qt::UserRole + 2; ///< 0 on a house row
 
@@ -103,6 +111,12 @@ TStammdatenForm::TStammdatenForm(TMain& main, QWidget* host) : QWidget(host), m_
     v->addWidget(m_notebook);
     ApplyLookAndFeel(this);
     m_expanded = kovaIni().ReadBool(kSection, QStringLiteral("OEXPANDED"), false);
+    // Another tab may have made another house current meanwhile.
+    if (U2_DM && U2_DM->ListsOpen() && Vars && U2_DM->AktObjektZeile() && U2_DM->AktObjektZeile()->onr != Vars->AktObjekt) {
+        const int row = U2_DM->FindObjekt(Vars->AktObjekt);
+        if (row >= 0)
+            U2_DM->SetObjektRow(row);
+    }
     ReloadTree();
 }
 
@@ -158,9 +172,7 @@ QWidget* TStammdatenForm::buildTreePage()
     v->addWidget(m_topBar);
 
     m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Obj."), QStringLiteral("Bezeichnung"), QStringLiteral("Strasse"),
-                                        QStringLiteral("PLZ Ort"), QStringLiteral("Art"), QStringLiteral("Hausmeister"),
-                                        QStringLiteral("Tel. Hausmeister")});
+    m_model->setHorizontalHeaderLabels(kHausSpalten);
     m_tree = new QTreeView(page);
     m_tree->setObjectName(QStringLiteral("cxGridObjekte"));
     m_tree->setModel(m_model);
@@ -366,6 +378,7 @@ void TStammdatenForm::ReloadTree()
         m_model->appendRow(empty);
     }
     ExpandAll(m_expanded);
+    m_model->setHorizontalHeaderLabels(current.parent().isValid() ? kEinheitSpalten : kHausSpalten);
     if (current.isValid()) {
         m_tree->expand(current.parent().isValid() ? current.parent() : current);
         m_tree->setCurrentIndex(current);
@@ -397,6 +410,7 @@ void TStammdatenForm::onCurrentChanged()
         return;
     const int onr = index.data(kOnrRole).toInt();
     const int enr = index.data(kEnrRole).toInt();
+    m_model->setHorizontalHeaderLabels(enr > 0 ? kEinheitSpalten : kHausSpalten);
     U2_DM->SetObjektRow(U2_DM->FindObjekt(onr));
     if (enr > 0)
         U2_DM->SetEinheitRow(U2_DM->FindEinheit(enr));
