@@ -37,46 +37,68 @@ const QString kWhgListSql = QStringLiteral(
     "wohnung.onr = eigentuemer.onr and wohnung.eknr = eigentuemer.knr and "
     "eigentuemer.eignr=eigadr.eignr and objekte.onr=wohnung.onr");
 
-QString trimmedText(const db::Query& q, const QString& column)
+/// Reads the named text columns of the query's row, trimmed, into the row's fields.
+template <typename Row>
+void readTexts(const db::Query& q, Row& row, std::initializer_list<std::pair<QString Row::*, const char*>> fields)
 {
-    return q.asString(column).trimmed();
+    for (const auto& [member, column] : fields)
+        row.*member = q.asString(QString::fromLatin1(column)).trimmed();
+}
+
+int readInt(const db::Query& q, const char* column)
+{
+    return int(q.asInt(QString::fromLatin1(column)));
+}
+
+ObjektZeile objektZeile(const db::Query& q)
+{
+    ObjektZeile z;
+    z.onr = readInt(q, "ONR");
+    z.bsonst = readInt(q, "BSONST");
+    readTexts<ObjektZeile>(q, z,
+                           {{&ObjektZeile::obez, "OBEZ"}, {&ObjektZeile::ostrasse, "OSTRASSE"}, {&ObjektZeile::oplzort, "OPLZORT"},
+                            {&ObjektZeile::art, "ART"}, {&ObjektZeile::hmname, "HMNAME"}, {&ObjektZeile::hmtel, "HMTEL"}});
+    return z;
+}
+
+EinheitZeile einheitZeile(const db::Query& q)
+{
+    using E = EinheitZeile;
+    E z;
+    z.onr = readInt(q, "ONR");
+    z.enr = readInt(q, "ENR");
+    readTexts<E>(q, z,
+                 {{&E::ebez, "EBEZ"}, {&E::art, "ART"}, {&E::bname, "BNAME"}, {&E::ename, "ENAME"}, {&E::btel, "BTEL"},
+                  {&E::etel1, "ETEL1"}, {&E::bname2, "BNAME2"}, {&E::ename2, "ENAME2"}, {&E::btel2, "BTEL2"},
+                  {&E::etel2, "ETEL2"}, {&E::bhandy, "BHANDY"}, {&E::ehandy, "EHANDY"}});
+    return z;
 }
 
 HausListZeile hausListZeile(const db::Query& q)
 {
-    HausListZeile z;
-    z.onr = int(q.asInt(QStringLiteral("ONR")));
-    z.obez = trimmedText(q, QStringLiteral("OBEZ"));
-    z.ostrasse = trimmedText(q, QStringLiteral("OSTRASSE"));
-    z.art = trimmedText(q, QStringLiteral("ART"));
-    z.hmname = trimmedText(q, QStringLiteral("HMNAME"));
-    z.hmtel = trimmedText(q, QStringLiteral("HMTEL"));
-    z.oplzort = trimmedText(q, QStringLiteral("OPLZORT"));
+    using H = HausListZeile;
+    H z;
+    z.onr = readInt(q, "ONR");
+    readTexts<H>(q, z,
+                 {{&H::obez, "OBEZ"}, {&H::ostrasse, "OSTRASSE"}, {&H::art, "ART"}, {&H::hmname, "HMNAME"},
+                  {&H::hmtel, "HMTEL"}, {&H::oplzort, "OPLZORT"}});
     return z;
 }
 
 WhgListZeile whgListZeile(const db::Query& q)
 {
-    WhgListZeile z;
-    z.onr = int(q.asInt(QStringLiteral("ONR")));
-    z.enr = int(q.asInt(QStringLiteral("ENR")));
-    z.ebez = trimmedText(q, QStringLiteral("EBEZ"));
-    z.art = trimmedText(q, QStringLiteral("ART"));
-    z.bname = trimmedText(q, QStringLiteral("BNAME"));
-    z.bname2 = trimmedText(q, QStringLiteral("BNAME2"));
-    z.bvname = trimmedText(q, QStringLiteral("BVNAME"));
-    z.btel = trimmedText(q, QStringLiteral("BTEL"));
-    z.btel2 = trimmedText(q, QStringLiteral("BTEL2"));
-    z.bhandy = trimmedText(q, QStringLiteral("BHANDY"));
-    z.ename = trimmedText(q, QStringLiteral("ENAME"));
-    z.ename2 = trimmedText(q, QStringLiteral("ENAME2"));
-    z.evname = trimmedText(q, QStringLiteral("EVNAME"));
-    z.etel1 = trimmedText(q, QStringLiteral("ETEL1"));
-    z.etel2 = trimmedText(q, QStringLiteral("ETEL2"));
-    z.ehandy = trimmedText(q, QStringLiteral("EHANDY"));
+    using W = WhgListZeile;
+    W z;
+    z.onr = readInt(q, "ONR");
+    z.enr = readInt(q, "ENR");
+    readTexts<W>(q, z,
+                 {{&W::ebez, "EBEZ"}, {&W::art, "ART"}, {&W::bname, "BNAME"}, {&W::bname2, "BNAME2"},
+                  {&W::bvname, "BVNAME"}, {&W::btel, "BTEL"}, {&W::btel2, "BTEL2"}, {&W::bhandy, "BHANDY"},
+                  {&W::ename, "ENAME"}, {&W::ename2, "ENAME2"}, {&W::evname, "EVNAME"}, {&W::etel1, "ETEL1"},
+                  {&W::etel2, "ETEL2"}, {&W::ehandy, "EHANDY"}});
     if (!q.isNull(QStringLiteral("EIGNR")))
-        z.eignr = int(q.asInt(QStringLiteral("EIGNR")));
-    z.bsonst = int(q.asInt(QStringLiteral("BSONST")));
+        z.eignr = readInt(q, "EIGNR");
+    z.bsonst = readInt(q, "BSONST");
     return z;
 }
 
@@ -201,18 +223,8 @@ void TU2_DM::OpenLists(int verwVon, int verwBis, int onr)
     CloseLists();
     db::Query q(m_dm.IBDatabase1, kObjekteSql);
     q.bind("VERWNR", verwVon).bind("VERWNR1", verwBis);
-    for (q.exec(); q.next();) {
-        ObjektZeile z;
-        z.onr = int(q.asInt(QStringLiteral("ONR")));
-        z.obez = trimmedText(q, QStringLiteral("OBEZ"));
-        z.ostrasse = trimmedText(q, QStringLiteral("OSTRASSE"));
-        z.oplzort = trimmedText(q, QStringLiteral("OPLZORT"));
-        z.art = trimmedText(q, QStringLiteral("ART"));
-        z.hmname = trimmedText(q, QStringLiteral("HMNAME"));
-        z.hmtel = trimmedText(q, QStringLiteral("HMTEL"));
-        z.bsonst = int(q.asInt(QStringLiteral("BSONST")));
-        m_objekte.push_back(z);
-    }
+    for (q.exec(); q.next();)
+        m_objekte.push_back(objektZeile(q));
     m_open = true;
     if (!m_objekte.empty()) {
         const int row = FindObjekt(onr);
@@ -237,24 +249,8 @@ std::vector<EinheitZeile> TU2_DM::EinheitenVon(int onr)
     std::vector<EinheitZeile> rows;
     db::Query q(m_dm.IBDatabase1, kEinhSql);
     q.bind("ONR", onr);
-    for (q.exec(); q.next();) {
-        EinheitZeile z;
-        z.onr = int(q.asInt(QStringLiteral("ONR")));
-        z.enr = int(q.asInt(QStringLiteral("ENR")));
-        z.ebez = trimmedText(q, QStringLiteral("EBEZ"));
-        z.art = trimmedText(q, QStringLiteral("ART"));
-        z.bname = trimmedText(q, QStringLiteral("BNAME"));
-        z.ename = trimmedText(q, QStringLiteral("ENAME"));
-        z.btel = trimmedText(q, QStringLiteral("BTEL"));
-        z.etel1 = trimmedText(q, QStringLiteral("ETEL1"));
-        z.bname2 = trimmedText(q, QStringLiteral("BNAME2"));
-        z.ename2 = trimmedText(q, QStringLiteral("ENAME2"));
-        z.btel2 = trimmedText(q, QStringLiteral("BTEL2"));
-        z.etel2 = trimmedText(q, QStringLiteral("ETEL2"));
-        z.bhandy = trimmedText(q, QStringLiteral("BHANDY"));
-        z.ehandy = trimmedText(q, QStringLiteral("EHANDY"));
-        rows.push_back(z);
-    }
+    for (q.exec(); q.next();)
+        rows.push_back(einheitZeile(q));
     return rows;
 }
 

@@ -805,23 +805,22 @@ void TMain::ZeitCBoxChange()
 
 void TMain::cxBardtVonChanged()
 {
-    if (!m_listenPage || !m_zeitGuard)
-        return;
-    m_zeitGuard = false;
-    m_zeitCBox->setCurrentIndex(7);
-    m_zeitGuard = true;
-    Vars->ZeitraumVon = Vars->FreiVon = QDateTime(m_dtVon->date(), QTime(0, 0));
-    m_listenPage->RefreshListe();
+    periodDateChanged(m_dtVon, Vars->ZeitraumVon, Vars->FreiVon);
 }
 
 void TMain::cxBardtBisChanged()
 {
+    periodDateChanged(m_dtBis, Vars->ZeitraumBis, Vars->FreiBis);
+}
+
+void TMain::periodDateChanged(QDateEdit* edit, QDateTime& zeitraum, QDateTime& frei)
+{
     if (!m_listenPage || !m_zeitGuard)
         return;
     m_zeitGuard = false;
-    m_zeitCBox->setCurrentIndex(7);
+    m_zeitCBox->setCurrentIndex(7); // "Eingegebenes Datum", without computing the period again
     m_zeitGuard = true;
-    Vars->ZeitraumBis = Vars->FreiBis = QDateTime(m_dtBis->date(), QTime(0, 0));
+    zeitraum = frei = QDateTime(edit->date(), QTime(0, 0));
     m_listenPage->RefreshListe();
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QCheckBox;
+class QDateTime;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -184,6 +185,8 @@ private:
     void fillHausCombo(QComboBox* combo, int onr);
     void refreshAbrechnung();
     void showSortMenu(QToolButton* button, QMenu* menu);
+    /// A date typed into a period item: the period kind becomes "Eingegebenes Datum".
+    void periodDateChanged(QDateEdit* edit, QDateTime& zeitraum, QDateTime& frei);
     void updateSortTicks();
 
     MainCommands* m_commands = nullptr;
