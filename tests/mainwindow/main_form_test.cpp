@@ -482,3 +482,26 @@ TEST_F(MainFormTest, SettlementTabFollowsTheHouseOfItsCombo)
 }
 
 } // namespace kovaro::test
+
+namespace kovaro::test {
+
+TEST_F(MainFormTest, ReloadedListsShowANewUnitAndKeepTheSelection)
+{
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(7, true);
+    addUnit(7, 9, QStringLiteral("Keller"), QStringLiteral("Neu"), QString());
+    main->ReloadListen(9);
+    EXPECT_EQ(Vars->AktObjekt, 7);
+    EXPECT_EQ(Vars->AktEinheit, 9);
+    EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("009-Keller Neu"));
+    EXPECT_EQ(main->stammdatenForm()->tree()->currentIndex().data().toString(), QStringLiteral("009"));
+
+    KlassikStil = true;
+    main->ApplyOberflaeche();
+    main->ReloadListen(5);
+    EXPECT_EQ(Vars->AktEinheit, 5);
+    EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("005  OG,  Klein / Unbelegt"));
+}
+
+} // namespace kovaro::test
