@@ -21,7 +21,7 @@ namespace kovaro {
 
 namespace {
 
-struct CommandSpec
+struct CatalogueRow
 {
     const char* id;
     const char* caption;
@@ -31,7 +31,7 @@ struct CommandSpec
 
 using N = CommandNeed;
 
-const CommandSpec kCatalogue[] = {
+const CatalogueRow kCatalogue[] = {
     // Houses, units, addresses, managers
     {"HStammdatenClick", "Daten", "go-home", N::HouseSilent},
     {"HNeuClick", "Haus neu anlegen", "document-new", N::Nothing},
@@ -645,11 +645,11 @@ struct MainCommands::Command
 
 MainCommands::MainCommands(QWidget* window) : QObject(window), m_window(window)
 {
-    for (const CommandSpec& spec : kCatalogue) {
+    for (const CatalogueRow& row : kCatalogue) {
         auto* c = new Command;
-        c->id = QString::fromLatin1(spec.id);
-        c->need = spec.need;
-        c->action = new QAction(ThemeIcon(QString::fromLatin1(spec.icon), QStyle::SP_FileIcon), QString::fromUtf8(spec.caption),
+        c->id = QString::fromLatin1(row.id);
+        c->need = row.need;
+        c->action = new QAction(ThemeIcon(QString::fromLatin1(row.icon), QStyle::SP_FileIcon), QString::fromUtf8(row.caption),
                                 window);
         c->action->setObjectName(c->id);
         c->action->setShortcutContext(Qt::WindowShortcut);
