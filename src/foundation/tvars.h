@@ -42,6 +42,13 @@ public:
     int AktObjekt = -1;   ///< ONR of the current house; -1 when the manager has no house
     int AktEinheit = 0;   ///< ENR of the current unit
     int AktVerwalter = -1;///< NR of the logged-in manager; -1 after a cancelled login
+    int AnzObjekte = 0;   ///< houses the manager sees; 0: "Noch kein Haus angelegt."
+    int AnzEinheiten = 0; ///< units of the current house
+    QString AktHausText;  ///< caption of the current house (set by the main window)
+    int RechNr = 0;       ///< running invoice number of the current house (working value)
+    int RechNrAlt = 0;    ///< the same as read when the house became current
+    QString RechNrStr;    ///< OBJEKTE.RECHNRSTR of the current house
+    QString UstId;        ///< OBJEKTE.USTID of the current house
     QDateTime ZeitraumVon, ZeitraumBis;
     QDateTime FreiVon, FreiBis;
     int AbrModus = 0;
@@ -49,6 +56,10 @@ public:
     bool AbrDialogOffen = false; ///< the statement output dialog is open: no e-mail or fax from previews
     int GotoBefehl = 0;
     int GotoKNR = 0;
+    /// A list opened from a reminder of today's page covers all houses and exactly the reminder
+    /// period; the lists page clears the flag when it has used it.
+    bool ListenAusStammdaten = false;
+    QDate ErinnerungVon, ErinnerungBis;
 
     // --- Settings of the STATUS row (LoadStatusSettings) -------------------------------------------
     int SollTag = 1;

@@ -14,7 +14,12 @@ class TVars;
 void SetZeitraumDateEdit(TVars& vars, int kind, QString& vonText, int wholeKind, QDateEdit* bisEdit,
                          QDateEdit* vonEdit, int onr, QString& bisText);
 
+/// `TVars.SetZeitraumBarEdit`: the same for the two date items of a ribbon, without the text outputs.
+void SetZeitraumBarEdit(TVars& vars, int kind, int onr, int wholeKind, QDateEdit* bisItem, QDateEdit* vonItem);
+
 /// The two date edits, and the labels when given, are visible unless `kind` is 8 (the whole period).
 void ShowZeitraumEdits(int kind, QWidget* vonEdit, QWidget* label, QWidget* label2, QWidget* bisEdit);
+/// The same for the two date items of a ribbon.
+void ShowZeitraumBarEdits(int kind, QWidget* vonItem, QWidget* bisItem);
 
 } // namespace kovaro

@@ -1,9 +1,29 @@
-/* The document archive (NACHWEIS) and the appointments (TERMINE), which share its columns. Only the
-   key and the columns of the portal publication are laid down here; the archive's own columns
-   follow with the archive. */
+/* The document archive (NACHWEIS) and the appointments (TERMINE). Both tables carry the same
+   columns, so that one dataset serves either: what a record is (date, time, subject, processor,
+   done flag), what it is assigned to (house and account, owner address, contact, equipment), its
+   document and folder, and the columns of the portal publication. */
 
 CREATE TABLE NACHWEIS (
   NR                  INTEGER NOT NULL,
+  DATUM               DATE,
+  WOTAG               VARCHAR(2),
+  ZEIT                TIME,
+  BETREFF             VARCHAR(80),
+  KATEGORIE           VARCHAR(25),
+  ERLEDIGT            CHAR(1),
+  OBJEKT              SMALLINT,
+  KNR                 INTEGER,
+  EIG                 INTEGER,
+  LIEF                INTEGER,
+  DOKUMENT            VARCHAR(255),
+  BEARBEITER          VARCHAR(25),
+  BEMERKUNG           BLOB SUB_TYPE 1,
+  GEAENDERT           DATE,
+  GEAENDERTVON        VARCHAR(25),
+  GNR                 INTEGER,
+  ARCHIV_TREE_NR      INTEGER,
+  DATEI               BLOB SUB_TYPE 1 SEGMENT SIZE 1,
+  BLOBFILE_TYPE       SMALLINT,
   BEWEIG              SMALLINT,
   PORTALKATEGORIE     VARCHAR(30),
   PORTALDOKUMENT      VARCHAR(255),
@@ -26,6 +46,25 @@ CREATE TABLE NACHWEIS (
 
 CREATE TABLE TERMINE (
   NR                  INTEGER NOT NULL,
+  DATUM               DATE,
+  WOTAG               VARCHAR(2),
+  ZEIT                TIME,
+  BETREFF             VARCHAR(80),
+  KATEGORIE           VARCHAR(25),
+  ERLEDIGT            CHAR(1),
+  OBJEKT              SMALLINT,
+  KNR                 INTEGER,
+  EIG                 INTEGER,
+  LIEF                INTEGER,
+  DOKUMENT            VARCHAR(255),
+  BEARBEITER          VARCHAR(25),
+  BEMERKUNG           BLOB SUB_TYPE 1,
+  GEAENDERT           DATE,
+  GEAENDERTVON        VARCHAR(25),
+  GNR                 INTEGER,
+  ARCHIV_TREE_NR      INTEGER,
+  DATEI               BLOB SUB_TYPE 1 SEGMENT SIZE 1,
+  BLOBFILE_TYPE       SMALLINT,
   BEWEIG              SMALLINT,
   PORTALKATEGORIE     VARCHAR(30),
   PORTALDOKUMENT      VARCHAR(255),
@@ -45,3 +84,9 @@ CREATE TABLE TERMINE (
   PC_NAME             VARCHAR(60),
   CONSTRAINT PK_TERMINE PRIMARY KEY (NR)
 );
+
+CREATE GENERATOR NACHWEIS_NR_GEN;
+CREATE GENERATOR TERMINE_NR_GEN;
+
+CREATE INDEX NACHWEIS_OBJEKT ON NACHWEIS (OBJEKT);
+CREATE INDEX TERMINE_DATUM ON TERMINE (DATUM);

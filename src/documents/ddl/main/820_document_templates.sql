@@ -1,0 +1,15 @@
+/* Document templates: one row per template, the document stored zlib-compressed in DATEI and the
+   folder of the template archive in TREE_IDX. */
+
+CREATE TABLE DOKUMENTVORLAGEN (
+  NR          INTEGER NOT NULL,
+  BEZEICHNUNG VARCHAR(255),
+  ZUSATZ      VARCHAR(255),
+  DATUMZEIT   TIMESTAMP,
+  BEARBEITER  VARCHAR(25),
+  TREE_IDX    INTEGER,
+  DATEI       BLOB SUB_TYPE 1 SEGMENT SIZE 1,
+  CONSTRAINT DOKUMENTENVORLAGEN_PRIMARY PRIMARY KEY (NR)
+);
+
+CREATE GENERATOR DOKUMENTVORLAGEN_GEN;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace kovaro {
+
+/// The embedded lists page of the ribbon tab "Listen" as the main window's list controls use it
+/// (the lists page implements it).
+class EmbeddedListenPage
+{
+public:
+    virtual ~EmbeddedListenPage() = default;
+    [[nodiscard]] virtual QWidget* widget() = 0;
+    [[nodiscard]] virtual int Gruppe() const = 0;    ///< 0 bookkeeping, 1 residents, 2 owners
+    [[nodiscard]] virtual int ListIndex() const = 0;
+    [[nodiscard]] virtual int Haus() const = 0;
+    virtual void SetHaus(int onr) = 0;
+    [[nodiscard]] virtual int KontoNr() const = 0;
+    virtual void SetKontoNr(int knr) = 0;
+    /// The bank numbers by the position of the bank combo (at most 512).
+    [[nodiscard]] virtual QList<int> BankNummern() const = 0;
+    virtual void SetGesamterZeitraum(bool whole) = 0;
+    virtual void SetAlleObjekte(bool all) = 0;
+    virtual void RefreshListe() = 0;
+    virtual void SetupListe() = 0;
+    virtual void HausChanged() = 0;
+    virtual void KontenklasseChanged() = 0;
+};
+
+/// What the main window opens in subsystems that are connected from outside: embedded pages,
+/// pickers and windows. An empty call site does nothing (or, for commands, says the function is
+/// being worked on).
+struct MainCallSites
+{
+    /// The bookkeeping page `TBuchhaltungForm` embedded in `host` (tab "Buchhaltung").
+    std::function<QWidget*(QWidget* host)> CreateBuchhaltungPage;
+    /// `TListenForm.CreateEmbedded` (tab "Listen"); the main window owns the page's widget.
+    std::function<EmbeddedListenPage*(QWidget* host)> CreateListenPage;
+    /// `TSonstigesForm.CreateEmbedded` (tab "Sonstiges").
+    std::function<QWidget*(QWidget* host)> CreateSonstigesPage;
+    /// `THilfeForm` embedded (tab "Hilfe").
+    std::function<QWidget*(QWidget* host)> CreateHilfePage;
+    /// Refreshes the settlement-steps page of tab "Abrechnungen".
+    std::function<void()> RefreshAbrechnungPage;
+
+    /// `TBankListDlg` in choice mode ("&Auswahl") preset to a bank: the chosen bank, or nothing.
+    std::function<std::optional<int>(int bankNr)> BankAuswaehlen;
+    /// `TKtoAuswDlg` in list view and choice mode for a house, preset account and account kind:
+    /// the chosen account, or nothing.
+    std::function<std::optional<int>(int onr, int knr, int kontoArt)> KontoAuswaehlen;
+
+    /// `TMain.ShowListenDialog`: the lists window (group, list index, house, account -1 none, bank
+    /// -1 none).
+    std::function<void(int gruppe, int listIndex, int haus, int kontoNr, int bankNr)> ShowListenDialog;
+    /// The payment scheduler `TTermListDlg` with a period kind; its two "changed" flags
+    /// (appointments, payments).
+    std::function<std::pair<bool, bool>(int zeitArt)> ShowZahlungsplaner;
+    /// The appointment list `TTerminListeDlg` of the current house with a period kind.
+    std::function<void(int zeitArt)> ShowTerminliste;
+};
+
+} // namespace kovaro

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "mainwindow/main_selection.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+
+namespace kovaro {
+
+class RibbonBar;
+
+/// What a command needs before it runs: rule 1 of the command catalogue.
+enum class CommandNeed {
+    Nothing,
+    House,       ///< refuses with "Noch kein Haus angelegt." without a house
+    HouseSilent, ///< does nothing without a house
+    Unit,        ///< also refuses with "Noch keine Wohnung angelegt." without a unit
+};
+
+/// Where an item of the main window sits: on the ribbon (with its tabs, quick-access bar and
+/// application menu) or in the classic menu bar with its icon bars.
+enum class CommandPlace { Ribbon, Classic };
+
+/// The main window's one list of commands. Every command has an id (the name of its handler), a
+/// default caption, an icon of the icon theme and what it needs; its handler is set by the main
+/// window or by the subsystem that owns the dialog it opens. The ribbon, the classic menus and the
+/// icon bars link items to a command with their own caption and shortcut, and every linked item
+/// runs the same handler. Later subsystems add their commands to the catalogue table in
+/// main_commands.cpp and their places to the layout tables beside it.
+class MainCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MainCommands(QWidget* window);
+    ~MainCommands() override;
+
+    [[nodiscard]] bool has(const QString& id) const;
+    [[nodiscard]] QStringList ids() const;
+    /// The command's own action (carries the active shortcut, runs the handler); null when unknown.
+    [[nodiscard]] QAction* action(const QString& id) const;
+    [[nodiscard]] CommandNeed need(const QString& id) const;
+
+    /// Sets the handler of a command (replacing the previous one).
+    void setHandler(const QString& id, std::function<void()> handler);
+    [[nodiscard]] bool hasHandler(const QString& id) const;
+    /// Runs the command as a click on any of its items would: checks what it needs, then runs its
+    /// handler, or `Unhandled` when none is set yet.
+    void trigger(const QString& id);
+    /// Told of commands whose dialog is not part of the program yet.
+    std::function<void(const QString& id)> Unhandled;
+
+    /// An item linked to the command at a place, with its own caption (empty: the default) and the
+    /// shortcut shown on it. The item belongs to `parent`.
+    QAction* link(const QString& id, CommandPlace place, const QString& caption, const QKeySequence& shortcut,
+                  QObject* parent);
+    [[nodiscard]] QList<QAction*> links(const QString& id, CommandPlace place) const;
+    /// Registers a submenu or popup group under a "menu:..." or "popup:..." key.
+    void registerMenu(const QString& key, CommandPlace place, QAction* menuAction);
+    /// The items (or menus) of a key at a place.
+    [[nodiscard]] QList<QAction*> items(const QString& key, CommandPlace place) const;
+
+    /// Only the shortcuts of the items at `place` are active.
+    void activateShortcuts(CommandPlace place);
+    /// Applies visibility, enabled state and caption to every item of each key at the place.
+    void applyStates(const std::vector<MenuItemState>& states, CommandPlace place);
+
+    // --- The layouts ---------------------------------------------------------------------------------
+    /// A drop-down menu of the layout tables ("Hausmenue", "Kontenmenue", "Lastschriftmenue",
+    /// "Ueberweisungsmenue", "ListenDruckPopup") built for a place.
+    QMenu* buildMenu(const QString& name, CommandPlace place, QWidget* parent);
+    /// The command groups of the ribbon tabs, the quick-access bar and the application menu. The
+    /// tabs must exist; `widgets` supplies the items that are controls of the main window, by name.
+    void buildRibbon(RibbonBar& ribbon, const QHash<QString, QWidget*>& widgets);
+    /// The classic menu bar and its two icon bars.
+    void buildClassic(QMenuBar& menuBar, QToolBar& upper, QToolBar& lower);
+
+private:
+    struct Command;
+    Command* find(const QString& id) const;
+
+    QWidget* m_window;
+    std::vector<Command*> m_commands;
+    QHash<QString, Command*> m_byId;
+    QHash<QString, QList<QAction*>> m_ribbonItems;
+    QHash<QString, QList<QAction*>> m_classicItems;
+    QHash<QAction*, QKeySequence> m_shortcuts;
+};
+
+/// A list command: the lists window for the current house, group (0 bookkeeping, 1 residents,
+/// 2 owners) and list index; `konto` passes the account of a go-to command; `opNachKonten` ticks the
+/// lists page's "by accounts" box.
+struct ListenBefehl
+{
+    const char* id;
+    int gruppe;
+    int index;
+    bool konto = false;
+    bool opNachKonten = false;
+};
+[[nodiscard]] const std::vector<ListenBefehl>& ListenBefehle();
+
+/// The ribbon tabs in their order (index = page index of the main window).
+[[nodiscard]] QStringList RibbonTabNames();
+
+} // namespace kovaro

@@ -1,0 +1,237 @@
+#include "mainwindow/ui/ribbon_bar.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kovaro {
+
+namespace {
+
+constexpr int kLargeIcon = 32;
+constexpr int kSmallIcon = 16;
+
+QToolButton* makeButton(QAction* action, QMenu* menu, bool split, bool large, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setDefaultAction(action);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    b->setIconSize(QSize(large ? kLargeIcon : kSmallIcon, large ? kLargeIcon : kSmallIcon));
+    if (large) {
+        // Wide enough for the whole caption: a ribbon never elides its large buttons.
+        const QString caption = QString(action->text()).remove(u'&');
+        b->setMinimumWidth(std::max(56, b->fontMetrics().horizontalAdvance(caption) + 12));
+    }
+    if (menu) {
+        b->setMenu(menu);
+        b->setPopupMode(split ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    }
+    b->setSizePolicy(QSizePolicy::Fixed, large ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    return b;
+}
+
+} // namespace
+
+// --- RibbonGroup ------------------------------------------------------------------------------------
+
+RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(caption);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 2, 4, 0);
+    outer->setSpacing(0);
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(2);
+    outer->addLayout(m_row, 1);
+    m_caption = new QLabel(caption, this);
+    m_caption->setAlignment(Qt::AlignCenter);
+    QFont f = m_caption->font();
+    f.setPointSizeF(f.pointSizeF() * 0.9);
+    m_caption->setFont(f);
+    m_caption->setEnabled(false);
+    outer->addWidget(m_caption);
+}
+
+QString RibbonGroup::caption() const
+{
+    return m_caption->text();
+}
+
+QToolButton* RibbonGroup::addLargeButton(QAction* action, QMenu* menu, bool split)
+{
+    QToolButton* b = makeButton(action, menu, split, true, this);
+    place(b, true);
+    return b;
+}
+
+QToolButton* RibbonGroup::addSmallButton(QAction* action, QMenu* menu, bool split)
+{
+    QToolButton* b = makeButton(action, menu, split, false, this);
+    place(b, false);
+    return b;
+}
+
+QWidget* RibbonGroup::addItem(QWidget* widget, const QString& caption)
+{
+    if (caption.isEmpty()) {
+        widget->setParent(this);
+        place(widget, false);
+        return widget;
+    }
+    auto* box = new QWidget(this);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    auto* label = new QLabel(caption, box);
+    label->setBuddy(widget);
+    h->addWidget(label);
+    h->addWidget(widget, 1);
+    place(box, false);
+    return box;
+}
+
+void RibbonGroup::place(QWidget* w, bool large)
+{
+    if (large) {
+        m_row->addWidget(w);
+        m_smallColumn = nullptr;
+        return;
+    }
+    if (!m_smallColumn || m_smallCount == 3) {
+        m_smallColumn = new QGridLayout;
+        m_smallColumn->setSpacing(0);
+        m_smallColumn->setContentsMargins(0, 0, 0, 0);
+        m_row->addLayout(m_smallColumn);
+        m_smallCount = 0;
+    }
+    m_smallColumn->addWidget(w, m_smallCount++, 0, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// --- RibbonBar --------------------------------------------------------------------------------------
+
+RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dxRibbonMain"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(2, 2, 2, 0);
+    top->setSpacing(4);
+    m_appButton = new QToolButton(this);
+    m_appButton->setObjectName(QStringLiteral("ApplicationMenuButton"));
+    m_appButton->setText(QStringLiteral("Kovaro"));
+    m_appButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_appButton->setPopupMode(QToolButton::InstantPopup);
+    m_appMenu = new QMenu(m_appButton);
+    m_appButton->setMenu(m_appMenu);
+    top->addWidget(m_appButton);
+    m_quickAccess = new QToolBar(QStringLiteral("Schnellstartleiste"), this);
+    m_quickAccess->setObjectName(QStringLiteral("Schnellstartleiste"));
+    m_quickAccess->setIconSize(QSize(kSmallIcon, kSmallIcon));
+    m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    top->addWidget(m_quickAccess);
+    m_tabs = new QTabBar(this);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    top->addWidget(m_tabs);
+    top->addStretch(1);
+    outer->addLayout(top);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setFrameShape(QFrame::StyledPanel);
+    m_pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_pages->setFixedHeight(104);
+    outer->addWidget(m_pages);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        const int old = m_current;
+        m_current = index;
+        m_pages->setCurrentIndex(index);
+        Q_EMIT tabChanging(index, old);
+    });
+}
+
+int RibbonBar::addTab(const QString& caption)
+{
+    auto* page = new QWidget(m_pages);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    row->addStretch(1);
+    m_pages->addWidget(page);
+    m_groups.emplace_back();
+    const QSignalBlocker block(m_tabs);
+    const int index = m_tabs->addTab(caption);
+    if (m_current < 0) {
+        m_current = 0;
+        m_pages->setCurrentIndex(0);
+    }
+    return index;
+}
+
+RibbonGroup* RibbonBar::addGroup(int tab, const QString& caption)
+{
+    QWidget* page = m_pages->widget(tab);
+    auto* row = static_cast<QHBoxLayout*>(page->layout());
+    auto* g = new RibbonGroup(caption, page);
+    // Before the closing stretch, with a separator line after the group.
+    row->insertWidget(row->count() - 1, g);
+    auto* line = new QFrame(page);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    row->insertWidget(row->count() - 1, line);
+    m_groups[size_t(tab)].push_back(g);
+    return g;
+}
+
+int RibbonBar::tabCount() const
+{
+    return m_tabs->count();
+}
+
+QString RibbonBar::tabText(int tab) const
+{
+    return m_tabs->tabText(tab);
+}
+
+int RibbonBar::currentTab() const
+{
+    return m_tabs->currentIndex();
+}
+
+void RibbonBar::setCurrentTab(int tab)
+{
+    m_tabs->setCurrentIndex(tab);
+}
+
+std::vector<RibbonGroup*> RibbonBar::groups(int tab) const
+{
+    return tab >= 0 && size_t(tab) < m_groups.size() ? m_groups[size_t(tab)] : std::vector<RibbonGroup*>{};
+}
+
+RibbonGroup* RibbonBar::group(int tab, const QString& caption) const
+{
+    for (RibbonGroup* g : groups(tab))
+        if (g->caption() == caption)
+            return g;
+    return nullptr;
+}
+
+void RibbonBar::setTabsVisible(bool visible)
+{
+    m_tabs->setVisible(visible);
+    m_pages->setVisible(visible);
+}
+
+} // namespace kovaro

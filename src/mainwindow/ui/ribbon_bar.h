@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QAction;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+
+namespace kovaro {
+
+/// One group of a ribbon tab: a row of large buttons and columns of up to three small items,
+/// with the group's caption below.
+class RibbonGroup : public QWidget
+{
+    Q_OBJECT
+public:
+    RibbonGroup(const QString& caption, QWidget* parent = nullptr);
+
+    /// A large button: a 32-pixel icon with the caption below; with a menu it drops it (the
+    /// button's action runs when `split` is set and the button itself is clicked).
+    QToolButton* addLargeButton(QAction* action, QMenu* menu = nullptr, bool split = false);
+    /// A small button: a 16-pixel icon with the caption beside it, stacked three to a column.
+    QToolButton* addSmallButton(QAction* action, QMenu* menu = nullptr, bool split = false);
+    /// Any control (a combo, a date item, a caption) stacked like a small button, with an optional
+    /// caption before it.
+    QWidget* addItem(QWidget* widget, const QString& caption = QString());
+    [[nodiscard]] QString caption() const;
+
+private:
+    void place(QWidget* w, bool large);
+
+    QLabel* m_caption;
+    QHBoxLayout* m_row;
+    QGridLayout* m_smallColumn = nullptr;
+    int m_smallCount = 0;
+};
+
+/// The ribbon of the main window: an application menu button, a quick-access bar, tabs with groups of
+/// large and small buttons. Switching a tab asks the owner first (`tabChanging`).
+class RibbonBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RibbonBar(QWidget* parent = nullptr);
+
+    int addTab(const QString& caption);
+    RibbonGroup* addGroup(int tab, const QString& caption);
+    [[nodiscard]] int tabCount() const;
+    [[nodiscard]] QString tabText(int tab) const;
+    [[nodiscard]] int currentTab() const;
+    /// Shows a tab (reported through tabChanging like a click).
+    void setCurrentTab(int tab);
+    [[nodiscard]] std::vector<RibbonGroup*> groups(int tab) const;
+    /// A group by its caption; null when the tab has none.
+    [[nodiscard]] RibbonGroup* group(int tab, const QString& caption) const;
+
+    [[nodiscard]] QToolBar* quickAccessBar() const { return m_quickAccess; }
+    [[nodiscard]] QMenu* applicationMenu() const { return m_appMenu; }
+    [[nodiscard]] QToolButton* applicationButton() const { return m_appButton; }
+    [[nodiscard]] QTabBar* tabBar() const { return m_tabs; }
+
+    /// Shows or hides the tab headers and groups (the classic style hides them).
+    void setTabsVisible(bool visible);
+
+Q_SIGNALS:
+    void tabChanging(int newIndex, int oldIndex);
+
+private:
+    QToolButton* m_appButton;
+    QMenu* m_appMenu;
+    QToolBar* m_quickAccess;
+    QTabBar* m_tabs;
+    QStackedWidget* m_pages;
+    std::vector<std::vector<RibbonGroup*>> m_groups;
+    int m_current = -1;
+};
+
+} // namespace kovaro

@@ -1,0 +1,546 @@
+#include "mainwindow/ui/stammdaten_form.h"
+
+#include "foundation/format_mask.h"
+#include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/look.h"
+#include "mainwindow/main_selection.h"
+#include "mainwindow/today_dates.h"
+#include "mainwindow/u2_dm.h"
+#include "mainwindow/ui/main_form.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace kovaro {
+
+namespace {
+
+const QString kSection = QStringLiteral("VOREINSTELLUNEN"); // spelled so in every KOVA.INI
+// The tree's columns name what the current row shows: a house or a unit.
+const QStringList kHausSpalten = {QStringLiteral("Obj."),    QStringLiteral("Bezeichnung"), QStringLiteral("Strasse"),
+                                  QStringLiteral("PLZ Ort"), QStringLiteral("Art"),         QStringLiteral("Hausmeister"),
+                                  QStringLiteral("Tel. Hausmeister")};
+const QStringList kEinheitSpalten = {QStringLiteral("Whg.Nr."),         QStringLiteral("Bezeichnung"),
+                                     QStringLiteral("Name Bewohner"),   QStringLiteral("Name Eigentümer"),
+                                     QStringLiteral("Art"),             QStringLiteral("Tel. Bewohner"),
+                                     QStringLiteral("Tel. Eigentümer")};
+constexpr int kOnrRole = Qt::UserRole + 1;
+constexpr int kEnrRole = Qt::UserRole + 2; ///< 0 on a house row
+
+IniFile kovaIni()
+{
+    return IniFile(iniPath(ini::KovaIni));
+}
+
+QTreeWidget* makeDateList(const QStringList& columns, QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setColumnCount(int(columns.size()));
+    list->setHeaderLabels(columns);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return list;
+}
+
+/// Adds the rows in their date groups, ordered by the groups' sort values and always expanded.
+template <typename Row, typename GroupOf, typename Columns>
+void fillGrouped(QTreeWidget* list, const std::vector<Row>& rows, GroupOf groupOf, Columns columns, const QString& emptyText)
+{
+    list->clear();
+    if (rows.empty()) {
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{emptyText}));
+        return;
+    }
+    std::map<int, QTreeWidgetItem*> groups;
+    for (const Row& row : rows) {
+        const std::optional<DatumsGruppe> g = groupOf(row);
+        if (!g)
+            continue;
+        QTreeWidgetItem*& group = groups[GruppenSortierung(*g)];
+        if (!group) {
+            group = new QTreeWidgetItem(QStringList{GruppenText(*g)});
+            QFont f = group->font(0);
+            f.setBold(true);
+            group->setFont(0, f);
+            group->setFirstColumnSpanned(true);
+        }
+        group->addChild(new QTreeWidgetItem(columns(row)));
+    }
+    for (auto& [sort, group] : groups) {
+        list->addTopLevelItem(group);
+        group->setFirstColumnSpanned(true);
+        group->setExpanded(true);
+    }
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->resizeColumnToContents(c);
+}
+
+} // namespace
+
+TStammdatenForm::TStammdatenForm(TMain& main, QWidget* host) : QWidget(host), m_main(main)
+{
+    setObjectName(QStringLiteral("StammdatenForm"));
+    setWindowTitle(QStringLiteral("Stammdaten"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_notebook = new QStackedWidget(this);
+    m_notebook->setObjectName(QStringLiteral("Notebook1"));
+    m_notebook->addWidget(buildTreePage());
+    m_notebook->addWidget(buildHeutePage());
+    auto* ende = new QLabel(QStringLiteral("Kovaro wird beendet..."), m_notebook);
+    ende->setAlignment(Qt::AlignCenter);
+    m_notebook->addWidget(ende);
+    v->addWidget(m_notebook);
+    ApplyLookAndFeel(this);
+    m_expanded = kovaIni().ReadBool(kSection, QStringLiteral("OEXPANDED"), false);
+    // Another tab may have made another house current meanwhile.
+    if (U2_DM && U2_DM->ListsOpen() && Vars && U2_DM->AktObjektZeile() && U2_DM->AktObjektZeile()->onr != Vars->AktObjekt) {
+        const int row = U2_DM->FindObjekt(Vars->AktObjekt);
+        if (row >= 0)
+            U2_DM->SetObjektRow(row);
+    }
+    ReloadTree();
+}
+
+TStammdatenForm::~TStammdatenForm()
+{
+    try {
+        SaveSettings();
+    } catch (...) {
+        // An unwritable settings file must not stop the page from closing.
+    }
+}
+
+QWidget* TStammdatenForm::buildTreePage()
+{
+    auto* page = new QWidget(m_notebook);
+    auto* v = new QVBoxLayout(page);
+    m_topBar = new QWidget(page);
+    auto* bar = new QHBoxLayout(m_topBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(QStringLiteral("Objekte und Wohnungen"), m_topBar);
+    QFont f = heading->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    heading->setFont(f);
+    bar->addWidget(heading);
+    bar->addStretch(1);
+    auto button = [this, bar](const QString& text, const QString& icon, const QString& hint, auto slot) {
+        auto* b = new QToolButton(m_topBar);
+        b->setText(text);
+        b->setIcon(ThemeIcon(icon, QStyle::SP_FileIcon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setToolTip(hint);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("Alle aufklappen"), QStringLiteral("expand-all"), QString(), [this] { ExpandAll(true); });
+    button(QStringLiteral("Alle zusammenklappen"), QStringLiteral("collapse-all"), QString(), [this] { ExpandAll(false); });
+    button(QStringLiteral("[Termine]"), QStringLiteral("view-calendar"), QStringLiteral("Zahlungstermine und Termine anzeigen"),
+           [this] { TermineClick(); });
+    button(QStringLiteral("Drucken"), QStringLiteral("document-print"), QStringLiteral("Objektliste drucken"),
+           [this] { m_main.commands().trigger(QStringLiteral("SpeedButton15Click")); });
+    button(QStringLiteral("Sortieren"), QStringLiteral("view-sort-ascending"), QString(), [] {
+        MsgDlg(QStringLiteral("Klicken Sie einfach auf die Spaltenüberschrift, um die Liste nach dieser Spalte zu sortieren."),
+               mtInformation, 0, mbOK);
+    });
+    button(QStringLiteral("Filtern"), QStringLiteral("view-filter"), QString(), [] {
+        MsgDlg(QStringLiteral("Klicken Sie einfach auf den Pfeil in der Spaltenüberschrift. Sie können dann\r"
+                              "nur die Daten anklicken, die Sie in der Liste sehen wollen."),
+               mtInformation, 0, mbOK);
+    });
+    v->addWidget(m_topBar);
+
+    m_model = new QStandardItemModel(this);
+    m_model->setHorizontalHeaderLabels(kHausSpalten);
+    m_tree = new QTreeView(page);
+    m_tree->setObjectName(QStringLiteral("cxGridObjekte"));
+    m_tree->setModel(m_model);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setAlternatingRowColors(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->header()->setStretchLastSection(true);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { onCurrentChanged(); });
+    connect(m_tree, &QTreeView::doubleClicked, this, [this] { onDoubleClick(); });
+    connect(m_tree, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = BuildContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_tree->viewport()->mapToGlobal(pos));
+    });
+    v->addWidget(m_tree, 1);
+    return page;
+}
+
+QWidget* TStammdatenForm::buildHeutePage()
+{
+    auto* page = new QWidget(m_notebook);
+    auto* v = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    auto* zurueck = new QPushButton(QStringLiteral("&Zurück"), page);
+    connect(zurueck, &QPushButton::clicked, this, [this] { ShowPage(ObjekteUndWohnungen); });
+    top->addWidget(zurueck);
+    top->addStretch(1);
+    v->addLayout(top);
+
+    auto* lists = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Zahlungstermine"), page));
+    m_zahlungen = makeDateList({QStringLiteral("Fällig"), QStringLiteral("Konto"), QStringLiteral("Text"), QStringLiteral("Haus"),
+                                QStringLiteral("Betrag")},
+                               page);
+    m_zahlungen->setObjectName(QStringLiteral("ZahlungenList"));
+    m_zahlungen->setToolTip(QStringLiteral("<Keine Zahlunstermine heute und dieser Woche>"));
+    left->addWidget(m_zahlungen, 1);
+    auto* zahlBtn = new QPushButton(QStringLiteral("Zahlungstermine bearbeiten/sollstellen"), page);
+    auto editZahlungen = [this] {
+        m_main.ShowZahlungsplaner(0);
+        LoadHeute(m_heute.isValid() ? m_heute : QDate::currentDate());
+        m_main.RefreshStatusZaehler(true, true);
+    };
+    connect(zahlBtn, &QPushButton::clicked, this, editZahlungen);
+    connect(m_zahlungen, &QTreeWidget::itemDoubleClicked, this, editZahlungen);
+    left->addWidget(zahlBtn);
+    lists->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    auto* termHead = new QHBoxLayout;
+    termHead->addWidget(new QLabel(QStringLiteral("Termine"), page));
+    termHead->addStretch(1);
+    termHead->addWidget(new QLabel(QStringLiteral("Anzeige für Bearbeiter:"), page));
+    m_bearbeiter = new QComboBox(page);
+    m_bearbeiter->setObjectName(QStringLiteral("BearbeiterCBox"));
+    InstallEnterToNextControl(m_bearbeiter);
+    termHead->addWidget(m_bearbeiter);
+    right->addLayout(termHead);
+    m_termine = makeDateList({QStringLiteral("Tag"), QStringLiteral("Datum"), QStringLiteral("Zeit"), QStringLiteral("Betreff")}, page);
+    m_termine->setObjectName(QStringLiteral("TermineList"));
+    right->addWidget(m_termine, 1);
+    auto* termBtn = new QPushButton(QStringLiteral("Termine bearbeiten"), page);
+    auto editTermine = [this] {
+        m_main.TermLabelClick();
+        LoadHeute(m_heute.isValid() ? m_heute : QDate::currentDate());
+        m_main.RefreshStatusZaehler(true, true);
+    };
+    connect(termBtn, &QPushButton::clicked, this, editTermine);
+    connect(m_termine, &QTreeWidget::itemDoubleClicked, this, editTermine);
+    right->addWidget(termBtn);
+    lists->addLayout(right, 1);
+    v->addLayout(lists, 1);
+
+    // Reminders.
+    auto* reminders = new QGridLayout;
+    auto reminderRow = [this, page, reminders](int row, const QString& caption, QComboBox*& days, QLabel*& label) {
+        reminders->addWidget(new QLabel(caption, page), row, 0);
+        reminders->addWidget(new QLabel(QStringLiteral("In den nächsten:"), page), row, 1);
+        days = new QComboBox(page);
+        days->addItems(ErinnerungTageListe());
+        reminders->addWidget(days, row, 2);
+        reminders->addWidget(new QLabel(QStringLiteral("Tag(en)"), page), row, 3);
+        label = new QLabel(page);
+        reminders->addWidget(label, row, 4);
+        auto* lens = new QToolButton(page);
+        lens->setIcon(ThemeIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
+        lens->setPopupMode(QToolButton::InstantPopup);
+        reminders->addWidget(lens, row, 5);
+        return lens;
+    };
+    QToolButton* auszugLens = reminderRow(0, QStringLiteral("Fällig:"), m_auszugTage, m_auszugLabel);
+    m_auszugMenu = new QMenu(auszugLens);
+    auszugLens->setMenu(m_auszugMenu);
+    QToolButton* staffelLens = reminderRow(1, QStringLiteral("Fällig:"), m_staffelTage, m_staffelLabel);
+    connect(staffelLens, &QToolButton::clicked, this, [this] { openReminderList(1, 8, m_staffelTage->currentText().toInt()); });
+    reminders->setColumnStretch(6, 1);
+    v->addLayout(reminders);
+
+    const IniFile ini = kovaIni();
+    m_auszugTage->setCurrentIndex(ini.ReadInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGTAGE"), 0));
+    m_staffelTage->setCurrentIndex(ini.ReadInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGSTAFFEL"), 0));
+    connect(m_auszugTage, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_loaded)
+            return;
+        kovaIni().WriteInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGTAGE"), index);
+        ComputeReminders(m_heute.isValid() ? m_heute : QDate::currentDate());
+    });
+    connect(m_staffelTage, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_loaded)
+            return;
+        kovaIni().WriteInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGSTAFFEL"), index);
+        ComputeReminders(m_heute.isValid() ? m_heute : QDate::currentDate());
+    });
+    connect(m_bearbeiter, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_loaded && !m_loading)
+            BearbeiterChanged();
+    });
+    return page;
+}
+
+void TStammdatenForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_loaded = true;
+}
+
+// --- Pages -----------------------------------------------------------------------------------------
+
+int TStammdatenForm::PageIndex() const
+{
+    return m_notebook->currentIndex();
+}
+
+void TStammdatenForm::ShowPage(int page)
+{
+    const int old = m_notebook->currentIndex();
+    if (old == page)
+        return;
+    if (old == Heute) {
+        m_zahlungen->clear();
+        m_termine->clear();
+    }
+    m_notebook->setCurrentIndex(page);
+    if (page == Heute)
+        LoadHeute();
+}
+
+void TStammdatenForm::TermineClick()
+{
+    if (m_main.SuchePanelOffen) {
+        MsgDlg(QStringLiteral("Bitte zuerst die Suche beenden."), mtInformation, 0, mbOK);
+        return;
+    }
+    ShowPage(Heute);
+}
+
+// --- Tree ------------------------------------------------------------------------------------------
+
+void TStammdatenForm::ReloadTree()
+{
+    m_loading = true;
+    m_model->removeRows(0, m_model->rowCount());
+    QModelIndex current;
+    if (U2_DM && U2_DM->ListsOpen()) {
+        const auto& houses = U2_DM->Objekte();
+        for (size_t i = 0; i < houses.size(); ++i) {
+            const ObjektZeile& h = houses[i];
+            QList<QStandardItem*> row;
+            for (const QString& text : QStringList{Nr3(h.onr) + u' ', h.obez, h.ostrasse, h.oplzort, h.art, h.hmname, h.hmtel}) {
+                auto* item = new QStandardItem(text);
+                item->setData(h.onr, kOnrRole);
+                item->setData(0, kEnrRole);
+                row << item;
+            }
+            for (const EinheitZeile& e : U2_DM->EinheitenVon(h.onr)) {
+                QList<QStandardItem*> unit;
+                for (const QString& text : QStringList{Nr3(e.enr), e.ebez, e.bnameText(h.bsonst), e.enameText(h.bsonst), e.art,
+                                            e.btelText(h.bsonst), e.etelText(h.bsonst)}) {
+                    auto* item = new QStandardItem(text);
+                    item->setData(h.onr, kOnrRole);
+                    item->setData(e.enr, kEnrRole);
+                    unit << item;
+                }
+                row.first()->appendRow(unit);
+            }
+            m_model->appendRow(row);
+            if (int(i) == U2_DM->ObjektRow()) {
+                current = row.first()->index();
+                if (const EinheitZeile* e = U2_DM->AktEinheitZeile()) {
+                    for (int u = 0; u < row.first()->rowCount(); ++u)
+                        if (row.first()->child(u)->data(kEnrRole).toInt() == e->enr)
+                            current = row.first()->child(u)->index();
+                }
+            }
+        }
+    }
+    if (m_model->rowCount() == 0) {
+        auto* empty = new QStandardItem(QStringLiteral("< Keine Daten >"));
+        empty->setEnabled(false);
+        m_model->appendRow(empty);
+    }
+    ExpandAll(m_expanded);
+    m_model->setHorizontalHeaderLabels(current.parent().isValid() ? kEinheitSpalten : kHausSpalten);
+    if (current.isValid()) {
+        m_tree->expand(current.parent().isValid() ? current.parent() : current);
+        m_tree->setCurrentIndex(current);
+        m_tree->scrollTo(current);
+    }
+    m_loading = false;
+}
+
+void TStammdatenForm::ExpandAll(bool expand)
+{
+    m_expanded = expand;
+    if (expand)
+        m_tree->expandAll();
+    else
+        m_tree->collapseAll();
+}
+
+void TStammdatenForm::SaveSettings()
+{
+    kovaIni().WriteBool(kSection, QStringLiteral("OEXPANDED"), m_expanded);
+}
+
+void TStammdatenForm::onCurrentChanged()
+{
+    if (m_loading || !U2_DM)
+        return;
+    const QModelIndex index = m_tree->currentIndex();
+    if (!index.isValid() || !index.data(kOnrRole).isValid())
+        return;
+    const int onr = index.data(kOnrRole).toInt();
+    const int enr = index.data(kEnrRole).toInt();
+    m_model->setHorizontalHeaderLabels(enr > 0 ? kEinheitSpalten : kHausSpalten);
+    U2_DM->SetObjektRow(U2_DM->FindObjekt(onr));
+    if (enr > 0)
+        U2_DM->SetEinheitRow(U2_DM->FindEinheit(enr));
+}
+
+void TStammdatenForm::onDoubleClick()
+{
+    const QModelIndex index = m_tree->currentIndex();
+    if (!index.isValid() || !index.data(kOnrRole).isValid())
+        return;
+    m_main.commands().trigger(index.data(kEnrRole).toInt() > 0 ? QStringLiteral("WStammdatenClick")
+                                                               : QStringLiteral("HStammdatenClick"));
+}
+
+QMenu* TStammdatenForm::BuildContextMenu()
+{
+    auto* menu = new QMenu(this);
+    MainCommands& cmds = m_main.commands();
+    menu->addAction(QStringLiteral("Stammdaten Objekt ") + m_main.cxBarHausName()->text(), this,
+                    [&cmds] { cmds.trigger(QStringLiteral("HStammdatenClick")); });
+    menu->addAction(QStringLiteral("Stammdaten Wohnung ") + m_main.cxBarWhgName()->text(), this,
+                    [&cmds] { cmds.trigger(QStringLiteral("WStammdatenClick")); });
+    menu->addSeparator();
+
+    const ObjektZeile* haus = U2_DM ? U2_DM->AktObjektZeile() : nullptr;
+    const EinheitZeile* einheit = U2_DM ? U2_DM->AktEinheitZeile() : nullptr;
+    const int art = haus ? haus->bsonst : 0;
+    const int enr = einheit ? einheit->enr : 0;
+    const int bewKonto = 100000 + 100 * enr;
+    const int eigKonto = 200000 + 100 * enr;
+    const bool bew = art != 1 && einheit;
+    const bool eig = art != 0 && einheit;
+    auto list = [this](int listIndex, int konto) { m_main.ShowListenDialog(0, listIndex, Vars->AktObjekt, konto, -1); };
+    const QString bewText = TVars::KontoNrToText(bewKonto) + u' ' + (einheit ? einheit->bname : QString());
+    const QString eigText = TVars::KontoNrToText(eigKonto) + u' ' + (einheit ? einheit->ename : QString());
+    QAction* a = menu->addAction(bew ? QStringLiteral("Kontoauszug ") + bewText : QStringLiteral("Kontoauszug Bewohner"), this,
+                                 [list, bewKonto] { list(1, bewKonto); });
+    a->setEnabled(bew);
+    a = menu->addAction(bew ? QStringLiteral("Zahlungsübersicht ") + bewText : QStringLiteral("Zahlungsübersicht Bewohner"), this,
+                        [list, bewKonto] { list(7, bewKonto); });
+    a->setEnabled(bew);
+    a = menu->addAction(eig ? QStringLiteral("Kontoauszug ") + eigText : QStringLiteral("Kontoauszug Eigentümer"), this,
+                        [list, eigKonto] { list(1, eigKonto); });
+    a->setEnabled(eig);
+    a = menu->addAction(eig ? QStringLiteral("Zahlungsübersicht ") + eigText : QStringLiteral("Zahlungsübersicht Eigentümer"),
+                        this, [list, eigKonto] { list(7, eigKonto); });
+    a->setEnabled(eig);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Offene Posten"), this, [this] { m_main.ShowListenDialog(0, 5, Vars->AktObjekt, -1, -1); });
+    menu->addAction(QStringLiteral("Mahnliste"), this, [&cmds] { cmds.trigger(QStringLiteral("Mahnliste1Click")); });
+    menu->addAction(QStringLiteral("Übersicht Bankkonto"), this,
+                    [this] { m_main.ShowListenDialog(0, 0, Vars->AktObjekt, -1, -1); });
+    return menu;
+}
+
+// --- Today's page ------------------------------------------------------------------------------------
+
+void TStammdatenForm::LoadHeute(const QDate& heute)
+{
+    m_heute = heute;
+    m_loading = true;
+    db::Connection& c = MainConnection();
+
+    const QString geld = QStringLiteral("#,##0.00 ") + Vars->GeldSymbol;
+    fillGrouped(
+        m_zahlungen, LadeZahlungstermine(c, heute, Vars->AlleObjekteZeigen, Vars->AktVerwalter),
+        [heute](const ZahlungsZeile& z) { return ZahlungsGruppe(z.faellig, heute); },
+        [geld](const ZahlungsZeile& z) {
+            return QStringList{z.faellig.toString(QStringLiteral("dd.MM.yyyy")), z.gkontoStr, z.text,
+                               FormatFloat(QStringLiteral("Haus ,0;-,0"), int64_t(z.haus)), FormatFloat(geld, z.betrag)};
+        },
+        QStringLiteral("Keine Zahlungen"));
+
+    const QString aktuell = m_bearbeiter->currentText();
+    m_bearbeiter->clear();
+    m_bearbeiter->addItem(QStringLiteral("<alle>"));
+    m_bearbeiter->addItems(Vars->ReadStatusList(QStringLiteral("TERMBEAR")));
+    m_bearbeiter->setCurrentIndex(std::max(0, m_bearbeiter->findText(aktuell)));
+    fillTermine(heute, TermineEndeBeimLaden(heute));
+    m_loading = false;
+    ComputeReminders(heute);
+}
+
+void TStammdatenForm::fillTermine(const QDate& heute, const QDate& ende)
+{
+    const QString bearbeiter = m_bearbeiter->currentIndex() > 0 ? m_bearbeiter->currentText() : QString();
+    fillGrouped(
+        m_termine, LadeTermine(MainConnection(), heute, ende, bearbeiter),
+        [heute](const TerminZeile& t) { return TerminGruppe(t.datum, heute); },
+        [](const TerminZeile& t) {
+            return QStringList{t.wotag.left(2), t.datum.toString(QStringLiteral("dd.MM.")),
+                               t.zeit.isValid() ? t.zeit.toString(QStringLiteral("hh:mm")) : QString(), t.betreff.left(80)};
+        },
+        QStringLiteral("Keine Termine"));
+}
+
+void TStammdatenForm::BearbeiterChanged()
+{
+    const QDate heute = m_heute.isValid() ? m_heute : QDate::currentDate();
+    fillTermine(heute, TermineEndeNachBearbeiterwahl(heute));
+}
+
+void TStammdatenForm::ComputeReminders(const QDate& heute)
+{
+    db::Connection& c = MainConnection();
+    const QDate bisAuszug = heute.addDays(m_auszugTage->currentText().toInt());
+    const int bewohner = ZaehleWohnungswechsel(c, heute, bisAuszug, true);
+    const int eigentuemer = ZaehleWohnungswechsel(c, heute, bisAuszug, false);
+    m_auszugLabel->setText(QString::number(bewohner + eigentuemer) + QStringLiteral(" Wohnungswechsel"));
+    m_auszugMenu->clear();
+    const int tage = m_auszugTage->currentText().toInt();
+    m_auszugMenu->addAction(QStringLiteral("Ein- Auszugsliste für Bewohner ( ") + QString::number(bewohner) +
+                                QStringLiteral(" Wechsel)"),
+                            this, [this, tage] { openReminderList(1, 9, tage); });
+    m_auszugMenu->addAction(QStringLiteral("Ein- Auszugsliste für Eigentümer (") + QString::number(eigentuemer) +
+                                QStringLiteral(" Wechsel)"),
+                            this, [this, tage] { openReminderList(2, 7, tage); });
+
+    const int staffel = ZaehleStaffelmieterhoehungen(c, heute, heute.addDays(m_staffelTage->currentText().toInt()));
+    m_staffelLabel->setText(QString::number(staffel) + QStringLiteral(" Staffelmieterhöhungen"));
+}
+
+void TStammdatenForm::openReminderList(int gruppe, int listIndex, int days)
+{
+    const QDate heute = m_heute.isValid() ? m_heute : QDate::currentDate();
+    Vars->ErinnerungVon = heute;
+    Vars->ErinnerungBis = heute.addDays(days);
+    Vars->ListenAusStammdaten = true;
+    m_main.ShowListenDialog(gruppe, listIndex, Vars->AktObjekt, -1, -1);
+    Vars->ListenAusStammdaten = false;
+}
+
+} // namespace kovaro

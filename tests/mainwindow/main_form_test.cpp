@@ -1,0 +1,507 @@
+#include "mainwindow_fixture.h"
+
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "mainwindow/main_selection.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/ribbon_bar.h"
+#include "mainwindow/ui/stammdaten_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace kovaro::test {
+
+namespace {
+
+/// The lists page as the main window's list items see it; records what they asked of it.
+class FakeListenPage : public EmbeddedListenPage
+{
+public:
+    explicit FakeListenPage(QWidget* host) : m_widget(new QWidget(host)) {}
+    ~FakeListenPage() override { delete m_widget; }
+    QWidget* widget() override { return m_widget; }
+    int Gruppe() const override { return 0; }
+    int ListIndex() const override { return listIndex; }
+    int Haus() const override { return haus; }
+    void SetHaus(int onr) override { haus = onr; }
+    int KontoNr() const override { return konto; }
+    void SetKontoNr(int knr) override { konto = knr; }
+    QList<int> BankNummern() const override { return {4, 8}; }
+    void SetGesamterZeitraum(bool whole) override { gesamt = whole; }
+    void SetAlleObjekte(bool all) override { alle = all; }
+    void RefreshListe() override { ++refreshes; }
+    void SetupListe() override {}
+    void HausChanged() override { ++hausChanges; }
+    void KontenklasseChanged() override {}
+
+    int listIndex = 0;
+    int haus = 1;
+    int konto = -1;
+    bool gesamt = false;
+    bool alle = false;
+    int refreshes = 0;
+    int hausChanges = 0;
+
+private:
+    QWidget* m_widget;
+};
+
+QModelIndex treeRow(const QStandardItemModel* model, int onr, int enr = 0)
+{
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* house = model->item(r);
+        if (house->text() != Nr3(onr) + u' ')
+            continue;
+        if (enr == 0)
+            return house->index();
+        for (int u = 0; u < house->rowCount(); ++u)
+            if (house->child(u)->text() == Nr3(enr))
+                return house->child(u)->index();
+    }
+    return {};
+}
+
+QAction* classicItem(TMain& m, const char* id)
+{
+    const QList<QAction*> items = m.commands().links(QString::fromLatin1(id), CommandPlace::Classic);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+} // namespace
+
+class MainFormTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        main = std::make_unique<TMain>();
+        main->setStartupComplete(true);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        KlassikStil = false;
+        MainWindowTest::TearDown();
+    }
+    std::unique_ptr<TMain> main;
+};
+
+TEST_F(MainFormTest, RibbonSelectsHousesAndUnitsThroughTheTree)
+{
+    EXPECT_EQ(main->CountHaeuser(), 4);
+    EXPECT_EQ(main->statusEinheiten()->text(), QStringLiteral("Einheiten: 7"));
+    main->ApplyOberflaeche();
+    ASSERT_NE(main->stammdatenForm(), nullptr);
+    EXPECT_EQ(main->RibbonPageIndex(), 0);
+
+    main->SelectHaus(7, true, 5); // the unit passed has no effect: the lowest unit becomes current
+    EXPECT_EQ(Vars->AktObjekt, 7);
+    EXPECT_EQ(Vars->AktEinheit, 3);
+    EXPECT_EQ(Vars->AnzEinheiten, 2);
+    EXPECT_EQ(AktHausArt, 2);
+    EXPECT_EQ(Vars->AktHausText, QStringLiteral("007  Mühlenweg Mühlenweg 7"));
+    EXPECT_EQ(main->cxBarHausName()->text(), QStringLiteral("007-Mühlenweg 7"));
+    EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("003-DG Becker / Huber"));
+
+    QTreeView* tree = main->stammdatenForm()->tree();
+    auto* model = main->stammdatenForm()->treeModel();
+    EXPECT_EQ(model->rowCount(), 4); // the manager's houses only
+    EXPECT_EQ(tree->currentIndex(), treeRow(model, 7, 3));
+
+    tree->setCurrentIndex(treeRow(model, 2, 2));
+    EXPECT_EQ(Vars->AktObjekt, 2);
+    EXPECT_EQ(Vars->AktEinheit, 2);
+    EXPECT_EQ(main->cxBarHausName()->text(), QStringLiteral("002-Am Park 2"));
+    EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("002-Whg 2 Adler"));
+    // An owners' association: no moved-out residents, the owners' entries and the WEG items shown.
+    EXPECT_FALSE(classicItem(*main, "AlterBewohner1Click")->isVisible());
+    EXPECT_TRUE(classicItem(*main, "AlterEigentmer1Click")->isVisible());
+    EXPECT_EQ(classicItem(*main, "Mieterhhung1Click")->text(), QStringLiteral("&Erhöhung (z.B. Hausgeld)"));
+    for (QAction* a : main->commands().links(QStringLiteral("SonderumlageWEG1Click"), CommandPlace::Ribbon))
+        EXPECT_TRUE(a->isVisible());
+
+    tree->setCurrentIndex(treeRow(model, 4));
+    EXPECT_EQ(Vars->AktObjekt, 4);
+    EXPECT_EQ(Vars->AktEinheit, 0);
+    EXPECT_EQ(Vars->AnzEinheiten, 0);
+    EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("Noch keine Wohnung angelegt."));
+    for (QAction* a : main->commands().links(QStringLiteral("SonderumlageWEG1Click"), CommandPlace::Ribbon))
+        EXPECT_FALSE(a->isVisible()) << "a rental house hides the special levy";
+    EXPECT_TRUE(classicItem(*main, "AlterBewohner1Click")->isVisible());
+
+    tree->setCurrentIndex(treeRow(model, 1, 2));
+    EXPECT_EQ(Vars->AktObjekt, 1);
+    EXPECT_EQ(Vars->AktEinheit, 2);
+    EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("002-EG rechts Schmidt"));
+}
+
+TEST_F(MainFormTest, EveryManagerSeesEveryHouseWhenTheSettingSaysSo)
+{
+    Vars->AlleObjekteZeigen = true;
+    EXPECT_EQ(main->CountHaeuser(), 5);
+    main->ApplyOberflaeche();
+    main->SelectHaus(9, true);
+    EXPECT_EQ(Vars->AktObjekt, 9);
+    EXPECT_EQ(main->stammdatenForm()->treeModel()->rowCount(), 5);
+}
+
+TEST_F(MainFormTest, ClassicPickersSelectHousesAndUnits)
+{
+    KlassikStil = true;
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    EXPECT_EQ(main->RibbonPageIndex(), -1);
+    EXPECT_EQ(main->stammdatenForm(), nullptr);
+    EXPECT_EQ(main->HausMainEdit()->text(), QStringLiteral("001  Sonnenhof, Lindenstraße 1, 12345 Musterstadt"));
+    EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("001  EG links,  Mustermann"));
+
+    Vars->AktEinheit = 2;
+    main->SelectHaus(1, false);
+    EXPECT_EQ(Vars->AktEinheit, 2) << "the same house without Force changes nothing";
+    main->SelectHaus(1, true);
+    EXPECT_EQ(Vars->AktEinheit, 1) << "Force rereads the house and takes its lowest unit";
+
+    main->HausCPBoxInitPopup();
+    QComboBox* houses = main->HausCPBox();
+    ASSERT_EQ(houses->count(), 4);
+    houses->setCurrentIndex(houses->findData(7));
+    main->HausCPBoxEditValueChanged();
+    main->HausCPBoxCloseUp();
+    EXPECT_EQ(Vars->AktObjekt, 7);
+    EXPECT_EQ(Vars->AktEinheit, 3);
+    EXPECT_EQ(AktHausArt, 2);
+    EXPECT_EQ(main->HausMainEdit()->text(), QStringLiteral("007  Mühlenweg, Mühlenweg 7, 12345 Musterstadt"));
+    EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("003  DG,  Becker / Huber"));
+
+    main->SetHausSortierung(1);
+    EXPECT_EQ(IniFile(iniPath(ini::KovaIni)).ReadInteger(QStringLiteral("SORTMAIN"), QStringLiteral("OSORT"), -1), 1);
+    main->HausCPBoxInitPopup();
+    EXPECT_EQ(houses->itemData(0).toInt(), 4); // "Leerbau" first by name
+    EXPECT_EQ(houses->currentData().toInt(), 7);
+
+    main->SelectHaus(2, true);
+    EXPECT_FALSE(classicItem(*main, "AlterBewohner1Click")->isVisible());
+    main->SetEinheitSortierung(2);
+    main->EinhCPBoxInitPopup();
+    QComboBox* units = main->EinhCPBox();
+    ASSERT_EQ(units->count(), 2);
+    EXPECT_EQ(units->itemText(0), QStringLiteral("002  Whg 2,  Adler")); // by owner name in an owners' association
+    units->setCurrentIndex(0);
+    main->EinhCPBoxEditValueChanged();
+    EXPECT_EQ(Vars->AktEinheit, 2);
+    EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("002  Whg 2,  Adler"));
+}
+
+TEST_F(MainFormTest, WithoutHousesBothStylesSaySoAndCommandsRefuse)
+{
+    Vars->AktVerwalter = 3;
+    EXPECT_EQ(main->CountHaeuser(), 0);
+    EXPECT_EQ(Vars->AktObjekt, 0);
+    main->ApplyOberflaeche();
+    main->SelectHaus(Vars->AktObjekt, true);
+    EXPECT_EQ(main->cxBarHausName()->text(), QStringLiteral("Noch kein Haus angelegt."));
+    EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("Noch keine Wohnung angelegt."));
+    EXPECT_EQ(main->stammdatenForm()->treeModel()->item(0)->text(), QStringLiteral("< Keine Daten >"));
+
+    bool ran = false;
+    main->commands().setHandler(QStringLiteral("KontenClick"), [&] { ran = true; });
+    main->commands().setHandler(QStringLiteral("HStammdatenClick"), [&] { ran = true; });
+    main->commands().trigger(QStringLiteral("KontenClick"));
+    main->commands().trigger(QStringLiteral("HStammdatenClick")); // refuses without a word
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(messages->texts(), QStringList({"Noch kein Haus angelegt."}));
+
+    KlassikStil = true;
+    main->ApplyOberflaeche();
+    EXPECT_EQ(main->HausMainEdit()->text(), QStringLiteral("Noch kein Haus angelegt."));
+    EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("Noch keine Wohnung angelegt."));
+}
+
+TEST_F(MainFormTest, EveryLinkedItemRunsTheSameHandler)
+{
+    main->CountHaeuser();
+    main->SelectHaus(1, true);
+    int runs = 0;
+    main->commands().setHandler(QStringLiteral("BEinAusClick"), [&] { ++runs; });
+    main->commands().setHandler(QStringLiteral("dxBarButtonQuickBuchenClick"), [&] { ++runs; });
+    QList<QAction*> items = main->commands().links(QStringLiteral("BEinAusClick"), CommandPlace::Ribbon) +
+                            main->commands().links(QStringLiteral("BEinAusClick"), CommandPlace::Classic);
+    items += main->commands().links(QStringLiteral("dxBarButtonQuickBuchenClick"), CommandPlace::Ribbon);
+    ASSERT_EQ(items.size(), 4); // ribbon, quick-access bar, classic menu, icon bar
+    for (QAction* a : items)
+        a->trigger();
+    EXPECT_EQ(runs, 4);
+
+    // Only the active style's shortcuts are live: Ctrl+H is the house data in the classic menu and
+    // "Haus wechseln" on the ribbon.
+    main->ApplyOberflaeche();
+    EXPECT_TRUE(main->commands().action(QStringLiteral("HStammdatenClick"))->shortcut().isEmpty());
+    EXPECT_EQ(main->commands().action(QStringLiteral("dxBarButtonAbrHausWechselnClick"))->shortcut(), QKeySequence("Ctrl+H"));
+    KlassikStil = true;
+    main->ApplyOberflaeche();
+    EXPECT_EQ(main->commands().action(QStringLiteral("HStammdatenClick"))->shortcut(), QKeySequence("Ctrl+H"));
+    EXPECT_TRUE(main->commands().action(QStringLiteral("dxBarButtonAbrHausWechselnClick"))->shortcut().isEmpty());
+
+    // Commands whose dialogs are not connected yet say so.
+    messages->clear();
+    main->commands().trigger(QStringLiteral("Kontakte1Click"));
+    EXPECT_EQ(messages->messages().size(), 1);
+}
+
+TEST_F(MainFormTest, PeriodItemsOfTheListsTab)
+{
+    FakeListenPage* page = nullptr;
+    main->callSites.CreateListenPage = [&](QWidget* host) { return page = new FakeListenPage(host); };
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SetRibbonTab(2);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(main->RibbonPageIndex(), 2);
+    EXPECT_EQ(main->stammdatenForm(), nullptr) << "leaving the tab frees its page";
+    EXPECT_EQ(main->ZeitCBox()->currentIndex(), 1); // no stored kind: the current year
+
+    main->ZeitCBox()->setCurrentIndex(8);
+    EXPECT_TRUE(page->gesamt);
+    EXPECT_TRUE(main->cxBardtVon()->isHidden());
+    EXPECT_EQ(Vars->ZeitraumVon.date(), QDate(1753, 1, 1));
+    EXPECT_EQ(page->refreshes, 1);
+
+    main->ZeitCBox()->setCurrentIndex(0);
+    EXPECT_FALSE(main->cxBardtVon()->isHidden());
+    EXPECT_EQ(main->cxBardtVon()->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+    const int before = page->refreshes;
+    main->cxBardtBis()->setDate(QDate(2030, 6, 30)); // typed by hand
+    EXPECT_EQ(main->ZeitCBox()->currentIndex(), 7);
+    EXPECT_EQ(Vars->ZeitraumBis.date(), QDate(2030, 6, 30));
+    EXPECT_EQ(Vars->FreiBis.date(), QDate(2030, 6, 30));
+    EXPECT_EQ(page->refreshes, before + 1) << "one refresh, not two";
+
+    main->ListenAlleObjekte()->setChecked(true);
+    EXPECT_TRUE(page->alle);
+    const int index = main->ListenHausAuswahl()->findText(QStringLiteral("007"), Qt::MatchStartsWith);
+    ASSERT_GE(index, 0);
+    main->ListenHausAuswahl()->setCurrentIndex(index);
+    EXPECT_EQ(page->haus, 7);
+    EXPECT_EQ(page->hausChanges, 1);
+
+    main->SetRibbonTab(0);
+    EXPECT_EQ(IniFile(iniPath(ini::KovaIni)).ReadInteger(QStringLiteral("Zeit_Auswahl"), QStringLiteral("1"), -1), 7);
+    EXPECT_NE(main->stammdatenForm(), nullptr);
+}
+
+TEST_F(MainFormTest, ListSelectionGoesThroughTheAccountAndBankPickers)
+{
+    FakeListenPage* page = nullptr;
+    main->callSites.CreateListenPage = [&](QWidget* host) { return page = new FakeListenPage(host); };
+    std::optional<int> chosenBank = 99;
+    main->callSites.BankAuswaehlen = [&](int preset) {
+        EXPECT_EQ(preset, 4);
+        return chosenBank;
+    };
+    main->callSites.KontoAuswaehlen = [&](int onr, int knr, int art) {
+        EXPECT_EQ(onr, 1);
+        EXPECT_EQ(knr, -1);
+        EXPECT_EQ(art, 9);
+        return std::optional<int>(4000);
+    };
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SetRibbonTab(2);
+    ASSERT_NE(page, nullptr);
+    QComboBox* bank = main->ListenBank();
+    bank->addItems({QStringLiteral("Giro"), QStringLiteral("Rücklage")});
+    bank->setCurrentIndex(0);
+
+    main->dxBarButtonListenAuswahlClick();
+    EXPECT_EQ(messages->texts(),
+              QStringList({"Die ausgewählte Bank ist noch keinem Haus zugeordnet und kann nicht eingestellt werden."}));
+    chosenBank = 8;
+    main->dxBarButtonListenAuswahlClick();
+    EXPECT_EQ(bank->currentIndex(), 1);
+
+    page->listIndex = 7;
+    main->dxBarButtonListenAuswahlClick();
+    EXPECT_EQ(page->konto, 4000);
+}
+
+TEST_F(MainFormTest, TodaysPageListsPaymentsAndAppointmentsInDateGroups)
+{
+    const QDate heute = QDate::currentDate();
+    auto sqlDate = [&](int days) { return heute.addDays(days).toString(QStringLiteral("yyyy-MM-dd")); };
+    exec(QStringLiteral("INSERT INTO ZTERMIN (ZTNR, HAUS, TEXT, GKONTOSTR, BETRAG, FAELLIG) VALUES (1, 1, 'Versicherung', "
+                        "'1200 Giro', 1234.5, '%1')").arg(sqlDate(-3)));
+    exec(QStringLiteral("INSERT INTO ZTERMIN (ZTNR, HAUS, TEXT, BETRAG, FAELLIG) VALUES (2, 7, 'Wartung', 80, '%1')").arg(sqlDate(2)));
+    exec(QStringLiteral("INSERT INTO TERMINE (NR, DATUM, ZEIT, WOTAG, BETREFF, ERLEDIGT) VALUES (1, '%1', '10:00', 'Mo', "
+                        "'Begehung', 'N')").arg(sqlDate(0)));
+    Vars->GeldSymbol = QStringLiteral("sFr");
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(1, true);
+    TStammdatenForm* form = main->stammdatenForm();
+    form->ShowPage(TStammdatenForm::Heute);
+    EXPECT_EQ(form->PageIndex(), TStammdatenForm::Heute);
+
+    QTreeWidget* zahlungen = form->zahlungen();
+    ASSERT_EQ(zahlungen->topLevelItemCount(), 2);
+    EXPECT_EQ(zahlungen->topLevelItem(0)->text(0), QStringLiteral("In den letzten 14 Tagen"));
+    EXPECT_EQ(zahlungen->topLevelItem(1)->text(0), QStringLiteral("In den nächsten 14 Tagen"));
+    QTreeWidgetItem* first = zahlungen->topLevelItem(0)->child(0);
+    EXPECT_EQ(first->text(2), QStringLiteral("Versicherung"));
+    EXPECT_EQ(first->text(3), QStringLiteral("Haus 1"));
+    EXPECT_EQ(first->text(4), QStringLiteral("1.234,50 sFr"));
+
+    QTreeWidget* termine = form->termine();
+    ASSERT_EQ(termine->topLevelItemCount(), 1);
+    EXPECT_EQ(termine->topLevelItem(0)->text(0), QStringLiteral("Heute"));
+    EXPECT_EQ(termine->topLevelItem(0)->child(0)->text(3), QStringLiteral("Begehung"));
+    EXPECT_EQ(form->auszugLabel()->text(), QStringLiteral("0 Wohnungswechsel"));
+    EXPECT_EQ(form->staffelLabel()->text(), QStringLiteral("0 Staffelmieterhöhungen"));
+
+    exec("DELETE FROM ZTERMIN");
+    form->LoadHeute(heute);
+    ASSERT_EQ(zahlungen->topLevelItemCount(), 1);
+    EXPECT_EQ(zahlungen->topLevelItem(0)->text(0), QStringLiteral("Keine Zahlungen"));
+
+    main->SuchePanelOffen = true;
+    form->ShowPage(TStammdatenForm::ObjekteUndWohnungen);
+    form->TermineClick();
+    EXPECT_EQ(form->PageIndex(), TStammdatenForm::ObjekteUndWohnungen);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Bitte zuerst die Suche beenden.")));
+}
+
+TEST_F(MainFormTest, ContextMenuOfTheTreeFollowsTheHouseKind)
+{
+    QStringList shown;
+    main->callSites.ShowListenDialog = [&](int gruppe, int index, int haus, int konto, int bank) {
+        shown << QStringLiteral("%1/%2 %3 %4 %5").arg(gruppe).arg(index).arg(haus).arg(konto).arg(bank);
+    };
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(1, true);
+    std::unique_ptr<QMenu> menu(main->stammdatenForm()->BuildContextMenu());
+    QStringList texts;
+    QList<QAction*> enabled;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) {
+            texts << a->text();
+            if (a->isEnabled())
+                enabled << a;
+        }
+    EXPECT_EQ(texts.mid(0, 6), QStringList({"Stammdaten Objekt 001-Lindenstraße 1", "Stammdaten Wohnung 001-EG links Mustermann",
+                                            "Kontoauszug B.001.00 Mustermann", "Zahlungsübersicht B.001.00 Mustermann",
+                                            "Kontoauszug Eigentümer", "Zahlungsübersicht Eigentümer"}));
+    EXPECT_EQ(enabled.size(), texts.size() - 2); // only the owners' entries are disabled in a rental house
+    menu->actions()[4]->trigger(); // "Zahlungsübersicht" of the resident (after a separator)
+    EXPECT_EQ(shown, QStringList({"0/7 1 100100 -1"}));
+}
+
+} // namespace kovaro::test
+
+namespace kovaro::test {
+
+TEST_F(MainFormTest, PickerOrdersAndTreeExpansionOutliveTheWindow)
+{
+    main->SetHausSortierung(3);
+    main->SetEinheitSortierung(2);
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(1, true);
+    main->stammdatenForm()->ExpandAll(true);
+    main->SetRibbonTab(4); // leaving the tab destroys the page, which keeps its expansion
+    EXPECT_EQ(main->stammdatenForm(), nullptr);
+    EXPECT_TRUE(IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("VOREINSTELLUNEN"), QStringLiteral("OEXPANDED"), false));
+
+    TMain other;
+    other.RestoreWindowSettings();
+    EXPECT_EQ(other.HausSortierung(), 3);
+    EXPECT_EQ(other.EinheitSortierung(), 2);
+    EXPECT_TRUE(other.hausSortMenu()->actions()[3]->isChecked());
+    EXPECT_FALSE(other.hausSortMenu()->actions()[0]->isChecked());
+}
+
+TEST_F(MainFormTest, ViewChoiceRefillsTheAccountsOfTheOpenItemsList)
+{
+    FakeListenPage* page = nullptr;
+    main->callSites.CreateListenPage = [&](QWidget* host) { return page = new FakeListenPage(host); };
+    exec("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4000, 'Hausmeister', 1)");
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SetRibbonTab(2);
+    ASSERT_NE(page, nullptr);
+    page->listIndex = 3;
+    main->ListenAnsicht()->setCurrentIndex(1);
+    EXPECT_EQ(page->refreshes, 1);
+    EXPECT_EQ(main->ListenKontoVon()->count(), 0) << "outside the open-items list the view only refreshes";
+
+    page->listIndex = 5;
+    main->ListenAnsicht()->setCurrentIndex(0); // simple bookkeeping: the accounts of the page's house
+    EXPECT_EQ(page->refreshes, 2);
+    ASSERT_GT(main->ListenKontoVon()->count(), 0);
+    EXPECT_EQ(main->ListenKontoVon()->currentIndex(), 0);
+    EXPECT_EQ(main->ListenKontoBis()->currentIndex(), main->ListenKontoBis()->count() - 1);
+}
+
+} // namespace kovaro::test
+
+namespace kovaro::test {
+
+TEST_F(MainFormTest, SettlementTabFollowsTheHouseOfItsCombo)
+{
+    int refreshes = 0;
+    main->callSites.RefreshAbrechnungPage = [&] { ++refreshes; };
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(1, true);
+    main->SetRibbonTab(3);
+    EXPECT_EQ(main->RibbonPageIndex(), 3);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(main->ribbon()->group(3, QStringLiteral("WEG"))->isHidden()) << "a rental house has no WEG group";
+    QComboBox* combo = main->dxComboHausBoxAbr();
+    EXPECT_TRUE(combo->currentText().startsWith(QStringLiteral("001")));
+
+    combo->setCurrentIndex(combo->findText(QStringLiteral("002"), Qt::MatchStartsWith));
+    EXPECT_EQ(Vars->AktObjekt, 2);
+    EXPECT_EQ(AktHausArt, 1);
+    EXPECT_EQ(refreshes, 2);
+    main->SetRibbonTab(0);
+    EXPECT_EQ(main->cxBarHausName()->text(), QStringLiteral("002-Am Park 2")) << "the tree follows the house chosen there";
+    EXPECT_EQ(main->stammdatenForm()->tree()->currentIndex().data().toString(), QStringLiteral("001")); // its first unit
+    main->SetRibbonTab(3);
+    EXPECT_FALSE(main->ribbon()->group(3, QStringLiteral("WEG"))->isHidden());
+}
+
+} // namespace kovaro::test
+
+namespace kovaro::test {
+
+TEST_F(MainFormTest, ReloadedListsShowANewUnitAndKeepTheSelection)
+{
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(7, true);
+    addUnit(7, 9, QStringLiteral("Keller"), QStringLiteral("Neu"), QString());
+    main->ReloadListen(9);
+    EXPECT_EQ(Vars->AktObjekt, 7);
+    EXPECT_EQ(Vars->AktEinheit, 9);
+    EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("009-Keller Neu"));
+    EXPECT_EQ(main->stammdatenForm()->tree()->currentIndex().data().toString(), QStringLiteral("009"));
+
+    KlassikStil = true;
+    main->ApplyOberflaeche();
+    main->ReloadListen(5);
+    EXPECT_EQ(Vars->AktEinheit, 5);
+    EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("005  OG,  Klein / Unbelegt"));
+}
+
+} // namespace kovaro::test
