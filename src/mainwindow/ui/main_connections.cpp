@@ -1,0 +1,74 @@
+#include "mainwindow/ui/main_connections.h"
+
+#include "bookkeeping/ui/bank_list_dlg.h"
+#include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "foundation/tvars.h"
+#include "mainwindow/main_selection.h"
+#include "mainwindow/ui/main_commands.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
+
+#include <QPushButton>
+
+namespace kovaro {
+
+namespace {
+
+std::optional<int> bankAuswaehlen(QWidget* parent, int bankNr)
+{
+    TBankListDlg dlg(parent);
+    dlg.BankNr = bankNr;
+    dlg.AuswahlBtn->setText(QStringLiteral("&Auswahl"));
+    if (dlg.exec() != QDialog::Accepted || dlg.BankNr < 0)
+        return std::nullopt;
+    return dlg.BankNr;
+}
+
+std::optional<int> kontoAuswaehlen(int onr, int knr, int kontoArt)
+{
+    if (!KtoAuswDlg)
+        return std::nullopt;
+    KtoAuswDlg->Haus = onr;
+    KtoAuswDlg->KontoNr = knr;
+    KtoAuswDlg->AuswahlArt = kontoArt;
+    KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Auswahl"));
+    KtoAuswDlg->SetBaumAnsicht(false);
+    if (!KtoAuswDlg->ShowKontenAuswahl(AktHausArt))
+        return std::nullopt;
+    return KtoAuswDlg->Ergebnis.KontoNr;
+}
+
+// The chart of accounts of the current house: the picker in management mode with the tree.
+void kontenrahmen()
+{
+    if (!KtoAuswDlg)
+        return;
+    const QString caption = KtoAuswDlg->AuswahlBtn->text();
+    KtoAuswDlg->Haus = Vars->AktObjekt;
+    KtoAuswDlg->KontoNr = 0;
+    KtoAuswDlg->AuswahlArt = 0;
+    KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
+    KtoAuswDlg->BaumBtn->setChecked(true);
+    KtoAuswDlg->SetBaumAnsicht(true);
+    KtoAuswDlg->ShowKontenAuswahl(AktHausArt);
+    KtoAuswDlg->AuswahlBtn->setText(caption);
+}
+
+void bankkonten(QWidget* parent)
+{
+    TBankListDlg dlg(parent);
+    dlg.BankNr = 0;
+    dlg.exec();
+}
+
+} // namespace
+
+void ConnectMainWindow(TMain& main)
+{
+    main.callSites.BankAuswaehlen = [&main](int bankNr) { return bankAuswaehlen(&main, bankNr); };
+    main.callSites.KontoAuswaehlen = kontoAuswaehlen;
+    main.commands().setHandler(QStringLiteral("KontenClick"), kontenrahmen);
+    main.commands().setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
+}
+
+} // namespace kovaro
