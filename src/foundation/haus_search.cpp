@@ -1,15 +1,9 @@
 #include "foundation/haus_search.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/such_bedingung.h"
 
 namespace kovaro {
-
-namespace {
-
-// Longer than any column searched, so cutting a longer text changes no result.
-constexpr int kMaxSuchText = 255;
-
-} // namespace
 
 bool IsSuchText(const QString& text)
 {
@@ -35,13 +29,12 @@ db::Query HausAuswQuery(db::Connection& conn, const HausAuswFilter& filter)
         byNumber = isNumber && number >= 1 && number <= 32767;
     }
     if (search) {
-        const QString t = QStringLiteral("UPPER(CAST(:T AS VARCHAR(%1) CHARACTER SET UTF8))").arg(kMaxSuchText);
         sql += QStringLiteral(" AND (");
         if (byNumber)
             sql += QStringLiteral("ONR = :NR OR ");
-        sql += QStringLiteral("POSITION(%1 IN UPPER(OBEZ)) > 0 OR POSITION(%1 IN UPPER(OSTRASSE)) > 0"
-                              " OR POSITION(%1 IN UPPER(OPLZORT)) > 0)")
-                   .arg(t);
+        sql += TextEnthalten(QStringLiteral("T"), QStringLiteral("UPPER(OBEZ)")) + QStringLiteral(" OR ")
+               + TextEnthalten(QStringLiteral("T"), QStringLiteral("UPPER(OSTRASSE)")) + QStringLiteral(" OR ")
+               + TextEnthalten(QStringLiteral("T"), QStringLiteral("UPPER(OPLZORT)")) + QStringLiteral(")");
     }
     if (filter.nurWeg)
         sql += QStringLiteral(" AND BSONST > 0");

@@ -2,7 +2,7 @@
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
-#include "bookkeeping/such_bedingung.h"
+#include "foundation/such_bedingung.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
