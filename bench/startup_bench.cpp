@@ -28,7 +28,7 @@ constexpr int kEinheiten = 40; // per house
 QString programPath()
 {
     const auto bench = std::filesystem::canonical("/proc/self/exe").parent_path();
-    return QString::fromStdString((bench.parent_path() / "src" / "app" / "kovaro").string());
+    return QString::fromStdString((bench.parent_path() / "src" / "kovaro").string());
 }
 
 struct Installed
