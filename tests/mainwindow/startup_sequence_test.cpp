@@ -293,3 +293,29 @@ TEST_F(StartupTest, CreationRefusals)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupTest, PreparedInstallationAsksForTheInterfaceThenLogsIn)
+{
+    prepareUsedInstallation();
+    sql({QStringLiteral("UPDATE STATUS SET \"FIRST\" = 'I', TOUR = 'N', LASTBACKUP = '2020-01-01'")});
+    IniFile(kovaIni()).WriteBool(kVoreinstellungen, QStringLiteral("WasIstNeu"), false);
+    ModalDriver driver;
+    driver.then<TOberflaecheNeuAltForm>([](TOberflaecheNeuAltForm& f) {
+        f.klassischRadio()->setChecked(true);
+        f.accept();
+    });
+    ASSERT_TRUE(start()) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << "no what's-new window on this start: "
+                                               << driver.unexpected().join(u' ').toStdString();
+    EXPECT_TRUE(KlassikStil);
+    EXPECT_EQ(Vars->AktVerwalter, 1) << "logged in";
+    EXPECT_EQ(Vars->LastBackup, QDate::currentDate());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM STATUS WHERE \"FIRST\" = 'Z' AND TOUR = 'J'")), 1);
+    EXPECT_EQ(window->selections.size(), 2) << "the classic menu selects the house again after counting";
+    ASSERT_TRUE(closeAndReset());
+    EXPECT_TRUE(IniFile(kovaIni()).ReadBool(kVoreinstellungen, QStringLiteral("CLASSICSTYLE"), false));
+}
+
+} // namespace
