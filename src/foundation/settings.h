@@ -29,6 +29,9 @@ inline const QString TestIni = QStringLiteral("TEST.INI");
 /// the installation folder when no documents folder can be determined.
 [[nodiscard]] QString defaultSettingsDir(const QString& progDir);
 
+/// The folder with a trailing "/".
+[[nodiscard]] QString withTrailingSlash(QString folder);
+
 /// SettingsDir + file name.
 [[nodiscard]] QString iniPath(const QString& fileName);
 

@@ -10,23 +10,14 @@
 
 namespace kovaro {
 
-namespace {
-QString withSlash(QString p)
-{
-    if (!p.endsWith(u'/'))
-        p += u'/';
-    return p;
-}
-} // namespace
-
 StartupFolders StartupFolders::create(const QString& documentsDir, const QString& progDir)
 {
     StartupFolders f;
     if (documentsDir.isEmpty()) {
-        f.userBaseDir = f.settingsDir = withSlash(progDir);
+        f.userBaseDir = f.settingsDir = withTrailingSlash(progDir);
         return f;
     }
-    const QString docs = withSlash(documentsDir);
+    const QString docs = withTrailingSlash(documentsDir);
     f.userBaseDir = docs + QStringLiteral("Kovaro/");
     f.settingsDir = f.userBaseDir + QStringLiteral("Daten/");
     // Each level is made on its own so that a failure stops at the first folder that cannot be made.
@@ -46,7 +37,7 @@ std::optional<QString> StartupFolders::checkSettingsDir(const QString& settingsD
                QStringLiteral("\n\n") + abort;
     bool written = false;
     try {
-        IniFile ini(withSlash(settingsDir) + ini::KovaIni);
+        IniFile ini(withTrailingSlash(settingsDir) + ini::KovaIni);
         ini.WriteInteger(QStringLiteral("START"), QStringLiteral("OK"), 1);
         written = ini.ReadInteger(QStringLiteral("START"), QStringLiteral("OK"), 0) == 1;
     } catch (const std::exception&) {

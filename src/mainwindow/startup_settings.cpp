@@ -2,6 +2,7 @@
 
 #include "foundation/colour_style.h"
 #include "foundation/ini_file.h"
+#include "foundation/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,7 +89,7 @@ StartupSettings::Nachweis StartupSettings::resolveNachweisPfad(IniFile& ini, con
     Nachweis n;
     QString stored = ini.ReadString(kSection, key, QString()).trimmed();
     if (!stored.isEmpty() && QFileInfo(stored).isDir()) {
-        n.path = stored.endsWith(u'/') ? stored : stored + u'/';
+        n.path = withTrailingSlash(stored);
         return n;
     }
     n.path = userBaseDir + QStringLiteral("nachweise/");
