@@ -5,6 +5,8 @@
 #include "mainwindow/startup_database.h"
 #include "mainwindow/startup_folders.h"
 #include "mainwindow/startup_import_recovery.h"
+#include "mainwindow/startup_missed_calls.h"
+#include "reports/memory_dataset.h"
 #include "mainwindow/startup_settings.h"
 #include "support/test_database.h"
 
@@ -191,6 +193,39 @@ TEST_F(StaleLocksTest, PlaceholderOwnerAddressIsMadeOnce)
     db::Query(conn(), QStringLiteral("DELETE FROM EIGADR WHERE EIGNR = -1")).exec();
     EXPECT_TRUE(StartupDatabase::ensurePlaceholderOwnerAddress(conn()));
     EXPECT_FALSE(StartupDatabase::ensurePlaceholderOwnerAddress(conn()));
+}
+
+TEST(MissedCallsStore, TheTwentyNewestAreKeptNewestFirstAndReadBackNewestLast)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.path() + QStringLiteral("/KOVA.INI"));
+    const QStringList fields{QStringLiteral("TELNR"), QStringLiteral("NAME"), QStringLiteral("DATZEIT"),
+                             QStringLiteral("KATEGORIE")};
+    reports::MemoryDataset calls(fields);
+    const QDateTime first(QDate(2026, 2, 1), QTime(8, 0));
+    for (int i = 1; i <= 25; ++i) // oldest first, as the telephony windows append them
+        calls.appendRow({QStringLiteral("0301%1").arg(i), QStringLiteral("Anrufer %1").arg(i), first.addSecs(60 * i),
+                         QStringLiteral("Mieter")});
+    ini.WriteString(QStringLiteral("TAPITEL20"), QStringLiteral("NAME"), QStringLiteral("alt"));
+    MissedCalls::save(ini, calls);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TAPITEL1"), QStringLiteral("NAME"), {}), QStringLiteral("Anrufer 25"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TAPITEL20"), QStringLiteral("NAME"), {}), QStringLiteral("Anrufer 6"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TAPITEL1"), QStringLiteral("DATUM"), {}), QStringLiteral("01.02.2026 08:25:00"));
+
+    // A section without a number or without a name holds no call.
+    ini.WriteString(QStringLiteral("TAPITEL3"), QStringLiteral("TELNR"), QStringLiteral("0"));
+    ini.WriteString(QStringLiteral("TAPITEL4"), QStringLiteral("NAME"), QString());
+    reports::MemoryDataset back(fields);
+    MissedCalls::load(ini, back);
+    ASSERT_EQ(back.rowCount(), 18);
+    back.setCurrentRow(17);
+    EXPECT_EQ(db::toString(back.fieldValue(QStringLiteral("NAME"))), QStringLiteral("Anrufer 25")) << "newest last";
+    EXPECT_EQ(std::get<QDateTime>(back.fieldValue(QStringLiteral("DATZEIT"))), first.addSecs(60 * 25));
+
+    reports::MemoryDataset fewer(fields);
+    fewer.appendRow({QStringLiteral("030"), QStringLiteral("Einer"), first, QStringLiteral("Mieter")});
+    MissedCalls::save(ini, fewer);
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("TAPITEL2"))) << "calls no longer listed do not come back";
 }
 
 } // namespace

@@ -16,8 +16,10 @@
 #include "foundation/ui/netz_ini_dlg.h"
 #include "foundation/ui/passw_first_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
+#include "reports/u1_dm.h"
 #include "mainwindow/startup_folders.h"
 #include "mainwindow/startup_import_recovery.h"
+#include "mainwindow/startup_missed_calls.h"
 #include "mainwindow/ui/main_window_host.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
@@ -289,8 +291,8 @@ void MainStartup::runSequence()
         Vars->InitTelefonie(false);
         if (m_calls.SelectTelephonyDevices)
             m_calls.SelectTelephonyDevices(Settings.tapiTreiber, Settings.tapiTelefon);
-        if (m_calls.LoadMissedCalls)
-            m_calls.LoadMissedCalls();
+        if (U1_DM)
+            MissedCalls::load(kovaIni(), U1_DM->TAPILetzt20MemData);
     }
     m_host.ApplyLoadedSettings();
 
@@ -450,8 +452,8 @@ bool MainStartup::FormCloseQuery()
     IniFile ini = kovaIni();
     Settings.writeAtExit(ini);
     m_host.SaveWindowSettings();
-    if (Vars->TapiTelefonie && m_calls.SaveMissedCalls)
-        m_calls.SaveMissedCalls();
+    if (Vars->TapiTelefonie && U1_DM)
+        MissedCalls::save(ini, U1_DM->TAPILetzt20MemData);
     return true;
 }
 

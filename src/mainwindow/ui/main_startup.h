@@ -44,9 +44,6 @@ struct StartupCallSites
     std::function<void()> BookkeepingPreferences;
     /// Telephony: the line and phone devices of the telephony host window (TAPITreiber, TAPITelefon).
     std::function<void(int treiber, int telefon)> SelectTelephonyDevices;
-    /// Telephony: fills the missed-calls table from [TAPITEL20] .. [TAPITEL1]; at exit writes it back.
-    std::function<void()> LoadMissedCalls;
-    std::function<void()> SaveMissedCalls;
     /// The missed-calls window `TTAPILASTCALLForm`, created (not shown) after every successful start
     /// and released at exit.
     std::function<void()> CreateMissedCallsWindow;
