@@ -14,25 +14,31 @@
 #include "foundation/ui/file_ctrls.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/kovaro_application.h"
-#include "foundation/ui/log_in_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
-#include "foundation/ui/netz_ini_dlg.h"
+#include "mainwindow/u2_dm.h"
+#include "mainwindow/ui/main_connections.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/main_form_host.h"
+#include "mainwindow/ui/main_startup.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "reports/ui/designer_form.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
-#include <QDir>
-#include <QMainWindow>
-#include <QStatusBar>
+#include <QElapsedTimer>
+#include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 using namespace kovaro;
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     KovaroApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovaro"));
     setProgrammTitel(QStringLiteral("Kovaro 2009"));
@@ -42,17 +48,21 @@ int main(int argc, char** argv)
     KeychainSecretStore keychain;
     SmtpPasswords::setStore(&keychain);
 
-    // The main window (a plain frame until the start-up sequence and the ribbon are built).
-    QMainWindow mainWindow;
-    mainWindow.setWindowTitle(QStringLiteral("Kovaro 2009"));
-    mainWindow.resize(1024, 700);
-
     const QString progDir = Installation::defaultProgDir();
     QString error;
     if (!Installation::prepareEngine(progDir, &error)) {
         MsgDlg(error, mtError, 0, mbOK);
         return 1;
     }
+
+    // The main window: its creation checks the environment and fixes the folders.
+    TMain mainWindow;
+    TMainStartupHost host(mainWindow);
+    MainStartup startup(host, StartupEnvironment::fromSystem(progDir));
+    host.attach(&startup);
+    startup.FormCreate();
+    if (!startup.StartOk)
+        return 1;
 
     auto vars = std::make_unique<TVars>();
     Vars = vars.get();
@@ -65,70 +75,39 @@ int main(int argc, char** argv)
     DM_2 = dm2.get();
     auto u1DM = std::make_unique<TU1_DM>(*Main_DM);
     U1_DM = u1DM.get();
-
-    SettingsDir = defaultSettingsDir(progDir);
-    UserBaseDir = QDir(SettingsDir).absoluteFilePath(QStringLiteral(".."));
-    ApplyApplicationStyle(ReadAppStyle());
+    auto u2DM = std::make_unique<TU2_DM>(*Main_DM);
+    U2_DM = u2DM.get();
+    mainWindow.AttachLists();
+    ApplyApplicationStyle(AppStyle);
 
     // The shared dialogs that live for the whole run.
     HausAuswDlg = new THausAuswDlg(&mainWindow);
     KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
     FileCtrls = new TFileCtrls(&mainWindow);
-
-    try {
-        // A single PC without an installation gets one on its first start.
-        const bool localInstall = Installation::exists(progDir);
-        if (!localInstall && !QFile::exists(iniPath(ini::WhPfadIni)))
-            Installation::create(progDir);
-        const InstallationSettings settings = Installation::loadSettings(progDir);
-        Main_DM->AdminUser = settings.adminUser;
-        Main_DM->AdminPassword = settings.adminPassword;
-        Vars->MasterKennwort = settings.masterPassword;
-        Vars->ServiceAdresse = settings.serviceAddress;
-
-        if (Installation::exists(progDir)) {
-            Vars->DatabaseName = Installation::localServerPrefix(settings) + Vars->DataDir + TMain_DM::MainDatabaseFile;
-            Vars->GbakName = Vars->DataDir + TMain_DM::BackupDatabaseFile;
-            if (ConnectDatabase(*Main_DM, Vars->DatabaseName) != 1)
-                return 1;
-        } else {
-            TNetzIniDlg dlg(*Main_DM);
-            if (dlg.ExecuteStart() != QDialog::Accepted)
-                return 0;
-        }
-        Vars->LoadStatusSettings();
-        Main_DM->SetMoneyDisplayFormats();
-        DM_2->SetMoneyDisplayFormats();
-
-        // The login chooses the current manager; a cancel or five wrong passwords end the start.
-        TLogInDlg login;
-        const int verwNr = login.Execute(false);
-        if (verwNr == -1 || programTerminationRequested())
-            return 0;
-        if (verwNr > 0) {
-            QString loginName;
-            Vars->LoadVerwalter(verwNr, loginName);
-        }
-    } catch (const std::exception& e) {
-        KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
-        return 1;
-    }
-
-    // The long-lived print dialogs; every preview of the program opens in the preview window.
     auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
     QRDPrWasDlg = reportSelection.get();
     reports::installReportDesigner();
     TPreviewForm::installAsPreviewHandler();
+    ConnectMainWindow(mainWindow);
 
-    app.installTerminationHandler();
-    mainWindow.statusBar()->showMessage(QStringLiteral("Verbunden mit %1").arg(Vars->DatabaseName));
-    mainWindow.show();
-    const int rc = QApplication::exec();
-    try {
-        Vars->SaveAktAuswahl(true);
-    } catch (const std::exception& e) {
-        KovaroApplication::showTopLevelError(QString::fromUtf8(e.what()));
+    int rc = 0;
+    if (startup.FormShow()) {
+        app.installTerminationHandler();
+        if (startup.Settings.hauptfenstermax)
+            mainWindow.showMaximized();
+        else
+            mainWindow.show();
+        // For the start-up benchmark: report when the window is on the screen, then end normally.
+        if (qEnvironmentVariableIsSet("KOVARO_REPORT_SHOWN")) {
+            QTimer::singleShot(0, &mainWindow, [&] {
+                std::printf("shown %lld\n", static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stdout);
+                mainWindow.close();
+            });
+        }
+        rc = QApplication::exec();
     }
+    host.attach(nullptr);
     delete HausAuswDlg;
     HausAuswDlg = nullptr;
     delete KtoAuswDlg;
@@ -138,6 +117,8 @@ int main(int argc, char** argv)
     DM_2 = nullptr;
     QRDPrWasDlg = nullptr;
     reportSelection.reset();
+    U2_DM = nullptr;
+    u2DM.reset();
     U1_DM = nullptr;
     u1DM.reset();
     Main_DM = nullptr;

@@ -57,7 +57,7 @@ const ColourStyle& colourStyle(int appStyle)
 
 int ReadAppStyle()
 {
-    const int s = IniFile(iniPath(ini::KovaIni))
+    const int s = kovaIni()
                       .ReadInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("APPLICATIONSTYLE"), DefaultAppStyle);
     return (s >= 0 && s < ColourStyleCount) ? s : DefaultAppStyle;
 }

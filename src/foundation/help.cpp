@@ -22,7 +22,12 @@ void showHelpTopic(int topic)
     if (handler())
         handler()(topic);
     else
-        MsgDlg(QStringLiteral("Für dieses Thema ist keine Hilfe installiert."), mtInformation, topic, mbOK);
+        showNoHelpMessage(topic);
+}
+
+void showNoHelpMessage(int topic)
+{
+    MsgDlg(QStringLiteral("Für dieses Thema ist keine Hilfe installiert."), mtInformation, topic, mbOK);
 }
 
 } // namespace kovaro

@@ -8,5 +8,7 @@ namespace kovaro {
 /// handler; without one the user is told that no help is installed for the topic.
 void setHelpHandler(std::function<void(int topic)> handler);
 void showHelpTopic(int topic);
+/// Tells the user that no help is installed for the topic (what a help command does without a page).
+void showNoHelpMessage(int topic);
 
 } // namespace kovaro

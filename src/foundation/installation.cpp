@@ -5,6 +5,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/schema.h"
+#include "foundation/settings.h"
 #include "foundation/shipped_updates.h"
 
 #include <QDir>
@@ -23,24 +24,17 @@ namespace {
 const QString kSection = QStringLiteral("Datenbank");
 const QString kLoginSection = QStringLiteral("Anmeldung");
 const QString kServiceSection = QStringLiteral("Service");
-
-QString withSlash(QString p)
-{
-    if (!p.endsWith(u'/'))
-        p += u'/';
-    return p;
-}
 } // namespace
 
 QString Installation::defaultProgDir()
 {
     const QString env = qEnvironmentVariable("KOVARO_HOME");
-    return withSlash(QDir::cleanPath(env.isEmpty() ? QDir::homePath() + QStringLiteral("/Kovaro") : env));
+    return withTrailingSlash(QDir::cleanPath(env.isEmpty() ? QDir::homePath() + QStringLiteral("/Kovaro") : env));
 }
 
 QString Installation::dataDir(const QString& progDir)
 {
-    return withSlash(progDir) + QStringLiteral("daten/");
+    return withTrailingSlash(progDir) + QStringLiteral("daten/");
 }
 
 QString Installation::mainDatabasePath(const QString& progDir)
@@ -55,12 +49,12 @@ QString Installation::reportDatabasePath(const QString& progDir)
 
 QString Installation::firebirdConfigDir(const QString& progDir)
 {
-    return withSlash(progDir) + QStringLiteral("firebird");
+    return withTrailingSlash(progDir) + QStringLiteral("firebird");
 }
 
 QString Installation::settingsFile(const QString& progDir)
 {
-    return withSlash(progDir) + QStringLiteral("kovaro.conf");
+    return withTrailingSlash(progDir) + QStringLiteral("kovaro.conf");
 }
 
 bool Installation::exists(const QString& progDir)

@@ -294,7 +294,7 @@ int Managers::rememberedManager(db::Connection& c)
 
 void Managers::rememberManager(int nr)
 {
-    IniFile(iniPath(ini::KovaIni)).WriteInteger(kSection, kKey, nr);
+    kovaIni().WriteInteger(kSection, kKey, nr);
 }
 
 } // namespace kovaro

@@ -12,21 +12,19 @@ QString SettingsDir;
 QString UserBaseDir;
 QString NachweisPfad;
 
-namespace {
-QString withSlash(QString p)
+QString withTrailingSlash(QString folder)
 {
-    if (!p.endsWith(u'/'))
-        p += u'/';
-    return p;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
 }
-} // namespace
 
 QString defaultSettingsDir(const QString& progDir)
 {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
-        return withSlash(progDir);
-    const QString dir = withSlash(docs) + QStringLiteral("Kovaro/Daten/");
+        return withTrailingSlash(progDir);
+    const QString dir = withTrailingSlash(docs) + QStringLiteral("Kovaro/Daten/");
     QDir().mkpath(dir);
     return dir;
 }
@@ -36,9 +34,14 @@ QString iniPath(const QString& fileName)
     return SettingsDir + fileName;
 }
 
+IniFile kovaIni()
+{
+    return IniFile(iniPath(ini::KovaIni));
+}
+
 bool canWriteFolder(const QString& folder)
 {
-    const QString path = withSlash(folder) + ini::TestIni;
+    const QString path = withTrailingSlash(folder) + ini::TestIni;
     try {
         IniFile f(path);
         f.WriteInteger(QStringLiteral("START"), QStringLiteral("OK"), 1);

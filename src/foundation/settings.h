@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ini_file.h"
+
 #include <QString>
 
 namespace kovaro {
@@ -29,8 +31,13 @@ inline const QString TestIni = QStringLiteral("TEST.INI");
 /// the installation folder when no documents folder can be determined.
 [[nodiscard]] QString defaultSettingsDir(const QString& progDir);
 
+/// The folder with a trailing "/".
+[[nodiscard]] QString withTrailingSlash(QString folder);
+
 /// SettingsDir + file name.
 [[nodiscard]] QString iniPath(const QString& fileName);
+/// The user's KOVA.INI in SettingsDir.
+[[nodiscard]] IniFile kovaIni();
 
 /// Writes and deletes TEST.INI ([START] OK=1) in `folder`: true when the folder is writable.
 [[nodiscard]] bool canWriteFolder(const QString& folder);

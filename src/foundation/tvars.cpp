@@ -333,17 +333,17 @@ void TVars::WriteStatusList(const QStringList& list, const QString& fieldName)
 
 int TVars::ReadQRDIdx(const QString& section) const
 {
-    return IniFile(iniPath(ini::KovaIni)).ReadInteger(section, QStringLiteral("QRDIDX"), 0);
+    return kovaIni().ReadInteger(section, QStringLiteral("QRDIDX"), 0);
 }
 
 void TVars::WriteQRDIdx(const QString& section, int index) const
 {
-    IniFile(iniPath(ini::KovaIni)).WriteInteger(section, QStringLiteral("QRDIDX"), index);
+    kovaIni().WriteInteger(section, QStringLiteral("QRDIDX"), index);
 }
 
 bool TVars::ReadMitVortrag() const
 {
-    return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Mit_Vortrag"), QStringLiteral("Vortrag"), false);
+    return kovaIni().ReadBool(QStringLiteral("Mit_Vortrag"), QStringLiteral("Vortrag"), false);
 }
 
 void TVars::ShowInBearbeitung() const

@@ -416,7 +416,7 @@ void TKtoAuswDlg::RefreshKontenListe()
     ds.setParam(QStringLiteral("SUCH"), such);
     // Suppliers show only when linked to the house, unless the preference is off or the caller's box
     // asks for all of them.
-    const bool liefObj = IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("LiefObj"), false) &&
+    const bool liefObj = kovaIni().ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("LiefObj"), false) &&
                          !(!AlleLieferantenCheck->isHidden() && AlleLieferantenCheck->isChecked());
     if (liefObj) {
         const QSet<int> verknuepft = verknuepfteLieferanten(Haus);

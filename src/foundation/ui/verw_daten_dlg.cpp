@@ -539,7 +539,7 @@ void TVerwDatenDlg::done(int result)
 {
     if (Vars) {
         Vars->OutlookEMailStart = m_outlookStart->isChecked();
-        IniFile(iniPath(ini::KovaIni))
+        kovaIni()
             .WriteBool(QStringLiteral("Voreinstellungen"), QStringLiteral("OutlookEMailStart"), Vars->OutlookEMailStart);
         // A test mail put this dialog's values into the global settings; they stay only when the
         // logged-in manager's own row was saved.

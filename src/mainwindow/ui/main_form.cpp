@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -86,10 +87,6 @@ private:
 /// The window whose selection update the house and unit lists report to.
 TMain* selectionOwner = nullptr;
 
-IniFile kovaIni()
-{
-    return IniFile(iniPath(ini::KovaIni));
-}
 
 int houseNumberOfItem(const QString& item)
 {
@@ -158,14 +155,24 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     installHandlers();
 
-    if (U2_DM) {
-        selectionOwner = this;
-        U2_DM->AuswahlChanged = [this](bool houseLevel) {
-            if (!KlassikStil)
-                RibbonAuswahlChanged(houseLevel);
-        };
-    }
+    AttachLists();
     m_classicPanel->setVisible(KlassikStil);
+}
+
+void TMain::AttachLists()
+{
+    if (!U2_DM)
+        return;
+    selectionOwner = this;
+    U2_DM->AuswahlChanged = [this](bool houseLevel) {
+        if (!KlassikStil)
+            RibbonAuswahlChanged(houseLevel);
+    };
+}
+
+void TMain::ShowWaehrung()
+{
+    m_statusWaehrung->setText(Vars ? Vars->GeldSymbol : QString());
 }
 
 TMain::~TMain()
@@ -777,6 +784,21 @@ void TMain::showSortMenu(QToolButton* button, QMenu* menu)
 {
     updateSortTicks();
     menu->popup(button->mapToGlobal(QPoint(0, 22)));
+}
+
+void TMain::closeEvent(QCloseEvent* event)
+{
+    if (CloseQuery && !CloseQuery())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (Activated)
+        Activated();
 }
 
 void TMain::resizeEvent(QResizeEvent* event)

@@ -50,6 +50,12 @@ public:
     explicit TMain(QWidget* parent = nullptr);
     ~TMain() override;
 
+    /// Follows the current rows of the house and unit lists; the constructor does it when `U2_DM`
+    /// exists already, the program block after creating it.
+    void AttachLists();
+    /// The currency symbol of the status bar, after the settings are loaded.
+    void ShowWaehrung();
+
     // --- Current house, unit and period ----------------------------------------------------------
     /// Makes house `onr` current and refreshes everything that depends on it; the current unit is
     /// then the house's lowest unit (`enr` is accepted for the callers' sake and has no effect).
@@ -134,6 +140,10 @@ public:
 
     /// Subsystems connected from outside (pages, pickers, list windows).
     MainCallSites callSites;
+    /// Asked before the window closes (the exit's checks and saving); false keeps it open.
+    std::function<bool()> CloseQuery;
+    /// Told each time the window is shown.
+    std::function<void()> Activated;
     /// Set while the global search panel is open (today's page refuses to open then).
     bool SuchePanelOffen = false;
 
@@ -172,6 +182,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildRibbon();

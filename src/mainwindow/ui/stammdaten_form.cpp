@@ -43,10 +43,6 @@ const QStringList kEinheitSpalten = {QStringLiteral("Whg.Nr."),         QStringL
 constexpr int kOnrRole = Qt::UserRole + 1;
 constexpr int kEnrRole = Qt::UserRole + 2; ///< 0 on a house row
 
-IniFile kovaIni()
-{
-    return IniFile(iniPath(ini::KovaIni));
-}
 
 QTreeWidget* makeDateList(const QStringList& columns, QWidget* parent)
 {

@@ -162,7 +162,7 @@ void TQRDPrWasDlg::LoadBerichte(const QString& typ)
     } catch (const db::DbError& e) {
         showDbError(e);
     }
-    const int nr = IniFile(iniPath(ini::KovaIni)).ReadInteger(kSection, trimRight(typ), -1);
+    const int nr = kovaIni().ReadInteger(kSection, trimRight(typ), -1);
     if (nr != -1)
         m_list.locate(nr);
     refreshList();
@@ -279,7 +279,7 @@ void TQRDPrWasDlg::done(int r)
     // Closing, whichever way: remember the layout for its kind.
     if (const reports::StoredLayout* row = m_list.currentRow()) {
         try {
-            IniFile(iniPath(ini::KovaIni)).WriteInteger(kSection, trimRight(row->typ), int(row->nr));
+            kovaIni().WriteInteger(kSection, trimRight(row->typ), int(row->nr));
         } catch (const std::exception& e) {
             MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
         }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro {
+
+namespace db {
+class Connection;
+}
+
+/// The database steps of the program's start: the start state of the installation, the end of the
+/// first start, the placeholder owner address and the stale record locks.
+class StartupDatabase
+{
+public:
+    /// STATUS.FIRST: "Z" a normal start; "I" a prepared installation that still needs the interface
+    /// choice (then the login); anything else the first start of a new installation.
+    enum class StartKind { Normal, PreparedInstall, FirstStart };
+
+    [[nodiscard]] static StartKind startKindOf(const QString& first);
+    [[nodiscard]] static StartKind readStartKind(db::Connection& c);
+    /// FIRST = "Z", TOUR = "J"; retaining commit.
+    static void markFirstStartDone(db::Connection& c);
+    /// Makes the owner address -1 (the placeholder of owners without an address) when it is missing;
+    /// retaining commit. True when it was made.
+    static bool ensurePlaceholderOwnerAddress(db::Connection& c);
+    /// Deletes every row of KOVALOCK when this connection is the only one attached: locks left by a
+    /// program that ended without releasing them. True when rows were deleted (retaining commit).
+    static bool clearStaleLocks(db::Connection& c);
+};
+
+} // namespace kovaro

@@ -1,0 +1,459 @@
+#include "mainwindow/ui/main_startup.h"
+
+#include "bookkeeping/dm_2.h"
+#include "foundation/colour_style.h"
+#include "foundation/help.h"
+#include "foundation/ini_file.h"
+#include "foundation/installation.h"
+#include "foundation/main_dm.h"
+#include "foundation/managers.h"
+#include "foundation/messages.h"
+#include "foundation/network_workstation.h"
+#include "foundation/program_terminator.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/log_in_dlg.h"
+#include "foundation/ui/look.h"
+#include "foundation/ui/netz_ini_dlg.h"
+#include "foundation/ui/passw_first_dlg.h"
+#include "foundation/ui/verw_daten_dlg.h"
+#include "reports/u1_dm.h"
+#include "mainwindow/startup_folders.h"
+#include "mainwindow/startup_import_recovery.h"
+#include "mainwindow/startup_missed_calls.h"
+#include "mainwindow/ui/main_window_host.h"
+#include "mainwindow/ui/oberflaeche_neu_alt_form.h"
+#include "mainwindow/ui/was_ist_neu_dlg.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWidget>
+
+namespace kovaro {
+
+namespace {
+} // namespace
+
+StartupEnvironment StartupEnvironment::fromSystem(const QString& progDir)
+{
+    StartupEnvironment env;
+    env.progDir = progDir;
+    env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    env.programDate = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
+    env.screenSize = [] {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->size() : QSize(1280, 1024);
+    };
+    return env;
+}
+
+MainStartup::MainStartup(MainWindowHost& host, StartupEnvironment env, StartupCallSites calls)
+    : m_host(host), m_env(std::move(env)), m_calls(std::move(calls))
+{
+    if (!m_env.screenSize)
+        m_env.screenSize = [] { return QSize(1280, 1024); };
+}
+
+MainStartup::~MainStartup() = default;
+
+TWasIstNeuDlg& MainStartup::wasIstNeuDlg()
+{
+    if (!m_wasIstNeu)
+        m_wasIstNeu = std::make_unique<TWasIstNeuDlg>(m_env.programDate, m_host.mainWidget());
+    return *m_wasIstNeu;
+}
+
+void MainStartup::fail(const QString& message, bool warning)
+{
+    if (!message.isEmpty())
+        MsgDlg(message, warning ? mtWarning : mtInformation, 0, mbOK);
+    StartOk = false;
+}
+
+// --- Creation: environment and folders ------------------------------------------------------------
+
+void MainStartup::FormCreate()
+{
+    FirstShow = true;
+    StartOk = false;
+    if (m_env.printerAvailable && !m_env.printerAvailable()) {
+        fail(StartupFolders::noPrinterMessage());
+        return;
+    }
+    const StartupFolders folders = StartupFolders::create(m_env.documentsDir, m_env.progDir);
+    SettingsDir = folders.settingsDir;
+    UserBaseDir = folders.userBaseDir;
+    AppStyle = DefaultAppStyle;
+    if (const auto refusal = StartupFolders::checkSettingsDir(SettingsDir)) {
+        fail(*refusal);
+        return;
+    }
+
+    StartOk = true;
+    StartFinished = false;
+    try {
+        // Stands in for the setup program: a PC without a database and without network settings
+        // becomes a single-PC installation.
+        if (m_env.createMissingInstallation && !Installation::exists(m_env.progDir) &&
+            !QFile::exists(iniPath(ini::WhPfadIni)))
+            Installation::create(m_env.progDir);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    LocalInstall = Installation::exists(m_env.progDir);
+
+    Settings = StartupSettings::read(kovaIni());
+    AppStyle = Settings.appStyle;
+    KlassikStil = Settings.klassikStil;
+    QWidget* w = m_host.mainWidget();
+    const QSize screen = m_env.screenSize();
+    w->setMinimumSize(StartupFolders::mainWindowMinimumSize(screen));
+    w->setMaximumSize(StartupFolders::mainWindowMaximumSize());
+    ApplyLookAndFeel(w);
+    m_host.RestoreWindowSettings(Settings);
+    installHelp();
+}
+
+void MainStartup::installHelp()
+{
+    // No help file ships: a topic opens its page when one is installed, else the user is told.
+    const QString folder = m_env.progDir + QStringLiteral("hilfe/");
+    setHelpHandler([folder](int topic) {
+        const QString page = folder + QString::number(topic) + QStringLiteral(".html");
+        if (QFile::exists(page))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        else
+            showNoHelpMessage(topic);
+    });
+}
+
+// --- First showing: the start-up sequence -------------------------------------------------------------
+
+bool MainStartup::FormShow()
+{
+    if (!StartOk || !FirstShow)
+        return StartOk;
+    try {
+        runSequence();
+    } catch (const std::exception& e) {
+        MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        fail();
+    }
+    FirstShow = false;
+    return StartOk;
+}
+
+QString MainStartup::GetLocalServerPrefix() const
+{
+    return Installation::localServerPrefix(Installation::loadSettings(m_env.progDir));
+}
+
+bool MainStartup::LocateDatabase()
+{
+    if (LocalInstall) {
+        Vars->DatabaseName = GetLocalServerPrefix() + Vars->DataDir + TMain_DM::MainDatabaseFile;
+        Vars->GbakName = Vars->DataDir + TMain_DM::BackupDatabaseFile;
+        return true;
+    }
+    if (QFile::exists(iniPath(ini::WhPfadIni))) {
+        const WhPfad w = WhPfad::read(iniPath(ini::WhPfadIni));
+        Vars->DatabaseName = w.databaseName;
+        Vars->GbakName = w.gbakName;
+        return true;
+    }
+    TNetzIniDlg dlg(*Main_DM, m_host.mainWidget());
+    return dlg.ExecuteStart() == QDialog::Accepted;
+}
+
+bool MainStartup::connectDatabase()
+{
+    if (Main_DM->IBDatabase1.isConnected())
+        return true;
+    if (ConnectDatabase(*Main_DM, Vars->DatabaseName) == 1)
+        return true;
+    if (LocalInstall) {
+        fail(QStringLiteral("Programm oder Datenbank wurde verschoben oder entfernt. \nStellen Sie sicher, dass Sie "
+                            "Kovaro aus dem Installationsordner starten.\nProgrammstart wird abgebrochen. "),
+             true);
+        return false;
+    }
+    TNetzIniDlg dlg(*Main_DM, m_host.mainWidget());
+    if (dlg.ExecuteStart() != QDialog::Accepted) {
+        fail();
+        return false;
+    }
+    return true;
+}
+
+void MainStartup::runSequence()
+{
+    QWidget* window = m_host.mainWidget();
+    Vars->ProgrammDatum = m_env.programDate;
+    {
+        IniFile ini = kovaIni();
+        Settings.appStyle = StartupSettings::read(ini).appStyle;
+        m_programNewer = StartupSettings::programNewer(m_env.programDate, Settings.exeIniDate);
+        StartupSettings::writeExeIniDate(ini, m_env.programDate);
+    }
+    ClosingForRestart = false;
+
+    // The installation's administrator login and passwords.
+    const InstallationSettings installation = Installation::loadSettings(m_env.progDir);
+    Main_DM->AdminUser = installation.adminUser;
+    Main_DM->AdminPassword = installation.adminPassword;
+    Vars->MasterKennwort = installation.masterPassword;
+    Vars->ServiceAdresse = installation.serviceAddress;
+
+    if (Main_DM->IBDatabase1.isConnected() || Main_DM->IBDatabaseBerichte.isConnected())
+        Main_DM->Disconnect();
+    if (!LocateDatabase()) {
+        fail();
+        return;
+    }
+
+    const ImportRecovery::Result recovery =
+        ImportRecovery::run(SettingsDir, Vars->DataDir, installation.adminUser, installation.adminPassword);
+    if (recovery == ImportRecovery::Result::InUse) {
+        fail(ImportRecovery::message(recovery));
+        return;
+    }
+    if (recovery == ImportRecovery::Result::NothingRestored)
+        MsgDlg(ImportRecovery::message(recovery), mtWarning, 0, mbOK);
+    else if (recovery == ImportRecovery::Result::Restored)
+        MsgDlg(ImportRecovery::message(recovery), mtInformation, 0, mbOK);
+
+    if (!connectDatabase())
+        return;
+    db::Connection& conn = Main_DM->IBDatabase1;
+    window->setWindowTitle(programmTitel() +
+                           (LocalInstall ? QStringLiteral(" (Server)") : QStringLiteral(" (Netzarbeitsplatz)")));
+
+    // The start state: a first start chooses the interface first.
+    StartKind = StartupDatabase::readStartKind(conn);
+    const bool normalStart = StartKind == StartupDatabase::StartKind::Normal;
+    if (!normalStart) {
+        TOberflaecheNeuAltForm chooser(window);
+        chooser.exec();
+        Settings.klassikStil = KlassikStil;
+    }
+    if (StartKind == StartupDatabase::StartKind::FirstStart) {
+        RunFirstStart();
+    } else if (!LoginVerwalter()) {
+        fail();
+        return;
+    }
+    if (!normalStart)
+        StartupDatabase::markFirstStartDone(conn);
+
+    // Settings of the installation.
+    Vars->LoadStatusSettings();
+    // After a first start the backup reminder waits its full interval.
+    if (!normalStart)
+        Vars->LastBackup = QDate::currentDate();
+    if (AppStyle != DefaultAppStyle)
+        ApplyApplicationStyle(AppStyle);
+    Main_DM->SetMoneyDisplayFormats();
+    if (DM_2)
+        DM_2->SetMoneyDisplayFormats();
+
+    // The current house.
+    m_host.SelectHaus(Vars->AktObjekt, Vars->AktEinheit, true);
+    m_host.CountHaeuser();
+    if (KlassikStil)
+        m_host.SelectHaus(Vars->AktObjekt, Vars->AktEinheit, true);
+    Vars->LoadUmlageschluessel(Vars->AktObjekt, false);
+
+    StartupDatabase::ensurePlaceholderOwnerAddress(conn);
+
+    // Folders of the documents.
+    {
+        IniFile ini = kovaIni();
+        const StartupSettings::Nachweis nachweis = StartupSettings::resolveNachweisPfad(ini, UserBaseDir);
+        for (const QString& text : nachweis.messages)
+            MsgDlg(text, mtInformation, 0, mbOK);
+        NachweisPfad = nachweis.path;
+        PortalPfad = StartupSettings::portalPfad(NachweisPfad, Vars->PortalKontoId);
+    }
+
+    // Telephony.
+    Vars->TapiTelefonie = Settings.tapiTelefonie;
+    Vars->TapiAmtsvorwahl = Settings.tapiAmtsvorwahl;
+    Vars->TapiAmtsvorwahlNr = Settings.tapiAmtsvorwahlNr;
+    if (Settings.tapiTelefonie) {
+        Vars->InitTelefonie(false);
+        if (m_calls.SelectTelephonyDevices)
+            m_calls.SelectTelephonyDevices(Settings.tapiTreiber, Settings.tapiTelefon);
+        if (U1_DM)
+            MissedCalls::load(kovaIni(), U1_DM->TAPILetzt20MemData);
+    }
+    m_host.ApplyLoadedSettings();
+
+    // What's new after a program update (it brings the schema up to date), or the first start's folder.
+    if (StartupSettings::showWasIstNeu(normalStart, Settings.wasIstNeu, m_programNewer)) {
+        TWasIstNeuDlg& dlg = wasIstNeuDlg();
+        dlg.ProgrammNeuer = m_programNewer;
+        dlg.Execute(true);
+        dlg.ProgrammNeuer = false;
+        m_programNewer = false;
+        Settings.wasIstNeu = dlg.nichtMehrAnzeigen();
+        IniFile ini = kovaIni();
+        StartupSettings::writeWasIstNeu(ini, Settings.wasIstNeu);
+    } else if (StartKind == StartupDatabase::StartKind::FirstStart) {
+        kovaIni().WriteString(QStringLiteral("ONLBANKING"), QStringLiteral("Verzeichnis"),
+                              m_env.progDir + QStringLiteral("OnlBanking"));
+    }
+
+    StartupDatabase::clearStaleLocks(conn);
+    StartFinished = true;
+
+    m_host.ShowStartPage(Settings.terminfenster);
+    if (KlassikStil && Settings.terminfenster && m_calls.PaymentScheduler)
+        m_calls.PaymentScheduler();
+
+    const QSize screen = m_env.screenSize();
+    if (StartupFolders::screenTooSmall(screen))
+        MsgDlg(StartupFolders::lowResolutionMessage(screen), mtInformation, 0, mbOK);
+
+    if (Vars->IstBuchhaltung == 255) {
+        MsgDlg(QStringLiteral(
+                   "Wichtiger Hinweis: OP für Lieferanten aus dem Zahlungsplaner können in Sollstellungen buchen auf "
+                   "zwei verschiedene Arten gebucht werden. Bitte stellen Sie im folgenen Fenster die gewünschte "
+                   "Artein. Die Einstellung kann später auch unter Register Verwaltung -> Gruppe Voreinstellungen -> "
+                   "Einstellungen -> Buchhaltung aufgerufen werden."),
+               mtInformation, 0, mbOK);
+        if (m_calls.BookkeepingPreferences)
+            m_calls.BookkeepingPreferences();
+    }
+    if (!Main_DM->TableExists(QStringLiteral("SEVERTRAG")))
+        (void)Main_DM->CreateSevTables(false);
+
+    FirstShow = false;
+    if (m_calls.CreateMissedCallsWindow)
+        m_calls.CreateMissedCallsWindow();
+    if (m_calls.RefreshAppointmentCounters)
+        m_calls.RefreshAppointmentCounters();
+    if (!normalStart && !KlassikStil && m_calls.ShowQuickStartHelp)
+        m_calls.ShowQuickStartHelp();
+}
+
+bool MainStartup::LoginVerwalter()
+{
+    TLogInDlg login(m_host.mainWidget());
+    login.setWindowTitle(programmTitel());
+    const int nr = login.Execute(false);
+    if (nr == -1 || programTerminationRequested()) {
+        terminateProgram();
+        return false;
+    }
+    if (nr > 0) {
+        QString loginName;
+        Vars->LoadVerwalter(nr, loginName);
+        m_host.ShowVerwalter(Vars->VerwName);
+    }
+    return true;
+}
+
+void MainStartup::RunFirstStart()
+{
+    Vars->LastBackup = QDate::currentDate();
+    TPasswFirstDlg notes(m_host.mainWidget());
+    notes.exec();
+
+    // The first manager: the first one by name when the installation brings one, else a new one.
+    db::Connection& conn = Main_DM->IBDatabase1;
+    const QList<ManagerListRow> managers = Managers::list(conn);
+    ManagerRecord record;
+    bool isNew = managers.isEmpty();
+    if (isNew) {
+        record.nr = int(Main_DM->NextGeneratorId(QStringLiteral("VERWALTER_NR_GEN")));
+    } else if (auto loaded = Managers::load(conn, managers.first().nr)) {
+        record = *loaded;
+    }
+    TVerwDatenDlg dlg(m_host.mainWidget());
+    const bool saved = dlg.Edit(record, isNew) == QDialog::Accepted;
+    if (!isNew || saved) {
+        Vars->AktVerwalter = record.nr;
+        QString loginName;
+        Vars->LoadVerwalter(record.nr, loginName);
+        Managers::rememberManager(record.nr);
+        m_host.ShowVerwalter(Vars->VerwName);
+    }
+    MsgDlg(QStringLiteral("Wichtiger Hinweis!\n\nWenn Sie mehrere Verwalter anlegen und diesen Objekte zuordnen, "
+                          "können Sie unter\n\"Einstellungen-Optionen-Anzeige Objekte\" festlegen, ob bei der "
+                          "Anmeldung eines Verwalters\nbeim Start alle Objekte oder nur die dem Verwalter zugeordneten "
+                          "Objekte angezeigt werden sollen."),
+           mtInformation, 0, mbOK);
+}
+
+void MainStartup::VerwalterLoginClick()
+{
+    TLogInDlg login(m_host.mainWidget());
+    login.setWindowTitle(programmTitel());
+    const int nr = login.Execute(true);
+    if (nr <= 0)
+        return;
+    QString loginName;
+    Vars->LoadVerwalter(nr, loginName);
+    m_host.ShowVerwalter(Vars->VerwName);
+    m_host.SelectHaus(Vars->AktObjekt, -1, true);
+}
+
+void MainStartup::WasIstNeuClick()
+{
+    TWasIstNeuDlg& dlg = wasIstNeuDlg();
+    dlg.Execute(true);
+    Settings.wasIstNeu = dlg.nichtMehrAnzeigen();
+    IniFile ini = kovaIni();
+    StartupSettings::writeWasIstNeu(ini, Settings.wasIstNeu);
+}
+
+void MainStartup::FormActivate()
+{
+    if (m_activated || !StartOk)
+        return;
+    m_activated = true;
+    if (Settings.hauptfenstermax)
+        m_host.mainWidget()->setWindowState(m_host.mainWidget()->windowState() | Qt::WindowMaximized);
+}
+
+// --- Exit -----------------------------------------------------------------------------------------------
+
+bool MainStartup::FormCloseQuery()
+{
+    if (!StartOk)
+        return true;
+    if (m_calls.ReleaseMissedCallsWindow)
+        m_calls.ReleaseMissedCallsWindow();
+    if (LocalInstall && !ClosingForRestart && m_calls.BackupReminder && !m_calls.BackupReminder())
+        return false;
+    m_host.PrepareClose();
+    try {
+        if (!Vars->SaveAktAuswahl(true))
+            return false;
+    } catch (const std::exception& e) {
+        // The window stays open: the selection was not saved.
+        MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        return false;
+    }
+    QWidget* window = m_host.mainWidget();
+    Settings.hauptfenstermax = window->isMaximized();
+    if (!Settings.hauptfenstermax)
+        SaveFormBounds(QStringLiteral("Main"), window);
+    Settings.appStyle = AppStyle;
+    Settings.klassikStil = KlassikStil;
+    IniFile ini = kovaIni();
+    Settings.writeAtExit(ini);
+    m_host.SaveWindowSettings();
+    if (Vars->TapiTelefonie && U1_DM)
+        MissedCalls::save(ini, U1_DM->TAPILetzt20MemData);
+    return true;
+}
+
+} // namespace kovaro
