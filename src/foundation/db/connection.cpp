@@ -150,6 +150,15 @@ void Connection::Impl::release(const QString& sql, IStatement* st, bool owned)
 
 Connection::Connection() : m_impl(std::make_unique<Impl>()) {}
 
+namespace {
+void (*g_afterAttach)() = nullptr;
+} // namespace
+
+void setAfterAttachHook(void (*hook)())
+{
+    g_afterAttach = hook;
+}
+
 Connection::~Connection()
 {
     detach();
@@ -168,6 +177,8 @@ void Connection::attach(const ConnectParams& params)
         prov->release();
     });
     m_impl->params = params;
+    if (g_afterAttach)
+        g_afterAttach();
 }
 
 void Connection::create(const ConnectParams& params, int pageSize)
@@ -183,6 +194,8 @@ void Connection::create(const ConnectParams& params, int pageSize)
         prov->release();
     });
     m_impl->params = params;
+    if (g_afterAttach)
+        g_afterAttach();
 }
 
 void Connection::clearStatementCache()

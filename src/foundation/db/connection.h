@@ -26,6 +26,11 @@ class Query;
 /// One attachment with the one shared transaction the whole program works on
 /// (read_committed, rec_version, nowait). Writers end with commitRetaining(); the transaction is
 /// started on demand. Prepared statements are cached by their SQL text and reused.
+/// Called after every successful attach or create (not owned; nullptr for none). The program uses
+/// it to take SIGTERM and SIGINT back from the database client, which claims them when its engine
+/// starts and would otherwise shut every connection down before the program could save.
+void setAfterAttachHook(void (*hook)());
+
 class Connection
 {
 public:

@@ -1,7 +1,9 @@
 #include "foundation/ui/kovaro_application.h"
 
+#include "foundation/db/connection.h"
 #include "foundation/messages.h"
 #include "foundation/program_terminator.h"
+#include "foundation/ui/look.h"
 
 #include <QSocketNotifier>
 
@@ -17,6 +19,7 @@ KovaroApplication::KovaroApplication(int& argc, char** argv) : QApplication(argc
     // only shut its engine down and leave the program running (a modal login would then wait forever),
     // unless the program already has its own.
     installTerminationHandler();
+    EnsureIconTheme();
 }
 
 bool KovaroApplication::notify(QObject* receiver, QEvent* event)
@@ -39,12 +42,26 @@ void onTerminationSignal(int)
     const char c = 1;
     [[maybe_unused]] const auto n = ::write(g_signalFd[0], &c, 1);
 }
+
+void claimTerminationSignals()
+{
+    if (g_signalFd[0] < 0)
+        return;
+    struct sigaction sa = {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
 } // namespace
 
 void KovaroApplication::installTerminationHandler()
 {
-    if (g_signalFd[0] >= 0)
+    if (g_signalFd[0] >= 0) {
+        claimTerminationSignals();
         return;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFd) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalFd[1], QSocketNotifier::Read, this);
@@ -56,12 +73,8 @@ void KovaroApplication::installTerminationHandler()
         QApplication::closeAllWindows();
         QApplication::quit();
     });
-    struct sigaction sa = {};
-    sa.sa_handler = onTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    claimTerminationSignals();
+    db::setAfterAttachHook(claimTerminationSignals);
 }
 
 void KovaroApplication::terminate()

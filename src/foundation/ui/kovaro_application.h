@@ -20,9 +20,9 @@ public:
     static void showTopLevelError(const QString& text);
 
     /// SIGTERM and SIGINT (logout, shutdown, Ctrl+C) end the program through its terminator and the
-    /// event loop normally, so the exit path saves the selection. Installed by the constructor, before
-    /// the Firebird client is loaded: the client keeps a handler it finds and otherwise installs its
-    /// own, which swallows the signal. Calling it again does nothing.
+    /// event loop normally, so the exit path saves the selection with its connections still open.
+    /// Installed by the constructor and taken back after every attachment: the Firebird client
+    /// claims both signals when its engine starts and would shut every connection down first.
     void installTerminationHandler();
 
     void terminate() override;

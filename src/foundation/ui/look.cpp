@@ -92,16 +92,21 @@ void ApplyApplicationStyle(int appStyle)
     QPalette p = QApplication::style()->standardPalette();
     setStyleColours(p, colourStyle(appStyle));
     QApplication::setPalette(p);
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
-        // Without a desktop (a headless run) Qt searches no system icon folder: add them.
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& dir :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
-            if (!paths.contains(dir))
-                paths << dir;
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(QStringLiteral("breeze"));
-    }
+    EnsureIconTheme();
+}
+
+void EnsureIconTheme()
+{
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
+        return;
+    // Without a desktop (a headless run, a bare X server) Qt searches no system icon folder: add them.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir))
+            paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
 void ApplyLookAndFeel(QWidget* component)

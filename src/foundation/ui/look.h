@@ -58,6 +58,10 @@ extern OpenDialogSettings OpenDialogXP;
 /// Runs the dialog; when a file was chosen, true with its path and the 1-based filter index.
 bool ExecOpenDialog(QString& fileName, int& filterIndex);
 
+/// Makes the Breeze icon theme available when the desktop names none; before the first window is
+/// built (the program's application object does it) and again with the colour style.
+void EnsureIconTheme();
+
 /// An icon of the icon theme, or the style's standard icon when the theme lacks it.
 [[nodiscard]] QIcon ThemeIcon(const QString& name, QStyle::StandardPixmap fallback);
 
