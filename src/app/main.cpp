@@ -91,7 +91,8 @@ int main(int argc, char** argv)
     ConnectMainWindow(mainWindow);
 
     int rc = 0;
-    if (startup.FormShow()) {
+    // A SIGTERM or a program end asked for during the start (at one of its dialogs) ends it here.
+    if (startup.FormShow() && !programTerminationRequested()) {
         app.installTerminationHandler();
         if (startup.Settings.hauptfenstermax)
             mainWindow.showMaximized();
