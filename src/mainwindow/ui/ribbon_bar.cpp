@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -164,12 +165,19 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
 
 int RibbonBar::addTab(const QString& caption)
 {
-    auto* page = new QWidget(m_pages);
+    // A window narrower than the groups scrolls the row instead of squeezing the buttons' captions.
+    auto* scroll = new QScrollArea(m_pages);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* page = new QWidget(scroll);
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     row->addStretch(1);
-    m_pages->addWidget(page);
+    scroll->setWidget(page);
+    m_pages->addWidget(scroll);
     m_groups.emplace_back();
     const QSignalBlocker block(m_tabs);
     const int index = m_tabs->addTab(caption);
@@ -182,7 +190,7 @@ int RibbonBar::addTab(const QString& caption)
 
 RibbonGroup* RibbonBar::addGroup(int tab, const QString& caption)
 {
-    QWidget* page = m_pages->widget(tab);
+    QWidget* page = static_cast<QScrollArea*>(m_pages->widget(tab))->widget();
     auto* row = static_cast<QHBoxLayout*>(page->layout());
     auto* g = new RibbonGroup(caption, page);
     // Before the closing stretch, with a separator line after the group.
