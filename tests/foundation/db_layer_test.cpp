@@ -107,6 +107,22 @@ TEST_F(DbLayerTest, TypesRoundTripExactly)
     EXPECT_TRUE(sel.isNull("MEMO"));
     EXPECT_EQ(sel.asString("TXT"), QStringLiteral("kurz"));
 
+    // Values that do not fit the parameter's own type, or come with another scale, are the engine's
+    // to convert or refuse.
+    ins.clearBindings();
+    ins.bind("ID", 3).bind("SATZ", Decimal::fromString("7.5")).bind("KLEIN", 32767);
+    ins.exec();
+    sel.bind("ID", 3);
+    ASSERT_TRUE(sel.execFirst());
+    EXPECT_EQ(sel.asDecimal("SATZ").toString(), QStringLiteral("7.5000"));
+    EXPECT_EQ(sel.asInt("KLEIN"), 32767);
+    ins.clearBindings();
+    ins.bind("ID", 4).bind("KLEIN", 40000);
+    EXPECT_THROW(ins.exec(), DbError);
+    ins.clearBindings();
+    ins.bind("ID", int64_t(3000000000));
+    EXPECT_THROW(ins.exec(), DbError);
+
     // Text stored in WIN1252 is what the database sees: the € is one byte there.
     Query len(conn(), QStringLiteral("SELECT OCTET_LENGTH(CAST(TXT AS VARCHAR(60) CHARACTER SET WIN1252)) FROM T_TYPES WHERE ID = 1"));
     ASSERT_TRUE(len.execFirst());
