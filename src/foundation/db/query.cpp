@@ -223,15 +223,6 @@ struct Query::Impl
         cursor = nullptr;
     }
 
-    static bool fitsNative(unsigned type, int64_t v)
-    {
-        if (type == SQL_LONG)
-            return v >= INT32_MIN && v <= INT32_MAX;
-        if (type == SQL_SHORT)
-            return v >= INT16_MIN && v <= INT16_MAX;
-        return type == SQL_INT64;
-    }
-
     ParamType typeFor(size_t i, const DbValue& v, const QByteArray& utf8) const
     {
         const ParamType& orig = origTypes[i];
@@ -242,19 +233,12 @@ struct Query::Impl
                     return orig;
                 else if constexpr (std::is_same_v<T, bool>)
                     return ParamType{SQL_BOOLEAN, 0, 1, 0, 0};
-                else if constexpr (std::is_same_v<T, int64_t>) {
-                    // In the parameter's own type when the value fits: the engine then converts nothing.
-                    if (orig.scale == 0 && fitsNative(orig.type, x))
-                        return ParamType{orig.type, 0, orig.length, 0, 0};
+                else if constexpr (std::is_same_v<T, int64_t>)
                     return ParamType{SQL_INT64, 0, 8, 0, 0};
-                }
                 else if constexpr (std::is_same_v<T, double>)
                     return ParamType{SQL_DOUBLE, 0, 8, 0, 0};
-                else if constexpr (std::is_same_v<T, Decimal>) {
-                    if (orig.scale == -x.scale && fitsNative(orig.type, x.units))
-                        return ParamType{orig.type, 0, orig.length, orig.scale, 0};
+                else if constexpr (std::is_same_v<T, Decimal>)
                     return ParamType{SQL_INT64, 0, 8, -x.scale, 0};
-                }
                 else if constexpr (std::is_same_v<T, QString>) {
                     const unsigned bytes = unsigned(utf8.size());
                     if (orig.type == SQL_BLOB && bytes > unsigned(kMaxVarchar))
@@ -313,19 +297,6 @@ struct Query::Impl
         return id;
     }
 
-    static void writeInteger(unsigned char* data, unsigned type, int64_t v)
-    {
-        if (type == SQL_LONG) {
-            const auto n = static_cast<int32_t>(v);
-            std::memcpy(data, &n, 4);
-        } else if (type == SQL_SHORT) {
-            const auto n = static_cast<int16_t>(v);
-            std::memcpy(data, &n, 2);
-        } else {
-            std::memcpy(data, &v, 8);
-        }
-    }
-
     void buildInput()
     {
         const size_t n = values.size();
@@ -376,11 +347,11 @@ struct Query::Impl
                         else if constexpr (std::is_same_v<T, bool>)
                             *data = x ? 1 : 0;
                         else if constexpr (std::is_same_v<T, int64_t>)
-                            writeInteger(data, t.type, x);
+                            std::memcpy(data, &x, 8);
                         else if constexpr (std::is_same_v<T, double>)
                             std::memcpy(data, &x, 8);
                         else if constexpr (std::is_same_v<T, Decimal>)
-                            writeInteger(data, t.type, x.units);
+                            std::memcpy(data, &x.units, 8);
                         else if constexpr (std::is_same_v<T, QString>) {
                             const QByteArray& u = scratchText[i];
                             if (t.type == SQL_BLOB) {
