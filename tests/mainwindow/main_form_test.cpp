@@ -4,7 +4,10 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
+#include "mainwindow/startup_settings.h"
+#include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/main_form_host.h"
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
@@ -502,6 +505,42 @@ TEST_F(MainFormTest, ReloadedListsShowANewUnitAndKeepTheSelection)
     main->ReloadListen(5);
     EXPECT_EQ(Vars->AktEinheit, 5);
     EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("005  OG,  Klein / Unbelegt"));
+}
+
+// The start-up drives the window through its host: the remembered ribbon tab, the appointments
+// start page, the manager's name and the tab written back at exit.
+TEST_F(MainFormTest, StartupHostRestoresAndSavesTheWindow)
+{
+    Vars->AktObjekt = 1;
+    TMainStartupHost host(*main);
+    EXPECT_EQ(host.mainWidget(), main.get());
+    kovaIni().WriteInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("MainActiveTAB"), 3);
+
+    StartupSettings settings;
+    settings.hauptfenstermax = true;
+    host.RestoreWindowSettings(settings);
+    EXPECT_EQ(main->ribbon()->currentTab(), 3);
+
+    settings.terminfenster = true;
+    main->ribbon()->setCurrentTab(0);
+    host.RestoreWindowSettings(settings); // the appointments view ignores the remembered tab
+    EXPECT_EQ(main->ribbon()->currentTab(), 0);
+    host.CountHaeuser();
+    host.SelectHaus(1, 1, true);
+    host.ApplyLoadedSettings();
+    host.ShowStartPage(true);
+    ASSERT_NE(main->stammdatenForm(), nullptr);
+    EXPECT_EQ(main->stammdatenForm()->PageIndex(), int(TStammdatenForm::Heute));
+    EXPECT_EQ(Vars->AktObjekt, 1);
+
+    host.ShowVerwalter(QStringLiteral("Neumann"));
+    const QList<QAction*> verwalter = main->commands().links(QStringLiteral("VerwalterClick"), CommandPlace::Ribbon);
+    ASSERT_FALSE(verwalter.isEmpty());
+    EXPECT_EQ(verwalter.first()->text(), QStringLiteral("Neumann"));
+
+    main->ribbon()->setCurrentTab(2);
+    host.SaveWindowSettings();
+    EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("MainActiveTAB"), -1), 2);
 }
 
 } // namespace kovaro::test
