@@ -740,18 +740,20 @@ void TMain::SwitchOberflaeche()
 
 // --- Settings ----------------------------------------------------------------------------------------
 
-void TMain::RestoreWindowSettings()
+void TMain::RestoreWindowSettings(bool withBounds)
 {
-    RestoreFormBounds(QStringLiteral("Main"), this);
+    if (withBounds)
+        RestoreFormBounds(QStringLiteral("Main"), this);
     const IniFile ini = kovaIni();
     m_hausSort = std::clamp(ini.ReadInteger(QStringLiteral("SORTMAIN"), QStringLiteral("OSORT"), 0), 0, 3);
     m_einhSort = std::clamp(ini.ReadInteger(QStringLiteral("SORTMAIN"), QStringLiteral("ESORT"), 0), 0, 2);
     updateSortTicks();
 }
 
-void TMain::SaveWindowSettings()
+void TMain::SaveWindowSettings(bool withBounds)
 {
-    SaveFormBounds(QStringLiteral("Main"), this);
+    if (withBounds)
+        SaveFormBounds(QStringLiteral("Main"), this);
     if (m_stammdaten)
         m_stammdaten->SaveSettings();
 }

@@ -111,9 +111,10 @@ public:
     [[nodiscard]] bool startupComplete() const { return m_startupComplete; }
 
     // --- Settings ----------------------------------------------------------------------------------
-    /// Window bounds (KOVAFORMS.INI "Main") and the picker sort orders (KOVA.INI [SORTMAIN]).
-    void RestoreWindowSettings();
-    void SaveWindowSettings();
+    /// Window bounds (KOVAFORMS.INI "Main") and the picker sort orders (KOVA.INI [SORTMAIN]); the
+    /// exit writes the bounds itself, and only of a window that is not maximized.
+    void RestoreWindowSettings(bool withBounds = true);
+    void SaveWindowSettings(bool withBounds = true);
     [[nodiscard]] int HausSortierung() const { return m_hausSort; }
     [[nodiscard]] int EinheitSortierung() const { return m_einhSort; }
     /// Sets a sort order of the classic pickers and stores it at once.

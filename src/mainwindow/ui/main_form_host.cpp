@@ -45,10 +45,7 @@ void TMainStartupHost::RestoreWindowSettings(const StartupSettings& settings)
 {
     m_terminfenster = settings.terminfenster;
     // The window's bounds only when it does not start maximized; the sort orders always.
-    const QRect before = m_main.geometry();
-    m_main.RestoreWindowSettings();
-    if (settings.hauptfenstermax)
-        m_main.setGeometry(before);
+    m_main.RestoreWindowSettings(!settings.hauptfenstermax);
     if (!settings.terminfenster) {
         const int tab = std::clamp(kovaIni().ReadInteger(kVoreinstellungen, kMainActiveTab, 0), 0, 3);
         if (tab != m_main.ribbon()->currentTab())
@@ -106,7 +103,7 @@ void TMainStartupHost::SaveWindowSettings()
 {
     if (!KlassikStil)
         kovaIni().WriteInteger(kVoreinstellungen, kMainActiveTab, m_main.ribbon()->currentTab());
-    m_main.SaveWindowSettings();
+    m_main.SaveWindowSettings(false); // the bounds are the exit's, kept only for a window not maximized
 }
 
 } // namespace kovaro
