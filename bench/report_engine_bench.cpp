@@ -1,7 +1,7 @@
 // A journal of 20,000 postings grouped by account, with group and page sums and "Seite x von y",
 // prepared and written to PDF. Goal: under 5 s on one core.
 #include "reports/layout_builder.h"
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "reports/page_renderer.h"
 #include "reports/report.h"
 

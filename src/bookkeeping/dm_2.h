@@ -4,7 +4,7 @@
 #include "foundation/key_tables.h"
 #include "foundation/db/db_value.h"
 #include "foundation/money.h"
-#include "reports/query_dataset.h"
+#include "foundation/datasets/query_dataset.h"
 
 #include <QDate>
 #include <QList>

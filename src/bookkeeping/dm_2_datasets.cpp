@@ -7,7 +7,7 @@
 #include "foundation/format_mask.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/db/query.h"
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 
 #include <QDateTime>
 
@@ -27,7 +27,7 @@ QDateTime readDateTime(const QString& text)
 }
 } // namespace
 
-void MissedCalls::load(const IniFile& ini, reports::MemoryDataset& table)
+void MissedCalls::load(const IniFile& ini, MemoryDataset& table)
 {
     table.disableControls();
     for (int n = Kept; n >= 1; --n) {
@@ -42,7 +42,7 @@ void MissedCalls::load(const IniFile& ini, reports::MemoryDataset& table)
     table.enableControls();
 }
 
-void MissedCalls::save(IniFile& ini, reports::MemoryDataset& table)
+void MissedCalls::save(IniFile& ini, MemoryDataset& table)
 {
     table.disableControls();
     const int current = table.currentRow();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 #include "reports/report_layout.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "reports/preview_export.h"
 
-#include "documents/safe_file_name.h"
+#include "foundation/safe_file_name.h"
 #include "reports/page_renderer.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "reports/u1_dm.h"
 
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/memory_dataset.h"
-#include "reports/query_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
+#include "foundation/datasets/query_dataset.h"
 
 #include <QDate>
 #include <QString>

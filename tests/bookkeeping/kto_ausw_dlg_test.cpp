@@ -1,7 +1,7 @@
 #include "books_fixture.h"
 
 #include "bookkeeping/ui/kto_ausw_dlg.h"
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"

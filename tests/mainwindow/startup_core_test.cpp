@@ -6,7 +6,7 @@
 #include "mainwindow/startup_folders.h"
 #include "mainwindow/startup_import_recovery.h"
 #include "mainwindow/startup_missed_calls.h"
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "mainwindow/startup_settings.h"
 #include "support/test_database.h"
 

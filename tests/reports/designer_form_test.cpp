@@ -4,7 +4,7 @@
 #include "report_database.h"
 
 #include "foundation/ui/message_box_presenter.h"
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "reports/page_renderer.h"
 #include "reports/qrreport_store.h"
 #include "reports/report_engine.h"

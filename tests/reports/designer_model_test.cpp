@@ -2,7 +2,7 @@
 #include "report_builders.h"
 
 #include "reports/designer_model.h"
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 
 #include <gtest/gtest.h>
 

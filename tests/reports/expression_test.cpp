@@ -1,5 +1,5 @@
 // Expressions of the layouts: fields, arithmetic, text, conditions, functions and aggregates.
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "reports/report_expression.h"
 #include "foundation/format_mask.h"
 

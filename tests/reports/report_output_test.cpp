@@ -1,7 +1,7 @@
 // The stored layout format, the report component's hooks, and the ways out: PDF, page file, printer.
 #include "report_builders.h"
 
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
 #include "reports/ui/report_printer.h"

@@ -1,7 +1,7 @@
 // Preparing pages: groups and sums, page breaks, sub-details, hooks, stretching text, empty data.
 #include "report_builders.h"
 
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "reports/report.h"
 #include "foundation/format_mask.h"
 

@@ -4,11 +4,11 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/tvars.h"
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "reports/page_renderer.h"
 #include "reports/report_captions.h"
 #include "reports/u1_dm.h"
-#include "reports/zahlungsuebersicht.h"
+#include "bookkeeping/zahlungsuebersicht.h"
 
 #include <QDir>
 #include <QFile>

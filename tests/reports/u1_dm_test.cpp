@@ -4,7 +4,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/tvars.h"
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 #include "reports/u1_dm.h"
 #include "support/sql_helpers.h"
 

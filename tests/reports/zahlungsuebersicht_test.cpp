@@ -5,7 +5,8 @@
 #include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
-#include "reports/zahlungsuebersicht.h"
+#include "bookkeeping/ui/zahlungsuebersicht_druck.h"
+#include "bookkeeping/zahlungsuebersicht.h"
 
 #include <QToolButton>
 
@@ -89,8 +90,8 @@ TEST_F(ZahlungsuebersichtTest, PrintedPerAddresseeWithTheChosenLayout)
     ASSERT_EQ(dlg.ShowModal(), mrYes);
     EXPECT_TRUE(printer.printed.empty()) << "with the preview button disabled nothing prints yet";
 
-    ASSERT_TRUE(dlg.PrintZahlungsuebersicht(5, 100100, 0, QDate::currentDate()));
-    ASSERT_TRUE(dlg.PrintZahlungsuebersicht(5, 100200, 0, QDate::currentDate()));
+    ASSERT_TRUE(PrintZahlungsuebersicht(dlg, 5, 100100, 0, QDate::currentDate()));
+    ASSERT_TRUE(PrintZahlungsuebersicht(dlg, 5, 100200, 0, QDate::currentDate()));
     ASSERT_EQ(printer.printed.size(), 2u);
     const QStringList owes = allLines(printer.printed[0]);
     for (const char* text : {"Hausmann Immobilienverwaltung GmbH", "Zahlungsübersicht Anna Müller", "Miete März",

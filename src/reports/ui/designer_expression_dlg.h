@@ -8,9 +8,11 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace kovaro::reports {
-
+namespace kovaro {
 class DatasetRegistry;
+}
+
+namespace kovaro::reports {
 
 /// "Ausdruck bearbeiten": an expression with the caller's datasets and fields, the functions and the
 /// report values to insert, checked as it is typed. A faulty expression cannot be taken over.

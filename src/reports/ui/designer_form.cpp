@@ -1,5 +1,5 @@
 #include "reports/ui/designer_form.h"
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 #include "reports/layout_designer.h"
 
 #include "foundation/messages.h"

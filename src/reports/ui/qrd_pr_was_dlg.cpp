@@ -10,7 +10,6 @@
 #include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_neu_dlg.h"
-#include "reports/zahlungsuebersicht.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -429,19 +428,18 @@ void TQRDPrWasDlg::showDbError(const std::exception& e)
     MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
 }
 
-bool TQRDPrWasDlg::PrintZahlungsuebersicht(int onr, int64_t knr, int tage, const QDate& abDatum)
+bool TQRDPrWasDlg::PrintPrepared(const std::function<void()>& prepare)
 {
     if (!m_list.currentRow())
         return false;
-    bool printed = false;
     try {
-        PrepareZahlungsuebersicht(*U1_DM, onr, knr, tage, abDatum, QDate::currentDate());
-        printed = runCurrent(m_designer, false);
+        if (prepare)
+            prepare();
+        return runCurrent(m_designer, false);
     } catch (const std::exception& e) {
         showDbError(e);
     }
-    U1_DM->ZahlUebersichtIBQuery.close();
-    return printed;
+    return false;
 }
 
 int TQRDPrWasDlg::PrintKontenListe(reports::ReportDataset* konten, const QString& heading, const QString& houseCaption,

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -49,9 +51,10 @@ public:
     /// "E-Mail" (18) and "Fax" (44): the preview then offers only sending.
     void SetAusgabe(int modus);
 
-    /// Prints the payment overview of one account with the current layout at once (no preview).
-    /// `tage` 0: since the account last owed nothing; else the days from `abDatum` to today.
-    bool PrintZahlungsuebersicht(int onr, int64_t knr, int tage, const QDate& abDatum);
+    /// Prints with the current layout at once (no preview) after `prepare` has opened and filled the
+    /// datasets the layout reads; an error of `prepare` is shown and nothing prints. False without a
+    /// current layout.
+    bool PrintPrepared(const std::function<void()>& prepare);
     /// The account picker's "Drucken": its listed accounts (registered as "KontenIBDataSet" for the
     /// run) under the heading, for a house chart with the house caption, in direct mode for the kind
     /// "BKtoListEdDlg", or "TBStammKto" for a chart template. Returns the modal result.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 
 #include <functional>
 #include <map>
@@ -10,7 +10,7 @@ class Connection;
 class Query;
 } // namespace kovaro::db
 
-namespace kovaro::reports {
+namespace kovaro {
 
 /// A dataset over a statement of a data module: the caller sets the statement text and its
 /// parameters, opens it, reads or prints it and closes it again. Opening reads the whole result
@@ -57,4 +57,9 @@ private:
     bool m_open = false;
 };
 
-} // namespace kovaro::reports
+/// The report engine's callers name the datasets by their old namespace.
+namespace reports {
+using kovaro::QueryDataset;
+} // namespace reports
+
+} // namespace kovaro

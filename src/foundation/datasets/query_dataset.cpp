@@ -1,9 +1,9 @@
-#include "reports/query_dataset.h"
+#include "foundation/datasets/query_dataset.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 
-namespace kovaro::reports {
+namespace kovaro {
 
 namespace {
 
@@ -112,4 +112,4 @@ void QueryDataset::addCalculatedField(const QString& name, FieldType type)
     m_calculated.emplace_back(name, type);
 }
 
-} // namespace kovaro::reports
+} // namespace kovaro

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace kovaro::reports {
+namespace kovaro {
 
 /// Kind of a dataset column, as far as a report needs to know it.
 enum class FieldType { Unknown, Integer, Float, Decimal, Text, Date, Time, DateTime, Boolean, Blob };
@@ -50,4 +50,10 @@ private:
     QHash<QString, QString> m_displayFormats;  // keys upper-cased
 };
 
-} // namespace kovaro::reports
+/// The report engine's callers name the datasets by their old namespace.
+namespace reports {
+using kovaro::FieldType;
+using kovaro::ReportDataset;
+} // namespace reports
+
+} // namespace kovaro

@@ -1,4 +1,4 @@
-#include "documents/safe_file_name.h"
+#include "foundation/safe_file_name.h"
 
 namespace kovaro {
 

@@ -10,9 +10,7 @@
 
 namespace kovaro {
 
-namespace reports {
 class ReportDataset;
-}
 
 /// A grid's read-only copy of a dataset's visible rows: Qt::EditRole the raw value, Qt::DisplayRole
 /// the text the dataset's display rules give. The copy is taken by load(); the dataset stays the
@@ -26,7 +24,7 @@ public:
     /// Only these fields, in this order (a field the dataset lacks stays empty); none: every field.
     void setFields(const QStringList& fields) { m_fields = fields; }
     /// Copies the rows (the dataset's current row is kept).
-    void load(reports::ReportDataset& dataset);
+    void load(ReportDataset& dataset);
     void clear();
     void setCaption(const QString& column, const QString& caption);
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "reports/report_dataset.h"
+#include "foundation/datasets/report_dataset.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-namespace kovaro::reports {
+namespace kovaro {
 
 /// A reference `Dataset.FIELD` as layouts write it. Remembers where it was found last, so a report
 /// run looks each reference up once.
@@ -53,4 +53,11 @@ private:
 /// dataset of its own registers it here for the run.
 [[nodiscard]] DatasetRegistry& dataModuleDatasets();
 
-} // namespace kovaro::reports
+/// The report engine's callers name the datasets by their old namespace.
+namespace reports {
+using kovaro::FieldRef;
+using kovaro::DatasetRegistry;
+using kovaro::dataModuleDatasets;
+} // namespace reports
+
+} // namespace kovaro

@@ -1,8 +1,8 @@
-#include "reports/memory_dataset.h"
+#include "foundation/datasets/memory_dataset.h"
 
 #include <algorithm>
 
-namespace kovaro::reports {
+namespace kovaro {
 
 MemoryDataset::MemoryDataset(const QStringList& fieldNames)
 {
@@ -113,4 +113,4 @@ void MemoryDataset::refilter()
     m_current = m_visible.empty() ? -1 : 0;
 }
 
-} // namespace kovaro::reports
+} // namespace kovaro

@@ -1,4 +1,4 @@
-#include "reports/zahlungsuebersicht.h"
+#include "bookkeeping/zahlungsuebersicht.h"
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_klassen.h"

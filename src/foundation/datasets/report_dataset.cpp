@@ -1,8 +1,8 @@
-#include "reports/report_dataset.h"
+#include "foundation/datasets/report_dataset.h"
 
 #include "foundation/format_mask.h"
 
-namespace kovaro::reports {
+namespace kovaro {
 
 int ReportDataset::fieldIndex(const QString& name) const
 {
@@ -41,4 +41,4 @@ QString ReportDataset::displayText(int field) const
     return FormatValue(QString(), v);
 }
 
-} // namespace kovaro::reports
+} // namespace kovaro

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "reports/report_dataset.h"
+#include "foundation/datasets/report_dataset.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
-namespace kovaro::reports {
+namespace kovaro {
 
 /// A memory table for reports: the datasets that callers fill themselves (financial status rows,
 /// search hits, test data) and the stand-in for a result set copied into memory.
@@ -72,4 +72,9 @@ private:
     int m_controlsDisabled = 0;
 };
 
-} // namespace kovaro::reports
+/// The report engine's callers name the datasets by their old namespace.
+namespace reports {
+using kovaro::MemoryDataset;
+} // namespace reports
+
+} // namespace kovaro

@@ -1,6 +1,6 @@
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 
-namespace kovaro::reports {
+namespace kovaro {
 
 void DatasetRegistry::add(const QString& name, ReportDataset* dataset)
 {
@@ -81,4 +81,4 @@ QString DatasetRegistry::displayText(const FieldRef& ref) const
     return resolve(ref, ds, f) ? ds->displayText(f) : QString();
 }
 
-} // namespace kovaro::reports
+} // namespace kovaro

@@ -1,13 +1,13 @@
-#include "bookkeeping/dataset_table_model.h"
+#include "foundation/datasets/dataset_table_model.h"
 
 #include "foundation/result_table_model.h"
-#include "reports/report_dataset.h"
+#include "foundation/datasets/report_dataset.h"
 
 namespace kovaro {
 
 DatasetTableModel::DatasetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DatasetTableModel::load(reports::ReportDataset& dataset)
+void DatasetTableModel::load(ReportDataset& dataset)
 {
     beginResetModel();
     m_columns.clear();
