@@ -1,5 +1,9 @@
 #include "bookkeeping/konto_auswahl.h"
 
+#include "foundation/datasets/query_dataset.h"
+#include "foundation/db/query.h"
+#include "foundation/such_bedingung.h"
+
 #include <functional>
 #include <map>
 
@@ -136,6 +140,59 @@ QString SeitenBedingung(int seite)
     if (seite == 1)
         return QStringLiteral("and (KBew='N' or KBEW IS NULL)");
     return QString();
+}
+
+void BereiteListe(QueryDataset& konten, const ListenFilter& filter)
+{
+    const QString tabelle = filter.vorlagen ? QStringLiteral("STAMMKTO") : QStringLiteral("KONTEN");
+    QString sql = QStringLiteral("select * from ") + tabelle +
+                  QStringLiteral(" where (ONR=:IONR or ONR=0) and (SEV<>1 or SEV IS NULL) ") + SeitenBedingung(filter.seite);
+    if (!filter.baum)
+        sql += u' ' + ArtBedingung(filter.auswahlArt);
+    else
+        sql += QStringLiteral(" and (KKLASSE>=:KLVON and KKLASSE<=:KLBIS)");
+    // The typed text is matched literally: it travels as a parameter and is no pattern.
+    if (!filter.suchText.isEmpty())
+        sql += QStringLiteral(" and ((%1) or (%2))")
+                   .arg(TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("KNRSTR")),
+                        TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(KBEZ)")));
+    sql += QStringLiteral(" order by onr,knr");
+
+    konten.setSql(sql);
+    konten.clearParams();
+    konten.setParam(QStringLiteral("IONR"), int64_t(filter.haus));
+    if (filter.knoten) {
+        konten.setParam(QStringLiteral("KLVON"), int64_t(filter.knoten->klasseVon));
+        konten.setParam(QStringLiteral("KLBIS"), int64_t(filter.knoten->klasseBis));
+    }
+    konten.setParam(QStringLiteral("SUCH"), filter.suchText);
+}
+
+void EinzelkontoZuruecksetzen(QueryDataset& konten)
+{
+    konten.close();
+    konten.setFilter({});
+    konten.setSql(QStringLiteral("select * from KONTEN where ONR=:IONR and KNR=:IKNR"));
+}
+
+QSet<int> VerknuepfteLieferanten(db::Connection& conn, int onr)
+{
+    QSet<int> knrs;
+    db::Query q(conn, QStringLiteral("select liefknr from liefonrknr where onr=:ONR"));
+    q.bind("ONR", onr).exec();
+    while (q.next())
+        knrs.insert(int(q.asInt(QStringLiteral("LIEFKNR"))));
+    return knrs;
+}
+
+QString HausUeberschrift(db::Connection& conn, int onr)
+{
+    QString text = QStringLiteral("Konten Haus ") + QString::number(onr);
+    db::Query q(conn, QStringLiteral("SELECT OBEZ, OSTRASSE FROM OBJEKTE WHERE ONR = :ONR"));
+    if (q.bind("ONR", onr).execFirst())
+        text += QStringLiteral(", ") + q.asString(QStringLiteral("OBEZ")).trimmed() + u' ' +
+                q.asString(QStringLiteral("OSTRASSE")).trimmed();
+    return text;
 }
 
 } // namespace kovaro::KontoAuswahl

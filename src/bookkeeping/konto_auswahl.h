@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace kovaro {
+
+class QueryDataset;
+
+namespace db {
+class Connection;
+}
 
 /// What the account picker expects of the account its caller wants (`TKtoAuswDlg.AuswahlArt`), and
 /// the class tree it offers: the rules live here so that the dialog only asks them.
@@ -34,6 +41,28 @@ struct Knoten
 
 /// The side condition of the list (0 residents, 1 owners, 2 both).
 [[nodiscard]] QString SeitenBedingung(int seite);
+
+/// What the picker lists.
+struct ListenFilter
+{
+    int haus = 0;
+    bool vorlagen = false;          ///< the chart templates (STAMMKTO) instead of the house's accounts
+    int seite = 0;                  ///< as for SeitenBedingung
+    bool baum = false;              ///< tree view: the classes of `knoten`; list view: `auswahlArt`
+    const Knoten* knoten = nullptr;
+    int auswahlArt = 0;
+    QString suchText;               ///< matched literally in number and name; empty: no search
+};
+/// Sets the picker's statement and parameters on its dataset (the house's accounts and those of
+/// house 0, without the split-off owner accounts), by house and number. Opening is the caller's.
+void BereiteListe(QueryDataset& konten, const ListenFilter& filter);
+/// Gives the dataset back its one-account statement (KONTEN by ONR and KNR), closed and unfiltered.
+void EinzelkontoZuruecksetzen(QueryDataset& konten);
+
+/// The supplier accounts linked to the house (LIEFONRKNR).
+[[nodiscard]] QSet<int> VerknuepfteLieferanten(db::Connection& conn, int onr);
+/// "Konten Haus 7, Musterhaus Hauptstr. 1"; without the name when the house does not exist.
+[[nodiscard]] QString HausUeberschrift(db::Connection& conn, int onr);
 
 } // namespace KontoAuswahl
 

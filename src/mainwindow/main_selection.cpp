@@ -64,6 +64,27 @@ int FindNachbarNr(db::Connection& conn, int nr, bool forHouse, int onr)
     return -1;
 }
 
+int ZaehleHaeuser(db::Connection& conn, bool alleObjekte, int verwNr)
+{
+    QString sql = QStringLiteral("select count(ONR) as ANZ from objekte where ONR<>0");
+    if (!alleObjekte)
+        sql += QStringLiteral(" and VERWNR=:VERWNR");
+    db::Query q(conn, sql);
+    if (!alleObjekte)
+        q.bind("VERWNR", verwNr);
+    const int anz = q.execFirst() ? int(q.asInt(QStringLiteral("ANZ"))) : 0;
+    q.close();
+    return anz;
+}
+
+int ZaehleEinheitenGesamt(db::Connection& conn)
+{
+    db::Query q(conn, QStringLiteral("select count(*) as ANZ from wohnung where ONR>0 and ONR<997"));
+    const int anz = q.execFirst() ? int(q.asInt(QStringLiteral("ANZ"))) : 0;
+    q.close();
+    return anz;
+}
+
 EinheitenAnzahl ZaehleEinheiten(db::Connection& conn, int onr)
 {
     db::Query q(conn, QStringLiteral("select count(*) as Anz, min(enr) as enr from wohnung where ONR=:ONR"));

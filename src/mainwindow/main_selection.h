@@ -37,6 +37,11 @@ void LoadHausVerwalter(TVars& vars, int verwNr);
 /// higher one, else -1. Units are those of house `onr`. House row 0 (the default texts) is no house.
 [[nodiscard]] int FindNachbarNr(db::Connection& conn, int nr, bool forHouse, int onr);
 
+/// The houses the manager sees (every house but row 0 when every manager sees every house).
+[[nodiscard]] int ZaehleHaeuser(db::Connection& conn, bool alleObjekte, int verwNr);
+/// The units of the real houses, for the status bar (997..999 are the sample houses).
+[[nodiscard]] int ZaehleEinheitenGesamt(db::Connection& conn);
+
 /// The number of units of a house and its lowest unit number (0 without units).
 struct EinheitenAnzahl
 {

@@ -1,9 +1,9 @@
 #include "bookkeeping/ui/bank_ed_dlg.h"
 
+#include "bookkeeping/banken.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
-#include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -19,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace kovaro {
-
-using db::Query;
 
 TBankEdDlg::TBankEdDlg(QWidget* parent) : QDialog(parent)
 {
@@ -99,20 +97,19 @@ void TBankEdDlg::BeginEdit(int nr)
 {
     m_neu = false;
     m_nr = nr;
-    Query q(HauptDatenbank(), QStringLiteral("SELECT * FROM BANKEN WHERE NR = :NR"));
-    if (q.bind("NR", nr).execFirst()) {
-        Art = int(q.asInt(QStringLiteral("ART")));
-        KurzBez->setText(q.asString(QStringLiteral("KURZBEZ")).trimmed());
-        Bezeichnung->setText(q.asString(QStringLiteral("BEZEICHNUNG")).trimmed());
-        Blz->setText(q.asString(QStringLiteral("BLZ")).trimmed());
-        Konto->setText(q.asString(QStringLiteral("KONTO")).trimmed());
-        Inhaber->setText(q.asString(QStringLiteral("INHABER")).trimmed());
-        Str->setText(q.asString(QStringLiteral("STR")).trimmed());
-        PlzOrt->setText(q.asString(QStringLiteral("PLZORT")).trimmed());
-        KAuszugNr->setText(q.isNull(QStringLiteral("KAUSZUGNR")) ? QString() : q.asString(QStringLiteral("KAUSZUGNR")));
-        KAuszugBlatt->setText(q.isNull(QStringLiteral("KAUSZUGBLATT")) ? QString() : q.asString(QStringLiteral("KAUSZUGBLATT")));
+    if (const std::optional<BankDaten> b = Banken::load(MainConnection(), nr)) {
+        const auto zahl = [](const std::optional<int>& n) { return n ? QString::number(*n) : QString(); };
+        Art = b->art;
+        KurzBez->setText(b->kurzBez);
+        Bezeichnung->setText(b->bezeichnung);
+        Blz->setText(b->blz);
+        Konto->setText(b->konto);
+        Inhaber->setText(b->inhaber);
+        Str->setText(b->str);
+        PlzOrt->setText(b->plzOrt);
+        KAuszugNr->setText(zahl(b->kauszugNr));
+        KAuszugBlatt->setText(zahl(b->kauszugBlatt));
     }
-    q.close();
     anpassen();
     (Art == 1 ? Inhaber : Konto)->setFocus();
 }
@@ -147,14 +144,7 @@ void TBankEdDlg::listeOeffnen()
 
 bool TBankEdDlg::kurzBezEindeutig() const
 {
-    Query q(HauptDatenbank(), m_neu ? QStringLiteral("select NR from banken where KurzBez = :KB")
-                          : QStringLiteral("select NR from banken where KurzBez = :KB and NR <> :NR"));
-    q.bind("KB", KurzBez->text().trimmed());
-    if (!m_neu)
-        q.bind("NR", m_nr);
-    const bool vorhanden = q.execFirst();
-    q.close();
-    return !vorhanden;
+    return !Banken::kurzBezVergeben(MainConnection(), KurzBez->text().trimmed(), m_neu ? -1 : m_nr);
 }
 
 bool TBankEdDlg::Speichern()
@@ -183,32 +173,29 @@ bool TBankEdDlg::Speichern()
     const auto zahl = [](TEnterEdit* e) {
         bool ok = false;
         const int n = e->text().trimmed().toInt(&ok);
-        return ok ? db::DbValue(int64_t(n)) : db::DbValue();
+        return ok ? std::optional<int>(n) : std::nullopt;
     };
-    if (m_neu) {
-        m_nr = int(Main_DM->NextGeneratorId(QStringLiteral("BANKEN_NR_GEN")));
-        Query q(HauptDatenbank(), QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, BLZ, KONTO, INHABER, STR, PLZORT, KSTAND, "
-                                       "KAUSZUGNR, KAUSZUGBLATT, DATEVKNR) VALUES (:NR, :ART, :KURZBEZ, :BEZ, :BLZ, :KONTO, :INHABER, "
-                                       ":STR, :PLZORT, 0, :KAN, :KAB, :DATEVKNR)"));
-        q.bind("DATEVKNR", Art == 0 ? 1800 : 1600).bind("ART", Art);
-        q.bind("NR", m_nr).bind("KURZBEZ", wert(KurzBez)).bind("BEZ", wert(Bezeichnung)).bind("BLZ", wert(Blz));
-        q.bind("KONTO", wert(Konto)).bind("INHABER", wert(Inhaber)).bind("STR", wert(Str)).bind("PLZORT", wert(PlzOrt));
-        q.bind("KAN", zahl(KAuszugNr)).bind("KAB", zahl(KAuszugBlatt)).exec();
-    } else {
-        Query q(HauptDatenbank(), QStringLiteral("UPDATE BANKEN SET KURZBEZ = :KURZBEZ, BEZEICHNUNG = :BEZ, BLZ = :BLZ, KONTO = :KONTO, "
-                                       "INHABER = :INHABER, STR = :STR, PLZORT = :PLZORT, KAUSZUGNR = :KAN, KAUSZUGBLATT = :KAB "
-                                       "WHERE NR = :NR"));
-        q.bind("NR", m_nr).bind("KURZBEZ", wert(KurzBez)).bind("BEZ", wert(Bezeichnung)).bind("BLZ", wert(Blz));
-        q.bind("KONTO", wert(Konto)).bind("INHABER", wert(Inhaber)).bind("STR", wert(Str)).bind("PLZORT", wert(PlzOrt));
-        q.bind("KAN", zahl(KAuszugNr)).bind("KAB", zahl(KAuszugBlatt)).exec();
-    }
-    HauptDatenbank().commit();
+    BankDaten bank;
+    bank.nr = m_neu ? -1 : m_nr;
+    bank.art = Art;
+    bank.kurzBez = wert(KurzBez);
+    bank.bezeichnung = wert(Bezeichnung);
+    bank.blz = wert(Blz);
+    bank.konto = wert(Konto);
+    bank.inhaber = wert(Inhaber);
+    bank.str = wert(Str);
+    bank.plzOrt = wert(PlzOrt);
+    bank.kauszugNr = zahl(KAuszugNr);
+    bank.kauszugBlatt = zahl(KAuszugBlatt);
+    Banken::save(MainConnection(), bank);
+    m_nr = bank.nr;
+    MainConnection().commit();
     return true;
 }
 
 void TBankEdDlg::Abbrechen()
 {
-    HauptDatenbank().commit();
+    MainConnection().commit();
 }
 
 } // namespace kovaro

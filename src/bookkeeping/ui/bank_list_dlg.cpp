@@ -1,14 +1,13 @@
 #include "bookkeeping/ui/bank_list_dlg.h"
 
+#include "bookkeeping/banken.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "bookkeeping/ui/list_dialogs.h"
-#include "foundation/such_bedingung.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
-#include "foundation/haus_search.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -127,7 +126,7 @@ TBankListDlg::TBankListDlg(QWidget* parent) : QDialog(parent)
     connect(m_endSearch, &QPushButton::clicked, this, &TBankListDlg::sucheBeenden);
 
     // The houses with "<alle Häuser>" first and chosen.
-    if (DM_2 && Main_DM && Main_DM->IBDatabase1.isConnected()) {
+    if (DM_2 && Main_DM && MainConnection().isConnected()) {
         QStringList haeuser;
         int akt = Vars ? Vars->AktObjekt : 0;
         DM_2->FillHausList(haeuser, akt, -1, &m_haeuser);
@@ -188,39 +187,19 @@ void TBankListDlg::sucheBeenden()
 void TBankListDlg::RefreshList()
 {
     const int art = ArtCombo->currentIndex() == 1 ? 1 : 0;
-    QString sql = QStringLiteral("select * from banken where ART = :iart");
+    BankListeFilter filter;
+    filter.art = art;
     if (NurBLZ)
-        sql += QStringLiteral(" and BLZ = :BLZ");
-    // The search text is matched literally, whatever its case.
-    const QString such = m_search->searchText();
-    if (IsSuchText(such)) {
-        QStringList teile;
-        for (const char* spalte : {"KURZBEZ", "BEZEICHNUNG", "BLZ", "KONTO", "INHABER"})
-            teile << TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(%1)").arg(QLatin1String(spalte)));
-        sql += QStringLiteral(" and (") + teile.join(QStringLiteral(" or ")) + u')';
-    }
+        filter.blz = FilterBLZ;
+    filter.suchText = m_search->searchText();
     const int hausIndex = HausCombo->currentIndex();
-    if (hausIndex <= 0) {
-        if (!m_haeuser.isEmpty())
-            // The manager's accounts and every account that no house uses.
-            sql += QStringLiteral(" and ((NR in (select banknr from objbanken,objekte where objekte.verwnr=:VERW and "
-                                  "objbanken.onr=objekte.onr)) or (not exists (select 1 from objbanken where objbanken.banknr=banken.nr)))");
-    } else {
-        sql += QStringLiteral(" and NR in (select banknr from objbanken where ONR=:ONR)");
-    }
-    sql += QStringLiteral(" order by KURZBEZ");
-    Query q(HauptDatenbank(), sql);
-    q.bind("iart", art);
-    if (q.hasParam(QStringLiteral("BLZ")))
-        q.bind("BLZ", FilterBLZ);
-    if (q.hasParam(QStringLiteral("SUCH")))
-        q.bind("SUCH", such);
-    if (q.hasParam(QStringLiteral("VERW")))
-        q.bind("VERW", Vars ? Vars->AktVerwalter : -1);
-    if (q.hasParam(QStringLiteral("ONR")))
-        q.bind("ONR", m_haeuser.value(hausIndex - 1));
+    if (hausIndex > 0)
+        filter.onr = m_haeuser.value(hausIndex - 1);
+    else if (!m_haeuser.isEmpty())
+        filter.verwalter = Vars ? Vars->AktVerwalter : -1;
     m_model.setDisplayFormat(QStringLiteral("KSTAND"), QStringLiteral("#,##0.00 ") + (Vars ? Vars->GeldSymbol : QString()));
     try {
+        Query q = Banken::listQuery(MainConnection(), filter);
         m_model.load(q);
     } catch (const db::DbError& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
@@ -264,36 +243,23 @@ void TBankListDlg::LoeschenClick()
     if (MsgDlg(QStringLiteral("Ausgewähltes Bestandskonto \"") + name + QStringLiteral("\" wirklich löschen?"), mtConfirmation, 0,
                mbYesNo) != mrYes)
         return;
-    {
-        Query q(HauptDatenbank(), QStringLiteral("select * from objbanken where BANKNR=:BANKNR"));
-        const bool verknuepft = q.bind("BANKNR", nr).execFirst();
-        q.close();
-        if (verknuepft) {
-            Hinweis(QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein Objekt (siehe Register Listen "
-                                "-> Bereich Buchhaltung -> Finanzstatus) ausgewählt wurde."));
-            return;
-        }
+    if (Banken::hausZugeordnet(MainConnection(), nr)) {
+        Hinweis(QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein Objekt (siehe Register Listen "
+                            "-> Bereich Buchhaltung -> Finanzstatus) ausgewählt wurde."));
+        return;
     }
     const QString abgelehnt = QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein bestehendes Haus "
                                              "(Register Listen -> Bereich Buchhaltung -> Finanzstatus) ausgewählt oder noch Buchungen "
                                              "vorhanden sind.");
-    // The database keeps no reference from postings to their asset account, so the postings are
-    // looked for here: deleting the account would leave them naming a bank that is gone.
-    {
-        Query b(HauptDatenbank(), QStringLiteral("select first 1 BNR from BUCHUNG where BANKNRSOLL=:NR or BANKNRHABEN=:NR"));
-        const bool gebucht = b.bind("NR", nr).execFirst();
-        b.close();
-        if (gebucht) {
-            Hinweis(abgelehnt);
-            return;
-        }
+    if (Banken::hatBuchungen(MainConnection(), nr)) {
+        Hinweis(abgelehnt);
+        return;
     }
     try {
-        Query d(HauptDatenbank(), QStringLiteral("DELETE FROM BANKEN WHERE NR = :NR"));
-        d.bind("NR", nr).exec();
-        HauptDatenbank().commit();
+        Banken::remove(MainConnection(), nr);
+        MainConnection().commit();
     } catch (const db::DbError&) {
-        HauptDatenbank().rollback();
+        MainConnection().rollback();
         Hinweis(abgelehnt);
     }
     RefreshList();

@@ -1,5 +1,6 @@
 #include "bookkeeping/ui/bank_ort_dlg.h"
 
+#include "bookkeeping/banken.h"
 #include "bookkeeping/ui/bank_ort_e_dlg.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
@@ -79,7 +80,7 @@ void TBankOrtDlg::showEvent(QShowEvent* event)
 void TBankOrtDlg::done(int result)
 {
     if (!OhneCommit)
-        HauptDatenbank().commit();
+        MainConnection().commit();
     QDialog::done(result);
 }
 
@@ -88,8 +89,7 @@ void TBankOrtDlg::RefreshList()
     setWindowTitle(Art == 0   ? QStringLiteral("Liste der Bankenbezeichnungen und BLZ")
                    : Art == 1 ? QStringLiteral("Liste der Kassen")
                               : QStringLiteral("Liste der Anlagekonten"));
-    Query q(HauptDatenbank(), QStringLiteral("select * from BANKORT where art =:iART order by Bank"));
-    q.bind("iART", Art);
+    Query q = BankOrte::listQuery(MainConnection(), Art);
     m_model.load(q);
     m_grid->setColumnVisible(QStringLiteral("BLZ"), Art != 1);
     m_anzahl->setText(QStringLiteral("Anzahl: %1").arg(m_model.rowCount()));
@@ -130,8 +130,7 @@ void TBankOrtDlg::LoeschenClick()
     if (MsgDlg(QStringLiteral("Möchten Sie den Eintrag ") + bank.trimmed() + QStringLiteral(" wirklich löschen?"), mtConfirmation, 0,
                mbYesNo) != mrYes)
         return;
-    Query q(HauptDatenbank(), QStringLiteral("DELETE FROM BANKORT WHERE BANK = :BANK"));
-    q.bind("BANK", bank).exec();
+    BankOrte::remove(MainConnection(), bank);
     RefreshList();
 }
 

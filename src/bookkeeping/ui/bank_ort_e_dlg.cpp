@@ -1,7 +1,7 @@
 #include "bookkeeping/ui/bank_ort_e_dlg.h"
 
+#include "bookkeeping/banken.h"
 #include "foundation/db/connection.h"
-#include "foundation/db/query.h"
 #include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -17,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace kovaro {
-
-using db::Query;
 
 TBankOrtEDlg::TBankOrtEDlg(QWidget* parent) : QDialog(parent)
 {
@@ -87,21 +85,19 @@ void TBankOrtEDlg::BeginEdit(const QString& bank)
 {
     m_neu = false;
     m_alteBank = bank;
-    Query q(Main_DM->IBDatabase1, QStringLiteral("SELECT * FROM BANKORT WHERE BANK = :BANK"));
-    if (q.bind("BANK", bank).execFirst()) {
-        Art = int(q.asInt(QStringLiteral("ART")));
+    if (const std::optional<BankOrtDaten> e = BankOrte::load(MainConnection(), bank)) {
+        Art = e->art;
         anpassen();
-        Bank->setText(q.asString(QStringLiteral("BANK")).trimmed());
-        Blz->setText(q.asString(QStringLiteral("BLZ")).trimmed());
-        KurzBez->setText(q.asString(QStringLiteral("KURZBEZ")).trimmed());
+        Bank->setText(e->bank);
+        Blz->setText(e->blz);
+        KurzBez->setText(e->kurzBez);
     }
-    q.close();
     anpassen();
 }
 
 bool TBankOrtEDlg::Speichern()
 {
-    db::Connection& c = Main_DM->IBDatabase1;
+    db::Connection& c = MainConnection();
     const QString blz = Blz->text().trimmed();
     if (Bank->text().trimmed().isEmpty()) {
         MsgDlg(QStringLiteral("Bitte geben Sie das Kreditinstitut ein."), mtInformation, 0, mbOK);
@@ -112,9 +108,7 @@ bool TBankOrtEDlg::Speichern()
         return false;
     }
     if (m_neu && !blz.isEmpty()) {
-        Query q(c, QStringLiteral("Select BLZ from Bankort where BLZ =:sBLZ "));
-        const bool vorhanden = q.bind("sBLZ", blz).execFirst();
-        q.close();
+        const bool vorhanden = BankOrte::blzVorhanden(c, blz);
         if (vorhanden) {
             MsgDlg(QStringLiteral("Die BLZ ist im System schon vorhanden und muss nicht mehr angelegt werden.\n"
                                   "Bitte wählen Sie diese, oder geben Sie eine andere ein."),
@@ -122,14 +116,12 @@ bool TBankOrtEDlg::Speichern()
             return false;
         }
     }
-    Query q(c, m_neu ? QStringLiteral("INSERT INTO BANKORT (BANK, BLZ, KURZBEZ, ART) VALUES (:BANK, :BLZ, :KURZBEZ, :ART)")
-                     : QStringLiteral("UPDATE BANKORT SET BANK = :BANK, BLZ = :BLZ, KURZBEZ = :KURZBEZ WHERE BANK = :ALT"));
-    q.bind("BANK", Bank->text().trimmed()).bind("BLZ", blz).bind("KURZBEZ", KurzBez->text().trimmed());
-    if (m_neu)
-        q.bind("ART", Art);
-    else
-        q.bind("ALT", m_alteBank);
-    q.exec();
+    BankOrtDaten eintrag;
+    eintrag.bank = Bank->text().trimmed();
+    eintrag.blz = blz;
+    eintrag.kurzBez = KurzBez->text().trimmed();
+    eintrag.art = Art;
+    BankOrte::save(c, eintrag, m_neu ? QString() : m_alteBank);
     return true;
 }
 

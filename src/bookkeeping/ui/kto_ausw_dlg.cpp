@@ -2,11 +2,9 @@
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
-#include "foundation/such_bedingung.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
-#include "foundation/db/query.h"
 #include "foundation/format_mask.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -55,17 +53,6 @@ GridLayout designedLayout()
                  {QStringLiteral("KVERTEILUNG"), 6, 60, false}};
     l.sortKeys = {{QStringLiteral("KNRSTR"), false}};
     return l;
-}
-
-/// The supplier accounts linked to the house (LIEFONRKNR).
-QSet<int> verknuepfteLieferanten(int onr)
-{
-    QSet<int> knrs;
-    db::Query q(HauptDatenbank(), QStringLiteral("select liefknr from liefonrknr where onr=:ONR"));
-    q.bind("ONR", onr).exec();
-    while (q.next())
-        knrs.insert(int(q.asInt(QStringLiteral("LIEFKNR"))));
-    return knrs;
 }
 
 } // namespace
@@ -223,11 +210,8 @@ TKtoAuswDlg::TKtoAuswDlg(QWidget* parent) : QDialog(parent)
 TKtoAuswDlg::~TKtoAuswDlg()
 {
     SaveGridLayout(m_grid);
-    if (DM_2) {
-        DM_2->KontenIBDataSet.close();
-        DM_2->KontenIBDataSet.setFilter({});
-        DM_2->KontenIBDataSet.setSql(QStringLiteral("select * from KONTEN where ONR=:IONR and KNR=:IKNR"));
-    }
+    if (DM_2)
+        KontoAuswahl::EinzelkontoZuruecksetzen(DM_2->KontenIBDataSet);
 }
 
 bool TKtoAuswDlg::managementMode() const
@@ -308,14 +292,10 @@ void TKtoAuswDlg::hausVorbereiten(bool immer)
     KontenAnzeige& anzeige = DM_2->KontenInfo;
     if (!immer && anzeige.Haus() == Haus && anzeige.Vorlage() == VorlagenModus)
         return;
-    anzeige.LadeHaus(HauptDatenbank(), Haus, VorlagenModus);
+    anzeige.LadeHaus(MainConnection(), Haus, VorlagenModus);
     if (VorlagenModus)
         return;
-    db::Query q(HauptDatenbank(), QStringLiteral("SELECT OBEZ, OSTRASSE FROM OBJEKTE WHERE ONR = :ONR"));
-    m_hausCaption = QStringLiteral("Konten Haus ") + QString::number(Haus);
-    if (q.bind("ONR", Haus).execFirst())
-        m_hausCaption += QStringLiteral(", ") + q.asString(QStringLiteral("OBEZ")).trimmed() + u' ' +
-                         q.asString(QStringLiteral("OSTRASSE")).trimmed();
+    m_hausCaption = KontoAuswahl::HausUeberschrift(MainConnection(), Haus);
 }
 
 void TKtoAuswDlg::sonderSaldenBerechnen()
@@ -385,41 +365,30 @@ void TKtoAuswDlg::RefreshKontenListe()
 {
     if (!DM_2 || !Main_DM)
         return;
-    const QString tabelle = VorlagenModus ? QStringLiteral("STAMMKTO") : QStringLiteral("KONTEN");
-    QString sql = QStringLiteral("select * from ") + tabelle +
-                  QStringLiteral(" where (ONR=:IONR or ONR=0) and (SEV<>1 or SEV IS NULL) ") + KontoAuswahl::SeitenBedingung(m_hausArt);
     const KontoAuswahl::Knoten* knoten = KontoAuswahl::FindeKnoten(AktKnoten());
-    if (!m_baumAnsicht) {
-        sql += u' ' + KontoAuswahl::ArtBedingung(AuswahlArt);
+    if (!m_baumAnsicht)
         m_ueberschrift->setText(QStringLiteral("Kontenliste"));
-    } else {
-        sql += QStringLiteral(" and (KKLASSE>=:KLVON and KKLASSE<=:KLBIS)");
+    else
         m_ueberschrift->setText(!knoten ? QString() : knoten->eltern.isEmpty() ? knoten->text : knoten->eltern + QStringLiteral(" - ") + knoten->text);
-    }
-    // The typed text is matched literally: it travels as a parameter and is no pattern.
     const QString such = SuchEdit->text();
-    if (!such.isEmpty())
-        sql += QStringLiteral(" and ((%1) or (%2))")
-                   .arg(TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("KNRSTR")),
-                        TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(KBEZ)")));
     AlleBtn->setEnabled(!such.isEmpty());
-    sql += QStringLiteral(" order by onr,knr");
 
-    reports::QueryDataset& ds = DM_2->KontenIBDataSet;
-    ds.setSql(sql);
-    ds.clearParams();
-    ds.setParam(QStringLiteral("IONR"), int64_t(Haus));
-    if (knoten) {
-        ds.setParam(QStringLiteral("KLVON"), int64_t(knoten->klasseVon));
-        ds.setParam(QStringLiteral("KLBIS"), int64_t(knoten->klasseBis));
-    }
-    ds.setParam(QStringLiteral("SUCH"), such);
+    QueryDataset& ds = DM_2->KontenIBDataSet;
+    KontoAuswahl::ListenFilter filter;
+    filter.haus = Haus;
+    filter.vorlagen = VorlagenModus;
+    filter.seite = m_hausArt;
+    filter.baum = m_baumAnsicht;
+    filter.knoten = knoten;
+    filter.auswahlArt = AuswahlArt;
+    filter.suchText = such;
+    KontoAuswahl::BereiteListe(ds, filter);
     // Suppliers show only when linked to the house, unless the preference is off or the caller's box
     // asks for all of them.
     const bool liefObj = kovaIni().ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("LiefObj"), false) &&
                          !(!AlleLieferantenCheck->isHidden() && AlleLieferantenCheck->isChecked());
     if (liefObj) {
-        const QSet<int> verknuepft = verknuepfteLieferanten(Haus);
+        const QSet<int> verknuepft = KontoAuswahl::VerknuepfteLieferanten(MainConnection(), Haus);
         ds.setFilter([verknuepft](const reports::MemoryDataset& t, const reports::MemoryDataset::Row& row) {
             return db::toInt(t.valueIn(row, QStringLiteral("KKLASSE"))) != 71 ||
                    verknuepft.contains(int(db::toInt(t.valueIn(row, QStringLiteral("KNR")))));
@@ -428,7 +397,7 @@ void TKtoAuswDlg::RefreshKontenListe()
         ds.setFilter({});
     }
     try {
-        DM_2->KontenInfo.LadeSalden(HauptDatenbank(), ebModus());
+        DM_2->KontenInfo.LadeSalden(MainConnection(), ebModus());
         ds.open();
     } catch (const db::DbError& e) {
         ds.close();

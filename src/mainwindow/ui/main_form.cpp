@@ -1,7 +1,6 @@
 #include "mainwindow/ui/main_form.h"
 
 #include "bookkeeping/dm_2.h"
-#include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -534,23 +533,14 @@ int TMain::FindNachbarNr(int nr, bool forHouse)
 int TMain::CountHaeuser()
 {
     db::Connection& c = MainConnection();
-    QString sql = QStringLiteral("select count(ONR) as ANZ from objekte where ONR<>0");
-    if (!Vars->AlleObjekteZeigen)
-        sql += QStringLiteral(" and VERWNR=:VERWNR");
-    db::Query q(c, sql);
-    if (!Vars->AlleObjekteZeigen)
-        q.bind("VERWNR", Vars->AktVerwalter);
-    Vars->AnzObjekte = q.execFirst() ? int(q.asInt(QStringLiteral("ANZ"))) : 0;
-    q.close();
+    Vars->AnzObjekte = ZaehleHaeuser(c, Vars->AlleObjekteZeigen, Vars->AktVerwalter);
     if (Vars->AnzObjekte == 0)
         Vars->AktObjekt = 0;
     else if (Vars->AktObjekt < 1)
         Vars->AktObjekt = 1;
 
-    // The status bar counts the units of the real houses (997..999 are the sample houses).
-    db::Query units(c, QStringLiteral("select count(*) as ANZ from wohnung where ONR>0 and ONR<997"));
-    const int anz = units.execFirst() ? int(units.asInt(QStringLiteral("ANZ"))) : 0;
-    units.close();
+    // The status bar counts the units of the real houses.
+    const int anz = ZaehleEinheitenGesamt(c);
     m_statusEinheiten->setText(QStringLiteral("Einheiten: ") + QString::number(anz));
     return Vars->AnzObjekte;
 }
