@@ -52,7 +52,7 @@ double ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bi
 Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, int tage, const QDate& abDatum,
                                              const QDate& heute)
 {
-    db::Connection& conn = Main_DM->IBDatabase1;
+    db::Connection& conn = MainConnection();
     QString hausCaption;
     Vars->HausCaption(onr, false, hausCaption);
     BerichtHaus = QStringLiteral("Haus: ") + hausCaption;

@@ -148,7 +148,7 @@ TEST_F(StartupTest, LocalDatabaseThatCannotBeOpenedEndsTheStartWithTheWarning)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().text.startsWith(QStringLiteral("Programm oder Datenbank wurde verschoben oder entfernt.")));
     EXPECT_EQ(shown.last().kind, int(mtWarning));
-    EXPECT_FALSE(Main_DM->IBDatabase1.isConnected());
+    EXPECT_FALSE(MainConnection().isConnected());
 }
 
 TEST_F(StartupTest, WorkstationWhoseNetworkDialogIsCancelledEndsTheStart)
@@ -288,7 +288,7 @@ TEST_F(StartupTest, CreationRefusals)
         EXPECT_FALSE(startup->StartOk);
         EXPECT_TRUE(messages->saw(c.message)) << messages->texts().join(u'|').toStdString();
         EXPECT_TRUE(startup->FormCloseQuery());
-        EXPECT_FALSE(Main_DM->IBDatabase1.isConnected()) << "the database is never opened";
+        EXPECT_FALSE(MainConnection().isConnected()) << "the database is never opened";
     }
 }
 

@@ -1,16 +1,10 @@
 #include "bookkeeping/ui/list_dialogs.h"
 
-#include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 
 namespace kovaro {
-
-db::Connection& HauptDatenbank()
-{
-    return Main_DM->IBDatabase1;
-}
 
 void Hinweis(const QString& text)
 {

@@ -177,7 +177,7 @@ void THausAuswDlg::RunQuery()
     filter.suchText = m_search->searchText();
     filter.nurWeg = NurWEG;
     try {
-        db::Query q = HausAuswQuery(Main_DM->IBDatabase1, filter);
+        db::Query q = HausAuswQuery(MainConnection(), filter);
         m_model.load(q);
     } catch (const db::DbError& e) {
         MsgDlg(QStringLiteral("Die Häuser können nicht gelesen werden.\n") + QString::fromUtf8(e.what()), mtError, 0,

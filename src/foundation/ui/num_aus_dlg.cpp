@@ -50,13 +50,13 @@ void TNumAusDlg::Prepare(bool haeuser, int vorschlag)
                            .arg(Vars ? Vars->VerwName : QString(), Vars ? Vars->LoginName : QString()));
         m_helpContext = 14;
         if (Main_DM)
-            free = FreeHausNummern(Main_DM->IBDatabase1);
+            free = FreeHausNummern(MainConnection());
     } else {
         m_caption->setText(QStringLiteral("Eine neue Wohnugs-Nr. auswählen"));
         setWindowTitle(QStringLiteral("Neue Wohnung anlegen"));
         m_helpContext = 24;
         if (Main_DM && Vars)
-            free = FreeWohnungNummern(Main_DM->IBDatabase1, Vars->AktObjekt);
+            free = FreeWohnungNummern(MainConnection(), Vars->AktObjekt);
     }
     m_combo->clear();
     m_combo->addItems(free);

@@ -174,7 +174,7 @@ bool MainStartup::LocateDatabase()
 
 bool MainStartup::connectDatabase()
 {
-    if (Main_DM->IBDatabase1.isConnected())
+    if (MainConnection().isConnected())
         return true;
     if (ConnectDatabase(*Main_DM, Vars->DatabaseName) == 1)
         return true;
@@ -211,7 +211,7 @@ void MainStartup::runSequence()
     Vars->MasterKennwort = installation.masterPassword;
     Vars->ServiceAdresse = installation.serviceAddress;
 
-    if (Main_DM->IBDatabase1.isConnected() || Main_DM->IBDatabaseBerichte.isConnected())
+    if (MainConnection().isConnected() || Main_DM->IBDatabaseBerichte.isConnected())
         Main_DM->Disconnect();
     if (!LocateDatabase()) {
         fail();
@@ -231,7 +231,7 @@ void MainStartup::runSequence()
 
     if (!connectDatabase())
         return;
-    db::Connection& conn = Main_DM->IBDatabase1;
+    db::Connection& conn = MainConnection();
     window->setWindowTitle(programmTitel() +
                            (LocalInstall ? QStringLiteral(" (Server)") : QStringLiteral(" (Netzarbeitsplatz)")));
 
@@ -367,7 +367,7 @@ void MainStartup::RunFirstStart()
     notes.exec();
 
     // The first manager: the first one by name when the installation brings one, else a new one.
-    db::Connection& conn = Main_DM->IBDatabase1;
+    db::Connection& conn = MainConnection();
     const QList<ManagerListRow> managers = Managers::list(conn);
     ManagerRecord record;
     bool isNew = managers.isEmpty();
