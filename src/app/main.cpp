@@ -1,5 +1,5 @@
-// The program block: creates the long-lived objects in their fixed order and runs the event loop.
-#include "bookkeeping/dm_2.h"
+// The program block: creates the long-lived objects (the global ones through GlobalObjects) and runs the
+// event loop.
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
@@ -16,14 +16,13 @@
 #include "foundation/ui/kovaro_application.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
-#include "mainwindow/u2_dm.h"
+#include "mainwindow/global_objects.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_host.h"
 #include "mainwindow/ui/main_startup.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "reports/ui/designer_form.h"
-#include "reports/u1_dm.h"
 #include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
@@ -64,19 +63,8 @@ int main(int argc, char** argv)
     if (!startup.StartOk)
         return 1;
 
-    auto vars = std::make_unique<TVars>();
-    Vars = vars.get();
-    Vars->OnCreate(progDir);
+    auto globals = std::make_unique<GlobalObjects>(progDir);
     installDesktopServices(*Vars);
-    auto mainDM = std::make_unique<TMain_DM>();
-    Main_DM = mainDM.get();
-    Vars->mainDM = Main_DM;
-    auto dm2 = std::make_unique<TDM_2>(*Main_DM);
-    DM_2 = dm2.get();
-    auto u1DM = std::make_unique<TU1_DM>(*Main_DM);
-    U1_DM = u1DM.get();
-    auto u2DM = std::make_unique<TU2_DM>(*Main_DM);
-    U2_DM = u2DM.get();
     mainWindow.AttachLists();
     ApplyApplicationStyle(AppStyle);
 
@@ -115,14 +103,8 @@ int main(int argc, char** argv)
     KtoAuswDlg = nullptr;
     delete FileCtrls;
     FileCtrls = nullptr;
-    DM_2 = nullptr;
     QRDPrWasDlg = nullptr;
     reportSelection.reset();
-    U2_DM = nullptr;
-    u2DM.reset();
-    U1_DM = nullptr;
-    u1DM.reset();
-    Main_DM = nullptr;
-    Vars = nullptr;
+    globals.reset();
     return rc;
 }

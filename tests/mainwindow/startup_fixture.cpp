@@ -1,12 +1,12 @@
 #include "startup_fixture.h"
 
-#include "bookkeeping/dm_2.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "mainwindow/global_objects.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -63,25 +63,13 @@ void StartupTest::TearDown()
 
 void StartupTest::makeGlobals()
 {
-    m_vars = std::make_unique<TVars>();
-    Vars = m_vars.get();
-    Vars->OnCreate(progDir());
-    m_dm = std::make_unique<TMain_DM>();
-    Main_DM = m_dm.get();
-    Vars->mainDM = Main_DM;
-    m_dm2 = std::make_unique<TDM_2>(*m_dm);
-    DM_2 = m_dm2.get();
+    m_globals = std::make_unique<GlobalObjects>(progDir(), GlobalObjects::Umfang::OhneListen);
     window = std::make_unique<FakeMainWindow>();
 }
 
 void StartupTest::dropGlobals()
 {
-    DM_2 = nullptr;
-    Main_DM = nullptr;
-    Vars = nullptr;
-    m_dm2.reset();
-    m_dm.reset();
-    m_vars.reset();
+    m_globals.reset();
 }
 
 void StartupTest::installDatabase()

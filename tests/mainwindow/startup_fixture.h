@@ -14,9 +14,7 @@
 #include <memory>
 
 namespace kovaro {
-class TDM_2;
-class TMain_DM;
-class TVars;
+class GlobalObjects;
 } // namespace kovaro
 
 namespace kovaro::test {
@@ -100,9 +98,7 @@ private:
 
     QTemporaryDir m_prog;
     QTemporaryDir m_docs;
-    std::unique_ptr<TVars> m_vars;
-    std::unique_ptr<TMain_DM> m_dm;
-    std::unique_ptr<TDM_2> m_dm2;
+    std::unique_ptr<GlobalObjects> m_globals;
 };
 
 } // namespace kovaro::test

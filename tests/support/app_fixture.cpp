@@ -1,15 +1,13 @@
 #include "support/app_fixture.h"
 
-#include "bookkeeping/dm_2.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "mainwindow/global_objects.h"
 
 namespace kovaro::test {
 
-std::unique_ptr<TMain_DM> AppTest::s_dm;
-std::unique_ptr<TVars> AppTest::s_vars;
-std::unique_ptr<TDM_2> AppTest::s_dm2;
+std::unique_ptr<GlobalObjects> AppTest::s_globals;
 std::unique_ptr<QTemporaryDir> AppTest::s_settings;
 
 void AppTest::SetUpTestSuite()
@@ -18,26 +16,14 @@ void AppTest::SetUpTestSuite()
     s_settings = std::make_unique<QTemporaryDir>();
     SettingsDir = s_settings->path() + u'/';
     UserBaseDir = s_settings->path() + u'/';
-    s_vars = std::make_unique<TVars>();
-    Vars = s_vars.get();
-    Vars->OnCreate(database().folder());
-    s_dm = std::make_unique<TMain_DM>();
-    Main_DM = s_dm.get();
-    Vars->mainDM = Main_DM;
+    s_globals = std::make_unique<GlobalObjects>(database().folder(), GlobalObjects::Umfang::OhneListen);
     Vars->DatabaseName = database().path();
-    s_dm->Connect(database().path());
-    s_dm2 = std::make_unique<TDM_2>(*s_dm);
-    DM_2 = s_dm2.get();
+    Main_DM->Connect(database().path());
 }
 
 void AppTest::TearDownTestSuite()
 {
-    DM_2 = nullptr;
-    Main_DM = nullptr;
-    Vars = nullptr;
-    s_dm2.reset();
-    s_dm.reset();
-    s_vars.reset();
+    s_globals.reset();
     s_settings.reset();
     DatabaseTest::TearDownTestSuite();
 }
@@ -50,19 +36,19 @@ void AppTest::SetUp()
 void AppTest::TearDown()
 {
     messages.reset();
-    if (s_dm && s_dm->IBDatabase1.isConnected())
-        s_dm->IBDatabase1.rollback();
+    if (Main_DM && MainConnection().isConnected())
+        MainConnection().rollback();
     DatabaseTest::TearDown();
 }
 
 TMain_DM& AppTest::dm()
 {
-    return *s_dm;
+    return s_globals->mainDM();
 }
 
 db::Connection& AppTest::mainConn()
 {
-    return s_dm->IBDatabase1;
+    return MainConnection();
 }
 
 QString AppTest::settingsDir()

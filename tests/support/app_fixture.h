@@ -8,9 +8,8 @@
 #include <memory>
 
 namespace kovaro {
-class TDM_2;
+class GlobalObjects;
 class TMain_DM;
-class TVars;
 } // namespace kovaro
 
 namespace kovaro::test {
@@ -33,9 +32,7 @@ protected:
     std::unique_ptr<ScriptedPresenter> messages;
 
 private:
-    static std::unique_ptr<TMain_DM> s_dm;
-    static std::unique_ptr<TVars> s_vars;
-    static std::unique_ptr<TDM_2> s_dm2;
+    static std::unique_ptr<GlobalObjects> s_globals;
     static std::unique_ptr<QTemporaryDir> s_settings;
 };
 
