@@ -293,10 +293,12 @@ Money TDM_2::GetZahlungsarten(int onr, int knr, std::array<Money, 9>& betraege, 
     for (int n = 1; n <= 8; ++n) {
         if (!arten.InUse[size_t(n)])
             continue;
-        double betrag = q.asDouble(QStringLiteral("Z") + QString::number(n));
+        Money betrag = Money::fromDecimal(q.asDecimal(QStringLiteral("Z") + QString::number(n)));
         if (n == 1 && bewohner && knr % 100 == 0 && q.asString(QStringLiteral("STAFFEL")).trimmed() == u"J")
-            betrag = TMain_DM::GetStaffelMiete(StaffelMietRow::fromQuery(q), datum);
-        betraege[size_t(n)] = Money::fromDouble(betrag * faktor);
+            betrag = Money::fromDouble(TMain_DM::GetStaffelMiete(StaffelMietRow::fromQuery(q), datum));
+        // The factor (a share, a tax rate) is floating point arithmetic, rounded to the cent; an
+        // amount taken as it stands stays exact.
+        betraege[size_t(n)] = faktor == 1.0 ? betrag : Money::fromDouble(betrag.toDouble() * faktor);
         summe += betraege[size_t(n)];
     }
     q.close();

@@ -10,7 +10,6 @@
 #include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 
-#include <cmath>
 
 namespace kovaro {
 
@@ -29,6 +28,17 @@ QDate rowDate(const reports::QueryDataset& rows)
     return {};
 }
 
+/// An amount column of the overview; null counts as nothing.
+Money betrag(const db::DbValue& value)
+{
+    if (const auto* d = std::get_if<db::Decimal>(&value))
+        return Money::fromDecimal(*d);
+    if (const auto* i = std::get_if<int64_t>(&value))
+        return Money::fromCents(*i * 100);
+    // A column the engine delivers as floating point (a procedure's DOUBLE PRECISION output).
+    return db::isNull(value) ? Money() : Money::fromDouble(db::toDouble(value));
+}
+
 QString dateText(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
@@ -36,7 +46,7 @@ QString dateText(const QDate& date)
 
 } // namespace
 
-double ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll)
+Money ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll)
 {
     // The stored balance answers in the sign of the account's class: a resident who owes has a
     // positive balance there, a supplier who is owed money a positive one too.
@@ -44,8 +54,8 @@ double ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bi
     k.bind("ONR", onr).bind("KNR", knr);
     const int klasse = k.execFirst() ? int(k.asInt("KKLASSE")) : 0;
     k.close();
-    const double saldo = DM_2->GetKontoSaldoAlt(onr, int(knr), bis, mitSoll, false).toDouble();
-    const double debit = KontoKlasse::SollSaldo(klasse) ? saldo : -saldo;
+    const Money saldo = DM_2->GetKontoSaldoAlt(onr, int(knr), bis, mitSoll, false);
+    const Money debit = KontoKlasse::SollSaldo(klasse) ? saldo : -saldo;
     return -debit;
 }
 
@@ -73,7 +83,7 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
     };
     if (tage == 0) {
         // Everything since the account last owed nothing; an account that owes nothing has no rows.
-        const bool schuldet = ZahlungsSaldo(conn, onr, knr, kOpenEnd, true) < 0;
+        const bool schuldet = ZahlungsSaldo(conn, onr, knr, kOpenEnd, true) < Money();
         openRows(schuldet ? QDate(1900, 1, 1) : kOpenEnd, kOpenEnd);
     } else {
         openRows(abDatum, heute);
@@ -82,18 +92,18 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
     // One pass with the bound controls quiet: the sums, and the first day of the current debt.
     Zahlungsuebersicht result;
     result.start = abDatum;
-    double soll = 0;
-    double haben = 0;
+    Money soll;
+    Money haben;
     rows.disableControls();
     bool ausgeglichen = false;
     for (int i = 0; i < rows.rowCount(); ++i) {
         rows.setCurrentRow(i);
-        soll += db::toDouble(rows.fieldValue(QStringLiteral("BETRAGS")));
-        haben += db::toDouble(rows.fieldValue(QStringLiteral("BETRAGH")));
-        const double saldo = db::toDouble(rows.fieldValue(QStringLiteral("SALDO")));
+        soll += betrag(rows.fieldValue(QStringLiteral("BETRAGS")));
+        haben += betrag(rows.fieldValue(QStringLiteral("BETRAGH")));
+        const Money saldo = betrag(rows.fieldValue(QStringLiteral("SALDO")));
         if (i == 0)
             result.start = rowDate(rows);
-        if (saldo >= 0) {
+        if (saldo >= Money()) {
             ausgeglichen = true;
         } else if (ausgeglichen) {
             result.start = rowDate(rows);
@@ -104,7 +114,7 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
 
     if (tage == 0) {
         const bool hasRows = !rows.isEmpty();
-        result.saldoVortrag = hasRows ? 0 : ZahlungsSaldo(conn, onr, knr, result.start, true);
+        result.saldoVortrag = hasRows ? Money() : ZahlungsSaldo(conn, onr, knr, result.start, true);
         result.saldo = haben - soll + result.saldoVortrag;
         if (hasRows)
             openRows(result.start, QDate(heute.year(), 12, 31));
@@ -117,9 +127,10 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
     }
 
     const QString symbol = Vars->GeldSymbol;
-    BerichtErg2 = FormatFloat(QStringLiteral("#,##0.00 ") + symbol, std::abs(result.saldoVortrag));
-    BerichtErg3 = FormatFloat((result.saldo >= 0 ? QStringLiteral("#,##0.00 H") : QStringLiteral("#,##0.00 S")) + symbol,
-                              std::abs(result.saldo));
+    const auto betragOhneVorzeichen = [](Money m) { return (m < Money() ? -m : m).toDecimal(); };
+    BerichtErg2 = FormatFloat(QStringLiteral("#,##0.00 ") + symbol, betragOhneVorzeichen(result.saldoVortrag));
+    BerichtErg3 = FormatFloat((result.saldo >= Money() ? QStringLiteral("#,##0.00 H") : QStringLiteral("#,##0.00 S")) + symbol,
+                              betragOhneVorzeichen(result.saldo));
     rows.first();
     return result;
 }

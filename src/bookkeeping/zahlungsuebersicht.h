@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/money.h"
+
 #include <QDate>
 
 #include <cstdint>
@@ -15,14 +17,14 @@ class Connection;
 /// The balance of an account up to a date (postings dated before it) in the sense of a payment
 /// overview: payments raise it, target postings lower it, so an account that owes stands below 0
 /// whatever the sign convention of its class. `mitSoll` counts open items as well.
-[[nodiscard]] double ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll);
+[[nodiscard]] Money ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll);
 
 /// What the payment overview of one account prints besides its rows.
 struct Zahlungsuebersicht
 {
     QDate start;             ///< first day the layout lists
-    double saldoVortrag = 0; ///< carried-forward balance (payment sense)
-    double saldo = 0;        ///< closing balance (payment sense)
+    Money saldoVortrag; ///< carried-forward balance (payment sense)
+    Money saldo;        ///< closing balance (payment sense)
 };
 
 /// Opens `U1_DM.ZahlUebersichtIBQuery` on the rows of one account's payment overview and fills the

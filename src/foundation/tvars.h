@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/key_tables.h"
+#include "foundation/money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -307,7 +308,7 @@ public:
     /// Appends a transfer order to the resident or owner `knr` of house `onr` from the house's
     /// direct-debit bank; stored only when the payee's name and bank data are complete. The caller
     /// commits. Database errors reach the caller.
-    [[nodiscard]] bool CreateUeberweisung(int onr, int knr, double betrag, const QString& verwendungszweck, int opnr);
+    [[nodiscard]] bool CreateUeberweisung(int onr, int knr, Money betrag, const QString& verwendungszweck, int opnr);
     /// Letzte20 from BUCHLETZT20.INI [onr] keys "1".."20" (default -1).
     void LoadLetzte20(int onr);
     /// Reopens the recent-postings list (when `force` is 1 or the ribbon is in use), positioned on

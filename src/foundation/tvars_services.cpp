@@ -257,7 +257,7 @@ std::optional<int> TVars::FileNameToNumber(const QString& fileName)
 
 // --- Transfer orders and the last postings -----------------------------------------------------------
 
-bool TVars::CreateUeberweisung(int onr, int knr, double betrag, const QString& verwendungszweck, int opnr)
+bool TVars::CreateUeberweisung(int onr, int knr, Money betrag, const QString& verwendungszweck, int opnr)
 {
     db::Connection& c = MainConnection();
     db::Query house(c, QStringLiteral("SELECT LEVBANKNR, LEVBANKNR2, BSONST FROM OBJEKTE WHERE ONR = :ONR"));
@@ -323,7 +323,7 @@ bool TVars::CreateUeberweisung(int onr, int knr, double betrag, const QString& v
         .bind("EMPFBANK", truncated(empfBank, 50))
         .bind("EMPFBLZ", empfBlz)
         .bind("EMPFKONTO", empfKonto)
-        .bind("BETRAG", db::Decimal::fromDouble(betrag, 2))
+        .bind("BETRAG", betrag.toDecimal())
         .bind("VZWECK1", truncated(verwendungszweck, 27))
         .bind("ONR", onr)
         .bind("KNR", knr)

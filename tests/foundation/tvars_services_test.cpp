@@ -57,16 +57,16 @@ TEST_F(TVarsServicesTest, CreateUeberweisungStoresOnlyCompletePayees)
     Vars->GeldSymbol = QStringLiteral("EUR");
 
     // A resident without bank data: nothing is stored.
-    EXPECT_FALSE(Vars->CreateUeberweisung(1, 100100, 10.0, QStringLiteral("Guthaben"), 0));
+    EXPECT_FALSE(Vars->CreateUeberweisung(1, 100100, Money::fromCents(1000), QStringLiteral("Guthaben"), 0));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM AUFTRAG")), 0);
 
     exec(QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Meier', BVNAME = 'Hans', BBANK = 'Volksbank', "
                         "BBLZ = '700 100 00', BKONTO = '4711' WHERE ONR = 1 AND KNR = 100100"));
-    EXPECT_TRUE(Vars->CreateUeberweisung(1, 100100, 123.4, QStringLiteral("Guthaben aus der Abrechnung 2011 Whg 1"), 77));
+    EXPECT_TRUE(Vars->CreateUeberweisung(1, 100100, Money::fromCents(12340), QStringLiteral("Guthaben aus der Abrechnung 2011 Whg 1"), 77));
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EKONTOINH, EBANK, EBLZ, EKONTO) VALUES "
                         "(7, 'Schulz', 'Erika Schulz', 'Sparkasse', '300 500 00', '99')"));
     exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 7 WHERE ONR = 1 AND KNR = 200100"));
-    EXPECT_TRUE(Vars->CreateUeberweisung(1, 200100, 5, QStringLiteral("Rückzahlung"), 0));
+    EXPECT_TRUE(Vars->CreateUeberweisung(1, 200100, Money::fromCents(500), QStringLiteral("Rückzahlung"), 0));
 
     EXPECT_EQ(queryColumn(mainConn(), QStringLiteral(
                                           "SELECT BANKNR || '|' || AGEBER || '|' || AGEBERKONTO || '|' || EMPF || '|' || "

@@ -58,8 +58,8 @@ TEST_F(ZahlungsuebersichtTest, SettledAndCreditAccountsListNothing)
     // The credit of 100.00 shows as carried forward and as closing balance on the credit side.
     EXPECT_EQ(BerichtErg2, QStringLiteral("100,00 €"));
     EXPECT_EQ(BerichtErg3, QStringLiteral("100,00 H€"));
-    EXPECT_EQ(ZahlungsSaldo(mainConn(), 5, 100300, QDate(4000, 1, 1), true), 100.0);
-    EXPECT_EQ(ZahlungsSaldo(mainConn(), 5, 100100, QDate(4000, 1, 1), true), -1000.0);
+    EXPECT_EQ(ZahlungsSaldo(mainConn(), 5, 100300, QDate(4000, 1, 1), true), Money::fromCents(10000));
+    EXPECT_EQ(ZahlungsSaldo(mainConn(), 5, 100100, QDate(4000, 1, 1), true), Money::fromCents(-100000));
 }
 
 TEST_F(ZahlungsuebersichtTest, AGivenNumberOfDays)
@@ -69,7 +69,7 @@ TEST_F(ZahlungsuebersichtTest, AGivenNumberOfDays)
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Miete Februar"), QStringLiteral("Zahlung Februar"),
                                     QStringLiteral("Miete März"), QStringLiteral("Miete April")}));
     // 50.00 still open from January, then 1,500.00 due and 550.00 paid.
-    EXPECT_EQ(z.saldoVortrag, -50.0);
+    EXPECT_EQ(z.saldoVortrag, Money::fromCents(-5000));
     EXPECT_EQ(BerichtErg2, QStringLiteral("50,00 €"));
     EXPECT_EQ(BerichtErg3, QStringLiteral("1.000,00 S€"));
     EXPECT_EQ(BerichtZeitraum, QStringLiteral("Zeitraum: 01.02.2024 bis 30.04.2024"));
