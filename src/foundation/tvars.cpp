@@ -1,5 +1,7 @@
 #include "foundation/tvars.h"
 
+#include "foundation/haus_auswahl.h"
+
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
@@ -66,7 +68,8 @@ TVars::TVars()
                                   "Bitte starten Sie diese Funktion auf dem Server-PC")),
       MsgBuchungGesperrt(QStringLiteral("Die Buchung kann im Moment nicht gespeichert werden, da gerade ein anderer "
                                         "Benutzer bucht. Bitte in einigen Sekunden wiederholen... ")),
-      MasterKennwort(InstallationSettings::DefaultMasterPassword)
+      MasterKennwort(InstallationSettings::DefaultMasterPassword),
+      m_auswahl(std::make_unique<HausAuswahl>(*this))
 {
     Letzte20.fill(-1);
 }
@@ -196,11 +199,13 @@ void TVars::TakeVerwalterProfile(const ManagerRecord& r)
 void TVars::LoadVerwalter(int verwNr, QString& loginName)
 {
     db::Connection& c = MainConnection();
+    int onr = AktObjekt;
+    int enr = AktEinheit;
     if (const auto r = Managers::load(c, verwNr)) {
         TakeVerwalterProfile(*r);
         loginName = LoginName;
-        AktObjekt = r->iaktObj.value_or(0);
-        AktEinheit = r->iaktEinh.value_or(0);
+        onr = r->iaktObj.value_or(0);
+        enr = r->iaktEinh.value_or(0);
     }
 
     // The remembered house must still be one of the manager's; else his first house and its first unit.
@@ -209,26 +214,26 @@ void TVars::LoadVerwalter(int verwNr, QString& loginName)
     int first = -1;
     bool found = false;
     for (houses.exec(); houses.next();) {
-        const int onr = int(houses.asInt("ONR"));
+        const int nr = int(houses.asInt("ONR"));
         if (first < 0)
-            first = onr;
-        found = found || onr == AktObjekt;
+            first = nr;
+        found = found || nr == onr;
     }
     if (first >= 0 && !found)
-        AktObjekt = first;
+        onr = first;
 
     db::Query units(c, QStringLiteral("SELECT ENR FROM WOHNUNG WHERE ONR = :ONR"));
-    units.bind("ONR", AktObjekt);
+    units.bind("ONR", onr);
     int firstUnit = -1;
     bool unitFound = false;
     for (units.exec(); units.next();) {
-        const int enr = int(units.asInt("ENR"));
+        const int nr = int(units.asInt("ENR"));
         if (firstUnit < 0)
-            firstUnit = enr;
-        unitFound = unitFound || enr == AktEinheit;
+            firstUnit = nr;
+        unitFound = unitFound || nr == enr;
     }
     if (firstUnit >= 0 && !unitFound)
-        AktEinheit = firstUnit;
+        enr = firstUnit;
 
     if (MailOutlook) {
         EMailMoeglich = true;
@@ -240,12 +245,13 @@ void TVars::LoadVerwalter(int verwNr, QString& loginName)
 
     // House 0 holds the default letter texts; it is nobody's current house.
     db::Query exists(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR = :ONR AND ONR <> 0"));
-    exists.bind("ONR", AktObjekt);
-    if (exists.execFirst())
-        return;
-    db::Query any(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR <> 0 AND VERWNR = :VERWNR"));
-    any.bind("VERWNR", AktVerwalter);
-    AktObjekt = any.execFirst() ? int(any.asInt("ONR")) : -1;
+    exists.bind("ONR", onr);
+    if (!exists.execFirst()) {
+        db::Query any(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR <> 0 AND VERWNR = :VERWNR"));
+        any.bind("VERWNR", AktVerwalter);
+        onr = any.execFirst() ? int(any.asInt("ONR")) : -1;
+    }
+    Auswahl().Aendern({.objekt = onr, .einheit = enr});
 }
 
 bool TVars::SaveAktAuswahl(bool freeLists)

@@ -17,6 +17,7 @@
 
 namespace kovaro {
 
+class HausAuswahl;
 class TMain_DM;
 class TelephonyLayer;
 struct ManagerRecord;
@@ -40,6 +41,9 @@ public:
     QString GbakName;     ///< the same with the file name kovaro2009.fdg (the backup tool's address)
 
     // --- Current selection ----------------------------------------------------------------------
+    /// The one way to change AktObjekt, AktEinheit, AktHausText and AnzEinheiten, which the rest of
+    /// the program only reads (foundation/haus_auswahl.h).
+    [[nodiscard]] HausAuswahl& Auswahl() { return *m_auswahl; }
     int AktObjekt = -1;   ///< ONR of the current house; -1 when the manager has no house
     int AktEinheit = 0;   ///< ENR of the current unit
     int AktVerwalter = -1;///< NR of the logged-in manager; -1 after a cancelled login
@@ -368,6 +372,7 @@ private:
         QDate lastBackup;
         QStringList hdTaetigkeiten, hdDienstleistungen;
     } m_loaded;
+    std::unique_ptr<HausAuswahl> m_auswahl;
 };
 
 /// The one instance, created by the program block (and by test fixtures).

@@ -1,6 +1,7 @@
 #include "mainwindow/main_selection.h"
 
 #include "foundation/db/query.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/managers.h"
 #include "foundation/tvars.h"
@@ -19,8 +20,9 @@ bool LoadAktHausDaten(TVars& vars)
     q.bind("ONR", vars.AktObjekt);
     if (!q.execFirst())
         return false;
-    vars.AktHausText = Nr3(int(q.asInt(QStringLiteral("ONR")))) + QStringLiteral("  ") +
-                       q.asString(QStringLiteral("OBEZ")).trimmed() + u' ' + q.asString(QStringLiteral("OSTRASSE")).trimmed();
+    const QString hausText = Nr3(int(q.asInt(QStringLiteral("ONR")))) + QStringLiteral("  ") +
+                             q.asString(QStringLiteral("OBEZ")).trimmed() + u' ' +
+                             q.asString(QStringLiteral("OSTRASSE")).trimmed();
     vars.RechNr = vars.RechNrAlt = int(q.asInt(QStringLiteral("RECHNR")));
     vars.RechNrStr = q.asString(QStringLiteral("RECHNRSTR"));
     vars.UstId = q.asString(QStringLiteral("USTID"));
@@ -32,7 +34,7 @@ bool LoadAktHausDaten(TVars& vars)
 
     if (verwNr)
         LoadHausVerwalter(vars, *verwNr);
-    vars.AnzEinheiten = ZaehleEinheiten(c, vars.AktObjekt).anzahl;
+    vars.Auswahl().Aendern({.hausText = hausText, .anzEinheiten = ZaehleEinheiten(c, vars.AktObjekt).anzahl});
     vars.LoadUmlageschluessel(vars.AktObjekt, false);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "bookkeeping/ui/bank_ort_e_dlg.h"
 
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/enter_edit.h"
@@ -34,7 +35,7 @@ protected:
         AppTest::SetUp();
         Vars->AktVerwalter = 1;
         Vars->AlleObjekteZeigen = true;
-        Vars->AktObjekt = 1;
+        Vars->Auswahl().Aendern({.objekt = 1});
         Vars->Land = 1;
         for (const char* sql :
              {"INSERT INTO VERWALTER (NR, VERWNAME) VALUES (1, 'Eins')", "INSERT INTO VERWALTER (NR, VERWNAME) VALUES (2, 'Zwei')",

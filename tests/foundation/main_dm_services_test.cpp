@@ -1,6 +1,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
@@ -160,7 +161,7 @@ TEST_F(MainDmServicesTest, CarryZaehlerstaendeStartsANewReadingPeriod)
                         "ZANF16 = 1.5, ZENDE16 = 2.25 WHERE ONR = 1 AND KNR = 100100"));
     exec(QStringLiteral("INSERT INTO WZAEHLER (ONR, KNR, ZANF1, ZENDE1) VALUES (1, 100101, 100, 150)"));
     mainConn().commitRetaining();
-    Vars->AktObjekt = 1;
+    Vars->Auswahl().Aendern({.objekt = 1});
     int recalculated = -1;
     dm().RecalcGesamtAnteile = [&](int onr) { recalculated = onr; };
 

@@ -1,6 +1,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/ant_zu_dlg.h"
 #include "foundation/ui/data_grid.h"
@@ -185,7 +186,7 @@ TEST_F(SharedDialogsTest, NumberChooserOffersFreeNumbers)
     EXPECT_EQ(dlg.comboBox()->itemText(1), QStringLiteral("006"));
     EXPECT_EQ(dlg.comboBox()->itemText(dlg.comboBox()->count() - 1), QStringLiteral("996"));
 
-    Vars->AktObjekt = 1;
+    Vars->Auswahl().Aendern({.objekt = 1});
     int nummer = 0;
     bool ok = false;
     QTimer::singleShot(0, &dlg, [&] {

@@ -1,5 +1,6 @@
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
@@ -263,7 +264,7 @@ TEST_F(TVarsAccountsTest, UsedKeysOfTheCurrentHouse)
                         "(7, 300100, 200100, -1, 1, 6)"));
     exec(QStringLiteral("INSERT INTO SEVERTRAG (ONR, SEVKNR, EIGKNR, EIGNR, MIETGARANTIEART, USCHLQM) VALUES "
                         "(7, 300101, 200100, -1, 0, 8)"));
-    Vars->AktObjekt = 7;
+    Vars->Auswahl().Aendern({.objekt = 7});
     Vars->Schluessel[40].InUse = true;
 
     Vars->MarkUsedUmlageschluessel();
@@ -277,7 +278,7 @@ TEST_F(TVarsAccountsTest, UsedKeysOfTheCurrentHouse)
     EXPECT_EQ(Vars->Schluessel[3].KKstNr, 2);
     EXPECT_EQ(Vars->Schluessel[12].KKstNr, 1);
 
-    Vars->AktObjekt = 8; // heating settled outside: its heating keys are not used
+    Vars->Auswahl().Aendern({.objekt = 8}); // heating settled outside: its heating keys are not used
     Vars->MarkUsedUmlageschluessel();
     EXPECT_FALSE(Vars->Schluessel[6].InUse);
 }

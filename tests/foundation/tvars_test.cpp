@@ -1,5 +1,6 @@
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "support/app_fixture.h"
 
@@ -137,7 +138,7 @@ TEST_F(TVarsTest, SaveAktAuswahlWritesOnlyWhatThisRunChanged)
     Vars->ZaehlerAnfangEnde = true;
     Vars->LastBackup = QDate(2026, 2, 1);
     Vars->AktVerwalter = 10;
-    Vars->AktObjekt = 4;
+    Vars->Auswahl().Aendern({.objekt = 4});
     EXPECT_TRUE(Vars->SaveAktAuswahl(false));
     EXPECT_TRUE(Vars->Anreden != nullptr); // lists kept
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/startup_settings.h"
@@ -169,7 +170,7 @@ TEST_F(MainFormTest, ClassicPickersSelectHousesAndUnits)
     EXPECT_EQ(main->HausMainEdit()->text(), QStringLiteral("001  Sonnenhof, Lindenstraße 1, 12345 Musterstadt"));
     EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("001  EG links,  Mustermann"));
 
-    Vars->AktEinheit = 2;
+    Vars->Auswahl().Aendern({.einheit = 2});
     main->SelectHaus(1, false);
     EXPECT_EQ(Vars->AktEinheit, 2) << "the same house without Force changes nothing";
     main->SelectHaus(1, true);
@@ -511,7 +512,7 @@ TEST_F(MainFormTest, ReloadedListsShowANewUnitAndKeepTheSelection)
 // start page, the manager's name and the tab written back at exit.
 TEST_F(MainFormTest, StartupHostRestoresAndSavesTheWindow)
 {
-    Vars->AktObjekt = 1;
+    Vars->Auswahl().Aendern({.objekt = 1});
     TMainStartupHost host(*main);
     EXPECT_EQ(host.mainWidget(), main.get());
     kovaIni().WriteInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("MainActiveTAB"), 3);

@@ -1,6 +1,7 @@
 #include "mainwindow_fixture.h"
 
 #include "foundation/main_dm.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
 
@@ -11,7 +12,7 @@ using MainSelectionTest = MainWindowTest;
 TEST_F(MainSelectionTest, HouseHeaderFillsTheGlobalStateWithTheHousesManager)
 {
     exec("UPDATE OBJEKTE SET VERWNR = 2 WHERE ONR = 7");
-    Vars->AktObjekt = 7;
+    Vars->Auswahl().Aendern({.objekt = 7});
     ASSERT_TRUE(LoadAktHausDaten(*Vars));
     EXPECT_EQ(Vars->AktHausText, QStringLiteral("007  Mühlenweg Mühlenweg 7"));
     EXPECT_EQ(AktHausArt, 2);
@@ -23,7 +24,7 @@ TEST_F(MainSelectionTest, HouseHeaderFillsTheGlobalStateWithTheHousesManager)
     EXPECT_EQ(Vars->AnzEinheiten, 2);
     EXPECT_EQ(Vars->VerwName, QStringLiteral("Verwalter Zwei")); // letters of the house carry its manager
 
-    Vars->AktObjekt = 55;
+    Vars->Auswahl().Aendern({.objekt = 55});
     EXPECT_FALSE(LoadAktHausDaten(*Vars));
     EXPECT_EQ(Vars->AktHausText, QStringLiteral("007  Mühlenweg Mühlenweg 7"));
 }

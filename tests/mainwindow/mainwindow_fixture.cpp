@@ -1,6 +1,7 @@
 #include "mainwindow_fixture.h"
 
 #include "foundation/main_dm.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "support/sql_helpers.h"
 
@@ -87,8 +88,7 @@ void MainWindowTest::SetUp()
 
     Vars->AktVerwalter = 1;
     Vars->AlleObjekteZeigen = false;
-    Vars->AktObjekt = 1;
-    Vars->AktEinheit = 0;
+    Vars->Auswahl().Aendern({.objekt = 1, .einheit = 0});
     Vars->AnzObjekte = 4;
     Vars->GeldSymbol = QStringLiteral("€");
     KlassikStil = false;

@@ -5,6 +5,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/global_objects.h"
 #include "support/test_database.h"
@@ -17,8 +18,7 @@ namespace kovaro::test {
 void FakeMainWindow::SelectHaus(int onr, int enr, bool force)
 {
     selections.append({onr, enr, force});
-    Vars->AktObjekt = onr;
-    Vars->AktEinheit = enr;
+    Vars->Auswahl().Aendern({.objekt = onr, .einheit = enr});
 }
 
 void FakeMainWindow::CountHaeuser()
@@ -26,9 +26,9 @@ void FakeMainWindow::CountHaeuser()
     db::Query q(MainConnection(), QStringLiteral("SELECT COUNT(ONR) AS ANZ FROM OBJEKTE WHERE ONR <> 0"));
     houses = q.execFirst() ? int(q.asInt("ANZ")) : 0;
     if (houses == 0)
-        Vars->AktObjekt = 0;
+        Vars->Auswahl().Aendern({.objekt = 0});
     else if (Vars->AktObjekt < 1)
-        Vars->AktObjekt = 1;
+        Vars->Auswahl().Aendern({.objekt = 1});
 }
 
 StartupTest::StartupTest() = default;

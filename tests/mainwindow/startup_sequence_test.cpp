@@ -5,6 +5,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/password_hash.h"
 #include "foundation/settings.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/log_in_dlg.h"
 #include "foundation/ui/netz_ini_dlg.h"
@@ -128,7 +129,7 @@ TEST_F(StartupTest, CancelledLoginEndsTheProgramAndSavesNothing)
     EXPECT_FALSE(startup->StartOk);
     EXPECT_TRUE(window->selections.isEmpty()) << "no later step ran";
 
-    Vars->AktObjekt = 3;
+    Vars->Auswahl().Aendern({.objekt = 3});
     EXPECT_TRUE(startup->FormCloseQuery());
     EXPECT_FALSE(window->calls.contains(QStringLiteral("saveWindow")));
     EXPECT_FALSE(IniFile(kovaIni()).ValueExists(kVoreinstellungen, QStringLiteral("Hauptfenstermax")));

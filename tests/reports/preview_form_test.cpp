@@ -3,6 +3,7 @@
 #include "reports_fixture.h"
 
 #include "foundation/settings.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "reports/document_handoff.h"
 #include "reports/preview_export.h"
@@ -53,7 +54,7 @@ protected:
         ReportsTest::SetUp();
         NachweisPfad = documentsDir.path() + u'/';
         setDocumentHandoff(&documents);
-        Vars->AktObjekt = 5;
+        Vars->Auswahl().Aendern({.objekt = 5});
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "reports/report_captions.h"
 #include "reports/u1_dm.h"
@@ -226,7 +227,7 @@ void ReportsTest::createHouseWithResidents()
             "END"));
     c.commitRetaining();
     Vars->AktVerwalter = 1;
-    Vars->AktObjekt = 5;
+    Vars->Auswahl().Aendern({.objekt = 5});
 }
 
 } // namespace kovaro::reports::test

@@ -3,6 +3,7 @@
 #include "reports_fixture.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "reports/u1_dm.h"
@@ -94,7 +95,7 @@ TEST_F(U1DmTest, DisplayTexts)
 
 TEST_F(U1DmTest, CalculatedFields)
 {
-    Vars->AktObjekt = 7;
+    Vars->Auswahl().Aendern({.objekt = 7});
     openRow(u1->SaldenlisteIBQuery, QStringLiteral("100512 as KNR"));
     EXPECT_EQ(db::toInt(u1->SaldenlisteIBQuery.fieldValue(QStringLiteral("ONR"))), 7);
     EXPECT_EQ(db::toInt(u1->SaldenlisteIBQuery.fieldValue(QStringLiteral("ENR"))), 5);

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/main_form.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -417,36 +418,35 @@ void TMain::selectHausKlassik(int onr, bool force)
     const std::optional<HausListZeile> haus = U2_DM->HausListZeileVon(onr);
     const QString text = haus ? haus->langText() : Nr3(onr);
     m_hausMainEdit->setText(text);
-    Vars->AktHausText = text;
-    Vars->AktObjekt = onr;
+    HausAuswahl::Sammlung sammlung(Vars->Auswahl());
+    Vars->Auswahl().Aendern({.objekt = onr, .hausText = text});
     LoadAktHaus();
 
     const EinheitenAnzahl einheiten = ZaehleEinheiten(MainConnection(), Vars->AktObjekt);
     if (einheiten.anzahl > 0) {
-        Vars->AktEinheit = einheiten.kleinsteEnr;
-        Vars->AnzEinheiten = einheiten.anzahl;
+        Vars->Auswahl().Aendern({.einheit = einheiten.kleinsteEnr, .anzEinheiten = einheiten.anzahl});
         m_whgMainEdit->setText(ShowWohnungText(Vars->AktObjekt, Vars->AktEinheit));
     } else {
-        Vars->AktEinheit = 0;
-        Vars->AnzEinheiten = 0;
+        Vars->Auswahl().Aendern({.einheit = 0, .anzEinheiten = 0});
         m_whgMainEdit->setText(KeineWohnungText);
     }
 }
 
 void TMain::selectHausRibbon(int onr)
 {
-    Vars->AktObjekt = onr;
+    // The lists are read anew, so the pages that follow the selection hear of it even when the
+    // house stays the same; once, when the whole choice is made.
+    HausAuswahl::Sammlung sammlung(Vars->Auswahl(), true);
+    Vars->Auswahl().Aendern({.objekt = onr});
     U2_DM->CloseLists();
     const int verwVon = Vars->AlleObjekteZeigen ? 0 : Vars->AktVerwalter;
     const int verwBis = Vars->AlleObjekteZeigen ? 100000 : Vars->AktVerwalter;
     U2_DM->OpenLists(verwVon, verwBis, Vars->AktObjekt);
-    if (m_stammdaten)
-        m_stammdaten->ReloadTree();
 
     if (m_pageIndex == 1 && m_embeddedPage) {
         Vars->LoadVZArten(Vars->AktObjekt);
         if (const std::optional<HausListZeile> haus = U2_DM->HausListZeileVon(Vars->AktObjekt))
-            Vars->AktHausText = haus->langText();
+            Vars->Auswahl().Aendern({.hausText = haus->langText()});
     } else if (m_pageIndex == 3) {
         LoadAktHaus();
         refreshAbrechnung();
@@ -457,9 +457,7 @@ void TMain::showNoHouse()
 {
     m_hausName->setText(KeinHausText);
     m_whgName->setText(KeineWohnungText);
-    Vars->AktObjekt = 0;
-    Vars->AktEinheit = 0;
-    Vars->AnzEinheiten = 0;
+    Vars->Auswahl().Aendern({.objekt = 0, .einheit = 0, .anzEinheiten = 0});
 }
 
 void TMain::LoadAktHaus()
@@ -488,7 +486,8 @@ void TMain::RibbonAuswahlChanged(bool houseLevel)
             return;
         }
         m_hausName->setText(Nr3(haus->onr) + u'-' + haus->ostrasse);
-        Vars->AktObjekt = haus->onr;
+        HausAuswahl::Sammlung sammlung(Vars->Auswahl());
+        Vars->Auswahl().Aendern({.objekt = haus->onr});
         LoadAktHaus();
         m_whgName->setText(ShowWohnungText(Vars->AktObjekt, 0));
         return;
@@ -496,7 +495,7 @@ void TMain::RibbonAuswahlChanged(bool houseLevel)
     const EinheitZeile* einheit = U2_DM->AktEinheitZeile();
     if ((!einheit || einheit->onr != Vars->AktObjekt) && Vars->AnzEinheiten < 1) {
         m_whgName->setText(KeineWohnungText);
-        Vars->AktEinheit = 0;
+        Vars->Auswahl().Aendern({.einheit = 0});
         return;
     }
     if (!einheit)
@@ -507,19 +506,18 @@ void TMain::RibbonAuswahlChanged(bool houseLevel)
     if (!einheit->ename.isEmpty())
         text += (einheit->bname.trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral(" / ")) + einheit->ename;
     m_whgName->setText(text);
-    Vars->AktEinheit = einheit->enr;
+    Vars->Auswahl().Aendern({.einheit = einheit->enr});
 }
 
 QString TMain::ShowWohnungText(int onr, int enr)
 {
     if (enr < 1) {
         enr = FindNachbarNr(0, false);
-        Vars->AktEinheit = enr < 1 ? 0 : enr;
+        Vars->Auswahl().Aendern({.einheit = enr < 1 ? 0 : enr});
     }
     const std::optional<WhgListZeile> whg = enr < 1 ? std::nullopt : U2_DM->WhgListZeileVon(onr, enr);
     if (!whg) {
-        Vars->AnzEinheiten = 0;
-        Vars->AktEinheit = 0;
+        Vars->Auswahl().Aendern({.einheit = 0, .anzEinheiten = 0});
         return KeineWohnungText;
     }
     return whg->bezeichnung() + QStringLiteral(", ") + whg->name();
@@ -535,9 +533,9 @@ int TMain::CountHaeuser()
     db::Connection& c = MainConnection();
     Vars->AnzObjekte = ZaehleHaeuser(c, Vars->AlleObjekteZeigen, Vars->AktVerwalter);
     if (Vars->AnzObjekte == 0)
-        Vars->AktObjekt = 0;
+        Vars->Auswahl().Aendern({.objekt = 0});
     else if (Vars->AktObjekt < 1)
-        Vars->AktObjekt = 1;
+        Vars->Auswahl().Aendern({.objekt = 1});
 
     // The status bar counts the units of the real houses.
     const int anz = ZaehleEinheitenGesamt(c);
@@ -551,13 +549,13 @@ void TMain::ReloadListen(int enr)
 {
     const int einheit = enr < 0 ? Vars->AktEinheit : enr;
     if (!KlassikStil && U2_DM->ListsOpen()) {
+        // The unit list was read anew: the tree follows even when the unit stays the same.
+        HausAuswahl::Sammlung sammlung(Vars->Auswahl(), true);
         U2_DM->ReopenEinheiten(einheit);
-        if (m_stammdaten)
-            m_stammdaten->ReloadTree();
         return;
     }
     m_whgMainEdit->setText(ShowWohnungText(Vars->AktObjekt, einheit));
-    Vars->AktEinheit = einheit;
+    Vars->Auswahl().Aendern({.einheit = einheit});
 }
 
 void TMain::RefreshStatusZaehler(bool termine, bool zahlungen)
@@ -605,6 +603,21 @@ void TMain::ShowTerminliste(int zeitArt)
 void TMain::TermLabelClick()
 {
     ShowTerminliste(9);
+}
+
+void TMain::RunCommand(const QString& id)
+{
+    m_commands->trigger(id);
+}
+
+QString TMain::HausCaption() const
+{
+    return m_hausName->text();
+}
+
+QString TMain::WhgCaption() const
+{
+    return m_whgName->text();
 }
 
 // --- Pages and interface style ---------------------------------------------------------------------
@@ -978,9 +991,7 @@ void TMain::dxComboHausBoxAbrChange()
 {
     if (!m_pickerGuard || m_abrHaus->currentIndex() < 0)
         return;
-    Vars->AktObjekt = houseNumberOfItem(m_abrHaus->currentText());
-    LoadAktHaus();
-    refreshAbrechnung();
+    SelectHaus(houseNumberOfItem(m_abrHaus->currentText()), true);
 }
 
 void TMain::dxBarButtonAbrHausWechselnClick()
@@ -991,12 +1002,10 @@ void TMain::dxBarButtonAbrHausWechselnClick()
     HausAuswDlg->NurWEG = false;
     if (HausAuswDlg->exec() != QDialog::Accepted)
         return;
-    Vars->AktObjekt = HausAuswDlg->AktONR;
     m_pickerGuard = false;
-    m_abrHaus->setCurrentIndex(indexOfHouse(m_abrHaus, Vars->AktObjekt));
+    m_abrHaus->setCurrentIndex(indexOfHouse(m_abrHaus, HausAuswDlg->AktONR));
     m_pickerGuard = true;
-    LoadAktHaus();
-    refreshAbrechnung();
+    SelectHaus(HausAuswDlg->AktONR, true);
 }
 
 // --- Classic pickers ----------------------------------------------------------------------------------
@@ -1019,10 +1028,9 @@ void TMain::HausCPBoxEditValueChanged()
 {
     if (!m_pickerGuard || Vars->AnzObjekte < 1 || m_hausCPBox->currentIndex() < 0)
         return;
-    Vars->AktObjekt = m_hausCPBox->currentData().toInt();
     const QString text = m_hausCPBox->currentText();
+    Vars->Auswahl().Aendern({.objekt = m_hausCPBox->currentData().toInt(), .hausText = text});
     m_hausMainEdit->setText(text);
-    Vars->AktHausText = text;
     m_whgMainEdit->setText(ShowWohnungText(Vars->AktObjekt, 0));
 }
 
@@ -1047,7 +1055,7 @@ void TMain::EinhCPBoxEditValueChanged()
 {
     if (!m_pickerGuard || Vars->AnzObjekte < 1 || m_einhCPBox->currentIndex() < 0)
         return;
-    Vars->AktEinheit = m_einhCPBox->currentData().toInt();
+    Vars->Auswahl().Aendern({.einheit = m_einhCPBox->currentData().toInt()});
     m_whgMainEdit->setText(m_einhCPBox->currentText());
 }
 

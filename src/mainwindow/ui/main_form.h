@@ -2,6 +2,7 @@
 
 #include "mainwindow/ui/main_call_sites.h"
 #include "mainwindow/ui/main_commands.h"
+#include "mainwindow/ui/stammdaten_host.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -43,7 +44,7 @@ Q_SIGNALS:
 /// The start-up sequence creates it, restores its settings, counts the houses (`CountHaeuser`),
 /// makes the remembered house current (`SelectHaus`), applies the interface style
 /// (`ApplyOberflaeche`) and finally flags the start-up as complete (`setStartupComplete`).
-class TMain : public QMainWindow
+class TMain : public QMainWindow, public StammdatenHost
 {
     Q_OBJECT
 public:
@@ -82,15 +83,20 @@ public:
     /// unit list on `enr` (the current unit when -1); the current selection stays.
     void ReloadListen(int enr = -1);
     /// The counters of the status bar (appointments today, due payments).
-    void RefreshStatusZaehler(bool termine, bool zahlungen);
+    void RefreshStatusZaehler(bool termine, bool zahlungen) override;
     /// The lists window for the current house (through `callSites.ShowListenDialog`).
-    void ShowListenDialog(int gruppe, int listIndex, int haus, int kontoNr, int bankNr);
+    void ShowListenDialog(int gruppe, int listIndex, int haus, int kontoNr, int bankNr) override;
     /// The payment scheduler with a period kind, then the counters.
-    void ShowZahlungsplaner(int zeitArt);
+    void ShowZahlungsplaner(int zeitArt) override;
     /// The appointment list with a period kind.
     void ShowTerminliste(int zeitArt);
     /// The appointments of today ("Termine heute: ..." in the status bar).
-    void TermLabelClick();
+    void TermLabelClick() override;
+    /// The rest of what the master-data page asks of its host.
+    void RunCommand(const QString& id) override;
+    [[nodiscard]] bool SucheOffen() const override { return SuchePanelOffen; }
+    [[nodiscard]] QString HausCaption() const override;
+    [[nodiscard]] QString WhgCaption() const override;
 
     // --- Pages and interface style -----------------------------------------------------------------
     /// Shows ribbon page `newIndex` (0 Verwaltung .. 5 Hilfe) after freeing the page of `oldIndex`.

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include "foundation/format_mask.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -10,7 +11,7 @@
 #include "mainwindow/main_selection.h"
 #include "mainwindow/today_dates.h"
 #include "mainwindow/u2_dm.h"
-#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_host.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ void fillGrouped(QTreeWidget* list, const std::vector<Row>& rows, GroupOf groupO
 
 } // namespace
 
-TStammdatenForm::TStammdatenForm(TMain& main, QWidget* host) : QWidget(host), m_main(main)
+TStammdatenForm::TStammdatenForm(StammdatenHost& main, QWidget* host) : QWidget(host), m_main(main)
 {
     setObjectName(QStringLiteral("StammdatenForm"));
     setWindowTitle(QStringLiteral("Stammdaten"));
@@ -114,6 +115,11 @@ TStammdatenForm::TStammdatenForm(TMain& main, QWidget* host) : QWidget(host), m_
             U2_DM->SetObjektRow(row);
     }
     ReloadTree();
+    if (Vars)
+        connect(&Vars->Auswahl(), &HausAuswahl::Geaendert, this, [this] {
+            if (!m_eigeneAuswahl && !m_loading && !KlassikStil)
+                ReloadTree();
+        });
 }
 
 TStammdatenForm::~TStammdatenForm()
@@ -155,7 +161,7 @@ QWidget* TStammdatenForm::buildTreePage()
     button(QStringLiteral("[Termine]"), QStringLiteral("view-calendar"), QStringLiteral("Zahlungstermine und Termine anzeigen"),
            [this] { TermineClick(); });
     button(QStringLiteral("Drucken"), QStringLiteral("document-print"), QStringLiteral("Objektliste drucken"),
-           [this] { m_main.commands().trigger(QStringLiteral("SpeedButton15Click")); });
+           [this] { m_main.RunCommand(QStringLiteral("SpeedButton15Click")); });
     button(QStringLiteral("Sortieren"), QStringLiteral("view-sort-ascending"), QString(), [] {
         MsgDlg(QStringLiteral("Klicken Sie einfach auf die Spaltenüberschrift, um die Liste nach dieser Spalte zu sortieren."),
                mtInformation, 0, mbOK);
@@ -321,7 +327,7 @@ void TStammdatenForm::ShowPage(int page)
 
 void TStammdatenForm::TermineClick()
 {
-    if (m_main.SuchePanelOffen) {
+    if (m_main.SucheOffen()) {
         MsgDlg(QStringLiteral("Bitte zuerst die Suche beenden."), mtInformation, 0, mbOK);
         return;
     }
@@ -407,9 +413,13 @@ void TStammdatenForm::onCurrentChanged()
     const int onr = index.data(kOnrRole).toInt();
     const int enr = index.data(kEnrRole).toInt();
     m_model->setHorizontalHeaderLabels(enr > 0 ? kEinheitSpalten : kHausSpalten);
+    // The tree shows this choice already; it must not be rebuilt under the click.
+    const bool vorher = m_eigeneAuswahl;
+    m_eigeneAuswahl = true;
     U2_DM->SetObjektRow(U2_DM->FindObjekt(onr));
     if (enr > 0)
         U2_DM->SetEinheitRow(U2_DM->FindEinheit(enr));
+    m_eigeneAuswahl = vorher;
 }
 
 void TStammdatenForm::onDoubleClick()
@@ -417,18 +427,17 @@ void TStammdatenForm::onDoubleClick()
     const QModelIndex index = m_tree->currentIndex();
     if (!index.isValid() || !index.data(kOnrRole).isValid())
         return;
-    m_main.commands().trigger(index.data(kEnrRole).toInt() > 0 ? QStringLiteral("WStammdatenClick")
+    m_main.RunCommand(index.data(kEnrRole).toInt() > 0 ? QStringLiteral("WStammdatenClick")
                                                                : QStringLiteral("HStammdatenClick"));
 }
 
 QMenu* TStammdatenForm::BuildContextMenu()
 {
     auto* menu = new QMenu(this);
-    MainCommands& cmds = m_main.commands();
-    menu->addAction(QStringLiteral("Stammdaten Objekt ") + m_main.cxBarHausName()->text(), this,
-                    [&cmds] { cmds.trigger(QStringLiteral("HStammdatenClick")); });
-    menu->addAction(QStringLiteral("Stammdaten Wohnung ") + m_main.cxBarWhgName()->text(), this,
-                    [&cmds] { cmds.trigger(QStringLiteral("WStammdatenClick")); });
+    menu->addAction(QStringLiteral("Stammdaten Objekt ") + m_main.HausCaption(), this,
+                    [this] { m_main.RunCommand(QStringLiteral("HStammdatenClick")); });
+    menu->addAction(QStringLiteral("Stammdaten Wohnung ") + m_main.WhgCaption(), this,
+                    [this] { m_main.RunCommand(QStringLiteral("WStammdatenClick")); });
     menu->addSeparator();
 
     const ObjektZeile* haus = U2_DM ? U2_DM->AktObjektZeile() : nullptr;
@@ -456,7 +465,7 @@ QMenu* TStammdatenForm::BuildContextMenu()
     a->setEnabled(eig);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Offene Posten"), this, [this] { m_main.ShowListenDialog(0, 5, Vars->AktObjekt, -1, -1); });
-    menu->addAction(QStringLiteral("Mahnliste"), this, [&cmds] { cmds.trigger(QStringLiteral("Mahnliste1Click")); });
+    menu->addAction(QStringLiteral("Mahnliste"), this, [this] { m_main.RunCommand(QStringLiteral("Mahnliste1Click")); });
     menu->addAction(QStringLiteral("Übersicht Bankkonto"), this,
                     [this] { m_main.ShowListenDialog(0, 0, Vars->AktObjekt, -1, -1); });
     return menu;

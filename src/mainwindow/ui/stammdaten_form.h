@@ -14,7 +14,7 @@ class QTreeWidget;
 
 namespace kovaro {
 
-class TMain;
+class StammdatenHost;
 
 /// "Stammdaten": the page of the ribbon tab "Verwaltung". Page 0 the tree of the manager's houses
 /// with their units (whose current row is the current house and unit), page 1 "Heute" with the due
@@ -24,8 +24,9 @@ class TStammdatenForm : public QWidget
 {
     Q_OBJECT
 public:
-    /// Embedded in the main window's page host (or, without a host, a window of its own).
-    TStammdatenForm(TMain& main, QWidget* host);
+    /// Embedded in the main window's page host (or, without a host, a window of its own). The tree
+    /// follows every change of the current house and unit that it did not make itself.
+    TStammdatenForm(StammdatenHost& main, QWidget* host);
     ~TStammdatenForm() override;
 
     enum Page { ObjekteUndWohnungen = 0, Heute = 1, Beenden = 2 };
@@ -74,7 +75,7 @@ private:
     void openReminderList(int gruppe, int listIndex, int days);
     void fillTermine(const QDate& heute, const QDate& ende);
 
-    TMain& m_main;
+    StammdatenHost& m_main;
     QStackedWidget* m_notebook;
     QTreeView* m_tree = nullptr;
     QStandardItemModel* m_model = nullptr;
@@ -88,6 +89,7 @@ private:
     QMenu* m_auszugMenu = nullptr;
     QWidget* m_topBar = nullptr;
     bool m_loading = false;
+    bool m_eigeneAuswahl = false; ///< the tree itself is changing the current house or unit
     bool m_loaded = false;
     bool m_expanded = false;
     QDate m_heute;
