@@ -1,21 +1,24 @@
-// The contact, telephony, internet and file services of the global state.
+// The contact, telephony, internet and file services of the global state; the services of their own
+// (transfer orders, mail, telephony start, version check) live in their own classes, TVars forwards.
 #include "foundation/contact_target.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
+#include "foundation/mail_dienst.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
+#include "foundation/telefonie_start.h"
 #include "foundation/telephony_layer.h"
 #include "foundation/tvars.h"
+#include "foundation/ueberweisung.h"
 #include "foundation/version_check.h"
 #include "foundation/wait_cursor.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkInformation>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -23,35 +26,6 @@
 namespace kovaro {
 
 bool KlassikStil = false;
-
-namespace {
-
-TelephonyLayer& telephonyOf(TelephonyLayer* installed)
-{
-    static UnavailableTelephony standIn;
-    return installed ? *installed : standIn;
-}
-
-bool platformReportsOnline()
-{
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
-        return true; // Qt cannot tell
-    switch (QNetworkInformation::instance()->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-    case QNetworkInformation::Reachability::Local:
-    case QNetworkInformation::Reachability::Site:
-        return false;
-    default:
-        return true;
-    }
-}
-
-QString truncated(const QString& s, int length)
-{
-    return s.left(length);
-}
-
-} // namespace
 
 // --- Contacts and telephony ---------------------------------------------------------------------------
 
@@ -71,7 +45,7 @@ void TVars::ContactAction(const QString& text, const QString& name)
         return;
     case ContactTarget::Kind::Phone: {
         const QString number = DialNumber(text);
-        const bool dialled = TapiTelefonie ? telephonyOf(Telefonie).dial(number, name)
+        const bool dialled = TapiTelefonie ? TelefonieStart::Layer(Telefonie).dial(number, name)
                                            : open(QUrl(QStringLiteral("tel:") + number));
         if (!dialled)
             MsgDlg(QStringLiteral("Die Rufnummer %1 kann nicht gewählt werden.").arg(number), mtInformation, 0, mbOK);
@@ -121,53 +95,19 @@ void TVars::SaveTapiTel(int id, const QString& keyColumn, const QString& tel1, c
 
 void TVars::InitTelefonie(bool releaseOnly)
 {
-    TelephonyLayer& layer = telephonyOf(Telefonie);
-    layer.stop();
-    if (releaseOnly)
-        return;
-    try {
-        layer.start();
-    } catch (const TelephonyError& e) {
-        if (e.message() != u"PHONEERR_BADDEVICEID")
-            MsgDlg(QStringLiteral("Die Initialisierung der TAPI-Telefonie wurde aufgrund eines Fehlers beendet. Überprüfen "
-                                  "Sie die Einstellungen der TAPI-Telefonie im Register Stammdaten - Einstellungen - "
-                                  "Optionen - Register TAPI-Telefonie.\n\nDie Fehlermeldung lautet: ") +
-                       e.message(),
-                   mtWarning, 0, mbOK);
-    }
+    TelefonieStart::Neu(Telefonie, releaseOnly);
 }
 
 // --- Internet ------------------------------------------------------------------------------------------
 
 bool TVars::CheckOnline()
 {
-    if (PlatformOnline ? PlatformOnline() : platformReportsOnline())
-        return true;
-    MsgDlg(QStringLiteral("Ihr PC ist nicht online. Stellen Sie zuerst eine Verbindung zum Internet her und wiederholen "
-                          "Sie den Vorgang."),
-           mtInformation, 0, mbOK);
-    return false;
+    return VersionsPruefung::Online(PlatformOnline);
 }
 
 int TVars::CheckNewVersion()
 {
-    WaitCursor busy;
-    try {
-        if (ServiceAdresse.isEmpty())
-            return 255;
-        const auto page = fetchHttpsPage(ServiceAdresse);
-        if (!page)
-            return 255;
-        const ServicePageInfo info = readServicePage(*page);
-        if (!info.markerFound)
-            return 0;
-        if (!info.date)
-            return 255;
-        ServiceDatum = *info.date;
-        return ServiceDatum > ProgrammDatum ? 1 : 0;
-    } catch (...) {
-        return 255;
-    }
+    return VersionsPruefung::Pruefen(ServiceAdresse, ProgrammDatum, ServiceDatum);
 }
 
 QString TVars::GetComputerName()
@@ -259,77 +199,7 @@ std::optional<int> TVars::FileNameToNumber(const QString& fileName)
 
 bool TVars::CreateUeberweisung(int onr, int knr, Money betrag, const QString& verwendungszweck, int opnr)
 {
-    db::Connection& c = MainConnection();
-    db::Query house(c, QStringLiteral("SELECT LEVBANKNR, LEVBANKNR2, BSONST FROM OBJEKTE WHERE ONR = :ONR"));
-    house.bind("ONR", onr);
-    int bank = 0;
-    if (house.execFirst())
-        bank = int(house.asInt(house.asInt("BSONST") == 2 && knr > 199999 ? QStringLiteral("LEVBANKNR2")
-                                                                            : QStringLiteral("LEVBANKNR")));
-    house.close();
-
-    QString ageber, agKonto, agBlz, agBank;
-    db::Query b(c, QStringLiteral("SELECT INHABER, KONTO, BLZ, BEZEICHNUNG FROM BANKEN WHERE NR = :NR"));
-    b.bind("NR", bank);
-    if (b.execFirst()) {
-        ageber = b.asString("INHABER");
-        agKonto = b.asString("KONTO");
-        agBlz = b.asString("BLZ");
-        agBank = b.asString("BEZEICHNUNG");
-    }
-    b.close();
-
-    // The payee's bank data: an owner's from his address, a resident's from his own row.
-    QString inhaber, name, vorname, empfBank, empfBlz, empfKonto;
-    db::Query payee(c, knr > 199999
-                           ? QStringLiteral("SELECT A.EKONTOINH AS INHABER, A.ENAME AS NAME, A.EVNAME AS VORNAME, A.EBANK "
-                                            "AS BANK, A.EBLZ AS BLZ, A.EKONTO AS KONTO FROM EIGENTUEMER E JOIN EIGADR A "
-                                            "ON A.EIGNR = E.EIGNR WHERE E.ONR = :IONR AND E.KNR = :IKNR")
-                           : QStringLiteral("SELECT BKONTOINH AS INHABER, BNAME AS NAME, BVNAME AS VORNAME, BBANK AS "
-                                            "BANK, BBLZ AS BLZ, BKONTO AS KONTO FROM BEWOHNER WHERE ONR = :IONR AND "
-                                            "KNR = :IKNR"));
-    payee.bind("IONR", onr).bind("IKNR", knr);
-    if (payee.execFirst()) {
-        inhaber = payee.asString("INHABER");
-        name = payee.asString("NAME");
-        vorname = payee.asString("VORNAME");
-        empfBank = payee.asString("BANK");
-        empfBlz = payee.asString("BLZ");
-        empfKonto = payee.asString("KONTO");
-    }
-    payee.close();
-    // The payee is the account holder, else the person; name and first name with a blank between.
-    const QString empf = truncated(!inhaber.trimmed().isEmpty() ? inhaber : QString(name + u' ' + vorname).trimmed(), 50);
-    if (empf.trimmed().isEmpty() || empfKonto.trimmed().isEmpty() || empfBlz.trimmed().isEmpty() ||
-        empfBank.trimmed().isEmpty())
-        return false;
-
-    const int64_t anr = mainDM ? mainDM->NextGeneratorId(QStringLiteral("AUFTRAG_ANR_GEN"), 1)
-                               : c.nextGeneratorValue(QStringLiteral("AUFTRAG_ANR_GEN"));
-    db::Query ins(c, QStringLiteral(
-                         "INSERT INTO AUFTRAG (ANR, DATUM, AGEBER, AGEBERKONTO, AGEBERBLZ, AGEBERBANK, WSYMBOL, BANKNR, "
-                         "EMPF, EMPFBANK, EMPFBLZ, EMPFKONTO, BETRAG, VZWECK1, AART, ONR, KNR, OP, DRUCKEN) VALUES (:ANR, "
-                         ":DATUM, :AGEBER, :AGEBERKONTO, :AGEBERBLZ, :AGEBERBANK, :WSYMBOL, :BANKNR, :EMPF, :EMPFBANK, "
-                         ":EMPFBLZ, :EMPFKONTO, :BETRAG, :VZWECK1, 1, :ONR, :KNR, :OP, 'J')"));
-    ins.bind("ANR", anr)
-        .bind("DATUM", QDate::currentDate())
-        .bind("AGEBER", ageber)
-        .bind("AGEBERKONTO", agKonto)
-        .bind("AGEBERBLZ", agBlz)
-        .bind("AGEBERBANK", agBank)
-        .bind("WSYMBOL", truncated(GeldSymbol, 5))
-        .bind("BANKNR", bank)
-        .bind("EMPF", empf)
-        .bind("EMPFBANK", truncated(empfBank, 50))
-        .bind("EMPFBLZ", empfBlz)
-        .bind("EMPFKONTO", empfKonto)
-        .bind("BETRAG", betrag.toDecimal())
-        .bind("VZWECK1", truncated(verwendungszweck, 27))
-        .bind("ONR", onr)
-        .bind("KNR", knr)
-        .bind("OP", opnr > 0 ? db::DbValue(int64_t(opnr)) : db::DbValue());
-    ins.exec();
-    return true;
+    return UeberweisungsAuftraege(MainConnection()).Erzeugen(onr, knr, betrag, verwendungszweck, opnr, GeldSymbol);
 }
 
 void TVars::LoadLetzte20(int onr)
@@ -419,10 +289,7 @@ void TVars::RepairEigentuemerNull()
 
 void TVars::SMTPStatus(const QString& text)
 {
-    if (text.contains(QStringLiteral("Error")))
-        SmtpStatusListe << QStringLiteral("SMTP-Status: ") + text;
-    if (SerienbriefStatus)
-        SerienbriefStatus(text);
+    MailDienst(MailSender, MailClientVorhanden, SmtpStatusListe, SerienbriefStatus).Status(text);
 }
 
 // --- Mail -------------------------------------------------------------------------------------------------
@@ -430,25 +297,18 @@ void TVars::SMTPStatus(const QString& text)
 bool TVars::SendMail(const QString& subject, const QString& body, int count, int index,
                      const QStringList& attachments, const QStringList& recipients)
 {
-    if (MailSender)
-        return MailSender(subject, body, count, index, attachments, recipients);
-    SmtpStatusListe << QStringLiteral("Der E-Mail-Versand ist in dieser Programmversion noch nicht verfügbar.");
-    return false;
+    return MailDienst(MailSender, MailClientVorhanden, SmtpStatusListe, SerienbriefStatus)
+        .Senden(subject, body, count, index, attachments, recipients);
 }
 
 bool TVars::MailClientInstalled() const
 {
-    return MailClientVorhanden ? MailClientVorhanden()
-                               : !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+    return MailDienst::ClientInstalliert(MailClientVorhanden);
 }
 
 bool TVars::MapiLogon(int)
 {
-    const bool present = MailClientInstalled();
-    if (!present)
-        MsgDlg(QStringLiteral("Auf diesem PC ist kein E-Mail-Programm eingerichtet, an das Kovaro E-Mails übergeben kann."),
-               mtError, 0, mbOK);
-    return present;
+    return MailDienst(MailSender, MailClientVorhanden, SmtpStatusListe, SerienbriefStatus).ClientBereit();
 }
 
 void TVars::MapiLogoff() {}

@@ -1,9 +1,12 @@
 #include "foundation/version_check.h"
 
 #include "foundation/date_routines.h"
+#include "foundation/messages.h"
+#include "foundation/wait_cursor.h"
 
 #include <curl/curl.h>
 
+#include <QNetworkInformation>
 #include <QStringList>
 
 namespace kovaro {
@@ -26,6 +29,20 @@ void initCurlOnce()
 {
     static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)rc;
+}
+
+bool platformReportsOnline()
+{
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        return true; // Qt cannot tell
+    switch (QNetworkInformation::instance()->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+    case QNetworkInformation::Reachability::Local:
+    case QNetworkInformation::Reachability::Site:
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -82,6 +99,37 @@ ServicePageInfo readServicePage(const QByteArray& page)
         break;
     }
     return info;
+}
+
+bool VersionsPruefung::Online(const std::function<bool()>& platformOnline)
+{
+    if (platformOnline ? platformOnline() : platformReportsOnline())
+        return true;
+    MsgDlg(QStringLiteral("Ihr PC ist nicht online. Stellen Sie zuerst eine Verbindung zum Internet her und wiederholen "
+                          "Sie den Vorgang."),
+           mtInformation, 0, mbOK);
+    return false;
+}
+
+int VersionsPruefung::Pruefen(const QString& adresse, const QDate& programmDatum, QDate& serviceDatum)
+{
+    WaitCursor busy;
+    try {
+        if (adresse.isEmpty())
+            return 255;
+        const auto page = fetchHttpsPage(adresse);
+        if (!page)
+            return 255;
+        const ServicePageInfo info = readServicePage(*page);
+        if (!info.markerFound)
+            return 0;
+        if (!info.date)
+            return 255;
+        serviceDatum = *info.date;
+        return serviceDatum > programmDatum ? 1 : 0;
+    } catch (...) {
+        return 255;
+    }
 }
 
 } // namespace kovaro

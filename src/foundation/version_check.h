@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kovaro {
@@ -21,5 +22,18 @@ struct ServicePageInfo
     std::optional<QDate> date;
 };
 [[nodiscard]] ServicePageInfo readServicePage(const QByteArray& page);
+
+/// Whether the PC is online, and whether the service page names a newer program version.
+class VersionsPruefung
+{
+public:
+    /// True when the PC is online (also when that cannot be told); otherwise the message, false.
+    /// `platformOnline` replaces the platform's report when set.
+    [[nodiscard]] static bool Online(const std::function<bool()>& platformOnline);
+    /// 1 when the page at `adresse` names a later date than `programmDatum`, 0 when not or when the
+    /// page has no marker, 255 when it could not be read (no address, no connection, no date). The
+    /// date found goes into `serviceDatum`. Never throws.
+    [[nodiscard]] static int Pruefen(const QString& adresse, const QDate& programmDatum, QDate& serviceDatum);
+};
 
 } // namespace kovaro

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kovaro {
+
+/// Handing mail on: sending one mail through the sender the documents subsystem installs, the
+/// mail component's status lines, and whether a desktop mail client can take a mail. It works on
+/// the hooks and the status list it is given (those of `TVars`).
+class MailDienst
+{
+public:
+    using Sender = std::function<bool(const QString& subject, const QString& body, int count, int index,
+                                      const QStringList& attachments, const QStringList& recipients)>;
+
+    MailDienst(const Sender& sender, const std::function<bool()>& clientVorhanden, QStringList& statusListe,
+               const std::function<void(const QString&)>& serienbriefStatus)
+        : m_sender(sender), m_clientVorhanden(clientVorhanden), m_statusListe(statusListe),
+          m_serienbriefStatus(serienbriefStatus)
+    {
+    }
+
+    /// Sends one mail; without a sender nothing is sent, the reason goes into the status list.
+    [[nodiscard]] bool Senden(const QString& subject, const QString& body, int count, int index,
+                              const QStringList& attachments, const QStringList& recipients);
+    /// An error line goes into the status list; the serial-letter progress shows every line.
+    void Status(const QString& text);
+    /// Whether a desktop mail client is installed (without a hook: "xdg-email" on the PATH).
+    [[nodiscard]] static bool ClientInstalliert(const std::function<bool()>& clientVorhanden);
+    /// The same, with the message why not when there is none.
+    [[nodiscard]] bool ClientBereit() const;
+
+private:
+    const Sender& m_sender;
+    const std::function<bool()>& m_clientVorhanden;
+    QStringList& m_statusListe;
+    const std::function<void(const QString&)>& m_serienbriefStatus;
+};
+
+} // namespace kovaro
