@@ -32,12 +32,12 @@ struct BankDaten
 struct BankListeFilter
 {
     int art = 0;
-    std::optional<QString> blz; ///< only accounts of this sort code
-    QString suchText;           ///< as typed; empty or the placeholder: no search
+    std::optional<QString> blz = std::nullopt; ///< only accounts of this sort code
+    QString suchText = {};                     ///< as typed; empty or the placeholder: no search
     /// A house: only its accounts. None: the manager's accounts and those no house uses, or every
     /// account when `verwalter` is empty too.
-    std::optional<int> onr;
-    std::optional<int> verwalter;
+    std::optional<int> onr = std::nullopt;
+    std::optional<int> verwalter = std::nullopt;
 };
 
 /// The asset accounts (BANKEN): reading, writing and the checks before deleting one.

@@ -87,14 +87,14 @@ TEST_F(BankenTest, ListFiltersByKindSortCodeHouseManagerAndLiteralSearch)
     };
     const QString placeholder = QStringLiteral("Suche starten... (Hier klicken oder F4)");
     const Case cases[] = {
-        {"every bank account", {}, {"Fremd", "Frei", "Giro"}},
+        {"every bank account", {}, {"Frei", "Fremd", "Giro"}},
         {"cash boxes", {.art = 1}, {"Kasse"}},
         {"one sort code", {.blz = QStringLiteral("100")}, {"Frei", "Giro"}},
         {"one house", {.onr = 2}, {"Fremd"}},
         {"manager's and unused", {.verwalter = 1}, {"Frei", "Giro"}},
         {"search in the holder, quote and % literal", {.suchText = QStringLiteral("'neil 100%")}, {"Giro"}},
         {"a pattern character finds nothing", {.suchText = QStringLiteral("_")}, {}},
-        {"the placeholder is no search", {.suchText = placeholder}, {"Fremd", "Frei", "Giro"}},
+        {"the placeholder is no search", {.suchText = placeholder}, {"Frei", "Fremd", "Giro"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kurz(c.filter), c.expected) << c.name;
@@ -107,8 +107,8 @@ TEST_F(BankenTest, AccountsInUseAreFoundBeforeDeleting)
     EXPECT_FALSE(Banken::hatBuchungen(conn(), 13));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4000, 'Kosten', 1)"));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (1, 1200, 'Giro', 20, 11)"));
-    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, BANKNRSOLL) "
-                        "VALUES (1, 1, 1, 1200, 4000, '2024-01-02', '2024-01-02', 10, 13)"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, BANKNRHABEN) "
+                        "VALUES (1, 1, 1, 4000, 1200, '2024-01-02', '2024-01-02', 10, 13)"));
     EXPECT_TRUE(Banken::hatBuchungen(conn(), 13));
     Banken::remove(conn(), 14);
     EXPECT_EQ(Banken::load(conn(), 14), std::nullopt);

@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "bookkeeping/ui/list_dialogs.h"
+#include "foundation/such_bedingung.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
