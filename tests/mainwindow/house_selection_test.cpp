@@ -44,22 +44,28 @@ protected:
 TEST_F(HouseSelectionTest, TreeIsRebuiltOnceForAChoiceElsewhereAndNotUnderItsOwnClick)
 {
     int reports = 0;
+    int rebuilds = 0;
     QObject::connect(&Vars->Auswahl(), &HausAuswahl::Geaendert, main.get(), [&] { ++reports; });
+    QObject::connect(model(), &QStandardItemModel::rowsRemoved, main.get(), [&](const QModelIndex& parent) {
+        if (!parent.isValid())
+            ++rebuilds;
+    });
 
     main->SelectHaus(7, true);
     EXPECT_EQ(reports, 1) << "the lists, the house header and the unit make one report";
+    EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(main->stammdatenForm()->tree()->currentIndex().data().toString(), QStringLiteral("003"));
 
-    // A click in the tree changes the selection, but the tree that shows it stays as it is.
-    QStandardItem* before = houseItem(2);
-    ASSERT_NE(before, nullptr);
-    main->stammdatenForm()->tree()->setCurrentIndex(before->index());
+    // A click in the tree changes the selection, but the tree that shows it is not rebuilt under it.
+    QStandardItem* house = houseItem(2);
+    ASSERT_NE(house, nullptr);
+    main->stammdatenForm()->tree()->setCurrentIndex(house->index());
     EXPECT_EQ(Vars->AktObjekt, 2);
-    EXPECT_EQ(houseItem(2), before) << "not rebuilt under the click";
+    EXPECT_EQ(rebuilds, 1);
 
     // Choosing a house again reads its lists anew, and the tree shows them.
     main->SelectHaus(2, true);
-    EXPECT_NE(houseItem(2), before) << "a house chosen again is shown afresh";
+    EXPECT_EQ(rebuilds, 2);
 }
 
 } // namespace
