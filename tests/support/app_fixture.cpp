@@ -24,8 +24,10 @@ void AppTest::SetUpTestSuite()
     s_dm = std::make_unique<TMain_DM>();
     Main_DM = s_dm.get();
     Vars->mainDM = Main_DM;
-    Vars->DatabaseName = database().path();
-    s_dm->Connect(database().path());
+    const db::ConnectParams connection = database().params(); // the file, or through the server
+    Vars->DatabaseName = connection.database;
+    s_dm->AdminPassword = connection.password;
+    s_dm->Connect(connection.database);
     s_dm2 = std::make_unique<TDM_2>(*s_dm);
     DM_2 = s_dm2.get();
 }
