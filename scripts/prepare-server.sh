@@ -7,7 +7,7 @@
 #   bash scripts/prepare-server.sh [installation folder]     (default: $KOVARO_HOME or ~/Kovaro)
 #
 # The password is read from the installation's settings (kovaro.conf, [Datenbank]
-# Administratorkennwort; the program's default when not set) and handed to the tools on
+# Administratorkennwort, written there by the program) and handed to the tools on
 # standard input or in the environment, never on a command line.
 set -euo pipefail
 
@@ -25,11 +25,10 @@ dpkg-query -W -f='${Status}' firebird3.0-server 2>/dev/null | grep -q "install o
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends firebird3.0-server
 }
 
-# The administrator password of this installation (the program's default unless set).
+# The administrator password of this installation: the program writes the value it uses into its
+# settings file (at the installation and at every start).
 PASSWORD=$(awk -F= 'tolower($1) ~ /^ *administratorkennwort *$/ { sub(/^[^=]*=/, ""); print; exit }' "$CONF" 2>/dev/null || true)
-if [ -z "$PASSWORD" ]; then
-  PASSWORD=$(grep -o 'DefaultAdminPassword = QStringLiteral("[^"]*")' "$(dirname "$0")/../src/foundation/installation.cpp" | sed 's/.*("\(.*\)")/\1/')
-fi
+[ -n "$PASSWORD" ] || { echo "In $CONF steht kein Administratorkennwort: starten Sie Kovaro einmal auf diesem PC." >&2; exit 1; }
 
 # Workstations must reach the server: listen on every address, not only on localhost.
 $SUDO sed -i 's/^RemoteBindAddress *= *localhost/#RemoteBindAddress = localhost/' /etc/firebird/3.0/firebird.conf

@@ -80,10 +80,8 @@ void Installation::saveSettings(const QString& progDir, const InstallationSettin
     IniFile f(path);
     f.WriteBool(kSection, QStringLiteral("Server"), settings.serverMode);
     f.WriteString(kSection, QStringLiteral("Administrator"), settings.adminUser);
-    if (settings.adminPassword != InstallationSettings::DefaultAdminPassword)
-        f.WriteString(kSection, QStringLiteral("Administratorkennwort"), settings.adminPassword);
-    else
-        f.DeleteKey(kSection, QStringLiteral("Administratorkennwort"));
+    // Written also when it is the default: the server's set-up script reads the value in use here.
+    f.WriteString(kSection, QStringLiteral("Administratorkennwort"), settings.adminPassword);
     if (settings.masterPassword != InstallationSettings::DefaultMasterPassword)
         f.WriteString(kLoginSection, QStringLiteral("Masterkennwort"), settings.masterPassword);
     else
@@ -93,6 +91,15 @@ void Installation::saveSettings(const QString& progDir, const InstallationSettin
     else
         f.DeleteKey(kServiceSection, QStringLiteral("Adresse"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void Installation::recordAdminPassword(const QString& progDir)
+{
+    if (!QFile::exists(dataDir(progDir)))
+        return;
+    IniFile f(settingsFile(progDir));
+    if (f.ReadString(kSection, QStringLiteral("Administratorkennwort"), QString()).isEmpty())
+        saveSettings(progDir, loadSettings(progDir));
 }
 
 bool Installation::prepareEngine(const QString& progDir, QString* error)

@@ -42,6 +42,10 @@ public:
     [[nodiscard]] static InstallationSettings loadSettings(const QString& progDir);
     static void saveSettings(const QString& progDir, const InstallationSettings& settings);
 
+    /// Writes the administrator password in use into the settings file of an installation made
+    /// before it was always written there (the server's set-up script reads it from there).
+    static void recordAdminPassword(const QString& progDir);
+
     /// Points the embedded engine at the installation's Firebird configuration. Before any database call.
     static bool prepareEngine(const QString& progDir, QString* error = nullptr);
 

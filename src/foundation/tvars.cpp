@@ -357,4 +357,13 @@ void TVars::ShowInBearbeitung() const
     MsgDlg(MsgInBearbeitung, mtInformation, 0, mbOK);
 }
 
+void TVars::ShowDbError(const QString& text, const std::exception& e) const
+{
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e); dbError && dbError->isLockConflict()) {
+        ShowInBearbeitung();
+        return;
+    }
+    MsgDlg(text + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+}
+
 } // namespace kovaro

@@ -158,6 +158,10 @@ public:
 
     /// MsgDlg(MsgInBearbeitung, information, OK).
     void ShowInBearbeitung() const;
+    /// A database error caught by a dialog: a record that another workstation holds (a lock
+    /// conflict under nowait) gives MsgInBearbeitung; any other error shows `text` with the
+    /// database's own text appended.
+    void ShowDbError(const QString& text, const std::exception& e) const;
 
     /// The data module this state reads from (set by the program block).
     TMain_DM* mainDM = nullptr;

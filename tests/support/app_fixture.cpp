@@ -17,8 +17,10 @@ void AppTest::SetUpTestSuite()
     SettingsDir = s_settings->path() + u'/';
     UserBaseDir = s_settings->path() + u'/';
     s_globals = std::make_unique<GlobalObjects>(database().folder(), GlobalObjects::Umfang::OhneListen);
-    Vars->DatabaseName = database().path();
-    Main_DM->Connect(database().path());
+    const db::ConnectParams connection = database().params(); // the file, or through the server
+    Vars->DatabaseName = connection.database;
+    Main_DM->AdminPassword = connection.password;
+    Main_DM->Connect(connection.database);
 }
 
 void AppTest::TearDownTestSuite()

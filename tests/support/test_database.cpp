@@ -2,17 +2,26 @@
 
 #include "foundation/db/db_error.h"
 #include "foundation/db/firebird_env.h"
+#include "foundation/installation.h"
 #include "foundation/schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
+#include <QCoreApplication>
 #include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <optional>
+#include <stdexcept>
 
 namespace kovaro::test {
 
 std::unique_ptr<FreshDatabase> DatabaseTest::s_db;
 std::unique_ptr<db::Connection> DatabaseTest::s_conn;
+bool DatabaseTest::s_viaServer = false;
 
 QString workDir()
 {
@@ -26,9 +35,62 @@ QString testDataPath(const QString& relative)
     return QStringLiteral(KOVARO_TEST_DATA_DIR) + u'/' + relative;
 }
 
-QString serverAddress()
+namespace {
+
+QString readText(const QString& path)
 {
-    return qEnvironmentVariable("KOVARO_TEST_SERVER");
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+TestServer findTestServer()
+{
+    TestServer s;
+    const QString outside = qEnvironmentVariable("KOVARO_TEST_SERVER");
+    if (!outside.isEmpty()) {
+        s.prefix = outside.endsWith(u':') ? outside : outside + u':';
+        s.password = qEnvironmentVariable("KOVARO_TEST_SERVER_PASSWORD", InstallationSettings::DefaultAdminPassword);
+        s.folder = qEnvironmentVariable("KOVARO_TEST_SERVER_FOLDER");
+        const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("/(\\d+):$")).match(s.prefix);
+        s.port = port.hasMatch() ? port.captured(1).toInt() : 0;
+        return s;
+    }
+    // The run's own server: CTest's fixture has started it; run by hand, the first server test
+    // starts it, and it ends with this process.
+    const QString dir = workDir() + QStringLiteral("/server");
+    QProcess script;
+    script.start(QStringLiteral("bash"), {testDataPath(QStringLiteral("support/firebird_server.sh")), QStringLiteral("start"), dir,
+                                          QString::number(QCoreApplication::applicationPid())});
+    if (!script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        throw std::runtime_error("Der Firebird-Testserver läuft nicht: " +
+                                 QString(QString::fromUtf8(script.readAllStandardError()) + readText(dir + QStringLiteral("/conf/firebird.log")))
+                                     .toStdString());
+    s.prefix = readText(dir + QStringLiteral("/address")) + u':';
+    s.port = readText(dir + QStringLiteral("/port")).toInt();
+    s.password = readText(dir + QStringLiteral("/password"));
+    if (s.port == 0 || s.password.isEmpty())
+        throw std::runtime_error("Der Firebird-Testserver hat keine Adresse hinterlassen (" + dir.toStdString() + ").");
+    return s;
+}
+
+} // namespace
+
+const TestServer& testServer()
+{
+    static std::optional<TestServer> server;
+    if (!server) {
+        server = findTestServer();
+        // A connection string without a port (the network dialog's) reaches this server too. The
+        // client reads its configuration once, at its first use: server suites ask for the server
+        // before anything else touches a database.
+        if (server->port != 0) {
+            QString error;
+            if (!db::prepareFirebirdEnvironment(workDir() + QStringLiteral("/firebird-server-client"), &error,
+                                                QByteArray("RemoteServicePort = ") + QByteArray::number(server->port) + '\n'))
+                throw std::runtime_error(error.toStdString());
+        }
+    }
+    return *server;
 }
 
 void prepareTestEnvironment()
@@ -79,9 +141,13 @@ QString templateDatabase(Schema::Database which)
 
 } // namespace
 
-FreshDatabase::FreshDatabase()
+FreshDatabase::FreshDatabase(bool viaServer) : m_viaServer(viaServer)
 {
     m_folderPath = m_dir.path();
+    if (viaServer && !testServer().folder.isEmpty()) {
+        m_folderPath = testServer().folder + u'/' + QFileInfo(m_dir.path()).fileName();
+        QDir().mkpath(m_folderPath);
+    }
     m_path = m_folderPath + QStringLiteral("/kovaro2009.fdb");
     m_reportPath = m_folderPath + QStringLiteral("/BERICHTE.FDB");
     if (!QFile::copy(templateDatabase(Schema::Database::Main), m_path) ||
@@ -91,11 +157,19 @@ FreshDatabase::FreshDatabase()
     QFile::setPermissions(m_reportPath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-FreshDatabase::~FreshDatabase() = default;
+FreshDatabase::~FreshDatabase()
+{
+    if (m_folderPath != m_dir.path())
+        QDir(m_folderPath).removeRecursively();
+}
 
 db::ConnectParams FreshDatabase::params() const
 {
-    return db::ConnectParams{m_path};
+    if (!m_viaServer)
+        return db::ConnectParams{m_path};
+    db::ConnectParams p(testServer().prefix + m_path);
+    p.password = testServer().password;
+    return p;
 }
 
 std::unique_ptr<db::Connection> FreshDatabase::connectAgain() const
@@ -107,7 +181,7 @@ std::unique_ptr<db::Connection> FreshDatabase::connectAgain() const
 
 void DatabaseTest::SetUpTestSuite()
 {
-    s_db = std::make_unique<FreshDatabase>();
+    s_db = std::make_unique<FreshDatabase>(s_viaServer);
     s_conn = std::make_unique<db::Connection>();
     s_conn->attach(s_db->params());
 }
@@ -116,6 +190,7 @@ void DatabaseTest::TearDownTestSuite()
 {
     s_conn.reset();
     s_db.reset();
+    s_viaServer = false;
 }
 
 void DatabaseTest::TearDown()

@@ -81,7 +81,7 @@ QString gbakProgram()
     return {};
 }
 
-bool prepareFirebirdEnvironment(const QString& configDir, QString* error)
+bool prepareFirebirdEnvironment(const QString& configDir, QString* error, const QByteArray& extraSettings)
 {
     const QString root = firebirdPackageRoot();
     auto fail = [&](const QString& what) {
@@ -96,7 +96,7 @@ bool prepareFirebirdEnvironment(const QString& configDir, QString* error)
     if (!dir.mkpath(QStringLiteral("intl")))
         return fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(configDir));
 
-    if (!writeIfChanged(dir.filePath(QStringLiteral("firebird.conf")), kFirebirdConf))
+    if (!writeIfChanged(dir.filePath(QStringLiteral("firebird.conf")), QByteArray(kFirebirdConf) + extraSettings))
         return fail(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.")
                         .arg(dir.filePath(QStringLiteral("firebird.conf"))));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kovaro::db {
@@ -13,8 +14,10 @@ namespace kovaro::db {
 /// to the packaged plugins/, lib/, UDF/ and firebird.msg, and a real intl/ folder (a linked one
 /// makes every connection fail with "CHARACTER SET WIN1252 is not installed").
 ///
-/// Returns false with `error` set when the folder cannot be made.
-[[nodiscard]] bool prepareFirebirdEnvironment(const QString& configDir, QString* error = nullptr);
+/// `extraSettings` are further lines of firebird.conf (tests point the client at their own server's
+/// port this way). Returns false with `error` set when the folder cannot be made.
+[[nodiscard]] bool prepareFirebirdEnvironment(const QString& configDir, QString* error = nullptr,
+                                              const QByteArray& extraSettings = {});
 
 /// The packaged engine's root folder (plugins, lib, intl, gbak beside it).
 [[nodiscard]] QString firebirdPackageRoot();

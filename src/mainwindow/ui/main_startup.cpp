@@ -205,6 +205,7 @@ void MainStartup::runSequence()
     ClosingForRestart = false;
 
     // The installation's administrator login and passwords.
+    Installation::recordAdminPassword(m_env.progDir);
     const InstallationSettings installation = Installation::loadSettings(m_env.progDir);
     Main_DM->AdminUser = installation.adminUser;
     Main_DM->AdminPassword = installation.adminPassword;
