@@ -174,7 +174,7 @@ bool NeuesHausAbschliessen(db::Connection& conn, int onr, int hausArt, const QSt
 
 QString KopieName(const QString& obez)
 {
-    return (QStringLiteral("Kopie ") + obez).left(27);
+    return QString(QStringLiteral("Kopie ") + obez).left(27);
 }
 
 void KopiereHaus(db::Connection& conn, int quelle, int ziel)

@@ -139,7 +139,7 @@ void insertRuecklagenKonto(db::Connection& conn, int onr, int knr, const QString
         break;
     default:
         werte = QStringLiteral("values (:ONR,:KNR,:KBEZ,'N',0,'N',3,27,3,0,0,NULL,NULL,:RLPOS)");
-        kbez = (QStringLiteral("Rücklagen ") + obez).left(88);
+        kbez = QString(QStringLiteral("Rücklagen ") + obez).left(88);
         break;
     }
     Query q(conn, kopf + werte);
