@@ -281,6 +281,27 @@ QString EigentuemerZeile(db::Connection& conn, const DbValue& eigNr)
     return QStringLiteral("Eigentümer: <noch nicht ausgewählt, Schalter \"E\" klicken>");
 }
 
+QMap<QString, QString> BeiratAusEigentuemer(db::Connection& conn, int eigNr)
+{
+    QMap<QString, QString> felder;
+    Query q(conn, QStringLiteral("select * from eigadr where eignr=:eignr"));
+    q.bind("EIGNR", eigNr);
+    if (!q.execFirst())
+        return felder;
+    const auto t = [&q](const char* c) { return q.asString(QString::fromLatin1(c)).trimmed(); };
+    felder.insert(QStringLiteral("VBR_NAME"), QString(t("ENAME") + u' ' + t("EVNAME")).trimmed());
+    felder.insert(QStringLiteral("VBR_FIRMA"), t("EZUSATZ"));
+    felder.insert(QStringLiteral("VBR_STR"), t("ESTR"));
+    felder.insert(QStringLiteral("VBR_ORT"), t("EPLZORT"));
+    felder.insert(QStringLiteral("VBR_TEL"), t("ETEL1"));
+    felder.insert(QStringLiteral("VBR_TEL2"), t("ETEL2"));
+    felder.insert(QStringLiteral("VBR_HANDY"), t("EHANDY"));
+    felder.insert(QStringLiteral("VBR_FAX"), t("EFAX"));
+    felder.insert(QStringLiteral("VBR_EMAIL"), t("EEMAIL"));
+    q.close();
+    return felder;
+}
+
 void NeuesHausEinfuegen(db::Connection& conn, int onr, int verwNr)
 {
     // The statement letters start from the default texts kept in row 0.

@@ -110,6 +110,10 @@ bool MusterhausZuruecksetzen(int onr, QString& obez, QString& ostrasse, QString&
 /// hint to choose one when `eigNr` is none.
 [[nodiscard]] QString EigentuemerZeile(db::Connection& conn, const db::DbValue& eigNr);
 
+/// The advisory board's columns (`VBR_NAME` ...) filled from owner address `eigNr`; empty when
+/// the address does not exist.
+[[nodiscard]] QMap<QString, QString> BeiratAusEigentuemer(db::Connection& conn, int eigNr);
+
 /// Inserts a new house with the defaults of a new house (letter texts of row 0, the manager, the
 /// free-field captions "Frei n", 30/70 heating splits, kind of building "Haus"). The data layer
 /// gives it its first payment kinds. No commit.

@@ -107,19 +107,21 @@ TEST_F(PaymentKindTest, APostingFreezesTheClassButNotNameAndInterval)
     neu(QStringLiteral("Betriebskosten"), [](THZartenDlg& z) { z.ZArtCBox->setCurrentIndex(1); });
     exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG) VALUES (8, %1, 1200, %1, 60010, 80)").arg(onr));
     dlg->BewGrid->setCurrentCell(1, 0);
-    ModalDriver driver;
-    driver.then<THZartenDlg>([](THZartenDlg& z) {
-        EXPECT_FALSE(z.ZArtCBox->isEnabled());
-        EXPECT_EQ(z.ZArtCBox->currentText(), QStringLiteral("Betriebskosten-VZ"));
-        EXPECT_FALSE(z.MonatCBox->isVisibleTo(&z)) << "monthly: no month choice";
-        z.SollCBox->setCurrentIndex(1);
-        EXPECT_EQ(z.MonatCBox->count(), 3) << "quarterly: months 1 to 3";
-        z.MonatCBox->setCurrentIndex(2);
-        z.BezEdit->setText(QStringLiteral("BK-VZ neu"));
-        z.SpeichernClick();
-    });
-    dlg->EditZahlungsart(true);
-    EXPECT_EQ(driver.pending(), 0);
+    {
+        ModalDriver driver;
+        driver.then<THZartenDlg>([](THZartenDlg& z) {
+            EXPECT_FALSE(z.ZArtCBox->isEnabled());
+            EXPECT_EQ(z.ZArtCBox->currentText(), QStringLiteral("Betriebskosten-VZ"));
+            EXPECT_FALSE(z.MonatCBox->isVisibleTo(&z)) << "monthly: no month choice";
+            z.SollCBox->setCurrentIndex(1);
+            EXPECT_EQ(z.MonatCBox->count(), 3) << "quarterly: months 1 to 3";
+            z.MonatCBox->setCurrentIndex(2);
+            z.BezEdit->setText(QStringLiteral("BK-VZ neu"));
+            z.SpeichernClick();
+        });
+        dlg->EditZahlungsart(true);
+        EXPECT_EQ(driver.pending(), 0);
+    }
     EXPECT_TRUE(messages->saw(QStringLiteral("Die Zahlungsart kann deshalb nicht mehr geändert werden.\nBezeichnung, Sollstellung und "
                                              "Priorität können geändert werden.")));
     EXPECT_EQ(text(QStringLiteral("SELECT BEZ || ' ' || KKLASSE || ' ' || SOLL || ' ' || MONAT FROM VORAUSZ WHERE ONR = %1 AND KNR = 60010").arg(onr)),

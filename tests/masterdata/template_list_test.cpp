@@ -5,6 +5,7 @@
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "masterdata/ui/mkr_list_dlg.h"
@@ -136,6 +137,18 @@ TEST_F(TemplateListTest, SelectionModeReturnsTheTemplateOrMinusOne)
     dlg->OKClick();
     EXPECT_EQ(dlg->MKRNR, -1);
     Vars->Land = 1;
+}
+
+TEST_F(TemplateListTest, UpgradeGivesAnOlderDatabaseTheDeleteTrigger)
+{
+    dlg.reset();
+    mainConn().clearStatementCache();
+    mainConn().executeImmediate(QStringLiteral("DROP TRIGGER MUSTERKR_AD"));
+    mainConn().commit();
+    dm().UpgradeSchemaA();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'MUSTERKR_AD'")), 1);
+    exec(QStringLiteral("DELETE FROM MUSTERKR WHERE MKRNR = 12"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM STAMMKTO WHERE ONR = 12")), 0);
 }
 
 } // namespace

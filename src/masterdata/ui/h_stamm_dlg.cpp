@@ -63,6 +63,7 @@ QDateEdit* datumEdit(QWidget* parent, const QString& name)
     e->setMinimumDate(kLeer);
     e->setSpecialValueText(QStringLiteral(" "));
     e->setDate(kLeer);
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 48);
     InstallEnterToNextControl(e);
     return e;
 }
@@ -85,6 +86,7 @@ QTableWidget* tabelle(QWidget* parent, const QStringList& captions)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
@@ -308,6 +310,7 @@ QWidget* THStammDlg::buildHausPage()
             return nichtVerfuegbar();
         uebernehmeFelder();
         if (callSites().NeuesWirtschaftsjahr(this, *m_satz, AktHausArt)) {
+            m_satz->Post(conn());
             setzeDatum(BKVonEdit, m_satz->date(QStringLiteral("BKVON")));
             setzeDatum(BKBisEdit, m_satz->date(QStringLiteral("BKBIS")));
             setzeDatum(HKVonEdit, m_satz->date(QStringLiteral("HKVON")));
@@ -442,11 +445,6 @@ QWidget* THStammDlg::buildHeizungPage()
     EinheitCBox->setEditable(true);
     EinheitCBox->addItems(Heizeinheiten());
     v->addWidget(EinheitCBox, 1, 2);
-    auto* memo = new QLabel(QStringLiteral("Mit Tank: Anfangs- und Endbestand werden in der Heizkostenabrechnung erfasst.\n"
-                                           "Ohne Tank bzw. Fernwärme: es zählt der Verbrauch laut Rechnung."),
-                            versorgung);
-    memo->setWordWrap(true);
-    v->addWidget(memo, 3, 0, 1, 3);
     root->addWidget(versorgung);
     auto* info = new QPushButton(QStringLiteral(" Info zum KOVAHK-Modul"), page);
     root->addWidget(info, 0, Qt::AlignLeft);
@@ -550,8 +548,12 @@ QWidget* THStammDlg::buildAdressPage(const QString& prefix, bool hausmeister)
         connect(waehlen, &QPushButton::clicked, this, [this] {
             if (!callSites().EigentuemerWaehlen)
                 return nichtVerfuegbar();
-            if (callSites().EigentuemerWaehlen(this, -1))
-                nichtVerfuegbar(); // taking the chosen address over comes with the owner address book
+            if (const auto nr = callSites().EigentuemerWaehlen(this, -1)) {
+                const QMap<QString, QString> felder = BeiratAusEigentuemer(conn(), *nr);
+                for (auto it = felder.cbegin(); it != felder.cend(); ++it)
+                    if (QLineEdit* e = edit(it.key()))
+                        e->setText(it.value().left(e->maxLength()));
+            }
         });
         connect(BeiratBriefBtn, &QPushButton::clicked, this, [this] {
             callSites().Brief ? callSites().Brief(this, 2, -1) : nichtVerfuegbar();
