@@ -8,6 +8,8 @@
 #include "masterdata/haus_banken.h"
 #include "masterdata/ui/bank_knr_input_dlg.h"
 #include "masterdata/ui/h_stamm_dlg.h"
+#include "masterdata/ui/hz_arten_dlg.h"
+#include "masterdata/ui/mkr_list_dlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -238,6 +240,38 @@ TEST_F(EditHouseTest, PagesOfAKindTwoHouse)
         EXPECT_TRUE(dlg.grab().save(datei)) << datei.toStdString();
     }
     dlg.hide();
+}
+
+TEST_F(EditHouseTest, PicturesOfTheSmallDialogs)
+{
+    const QString ordner = bilderOrdner();
+    const auto bild = [&ordner](QWidget& w, const char* name) {
+        w.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(ordner + u'/' + QLatin1String(name) + QStringLiteral(".png")));
+        w.hide();
+    };
+    TBankKNRInputDlg knr;
+    knr.BankLabel->setText(QStringLiteral("Sparkasse, BLZ 70050000, Kto. 4711, Giro"));
+    knr.Belegt = {1200};
+    bild(knr, "bank_knr_input");
+
+    Vars->Land = 2;
+    THZartenDlg zahlung;
+    zahlung.Residents = true;
+    zahlung.Art.bez = QStringLiteral("Betriebskosten");
+    zahlung.Art.kklasse = 11;
+    zahlung.Art.soll = 2;
+    zahlung.Art.monat = 2;
+    bild(zahlung, "zahlungsart");
+    Vars->Land = 1;
+
+    exec(QStringLiteral("UPDATE OR INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (1, 'Mietshaus (Standard)', 1) MATCHING (MKRNR)"));
+    exec(QStringLiteral("UPDATE OR INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (2, 'WEG (Standard)', 1) MATCHING (MKRNR)"));
+    TMKrListDlg liste;
+    liste.Verwalten = true;
+    liste.resize(1024, 768);
+    bild(liste, "musterkontenrahmen");
 }
 
 } // namespace

@@ -118,6 +118,8 @@ void TMKrListDlg::LoadListe(int mkrnr)
         Vars->SetMusterLand(Vars->Land);
     muster().open();
     m_model.load(muster());
+    // The number only finds the row; the list shows the names.
+    m_grid->setColumnVisible(QStringLiteral("MKRNR"), false);
     m_grid->goToFirstRow();
     if (mkrnr >= 0)
         m_grid->locate(QStringLiteral("MKRNR"), qlonglong(mkrnr));
