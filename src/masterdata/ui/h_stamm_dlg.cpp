@@ -91,19 +91,6 @@ QTableWidget* tabelle(QWidget* parent, const QStringList& captions)
     return t;
 }
 
-QString klassenText(int kklasse)
-{
-    switch (kklasse) {
-    case 10: return QStringLiteral("Miete");
-    case 11: return QStringLiteral("Betriebskosten");
-    case 12: return QStringLiteral("Heizkosten");
-    case 15: return QStringLiteral("Hausgeld");
-    case 16: return QStringLiteral("Rücklagen");
-    case 17: return QStringLiteral("Verw.-Geb.");
-    default: return QString();
-    }
-}
-
 QStringList objektArten()
 {
     return Vars && Vars->ObjektArten ? *Vars->ObjektArten : QStringList();
@@ -811,7 +798,8 @@ void THStammDlg::ladeBankGrid()
     BankGrid->setRowCount(int(m_bankZeilen.size()));
     for (int i = 0; i < m_bankZeilen.size(); ++i) {
         const HausBank& b = m_bankZeilen[i];
-        const QStringList werte{b.kurzBez, b.bezeichnung, b.blz, b.konto, QString::number(b.knr)};
+        const QStringList werte{b.kurzBez, b.bezeichnung, b.blz, TMain_DM::HausBankIBQueryKONTOGetText(b.konto),
+                                QString::number(b.knr)};
         for (int c = 0; c < werte.size(); ++c)
             BankGrid->setItem(i, c, new QTableWidgetItem(werte[c]));
     }
@@ -900,11 +888,14 @@ void THStammDlg::fuelleZahlungsGrid(QTableWidget* grid, bool bewohner)
     const QList<Zahlungsart> arten = Zahlungsarten::Laden(conn(), m_haus, bewohner);
     const int alt = grid->currentRow();
     grid->setRowCount(int(arten.size()));
-    const QStringList intervalle = Zahlungsarten::Intervalle();
     for (int i = 0; i < arten.size(); ++i) {
         const Zahlungsart& a = arten[i];
-        const QStringList werte{a.bez, klassenText(a.kklasse), intervalle.value(a.soll - 1, intervalle.first()),
-                                QString::number(a.monat), QString::number(a.prior)};
+        db::DbValue klasse = int64_t(a.kklasse);
+        db::DbValue soll = int64_t(a.soll);
+        const QString klassenText = bewohner ? TMain_DM::VorauszIBDataSetKKLASSEGetText(klasse, true)
+                                             : TMain_DM::EVorauszIBDataSetKKLASSEGetText(klasse);
+        const QString sollText = bewohner ? TMain_DM::VorauszIBDataSetSOLLGetText(soll) : TMain_DM::EVorauszIBDataSetSOLLGetText(soll);
+        const QStringList werte{a.bez, klassenText, sollText, QString::number(a.monat), QString::number(a.prior)};
         for (int c = 0; c < werte.size(); ++c) {
             auto* item = new QTableWidgetItem(werte[c]);
             item->setData(Qt::UserRole, a.nr);
