@@ -255,6 +255,17 @@ void TMain_DM::upgradeA_structure()
         execDdl(QStringLiteral("ALTER TABLE VERWALTER ALTER COLUMN WBZPW TYPE VARCHAR (128) CHARACTER SET WIN1252"));
         c.commitRetaining();
     }
+    // A deleted chart template takes its accounts and allocation keys along (older databases lack it).
+    if (!namedRowExists(c, QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME=:TRGNAME"),
+                        "TRGNAME", QStringLiteral("MUSTERKR_AD"))) {
+        execDdl(QStringLiteral("CREATE TRIGGER MUSTERKR_AD FOR MUSTERKR AFTER DELETE AS\n"
+                               "BEGIN\n"
+                               "  DELETE FROM STAMMKTO WHERE ONR = OLD.MKRNR;\n"
+                               "  DELETE FROM BUSCHLU WHERE MKRNR = OLD.MKRNR;\n"
+                               "  DELETE FROM EUSCHLU WHERE MKRNR = OLD.MKRNR;\n"
+                               "END"));
+        c.commitRetaining();
+    }
 }
 
 // --- UpgradeSchemaB ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "masterdata/ui/masterdata_connections.h"
 
 #include <QPushButton>
 
@@ -69,6 +70,7 @@ void ConnectMainWindow(TMain& main)
     main.callSites.KontoAuswaehlen = kontoAuswaehlen;
     main.commands().setHandler(QStringLiteral("KontenClick"), kontenrahmen);
     main.commands().setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
+    ConnectMasterData(main);
 }
 
 } // namespace kovaro

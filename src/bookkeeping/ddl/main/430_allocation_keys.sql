@@ -53,3 +53,14 @@ BEGIN
     NEW.LFDNR = GEN_ID(EUSCHLU_LFDNR_GEN, 1);
 END^
 SET TERM ; ^
+
+SET TERM ^ ;
+/* A deleted chart template takes its accounts and its allocation keys along. (Here and not beside
+   MUSTERKR: the key tables must exist when the trigger is made.) */
+CREATE TRIGGER MUSTERKR_AD FOR MUSTERKR AFTER DELETE AS
+BEGIN
+  DELETE FROM STAMMKTO WHERE ONR = OLD.MKRNR;
+  DELETE FROM BUSCHLU WHERE MKRNR = OLD.MKRNR;
+  DELETE FROM EUSCHLU WHERE MKRNR = OLD.MKRNR;
+END^
+SET TERM ; ^

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "foundation/managers.h"
+#include "masterdata/haus_banken.h"
+#include "masterdata/haus_stammdaten.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+namespace kovaro {
+
+class THZartenDlg;
+class TNumberEdit;
+
+/// What the house dialog opens in subsystems that connect themselves later. An empty call site
+/// says that the function is being worked on; none of them pretends to have done anything.
+struct HStammCallSites
+{
+    /// The owner address book as chooser, preset to `eigNr`: the chosen address, or nothing.
+    std::function<std::optional<int>(QWidget* parent, int eigNr)> EigentuemerWaehlen;
+    /// A letter to recipient group `gruppe` (5 the house's owner `eigNr`, 2 the advisory board).
+    std::function<void(QWidget* parent, int gruppe, int eigNr)> Brief;
+    /// "Neues Wirtschaftsjahr einstellen" on the house row: true when the periods were moved on.
+    std::function<bool(QWidget* parent, HausSatz& satz, int hausArt)> NeuesWirtschaftsjahr;
+    /// The master-data prints of the house with the free-field captions.
+    std::function<void(QWidget* parent, const QStringList& freiCaptions)> Drucken;
+    /// The contact list of the current house: mode 0 contacts, 1 suppliers.
+    std::function<void(QWidget* parent, int modus)> Kontakte;
+    /// The equipment register, the archive and the appointments of the current house.
+    std::function<void(QWidget* parent)> Geraeteverwaltung, Dokumente, Termine;
+    /// Pages 9 ("Fotos") and 10 ("Karte") of the dialog for house `onr`.
+    std::function<QWidget*(QWidget* parent, int onr)> FotoSeite, KarteSeite;
+};
+
+/// "Stammdaten Haus": the one dialog in which a house is created, edited and copied, on eleven
+/// pages. The caller creates it, calls one entry and releases it.
+class THStammDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit THStammDlg(QWidget* parent = nullptr);
+    ~THStammDlg() override;
+
+    /// Call sites of other subsystems, shared by every instance.
+    static HStammCallSites& callSites();
+
+    /// A new house: number picker, row with defaults, the dialog, then template, reserve accounts
+    /// and keys. `nummer` in: the proposal, out: the new house.
+    void NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText);
+    /// The current house (`TVars.AktObjekt`).
+    void EditHaus(QString& kurzText, QString& langText, bool& artGeaendert, bool& gespeichert);
+    /// A copy of the current house under a new number.
+    void CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText);
+
+    /// Set by "Neu zuordnen" when the house went to another manager.
+    bool VerwalterGeaendert = false;
+    /// Set by EditHaus when the start of the cost period changed.
+    bool BeginnGeaendert = false;
+
+    /// Asks for the asset account to link ("&Auswahl" of the asset-account list): its number, kind,
+    /// short name and description line. Tests replace it.
+    struct BankWahl
+    {
+        int bankNr = -1;
+        bool kasse = false;
+        QString kurzBez, zeile;
+    };
+    std::function<std::optional<BankWahl>()> BankWaehlen;
+
+    // --- Steps the tests drive ---------------------------------------------------------------------
+    /// Reads the row of house `onr`, which the dialog then works on; false when there is none.
+    bool Oeffnen(int onr);
+    /// The pages and controls as showing fills them for the row being edited.
+    void Vorbereiten();
+    void UpdateHausArt();
+    void UpdateHeizungControls();
+    void LoadHausBanken();
+    void SpeichernClick();
+    void WieBKClick();
+    void ImHausClick();
+    void HinzufuegenClick();
+    void EntfernenClick();
+    void NeuZuordnenClick();
+    void NewZahlungsart(bool bewohner);
+    void EditZahlungsart(bool bewohner);
+    void DeleteZahlungsart();
+    [[nodiscard]] bool CheckPrioritaeten(bool bewohner);
+    /// Renames free field n (1..12) as the caption dialog does on OK.
+    void SetFreiCaption(int n, const QString& text);
+
+    [[nodiscard]] int Haus() const { return m_haus; }
+    [[nodiscard]] HausSatz* satz() { return m_satz ? &*m_satz : nullptr; }
+    [[nodiscard]] THZartenDlg* zartenDlg() const { return m_zarten; }
+
+    QTabWidget* pcHStamm = nullptr;
+    QComboBox* ArtCBox = nullptr;
+    QRadioButton* rbMiete = nullptr;
+    QRadioButton* rbWeg = nullptr;
+    QRadioButton* rbMietWeg = nullptr;
+    QWidget* EigentuemerZeile = nullptr;
+    QLabel* EigentuemerLabel = nullptr;
+    QGroupBox* BKGroup = nullptr;
+    QGroupBox* HKGroup = nullptr;
+    QDateEdit *BKVonEdit = nullptr, *BKBisEdit = nullptr, *HKVonEdit = nullptr, *HKBisEdit = nullptr;
+    QPushButton* WieBKBtn = nullptr;
+    QPushButton* NeuesWJBtn = nullptr;
+    TNumberEdit* HuwertEdit = nullptr;
+    QTableWidget* BankGrid = nullptr;
+    QLabel* LastschriftLabel = nullptr;
+    QComboBox* LastschriftCBox = nullptr;
+    QWidget* Lastschrift2Panel = nullptr;
+    QComboBox* Lastschrift2CBox = nullptr;
+    QWidget* BewPanel = nullptr;
+    QWidget* EigPanel = nullptr;
+    QLabel* ZahlHinweis = nullptr;
+    QTableWidget* BewGrid = nullptr;
+    QTableWidget* EigGrid = nullptr;
+    QRadioButton* rbFremd = nullptr;
+    QRadioButton* rbIntern = nullptr;
+    QRadioButton* rbTank = nullptr;
+    QRadioButton* rbOhneTank = nullptr;
+    QRadioButton* rbFernwaerme = nullptr;
+    QComboBox* BrennstoffCBox = nullptr;
+    QComboBox* EinheitCBox = nullptr;
+    QComboBox* ExtHeizCBox = nullptr;
+    QPushButton* VerwBearbeitenBtn = nullptr;
+    QPushButton* NeuZuordnenBtn = nullptr;
+    QPushButton* BeiratBriefBtn = nullptr;
+    std::array<QLabel*, 13> FreiLabels{};
+    QPlainTextEdit* NotizEdit = nullptr;
+    /// The edits of the row's text columns, by column name ("OBEZ", "HMNAME", "FRINH3" ...).
+    [[nodiscard]] QLineEdit* edit(const QString& column) const { return m_edits.value(column); }
+    [[nodiscard]] QLineEdit* verwalterFeld(const QString& name) const { return m_verwFelder.value(name); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHausPage();
+    QWidget* buildBankPage();
+    QWidget* buildZahlungenPage();
+    QWidget* buildHeizungPage();
+    QWidget* buildVerwalterPage();
+    QWidget* buildAdressPage(const QString& prefix, bool hausmeister);
+    QWidget* buildSonstigesPage();
+    QWidget* buildRibbon();
+    QLineEdit* addEdit(QFormLayout* form, const QString& caption, const QString& column, int maxLength);
+    void ladeVerwalter();
+    void ladeZahlungsarten();
+    void fuelleZahlungsGrid(QTableWidget* grid, bool bewohner);
+    void ladeBankGrid();
+    void hausArtGeklickt(int art);
+    void artVerlassen();
+    void einheitGewaehlt();
+    void freiDoppelklick(int n);
+    /// The controls' values into the row (what data-aware controls do as they are edited).
+    void uebernehmeFelder();
+    void fehlerZeigen(const HausPruefFehler& f);
+    /// "007  Name" and "007  Name, Straße, Ort" of the saved row.
+    void texte(QString& kurz, QString& lang) const;
+    void nichtVerfuegbar() const;
+
+    std::optional<HausSatz> m_satz;
+    int m_haus = -1;
+    bool m_neu = false;
+    bool m_captionsGeaendert = false;
+    bool m_bereit = false;
+    QStringList m_freiCaptions; ///< index 1..12
+    LastschriftBanken m_banken;
+    QList<HausBank> m_bankZeilen;
+    std::optional<ManagerRecord> m_verwalter;
+    QHash<QString, QLineEdit*> m_edits;
+    QHash<QString, QLineEdit*> m_verwFelder;
+    QLineEdit* m_rechNr = nullptr;
+    THZartenDlg* m_zarten = nullptr;
+    QButtonGroup* m_artGruppe = nullptr;
+};
+
+} // namespace kovaro
