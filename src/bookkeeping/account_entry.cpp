@@ -2,7 +2,9 @@
 
 #include "bookkeeping/posting_rules.h"
 
+#include "foundation/db/query.h"
 #include "foundation/format_mask.h"
+#include "foundation/main_dm.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
 
@@ -23,6 +25,44 @@ int vorzeichen(const Money& m)
 }
 
 } // namespace
+
+std::optional<KontoZeile> LeseKonto(int onr, int knr)
+{
+    db::Query q(MainConnection(),
+                QStringLiteral("select ONR, KNR, KNRSTR, KKLASSE, KBEZ, KBRUTTOWJ, KBRUTTO, BANKNR, USTVOR, BUTEXT1, BUTEXT2, "
+                               "BUTEXT3, BUTEXT4, BUTEXT5, KBEW, RLPOS, BFREI1, BHEIZ, IHEIZK from konten "
+                               "where (ONR=:IONR or ONR=0) and KNR=:IKNR order by ONR desc"));
+    q.bind("IONR", onr).bind("IKNR", knr);
+    if (!q.execFirst())
+        return std::nullopt;
+    KontoZeile k;
+    k.Onr = int(q.asInt("ONR"));
+    k.Knr = int(q.asInt("KNR"));
+    k.KnrStr = q.asString("KNRSTR");
+    k.Klasse = int(q.asInt("KKLASSE", 255));
+    k.Bez = q.asString("KBEZ");
+    k.BruttoWJ = Money::fromDecimal(q.asDecimal("KBRUTTOWJ"));
+    k.BankNr = k.Klasse == 20 ? int(q.asInt("BANKNR", -1)) : -1;
+    k.UstVor = q.asDouble("USTVOR");
+    for (const char* spalte : {"BUTEXT1", "BUTEXT2", "BUTEXT3", "BUTEXT4", "BUTEXT5"})
+        k.Texte << q.asString(QLatin1String(spalte));
+    k.Kbew = q.asString("KBEW");
+    k.RlPos = q.isNull("RLPOS") ? -1 : int(q.asInt("RLPOS"));
+    k.Umlagefaehig = Umlagefaehig(q.asString("BFREI1"), q.asString("BHEIZ"), int(q.asInt("IHEIZK")));
+    return k;
+}
+
+double MwstVorgabe(int onr, int knr, double ustVor, const std::array<double, 9>& saetze)
+{
+    if (knr < 100000)
+        return ustVor;
+    db::Query q(MainConnection(), QStringLiteral("select * from SOLLBUCH_GET_ART_MWST(:IONR, :IKNR)"));
+    q.bind("IONR", onr).bind("IKNR", knr);
+    if (!q.execFirst())
+        return 0;
+    const int64_t nr = q.asInt("MWSTSATZ", -1);
+    return nr >= 1 && nr <= 8 ? saetze[size_t(nr)] * 100 : 0;
+}
 
 QString TextBeimEintritt(const QString& text)
 {

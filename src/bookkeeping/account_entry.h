@@ -16,6 +16,28 @@ namespace kovaro {
 /// dialog reads the rows and asks these routines.
 namespace KontoEingabe {
 
+/// The row of a typed or chosen account, read in the house or among the global accounts (house 0).
+struct KontoZeile
+{
+    int Onr = 0;
+    int Knr = -1;
+    QString KnrStr;
+    int Klasse = 255;
+    QString Bez;           ///< `KBEZ`
+    Money BruttoWJ;        ///< `KBRUTTOWJ`
+    int BankNr = -1;       ///< the asset account of a class-20 account
+    double UstVor = 0;     ///< `USTVOR` in percent
+    QStringList Texte;     ///< `BUTEXT1..5` as stored
+    QString Kbew;          ///< 'J' residents' side, 'N' owners' side
+    int RlPos = -1;        ///< reserve position; -1 none
+    bool Umlagefaehig = false;
+};
+/// The account's row (`GetKontoIBQuery`); the house's own before a global one. Nothing when neither exists.
+[[nodiscard]] std::optional<KontoZeile> LeseKonto(int onr, int knr);
+/// The VAT preset of an account in percent: `USTVOR` below 100000; for a resident or owner the rate
+/// of the payer (`SOLLBUCH_GET_ART_MWST`) out of the shared VAT table; 0 otherwise.
+[[nodiscard]] double MwstVorgabe(int onr, int knr, double ustVor, const std::array<double, 9>& saetze);
+
 /// The text of an account field when the user enters it: blanks, dots and leading zeros go.
 [[nodiscard]] QString TextBeimEintritt(const QString& text);
 

@@ -132,14 +132,14 @@ SevAnschrift SevAnschriftFuer(const SevEigentuemerAdresse& a)
                 return true;
         return false;
     };
-    const auto person = [](const QString& titel, const QString& vname, const QString& name) {
+    const auto person = [](const QString& titel, const QString& vname, const QString& name) -> QString {
         QString p;
         for (const QString& t : {titel, vname, name})
             if (!t.isEmpty())
                 p += u' ' + t;
         return p;
     };
-    const auto anredeTeil = [](const QString& briefAn, const QString& anrede, const QString& name) {
+    const auto anredeTeil = [](const QString& briefAn, const QString& anrede, const QString& name) -> QString {
         QString s = briefAn.trimmed();
         if (s.isEmpty())
             s = anrede;
@@ -166,10 +166,10 @@ SevAnschrift SevAnschriftFuer(const SevEigentuemerAdresse& a)
         return r;
     }
     r.Adr1 = a.EAnrede + (a.ETitel.isEmpty() ? QString() : u' ' + a.ETitel);
-    r.Adr2 = (a.EVName + u' ' + a.EName).trimmed();
+    r.Adr2 = QString(a.EVName + u' ' + a.EName).trimmed();
     const QString allgemein = QStringLiteral("Sehr geehrte Damen und Herren");
     if (a.EBriefAn.startsWith(allgemein))
-        r.BriefAnrede = a.EBriefAn.endsWith(u',') ? a.EBriefAn : a.EBriefAn + u',';
+        r.BriefAnrede = a.EBriefAn.endsWith(u',') ? a.EBriefAn : QString(a.EBriefAn + u',');
     else
         r.BriefAnrede = a.EBriefAn + u' ' + a.EName + u',';
     return r;

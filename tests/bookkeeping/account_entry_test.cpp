@@ -1,6 +1,11 @@
 // What the posting dialog computes around an account: typed and shown account texts, the picker's
 // kind code, balances, the open items of a payment with the state texts, posting texts and VAT.
 #include "bookkeeping/account_entry.h"
+#include "bookkeeping/konto_auswahl.h"
+#include "bookkeeping/posting_rules.h"
+#include "books_fixture.h"
+
+#include "foundation/tvars.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +112,28 @@ TEST(AccountEntry, PickerKindCodes)
     EXPECT_EQ(AuswahlArt(l), 10);
     l.SollKlasse = 62;
     EXPECT_EQ(AuswahlArt(l), 4);
+}
+
+TEST(AccountEntry, EveryPickerCodeIsOneThePickerKnows)
+{
+    QList<int> codes;
+    for (int klasse : {1, 10, 11, 12, 13, 15, 18, 19, 20, 22, 24, 27, 30, 60, 62, 64, 71})
+        codes << TBuchungsRegeln::KlasseToAuswahlArt(klasse);
+    AuswahlLage l;
+    l.Einfach = true;
+    for (bool ausgabe : {true, false})
+        for (bool split : {true, false})
+            for (bool banking : {true, false})
+                for (bool ohne : {true, false}) {
+                    l.Ausgabe = ausgabe;
+                    l.Split = split;
+                    l.Banking = banking;
+                    l.OhneLieferanten = ohne;
+                    codes << AuswahlArt(l);
+                }
+    codes << 4 << 10;
+    for (int code : codes)
+        EXPECT_FALSE(KontoAuswahl::ArtBedingung(code).isEmpty()) << code;
 }
 
 TEST(AccountEntry, OpenItemsOfAPayment)
@@ -224,6 +251,42 @@ TEST(AccountEntry, PostingTextsAndVat)
     EXPECT_EQ(MwstText(MwstBetrag(1190.0, 19.0), 2, QStringLiteral("EUR")), QStringLiteral(" 190,00 €"));
     EXPECT_EQ(MwstText(MwstBetrag(107.0, 7.0), 3, QStringLiteral("CHF")), QStringLiteral(" 7,00 CHF"));
     EXPECT_EQ(MwstText(std::nullopt, 1, QStringLiteral("€")), QStringLiteral(" 0,00 €"));
+}
+
+class AccountEntryBooks : public BooksTest
+{
+};
+
+TEST_F(AccountEntryBooks, AccountRowsAndVatPresets)
+{
+    exec(QStringLiteral("UPDATE KONTEN SET USTVOR = 19, BUTEXT1 = 'Heizöl', RLPOS = 3 WHERE ONR = 1 AND KNR = 4100"));
+    std::optional<KontoZeile> k = LeseKonto(1, 4100);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->Onr, 1);
+    EXPECT_EQ(k->Klasse, 1);
+    EXPECT_EQ(k->Bez, QStringLiteral("Heizöl"));
+    EXPECT_TRUE(k->Umlagefaehig);
+    EXPECT_EQ(k->RlPos, 3);
+    EXPECT_EQ(k->UstVor, 19.0);
+    EXPECT_EQ(k->Texte.value(0), QStringLiteral("Heizöl"));
+    EXPECT_EQ(k->BankNr, -1);
+
+    k = LeseKonto(1, 1200);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->BankNr, 1);
+    EXPECT_EQ(k->RlPos, -1);
+    EXPECT_FALSE(k->Umlagefaehig);
+
+    k = LeseKonto(2, 98000); // a global account
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->Onr, 0);
+    EXPECT_EQ(k->Klasse, 30);
+    EXPECT_FALSE(LeseKonto(2, 4100)); // house 1's account is not house 2's
+
+    EXPECT_DOUBLE_EQ(MwstVorgabe(1, 4100, 19, Vars->MwstSatz), 19.0);
+    EXPECT_DOUBLE_EQ(MwstVorgabe(1, 100100, 0, Vars->MwstSatz), 19.0); // commercial resident at rate 1
+    EXPECT_DOUBLE_EQ(MwstVorgabe(1, 100200, 0, Vars->MwstSatz), 0.0);
+    EXPECT_EQ(MwstIndex(Vars->MwstSatz, MwstVorgabe(1, 100100, 0, Vars->MwstSatz)), 0);
 }
 
 } // namespace

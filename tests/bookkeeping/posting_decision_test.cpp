@@ -142,6 +142,7 @@ TEST(PostingDecision, TheFirstFailingCheckWins)
 
     b.Konten.Soll = seite(4001, 1);
     b.Konten.Split = false;
+    b.Text = QStringLiteral("Miete");
     e = entscheide(b, {mrNo});
     EXPECT_EQ(e.d.Fokus, BuchungsFeld::Datum);
     ASSERT_EQ(e.meldungen.size(), 1);
@@ -260,8 +261,9 @@ TEST(PostingDecision, SimpleViewPaymentDecision)
         b.Konten.Banking = f.banking;
         const Ergebnis e = entscheide(b, f.antworten);
         EXPECT_EQ(e.d.weg == Weg::Schreiben, f.ok) << f.fall;
-        if (f.ok)
+        if (f.ok) {
             EXPECT_EQ(e.d.Art, f.art) << f.fall;
+        }
         EXPECT_EQ(b.Konten.Art, f.art) << f.fall;
         EXPECT_EQ(e.meldungen, f.meldungen) << f.fall;
     }
@@ -306,8 +308,9 @@ TEST(PostingDecision, DoubleViewPaymentDecision)
         NeueBuchung b = mitOP(buchung(f.a, f.c), f.liste, f.fokus);
         const Ergebnis e = entscheide(b, f.antworten);
         EXPECT_EQ(e.d.weg == Weg::Schreiben, f.ok) << f.fall;
-        if (f.ok)
+        if (f.ok) {
             EXPECT_EQ(e.d.Art, f.art) << f.fall;
+        }
         EXPECT_EQ(e.meldungen, f.meldungen) << f.fall;
     }
 }
@@ -426,8 +429,9 @@ TEST(PostingDecision, SplitSumAndParts)
         const Ergebnis e = entscheide(b);
         EXPECT_EQ(e.d.weg == Weg::Schreiben, ok);
         EXPECT_EQ(e.meldungen, ok ? QStringList() : QStringList{summe});
-        if (ok)
+        if (ok) {
             EXPECT_EQ(e.d.Art, 7);
+        }
     }
 
     ScriptedPresenter p;

@@ -38,7 +38,7 @@ BuchungsEingabe doppelt(int a, int c, int hausArt = 0)
     BuchungsEingabe e;
     e.HausArt = hausArt;
     e.Soll = seite(knrVon(a), a, a == 20 ? 1 : -1);
-    e.Haben = seite(knrVon(c), c, c == 20 ? 1 : -1);
+    e.Haben = seite(knrVon(c) + (a == c ? 1 : 0), c, c == 20 ? 1 : -1);
     return e;
 }
 
