@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/share_columns.h"
 #include "foundation/tvars.h"
 
 #include <QMap>
@@ -17,22 +18,6 @@ namespace {
 int verwalterFilter()
 {
     return !Vars || Vars->AlleObjekteZeigen ? -1 : Vars->AktVerwalter;
-}
-
-/// "S1".."S99" and "GA1".."GA99": the only column names a share or fixed-charge number may reach.
-const QString* festeSpalte(const char* prefix, int n)
-{
-    static const auto build = [](const char* p) {
-        std::array<QString, 100> names;
-        for (int i = 1; i < 100; ++i)
-            names[size_t(i)] = QLatin1String(p) + QString::number(i);
-        return names;
-    };
-    static const std::array<QString, 100> s = build("S");
-    static const std::array<QString, 100> ga = build("GA");
-    if (n < 1 || n > 99)
-        return nullptr;
-    return qstrcmp(prefix, "S") == 0 ? &s[size_t(n)] : &ga[size_t(n)];
 }
 
 QString kontenFilterBedingung(int filter)

@@ -121,6 +121,8 @@ public:
     // Letting-management kinds (index 0..4).
     QStringList SevEinnahmeArten;
     QStringList SevAusgabeArten;
+    /// The owner-name search text of the letting dialog (filter of the contract lists).
+    QString SEVSuchText;
 
     /// The portal account id, descrambled from STATUS.WBZSONST1 when the portal feature is on.
     QString PortalKontoId;

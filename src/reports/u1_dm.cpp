@@ -213,6 +213,7 @@ TU1_DM::TU1_DM(TMain_DM& mainDM)
     setUpDisplayHandlers();
     setUpCalculatedFields();
     registerDatasets();
+    setUpSevDatasets();
 }
 
 TU1_DM::~TU1_DM()

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -148,6 +149,69 @@ private:
 
     TMain_DM& m_mainDM;
     QStringList m_registered;
+
+    // Letting management and household services (u1_dm_sev.cpp).
+    static db::Connection& sevConn(TMain_DM& dm);
+    void setUpSevDatasets();
+    [[nodiscard]] QString sevEigText(int onr, int eigNr, int enr) const;
+    [[nodiscard]] QString schluesselBez(int onr, int nr, bool bewohner) const;
+    [[nodiscard]] QString lieferantText(int liefKnr) const;
+    void sevAbstimmung(QueryDataset& ds, bool mindestgarantie);
+    void sevAbrMaster(QueryDataset& ds);
+
+public:
+    // --- Letting management for owners ---------------------------------------------------------------
+    QueryDataset SEVIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVStandardIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVSollGestIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVMietenIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVKAuszugIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVUebIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVLastIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVBuchenIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVUebMietUeberSchussIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVSammlerIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVSollstellungenIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVMUSollstellungenIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVAbrMasterIBDataSet{sevConn(m_mainDM)};
+    QueryDataset SEVAbrDetailIBQuery{sevConn(m_mainDM)};
+    QueryDataset AbstimmGarantiemieteIBQuery{sevConn(m_mainDM)};
+    QueryDataset AbstimmMindestmietgarantieIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVEigNameIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVEigNameEBezIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVEigAdrIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVGetSEVKNR_EigentuemerIBQuery{sevConn(m_mainDM)};
+    QueryDataset SEVSollstellungCheckIBQuery{sevConn(m_mainDM)};
+
+    // --- Household services (§35a) -------------------------------------------------------------------
+    QueryDataset HDBuchBewIBQuery{sevConn(m_mainDM)};
+    QueryDataset HDBuchEigIBQuery{sevConn(m_mainDM)};
+    QueryDataset HDJournalIBQuery{sevConn(m_mainDM)};
+    QueryDataset UschlBezIBQuery{sevConn(m_mainDM)};
+    QueryDataset LiefAdrIBQuery{sevConn(m_mainDM)};
+
+    /// Minimum surplus of the contract filter; -1 filters by the owner name (`TVars.SEVSuchText`).
+    double MinUeberschuss = -1;
+    /// The contracts chosen for a statement run: house in three digits + "->" + GetSEVEigName's text.
+    QStringList SEVAuswahl;
+    /// The execution date of the direct-debit run in progress (the filter of LastSchrIBQuery).
+    QDate LastschriftDatum;
+
+    /// Applies the record filters of the contract datasets again after MinUeberschuss, the search
+    /// text or SEVAuswahl changed.
+    void RefilterSEV();
+
+    /// Account display text of the contract + " " + owner name + " " + first name + ", " + unit.
+    void GetSEVEigName(int onr, int sevKnr, QString& text) const;
+    /// The letting contract (owner account + 100000) that takes the house money of owner account
+    /// `knr` at `datum`; 0 when the account is no owner account, there is no such contract, the date
+    /// lies outside it or the house money is not taken from the owner (`HGWEG` other than 0).
+    [[nodiscard]] int GetSEVKontoAtDate(int onr, int knr, const QDate& datum) const;
+    /// False exactly for an owner account (above 200000) whose unit has a letting contract that does
+    /// not leave the house money with the owner (`HGWEG` other than 1); `ueberspringen` passes all.
+    [[nodiscard]] bool CheckSEVHausgeld(int onr, int knr, bool ueberspringen) const;
+    /// Operating or heating costs (cost kind below 3), a heating account or one with a heating share.
+    [[nodiscard]] bool IsUmlageKonto(int onr, int knr) const;
 };
 
 /// The one instance, created by the program block after `Main_DM` (and by test fixtures).
