@@ -3,7 +3,7 @@
 // and the payments ask.
 #include "reports/u1_dm_sev.h"
 
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 #include "reports/u1_dm.h"
 
 #include "foundation/db/connection.h"

@@ -2,6 +2,7 @@
 // what starts from zero, and a copy that fails half-way leaving nothing.
 #include "house_fixture.h"
 
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "mainwindow/main_selection.h"
@@ -128,7 +129,7 @@ protected:
         for (const QString& s : sql)
             exec(s.arg(onr));
         mainConn().commitRetaining();
-        Vars->AktObjekt = onr;
+        Vars->Auswahl().Aendern({.objekt = onr});
     }
     bool kopieren(int nummer, const std::function<void(THStammDlg&)>& imDialog)
     {

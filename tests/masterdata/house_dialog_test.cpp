@@ -2,6 +2,7 @@
 // them, a kind-1 house, the sample houses, free-field captions, and pictures of every page.
 #include "house_fixture.h"
 
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
 #include "mainwindow/main_selection.h"
@@ -182,7 +183,7 @@ TEST_F(EditHouseTest, SampleHouseIsSetBackOnceAndEmptyCaptionsAreBlanks)
     haus(999, 2, QStringLiteral("Muster-Miet/WEG Haus"));
     exec(QStringLiteral("UPDATE OBJEKTE SET OSTRASSE = 'Schloßallee 21', OPLZORT = '80100 München' WHERE ONR = 999"));
     mainConn().commitRetaining();
-    Vars->AktObjekt = 999;
+    Vars->Auswahl().Aendern({.objekt = 999});
     const auto bearbeiten = [](const std::function<void(THStammDlg&)>& schritt) {
         ModalDriver driver;
         driver.then<THStammDlg>([schritt](THStammDlg& dlg) {
@@ -221,7 +222,7 @@ TEST_F(EditHouseTest, PagesOfAKindTwoHouse)
     exec(QStringLiteral("INSERT INTO VORAUSZ (ONR, BEZ, KKLASSE, SOLL, MONAT, PRIOR, KNR) VALUES (30, 'Betriebskosten', 11, 1, 1, 2, "
                         "60010)"));
     mainConn().commitRetaining();
-    Vars->AktObjekt = 30;
+    Vars->Auswahl().Aendern({.objekt = 30});
     AktHausArt = 2;
     THStammDlg dlg;
     ASSERT_TRUE(dlg.Oeffnen(30));

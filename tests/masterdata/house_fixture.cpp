@@ -1,5 +1,6 @@
 #include "house_fixture.h"
 
+#include "foundation/haus_auswahl.h"
 #include "foundation/db/connection.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/num_aus_dlg.h"
@@ -34,7 +35,7 @@ void HouseTest::SetUp()
         haus(1, 0, QStringLiteral("Erstes Haus"));
         mainConn().commitRetaining();
     }
-    Vars->AktObjekt = 1;
+    Vars->Auswahl().Aendern({.objekt = 1});
 }
 
 void HouseTest::TearDown()

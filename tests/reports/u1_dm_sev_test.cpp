@@ -3,8 +3,9 @@
 // rents and the statement master with its salutations.
 #include "reports_fixture.h"
 
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
-#include "reports/dataset_registry.h"
+#include "foundation/datasets/dataset_registry.h"
 #include "reports/u1_dm.h"
 #include "reports/u1_dm_sev.h"
 
@@ -202,7 +203,7 @@ TEST_F(U1SevTest, LedgerDisplayRules)
 
 TEST_F(U1SevTest, HouseholdServices)
 {
-    Vars->AktObjekt = 8;
+    Vars->Auswahl().Aendern({.objekt = 8});
     const char* sql[] = {
         "insert into BUSCHLU (LFDNR, NR, ONR, BEZ) values (9001, 1, 8, 'Wohnfläche')",
         "insert into BUSCHLU (LFDNR, NR, ONR, BEZ) values (9002, 2, 8, 'Personen')",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookkeeping/dataset_table_model.h"
+#include "foundation/datasets/dataset_table_model.h"
 
 #include <QDialog>
 
