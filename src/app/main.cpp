@@ -1,6 +1,8 @@
 // The program block: creates the long-lived objects in their fixed order and runs the event loop.
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "bookkeeping/ui/slev_zeig_form.h"
+#include "bookkeeping/ui/w_datum_dlg.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
 #include "foundation/keychain_secret_store.h"
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
     HausAuswDlg = new THausAuswDlg(&mainWindow);
     KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
     FileCtrls = new TFileCtrls(&mainWindow);
+    WDatumDlg = new TWDatumDlg(&mainWindow);
+    InstallSammlerLoeschenFrage(*DM_2, &mainWindow);
     auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
     QRDPrWasDlg = reportSelection.get();
     reports::installReportDesigner();
@@ -115,6 +119,9 @@ int main(int argc, char** argv)
     KtoAuswDlg = nullptr;
     delete FileCtrls;
     FileCtrls = nullptr;
+    delete WDatumDlg;
+    WDatumDlg = nullptr;
+    DM_2->SammlerLoeschenFrage = nullptr;
     DM_2 = nullptr;
     QRDPrWasDlg = nullptr;
     reportSelection.reset();
