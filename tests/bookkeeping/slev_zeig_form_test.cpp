@@ -405,9 +405,10 @@ TEST_F(SlevZeigFormTest, Screenshots)
     hd.BetragText = QStringLiteral("500,00 €");
     hd.Betrag = 500;
     hd.CheckBoxAK3->setChecked(true);
-    hd.BetragEdit[3]->setText(QStringLiteral("100"));
     hd.TextCBox[3]->setEditText(QStringLiteral("Gartenpflege"));
+    hd.BMwstCBox3->setCurrentIndex(0);
     hd.Vorbereiten();
+    hd.BetragEdit[3]->setText(QStringLiteral("100"));
     hd.ArbeitVerlassen(3);
     save(hd, QStringLiteral("hd_betrag_edit"));
 

@@ -27,6 +27,7 @@ TBelNrDlg::TBelNrDlg(QWidget* parent) : QDialog(parent)
     BelNrEdit->SetDisplayFormat(QStringLiteral(",0;-,0"));
     form->addRow(new QLabel(QStringLiteral("Neue Beleg-Nr.:"), this), BelNrEdit);
     root->addLayout(form);
+    root->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

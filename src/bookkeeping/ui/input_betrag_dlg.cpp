@@ -26,6 +26,7 @@ TInputBetragDlg::TInputBetragDlg(QWidget* parent) : QDialog(parent)
     BetragEdit->SetDisplayFormat(QStringLiteral(",0.00"));
     form->addRow(BetragLabel, BetragEdit);
     root->addLayout(form);
+    root->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     SpeichernBtn = AddDialogButton(this, buttons, QStringLiteral("&Speichern"), QStringLiteral("SpeichernBtn"),

@@ -31,6 +31,7 @@ TOnlSplitEdDlg::TOnlSplitEdDlg(QWidget* parent) : QDialog(parent)
     auto* summen = new QGridLayout;
     buildSummen(summen);
     root->addLayout(summen);
+    root->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     SpeichernBtn = AddDialogButton(this, buttons, QStringLiteral("&Speichern"), QStringLiteral("SpeichernBtn"),

@@ -36,6 +36,7 @@ TSLEVEditDlg::TSLEVEditDlg(QWidget* parent) : QDialog(parent)
     root->addWidget(new QLabel(QStringLiteral("Hinweis: Wenn Sie den Sammler mit falschem Datum oder Beleg-Nr.\n"
                                               "gebucht haben, können Sie Datum und Beleg-Nr. berichtigen."),
                                this));
+    root->addStretch(1);
     QPushButton* speichern = AddSaveCancelRow(this, root);
     connect(speichern, &QPushButton::clicked, this, &TSLEVEditDlg::SpeichernClick);
     ApplyLookAndFeel(this);

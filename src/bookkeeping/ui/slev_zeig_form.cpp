@@ -254,6 +254,7 @@ void TSLEVZeigForm::anzeigen()
     U1_DM->ZeigSammelLEVIBQuery.setDisplayFormat(QStringLiteral("BETRAG"), QStringLiteral("#,##0.00"));
     m_sammlerModel.load(U1_DM->ZeigSammelLEVIBQuery);
     m_inhaltModel.load(inhalt);
+    m_inhaltGrid->setColumnVisible(QStringLiteral("BNR"), false);
     m_inhaltGrid->goToFirstRow();
     if (Bnr >= 0)
         m_inhaltGrid->locate(QStringLiteral("BNR"), QVariant(qlonglong(Bnr)));

@@ -51,6 +51,7 @@ TWDatumDlg::TWDatumDlg(QWidget* parent) : QDialog(parent)
                                 "(Nur erforderlich, wenn die Buchung außerhalb des NK-Abrechnungszeitraums",
                                 "gebucht wird, jedoch im NK-Abrechnungszeitraum abgerechnet werden muss.)"})
         root->addWidget(new QLabel(QString::fromUtf8(hinweis), this));
+    root->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
