@@ -1,6 +1,9 @@
 // The program block: creates the long-lived objects (the global ones through GlobalObjects) and runs the
 // event loop.
+#include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "bookkeeping/ui/slev_zeig_form.h"
+#include "bookkeeping/ui/w_datum_dlg.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
 #include "foundation/keychain_secret_store.h"
@@ -72,6 +75,8 @@ int main(int argc, char** argv)
     HausAuswDlg = new THausAuswDlg(&mainWindow);
     KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
     FileCtrls = new TFileCtrls(&mainWindow);
+    WDatumDlg = new TWDatumDlg(&mainWindow);
+    InstallSammlerLoeschenFrage(*DM_2, &mainWindow);
     auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
     QRDPrWasDlg = reportSelection.get();
     reports::installReportDesigner();
@@ -103,6 +108,10 @@ int main(int argc, char** argv)
     KtoAuswDlg = nullptr;
     delete FileCtrls;
     FileCtrls = nullptr;
+    delete WDatumDlg;
+    WDatumDlg = nullptr;
+    if (DM_2)
+        DM_2->SammlerLoeschenFrage = nullptr;
     QRDPrWasDlg = nullptr;
     reportSelection.reset();
     globals.reset();

@@ -357,7 +357,6 @@ void TDM_2::loeschSchritt(const QString& sql, std::initializer_list<std::pair<co
     for (const auto& [name, wert] : werte)
         q.bind(QLatin1String(name), wert);
     q.exec();
-    conn().commitRetaining();
 }
 
 void TDM_2::loescheOffenenPosten(int opNr)
@@ -368,19 +367,21 @@ void TDM_2::loescheOffenenPosten(int opNr)
 
 /// A payment goes with its item when the user says so; otherwise its amount goes back to the item,
 /// the exact inverse of the writer's rule.
-void TDM_2::loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still)
+bool TDM_2::loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still)
 {
     if (!still) {
         if (artSoll == 71 && artHaben == 20) {
+            // "Nein" deletes nothing, so the caller must not refresh as after a deletion.
             if (MsgDlg(QStringLiteral("Wollen Sie alle dazugehörigen Sollstellungen und Zahlungen löschen? Klicken Sie auf \"Ja\" wenn die "
                                       "Positionen gelöscht oder auf \"Nein\" wenn nichts gelöscht werden soll."),
-                       mtConfirmation, 0, mbYesNo) == mrYes)
-                loescheOffenenPosten(opNr);
-            return;
+                       mtConfirmation, 0, mbYesNo) != mrYes)
+                return false;
+            loescheOffenenPosten(opNr);
+            return true;
         }
         if (MsgDlg(QStringLiteral("Dazugehörigen OP auch löschen?"), mtConfirmation, 0, mbYesNo) == mrYes) {
             loescheOffenenPosten(opNr);
-            return;
+            return true;
         }
     }
     db::Connection& c = conn();
@@ -405,7 +406,7 @@ void TDM_2::loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money b
     h.close();
     if (postenBetrag.isZero() && kopfBetrag.isZero()) {
         loescheOffenenPosten(opNr);
-        return;
+        return true;
     }
 
     const bool negiert = KontoKlasse::Debitor(artSoll) || KontoKlasse::Kreditor(artHaben);
@@ -438,9 +439,24 @@ void TDM_2::loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money b
                       {{"OPNR", int64_t(opNr)}});
         loeschSchritt(QStringLiteral("UPDATE SPLITBUCH SET OPBETRAG = BETRAG WHERE BNR = :BNR"), {{"BNR", int64_t(opNr)}});
     }
+    return true;
 }
 
 bool TDM_2::DeleteBuchung(int nummer, bool sammler, Money betrag, bool still)
+{
+    db::Connection& c = conn();
+    try {
+        const bool geloescht = DeleteBuchungInEinheit(nummer, sammler, betrag, still);
+        if (geloescht)
+            c.commitRetaining();
+        return geloescht;
+    } catch (...) {
+        c.rollbackRetaining();
+        throw;
+    }
+}
+
+bool TDM_2::DeleteBuchungInEinheit(int nummer, bool sammler, Money betrag, bool still)
 {
     db::Connection& c = conn();
     if (sammler) {
@@ -459,7 +475,6 @@ bool TDM_2::DeleteBuchung(int nummer, bool sammler, Money betrag, bool still)
         loeschSchritt(QStringLiteral("DELETE FROM SLEVBUCH WHERE OPNR = :OPNR"), {{"OPNR", int64_t(opNr)}});
         if (nummer != opNr)
             loeschSchritt(QStringLiteral("DELETE FROM SLEVBUCH WHERE OPNR = :OPNR"), {{"OPNR", int64_t(nummer)}});
-        c.commitRetaining();
         return true;
     }
 
@@ -522,15 +537,16 @@ bool TDM_2::DeleteBuchung(int nummer, bool sammler, Money betrag, bool still)
 
     if (istOP && offen) {
         loescheOffenenPosten(opNr);
-    } else if (!istOP) {
-        if ((artSoll == 71 && artHaben == 20) || !split)
-            loeschSchritt(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = :BNR"), {{"BNR", int64_t(nummer)}});
-        else
-            loeschSchritt(QStringLiteral("DELETE FROM SPLITBUCH WHERE BNR = :BNR"), {{"BNR", int64_t(splitNr)}});
-    } else {
-        loescheZahlung(nummer, opNr, artSoll, artHaben, betrag, still);
+        return true;
     }
-    c.commitRetaining();
+    if (istOP)
+        return loescheZahlung(nummer, opNr, artSoll, artHaben, betrag, still);
+    // A plain posting goes itself; a split head it carries goes with the last posting of that split,
+    // so no head is left without parts and no part without its head.
+    loeschSchritt(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = :BNR"), {{"BNR", int64_t(nummer)}});
+    if (split)
+        loeschSchritt(QStringLiteral("DELETE FROM SPLITBUCH WHERE BNR = :BNR AND NOT EXISTS (SELECT 1 FROM BUCHUNG WHERE SPLITNR = :BNR)"),
+                      {{"BNR", int64_t(splitNr)}});
     return true;
 }
 

@@ -153,8 +153,12 @@ public:
     /// Deletes a posting, an open item with its payments, a payment (giving its amount back to the
     /// item) or, with `sammler`, a whole collector. Asks first unless `still`; refuses a collector's
     /// part and (unless `still`) an opening value. `betrag` is the amount as the caller shows it.
-    /// Every statement is committed (retaining) on its own. True when the deletion went ahead.
+    /// One unit of work: committed (retaining) once at the end; an error rolls the whole deletion
+    /// back (retaining) and reaches the caller. True when the deletion went ahead.
     bool DeleteBuchung(int nummer, bool sammler, Money betrag, bool still);
+    /// The same deletion inside the caller's unit of work (a change that deletes and rewrites a
+    /// posting): it neither commits nor rolls back; errors reach the caller, who rolls back.
+    bool DeleteBuchungInEinheit(int nummer, bool sammler, Money betrag, bool still);
     /// Shows a collector for deletion (its viewer in deletion mode); true when the user chose to
     /// delete it. Without it no collector is deleted unless silently.
     std::function<bool(int lbnr)> SammlerLoeschenFrage;
@@ -251,10 +255,11 @@ public:
 private:
     void setUpDatasets();
     db::Connection& conn();
-    /// Runs one statement of a deletion and commits it (retaining).
+    /// Runs one statement of a deletion in the shared transaction (the deletion commits once).
     void loeschSchritt(const QString& sql, std::initializer_list<std::pair<const char*, db::DbValue>> werte);
     void loescheOffenenPosten(int opNr);
-    void loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still);
+    /// False when the user chose to delete nothing.
+    bool loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money betrag, bool still);
     TMain_DM& m_mainDM;
     QStringList m_registered;
 };

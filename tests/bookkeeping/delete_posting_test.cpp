@@ -11,10 +11,19 @@ namespace {
 class DeletePostingTest : public BooksTest
 {
 protected:
-    /// The deletion commits each step, so every test leaves the database empty again.
+    /// The deletion commits, so every test leaves the database empty again.
     void TearDown() override
     {
         mainConn().rollback();
+        mainConn().clearStatementCache();
+        for (const char* ddl : {"DROP TRIGGER KOVARO_TEST_LOESCHFEHLER", "DROP EXCEPTION KOVARO_TEST_FEHLER"}) {
+            try {
+                exec(QString::fromLatin1(ddl));
+                mainConn().commit();
+            } catch (const std::exception&) {
+                mainConn().rollback();
+            }
+        }
         for (const char* sql : {"DELETE FROM BUCHZAHL", "DELETE FROM SLEVBUCH", "DELETE FROM SPLITBUCH", "DELETE FROM BUCHUNG",
                                 "DELETE FROM OBJEKTE WHERE ONR > 0", "DELETE FROM VERWALTER", "DELETE FROM LIEFERAN", "DELETE FROM KONTEN", "DELETE FROM BANKEN"})
             exec(QString::fromLatin1(sql));
@@ -76,8 +85,10 @@ TEST_F(DeletePostingTest, OpenItemGoesWithItsPayments)
     const int zahlung = post(1, 70001, 71, 1200, 20, "119", 5, &rechnung, -1, 1);
     messages->answer(mrYes);
     messages->answer(mrNo);
-    EXPECT_TRUE(del(zahlung, "119"));
+    EXPECT_FALSE(del(zahlung, "119")) << "nothing was deleted, so the caller must not refresh as after a deletion";
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 2);
+    EXPECT_EQ(opBetrag(rechnung), QStringLiteral("0.00"));
+    EXPECT_BALANCES_RIGHT();
     messages->answer(mrYes);
     messages->answer(mrYes);
     EXPECT_TRUE(del(zahlung, "119"));
@@ -169,6 +180,97 @@ TEST_F(DeletePostingTest, RefusalsAndCollectors)
     dm2().SammlerLoeschenFrage = nullptr;
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SLEVBUCH")), 0);
+    EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(DeletePostingTest, PlainPostingWithASplitNumberGoesItselfAndTheHeadWithTheLastOne)
+{
+    const int a = post(1, 4000, 1, 1200, 20, "70", 1, nullptr, -1, 1);
+    const int b = post(1, 4000, 1, 1200, 20, "30", 1, nullptr, -1, 1);
+    exec(QStringLiteral("INSERT INTO SPLITBUCH (BNR, BETRAG, OPBETRAG) VALUES (%1, 100, 100)").arg(a));
+    exec(QStringLiteral("UPDATE BUCHUNG SET SPLITNR = %1 WHERE BNR IN (%1, %2)").arg(a).arg(b));
+
+    messages->answer(mrYes);
+    EXPECT_TRUE(del(a, "70"));
+    EXPECT_TRUE(messages->texts().value(0).startsWith(QStringLiteral("Buchung \n\n")));
+    EXPECT_EQ(count(QStringLiteral("BNR = %1").arg(a)), 0);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SPLITBUCH WHERE BNR = %1").arg(a)), 1) << "the other part still needs its head";
+    EXPECT_BALANCES_RIGHT();
+
+    EXPECT_TRUE(del(b, "30", true));
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SPLITBUCH")), 0);
+    EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(DeletePostingTest, PaymentOfAGeneralDebitSplitAndOfASingleItemByTheDefaultAnswer)
+{
+    // A debtor split of two parts paid twice: deleting one payment removes both and opens both parts.
+    dm2().SplitModus = 1;
+    dm2().SplitBetrag = m("300");
+    int split = -1;
+    const int erster = post(1, 100100, 60, 60000, 10, "200", 7, &split);
+    post(1, 100100, 60, 8000, 19, "100", 7, &split);
+    dm2().SplitModus = 1;
+    const int zahlung = post(1, 1200, 20, 100100, 60, "120", 5, &split, 1);
+    post(1, 1200, 20, 100100, 60, "30", 5, &split, 1);
+    dm2().SplitModus = 0;
+    exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 50 WHERE BNR = %1").arg(erster));
+    EXPECT_EQ(text(QStringLiteral("SELECT OPBETRAG FROM SPLITBUCH WHERE BNR = %1").arg(split)), QStringLiteral("150.00"));
+
+    messages->answer(mrYes); // really delete
+    messages->answer(mrNo);  // not the item
+    EXPECT_TRUE(del(zahlung, "120"));
+    EXPECT_EQ(count(QStringLiteral("OPNR = %1 AND OPBETRAG IS NULL").arg(split)), 0);
+    EXPECT_EQ(opBetrag(erster), QStringLiteral("200.00"));
+    EXPECT_EQ(opBetrag(erster + 1), QStringLiteral("100.00"));
+    EXPECT_EQ(text(QStringLiteral("SELECT OPBETRAG FROM SPLITBUCH WHERE BNR = %1").arg(split)), QStringLiteral("300.00"));
+    EXPECT_BALANCES_RIGHT();
+
+    // "Dazugehörigen OP auch löschen?" answered Yes takes the item and every payment of it.
+    int item = -1;
+    post(1, 100200, 60, 60000, 10, "80", 7, &item);
+    const int teil = post(1, 1200, 20, 100200, 60, "50", 5, &item, 1);
+    messages->answer(mrYes);
+    messages->answer(mrYes);
+    EXPECT_TRUE(del(teil, "50"));
+    EXPECT_EQ(count(QStringLiteral("OPNR = %1").arg(item)), 0);
+    EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(DeletePostingTest, AnErrorHalfWayLeavesTheBooksAsTheyWere)
+{
+    int item = -1;
+    post(1, 100200, 60, 60000, 10, "250", 7, &item);
+    const int zahlung = post(1, 1200, 20, 100200, 60, "100", 5, &item, 1);
+    exec(QStringLiteral("UPDATE BUCHUNG SET TEXT = 'Fehler' WHERE BNR = %1").arg(zahlung));
+    // The payment's row is the last statement of its deletion: the item has been raised before.
+    exec(QStringLiteral("CREATE EXCEPTION KOVARO_TEST_FEHLER 'Testfehler'"));
+    exec(QStringLiteral("CREATE TRIGGER KOVARO_TEST_LOESCHFEHLER FOR BUCHUNG BEFORE DELETE POSITION 99 AS "
+                        "BEGIN IF (OLD.TEXT = 'Fehler') THEN EXCEPTION KOVARO_TEST_FEHLER; END"));
+    mainConn().commit();
+    const QStringList vorher = column(QStringLiteral("SELECT BNR || ' ' || COALESCE(OPBETRAG, 'NULL') FROM BUCHUNG ORDER BY BNR"));
+
+    EXPECT_ANY_THROW(del(zahlung, "100", true));
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || COALESCE(OPBETRAG, 'NULL') FROM BUCHUNG ORDER BY BNR")), vorher);
+    EXPECT_EQ(opBetrag(item), QStringLiteral("150.00"));
+    EXPECT_BALANCES_RIGHT();
+
+    // An open item with its payment: the head and the payments stay when its last row fails.
+    EXPECT_ANY_THROW(del(item, "250", true));
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || COALESCE(OPBETRAG, 'NULL') FROM BUCHUNG ORDER BY BNR")), vorher);
+    EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(DeletePostingTest, InsideTheCallersUnitNothingIsCommitted)
+{
+    int item = -1;
+    post(1, 100200, 60, 60000, 10, "250", 7, &item);
+    mainConn().commitRetaining();
+    EXPECT_TRUE(dm2().DeleteBuchungInEinheit(item, false, m("250"), true));
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    mainConn().rollbackRetaining();
+    EXPECT_EQ(count(QStringLiteral("BNR = %1").arg(item)), 1) << "the caller's rollback brings the item back";
     EXPECT_BALANCES_RIGHT();
 }
 
