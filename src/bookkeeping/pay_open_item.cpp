@@ -806,11 +806,14 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
         zurueck();
         throw;
     }
-    if (gebucht)
-        c.commitRetaining();
-    else
+    if (!gebucht) {
         zurueck();
-    return gebucht;
+        return false;
+    }
+    c.commitRetaining();
+    if (!ctx.Online && ein.NachBuchung)
+        ein.NachBuchung();
+    return true;
 }
 
 } // namespace kovaro

@@ -121,6 +121,9 @@ struct SollManuellEingaben
     std::function<bool(int lbnr, int& kauszugNr, int& blatt)> SammlerPruefen;
     UeberzahlungFrage Ueberzahlung;
     ProgressReporter* Fortschritt = nullptr;
+    /// After a payment was committed outside the online-banking module: the page refreshes the
+    /// bank balance and the history and reopens its list on the following row.
+    std::function<void()> NachBuchung;
 };
 
 /// A manual payment (mode 1), an offset of credits (2) or the conversion of a credit into advance

@@ -323,7 +323,7 @@ bool PaymentReceipt::VerrechnungAuswaehlen(bool meldenWennLeer)
 {
     if (Liste.isEmpty()) {
         if (meldenWennLeer)
-            MsgDlg(QStringLiteral("Es gibt keine Sollstellungen (OP) die verrechnet werden können."), mtInformation, 0, mbOK);
+            MsgDlg(QStringLiteral("Es gibt keine Sollstellungen (OP), die verrechnet werden können."), mtInformation, 0, mbOK);
         AuswahlGeaendert();
         return false;
     }
@@ -427,7 +427,7 @@ bool PaymentReceipt::Pruefen(const QString& belegNrText, const QString& kauszugN
         blatt = b;
     }
     ErgebnisSeite = AktiveSeite;
-    ErgebnisText = TextSichtbar ? Text.trimmed() : Text.trimmed();
+    ErgebnisText = Text.trimmed();
     return true;
 }
 

@@ -417,6 +417,56 @@ TEST_F(PaymentAllocationTest, CreditsConvertedIntoAdvancePayments)
     EXPECT_BOOKS_RIGHT();
 }
 
+TEST_F(PaymentAllocationTest, EntryFormAccountsListsAndOnlineResults)
+{
+    // Mode 1 takes the entry form's accounts and value date; the online caller gets text and
+    // counter account back.
+    const int item = ziel(1, 100100, "100");
+    ctx->KSoll = 1210, ctx->ArtSoll = 20, ctx->BankSoll = 2;
+    ctx->KHaben = 100100, ctx->ArtHaben = 60;
+    ctx->WDatum = kHeute.addDays(1);
+    ctx->Online = true;
+    SammlerZaehler sammler;
+    int bankKonto = -1;
+    const int bnr = PayOpenItem(*ctx, row(item), 2, 1, sammler, QStringLiteral("Soll Miete März"), m("100"), kHeute, bankKonto);
+    EXPECT_EQ(text(QStringLiteral("SELECT KSOLL || ' ' || BANKNRSOLL || ' ' || KHABEN || ' ' || WDATUM || ' ' || TEXT FROM BUCHUNG WHERE BNR = %1")
+                       .arg(bnr)),
+              QStringLiteral("1210 2 100100 2024-03-16 Miete März"));
+    EXPECT_EQ(op(item), QStringLiteral("0.00"));
+    EXPECT_EQ(ctx->OnlineText, QStringLiteral("Miete März"));
+    EXPECT_EQ(ctx->OnlineGegenkonto, 100100);
+    EXPECT_BOOKS_RIGHT();
+
+    // Outside the module the payment goes into the dialog's lists, and the page refreshes after
+    // the commit.
+    ctx->Online = false;
+    const int s = split(1, 100200, {"80", "0", "20"}, "Miete April");
+    QList<int> neu;
+    int nachher = 0;
+    ctx->NeueBuchung = [&](int b, int onr) {
+        EXPECT_EQ(onr, 1);
+        neu << b;
+    };
+    SollManuellEingaben e = eingaben([](PaymentReceipt& pr) {
+        pr.AktiveSeite = PaymentReceipt::Einzeln;
+        EXPECT_EQ(Vars->ZahlartKonten[3], 60020);
+    });
+    e.NachBuchung = [&] { ++nachher; };
+    ASSERT_TRUE(BookSollManuell(*ctx, row(s), 1, e));
+    EXPECT_EQ(neu, QList<int>{int(num(QStringLiteral("SELECT BNR FROM BUCHUNG WHERE OPNR = %1 AND OPBETRAG IS NULL").arg(s)))});
+    EXPECT_EQ(nachher, 1);
+
+    // The entry form's split grid from an open split item.
+    const int offen = split(1, 100200, {"80", "0", "20"}, "Miete Mai");
+    const QList<SplitGridZeile> grid = FillSplitGridFromOpenItem(mainConn(), *Vars, offen);
+    ASSERT_EQ(grid.size(), 2);
+    EXPECT_EQ(grid[1].Haus, QStringLiteral("001"));
+    EXPECT_EQ(grid[1].Konto, 100200);
+    EXPECT_EQ(grid[1].Text, QStringLiteral("Miete Mai"));
+    EXPECT_EQ(grid[1].Mwst, QStringLiteral("0,00%"));
+    EXPECT_EQ(grid[1].Betrag, QStringLiteral("20,00"));
+}
+
 TEST(PaymentSlots, SlotsOfAccountsAndTheOffsetAllocation)
 {
     for (const auto& [knr, slot] : std::vector<std::pair<int, int>>{

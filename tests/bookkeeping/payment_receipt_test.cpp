@@ -288,7 +288,7 @@ TEST_F(PaymentReceiptTest, OffsetSelectionAndBankSwitch)
                                                        "Überzahlung und Sollstellung an."));
     pr.Liste.clear();
     EXPECT_FALSE(pr.VerrechnungAuswaehlen(true));
-    EXPECT_EQ(messages->texts().last(), QStringLiteral("Es gibt keine Sollstellungen (OP) die verrechnet werden können."));
+    EXPECT_EQ(messages->texts().last(), QStringLiteral("Es gibt keine Sollstellungen (OP), die verrechnet werden können."));
 
     // A bank switch keeps the statement numbers of the bank left.
     dm2().MitKAuszugNr = true;
