@@ -356,6 +356,10 @@ int PayOpenItem(PaymentContext& ctx, const OffenerPosten& row, int bank, int mod
         Query kopf(c, QStringLiteral("DELETE FROM SPLITBUCH WHERE BNR = :BNR"));
         kopf.bind("BNR", row.SPLITNR).exec();
     } else {
+        // A share without a part would leave the head and its parts apart.
+        for (int n = 1; n <= 8; ++n)
+            if (!OPTeile[n].Zahlung.isZero() && OPTeile[n].BNR == 0)
+                throw std::logic_error("Zahlung auf eine Zahlungsart ohne offenen Teil der Sollstellung.");
         b.Art = 5;
         b.MwstOP = 0, b.KnrOP = 0, b.ArtOP = 0;
         b.Mwst = 0;
@@ -466,7 +470,7 @@ QList<int> PaySeveralOpenItems(PaymentContext& ctx, const QList<int>& bnrs, cons
                 OPTeile[1].Zahlung += ueber;
             } else {
                 const std::optional<int> slot = frage ? frage(UeberzahlungsZiele(OPTeile, ctx.vars(), row.ONR), ueber) : std::nullopt;
-                if (slot && *slot >= 1 && *slot <= 8) {
+                if (slot && *slot >= 1 && *slot <= 8 && OPTeile[*slot].BNR != 0) {
                     OPTeile[*slot].Zahlung += ueber;
                     betrag += ueber;
                 } else {

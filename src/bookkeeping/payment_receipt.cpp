@@ -162,10 +162,10 @@ void PaymentReceipt::Vorbereiten()
         m_teile[1].Zahlung = OnlineBetrag;
 
     if (!Gn && !Online && Aktion != 0 && betragOf(Zahlung) - betragOf(OPBetrag) >= Money::fromCents(1)) {
+        // A split item's parts each get their open amount: slot 1 may have no part to take it all.
         Zahlung = OPBetrag;
-        m_teile[1].Zahlung = OPBetrag;
-        for (int n = 2; n <= 8; ++n)
-            m_teile[n].Zahlung = Money();
+        for (int n = 1; n <= 8; ++n)
+            m_teile[n].Zahlung = Split ? m_teile[n].OPBetrag : (n == 1 ? OPBetrag : Money());
     }
     // The online amount is spread by priority as soon as it differs from the open amount.
     if (Online && !Gn && betragOf(betragOf(OnlineBetrag) - betragOf(OPBetrag)) > Money::fromCents(1)) {

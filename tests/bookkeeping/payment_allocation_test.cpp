@@ -177,6 +177,16 @@ TEST_F(PaymentAllocationTest, OverpaymentOfASplitItemAmongSeveral)
     EXPECT_EQ(splitOp(zweites), QStringLiteral("0.00"));
     EXPECT_EQ(zahlungen(zweites), QStringList{"5-100.00 Miete"});
     EXPECT_BOOKS_RIGHT();
+
+    // A payment kind the item has no part of takes no share: nothing is written.
+    const int drittes = split(1, 100200, {"80", "0", "20"});
+    LoadSplitParts(mainConn(), OPTeile, drittes);
+    OPTeile[2].Zahlung = m("5");
+    const int64_t vorher = anzahl(QStringLiteral("1 = 1"));
+    SammlerZaehler sammler;
+    EXPECT_THROW(PayOpenItem(*ctx, row(drittes), 1, 2, sammler, QString(), m("105"), kHeute, bankKonto), std::logic_error);
+    EXPECT_EQ(anzahl(QStringLiteral("1 = 1")), vorher);
+    EXPECT_EQ(dm2().SplitModus, 0);
 }
 
 TEST_F(PaymentAllocationTest, CashBasisReplacesTheSupplierInvoice)

@@ -111,6 +111,14 @@ protected:
 TEST_F(PaymentReceiptTest, SlotRowsRecalculationAndOverpaymentChecks)
 {
     const int item = split(1, 100200, {"70", "30"});
+    // A preset payment above the open amount is brought back to it, each part its own.
+    PaymentReceipt hoch = modell(item);
+    hoch.Zahlung = m("150");
+    OPTeile[1].Zahlung = m("150");
+    hoch.Vorbereiten();
+    EXPECT_EQ(hoch.Zahlung, m("100"));
+    EXPECT_EQ(OPTeile.Zahlungen(), betraege({"70", "30"}));
+
     PaymentReceipt pr = modell(item);
     pr.Vorbereiten();
     EXPECT_TRUE(pr.SeiteEinzeln);
