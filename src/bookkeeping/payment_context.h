@@ -1,0 +1,101 @@
+#pragma once
+
+#include "foundation/money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace kovaro {
+
+class TDM_2;
+class TVars;
+
+namespace db {
+class Connection;
+}
+
+/// What the posting dialog holds while it pays open items: the house of the last payment with its
+/// voucher number (the shared `AktBelegNr`) and payment kinds, the accounts of the entry form, the
+/// bank-statement numbers and what the online-banking caller gets back. Owned by the posting
+/// dialog; the payment routines read and change it.
+class PaymentContext
+{
+public:
+    PaymentContext(db::Connection& conn, TDM_2& dm2, TVars& vars);
+
+    // --- Entry form ---------------------------------------------------------------------------
+    int KSoll = 0, KHaben = 0;       ///< accounts set on the entry form (mode 1)
+    int ArtSoll = 0, ArtHaben = 0;
+    int BankSoll = -1, BankHaben = -1;
+    QDate WDatum;                    ///< value date of the entry form
+    int AktKAuszugNr = -1;           ///< current bank-statement number
+    int AktKAuszugBlatt = -1;        ///< current bank-statement sheet
+    bool DoppelteBuchfuehrung = false; ///< the entry form shows the double-entry view
+    bool Aendern = false;            ///< the dialog changes an existing posting
+    bool Online = false;             ///< inside the online-banking module
+    bool AutoBelegNr = true;         ///< "Beleg-Nummer automatisch erhöhen"
+    int BankKontoNr = -1;            ///< the ledger account of the bank in the house of the last payment
+
+    // --- What the online-banking caller gets back --------------------------------------------
+    double OnlineMwst = 0;
+    QString OnlineText;
+    int OnlineGegenkonto = 0;
+
+    /// A payment was written outside the online-banking module and outside change mode: the dialog
+    /// puts it first in its list of postings and in the history of its house.
+    std::function<void(int bnr, int onr)> NeueBuchung;
+
+    // --- House of the last payment -----------------------------------------------------------
+    [[nodiscard]] int LetztesHaus() const { return m_letztesHaus; }
+    /// Makes `onr` the house of the payments: the previous house's voucher number is saved and the
+    /// new one's read (not while a posting is changed) and its payment kinds are loaded. Nothing
+    /// happens for the house of the last payment.
+    void HausWechsel(int onr);
+    /// The next payment reloads voucher number and payment kinds (entering the open-item page).
+    void VergissHaus() { m_letztesHaus = -1; }
+
+    /// OBJEKTE.BELNR of the house.
+    [[nodiscard]] int ReadBelegNr(int onr);
+    /// Stores `AktBelegNr` as the house's voucher number; nothing for no house or while a posting is
+    /// changed. Commits nothing: the caller's unit of work takes it with its postings.
+    void SaveBelegNr(int onr);
+
+    /// The in-memory state a unit of work may change, taken at its start and put back when it is
+    /// rolled back, so that memory and database agree again.
+    struct Stand
+    {
+        int belegNr = 0;
+        int letztesHaus = -1;
+        int bankKontoNr = -1;
+    };
+    [[nodiscard]] Stand Sichern() const;
+    void Zuruecksetzen(const Stand& stand);
+
+    [[nodiscard]] db::Connection& conn() { return m_conn; }
+    [[nodiscard]] TDM_2& dm2() { return m_dm2; }
+    [[nodiscard]] TVars& vars() { return m_vars; }
+
+private:
+    db::Connection& m_conn;
+    TDM_2& m_dm2;
+    TVars& m_vars;
+    int m_letztesHaus = -1;
+};
+
+/// The writer's split mode around one head payment or head offset of a split item: on for the
+/// scope's life, off again on every path out.
+class SplitModusScope
+{
+public:
+    SplitModusScope(TDM_2& dm2, Money betrag);
+    ~SplitModusScope();
+    SplitModusScope(const SplitModusScope&) = delete;
+    SplitModusScope& operator=(const SplitModusScope&) = delete;
+
+private:
+    TDM_2& m_dm2;
+};
+
+} // namespace kovaro
