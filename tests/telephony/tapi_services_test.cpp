@@ -359,8 +359,8 @@ TEST(TapiNullProvider, RegistersWithoutDevices)
     s.SetActive(true);
     EXPECT_EQ(s.NumDevices(), 0u);
     TTAPILineDevice d(&owner);
-    d.SetService(&s);
-    d.SetID(0);
+    EXPECT_THROW(d.SetService(&s), ELineError); // negotiates at once: there is no device 0
+    d.SetID(5); // no devices at all: the unsigned count check lets every id pass
     EXPECT_THROW((void)d.GetCaps(), ELineError);
     s.SetActive(false);
     SetTAPIProvider(nullptr);
