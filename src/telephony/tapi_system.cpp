@@ -4,7 +4,7 @@
 
 namespace kovaro::telephony {
 
-Q_LOGGING_CATEGORY(lcTapi, "kovaro.telephony.debug", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcTapi, "kovaro.telephony", QtWarningMsg)
 
 // --- Component -------------------------------------------------------------------------------------
 

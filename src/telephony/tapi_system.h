@@ -17,7 +17,8 @@
 
 namespace kovaro::telephony {
 
-/// The callbacks' diagnostic lines; off unless switched on ("kovaro.telephony.debug=true").
+/// The callbacks' diagnostic lines, written as debug messages of "kovaro.telephony"; off unless
+/// switched on (the logging rule "kovaro.telephony.debug=true").
 Q_DECLARE_LOGGING_CATEGORY(lcTapi)
 
 /// Which asynchronous operation a pending request is; the ordinal is stored and reported.

@@ -7,6 +7,8 @@
 
 #include "foundation/ini_file.h"
 
+#include <QLoggingCategory>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 using namespace kovaro;
@@ -258,6 +260,57 @@ TEST_F(ServiceTest, DeviceConfigurationIsReadOnceAndRenewedOnChange)
     EXPECT_EQ(sim->RequestCount(QStringLiteral("lineGetDevConfig")), 2);
     config.SetDeviceClass(QStringLiteral("comm/datamodem"));
     EXPECT_THROW((void)config.Config().Size(), ELineError);
+}
+
+TEST_F(ServiceTest, IconsAndThePhoneExtensionVersion)
+{
+    SimulatedConfiguration c = threeLines();
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    c.lines[0].icon = QIcon(pixmap);
+    c.phones[0].extensionId = {9, 9, 9, 9};
+    c.phones[0].extVersion = 0x00000200;
+    install(c);
+    TTAPILineDevice d(form.get());
+    QIcon icon;
+    d.GetIcon(QString(), icon); // no class
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_THROW(d.GetIcon(QStringLiteral("wave/in"), icon), ELineError);
+    EXPECT_TRUE(icon.isNull()); // the old icon is released first
+
+    TTAPIPhoneService ps(form.get());
+    ps.SetActive(true);
+    TTAPIPhoneDevice pd(form.get());
+    pd.SetService(&ps);
+    pd.NegotiateExtVersion();
+    EXPECT_EQ(pd.GetExtVersion(), 0x00000200u);
+    ps.SetExtHiVersion(QStringLiteral("$00000100"));
+    try {
+        pd.NegotiateExtVersion(); // unlike the line device's negotiation, the phone's raises
+        FAIL();
+    } catch (const EPhoneError& e) {
+        EXPECT_EQ(e.message(), u"PHONEERR_INCOMPATIBLEEXTVERSION");
+    }
+}
+
+TEST_F(ServiceTest, DiagnosticLinesWhenSwitchedOn)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("kovaro.telephony.debug=true"));
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("kovaro.telephony"))
+                lines << text;
+        });
+    LineCallback(4, LINE_CALLSTATE, 2, 0x100, 1, 0);
+    PhoneCallback(3, 99, 0, 0, 0, 0);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QStringLiteral("kovaro.telephony.debug=false"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(u"LINE_CALLSTATE(256)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(u"hCALL"));
+    EXPECT_TRUE(lines[1].contains(u"PHONE_??"));
 }
 
 // --- Delivery in both notification modes ------------------------------------------------------------
