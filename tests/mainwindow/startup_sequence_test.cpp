@@ -4,6 +4,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/password_hash.h"
+#include "foundation/progress.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/log_in_dlg.h"
@@ -246,12 +247,25 @@ TEST_F(StartupTest, WhatsNewAfterAProgramUpdateRunsTheUpgradeAndStoresTheCheckBo
 
 TEST_F(StartupTest, ANewInstallationIsMadeOnlyWhereThereIsNeitherDatabaseNorNetworkSetting)
 {
+    // The start window hears how far the making is.
+    struct Recorder : ProgressReporter
+    {
+        void setText(const QString& text) override { texts << text; }
+        void setStep(double) override {}
+        void StepIt() override { ++steps; }
+        QStringList texts;
+        int steps = 0;
+    } progress;
     env.createMissingInstallation = true;
+    env.installationProgress = &progress;
     startup = std::make_unique<MainStartup>(*window, env, calls);
     startup->FormCreate();
     EXPECT_TRUE(startup->StartOk);
     EXPECT_TRUE(startup->LocalInstall);
     EXPECT_TRUE(QFile::exists(dataDir() + TMain_DM::MainDatabaseFile));
+    EXPECT_EQ(progress.texts, (QStringList{QStringLiteral("Die Berichtsdatenbank wird angelegt..."),
+                                           QStringLiteral("Die Datenbank wird angelegt...")}));
+    EXPECT_EQ(progress.steps, 2);
 }
 
 TEST_F(StartupTest, CreationRefusals)
@@ -316,6 +330,45 @@ TEST_F(StartupTest, PreparedInstallationAsksForTheInterfaceThenLogsIn)
     EXPECT_EQ(window->selections.size(), 2) << "the classic menu selects the house again after counting";
     ASSERT_TRUE(closeAndReset());
     EXPECT_TRUE(IniFile(kovaIni()).ReadBool(kVoreinstellungen, QStringLiteral("CLASSICSTYLE"), false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, AWindowNeverSizedGetsWhatItNeedsOrTheWholeScreen)
+{
+    installDatabase();
+    struct Case
+    {
+        const char* name;
+        QSize screen;
+        bool sizedBefore;
+        bool maximized;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"1 screen large enough", QSize(1920, 1080), false, false, QSize(1400, 720)},
+        {"2 screen too narrow", QSize(1280, 1024), false, true, QSize()},
+        {"3 sized by the user before", QSize(1280, 1024), true, false, QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsDir() + ini::FormsIni);
+        QDir().mkpath(settingsDir());
+        if (c.sizedBefore)
+            IniFile(settingsDir() + ini::FormsIni).WriteInteger(QStringLiteral("Main"), QStringLiteral("Width"), 1000);
+        startup.reset();
+        window = std::make_unique<FakeMainWindow>();
+        window->wanted = QSize(1400, 700);
+        env.screenSize = [screen = c.screen] { return screen; };
+        startup = std::make_unique<MainStartup>(*window, env, calls);
+        startup->FormCreate();
+        ASSERT_TRUE(startup->StartOk);
+        EXPECT_EQ(startup->Settings.hauptfenstermax, c.maximized);
+        if (c.size.isValid())
+            EXPECT_EQ(window->size(), c.size);
+    }
 }
 
 } // namespace

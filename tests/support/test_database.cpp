@@ -2,6 +2,7 @@
 
 #include "foundation/db/db_error.h"
 #include "foundation/db/firebird_env.h"
+#include "foundation/installation.h"
 #include "foundation/schema.h"
 
 #include <QCryptographicHash>
@@ -38,6 +39,7 @@ void prepareTestEnvironment()
         fprintf(stderr, "%s\n", qPrintable(error));
         std::abort();
     }
+    Installation::setTemplateFolder(QStringLiteral(KOVARO_TEMPLATE_DIR));
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -207,7 +208,7 @@ QWidget* TStammdatenForm::buildHeutePage()
                                 QStringLiteral("Betrag")},
                                page);
     m_zahlungen->setObjectName(QStringLiteral("ZahlungenList"));
-    m_zahlungen->setToolTip(QStringLiteral("<Keine Zahlunstermine heute und dieser Woche>"));
+    m_zahlungen->setToolTip(QStringLiteral("<Keine Zahlungstermine heute und dieser Woche>"));
     left->addWidget(m_zahlungen, 1);
     auto* zahlBtn = new QPushButton(QStringLiteral("Zahlungstermine bearbeiten/sollstellen"), page);
     auto editZahlungen = [this] {
@@ -372,9 +373,20 @@ void TStammdatenForm::ReloadTree()
         auto* empty = new QStandardItem(QStringLiteral("< Keine Daten >"));
         empty->setEnabled(false);
         m_model->appendRow(empty);
+        m_tree->setFirstColumnSpanned(0, QModelIndex(), true);
     }
     ExpandAll(m_expanded);
     m_model->setHorizontalHeaderLabels(current.parent().isValid() ? kEinheitSpalten : kHausSpalten);
+    // Every column as wide as its texts and the wider of its two captions (house or unit row);
+    // the last one takes the rest.
+    const QFontMetrics fm = m_tree->header()->fontMetrics();
+    const int margin = 2 * m_tree->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_tree->header()) + 8;
+    for (int c = 0; c + 1 < m_model->columnCount(); ++c) {
+        m_tree->resizeColumnToContents(c);
+        const int caption = std::max(fm.horizontalAdvance(kHausSpalten.value(c)), fm.horizontalAdvance(kEinheitSpalten.value(c)));
+        if (m_tree->columnWidth(c) < caption + margin)
+            m_tree->setColumnWidth(c, caption + margin);
+    }
     if (current.isValid()) {
         m_tree->expand(current.parent().isValid() ? current.parent() : current);
         m_tree->setCurrentIndex(current);
