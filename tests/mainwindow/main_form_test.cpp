@@ -642,9 +642,11 @@ TEST_F(MainFormTest, AWindowOfItsOwnSizeShowsEveryRibbonTabWithoutScrolling)
     for (int tab = 0; tab < main->ribbon()->tabCount(); ++tab) {
         main->ribbon()->setCurrentTab(tab);
         QApplication::processEvents();
-        for (const QScrollArea* area : main->ribbon()->findChildren<QScrollArea*>())
-            if (area->isVisible())
+        for (const QScrollArea* area : main->ribbon()->findChildren<QScrollArea*>()) {
+            if (area->isVisible()) {
                 EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "tab " << tab;
+            }
+        }
     }
 }
 

@@ -349,25 +349,27 @@ TEST_F(StartupTest, AWindowNeverSizedGetsWhatItNeedsOrTheWholeScreen)
     };
     const Case cases[] = {
         {"1 screen large enough", QSize(1920, 1080), false, false, QSize(1400, 720)},
-        {"2 screen too narrow", QSize(1280, 1024), false, true, QSize()},
-        {"3 sized by the user before", QSize(1280, 1024), true, false, QSize()},
+        {"2 screen too narrow", QSize(1280, 1024), false, true, QSize(1280, 720)},
+        {"3 sized by the user before", QSize(1280, 1024), true, false, QSize(1000, 720)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(settingsDir() + ini::FormsIni);
         QDir().mkpath(settingsDir());
+        QFile::remove(settingsDir() + ini::FormsIni);
+        // The user's choice of a window that is not maximized.
+        IniFile(settingsDir() + QStringLiteral("KOVA.INI")).WriteBool(kVoreinstellungen, QStringLiteral("Hauptfenstermax"), false);
         if (c.sizedBefore)
             IniFile(settingsDir() + ini::FormsIni).WriteInteger(QStringLiteral("Main"), QStringLiteral("Width"), 1000);
         startup.reset();
-        window = std::make_unique<FakeMainWindow>();
+        window = std::make_unique<kovaro::test::FakeMainWindow>();
         window->wanted = QSize(1400, 700);
+        window->resize(1000, 720);
         env.screenSize = [screen = c.screen] { return screen; };
         startup = std::make_unique<MainStartup>(*window, env, calls);
         startup->FormCreate();
         ASSERT_TRUE(startup->StartOk);
         EXPECT_EQ(startup->Settings.hauptfenstermax, c.maximized);
-        if (c.size.isValid())
-            EXPECT_EQ(window->size(), c.size);
+        EXPECT_EQ(window->size(), c.size);
     }
 }
 

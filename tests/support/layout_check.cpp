@@ -119,7 +119,8 @@ void checkLineEdit(const QLineEdit* e, QStringList& out)
 {
     if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
         return;
-    const int needs = e->fontMetrics().horizontalAdvance(e->text()) + 8;
+    // QLineEdit's own margin of 2 on either side and the cursor.
+    const int needs = e->fontMetrics().horizontalAdvance(e->text()) + 5;
     const int has = e->contentsRect().width() - e->textMargins().left() - e->textMargins().right();
     if (needs > has)
         note(out, e, e->text(), needs, has);
@@ -186,7 +187,9 @@ void checkItems(const QAbstractItemView* view, QStringList& out)
                 QFont font = view->font();
                 if (const QVariant f = i.data(Qt::FontRole); f.isValid())
                     font = f.value<QFont>();
-                int needs = QFontMetrics(font).horizontalAdvance(text) + 8;
+                // The style's text margin on either side, as the item delegate draws it.
+                const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                int needs = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
                 if (!i.data(Qt::DecorationRole).isNull())
                     needs += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
                 if (needs > rect.width())

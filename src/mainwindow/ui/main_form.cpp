@@ -222,6 +222,8 @@ void TMain::buildRibbon()
         d->setMinimumDate(QDate(1753, 1, 1));
         d->setMaximumDate(QDate(9999, 12, 31));
         d->setDate(QDate::currentDate());
+        // The widest date with a little room: the date never scrolls inside its box.
+        d->setMinimumWidth(d->sizeHint().width() + 6);
         return d;
     };
     m_dtVon = dateItem("cxBardtVon");

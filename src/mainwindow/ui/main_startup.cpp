@@ -119,13 +119,14 @@ void MainStartup::FormCreate()
     w->setMaximumSize(StartupFolders::mainWindowMaximumSize());
     ApplyLookAndFeel(w);
     m_host.RestoreWindowSettings(Settings);
-    // A window the user never sized gets what its ribbon needs; where the screen is smaller, all of it.
-    if (!Settings.hauptfenstermax && !IniFile(iniPath(ini::FormsIni)).SectionExists(QStringLiteral("Main"))) {
+    // A window the user never sized gets what its ribbon needs, as far as the screen allows; where
+    // the screen is smaller, it starts maximized.
+    if (!IniFile(iniPath(ini::FormsIni)).SectionExists(QStringLiteral("Main"))) {
         const QSize wanted = w->sizeHint().expandedTo(w->minimumSize());
-        if (wanted.width() > screen.width() || wanted.height() > screen.height() - 60)
+        const QSize room(screen.width(), screen.height() - 60);
+        w->resize(wanted.boundedTo(room).expandedTo(w->minimumSize()));
+        if (wanted.width() > room.width() || wanted.height() > room.height())
             Settings.hauptfenstermax = true;
-        else
-            w->resize(wanted);
     }
     installHelp();
 }

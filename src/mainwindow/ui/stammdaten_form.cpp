@@ -45,6 +45,22 @@ constexpr int kOnrRole = Qt::UserRole + 1;
 constexpr int kEnrRole = Qt::UserRole + 2; ///< 0 on a house row
 
 
+/// Every column as wide as its texts (of the rows shown) and the wider of its two captions (house
+/// or unit row); the last one takes the rest.
+void fitTreeColumns(QTreeView* tree)
+{
+    const QHeaderView* header = tree->header();
+    const QFontMetrics fm = header->fontMetrics();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    for (int c = 0; c + 1 < header->count(); ++c) {
+        tree->resizeColumnToContents(c);
+        const int caption = std::max(fm.horizontalAdvance(kHausSpalten.value(c)), fm.horizontalAdvance(kEinheitSpalten.value(c)));
+        // A little more than the texts need, so that no style's item margin cuts them.
+        const int width = std::max(tree->columnWidth(c) + 6, caption + margin);
+        tree->setColumnWidth(c, width);
+    }
+}
+
 QTreeWidget* makeDateList(const QStringList& columns, QWidget* parent)
 {
     auto* list = new QTreeWidget(parent);
@@ -181,6 +197,7 @@ QWidget* TStammdatenForm::buildTreePage()
     m_tree->header()->setStretchLastSection(true);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { onCurrentChanged(); });
     connect(m_tree, &QTreeView::doubleClicked, this, [this] { onDoubleClick(); });
+    connect(m_tree, &QTreeView::expanded, this, [this] { fitTreeColumns(m_tree); });
     connect(m_tree, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu* menu = BuildContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -377,16 +394,7 @@ void TStammdatenForm::ReloadTree()
     }
     ExpandAll(m_expanded);
     m_model->setHorizontalHeaderLabels(current.parent().isValid() ? kEinheitSpalten : kHausSpalten);
-    // Every column as wide as its texts and the wider of its two captions (house or unit row);
-    // the last one takes the rest.
-    const QFontMetrics fm = m_tree->header()->fontMetrics();
-    const int margin = 2 * m_tree->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_tree->header()) + 8;
-    for (int c = 0; c + 1 < m_model->columnCount(); ++c) {
-        m_tree->resizeColumnToContents(c);
-        const int caption = std::max(fm.horizontalAdvance(kHausSpalten.value(c)), fm.horizontalAdvance(kEinheitSpalten.value(c)));
-        if (m_tree->columnWidth(c) < caption + margin)
-            m_tree->setColumnWidth(c, caption + margin);
-    }
+    fitTreeColumns(m_tree);
     if (current.isValid()) {
         m_tree->expand(current.parent().isValid() ? current.parent() : current);
         m_tree->setCurrentIndex(current);
@@ -402,6 +410,7 @@ void TStammdatenForm::ExpandAll(bool expand)
         m_tree->expandAll();
     else
         m_tree->collapseAll();
+    fitTreeColumns(m_tree);
 }
 
 void TStammdatenForm::SaveSettings()
