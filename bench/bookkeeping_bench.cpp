@@ -193,7 +193,7 @@ struct Book
             qFatal("%s", qPrintable(error));
         QCryptographicHash hash(QCryptographicHash::Sha1);
         hash.addData(QByteArray::number(kGeneratorVersion));
-        hash.addData(QByteArray::number(kHaeuser) + ',' + QByteArray::number(kEinheiten) + ',' + QByteArray::number(kJahre));
+        hash.addData(QByteArray(QByteArray::number(kHaeuser) + ',' + QByteArray::number(kEinheiten) + ',' + QByteArray::number(kJahre)));
         for (const QString& script : Schema::scripts(Schema::Database::Main)) {
             QFile f(script);
             if (f.open(QIODevice::ReadOnly))

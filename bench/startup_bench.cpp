@@ -173,6 +173,8 @@ void BM_FirstStartToInterfaceChoice(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QString folder = root.path() + QStringLiteral("/%1").arg(++n);
+        // A user's home with its documents folder, where the per-user settings go.
+        QDir().mkpath(folder + QStringLiteral("/home/Documents"));
         const Run run = runProgram(programEnvironment(folder + QStringLiteral("/kovaro/"), folder + QStringLiteral("/home"), screen),
                                    "interface choice");
         if (!run.error.isEmpty()) {
