@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "bench_smoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,13 +33,18 @@ using db::Query;
 
 namespace {
 
-constexpr int kHaeuser = 50;
-constexpr int kEinheiten = 40; // per house
+using kovaro::bench::expectSane;
+
+// The smoke run keeps houses 20 and 30 (the measured ones) and the shared bank, with little else.
+const int kHaeuser = kovaro::bench::size(50, 30);
+const int kEinheiten = kovaro::bench::size(40, 2); // per house
 constexpr int kErstesJahr = 2015;
-constexpr int kJahre = 10;
-constexpr int kGemeinsameBank = 51; // shared by houses 1..10
+const int kJahre = kovaro::bench::size(10, 1);
+const int kGemeinsameBank = kHaeuser + 1; // shared by houses 1..10
 constexpr int kLieferanten = 20;
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
+// The book made once and kept; the smoke run keeps its own.
+const QString kBookPrefix = kovaro::bench::smoke() ? QStringLiteral("bookkeeping_smoke-") : QStringLiteral("bookkeeping_book-");
 
 QString benchDir()
 {
@@ -64,6 +71,8 @@ void generate(const QString& path)
     c.commit();
 
     auto exec = [&](const QString& sql) { Query(c, sql).exec(); };
+    // The houses' manager.
+    exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME, LOGINNAME) VALUES (1, 'Verwalter', 'VW')"));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (0, 98000, 'Saldovortrag', 30)"));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (0, 99990, 'Durchlaufende Posten', 30)"));
     for (int l = 1; l <= kLieferanten; ++l)
@@ -184,14 +193,15 @@ struct Book
             qFatal("%s", qPrintable(error));
         QCryptographicHash hash(QCryptographicHash::Sha1);
         hash.addData(QByteArray::number(kGeneratorVersion));
+        hash.addData(QByteArray(QByteArray::number(kHaeuser) + ',' + QByteArray::number(kEinheiten) + ',' + QByteArray::number(kJahre)));
         for (const QString& script : Schema::scripts(Schema::Database::Main)) {
             QFile f(script);
             if (f.open(QIODevice::ReadOnly))
                 hash.addData(f.readAll());
         }
-        const QString cached = dir + QStringLiteral("/bookkeeping_book-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(10)));
+        const QString cached = dir + u'/' + kBookPrefix + QString::fromLatin1(hash.result().toHex().left(10)) + QStringLiteral(".fdb");
         if (!QFile::exists(cached)) {
-            for (const QString& old : QDir(dir).entryList({QStringLiteral("bookkeeping_book-*.fdb")}))
+            for (const QString& old : QDir(dir).entryList({kBookPrefix + QStringLiteral("*.fdb")}))
                 QFile::remove(dir + u'/' + old);
             QElapsedTimer t;
             t.start();
@@ -199,7 +209,7 @@ struct Book
             QFile::rename(cached + QStringLiteral(".tmp"), cached);
             fprintf(stderr, "generated the book in %.1f s\n", double(t.elapsed()) / 1000);
         }
-        work = dir + QStringLiteral("/bookkeeping_work.fdb");
+        work = dir + u'/' + kBookPrefix + QStringLiteral("work.fdb");
         QFile::remove(work);
         QFile::copy(cached, work);
         QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
@@ -250,7 +260,7 @@ std::pair<int, int> nextItem()
     return g_items[g_nextItem++];
 }
 
-constexpr int kZahlungen = 3000;
+const int kZahlungen = kovaro::bench::size(3000, 20);
 
 void BM_ZahlungWriteBuchung(benchmark::State& state)
 {
@@ -354,19 +364,19 @@ Konto busiest()
 
 void BM_KontoVortragBewohner(benchmark::State& state)
 {
-    percentile(state, residents(500), [](const Konto& k) { benchmark::DoNotOptimize(book().dm2->GetKontoVortrag(k.onr, k.knr, k.datum, k.klasse, false)); });
+    percentile(state, residents(kovaro::bench::size(500, 20)), [](const Konto& k) { benchmark::DoNotOptimize(book().dm2->GetKontoVortrag(k.onr, k.knr, k.datum, k.klasse, false)); });
 }
 BENCHMARK(BM_KontoVortragBewohner)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_KontoSaldoAltBewohner(benchmark::State& state)
 {
-    percentile(state, residents(500), [](const Konto& k) { benchmark::DoNotOptimize(book().dm2->GetKontoSaldoAlt(k.onr, k.knr, k.datum, true, false)); });
+    percentile(state, residents(kovaro::bench::size(500, 20)), [](const Konto& k) { benchmark::DoNotOptimize(book().dm2->GetKontoSaldoAlt(k.onr, k.knr, k.datum, true, false)); });
 }
 BENCHMARK(BM_KontoSaldoAltBewohner)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OffenePostenBewohner(benchmark::State& state)
 {
-    percentile(state, residents(500), [](const Konto& k) {
+    percentile(state, residents(kovaro::bench::size(500, 20)), [](const Konto& k) {
         Query q(book().conn(), QStringLiteral("SELECT * FROM OFFENE_SOLLSTELLUNGEN_KONTO(:IONR, :IKNR, :ISSOLL, :BANKNR)"));
         q.bind("IONR", k.onr).bind("IKNR", k.knr).bind("ISSOLL", QStringLiteral("J")).bind("BANKNR", bankOf(k.onr));
         int n = 0;
@@ -451,6 +461,33 @@ void BM_KontostaendeAlle(benchmark::State& state)
 }
 BENCHMARK(BM_KontostaendeAlle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+/// Every open item made for the payment benchmarks was paid in full by one of the two ways.
+void checkPayments()
+{
+    if (g_items.empty())
+        return;
+    expectSane(g_nextItem == g_items.size(), QStringLiteral("%1 of %2 open items paid").arg(g_nextItem).arg(g_items.size()));
+    Query q(book().conn(), QStringLiteral("SELECT OPBETRAG FROM BUCHUNG WHERE BNR = :BNR"));
+    for (size_t i = 0; i < g_nextItem; ++i) {
+        q.bind("BNR", g_items[i].first);
+        const bool found = q.execFirst();
+        const Decimal rest = found ? q.asDecimal(QStringLiteral("OPBETRAG")) : Decimal{-1, 2};
+        q.close();
+        if (rest.units != 0) {
+            expectSane(false, QStringLiteral("open item %1 still open").arg(g_items[i].first));
+            break;
+        }
+    }
+    book().conn().commit();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!kovaro::bench::runBenchmarks(argc, argv))
+        return 1;
+    if (kovaro::bench::smoke())
+        checkPayments();
+    return kovaro::bench::finish();
+}

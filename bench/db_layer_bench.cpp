@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "bench_smoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -168,15 +170,23 @@ void BM_Bare(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Bare)->Arg(0)->Arg(1)->ArgName("retaining")->MinTime(1.0);
-BENCHMARK(BM_Layer)->Arg(0)->Arg(1)->ArgName("retaining")->MinTime(1.0);
+BENCHMARK(BM_Bare)->Arg(0)->Arg(1)->ArgName("retaining")->MinTime(kovaro::bench::size(1.0, 0.01));
+BENCHMARK(BM_Layer)->Arg(0)->Arg(1)->ArgName("retaining")->MinTime(kovaro::bench::size(1.0, 0.01));
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     env();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (!kovaro::bench::runBenchmarks(argc, argv))
+        return 1;
+    // Every insert of both ways arrived.
+    Connection c;
+    c.attach(ConnectParams{env().path});
+    Query q(c, QStringLiteral("SELECT COUNT(*) FROM BENCH_BUCHUNG"));
+    q.execFirst();
+    const int64_t rows = toInt(q.value(0));
+    q.close();
+    c.commit();
+    kovaro::bench::expectSane(rows == g_nextKey - 1, QStringLiteral("%1 rows for %2 inserts").arg(rows).arg(g_nextKey - 1));
+    return kovaro::bench::finish();
 }

@@ -2,6 +2,8 @@
 #include "foundation/date_routines.h"
 #include "foundation/numbers.h"
 
+#include "bench_smoke.h"
+
 #include <benchmark/benchmark.h>
 
 static void BM_RoundBetrag(benchmark::State& state)
@@ -33,4 +35,13 @@ static void BM_AddDaysToDate(benchmark::State& state)
 }
 BENCHMARK(BM_AddDaysToDate);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using kovaro::bench::expectSane;
+    expectSane(kovaro::FormatBetrag(1234.5) == QStringLiteral("1.234,50"), QStringLiteral("FormatBetrag(1234.5)"));
+    expectSane(kovaro::AddDaysToDate(QStringLiteral("28.02.2024"), 1) == QStringLiteral("29.02.2024"),
+               QStringLiteral("AddDaysToDate over a leap day"));
+    if (!kovaro::bench::runBenchmarks(argc, argv))
+        return 1;
+    return kovaro::bench::finish();
+}

@@ -5,8 +5,11 @@
 #include "reports/page_renderer.h"
 #include "reports/report.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include "bench_smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +18,7 @@ using kovaro::db::Decimal;
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = kovaro::bench::size(20000, 300);
 constexpr int kPerAccount = 250;
 
 QRectF column(double left, double width)
@@ -131,6 +134,9 @@ void BM_JournalPrepare(benchmark::State& state)
         const auto pages = report.prepare();
         benchmark::DoNotOptimize(pages->pageCount());
         state.counters["pages"] = pages->pageCount();
+        // 45 and more rows fit on a page: fewer pages than rows, and more than one.
+        kovaro::bench::expectSane(pages->pageCount() > 1 && pages->pageCount() < kRows / 10,
+                                  QStringLiteral("%1 pages for %2 rows").arg(pages->pageCount()).arg(kRows));
     }
 }
 BENCHMARK(BM_JournalPrepare)->Unit(benchmark::kMillisecond);
@@ -145,7 +151,7 @@ void BM_JournalToPdf(benchmark::State& state)
     for (auto _ : state) {
         Report report(journalLayout(), registry);
         const auto pages = report.prepare();
-        if (!PageRenderer::writePdf(*pages, file))
+        if (!PageRenderer::writePdf(*pages, file) || QFileInfo(file).size() < 1000)
             state.SkipWithError("PDF not written");
         state.counters["pages"] = pages->pageCount();
     }
@@ -159,11 +165,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     journalData(); // the data is the caller's, not part of the run
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (!kovaro::bench::runBenchmarks(argc, argv))
+        return 1;
+    return kovaro::bench::finish();
 }

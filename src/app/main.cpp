@@ -19,6 +19,7 @@
 #include "foundation/ui/kovaro_application.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
+#include "foundation/ui/splash_screen_form.h"
 #include "mainwindow/global_objects.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
@@ -57,10 +58,29 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // At once, before anything slow: a first start makes the installation behind it.
+    auto splash = std::make_unique<TSplashScreenForm>();
+    splash->showAtOnce();
+    const bool reportMoments = qEnvironmentVariableIsSet("KOVARO_REPORT_SHOWN");
+    if (reportMoments) {
+        std::printf("splash %lld\n", static_cast<long long>(sinceStart.elapsed()));
+        std::fflush(stdout);
+    }
+
     // The main window: its creation checks the environment and fixes the folders.
     TMain mainWindow;
     TMainStartupHost host(mainWindow);
-    MainStartup startup(host, StartupEnvironment::fromSystem(progDir));
+    StartupEnvironment environment = StartupEnvironment::fromSystem(progDir);
+    environment.installationProgress = splash.get();
+    if (reportMoments) {
+        // For the start-up benchmark: a first start ends when the interface choice is shown.
+        environment.reportMoment = [&sinceStart](const QString& moment) {
+            std::printf("%s %lld\n", qPrintable(moment), static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stdout);
+            return true;
+        };
+    }
+    MainStartup startup(host, std::move(environment));
     host.attach(&startup);
     startup.FormCreate();
     if (!startup.StartOk)
@@ -82,6 +102,7 @@ int main(int argc, char** argv)
     reports::installReportDesigner();
     TPreviewForm::installAsPreviewHandler();
     ConnectMainWindow(mainWindow);
+    splash.reset();
 
     int rc = 0;
     // A SIGTERM or a program end asked for during the start (at one of its dialogs) ends it here.
@@ -92,7 +113,7 @@ int main(int argc, char** argv)
         else
             mainWindow.show();
         // For the start-up benchmark: report when the window is on the screen, then end normally.
-        if (qEnvironmentVariableIsSet("KOVARO_REPORT_SHOWN")) {
+        if (reportMoments) {
             QTimer::singleShot(0, &mainWindow, [&] {
                 std::printf("shown %lld\n", static_cast<long long>(sinceStart.elapsed()));
                 std::fflush(stdout);

@@ -8,8 +8,14 @@
 #include "foundation/settings.h"
 #include "foundation/shipped_updates.h"
 
+#include "foundation/progress.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -24,6 +30,41 @@ namespace {
 const QString kSection = QStringLiteral("Datenbank");
 const QString kLoginSection = QStringLiteral("Anmeldung");
 const QString kServiceSection = QStringLiteral("Service");
+const QString kFingerprintFile = QStringLiteral("inhalt.txt");
+
+QString g_templateFolder;
+
+/// A database file fit for the engine: the owner (and the server's group) reads and writes.
+void setDatabasePermissions(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+}
+
+/// Builds one database with its whole schema and shipped content at `path`; nothing is left behind
+/// when it fails.
+void buildDatabase(const QString& path, Schema::Database which, const InstallationSettings& settings,
+                   const QString& shippedFolder)
+{
+    db::ConnectParams p(path);
+    p.user = settings.adminUser;
+    p.password = settings.adminPassword;
+    db::Connection c;
+    c.create(p);
+    try {
+        Schema::install(c, which);
+        // A new database starts where an upgraded one ends: the shipped service scripts are
+        // run and recorded, the shipped layouts stored.
+        if (which == Schema::Database::Main)
+            (void)ShippedUpdates::runServiceScripts(c, shippedFolder, true);
+        else
+            (void)ShippedUpdates::loadReportLayouts(c, shippedFolder);
+        c.commit();
+    } catch (...) {
+        c.dropDatabase();
+        throw;
+    }
+}
+
 } // namespace
 
 QString Installation::defaultProgDir()
@@ -107,7 +148,8 @@ bool Installation::prepareEngine(const QString& progDir, QString* error)
     return db::prepareFirebirdEnvironment(firebirdConfigDir(progDir), error);
 }
 
-void Installation::create(const QString& progDir, const InstallationSettings& settings, const QString& shippedFolder)
+void Installation::create(const QString& progDir, const InstallationSettings& settings, const QString& shippedFolder,
+                          ProgressReporter* progress)
 {
     if (exists(progDir))
         throw std::runtime_error("Im Ordner " + progDir.toStdString() + " gibt es bereits eine Kovaro-Datenbank.");
@@ -119,36 +161,101 @@ void Installation::create(const QString& progDir, const InstallationSettings& se
     {
         QString path;
         Schema::Database which;
+        QString text;
     };
-    for (const Target& t : {Target{reportDatabasePath(progDir), Schema::Database::Reports},
-                            Target{mainDatabasePath(progDir), Schema::Database::Main}}) {
-        // Built aside and renamed, so a half-made database never looks like an installation.
+    const Target targets[] = {
+        {reportDatabasePath(progDir), Schema::Database::Reports, QStringLiteral("Die Berichtsdatenbank wird angelegt...")},
+        {mainDatabasePath(progDir), Schema::Database::Main, QStringLiteral("Die Datenbank wird angelegt...")}};
+    const QString templates = templateFolder();
+    const bool copy = shippedFolder.isEmpty() && templatesUsable(templates);
+    if (progress)
+        progress->setStep(50);
+    for (const Target& t : targets) {
+        if (progress)
+            progress->setText(t.text);
+        // Made aside and renamed, so a half-made database never looks like an installation.
         const QString building = t.path + QStringLiteral(".neu");
         QFile::remove(building);
-        {
-            db::ConnectParams p(building);
-            p.user = settings.adminUser;
-            p.password = settings.adminPassword;
-            db::Connection c;
-            c.create(p);
-            try {
-                Schema::install(c, t.which);
-                // A new database starts where an upgraded one ends: the shipped service scripts are
-                // run and recorded, the shipped layouts stored.
-                if (t.which == Schema::Database::Main)
-                    (void)ShippedUpdates::runServiceScripts(c, shippedFolder, true);
-                else
-                    (void)ShippedUpdates::loadReportLayouts(c, shippedFolder);
-                c.commit();
-            } catch (...) {
-                c.dropDatabase();
-                throw;
+        if (copy) {
+            if (!QFile::copy(templates + QFileInfo(t.path).fileName(), building)) {
+                QFile::remove(building);
+                throw std::runtime_error("Die Datenbank " + t.path.toStdString() + " kann nicht angelegt werden.");
             }
+            setDatabasePermissions(building);
+        } else {
+            buildDatabase(building, t.which, settings, shippedFolder);
         }
         QFile::remove(t.path);
         if (!QFile::rename(building, t.path))
             throw std::runtime_error("Die Datenbank " + t.path.toStdString() + " kann nicht angelegt werden.");
+        if (progress)
+            progress->StepIt();
     }
+}
+
+QString Installation::templateFolder()
+{
+    if (!g_templateFolder.isEmpty())
+        return g_templateFolder;
+    return withTrailingSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("vorlage/");
+}
+
+void Installation::setTemplateFolder(const QString& folder)
+{
+    g_templateFolder = folder.isEmpty() ? QString() : withTrailingSlash(folder);
+}
+
+QString Installation::contentFingerprint()
+{
+    QStringList files;
+    for (const QString& root : {QStringLiteral(":/ddl"), QStringLiteral(":/data")}) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    files.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& path : std::as_const(files)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        hash.addData(path.toUtf8());
+        hash.addData(QByteArray(1, '\0'));
+        hash.addData(f.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool Installation::templatesUsable(const QString& folder)
+{
+    const QString dir = withTrailingSlash(folder);
+    QFile f(dir + kFingerprintFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromLatin1(f.readAll()).trimmed() == contentFingerprint() &&
+           QFile::exists(dir + TMain_DM::MainDatabaseFile) && QFile::exists(dir + TMain_DM::ReportDatabaseFile);
+}
+
+void Installation::makeTemplates(const QString& folder)
+{
+    const QString dir = withTrailingSlash(folder);
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error("Der Ordner " + dir.toStdString() + " kann nicht angelegt werden.");
+    // The fingerprint goes first and comes back last, so a broken run never leaves usable templates.
+    QFile::remove(dir + kFingerprintFile);
+    const InstallationSettings settings;
+    for (const auto& [name, which] : {std::pair{TMain_DM::ReportDatabaseFile, Schema::Database::Reports},
+                                      std::pair{TMain_DM::MainDatabaseFile, Schema::Database::Main}}) {
+        const QString path = dir + name;
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".neu"));
+        buildDatabase(path + QStringLiteral(".neu"), which, settings, QString());
+        if (!QFile::rename(path + QStringLiteral(".neu"), path))
+            throw std::runtime_error("Die Datenbank " + path.toStdString() + " kann nicht angelegt werden.");
+    }
+    QFile f(dir + kFingerprintFile);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contentFingerprint().toLatin1() + '\n') < 0)
+        throw std::runtime_error("Die Datei " + QString(dir + kFingerprintFile).toStdString() + " kann nicht geschrieben werden.");
 }
 
 QString Installation::localServerPrefix(const InstallationSettings& settings)

@@ -4,6 +4,8 @@
 
 namespace kovaro {
 
+class ProgressReporter;
+
 /// The settings of one installation (not of a user): whether it serves workstations, and the
 /// database administrator login. Kept in "kovaro.conf" in the installation folder, readable by the
 /// owner only; a value not written there is the default.
@@ -54,8 +56,24 @@ public:
     /// stored (from `shippedFolder`, the compiled-in data when empty), so a first start finds the
     /// database as up to date as an upgraded one. Refuses (throws std::runtime_error) when a main
     /// database exists already.
+    /// With the compiled-in data, the empty databases of the template folder are copied when they
+    /// were made from this program's own DDL and data; that takes a fraction of building them.
+    /// `progress` (may be null) hears of each database.
     static void create(const QString& progDir, const InstallationSettings& settings = {},
-                       const QString& shippedFolder = QString());
+                       const QString& shippedFolder = QString(), ProgressReporter* progress = nullptr);
+
+    /// The folder of the empty databases made when the program was built: "vorlage/" beside the
+    /// program file unless set otherwise.
+    [[nodiscard]] static QString templateFolder();
+    static void setTemplateFolder(const QString& folder);
+    /// A digest of the DDL and the shipped data compiled into the program: the templates are used
+    /// only when it is the one they were made with.
+    [[nodiscard]] static QString contentFingerprint();
+    /// Makes the two empty databases (whole schema, service scripts run, shipped layouts stored)
+    /// into `folder` with the fingerprint beside them, replacing what is there.
+    static void makeTemplates(const QString& folder);
+    /// True when `folder` holds templates made with this program's fingerprint.
+    [[nodiscard]] static bool templatesUsable(const QString& folder);
 
     /// The prefix of the program's own connection string: "" for a single PC (embedded engine),
     /// "localhost:" for an installation that serves workstations through the server.

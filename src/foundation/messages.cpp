@@ -57,6 +57,27 @@ QString programmTitel()
     return g_programmTitel;
 }
 
+QString flowingMessageText(const QString& text)
+{
+    const QStringList lines = text.split(u'\n');
+    QString out = lines.value(0);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString before = out.trimmed();
+        const QString next = lines[i].trimmed();
+        const bool sentenceEnds = before.isEmpty() || QStringLiteral(".!?:").contains(before.back());
+        const bool listItem = next.isEmpty() || next.startsWith(u'-') || next.startsWith(u'\u2022') ||
+                              next.front().isDigit() || lines[i].startsWith(u' ') || lines[i].startsWith(u'\t');
+        if (sentenceEnds || listItem || lines[i - 1].trimmed().isEmpty()) {
+            out += u'\n' + lines[i];
+            continue;
+        }
+        while (out.endsWith(u' '))
+            out.chop(1);
+        out += u' ' + lines[i].trimmed();
+    }
+    return out;
+}
+
 int MsgDlg(const QString& text, int dlgType, int helpContext, int buttons)
 {
     if (!g_presenter)

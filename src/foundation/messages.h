@@ -63,6 +63,11 @@ void setMessagePresenter(MessagePresenter* presenter);
 void setProgrammTitel(const QString& title);
 [[nodiscard]] QString programmTitel();
 
+/// A message's text as a window shows it, which wraps lines itself: a line break inside a sentence
+/// (the line before it does not end a sentence, and no empty line or list item follows) becomes a
+/// blank, so the window does not break the sentence a second time. Paragraphs stay.
+[[nodiscard]] QString flowingMessageText(const QString& text);
+
 /// The modal message box of the whole program (`TVars.MsgDlg`): Text, DlgType 0..3, HelpContext,
 /// Buttons; returns the modal result.
 int MsgDlg(const QString& text, int dlgType, int helpContext, int buttons);

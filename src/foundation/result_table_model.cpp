@@ -181,6 +181,8 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
         return name;
     case DisplayFormatRole:
         return m_formats.value(name.toUpper());
+    case CaptionedRole:
+        return m_captions.contains(name.toUpper());
     default:
         return {};
     }

@@ -22,6 +22,9 @@ enum GridRole : int {
     ColumnNameRole = Qt::UserRole + 100,
     /// Horizontal header: the display format of the column's numbers ("#,##0.00 €"), empty for none.
     DisplayFormatRole,
+    /// Horizontal header: true when the column has a caption for the user. A grid whose model
+    /// names its captions hides the other columns until the user shows them (column chooser).
+    CaptionedRole,
 };
 
 /// A read-only table over the rows of one query result: the columns are the result's columns,

@@ -62,8 +62,8 @@ TVars::TVars()
       MsgBelegNr(QStringLiteral("Bitte geben Sie eine maximal 7-stellige Beleg-Nr. ein.")),
       MsgKontenGesperrt(QStringLiteral(
           "Aufgrund der durchgeführten Buchungen konnten einige Konten nicht aktualisiert werden, da sie von einem "
-          "anderem Benutzer gesperrt waren. Bitte rufen Sie den \"Register Verwaltung - Konten - Sonstiges\" und "
-          "\"Kontostände aktualisieren auf.")),
+          "anderen Benutzer gesperrt waren. Bitte rufen Sie den \"Register Verwaltung - Konten - Sonstiges\" und "
+          "\"Kontostände aktualisieren\" auf.")),
       MsgNurServer(QStringLiteral("Diese Funktion kann nicht von einem Netzarbeitsplatzrechner durchgeführt werden. "
                                   "Bitte starten Sie diese Funktion auf dem Server-PC")),
       MsgBuchungGesperrt(QStringLiteral("Die Buchung kann im Moment nicht gespeichert werden, da gerade ein anderer "

@@ -70,7 +70,7 @@ TEST_F(BankEdDlgTest, ChecksComeInOrderAndKeepTheDialogOpen)
     dlg.Bezeichnung->setText(QStringLiteral("Volksbank"));
     EXPECT_FALSE(dlg.Speichern());
     EXPECT_EQ(messages->texts().join(u'|'), QStringLiteral("Bitte geben Sie eine Kurzbezeichnung ein.|Bitte geben Sie eine Konto-Nr. ein.|"
-                                                           "Bitte wählen Sie zuerst aus dem anschließeden Fenster ein Bankkonto aus.|"
+                                                           "Bitte wählen Sie zuerst aus dem anschließenden Fenster ein Bankkonto aus.|"
                                                            "Keine eindeutige Kurzbezeichnung.\nDiese Kurzbezeichnung ist bereits vorhanden, "
                                                            "bitte geben Sie eine neue eindeutige Kurzbezeichnung an."));
     // A short name with a quote is compared as it is.
@@ -95,7 +95,7 @@ TEST_F(BankEdDlgTest, CashBoxMessageSaysEine)
     dlg.BeginNew(1);
     dlg.KurzBez->setText(QStringLiteral("K2"));
     EXPECT_FALSE(dlg.Speichern());
-    EXPECT_EQ(messages->texts(), QStringList({QStringLiteral("Bitte wählen Sie zuerst aus dem anschließeden Fenster eine Kasse aus.")}));
+    EXPECT_EQ(messages->texts(), QStringList({QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster eine Kasse aus.")}));
 }
 
 TEST_F(BankEdDlgTest, DirectoryEntryRefusesAKnownSortCodeOnlyWhenNew)

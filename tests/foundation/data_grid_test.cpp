@@ -300,3 +300,37 @@ TEST(GridLayoutAcrossRuns, SavedByOneRunRestoredByTheNext)
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("cxGridDemoDBTableView1")));
     run("restore");
 }
+
+TEST(DataGridColumns, FieldsWithoutACaptionAreHiddenUntilTheUserShowsThem)
+{
+    QTemporaryDir settings;
+    SettingsDir = settings.path() + u'/';
+    TestTableModel model{columns(), houseRows()};
+    model.captions = {QStringLiteral("Nr."), QStringLiteral("Bezeichnung"), QString(), QString()};
+    model.namesCaptions = true;
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.resize(600, 300);
+    grid.show();
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    EXPECT_FALSE(header->isSectionHidden(grid.columnIndex(QStringLiteral("ONR"))));
+    EXPECT_FALSE(header->isSectionHidden(grid.columnIndex(QStringLiteral("OBEZ"))));
+    EXPECT_TRUE(header->isSectionHidden(grid.columnIndex(QStringLiteral("ORT"))));
+    EXPECT_TRUE(header->isSectionHidden(grid.columnIndex(QStringLiteral("BETRAG"))));
+
+    // Shown through the column chooser, a field stays in the saved layout.
+    grid.setColumnVisible(QStringLiteral("ORT"), true);
+    const GridLayout shown = grid.layout();
+    DataGrid again;
+    again.setModel(&model);
+    again.applyLayout(shown);
+    EXPECT_FALSE(again.view()->horizontalHeader()->isSectionHidden(again.columnIndex(QStringLiteral("ORT"))));
+    EXPECT_TRUE(again.view()->horizontalHeader()->isSectionHidden(again.columnIndex(QStringLiteral("BETRAG"))));
+
+    // A model that does not tell which columns are captioned shows them all.
+    TestTableModel plain{columns(), houseRows()};
+    DataGrid all;
+    all.setModel(&plain);
+    for (const QString& c : columns())
+        EXPECT_FALSE(all.view()->horizontalHeader()->isSectionHidden(all.columnIndex(c))) << c.toStdString();
+}

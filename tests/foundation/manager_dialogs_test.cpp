@@ -362,7 +362,7 @@ TEST_F(ManagerDialogsTest, DeletingManagers)
     EXPECT_EQ(messages->texts(),
               (QStringList{QStringLiteral("Möchten Sie den Verwalter Meier wirklich löschen?"),
                            QStringLiteral("Der aktuell angemeldete Verwalter wurde gelöscht. Kovaro wird beendet. Starten "
-                                          "Sie neu, und melden Sie sich mit einem anderen Veralter an.")}));
+                                          "Sie neu, und melden Sie sich mit einem anderen Verwalter an.")}));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM VERWALTER")), 1);
 
     // The last manager stays.
@@ -451,7 +451,7 @@ TEST_F(ManagerDialogsTest, TestMailChecksTheSettingsAndCancelRestoresTheGlobalOn
                       "Hinweis: Folgende Angaben müssen korrigiert werden:\n"
                       "Bitte geben Sie im Register \"Verwalter\" eine gültige E-Mail Adresse an.\n"
                       "Bitte geben Sie einen gültigen Postausgangsserver (SMTP) an.\n"
-                      "Bitte geben Sie einen gülltigen Port für den Postausgangsserver (SMTP) an.")});
+                      "Bitte geben Sie einen gültigen Port für den Postausgangsserver (SMTP) an.")});
         messages->clear();
         set(d, "VERWMAIL", QStringLiteral("schulz@example.org"));
         set(d, "MAILSERVER", QStringLiteral("neu.example.org"));

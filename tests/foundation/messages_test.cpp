@@ -163,3 +163,28 @@ TEST(MessageBoxPresenterTest, TaskDialogThroughTheProgramsPresenter)
     EXPECT_EQ(seen.informativeText, QStringLiteral("Bitte warten."));
     EXPECT_EQ(seen.captions, QStringList{QStringLiteral("Abbrechen")});
 }
+
+TEST(FlowingMessageText, LineBreaksInsideASentenceBecomeBlanksParagraphsStay)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"1 break in a sentence", QStringLiteral("können Sie unter\n\"Einstellungen\" festlegen"),
+         QStringLiteral("können Sie unter \"Einstellungen\" festlegen")},
+        {"2 paragraph", QStringLiteral("Wichtiger Hinweis!\n\nWenn Sie mehrere Verwalter anlegen"),
+         QStringLiteral("Wichtiger Hinweis!\n\nWenn Sie mehrere Verwalter anlegen")},
+        {"3 sentence end with blank", QStringLiteral("verschoben. \nStellen Sie sicher"),
+         QStringLiteral("verschoben. \nStellen Sie sicher")},
+        {"4 list items", QStringLiteral("Folgende Dateien fehlen\n- a.txt\n- b.txt"),
+         QStringLiteral("Folgende Dateien fehlen\n- a.txt\n- b.txt")},
+        {"5 blank before the break", QStringLiteral("eines Verwalters \nbeim Start"),
+         QStringLiteral("eines Verwalters beim Start")},
+        {"6 no break", QStringLiteral("Noch nicht verfügbar."), QStringLiteral("Noch nicht verfügbar.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(flowingMessageText(c.text), c.shown) << c.name;
+}

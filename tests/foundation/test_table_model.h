@@ -29,6 +29,8 @@ public:
     }
     QStringList formats;  ///< per column, for DisplayFormatRole
     QStringList captions; ///< per column; the lower-case name when missing
+    /// Whether the model tells which columns have a caption (a non-empty entry of `captions`).
+    bool namesCaptions = false;
 
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_columns.size()); }
@@ -58,6 +60,8 @@ public:
             return m_columns[s];
         if (role == DisplayFormatRole)
             return formats.value(s);
+        if (role == CaptionedRole && namesCaptions)
+            return !captions.value(s).isEmpty();
         return {};
     }
 

@@ -13,12 +13,15 @@
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -542,6 +545,110 @@ TEST_F(MainFormTest, StartupHostRestoresAndSavesTheWindow)
     main->ribbon()->setCurrentTab(2);
     host.SaveWindowSettings();
     EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("MainActiveTAB"), -1), 2);
+}
+
+} // namespace kovaro::test
+
+namespace kovaro::test {
+
+TEST_F(MainFormTest, CommandsWithoutTheirWindowAreDisabledInBothMenusUntilAHandlerComes)
+{
+    main->ApplyOberflaeche();
+    main->show();
+    const QString id = QStringLiteral("HNeuClick"); // "Haus neu anlegen": no window yet
+    QList<QAction*> items = main->commands().links(id, CommandPlace::Ribbon) + main->commands().links(id, CommandPlace::Classic);
+    ASSERT_FALSE(items.isEmpty());
+    for (QAction* a : items) {
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_EQ(a->toolTip(), QStringLiteral("Noch nicht verfügbar"));
+    }
+
+    // Run from elsewhere, it says what is the matter, not that another user edits the record.
+    messages->clear();
+    main->commands().trigger(id);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Noch nicht verfügbar.")});
+
+    int runs = 0;
+    main->commands().setHandler(id, [&] { ++runs; });
+    for (QAction* a : items) {
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_NE(a->toolTip(), QStringLiteral("Noch nicht verfügbar"));
+    }
+    items.first()->trigger();
+    EXPECT_EQ(runs, 1);
+
+    // The menu rules still disable an available command where they say so.
+    const QString unit = QStringLiteral("WLschenClick");
+    main->commands().setHandler(unit, [] {});
+    main->commands().applyStates({MenuItemState{unit, true, false, QString()}}, CommandPlace::Ribbon);
+    for (QAction* a : main->commands().links(unit, CommandPlace::Ribbon))
+        EXPECT_FALSE(a->isEnabled());
+    main->commands().updateAvailability();
+    for (QAction* a : main->commands().links(unit, CommandPlace::Ribbon))
+        EXPECT_FALSE(a->isEnabled()) << "the rules' state survives a new look at the availability";
+
+    // A list command has its handler, but the lists window is connected from outside.
+    const QString liste = QString::fromLatin1(ListenBefehle().front().id);
+    EXPECT_FALSE(main->commands().isAvailable(liste));
+    main->callSites.ShowListenDialog = [](int, int, int, int, int) {};
+    main->commands().updateAvailability();
+    EXPECT_TRUE(main->commands().isAvailable(liste));
+    for (QAction* a : main->commands().links(liste, CommandPlace::Classic))
+        EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(MainFormTest, TheListsTabShowsTheRememberedPeriodEvenWithoutItsListsPage)
+{
+    Vars->WriteZeitraumArt(QStringLiteral("1"), 0); // "Aktueller Monat"
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SetRibbonTab(2);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(main->ZeitCBox()->currentIndex(), 0);
+    EXPECT_EQ(main->cxBardtVon()->date(), QDate(today.year(), today.month(), 1));
+    EXPECT_EQ(main->cxBardtBis()->date(), QDate(today.year(), today.month(), today.daysInMonth()));
+    main->ZeitCBox()->setCurrentIndex(3); // "Vorjahr"
+    EXPECT_EQ(main->cxBardtVon()->date(), QDate(today.year() - 1, 1, 1));
+    EXPECT_EQ(main->cxBardtBis()->date(), QDate(today.year() - 1, 12, 31));
+    // Both date items have their caption on the ribbon.
+    const QWidget* von = main->cxBardtVon();
+    const auto* box = von->parentWidget();
+    ASSERT_NE(box, nullptr);
+    bool captioned = false;
+    for (const QLabel* l : box->findChildren<QLabel*>())
+        captioned |= l->text() == QStringLiteral("von") && l->buddy() == von;
+    EXPECT_TRUE(captioned);
+}
+
+} // namespace kovaro::test
+
+namespace kovaro::test {
+
+TEST(RibbonCaptions, LongCaptionsOfLargeButtonsBreakBetweenWords)
+{
+    EXPECT_EQ(RibbonGroup::wrapCaption(QStringLiteral("&Automatische Sollstellung")), QStringLiteral("Automatische\nSollstellung"));
+    EXPECT_EQ(RibbonGroup::wrapCaption(QStringLiteral("Haus neu anlegen")), QStringLiteral("Haus neu\nanlegen"));
+    EXPECT_EQ(RibbonGroup::wrapCaption(QStringLiteral("Lastschriften")), QStringLiteral("Lastschriften")) << "one word";
+    EXPECT_EQ(RibbonGroup::wrapCaption(QStringLiteral("Daten")), QStringLiteral("Daten"));
+    EXPECT_EQ(RibbonGroup::wrapCaption(QStringLiteral("Ein && Aus")), QStringLiteral("Ein & Aus")) << "short";
+}
+
+TEST_F(MainFormTest, AWindowOfItsOwnSizeShowsEveryRibbonTabWithoutScrolling)
+{
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->setMinimumSize(0, 0);
+    main->resize(main->sizeHint());
+    main->show();
+    for (int tab = 0; tab < main->ribbon()->tabCount(); ++tab) {
+        main->ribbon()->setCurrentTab(tab);
+        QApplication::processEvents();
+        for (const QScrollArea* area : main->ribbon()->findChildren<QScrollArea*>()) {
+            if (area->isVisible()) {
+                EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "tab " << tab;
+            }
+        }
+    }
 }
 
 } // namespace kovaro::test

@@ -32,7 +32,9 @@ public:
     QString verwalter;
     QStringList calls;
     int houses = -1;
+    QSize wanted{200, 150}; ///< what the window would need (its size hint)
 
+    QSize sizeHint() const override { return wanted; }
     QWidget* mainWidget() override { return this; }
     void RestoreWindowSettings(const StartupSettings&) override { calls << QStringLiteral("restore"); }
     void SelectHaus(int onr, int enr, bool force) override;

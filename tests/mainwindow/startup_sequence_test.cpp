@@ -4,6 +4,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/password_hash.h"
+#include "foundation/progress.h"
 #include "foundation/settings.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
@@ -247,12 +248,25 @@ TEST_F(StartupTest, WhatsNewAfterAProgramUpdateRunsTheUpgradeAndStoresTheCheckBo
 
 TEST_F(StartupTest, ANewInstallationIsMadeOnlyWhereThereIsNeitherDatabaseNorNetworkSetting)
 {
+    // The start window hears how far the making is.
+    struct Recorder : ProgressReporter
+    {
+        void setText(const QString& text) override { texts << text; }
+        void setStep(double) override {}
+        void StepIt() override { ++steps; }
+        QStringList texts;
+        int steps = 0;
+    } progress;
     env.createMissingInstallation = true;
+    env.installationProgress = &progress;
     startup = std::make_unique<MainStartup>(*window, env, calls);
     startup->FormCreate();
     EXPECT_TRUE(startup->StartOk);
     EXPECT_TRUE(startup->LocalInstall);
     EXPECT_TRUE(QFile::exists(dataDir() + TMain_DM::MainDatabaseFile));
+    EXPECT_EQ(progress.texts, (QStringList{QStringLiteral("Die Berichtsdatenbank wird angelegt..."),
+                                           QStringLiteral("Die Datenbank wird angelegt...")}));
+    EXPECT_EQ(progress.steps, 2);
 }
 
 TEST_F(StartupTest, CreationRefusals)
@@ -317,6 +331,47 @@ TEST_F(StartupTest, PreparedInstallationAsksForTheInterfaceThenLogsIn)
     EXPECT_EQ(window->selections.size(), 2) << "the classic menu selects the house again after counting";
     ASSERT_TRUE(closeAndReset());
     EXPECT_TRUE(IniFile(kovaIni()).ReadBool(kVoreinstellungen, QStringLiteral("CLASSICSTYLE"), false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, AWindowNeverSizedGetsWhatItNeedsOrTheWholeScreen)
+{
+    installDatabase();
+    struct Case
+    {
+        const char* name;
+        QSize screen;
+        bool sizedBefore;
+        bool maximized;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"1 screen large enough", QSize(1920, 1080), false, false, QSize(1400, 720)},
+        {"2 screen too narrow", QSize(1280, 1024), false, true, QSize(1280, 720)},
+        {"3 sized by the user before", QSize(1280, 1024), true, false, QSize(1000, 720)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(settingsDir());
+        QFile::remove(settingsDir() + ini::FormsIni);
+        // The user's choice of a window that is not maximized.
+        IniFile(settingsDir() + QStringLiteral("KOVA.INI")).WriteBool(kVoreinstellungen, QStringLiteral("Hauptfenstermax"), false);
+        if (c.sizedBefore)
+            IniFile(settingsDir() + ini::FormsIni).WriteInteger(QStringLiteral("Main"), QStringLiteral("Width"), 1000);
+        startup.reset();
+        window = std::make_unique<kovaro::test::FakeMainWindow>();
+        window->wanted = QSize(1400, 700);
+        window->resize(1000, 720);
+        env.screenSize = [screen = c.screen] { return screen; };
+        startup = std::make_unique<MainStartup>(*window, env, calls);
+        startup->FormCreate();
+        ASSERT_TRUE(startup->StartOk);
+        EXPECT_EQ(startup->Settings.hauptfenstermax, c.maximized);
+        EXPECT_EQ(window->size(), c.size);
+    }
 }
 
 } // namespace

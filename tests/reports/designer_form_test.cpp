@@ -13,6 +13,7 @@
 #include "reports/layout_designer.h"
 #include "reports/ui/designer_form.h"
 #include "reports/ui/designer_preview.h"
+#include "support/layout_check.h"
 #include "support/scripted_presenter.h"
 
 #include <QAction>
@@ -473,3 +474,18 @@ TEST(DesignerEntry, InstalledDesignerServesTheReportSelection)
     EXPECT_TRUE(messages.saw(QStringLiteral("Der Bericht kann nicht geöffnet werden")));
     kovaro::reports::setLayoutDesigner({});
 }
+
+namespace kovaro::reports {
+namespace {
+
+TEST_F(DesignerForm, NoTextOfTheDesignerIsCut)
+{
+    const std::optional<StoredReport> shipped = loadLayoutFromQrReport(reports(), 12);
+    ASSERT_TRUE(shipped);
+    TDesignerForm form(shipped->layout, 12, shipped->name, registry);
+    form.resize(1024, 740);
+    EXPECT_TRUE(kovaro::test::textsFit(&form, QStringLiteral("texts_designer")));
+}
+
+} // namespace
+} // namespace kovaro::reports

@@ -2,6 +2,8 @@
 // question, sending as PDF, and the question when it loses the front.
 #include "reports_fixture.h"
 
+#include "support/layout_check.h"
+
 #include "foundation/settings.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
@@ -9,6 +11,7 @@
 #include "reports/preview_export.h"
 #include "reports/report_captions.h"
 #include "reports/ui/preview_form.h"
+#include "reports/ui/qrd_neu_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QComboBox>
@@ -263,7 +266,7 @@ TEST_F(PreviewFormTest, LosingTheFrontAsksBeforeClosing)
     QPointer<TPreviewForm> form = open();
     form->FormDeactivate();
     EXPECT_EQ(messages->texts(),
-              QStringList{QStringLiteral("Das deaktivieren/minimieren der Vorschau schliesst das Vorschaufenster. Fortfahren?")});
+              QStringList{QStringLiteral("Das Deaktivieren/Minimieren der Vorschau schließt das Vorschaufenster. Fortfahren?")});
     EXPECT_TRUE(form->isVisible()) << "No keeps it open";
 
     messages->answer(mrYes);
@@ -284,6 +287,26 @@ TEST_F(PreviewFormTest, LosingTheFrontAsksBeforeClosing)
     EXPECT_TRUE(messages->saw(QStringLiteral("Fortfahren?")));
     ASSERT_FALSE(form.isNull());
     form->close();
+}
+
+} // namespace
+} // namespace kovaro::reports::test
+
+namespace kovaro::reports::test {
+namespace {
+
+TEST_F(PreviewFormTest, DISABLED_NoTextOfThePreviewIsCut)
+{
+    TPreviewForm form(threePages());
+    EXPECT_TRUE(kovaro::test::textsFit(&form, QStringLiteral("texts_preview")));
+}
+
+TEST_F(PreviewFormTest, DISABLED_NoTextOfTheReportSelectionIsCut)
+{
+    TQRDPrWasDlg dlg;
+    EXPECT_TRUE(kovaro::test::textsFit(&dlg, QStringLiteral("texts_report_selection")));
+    TQRDNeuDlg neu;
+    EXPECT_TRUE(kovaro::test::textsFit(&neu, QStringLiteral("texts_report_new")));
 }
 
 } // namespace

@@ -100,6 +100,7 @@ void prepareTestEnvironment()
         fprintf(stderr, "%s\n", qPrintable(error));
         std::abort();
     }
+    Installation::setTemplateFolder(QStringLiteral(KOVARO_TEMPLATE_DIR));
 }
 
 namespace {

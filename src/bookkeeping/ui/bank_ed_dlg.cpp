@@ -29,6 +29,8 @@ TBankEdDlg::TBankEdDlg(QWidget* parent) : QDialog(parent)
     const auto feld = [&](TEnterEdit*& edit, const QString& label, int laenge, QLabel** labelOut = nullptr) {
         edit = new TEnterEdit(m_rahmen);
         edit->setMaxLength(laenge);
+        // Room for what the field takes (an owner's full name), not only for a few letters.
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * std::min(laenge, 36) + 12);
         auto* l = new QLabel(label, m_rahmen);
         form->addRow(l, edit);
         if (labelOut)
@@ -158,7 +160,7 @@ bool TBankEdDlg::Speichern()
         return false;
     }
     if (Bezeichnung->text().trimmed().isEmpty()) {
-        Hinweis(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließeden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
+        Hinweis(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
              + RahmenTitel() + QStringLiteral(" aus."));
         listeOeffnen();
         return false;

@@ -96,6 +96,8 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
         return name;
     if (role == Qt::DisplayRole)
         return m_captions.value(name, name);
+    if (role == CaptionedRole)
+        return m_captions.contains(name);
     return {};
 }
 

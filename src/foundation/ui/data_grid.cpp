@@ -1037,6 +1037,7 @@ void DataGrid::applyColumnSettings(const GridLayout& layout)
         if (columnIndex(n) >= 0)
             header->setSectionHidden(columnIndex(n), false);
     m_hiddenByGrouping.clear();
+    hideUncaptionedColumns();
     std::vector<const GridLayout::Column*> placed;
     for (const GridLayout::Column& stored : layout.columns) {
         const int c = columnIndex(stored.name);
@@ -1061,6 +1062,29 @@ void DataGrid::applyColumnSettings(const GridLayout& layout)
     updateGrouping(layout.groupColumns);
     syncFooter();
     refit();
+}
+
+void DataGrid::hideUncaptionedColumns()
+{
+    const QAbstractItemModel* source = model();
+    if (!source)
+        return;
+    // Only a model that names the captions of its columns knows which ones are meant for the user.
+    std::vector<int> uncaptioned;
+    bool anyCaptioned = false;
+    for (int c = 0; c < source->columnCount(); ++c) {
+        const QVariant captioned = source->headerData(c, Qt::Horizontal, CaptionedRole);
+        if (!captioned.isValid())
+            return;
+        if (captioned.toBool())
+            anyCaptioned = true;
+        else
+            uncaptioned.push_back(c);
+    }
+    if (!anyCaptioned)
+        return;
+    for (int c : uncaptioned)
+        m_view->horizontalHeader()->setSectionHidden(c, true);
 }
 
 void DataGrid::captureLayoutBeforeReset()

@@ -117,6 +117,8 @@ private:
 
     void captureLayoutBeforeReset();
     void afterSourceReset();
+    /// Hides the columns without a caption for the user; the stored layout may show them again.
+    void hideUncaptionedColumns();
     void applyColumnSettings(const GridLayout& layout);
     void updateGrouping(const QStringList& names);
     void sortByHeaderClick(int column);

@@ -52,7 +52,7 @@ int MessageBoxPresenter::present(const MessageRequest& request)
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(request.title);
     box.setIcon(iconOf(request));
-    box.setText(request.text);
+    box.setText(flowingMessageText(request.text));
     if (request.style == MessageRequest::Style::TaskDialog && !request.content.isEmpty())
         box.setInformativeText(request.content);
 

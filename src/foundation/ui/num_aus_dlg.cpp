@@ -52,7 +52,7 @@ void TNumAusDlg::Prepare(bool haeuser, int vorschlag)
         if (Main_DM)
             free = FreeHausNummern(MainConnection());
     } else {
-        m_caption->setText(QStringLiteral("Eine neue Wohnugs-Nr. auswählen"));
+        m_caption->setText(QStringLiteral("Eine neue Wohnungs-Nr. auswählen"));
         setWindowTitle(QStringLiteral("Neue Wohnung anlegen"));
         m_helpContext = 24;
         if (Main_DM && Vars)

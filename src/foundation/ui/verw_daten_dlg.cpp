@@ -53,7 +53,7 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     auto* names = new QVBoxLayout;
     names->addWidget(edit(QStringLiteral("VERWNAME"), 35));
     names->addWidget(edit(QStringLiteral("VERWFIRMA"), 35));
-    vForm->addRow(QStringLiteral("Vorname Name bzw. Firma"), names);
+    vForm->addRow(QStringLiteral("Vorname Name bzw. Firma:"), names);
     vForm->addRow(QStringLiteral("Str.:"), edit(QStringLiteral("VERWSTR"), 35));
     vForm->addRow(QStringLiteral("PLZ Ort:"), edit(QStringLiteral("VERWORT"), 35));
     vForm->addRow(QStringLiteral("Tel.:"), edit(QStringLiteral("VERWTEL"), 20));
@@ -64,15 +64,11 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     vForm->addRow(QStringLiteral("Internet:"), edit(QStringLiteral("VERWWWW"), 80));
 
     auto* pwGroup = new QGroupBox(QStringLiteral("Kennwort"), verwalter);
-    m_rbKennwort = new QRadioButton(QStringLiteral("&Ja, bei jedem Start soll ein Kennwort abgefragt "), pwGroup);
+    m_rbKennwort = new QRadioButton(QStringLiteral("&Ja, bei jedem Start soll ein Kennwort abgefragt werden"), pwGroup);
     m_rbKeinKennwort = new QRadioButton(QStringLiteral("&Nein, ein Kennwortschutz wird nicht benötigt"), pwGroup);
     m_kennwortButton = makeDialogButton(pwGroup, QStringLiteral("Kennwort eingeben/ändern"), QKeySequence());
     auto* pwLayout = new QGridLayout(pwGroup);
-    auto* ja = new QHBoxLayout;
-    ja->addWidget(m_rbKennwort);
-    ja->addWidget(new QLabel(QStringLiteral("werden"), pwGroup));
-    ja->addStretch();
-    pwLayout->addLayout(ja, 0, 0);
+    pwLayout->addWidget(m_rbKennwort, 0, 0);
     pwLayout->addWidget(m_kennwortButton, 0, 1);
     pwLayout->addWidget(m_rbKeinKennwort, 1, 0);
     connect(m_rbKennwort, &QRadioButton::clicked, this, [this] {
@@ -90,12 +86,12 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     auto* kuerzel = new QHBoxLayout;
     kuerzel->addWidget(edit(QStringLiteral("LOGINNAME"), 8));
     kuerzel->addWidget(new QLabel(QStringLiteral("(wird unter \"Angemeldet als: \" angezeigt)"), verwalter));
+    kuerzel->addStretch();
+    // One form for the whole page, so that the short name's field lines up with the address fields.
     auto* vLayout = new QVBoxLayout(verwalter);
+    vForm->addRow(pwGroup);
+    vForm->addRow(QStringLiteral("Verwalter-Namenskürzel:"), kuerzel);
     vLayout->addLayout(vForm);
-    vLayout->addWidget(pwGroup);
-    auto* kForm = new QFormLayout;
-    kForm->addRow(QStringLiteral("Verwalter-Namenskürzel:"), kuerzel);
-    vLayout->addLayout(kForm);
     vLayout->addStretch();
     m_pages->addTab(verwalter, QStringLiteral("Verwalter"));
 
@@ -399,7 +395,7 @@ void TVerwDatenDlg::TestMailClick()
         if (r.mailPort)
             Vars->MailPort = *r.mailPort;
         else
-            problems << QStringLiteral("Bitte geben Sie einen gülltigen Port für den Postausgangsserver (SMTP) an.");
+            problems << QStringLiteral("Bitte geben Sie einen gültigen Port für den Postausgangsserver (SMTP) an.");
         Vars->MailLogin = r.mailLogin;
         if (r.mailLogin) {
             if (!r.mailBenutzer.isEmpty())

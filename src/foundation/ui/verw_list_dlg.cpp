@@ -222,7 +222,7 @@ void TVerwListDlg::LoeschenClick()
     }
     SmtpPasswords::remove(nr);
     MsgDlg(QStringLiteral("Der aktuell angemeldete Verwalter wurde gelöscht. Kovaro wird beendet. Starten Sie neu, und "
-                          "melden Sie sich mit einem anderen Veralter an."),
+                          "melden Sie sich mit einem anderen Verwalter an."),
            mtInformation, 0, mbOK);
     done(ResultBeendet);
 }

@@ -486,7 +486,7 @@ const RibbonItem kRibbon[] = {
     {2, "Kontenbereich auswählen", nullptr, "Bank:", false, nullptr, false, "", "dxCBoxListenBank"},
     {2, "Kontenbereich auswählen", "dxBarButtonListenAuswahlClick", "Auswahl", false, nullptr, false, "", nullptr},
     {2, "Zeitraum der Auswertung", nullptr, "", false, nullptr, false, "", "ZeitCBox"},
-    {2, "Zeitraum der Auswertung", nullptr, "", false, nullptr, false, "", "cxBardtVon"},
+    {2, "Zeitraum der Auswertung", nullptr, "von", false, nullptr, false, "", "cxBardtVon"},
     {2, "Zeitraum der Auswertung", nullptr, "bis", false, nullptr, false, "", "cxBardtBis"},
     {2, "Objekt", nullptr, "", false, nullptr, false, "", "dxBarCBoxListenHausAuswahl"},
     {2, "Objekt", nullptr, "Alle Objekte:", false, nullptr, false, "", "cxBarCBoxListenAlleObjekte"},
@@ -635,12 +635,20 @@ QStringList RibbonTabNames()
 // MainCommands
 // =====================================================================================================
 
+const QString MainCommands::NotAvailableText = QStringLiteral("Noch nicht verfügbar");
+
+namespace {
+// The enabled state the menu rules gave an item, kept apart from the command's availability.
+constexpr const char* kStateEnabled = "kovaroStateEnabled";
+} // namespace
+
 struct MainCommands::Command
 {
     QString id;
     CommandNeed need = CommandNeed::Nothing;
     QAction* action = nullptr;
     std::function<void()> handler;
+    std::function<bool()> available;
 };
 
 MainCommands::MainCommands(QWidget* window) : QObject(window), m_window(window)
@@ -659,10 +667,9 @@ MainCommands::MainCommands(QWidget* window) : QObject(window), m_window(window)
         m_commands.push_back(c);
         m_byId.insert(c->id, c);
     }
-    Unhandled = [](const QString&) {
-        if (Vars)
-            Vars->ShowInBearbeitung();
-    };
+    Unhandled = [](const QString&) { MsgDlg(NotAvailableText + u'.', mtInformation, 0, mbOK); };
+    for (Command* c : m_commands)
+        applyAvailability(*c);
 }
 
 MainCommands::~MainCommands()
@@ -703,8 +710,54 @@ CommandNeed MainCommands::need(const QString& id) const
 
 void MainCommands::setHandler(const QString& id, std::function<void()> handler)
 {
-    if (Command* c = find(id))
+    if (Command* c = find(id)) {
         c->handler = std::move(handler);
+        applyAvailability(*c);
+    }
+}
+
+void MainCommands::setAvailability(const QString& id, std::function<bool()> available)
+{
+    if (Command* c = find(id)) {
+        c->available = std::move(available);
+        applyAvailability(*c);
+    }
+}
+
+bool MainCommands::isAvailable(const QString& id) const
+{
+    const Command* c = find(id);
+    return c && c->handler && (!c->available || c->available());
+}
+
+void MainCommands::updateAvailability()
+{
+    for (Command* c : m_commands)
+        applyAvailability(*c);
+}
+
+void MainCommands::applyAvailability(Command& c)
+{
+    const bool available = isAvailable(c.id);
+    applyAvailability(c.action, available);
+    for (const auto* items : {&m_ribbonItems, &m_classicItems})
+        for (QAction* a : items->value(c.id))
+            applyAvailability(a, available);
+}
+
+void MainCommands::applyAvailability(QAction* item, bool available)
+{
+    const QVariant state = item->property(kStateEnabled);
+    item->setEnabled(available && (!state.isValid() || state.toBool()));
+    // An item keeps a tooltip of its own (the logged-in manager) once it is available.
+    if (!available)
+        item->setToolTip(NotAvailableText);
+    else if (item->toolTip() == NotAvailableText)
+        item->setToolTip(QString());
+    if (!available)
+        item->setStatusTip(NotAvailableText);
+    else if (item->statusTip() == NotAvailableText)
+        item->setStatusTip(QString());
 }
 
 bool MainCommands::hasHandler(const QString& id) const
@@ -739,7 +792,7 @@ void MainCommands::trigger(const QString& id)
     case CommandNeed::Nothing:
         break;
     }
-    if (c->handler)
+    if (c->handler && (!c->available || c->available()))
         c->handler();
     else if (Unhandled)
         Unhandled(id);
@@ -760,6 +813,7 @@ QAction* MainCommands::link(const QString& id, CommandPlace place, const QString
         m_shortcuts.insert(a, shortcut);
     connect(a, &QAction::triggered, this, [this, id] { trigger(id); });
     (place == CommandPlace::Ribbon ? m_ribbonItems : m_classicItems)[id].append(a);
+    applyAvailability(a, isAvailable(id));
     return a;
 }
 
@@ -801,9 +855,14 @@ void MainCommands::activateShortcuts(CommandPlace place)
 void MainCommands::applyStates(const std::vector<MenuItemState>& states, CommandPlace place)
 {
     for (const MenuItemState& s : states) {
+        const bool command = has(s.key);
         for (QAction* a : items(s.key, place)) {
             a->setVisible(s.visible);
-            a->setEnabled(s.enabled);
+            a->setProperty(kStateEnabled, s.enabled);
+            if (command)
+                applyAvailability(a, isAvailable(s.key));
+            else
+                a->setEnabled(s.enabled);
             if (!s.caption.isEmpty())
                 a->setText(s.caption);
         }
@@ -823,6 +882,7 @@ void fillMenu(MainCommands& cmds, QMenu* menu, const std::vector<MenuEntry>& ent
         }
         if (!e.children.empty()) {
             QMenu* sub = menu->addMenu(e.caption);
+            sub->setToolTipsVisible(true);
             fillMenu(cmds, sub, e.children, place);
             if (!e.key.isEmpty())
                 cmds.registerMenu(e.key, place, sub->menuAction());
@@ -838,6 +898,7 @@ void fillMenu(MainCommands& cmds, QMenu* menu, const std::vector<MenuEntry>& ent
 QMenu* MainCommands::buildMenu(const QString& name, CommandPlace place, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
+    menu->setToolTipsVisible(true);
     menu->setObjectName(name);
     fillMenu(*this, menu, namedMenu(name), place);
     return menu;
@@ -897,6 +958,7 @@ void MainCommands::buildClassic(QMenuBar& menuBar, QToolBar& upper, QToolBar& lo
     const auto place = CommandPlace::Classic;
     for (const MenuEntry& top : classicMenuBar()) {
         QMenu* menu = menuBar.addMenu(top.caption);
+        menu->setToolTipsVisible(true);
         fillMenu(*this, menu, top.children, place);
     }
     auto fillBar = [this, place](QToolBar& bar, const auto& items) {

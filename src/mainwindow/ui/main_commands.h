@@ -52,13 +52,23 @@ public:
     [[nodiscard]] QAction* action(const QString& id) const;
     [[nodiscard]] CommandNeed need(const QString& id) const;
 
-    /// Sets the handler of a command (replacing the previous one).
+    /// Sets the handler of a command (replacing the previous one); its items become enabled.
     void setHandler(const QString& id, std::function<void()> handler);
     [[nodiscard]] bool hasHandler(const QString& id) const;
+    /// A handler that only forwards to a window connected from outside asks this whether the window
+    /// is there; without it (or with no handler) the command's items stay disabled.
+    void setAvailability(const QString& id, std::function<bool()> available);
+    /// Whether the command has something to run: a handler, and the window it opens where it asks.
+    [[nodiscard]] bool isAvailable(const QString& id) const;
+    /// Applies the availability to the items of every command again (after call sites were connected).
+    void updateAvailability();
+    /// The tooltip of an item whose window is not part of the program yet.
+    static const QString NotAvailableText;
     /// Runs the command as a click on any of its items would: checks what it needs, then runs its
     /// handler, or `Unhandled` when none is set yet.
     void trigger(const QString& id);
-    /// Told of commands whose dialog is not part of the program yet.
+    /// Told of commands whose dialog is not part of the program yet (by default "Noch nicht
+    /// verfügbar."): their items are disabled, but a command can still be run from elsewhere.
     std::function<void(const QString& id)> Unhandled;
 
     /// An item linked to the command at a place, with its own caption (empty: the default) and the
@@ -89,6 +99,8 @@ public:
 private:
     struct Command;
     Command* find(const QString& id) const;
+    void applyAvailability(Command& c);
+    void applyAvailability(QAction* item, bool available);
 
     QWidget* m_window;
     std::vector<Command*> m_commands;

@@ -222,6 +222,8 @@ void TMain::buildRibbon()
         d->setMinimumDate(QDate(1753, 1, 1));
         d->setMaximumDate(QDate(9999, 12, 31));
         d->setDate(QDate::currentDate());
+        // The widest date with a little room: the date never scrolls inside its box.
+        d->setMinimumWidth(d->sizeHint().width() + 6);
         return d;
     };
     m_dtVon = dateItem("cxBardtVon");
@@ -378,10 +380,13 @@ void TMain::installHandlers()
             const int konto = cmd.konto && Vars->GotoBefehl > 0 ? Vars->GotoKNR : -1;
             ShowListenDialog(cmd.gruppe, cmd.index, Vars->AktObjekt, konto, -1);
         });
+        c.setAvailability(QString::fromLatin1(cmd.id), [this] { return bool(callSites.ShowListenDialog); });
     }
     c.setHandler(QStringLiteral("dxBarButtonWeitereFunktionenClick"), [] {});
     c.setHandler(QStringLiteral("ZahlLabelClick"), [this] { ShowZahlungsplaner(11); });
     c.setHandler(QStringLiteral("Zahlungstermine1Click"), [this] { ShowZahlungsplaner(-1); });
+    for (const char* id : {"ZahlLabelClick", "Zahlungstermine1Click"})
+        c.setAvailability(QString::fromLatin1(id), [this] { return bool(callSites.ShowZahlungsplaner); });
     c.setHandler(QStringLiteral("dxBarButtonHausAuswClick"), [this] { dxBarButtonHausAuswClick(); });
     c.setHandler(QStringLiteral("dxBarButtonListenAuswahlClick"), [this] { dxBarButtonListenAuswahlClick(); });
     c.setHandler(QStringLiteral("dxBarButtonAbrHausWechselnClick"), [this] { dxBarButtonAbrHausWechselnClick(); });
@@ -392,7 +397,11 @@ void TMain::installHandlers()
         if (!KlassikStil)
             SetRibbonTab(4);
         else
-            m_commands->Unhandled(QStringLiteral("Datensicherung1Click"));
+            m_commands->trigger(QStringLiteral("Datensicherung1Click"));
+    });
+    c.setAvailability(QStringLiteral("dxBarButtonDatensicherungClick"), [this] {
+        return KlassikStil ? m_commands->isAvailable(QStringLiteral("Datensicherung1Click"))
+                           : bool(callSites.CreateSonstigesPage);
     });
 }
 
@@ -640,15 +649,18 @@ void TMain::ShowRibbonPage(int newIndex, int oldIndex)
             page = m_embeddedPage = callSites.CreateBuchhaltungPage(m_pageHost);
         break;
     case 2:
-        if (callSites.CreateListenPage) {
+        if (callSites.CreateListenPage)
             m_listenPage = callSites.CreateListenPage(m_pageHost);
+        {
+            // The period bar shows the remembered period even before a list is there to use it.
+            m_zeitGuard = false;
+            const int art = Vars->ReadZeitraumArt(QStringLiteral("1"));
+            const int haus = m_listenPage ? m_listenPage->Haus() : Vars->AktObjekt;
+            m_zeitCBox->setCurrentIndex(art);
+            ShowZeitraumBarEdits(art, m_dtVon, m_dtBis);
+            SetZeitraumBarEdit(*Vars, art, haus, 8, m_dtBis, m_dtVon);
             if (m_listenPage) {
                 page = m_listenPage->widget();
-                m_zeitGuard = false;
-                const int art = Vars->ReadZeitraumArt(QStringLiteral("1"));
-                m_zeitCBox->setCurrentIndex(art);
-                ShowZeitraumBarEdits(art, m_dtVon, m_dtBis);
-                SetZeitraumBarEdit(*Vars, art, m_listenPage->Haus(), 8, m_dtBis, m_dtVon);
                 m_listenPage->SetGesamterZeitraum(art == 8);
                 fillHausCombo(m_listenHaus, m_listenPage->Haus());
             }
@@ -731,6 +743,7 @@ void TMain::ApplyOberflaeche()
         ShowRibbonPage(m_ribbon->currentTab(), -1);
     }
     relabelMenus();
+    m_commands->updateAvailability();
 }
 
 void TMain::SwitchOberflaeche()
@@ -802,6 +815,8 @@ void TMain::closeEvent(QCloseEvent* event)
 void TMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // The windows connected from outside are known by now.
+    m_commands->updateAvailability();
     if (Activated)
         Activated();
 }
@@ -819,13 +834,15 @@ void TMain::resizeEvent(QResizeEvent* event)
 
 void TMain::ZeitCBoxChange()
 {
-    if (!m_listenPage || !m_zeitGuard)
+    if (!m_zeitGuard)
         return;
     const int art = m_zeitCBox->currentIndex();
     m_zeitGuard = false;
     ShowZeitraumBarEdits(art, m_dtVon, m_dtBis);
-    SetZeitraumBarEdit(*Vars, art, m_listenPage->Haus(), 8, m_dtBis, m_dtVon);
+    SetZeitraumBarEdit(*Vars, art, m_listenPage ? m_listenPage->Haus() : Vars->AktObjekt, 8, m_dtBis, m_dtVon);
     m_zeitGuard = true;
+    if (!m_listenPage)
+        return;
     m_listenPage->SetGesamterZeitraum(art == 8);
     m_listenPage->RefreshListe();
 }

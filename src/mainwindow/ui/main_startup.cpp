@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -102,7 +103,7 @@ void MainStartup::FormCreate()
         // becomes a single-PC installation.
         if (m_env.createMissingInstallation && !Installation::exists(m_env.progDir) &&
             !QFile::exists(iniPath(ini::WhPfadIni)))
-            Installation::create(m_env.progDir);
+            Installation::create(m_env.progDir, {}, QString(), m_env.installationProgress);
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
         return;
@@ -118,6 +119,15 @@ void MainStartup::FormCreate()
     w->setMaximumSize(StartupFolders::mainWindowMaximumSize());
     ApplyLookAndFeel(w);
     m_host.RestoreWindowSettings(Settings);
+    // A window the user never sized gets what its ribbon needs, as far as the screen allows; where
+    // the screen is smaller, it starts maximized.
+    if (!IniFile(iniPath(ini::FormsIni)).SectionExists(QStringLiteral("Main"))) {
+        const QSize wanted = w->sizeHint().expandedTo(w->minimumSize());
+        const QSize room(screen.width(), screen.height() - 60);
+        w->resize(wanted.boundedTo(room).expandedTo(w->minimumSize()));
+        if (wanted.width() > room.width() || wanted.height() > room.height())
+            Settings.hauptfenstermax = true;
+    }
     installHelp();
 }
 
@@ -241,7 +251,19 @@ void MainStartup::runSequence()
     const bool normalStart = StartKind == StartupDatabase::StartKind::Normal;
     if (!normalStart) {
         TOberflaecheNeuAltForm chooser(window);
+        bool endHere = false;
+        if (m_env.reportMoment) {
+            QTimer::singleShot(0, &chooser, [&] {
+                endHere = m_env.reportMoment(QStringLiteral("interface choice"));
+                if (endHere)
+                    chooser.reject();
+            });
+        }
         chooser.exec();
+        if (endHere) {
+            fail();
+            return;
+        }
         Settings.klassikStil = KlassikStil;
     }
     if (StartKind == StartupDatabase::StartKind::FirstStart) {
@@ -325,8 +347,8 @@ void MainStartup::runSequence()
     if (Vars->IstBuchhaltung == 255) {
         MsgDlg(QStringLiteral(
                    "Wichtiger Hinweis: OP für Lieferanten aus dem Zahlungsplaner können in Sollstellungen buchen auf "
-                   "zwei verschiedene Arten gebucht werden. Bitte stellen Sie im folgenen Fenster die gewünschte "
-                   "Artein. Die Einstellung kann später auch unter Register Verwaltung -> Gruppe Voreinstellungen -> "
+                   "zwei verschiedene Arten gebucht werden. Bitte stellen Sie im folgenden Fenster die gewünschte "
+                   "Art ein. Die Einstellung kann später auch unter Register Verwaltung -> Gruppe Voreinstellungen -> "
                    "Einstellungen -> Buchhaltung aufgerufen werden."),
                mtInformation, 0, mbOK);
         if (m_calls.BookkeepingPreferences)

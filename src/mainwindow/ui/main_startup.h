@@ -13,6 +13,7 @@
 namespace kovaro {
 
 class MainWindowHost;
+class ProgressReporter;
 class TWasIstNeuDlg;
 
 /// What the start reads of the machine; the program takes the defaults, tests set their own.
@@ -28,6 +29,11 @@ struct StartupEnvironment
     /// A PC with neither a database nor network settings (WHPFAD.INI) gets a new installation
     /// at its first start; off, such a PC is a network workstation.
     bool createMissingInstallation = true;
+    /// Hears how far the making of a new installation is (the splash window); may be null.
+    ProgressReporter* installationProgress = nullptr;
+    /// For the start-up benchmark: told of the moment the interface choice is on the screen; true
+    /// ends the start there.
+    std::function<bool(const QString& moment)> reportMoment;
 
     /// The defaults of this PC: installation folder, documents folder, program file date, primary screen.
     [[nodiscard]] static StartupEnvironment fromSystem(const QString& progDir);

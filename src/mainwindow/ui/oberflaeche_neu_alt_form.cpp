@@ -26,12 +26,14 @@ TOberflaecheNeuAltForm::TOberflaecheNeuAltForm(QWidget* parent) : QDialog(parent
         "Registern und Gruppen zeigt, oder mit der klassischen Oberfläche mit Menüleiste.\n\nSie können die "
         "Oberfläche später jederzeit umschalten."));
     text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     panelLayout->addWidget(text);
-    m_neu = new QRadioButton(QStringLiteral(" Neue Oberfläche (empfohlen)"));
+    m_neu = new QRadioButton(QStringLiteral("Neue Oberfläche (empfohlen)"));
     m_klassisch = new QRadioButton(QStringLiteral("Klassische Oberfläche"));
     panelLayout->addWidget(m_neu);
     panelLayout->addWidget(m_klassisch);
-    root->addWidget(panel);
+    panelLayout->addStretch(1);
+    root->addWidget(panel, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -45,7 +47,9 @@ TOberflaecheNeuAltForm::TOberflaecheNeuAltForm(QWidget* parent) : QDialog(parent
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     ApplyLookAndFeel(this);
-    resize(460, 260);
+    // As high as the text needs at this width: no empty band above or below it.
+    setMinimumWidth(460);
+    resize(460, heightForWidth(460) > 0 ? heightForWidth(460) : sizeHint().height());
 }
 
 void TOberflaecheNeuAltForm::showEvent(QShowEvent* e)

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace kovaro {
 
 namespace {
@@ -28,13 +30,24 @@ QToolButton* makeButton(QAction* action, QMenu* menu, bool split, bool large, QW
     b->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
     b->setIconSize(QSize(large ? kLargeIcon : kSmallIcon, large ? kLargeIcon : kSmallIcon));
     if (large) {
-        // Wide enough for the whole caption: a ribbon never elides its large buttons.
-        const QString caption = QString(action->text()).remove(u'&');
-        b->setMinimumWidth(std::max(56, b->fontMetrics().horizontalAdvance(caption) + 12));
+        // A long caption goes on two lines, broken between words; the caption of a relabelled
+        // command (the manager's name) is broken again.
+        const auto wrap = [action] {
+            const QString wrapped = RibbonGroup::wrapCaption(action->text());
+            if (action->iconText() != wrapped)
+                action->setIconText(wrapped);
+        };
+        wrap();
+        QObject::connect(action, &QAction::changed, b, wrap);
     }
     if (menu) {
         b->setMenu(menu);
         b->setPopupMode(split ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    }
+    if (large) {
+        // Wide enough for the whole caption and the menu's arrow: a ribbon never elides its buttons.
+        b->setMinimumWidth(std::max(56, b->sizeHint().width()));
+        QObject::connect(action, &QAction::changed, b, [b] { b->setMinimumWidth(std::max(56, b->sizeHint().width())); });
     }
     b->setSizePolicy(QSizePolicy::Fixed, large ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     return b;
@@ -47,6 +60,9 @@ QToolButton* makeButton(QAction* action, QMenu* menu, bool split, bool large, QW
 RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(parent)
 {
     setObjectName(caption);
+    // A group never gets less than it needs: a narrow window scrolls the row instead of cutting
+    // the texts of its items (the current house and unit).
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 0);
     outer->setSpacing(0);
@@ -60,6 +76,32 @@ RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(pare
     m_caption->setFont(f);
     m_caption->setEnabled(false);
     outer->addWidget(m_caption);
+}
+
+QString RibbonGroup::wrapCaption(const QString& text)
+{
+    QString caption = text;
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    caption.replace(u'\x01', u'&');
+    caption.replace(u'\n', u' ');
+    // Short captions stay on one line; a longer one breaks at the blank that gives the narrower
+    // widest line.
+    if (caption.size() <= 10 || !caption.contains(u' '))
+        return caption;
+    int best = -1;
+    int bestWidth = INT_MAX;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u' ')
+            continue;
+        const int width = std::max(int(caption.left(i).size()), int(caption.size() - i - 1));
+        if (width < bestWidth) {
+            bestWidth = width;
+            best = i;
+        }
+    }
+    caption[best] = u'\n';
+    return caption;
 }
 
 QString RibbonGroup::caption() const
@@ -234,6 +276,16 @@ RibbonGroup* RibbonBar::group(int tab, const QString& caption) const
         if (g->caption() == caption)
             return g;
     return nullptr;
+}
+
+QSize RibbonBar::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    int widest = 0;
+    for (int i = 0; i < m_pages->count(); ++i)
+        widest = std::max(widest, static_cast<QScrollArea*>(m_pages->widget(i))->widget()->sizeHint().width());
+    hint.setWidth(std::max(hint.width(), widest + 2 * m_pages->frameWidth()));
+    return hint;
 }
 
 void RibbonBar::setTabsVisible(bool visible)

@@ -33,6 +33,9 @@ public:
     /// caption before it.
     QWidget* addItem(QWidget* widget, const QString& caption = QString());
     [[nodiscard]] QString caption() const;
+    /// A large button's caption without its mnemonic, on two lines when it is long: broken at the
+    /// blank that keeps the wider line shortest ("Automatische Sollstellung" under each other).
+    [[nodiscard]] static QString wrapCaption(const QString& text);
 
 private:
     void place(QWidget* w, bool large);
@@ -69,6 +72,9 @@ public:
 
     /// Shows or hides the tab headers and groups (the classic style hides them).
     void setTabsVisible(bool visible);
+
+    /// As wide as the widest tab's groups, so that no tab needs its scroll bar.
+    [[nodiscard]] QSize sizeHint() const override;
 
 Q_SIGNALS:
     void tabChanging(int newIndex, int oldIndex);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -44,6 +45,22 @@ const QStringList kEinheitSpalten = {QStringLiteral("Whg.Nr."),         QStringL
 constexpr int kOnrRole = Qt::UserRole + 1;
 constexpr int kEnrRole = Qt::UserRole + 2; ///< 0 on a house row
 
+
+/// Every column as wide as its texts (of the rows shown) and the wider of its two captions (house
+/// or unit row); the last one takes the rest.
+void fitTreeColumns(QTreeView* tree)
+{
+    const QHeaderView* header = tree->header();
+    const QFontMetrics fm = header->fontMetrics();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    for (int c = 0; c + 1 < header->count(); ++c) {
+        tree->resizeColumnToContents(c);
+        const int caption = std::max(fm.horizontalAdvance(kHausSpalten.value(c)), fm.horizontalAdvance(kEinheitSpalten.value(c)));
+        // A little more than the texts need, so that no style's item margin cuts them.
+        const int width = std::max(tree->columnWidth(c) + 6, caption + margin);
+        tree->setColumnWidth(c, width);
+    }
+}
 
 QTreeWidget* makeDateList(const QStringList& columns, QWidget* parent)
 {
@@ -186,6 +203,7 @@ QWidget* TStammdatenForm::buildTreePage()
     m_tree->header()->setStretchLastSection(true);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { onCurrentChanged(); });
     connect(m_tree, &QTreeView::doubleClicked, this, [this] { onDoubleClick(); });
+    connect(m_tree, &QTreeView::expanded, this, [this] { fitTreeColumns(m_tree); });
     connect(m_tree, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu* menu = BuildContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -213,7 +231,7 @@ QWidget* TStammdatenForm::buildHeutePage()
                                 QStringLiteral("Betrag")},
                                page);
     m_zahlungen->setObjectName(QStringLiteral("ZahlungenList"));
-    m_zahlungen->setToolTip(QStringLiteral("<Keine Zahlunstermine heute und dieser Woche>"));
+    m_zahlungen->setToolTip(QStringLiteral("<Keine Zahlungstermine heute und dieser Woche>"));
     left->addWidget(m_zahlungen, 1);
     auto* zahlBtn = new QPushButton(QStringLiteral("Zahlungstermine bearbeiten/sollstellen"), page);
     auto editZahlungen = [this] {
@@ -378,9 +396,11 @@ void TStammdatenForm::ReloadTree()
         auto* empty = new QStandardItem(QStringLiteral("< Keine Daten >"));
         empty->setEnabled(false);
         m_model->appendRow(empty);
+        m_tree->setFirstColumnSpanned(0, QModelIndex(), true);
     }
     ExpandAll(m_expanded);
     m_model->setHorizontalHeaderLabels(current.parent().isValid() ? kEinheitSpalten : kHausSpalten);
+    fitTreeColumns(m_tree);
     if (current.isValid()) {
         m_tree->expand(current.parent().isValid() ? current.parent() : current);
         m_tree->setCurrentIndex(current);
@@ -396,6 +416,7 @@ void TStammdatenForm::ExpandAll(bool expand)
         m_tree->expandAll();
     else
         m_tree->collapseAll();
+    fitTreeColumns(m_tree);
 }
 
 void TStammdatenForm::SaveSettings()

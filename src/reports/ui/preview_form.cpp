@@ -399,7 +399,7 @@ void TPreviewForm::FormDeactivate()
         return;
     m_asking = true;
     const int answer = MsgDlg(
-        QStringLiteral("Das deaktivieren/minimieren der Vorschau schliesst das Vorschaufenster. Fortfahren?"),
+        QStringLiteral("Das Deaktivieren/Minimieren der Vorschau schließt das Vorschaufenster. Fortfahren?"),
         mtConfirmation, 0, mbYesNo);
     m_asking = false;
     if (answer == mrYes) {

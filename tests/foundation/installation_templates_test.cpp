@@ -1,0 +1,115 @@
+// A new installation copies the empty databases made when the program was built, as long as they
+// were made from the program's own DDL and data; otherwise it builds them itself.
+#include "foundation/db/connection.h"
+#include "foundation/db/query.h"
+#include "foundation/installation.h"
+#include "foundation/main_dm.h"
+#include "foundation/progress.h"
+#include "support/sql_helpers.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kovaro;
+
+namespace {
+
+/// Hears the progress of the making.
+class Recorder : public ProgressReporter
+{
+public:
+    void setText(const QString& text) override { texts << text; }
+    void setStep(double step) override { m_step = step; }
+    void StepIt() override { position += m_step; }
+    QStringList texts;
+    double position = 0;
+
+private:
+    double m_step = 0;
+};
+
+/// Restores the template folder of the test run.
+struct TemplateFolder
+{
+    explicit TemplateFolder(const QString& folder) : m_before(Installation::templateFolder())
+    {
+        Installation::setTemplateFolder(folder);
+    }
+    ~TemplateFolder() { Installation::setTemplateFolder(m_before); }
+
+private:
+    QString m_before;
+};
+
+/// The shipped layouts and service scripts are in the new database: it is a whole installation.
+void expectWholeInstallation(const QString& progDir)
+{
+    TMain_DM dm;
+    dm.Connect(Installation::mainDatabasePath(progDir));
+    EXPECT_FALSE(test::queryColumn(dm.IBDatabaseBerichte, QStringLiteral("SELECT NR FROM QRREPORT WHERE NR < 1000")).isEmpty());
+    EXPECT_EQ(test::queryInt(dm.IBDatabase1, QStringLiteral("SELECT COUNT(*) FROM STATUS")), 1);
+    dm.Disconnect();
+}
+
+TEST(InstallationTemplates, ANewInstallationCopiesTheTemplatesMadeFromTheProgramsOwnContent)
+{
+    QTemporaryDir root;
+    const QString templates = root.path() + QStringLiteral("/vorlage");
+    Installation::makeTemplates(templates);
+    EXPECT_TRUE(Installation::templatesUsable(templates));
+    TemplateFolder use(templates);
+
+    // The template's main database gets a mark, so the copy can be told from a database built anew.
+    {
+        db::Connection c;
+        c.attach(db::ConnectParams(templates + u'/' + TMain_DM::MainDatabaseFile));
+        db::Query(c, QStringLiteral("UPDATE STATUS SET \"FIRST\" = 'T'")).exec();
+        c.commit();
+    }
+    const QString copied = root.path() + QStringLiteral("/kopie/");
+    Recorder progress;
+    Installation::create(copied, {}, QString(), &progress);
+    expectWholeInstallation(copied);
+    {
+        db::Connection c;
+        c.attach(db::ConnectParams(Installation::mainDatabasePath(copied)));
+        EXPECT_EQ(db::toString(test::queryValue(c, QStringLiteral("SELECT \"FIRST\" FROM STATUS"))).trimmed(), QStringLiteral("T"))
+            << "the template was copied";
+    }
+    EXPECT_EQ(progress.texts.size(), 2);
+    EXPECT_DOUBLE_EQ(progress.position, 100);
+    EXPECT_FALSE(QFile::exists(Installation::mainDatabasePath(copied) + QStringLiteral(".neu")));
+
+    // Templates of other content (an older build) are not used: the databases are built.
+    QFile mark(templates + QStringLiteral("/inhalt.txt"));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write("0000\n");
+    mark.close();
+    EXPECT_FALSE(Installation::templatesUsable(templates));
+    const QString built = root.path() + QStringLiteral("/neu/");
+    Installation::create(built);
+    expectWholeInstallation(built);
+    {
+        db::Connection c;
+        c.attach(db::ConnectParams(Installation::mainDatabasePath(built)));
+        EXPECT_NE(db::toString(test::queryValue(c, QStringLiteral("SELECT \"FIRST\" FROM STATUS"))).trimmed(), QStringLiteral("T"));
+    }
+
+    // No templates at all: built as well.
+    TemplateFolder none(root.path() + QStringLiteral("/fehlt"));
+    EXPECT_FALSE(Installation::templatesUsable(Installation::templateFolder()));
+    Installation::create(root.path() + QStringLiteral("/ohne/"));
+    expectWholeInstallation(root.path() + QStringLiteral("/ohne/"));
+}
+
+TEST(InstallationTemplates, TheFingerprintFollowsTheCompiledInContent)
+{
+    const QString a = Installation::contentFingerprint();
+    EXPECT_EQ(a.size(), 64);
+    EXPECT_EQ(a, Installation::contentFingerprint());
+}
+
+} // namespace

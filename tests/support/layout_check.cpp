@@ -1,0 +1,258 @@
+#include "support/layout_check.h"
+
+#include "support/test_database.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeView>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace kovaro::test {
+
+namespace {
+
+QString path(const QWidget* w)
+{
+    QStringList parts;
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        parts.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+        if (p->isWindow())
+            break;
+    }
+    return parts.join(u'/');
+}
+
+/// Visible on the screen: the widget and every parent up to its window are shown.
+bool showing(const QWidget* w)
+{
+    return w->isVisibleTo(w->window()) && w->window()->isVisible() && w->width() > 0;
+}
+
+QString plain(const QString& text)
+{
+    QString t = text;
+    // A mnemonic "&" takes no room; "&&" shows one.
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(u'\x01', u'&');
+    return t;
+}
+
+/// The widest line of a text.
+int textWidth(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+void note(QStringList& out, const QWidget* w, const QString& text, int needs, int has)
+{
+    out << QStringLiteral("%1: '%2' needs %3 px, has %4 px").arg(path(w), text).arg(needs).arg(has);
+}
+
+void checkLabel(const QLabel* l, QStringList& out)
+{
+    if (l->text().isEmpty() || !l->pixmap().isNull())
+        return;
+    QString text = l->text();
+    if (Qt::mightBeRichText(text) || l->textFormat() == Qt::RichText) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        text = doc.toPlainText();
+    }
+    if (l->textFormat() != Qt::PlainText && l->buddy())
+        text = plain(text);
+    const QFontMetrics fm = l->fontMetrics();
+    const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+    if (l->wordWrap()) {
+        // A wrapped label is cut when a word is wider than the label or the lines do not fit below
+        // each other.
+        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > room + 1)
+                note(out, l, word, fm.horizontalAdvance(word), room);
+        const int needed = l->heightForWidth(l->width());
+        if (needed > l->height() + 2)
+            out << QStringLiteral("%1: '%2' needs %3 px of height, has %4 px").arg(path(l), text).arg(needed).arg(l->height());
+        return;
+    }
+    const int needs = textWidth(fm, text);
+    if (needs > room + 1)
+        note(out, l, text, needs, room);
+}
+
+void checkButton(const QAbstractButton* b, QStringList& out)
+{
+    if (b->text().isEmpty())
+        return;
+    // The button's own size hint is what its caption, icon, indicator and frame take.
+    int needs = b->sizeHint().width();
+    if (auto* tb = qobject_cast<const QToolButton*>(b)) {
+        if (tb->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        needs = tb->sizeHint().width();
+    }
+    if (needs > b->width() + 1)
+        note(out, b, plain(b->text()), needs, b->width());
+}
+
+/// A field too narrow for the text it shows scrolls it: the start of the text is out of sight.
+void checkLineEdit(const QLineEdit* e, QStringList& out)
+{
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+        return;
+    // QLineEdit's own margin of 2 on either side and the cursor.
+    const int needs = e->fontMetrics().horizontalAdvance(e->text()) + 5;
+    const int has = e->contentsRect().width() - e->textMargins().left() - e->textMargins().right();
+    if (needs > has)
+        note(out, e, e->text(), needs, has);
+}
+
+void checkGroupBox(const QGroupBox* g, QStringList& out)
+{
+    if (g->title().isEmpty())
+        return;
+    const int needs = g->fontMetrics().horizontalAdvance(plain(g->title())) + 16;
+    if (needs > g->width())
+        note(out, g, plain(g->title()), needs, g->width());
+}
+
+void checkTabBar(const QTabBar* bar, QStringList& out)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QString text = plain(bar->tabText(i));
+        const int needs = bar->fontMetrics().horizontalAdvance(text) + 8;
+        const int has = bar->tabRect(i).width();
+        if (needs > has)
+            note(out, bar, text, needs, has);
+    }
+}
+
+void checkHeader(const QHeaderView* h, QStringList& out)
+{
+    if (h->orientation() != Qt::Horizontal || !h->model())
+        return;
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int s = 0; s < h->count(); ++s) {
+        if (h->isSectionHidden(s) || h->sectionSize(s) <= 0)
+            continue;
+        const QString text = h->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        int needs = textWidth(h->fontMetrics(), text) + 2 * margin;
+        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == s)
+            needs += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
+        if (needs > h->sectionSize(s) + 1)
+            note(out, h, text, needs, h->sectionSize(s));
+    }
+}
+
+/// The items of the first screenful of rows: a text that does not fit its cell is elided.
+void checkItems(const QAbstractItemView* view, QStringList& out)
+{
+    const QAbstractItemModel* m = view->model();
+    if (!m || view->textElideMode() == Qt::ElideNone)
+        return;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int r = 0; r < std::min(m->rowCount(parent), 40); ++r) {
+            for (int c = 0; c < m->columnCount(parent); ++c) {
+                const QModelIndex i = m->index(r, c, parent);
+                const QRect rect = view->visualRect(i);
+                if (rect.isEmpty() || !view->viewport()->rect().intersects(rect))
+                    continue;
+                const QString text = i.data(Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                QFont font = view->font();
+                if (const QVariant f = i.data(Qt::FontRole); f.isValid())
+                    font = f.value<QFont>();
+                // The style's text margin on either side, as the item delegate draws it.
+                const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                int needs = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+                if (!i.data(Qt::DecorationRole).isNull())
+                    needs += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+                if (needs > rect.width())
+                    note(out, view, text, needs, rect.width());
+            }
+            if (tree && tree->isExpanded(m->index(r, 0, parent)))
+                walk(m->index(r, 0, parent), depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+}
+
+} // namespace
+
+QStringList cutTexts(QWidget* window)
+{
+    QStringList out;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : std::as_const(widgets)) {
+        if (!showing(w) || w->window() != window)
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            checkLabel(l, out);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            checkButton(b, out);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            checkLineEdit(e, out);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            checkGroupBox(g, out);
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            checkTabBar(t, out);
+        else if (auto* h = qobject_cast<QHeaderView*>(w))
+            checkHeader(h, out);
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w))
+            checkItems(v, out);
+    }
+    return out;
+}
+
+QString screenshotDir()
+{
+    const QString dir = workDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QStringList checkWindow(QWidget* window, const QString& name)
+{
+    window->show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    window->grab().save(screenshotDir() + u'/' + name + QStringLiteral(".png"));
+    return cutTexts(window);
+}
+
+::testing::AssertionResult textsFit(QWidget* window, const QString& name)
+{
+    const QStringList cut = checkWindow(window, name);
+    window->hide();
+    if (cut.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name.toStdString() << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
+}
+
+} // namespace kovaro::test
