@@ -295,13 +295,13 @@ TEST_F(PreviewFormTest, LosingTheFrontAsksBeforeClosing)
 namespace kovaro::reports::test {
 namespace {
 
-TEST_F(PreviewFormTest, DISABLED_NoTextOfThePreviewIsCut)
+TEST_F(PreviewFormTest, NoTextOfThePreviewIsCut)
 {
     TPreviewForm form(threePages());
     EXPECT_TRUE(kovaro::test::textsFit(&form, QStringLiteral("texts_preview")));
 }
 
-TEST_F(PreviewFormTest, DISABLED_NoTextOfTheReportSelectionIsCut)
+TEST_F(PreviewFormTest, NoTextOfTheReportSelectionIsCut)
 {
     TQRDPrWasDlg dlg;
     EXPECT_TRUE(kovaro::test::textsFit(&dlg, QStringLiteral("texts_report_selection")));

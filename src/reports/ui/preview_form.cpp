@@ -60,6 +60,8 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hin
     b->setIconSize(QSize(24, 24));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
+    // Never narrower than the caption under the icon.
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return b;
 }
 

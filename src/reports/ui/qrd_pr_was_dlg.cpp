@@ -51,6 +51,8 @@ QToolButton* makeButton(const QString& text, const QString& shortcut, QStyle::St
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(84);
+    // Never narrower than the caption under the icon.
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return b;
 }
 
