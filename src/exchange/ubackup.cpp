@@ -825,12 +825,13 @@ int TUBackup::readFileHeader(TBufferedFile& volume, ArchiveTag tag)
     for (const QString& part : folder.mid(m_restoreTo.size()).split(u'/', Qt::SkipEmptyParts)) {
         if (!inside)
             break;
-        made += part + u'/';
+        made += part;
         const QFileInfo info(made);
         if (info.isSymLink() || (info.exists() && !info.isDir()))
             inside = false;
         else if (!info.exists() && !QDir().mkdir(made))
             throw BackupIoError(made, errno ? errno : EACCES);
+        made += u'/';
     }
     if (!inside) {
         m_refused.append(stored);

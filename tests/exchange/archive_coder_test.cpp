@@ -2,6 +2,7 @@
 #include "exchange/archive_coder.h"
 
 #include "exchange_helpers.h"
+#include "reference_coder.h"
 
 #include <cstring>
 
@@ -169,8 +170,9 @@ TEST(ArchiveCoder, RoundTripsOfRandomAndStructuredBlocks)
             }
         }
         const auto coded = c.pack(block);
-        if (coded)
+        if (coded) {
             ASSERT_EQ(block, c.unpack(*coded)) << "round " << round;
+        }
     }
 }
 
@@ -200,4 +202,36 @@ TEST(ArchiveCoder, DamagedBlocksAreRefused)
     EXPECT_FALSE(c.unpack(many, kCoderBufferSize));
     // An overlapping copy within bounds is fine: it repeats what it copies.
     EXPECT_EQ(Bytes(9, 'a'), c.unpack({'a', 0xEF, 0x00, 0x00, 0x08, 0x00}));
+}
+
+TEST(ArchiveCoder, ShortcutsOfTheSearchChangeNoCodedByte)
+{
+    // The plain coder measures every candidate in full; on long stretches of a short period that
+    // takes cubic time, so those blocks stay small here.
+    Coder c;
+    std::mt19937 rng(23);
+    int compared = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int kind = round % 6;
+        const int period = 1 + int(rng() % 12);
+        const int alphabet = 2 + int(rng() % 6);
+        const int n = kind == 2 || kind == 3 ? 1 + int(rng() % 1500) : 1 + int(rng() % kArchiveBlockSize);
+        Bytes block(std::size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            switch (kind) {
+            case 0: block[i] = std::uint8_t(rng()); break;
+            case 1: block[i] = std::uint8_t(rng() % alphabet); break;
+            case 2: block[i] = std::uint8_t('a' + i % period); break;
+            case 3: block[i] = std::uint8_t('a' + i % period + (rng() % 97 == 0)); break;
+            case 4: block[i] = std::uint8_t(rng() % 3 == 0 ? 0xEE : 0xEF); break;
+            default: block[i] = std::uint8_t((i / (1 + period)) % alphabet); break;
+            }
+        }
+        const auto coded = c.pack(block);
+        if (!coded)
+            continue;
+        ++compared;
+        ASSERT_EQ(referencePack(block), *coded) << "round " << round << ", kind " << kind;
+    }
+    EXPECT_GT(compared, 150);
 }

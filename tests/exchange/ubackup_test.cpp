@@ -71,8 +71,8 @@ protected:
         makeFile(QStringLiteral("tree/leer.dat"), {});
         makeFile(QStringLiteral("tree/sub/zufall.bin"), noise(30000, 2));
         makeFile(QStringLiteral("tree/sub/nur_lesen.txt"), prose(3000, 3));
-        for (const QString& f : {u"tree/brief.txt", u"tree/leer.dat", u"tree/sub/zufall.bin", u"tree/sub/nur_lesen.txt"})
-            SetFileDateDos(path(f), DateTimeToDos(kFileTime));
+        for (const char* f : {"tree/brief.txt", "tree/leer.dat", "tree/sub/zufall.bin", "tree/sub/nur_lesen.txt"})
+            SetFileDateDos(path(QString::fromLatin1(f)), DateTimeToDos(kFileTime));
         m_platform.attrs[QStringLiteral("tree/sub/nur_lesen.txt")] = faArchive | faReadOnly;
     }
 
@@ -351,6 +351,7 @@ TEST_F(BackupArchive, AskAnsweredAllTurnsLaterMissingFilesIntoWarnings)
     makeFile(QStringLiteral("d/a.txt"), {'a'});
     b.setStopAtMissingFile(TStopAtMissingFile::Stop);
     EXPECT_EQ(brCancelled, backup(b, {path(QStringLiteral("d/*.txt"))}, path(QStringLiteral("vol"))));
+    makeFile(QStringLiteral("d/a.txt"), {'a'});
     b.setStopAtMissingFile(TStopAtMissingFile::Ask);
     m_presenter.answer(mrCancel);
     EXPECT_EQ(brCancelled, backup(b, {path(QStringLiteral("d/*.txt"))}, path(QStringLiteral("vol"))));
