@@ -3,6 +3,7 @@
 #include "exchange/backup_support.h"
 #include "exchange/ubackup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -30,6 +31,10 @@ int countEntries(const QString& folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static int argc = 1;
+    static char name[] = "fuzz_restore";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
     // Stored names are often relative: the current folder is an empty one beside the target.
     static QTemporaryDir root;
     static const QString cwd = [] {

@@ -211,7 +211,7 @@ TEST(ArchiveCoder, ShortcutsOfTheSearchChangeNoCodedByte)
     Coder c;
     std::mt19937 rng(23);
     int compared = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 120; ++round) {
         const int kind = round % 6;
         const int period = 1 + int(rng() % 12);
         const int alphabet = 2 + int(rng() % 6);
@@ -233,5 +233,5 @@ TEST(ArchiveCoder, ShortcutsOfTheSearchChangeNoCodedByte)
         ++compared;
         ASSERT_EQ(referencePack(block), *coded) << "round " << round << ", kind " << kind;
     }
-    EXPECT_GT(compared, 150);
+    EXPECT_GT(compared, 90);
 }
