@@ -47,7 +47,7 @@ void generateBook(const QString& path)
     c.commit();
     std::mt19937 rng(17);
     for (int h = 1; h <= 4; ++h) {
-        db::Query(c, QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, VERWNR) VALUES (%1, 'Haus %1', 1)").arg(h)).exec();
+        db::Query(c, QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ) VALUES (%1, 'Haus %1')").arg(h)).exec();
         for (int u = 1; u <= 30; ++u)
             db::Query(c, QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, BKNR, EKNR) VALUES (%1, %2, %3, %4)")
                              .arg(h)
