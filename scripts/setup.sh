@@ -10,6 +10,7 @@ PACKAGES=(
   libsodium-dev qtkeychain-qt6-dev libcurl4-openssl-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

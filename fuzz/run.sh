@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in their own build folder, replays the committed corpus and
+# runs each target for a few seconds on top of it.
+#   run.sh <source folder> <fuzz build folder> [seconds per target]
+# Exits 77 (skipped) when no clang with libFuzzer is there.
+set -euo pipefail
+SRC=$1
+OUT=$2
+SECS=${3:-3}
+
+CXX=$(command -v clang++ || command -v clang++-14 || true)
+if [ -z "$CXX" ] || ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
+    | "$CXX" -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
+  echo "fuzz: no clang with libFuzzer, skipped"
+  exit 77
+fi
+
+export CCACHE_BASEDIR="$SRC"
+if [ ! -f "$OUT/build.ninja" ]; then
+  cmake -S "$SRC" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$CXX" \
+    -DKOVARO_BUILD_FUZZ=ON -DKOVARO_BUILD_TESTS=OFF -DKOVARO_BUILD_BENCH=OFF > /dev/null
+fi
+cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore
+
+export ASAN_OPTIONS=detect_leaks=0
+for t in unpack_block pack_block restore; do
+  corpus="$SRC/fuzz/corpus/$t"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  echo "fuzz_$t: replay of $(ls "$corpus" | wc -l) inputs, then ${SECS} s"
+  "$OUT/fuzz/fuzz_$t" -runs=0 -artifact_prefix="$work/" "$corpus"
+  # New inputs go to the scratch folder (first), the committed corpus stays as it is.
+  "$OUT/fuzz/fuzz_$t" -max_total_time="$SECS" -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "$corpus"
+  rm -rf "$work"
+done
