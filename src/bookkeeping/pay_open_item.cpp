@@ -9,7 +9,7 @@
 #include "foundation/messages.h"
 #include "foundation/progress.h"
 #include "foundation/tvars.h"
-#include "mainwindow/main_selection.h"
+#include "foundation/haus_auswahl.h"
 
 #include <algorithm>
 #include <numeric>

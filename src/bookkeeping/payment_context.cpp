@@ -3,7 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/query.h"
 #include "foundation/tvars.h"
-#include "mainwindow/main_selection.h"
+#include "foundation/haus_auswahl.h"
 
 namespace kovaro {
 

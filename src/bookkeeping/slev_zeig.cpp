@@ -58,7 +58,7 @@ SammlerInhalt::~SammlerInhalt()
     Schliessen();
 }
 
-reports::QueryDataset& SammlerInhalt::Inhalt() const
+QueryDataset& SammlerInhalt::Inhalt() const
 {
     return m_kopf.MitOffenenPosten ? m_u1.ZeigLEVInhaltOPIBQuery : m_u1.ZeigLEVInhaltIBQuery;
 }
@@ -96,7 +96,7 @@ bool SammlerInhalt::Oeffnen(int lbnr)
 
 void SammlerInhalt::ladeInhalt()
 {
-    reports::QueryDataset& ds = Inhalt();
+    QueryDataset& ds = Inhalt();
     ds.close();
     if (ds.sql().isEmpty())
         ds.setSql(m_kopf.MitOffenenPosten ? kOffenePostenSql : kZahlungenSql);

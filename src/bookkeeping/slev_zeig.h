@@ -10,9 +10,7 @@ namespace kovaro {
 class TU1_DM;
 class TDM_2;
 
-namespace reports {
 class QueryDataset;
-}
 
 namespace db {
 class Connection;
@@ -56,7 +54,7 @@ public:
     void Schliessen();
 
     [[nodiscard]] const SammlerZeile& Kopf() const { return m_kopf; }
-    [[nodiscard]] reports::QueryDataset& Inhalt() const;
+    [[nodiscard]] QueryDataset& Inhalt() const;
     [[nodiscard]] bool ZeigtOffenePosten() const { return m_kopf.MitOffenenPosten; }
     /// The number the contents' postings carry in BUCHUNG.LBNR: the collector number for payments,
     /// the collector's open-item number for open items.

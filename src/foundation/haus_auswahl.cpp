@@ -4,6 +4,9 @@
 
 namespace kovaro {
 
+int AktHausArt = 0;
+int AktBelegNr = 0;
+
 HausAuswahl::HausAuswahl(TVars& vars) : m_vars(vars) {}
 
 void HausAuswahl::Aendern(const AuswahlAenderung& a)

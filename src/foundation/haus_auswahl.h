@@ -62,4 +62,9 @@ private:
     bool m_immerMelden = false; ///< a collection asked to report in any case
 };
 
+/// OBJEKTE.BSONST of the current house: 0 rental house, 1 owners' association, 2 both.
+extern int AktHausArt;
+/// The running voucher number OBJEKTE.BELNR of the current house.
+extern int AktBelegNr;
+
 } // namespace kovaro

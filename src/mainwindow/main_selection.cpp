@@ -9,8 +9,6 @@
 
 namespace kovaro {
 
-int AktHausArt = 0;
-int AktBelegNr = 0;
 
 bool LoadAktHausDaten(TVars& vars)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/haus_auswahl.h"
+
 #include <QDate>
 #include <QString>
 
@@ -14,10 +16,6 @@ namespace db {
 class Connection;
 }
 
-/// OBJEKTE.BSONST of the current house: 0 rental house, 1 owners' association, 2 both.
-extern int AktHausArt;
-/// The running voucher number OBJEKTE.BELNR of the current house.
-extern int AktBelegNr;
 
 /// "Noch kein Haus angelegt." / "Noch keine Wohnung angelegt.": the captions without a selection and
 /// the refusal of commands that need one.

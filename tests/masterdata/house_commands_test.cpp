@@ -10,7 +10,7 @@
 #include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/haus_banken.h"
 #include "masterdata/ui/h_stamm_dlg.h"
-#include "masterdata/ui/masterdata_connections.h"
+#include "mainwindow/ui/masterdata_connections.h"
 
 #include <QComboBox>
 

@@ -13,7 +13,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/look.h"
-#include "mainwindow/main_selection.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/datasets/query_dataset.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"

@@ -16,7 +16,7 @@
 #include "foundation/ui/verw_daten_dlg.h"
 #include "foundation/ui/verw_list_dlg.h"
 #include "foundation/wait_cursor.h"
-#include "mainwindow/main_selection.h"
+#include "foundation/haus_auswahl.h"
 #include "masterdata/haus_anlage.h"
 #include "masterdata/zahlungsarten.h"
 #include "masterdata/ui/bank_knr_input_dlg.h"

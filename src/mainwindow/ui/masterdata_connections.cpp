@@ -1,4 +1,4 @@
-#include "masterdata/ui/masterdata_connections.h"
+#include "mainwindow/ui/masterdata_connections.h"
 
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/main_dm.h"
