@@ -1,5 +1,7 @@
 #include "foundation/messages.h"
 
+#include <QStringList>
+
 namespace kovaro {
 
 namespace {

@@ -78,6 +78,7 @@ TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, QWidget* par
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(1); // the whole row fits a 1024-pixel screen
     BtnOK = toolButton(this, QStringLiteral("&Zurück"), QString(), QStyle::SP_ArrowBack);
     BtnPrintOptions = toolButton(this, QStringLiteral("Drucken"), QStringLiteral("Sofort drucken auf den Standarddrucker"),
                                  QStyle::SP_DialogSaveButton);

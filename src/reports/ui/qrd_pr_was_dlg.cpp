@@ -50,7 +50,7 @@ QToolButton* makeButton(const QString& text, const QString& shortcut, QStyle::St
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setMinimumWidth(84);
+    b->setMinimumWidth(std::max(84, b->sizeHint().width()));
     // Never narrower than the caption under the icon.
     b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return b;
@@ -121,6 +121,9 @@ TQRDPrWasDlg::TQRDPrWasDlg(QWidget* parent)
     layout->addWidget(WasLabel);
     layout->addWidget(BerichtListe, 1);
     layout->addWidget(m_status);
+    // Never narrower than its button groups, whose captions must stay whole.
+    setMinimumWidth(std::max(minimumWidth(), layout->minimumSize().width()));
+    resize(std::max(width(), minimumWidth()), height());
 
     connect(BitBtnDrucken, &QToolButton::clicked, this, &TQRDPrWasDlg::DruckenClick);
     connect(BitBtnVorschau, &QToolButton::clicked, this, &TQRDPrWasDlg::VorschauClick);
