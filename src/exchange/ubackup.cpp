@@ -348,9 +348,9 @@ int TUBackup::Backup()
     return m_abort ? brCancelled : brDone;
 }
 
-void TUBackup::collectFiles(const QString& specification)
+void TUBackup::collectFiles(const QString& fileSpec)
 {
-    QString spec = specification;
+    QString spec = fileSpec;
     bool recursive = false;
     const QString trimmed = spec.trimmed();
     if (trimmed.size() > 2 && trimmed.endsWith(QStringLiteral("/S"), Qt::CaseInsensitive)
