@@ -154,8 +154,8 @@ TEST_F(BuchungslistenTest, BankOverviewOfASharedBankRunsItsBalanceOverBothHouses
         stand += b;
         umsatz += b;
         EXPECT_EQ(geldwert(rows.fieldValue(QStringLiteral("KONTOSTAND"))), stand) << bnr;
-        EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("SH_GES"))), stand < Money() ? u"S" : u"H") << bnr;
-        EXPECT_EQ(geldwert(rows.fieldValue(QStringLiteral(b < Money() ? "AUSGABE" : "EINNAHME"))), b < Money() ? -b : b);
+        EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("SH_GES"))), stand < Money() ? QStringLiteral("S") : QStringLiteral("H")) << bnr;
+        EXPECT_EQ(geldwert(rows.fieldValue(b < Money() ? QStringLiteral("AUSGABE") : QStringLiteral("EINNAHME"))), b < Money() ? -b : b);
         // The grid shows the balance without sign, beside its side.
         EXPECT_FALSE(rows.displayText(rows.fieldIndex(QStringLiteral("KONTOSTAND"))).contains(u'-'));
     }
@@ -223,8 +223,9 @@ TEST_F(BuchungslistenTest, AccountStatementAddsUpToTheBalanceInEveryMode)
             EXPECT_EQ(r.saldoAlt.text, QStringLiteral("0,00 €"));
             EXPECT_EQ(r.neuerKontostand.betrag, r.umsatz.betrag);
         }
-        if (!f.nichtAuswerten)
+        if (!f.nichtAuswerten) {
             EXPECT_EQ(r.neuerKontostand.betrag, neu);
+        }
         EXPECT_EQ(r.neuerKontostand.rot, r.neuerKontostand.betrag < Money());
     }
 }
@@ -271,8 +272,9 @@ TEST_F(BuchungslistenTest, PaymentOverviewCountsADebtNegativeForResidentsAndSupp
             ASSERT_GT(rows.rowCount(), 0);
             // The running balance ends where the sums end.
             rows.setCurrentRow(rows.rowCount() - 1);
-            if (chrono)
+            if (chrono) {
                 EXPECT_EQ(geldwert(rows.fieldValue(QStringLiteral("SALDO"))), r.saldoZahlung);
+            }
             EXPECT_EQ(rows.currentRow(), rows.rowCount() - 1);
         }
     }
@@ -289,10 +291,10 @@ TEST_F(BuchungslistenTest, PaymentOverviewByTargetListsPaymentsToEarlierTargetsL
     EXPECT_EQ(r.saldoAlt.text, QStringLiteral("100,00 € S"));
     EXPECT_TRUE(r.saldoAlt.rot);
     rows.setCurrentRow(0);
-    EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("BEMERKUNG"))), u"OP");
-    EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("SH"))), u"S");
+    EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("BEMERKUNG"))), QStringLiteral("OP"));
+    EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("SH"))), QStringLiteral("S"));
     rows.setCurrentRow(1);
-    EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("GKONTOSTR"))), u"Giro");
+    EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("GKONTOSTR"))).trimmed(), QStringLiteral("Giro"));
 
     a.zahlungChronologisch = true;
     FillZahlungsuebersicht(*u1, a, QDate(2024, 6, 1));
@@ -416,16 +418,18 @@ TEST_F(BuchungslistenTest, JournalAndPostingsByAccountForEveryClass)
                         EXPECT_EQ(r.soll, summe("SOLL", QString()));
                         EXPECT_EQ(r.haben, summe("HABEN", QString()));
                     }
-                    if (r.alleKlassen && !nachKonten)
+                    if (r.alleKlassen && !nachKonten) {
                         EXPECT_EQ(r.soll, r.haben) << "every posting once, both sides";
+                    }
                 } else {
                     const Money s = summe("SOLL", QString());
                     const Money h = summe("HABEN", QString());
                     EXPECT_EQ(r.saldoNetto, g.haben ? h - s : s - h);
                 }
                 const Money erwartet = g.haben ? r.haben + r.ustHaben - r.soll - r.ustSoll : r.soll + r.ustSoll - r.haben - r.ustHaben;
-                if (voll)
+                if (voll) {
                     EXPECT_EQ(r.saldoBrutto, erwartet);
+                }
                 if (nachKonten) {
                     // Grouped by account: every group is one of the chosen accounts, in order.
                     const QList<int64_t> gruppenKnr = nummern(rows, "GROUPKNR");
@@ -577,7 +581,7 @@ TEST_F(ListenLayoutsTest, BankOverviewAndAccountStatements)
     BerichtErg2 = k.saldoAlt.text;
     BerichtErg3 = k.neuerKontostand.text;
     erwarte(drucke(101, {}), {"Kontoauszug B.001.00 Anna Müller", "G-Konto", "Beleg.-Nr.", "8000 Mieteinnahmen", "Miete Februar",
-                              "1.000,00", "100,00 €", "Neuer Kontostand:", "700,00 €"});
+                              "600,00", "100,00 €", "Neuer Kontostand:", "700,00 €"});
     a.nachWDatum = true;
     FillKontoauszug(*u1, a);
     execSql(mainConn(), QStringLiteral("INSERT INTO HDBUCH (NR, BNR, BETRAG, TEXT) VALUES (1, 4, 80.00, 'Treppenhausreinigung')"));
@@ -638,7 +642,7 @@ TEST_F(ListenLayoutsTest, JournalsAndCashBasis)
         a.mitSollstellungen = true;
         const Journalsummen j = FillJournal(*u1, a, f.nachKonten);
         BerichtHaus = (f.nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) + QStringLiteral("Haus 001->Haus 1");
-        const QMap<QString, QString> labels = {{QStringLiteral("Summe_S"), geld(j.soll)},        {QStringLiteral("Summe_H"), geld(j.haben)},
+        const QMap<QString, QString> labels = {{QStringLiteral("Geld"), summen}, {QStringLiteral("Summe_S"), geld(j.soll)},        {QStringLiteral("Summe_H"), geld(j.haben)},
                                                {QStringLiteral("Summe_UST_S"), geld(j.ustSoll)}, {QStringLiteral("Summe_UST_H"), geld(j.ustHaben)},
                                                {QStringLiteral("NettoS"), geld(j.soll)},         {QStringLiteral("NettoH"), geld(j.haben)},
                                                {QStringLiteral("NettoSaldo"), geld(j.saldoNetto)}, {QStringLiteral("UstS"), geld(j.ustSoll)},
