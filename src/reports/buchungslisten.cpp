@@ -2,7 +2,6 @@
 
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
-#include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "reports/konto_saldo.h"
 #include "reports/u1_dm.h"
@@ -172,10 +171,12 @@ Kontoauszug FillKontoauszug(TU1_DM& dm, const ListenAuswahl& a)
 {
     Kontoauszug r;
     {
-        db::Query k(MainConnection(),
-                    QStringLiteral("select KKLASSE from konten where (ONR=:ONR or ONR=0) and KNR=:KNR"));
-        k.bind("ONR", a.haus).bind("KNR", a.konto);
-        r.klasse = k.execFirst() ? int(k.asInt("KKLASSE")) : 0;
+        QueryDataset& k = dm.Temp2IBQuery;
+        k.setSql(QStringLiteral("select KKLASSE from konten where (ONR=:ONR or ONR=0) and KNR=:KNR"));
+        k.setParam(QStringLiteral("ONR"), int64_t(a.haus));
+        k.setParam(QStringLiteral("KNR"), int64_t(a.konto));
+        k.open();
+        r.klasse = k.isEmpty() ? 0 : int(db::toInt(k.fieldValue(QStringLiteral("KKLASSE"))));
         k.close();
     }
     r.sollstellungenSichtbar = r.klasse > 59;
