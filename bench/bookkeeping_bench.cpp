@@ -491,14 +491,15 @@ void checkPayments()
 
 TU1_DM& listen()
 {
-    static std::unique_ptr<TU1_DM> u1;
-    if (!u1) {
-        u1 = std::make_unique<TU1_DM>(*book().mainDM);
+    // Made after the book, so that it goes before the book at exit.
+    static TU1_DM& u1 = [] () -> TU1_DM& {
+        static TU1_DM dm(*book().mainDM);
         SetKontoSaldoAltQuelle([](int onr, int knr, const QDate& datum, bool mitSoll, bool nachW) {
             return book().dm2->GetKontoSaldoAlt(onr, knr, datum, mitSoll, nachW);
         });
-    }
-    return *u1;
+        return dm;
+    }();
+    return u1;
 }
 
 ListenAuswahl jahr(int onr)
