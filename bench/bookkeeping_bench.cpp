@@ -7,12 +7,18 @@
 //   (b) balances up to a date and open items of one account, of the busiest account and of the
 //       shared bank (p95_ms counters)
 //   (c) the recomputation of the stored balances of one house and of the whole book
+//   (d) the bookkeeping lists with their sums: the bank overview of the shared bank, the account
+//       statement and payment overview of the busiest personal account, the journal (both views)
+//       and the cash-basis journal of the busiest house, each over a year
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/schema.h"
+#include "reports/buchungslisten.h"
+#include "reports/konto_saldo.h"
+#include "reports/u1_dm.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -480,6 +486,122 @@ void checkPayments()
     }
     book().conn().commit();
 }
+
+// --- (d) the bookkeeping lists ------------------------------------------------------------------------------
+
+TU1_DM& listen()
+{
+    // Made after the book, so that it goes before the book at exit.
+    static TU1_DM& u1 = [] () -> TU1_DM& {
+        static TU1_DM dm(*book().mainDM);
+        SetKontoSaldoAltQuelle([](int onr, int knr, const QDate& datum, bool mitSoll, bool nachW) {
+            return book().dm2->GetKontoSaldoAlt(onr, knr, datum, mitSoll, nachW);
+        });
+        return dm;
+    }();
+    return u1;
+}
+
+ListenAuswahl jahr(int onr)
+{
+    ListenAuswahl a;
+    a.haus = onr;
+    a.von = QDate(kErstesJahr + kJahre - 1, 1, 1);
+    a.bis = QDate(kErstesJahr + kJahre - 1, 12, 31);
+    return a;
+}
+
+/// The house and personal account with the most postings.
+std::pair<int, int> meistgebucht(const char* bedingung)
+{
+    Query q(book().conn(), QStringLiteral("SELECT FIRST 1 ONRSOLL, KSOLL, COUNT(*) FROM BUCHUNG WHERE %1 GROUP BY ONRSOLL, KSOLL "
+                                          "ORDER BY 3 DESC").arg(QLatin1String(bedingung)));
+    q.execFirst();
+    const std::pair<int, int> r{int(q.asInt(QStringLiteral("ONRSOLL"))), int(q.asInt(QStringLiteral("KSOLL")))};
+    q.close();
+    return r;
+}
+
+int meistgebuchtesHaus()
+{
+    Query q(book().conn(), QStringLiteral("SELECT FIRST 1 ONRSOLL, COUNT(*) FROM BUCHUNG WHERE ONRSOLL > 0 GROUP BY ONRSOLL ORDER BY 2 DESC"));
+    q.execFirst();
+    const int onr = int(q.asInt(QStringLiteral("ONRSOLL")));
+    q.close();
+    return onr;
+}
+
+void BM_ListeBankUebersicht(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    ListenAuswahl a = jahr(1);
+    a.bankNr = kGemeinsameBank;
+    percentile(state, std::vector<int>(3, 0), [&](int) { benchmark::DoNotOptimize(FillUebersichtBankkonto(u1, a)); });
+    state.counters["rows"] = double(u1.UebersichtBankkontoProcIBQuery.rowCount());
+    expectSane(u1.UebersichtBankkontoProcIBQuery.rowCount() > 0, "the shared bank lists no postings");
+}
+BENCHMARK(BM_ListeBankUebersicht)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeKontoauszug(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const auto [onr, knr] = meistgebucht("KSOLL >= 100000 AND ONRSOLL > 0");
+    ListenAuswahl a = jahr(onr);
+    a.konto = knr;
+    a.mitSollstellungen = true;
+    state.SetLabel(QStringLiteral("house %1 account %2").arg(onr).arg(knr).toStdString());
+    percentile(state, std::vector<int>(5, 0), [&](int) { benchmark::DoNotOptimize(FillKontoauszug(u1, a)); });
+    state.counters["rows"] = double(u1.KAuszugIBQuery.rowCount());
+}
+BENCHMARK(BM_ListeKontoauszug)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeZahlungsuebersicht(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const auto [onr, knr] = meistgebucht("KSOLL >= 100000 AND ONRSOLL > 0");
+    ListenAuswahl a = jahr(onr);
+    a.konto = knr;
+    a.zahlungChronologisch = state.range(0) == 1;
+    percentile(state, std::vector<int>(5, 0), [&](int) { benchmark::DoNotOptimize(FillZahlungsuebersicht(u1, a)); });
+    state.counters["rows"] = double(u1.ZahlUebersichtIBQuery.rowCount());
+}
+BENCHMARK(BM_ListeZahlungsuebersicht)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// 0 the simple view of the asset accounts, 1 their double-entry view, 2 all classes.
+void BM_ListeJournal(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    ListenAuswahl a = jahr(meistgebuchtesHaus());
+    a.kontoVon = 0;
+    a.kontoBis = 999999;
+    a.klasse = state.range(0) == 2 ? QStringLiteral("Alle Kontenklassen") : QStringLiteral("Bestandskonten (A)");
+    a.doppelteBuchfuehrung = state.range(0) != 0;
+    state.SetLabel(QStringLiteral("house %1").arg(a.haus).toStdString());
+    int rows = 0;
+    percentile(state, std::vector<int>(3, 0), [&](int) {
+        ListenAuswahl b = a;
+        const Journalsummen j = FillJournal(u1, b, false);
+        rows = (j.volleAnsicht ? u1.JournalIBQuery : u1.JournalEinfachIBQuery).rowCount();
+    });
+    state.counters["rows"] = double(rows);
+    expectSane(rows > 0, "the journal lists no postings");
+}
+BENCHMARK(BM_ListeJournal)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeEinAus(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    ListenAuswahl a = jahr(meistgebuchtesHaus());
+    a.eKontoVon = a.aKontoVon = 0;
+    a.eKontoBis = a.aKontoBis = 99999;
+    a.nachKonten = state.range(0) == 1;
+    percentile(state, std::vector<int>(3, 0), [&](int) {
+        ListenAuswahl b = a;
+        benchmark::DoNotOptimize(FillJournalEinAus(u1, b));
+    });
+    state.counters["rows"] = double(u1.ListenIBQuery.rowCount());
+}
+BENCHMARK(BM_ListeEinAus)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

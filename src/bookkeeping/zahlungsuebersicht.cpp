@@ -1,12 +1,10 @@
 #include "bookkeeping/zahlungsuebersicht.h"
 
-#include "bookkeeping/dm_2.h"
-#include "bookkeeping/konto_klassen.h"
-#include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "reports/konto_saldo.h"
 #include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 
@@ -46,23 +44,9 @@ QString dateText(const QDate& date)
 
 } // namespace
 
-Money ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll)
-{
-    // The stored balance answers in the sign of the account's class: a resident who owes has a
-    // positive balance there, a supplier who is owed money a positive one too.
-    db::Query k(conn, QStringLiteral("select KKLASSE from KONTEN where ONR=:ONR and KNR=:KNR"));
-    k.bind("ONR", onr).bind("KNR", knr);
-    const int klasse = k.execFirst() ? int(k.asInt("KKLASSE")) : 0;
-    k.close();
-    const Money saldo = DM_2->GetKontoSaldoAlt(onr, int(knr), bis, mitSoll, false);
-    const Money debit = KontoKlasse::SollSaldo(klasse) ? saldo : -saldo;
-    return -debit;
-}
-
 Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, int tage, const QDate& abDatum,
                                              const QDate& heute)
 {
-    db::Connection& conn = MainConnection();
     QString hausCaption;
     Vars->HausCaption(onr, false, hausCaption);
     BerichtHaus = QStringLiteral("Haus: ") + hausCaption;
@@ -83,7 +67,7 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
     };
     if (tage == 0) {
         // Everything since the account last owed nothing; an account that owes nothing has no rows.
-        const bool schuldet = ZahlungsSaldo(conn, onr, knr, kOpenEnd, true) < Money();
+        const bool schuldet = ZahlungsSaldoAlt(onr, int(knr), kOpenEnd) < Money();
         openRows(schuldet ? QDate(1900, 1, 1) : kOpenEnd, kOpenEnd);
     } else {
         openRows(abDatum, heute);
@@ -114,14 +98,14 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
 
     if (tage == 0) {
         const bool hasRows = !rows.isEmpty();
-        result.saldoVortrag = hasRows ? Money() : ZahlungsSaldo(conn, onr, knr, result.start, true);
+        result.saldoVortrag = hasRows ? Money() : ZahlungsSaldoAlt(onr, int(knr), result.start);
         result.saldo = haben - soll + result.saldoVortrag;
         if (hasRows)
             openRows(result.start, QDate(heute.year(), 12, 31));
         BerichtZeitraum = QStringLiteral("Zeitraum: ") + dateText(result.start) + QStringLiteral(" bis 31.12.") +
                           QString::number(heute.year());
     } else {
-        result.saldoVortrag = ZahlungsSaldo(conn, onr, knr, abDatum, true);
+        result.saldoVortrag = ZahlungsSaldoAlt(onr, int(knr), abDatum);
         result.saldo = haben - soll + result.saldoVortrag;
         BerichtZeitraum = QStringLiteral("Zeitraum: ") + dateText(abDatum) + QStringLiteral(" bis ") + dateText(heute);
     }

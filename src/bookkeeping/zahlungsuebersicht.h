@@ -10,15 +10,6 @@ namespace kovaro {
 
 class TU1_DM;
 
-namespace db {
-class Connection;
-}
-
-/// The balance of an account up to a date (postings dated before it) in the sense of a payment
-/// overview: payments raise it, target postings lower it, so an account that owes stands below 0
-/// whatever the sign convention of its class. `mitSoll` counts open items as well.
-[[nodiscard]] Money ZahlungsSaldo(db::Connection& conn, int onr, int64_t knr, const QDate& bis, bool mitSoll);
-
 /// What the payment overview of one account prints besides its rows.
 struct Zahlungsuebersicht
 {

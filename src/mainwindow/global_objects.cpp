@@ -4,6 +4,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "mainwindow/u2_dm.h"
+#include "reports/konto_saldo.h"
 #include "reports/u1_dm.h"
 
 namespace kovaro {
@@ -18,6 +19,9 @@ GlobalObjects::GlobalObjects(const QString& progDir, Umfang umfang)
     Vars->mainDM = Main_DM;
     m_dm2 = std::make_unique<TDM_2>(*Main_DM);
     DM_2 = m_dm2.get();
+    SetKontoSaldoAltQuelle([](int onr, int knr, const QDate& datum, bool mitSoll, bool nachWDatum) {
+        return DM_2->GetKontoSaldoAlt(onr, knr, datum, mitSoll, nachWDatum);
+    });
     if (umfang == Umfang::OhneListen)
         return;
     m_u1 = std::make_unique<TU1_DM>(*Main_DM);
@@ -35,6 +39,7 @@ GlobalObjects::~GlobalObjects()
     if (U1_DM == m_u1.get())
         U1_DM = nullptr;
     m_u1.reset();
+    SetKontoSaldoAltQuelle(nullptr);
     DM_2 = nullptr;
     m_dm2.reset();
     Main_DM = nullptr;

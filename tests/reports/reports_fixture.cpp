@@ -157,74 +157,31 @@ void ReportsTest::createHouseWithResidents()
         const char* betrag;
         const char* op; // open amount of a target, "NULL" for a payment
         const char* text;
+        int opnr; // the target a payment settles; a target carries its own number
     } postings[] = {
-        {1, 100100, 60000, "2024-01-01", "500.00", "50.00", "Miete Januar"},
-        {2, 1200, 100100, "2024-01-03", "450.00", "NULL", "Zahlung Januar"},
-        {3, 100100, 60000, "2024-02-01", "500.00", "0.00", "Miete Februar"},
-        {4, 1200, 100100, "2024-02-05", "550.00", "NULL", "Zahlung Februar"},
-        {5, 100100, 60000, "2024-03-01", "500.00", "500.00", "Miete März"},
-        {6, 100100, 60000, "2024-04-01", "500.00", "500.00", "Miete April"},
-        {7, 100200, 60000, "2024-01-01", "500.00", "0.00", "Miete Januar"},
-        {8, 1200, 100200, "2024-01-02", "500.00", "NULL", "Zahlung Januar"},
-        {9, 100300, 60000, "2024-01-01", "500.00", "-100.00", "Miete Januar"},
-        {10, 1200, 100300, "2024-01-02", "600.00", "NULL", "Zahlung Januar"},
+        {1, 100100, 60000, "2024-01-01", "500.00", "50.00", "Miete Januar", 1},
+        {2, 1200, 100100, "2024-01-03", "450.00", "NULL", "Zahlung Januar", 1},
+        {3, 100100, 60000, "2024-02-01", "500.00", "0.00", "Miete Februar", 3},
+        {4, 1200, 100100, "2024-02-05", "550.00", "NULL", "Zahlung Februar", 3},
+        {5, 100100, 60000, "2024-03-01", "500.00", "500.00", "Miete März", 5},
+        {6, 100100, 60000, "2024-04-01", "500.00", "500.00", "Miete April", 6},
+        {7, 100200, 60000, "2024-01-01", "500.00", "0.00", "Miete Januar", 7},
+        {8, 1200, 100200, "2024-01-02", "500.00", "NULL", "Zahlung Januar", 7},
+        {9, 100300, 60000, "2024-01-01", "500.00", "-100.00", "Miete Januar", 9},
+        {10, 1200, 100300, "2024-01-02", "600.00", "NULL", "Zahlung Januar", 9},
     };
     for (const Posting& p : postings)
         execMain(QStringLiteral("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, OPBETRAG, "
                                 "TEXT, BELEGNR, MWST, BANKNRSOLL, BSTRSOLL, OPNR) values (%1, 5, 5, %2, %3, '%4', '%4', %5, %6, "
-                                "'%7', %1, 0, %8, %9, NULL)")
+                                "'%7', %1, 0, %8, %9, %10)")
                      .arg(p.bnr)
                      .arg(p.soll)
                      .arg(p.haben)
                      .arg(QLatin1String(p.datum), QLatin1String(p.betrag), QLatin1String(p.op), QString::fromUtf8(p.text))
                      .arg(p.soll == 1200 ? QStringLiteral("1") : QStringLiteral("NULL"),
-                          p.soll == 1200 ? QStringLiteral("'Sparkasse'") : QStringLiteral("NULL")));
+                          p.soll == 1200 ? QStringLiteral("'Sparkasse'") : QStringLiteral("NULL"))
+                     .arg(p.opnr));
 
-    // Stand-ins for the bookkeeping's balance procedures (the real bodies come with the bookkeeping):
-    // the balance in the sign of the account's class, and the payment overview in date order for a
-    // debtor's account.
-    if (queryInt(c, QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'KONTOSALDO_ALT'")) == 0)
-        execMain(QStringLiteral(
-            "CREATE PROCEDURE KONTOSALDO_ALT (ONR INTEGER, KNR INTEGER, DTBIS DATE, BSOLL CHAR(1), BWDATUM CHAR(1)) "
-            "RETURNS (SALDO NUMERIC(18,2)) AS "
-            "DECLARE VARIABLE S NUMERIC(18,2); DECLARE VARIABLE H NUMERIC(18,2); DECLARE VARIABLE K INTEGER; "
-            "BEGIN "
-            "  SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE ONRSOLL = :ONR AND KSOLL = :KNR AND DATUM < :DTBIS "
-            "    AND (:BSOLL = 'J' OR OPBETRAG IS NULL) INTO :S; "
-            "  SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE ONRHABEN = :ONR AND KHABEN = :KNR AND DATUM < :DTBIS "
-            "    AND (:BSOLL = 'J' OR OPBETRAG IS NULL) INTO :H; "
-            "  SELECT KKLASSE FROM KONTEN WHERE ONR = :ONR AND KNR = :KNR INTO :K; "
-            "  SALDO = IIF(K = 1 OR K BETWEEN 20 AND 24 OR K = 30 OR K BETWEEN 60 AND 64, S - H, H - S); "
-            "  SUSPEND; "
-            "END"));
-    if (queryInt(c, QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'ZAHLUNGSUEBERSICHT'")) == 0)
-        execMain(QStringLiteral(
-            "CREATE PROCEDURE ZAHLUNGSUEBERSICHT (ONR INTEGER, KONTO INTEGER, FROMDATUM DATE, TODATUM DATE, BDATUM CHAR(1)) "
-            "RETURNS (IONR INTEGER, KONTOSTR VARCHAR(17), DATUMS DATE, DATUMH DATE, TEXT CHAR(70), BETRAGS NUMERIC(18,2), "
-            "  BETRAGH NUMERIC(18,2), SALDO NUMERIC(18,2), BNR INTEGER, IKONTO INTEGER, GKONTO INTEGER, "
-            "  GKONTOSTR VARCHAR(17), BELEGNR INTEGER, MWST FLOAT, KAUSZUGNR INTEGER, OPBETRAG NUMERIC(18,2), SH CHAR(1), "
-            "  DATUMSORT DATE, BEMERKUNG VARCHAR(4)) AS "
-            "DECLARE VARIABLE KS INTEGER; DECLARE VARIABLE KH INTEGER; DECLARE VARIABLE D DATE; "
-            "DECLARE VARIABLE B NUMERIC(18,2); DECLARE VARIABLE OP NUMERIC(18,2); DECLARE VARIABLE BS VARCHAR(15); "
-            "BEGIN "
-            "  SELECT -SALDO FROM KONTOSALDO_ALT(:ONR, :KONTO, :FROMDATUM, 'J', 'N') INTO :SALDO; "
-            "  SALDO = COALESCE(SALDO, 0); IONR = ONR; "
-            "  FOR SELECT BNR, KSOLL, KHABEN, DATUM, BETRAG, OPBETRAG, TEXT, BELEGNR, MWST, KAUSZUGNR, BSTRSOLL FROM BUCHUNG "
-            "    WHERE ((ONRSOLL = :ONR AND KSOLL = :KONTO) OR (ONRHABEN = :ONR AND KHABEN = :KONTO)) "
-            "      AND DATUM BETWEEN :FROMDATUM AND :TODATUM AND BETRAG <> 0 ORDER BY DATUM, BNR "
-            "    INTO :BNR, :KS, :KH, :D, :B, :OP, :TEXT, :BELEGNR, :MWST, :KAUSZUGNR, :BS "
-            "  DO BEGIN "
-            "    IKONTO = KONTO; GKONTO = IIF(KS = KONTO, KH, KS); GKONTOSTR = BS; "
-            "    DATUMSORT = D - EXTRACT(DAY FROM D) + 1; DATUMS = NULL; DATUMH = NULL; BETRAGS = NULL; BETRAGH = NULL; "
-            "    OPBETRAG = NULL; SH = ''; BEMERKUNG = NULL; "
-            "    IF (OP IS NOT NULL) THEN BEGIN "
-            "      DATUMS = D; BETRAGS = B; SALDO = SALDO - B; BEMERKUNG = IIF(OP = 0, 'SO', 'OP'); "
-            "      IF (OP > 0) THEN BEGIN SH = 'S'; OPBETRAG = OP; END "
-            "      IF (OP < 0) THEN BEGIN SH = 'H'; OPBETRAG = -OP; END "
-            "    END ELSE BEGIN DATUMH = D; BETRAGH = B; SALDO = SALDO + B; END "
-            "    SUSPEND; "
-            "  END "
-            "END"));
     c.commitRetaining();
     Vars->AktVerwalter = 1;
     Vars->Auswahl().Aendern({.objekt = 5});

@@ -70,7 +70,7 @@ protected:
 
     /// The house 5 "Lindenhof" with the manager's letterhead, a bank and three residents: Anna Müller
     /// owes 1,000.00 since 1 March 2024, Bernd Schulz has paid everything, Carla Weber paid 100.00 too
-    /// much. Stand-ins for the balance procedures the bookkeeping installs.
+    /// much. Payments carry the number of the target they settle.
     static void createHouseWithResidents();
 
     static void execMain(const QString& sql);

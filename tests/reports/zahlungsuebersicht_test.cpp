@@ -7,6 +7,7 @@
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "bookkeeping/ui/zahlungsuebersicht_druck.h"
 #include "bookkeeping/zahlungsuebersicht.h"
+#include "reports/konto_saldo.h"
 
 #include <QToolButton>
 
@@ -58,8 +59,8 @@ TEST_F(ZahlungsuebersichtTest, SettledAndCreditAccountsListNothing)
     // The credit of 100.00 shows as carried forward and as closing balance on the credit side.
     EXPECT_EQ(BerichtErg2, QStringLiteral("100,00 €"));
     EXPECT_EQ(BerichtErg3, QStringLiteral("100,00 H€"));
-    EXPECT_EQ(ZahlungsSaldo(mainConn(), 5, 100300, QDate(4000, 1, 1), true), Money::fromCents(10000));
-    EXPECT_EQ(ZahlungsSaldo(mainConn(), 5, 100100, QDate(4000, 1, 1), true), Money::fromCents(-100000));
+    EXPECT_EQ(ZahlungsSaldoAlt(5, 100300, QDate(4000, 1, 1)), Money::fromCents(10000));
+    EXPECT_EQ(ZahlungsSaldoAlt(5, 100100, QDate(4000, 1, 1)), Money::fromCents(-100000));
 }
 
 TEST_F(ZahlungsuebersichtTest, AGivenNumberOfDays)
