@@ -388,7 +388,8 @@ db::DbValue datumWert(const QString& field)
 /// The user as the review stored it, looked up by the id the firm sends back.
 struct Nutzer
 {
-    QString ebez, name, vname, kovaroId;
+    QString ebez, kovaroId;
+    db::DbValue name, vname; ///< null stays null
     QDate wohnVon;
 };
 
@@ -399,9 +400,8 @@ std::optional<Nutzer> leseNutzer(db::Connection& conn, const QString& id)
     q.bind("ID", id);
     std::optional<Nutzer> n;
     if (q.execFirst())
-        n = Nutzer{q.asString(QStringLiteral("EBEZ")), q.asString(QStringLiteral("NAME")),
-                   q.asString(QStringLiteral("VNAME")), q.asString(QStringLiteral("KOVARO_ID")),
-                   q.asDate(QStringLiteral("WOHNVON"))};
+        n = Nutzer{q.asString(QStringLiteral("EBEZ")), q.asString(QStringLiteral("KOVARO_ID")),
+                   q.value(QStringLiteral("NAME")), q.value(QStringLiteral("VNAME")), q.asDate(QStringLiteral("WOHNVON"))};
     q.close();
     return n;
 }
@@ -554,28 +554,28 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList&
                          const ZeigeProtokoll& zeigeProtokoll)
 {
     Einlesen e;
-    const Pruefung p = art == RueckSatz::A   ? CheckASaetze(conn, lines, v)
-                       : art == RueckSatz::D ? CheckDSaetze(conn, lines, v)
-                                             : CheckWSaetze(conn, lines);
-    const auto zeige = [&](int protokoll) {
-        if (zeigeProtokoll)
-            zeigeProtokoll(PrepareProtokoll(protokoll, art, p));
-    };
-    const std::vector<bool>* nurGueltige = nullptr;
-    if (p.hatFehler()) {
-        zeige(1);
-        if (art != RueckSatz::A || p.gueltige() == 0)
-            return e;
-        const int antwort = MsgDlg(QStringLiteral("Sollen die gültigen A-Sätze (Anzahl: %1) trotzdem eingelesen werden?")
-                                       .arg(p.gueltige()),
-                                   mtConfirmation, 0, mbYesNo);
-        if (antwort != mrYes)
-            return e;
-        nurGueltige = &p.gueltig;
-    } else if (!p.warnungen.isEmpty()) {
-        zeige(2);
-    }
     try {
+        const Pruefung p = art == RueckSatz::A   ? CheckASaetze(conn, lines, v)
+                           : art == RueckSatz::D ? CheckDSaetze(conn, lines, v)
+                                                 : CheckWSaetze(conn, lines);
+        const auto zeige = [&](int protokoll) {
+            if (zeigeProtokoll)
+                zeigeProtokoll(PrepareProtokoll(protokoll, art, p));
+        };
+        const std::vector<bool>* nurGueltige = nullptr;
+        if (p.hatFehler()) {
+            zeige(1);
+            if (art != RueckSatz::A || p.gueltige() == 0)
+                return e;
+            const int antwort =
+                MsgDlg(QStringLiteral("Sollen die gültigen A-Sätze (Anzahl: %1) trotzdem eingelesen werden?").arg(p.gueltige()),
+                       mtConfirmation, 0, mbYesNo);
+            if (antwort != mrYes)
+                return e;
+            nurGueltige = &p.gueltig;
+        } else if (!p.warnungen.isEmpty()) {
+            zeige(2);
+        }
         db::SavepointScope scope(conn, QStringLiteral("HK_EINLESEN"));
         if (art == RueckSatz::A) {
             const AErgebnis a = ReadASaetze(conn, lines, v, nurGueltige);
@@ -593,6 +593,12 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList&
         e = Einlesen{};
     }
     return e;
+}
+
+Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList& lines,
+                         const ZeigeProtokoll& zeigeProtokoll)
+{
+    return LeseRueckSaetze(conn, art, lines, currentExchangeVersion(), zeigeProtokoll);
 }
 
 } // namespace kovaro::heating

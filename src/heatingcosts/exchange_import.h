@@ -85,5 +85,8 @@ struct Einlesen
 using ZeigeProtokoll = std::function<void(const ProtokollBericht&)>;
 [[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList& lines,
                                        ExchangeVersion version, const ZeigeProtokoll& zeigeProtokoll);
+/// The same in the version the setting `TVars::KovahkNeuStd` chooses now.
+[[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList& lines,
+                                       const ZeigeProtokoll& zeigeProtokoll);
 
 } // namespace kovaro::heating

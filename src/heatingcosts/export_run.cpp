@@ -173,4 +173,9 @@ ExportFiles SaveExportFiles(db::Connection& conn, const QList<int>& houses, Exch
     return files;
 }
 
+ExportFiles SaveExportFiles(db::Connection& conn, const QList<int>& houses, ProgressReporter* progress)
+{
+    return SaveExportFiles(conn, houses, currentExchangeVersion(), progress);
+}
+
 } // namespace kovaro::heating

@@ -49,6 +49,10 @@ private:
 [[nodiscard]] ExportFiles SaveExportFiles(db::Connection& conn, const QList<int>& houses, ExchangeVersion version,
                                           ProgressReporter* progress = nullptr);
 
+/// The same in the version the setting `TVars::KovahkNeuStd` chooses now.
+[[nodiscard]] ExportFiles SaveExportFiles(db::Connection& conn, const QList<int>& houses,
+                                          ProgressReporter* progress = nullptr);
+
 /// The house numbers of export list entries: the first three characters of each.
 [[nodiscard]] QList<int> exportHouses(const QStringList& entries);
 

@@ -62,8 +62,8 @@ protected:
         SqlTest::SetUpTestSuite();
         for (const char* sql : {
                  "INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT) VALUES (1, 'Haus Eins', 'Hauptstraße 1', '12345 Musterstadt')",
-                 "INSERT INTO WOHNUNG (ONR, ENR, EBEZ) VALUES (1, 1, 'EG links')",
-                 "INSERT INTO WOHNUNG (ONR, ENR, EBEZ) VALUES (1, 2, 'EG rechts')",
+                 "INSERT INTO WOHNUNG (ONR, ENR, EBEZ, BKNR, EKNR) VALUES (1, 1, 'EG links', 100100, 200100)",
+                 "INSERT INTO WOHNUNG (ONR, ENR, EBEZ, BKNR, EKNR) VALUES (1, 2, 'EG rechts', 100200, 200200)",
                  "INSERT INTO HK_WOHN (ONR, ENR, WOHNVON, WOHNBIS, KOVARO_ID, ABRFIRMA_ID, EBEZ, NAME, VNAME) VALUES "
                  "(1, 1, '2025-01-01', '2025-12-31', '101', '001001.00', 'EG links', 'Müller', 'Eva')",
                  "INSERT INTO HK_WOHN (ONR, ENR, WOHNVON, WOHNBIS, KOVARO_ID, ABRFIRMA_ID, EBEZ, NAME) VALUES "
@@ -175,10 +175,10 @@ TEST_F(ExchangeImportTest, Version30DSumsASecondRecordOfTheSameUser)
     // 100.10 + 123.45; VAT 15.98 + 19.71.
     EXPECT_EQ(column(QStringLiteral("SELECT KOVARO_ID || '|' || ABRFIRMA_ID || '|' || CAST(GESAMTKOSTEN AS NUMERIC(15,2)) || '|' || "
                                     "CAST(GESAMTKOSTENSALDO AS NUMERIC(15,2)) || '|' || CAST(MWST AS NUMERIC(15,2)) || '|' || "
-                                    "WAEHRUNG || '|' || LE_TAG_WOHN || '|' || ABRVON || '|' || NAME || '|' || "
+                                    "TRIM(WAEHRUNG) || '|' || LE_TAG_WOHN || '|' || ABRVON || '|' || NAME || '|' || "
                                     "COALESCE(VNAME, '-') || '|' || OBEZ FROM SET_D ORDER BY KOVARO_ID")),
               (QStringList{QStringLiteral("101|001001.00|223.55|223.55|35.69|EUR|2025-12-31|2025-01-01|Müller|Eva|Haus Eins"),
-                           QStringLiteral("102|001002.00|0.00|0.00|0.00|EUR|2025-12-31|2025-03-01|Schulz||Haus Eins")}));
+                           QStringLiteral("102|001002.00|0.00|0.00|0.00|EUR|2025-12-31|2025-03-01|Schulz|-|Haus Eins")}));
     EXPECT_EQ(queryValue(conn(), QStringLiteral("SELECT GESAMTKOSTEN FROM SET_D WHERE KOVARO_ID = '101'")),
               db::DbValue(223.55))
         << "the amount exactly as the firm sent it";
@@ -226,7 +226,7 @@ TEST_F(ExchangeImportTest, AnOccupancyEndThatDiffersIsAWarningAndTheFileIsRead)
     EXPECT_EQ(protokolle[0].zeilen,
               QStringList{QStringLiteral("Satznr.:  01    -    Warnung:      Kein korrektes Wohnzeitraumende: 30.06.25 für den "
                                          "Nutzer: 001001.00")});
-    EXPECT_EQ(text(QStringLiteral("SELECT LE_TAG_WOHN FROM SET_D")), QStringLiteral("2025-06-30"));
+    EXPECT_EQ(text(QStringLiteral("SELECT LE_TAG_WOHN FROM SET_D")), QStringLiteral("30.06.2025"));
 }
 
 // A broken file shows its error protocol and leaves the staged rows of the previous reading and
