@@ -264,6 +264,10 @@ public:
     bool TapiTelefonie = false;  ///< numbers are dialled through the telephony layer
     bool TapiAmtsvorwahl = false;///< an outside-line digit is dialled first
     int TapiAmtsvorwahlNr = 0;   ///< that digit
+    /// The heating-cost exchange files follow version 3.0 (true) or 2.1 (false); KOVA.INI's
+    /// KovahkNeuStd, read at start and written back at exit. Every exchange writer and reader looks
+    /// at it when it runs.
+    bool KovahkNeuStd = false;
     /// The master password the login and the password prompt accept for every manager (a setting of
     /// the installation; empty switches it off).
     QString MasterKennwort;

@@ -118,6 +118,18 @@ TEST_F(StartupTest, ClosingSavesTheSelectionSoTheNextStartReturnsToTheSameHouse)
     EXPECT_EQ(Vars->AktObjekt, 3);
 }
 
+TEST_F(StartupTest, TheHeatingExchangeVersionComesFromKovaIniAndGoesBackAtExit)
+{
+    prepareUsedInstallation();
+    IniFile(kovaIni()).WriteBool(kVoreinstellungen, QStringLiteral("KovahkNeuStd"), true);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(Vars->KovahkNeuStd);
+
+    Vars->KovahkNeuStd = false;
+    ASSERT_TRUE(closeAndReset());
+    EXPECT_FALSE(IniFile(kovaIni()).ReadBool(kVoreinstellungen, QStringLiteral("KovahkNeuStd"), true));
+}
+
 TEST_F(StartupTest, CancelledLoginEndsTheProgramAndSavesNothing)
 {
     prepareUsedInstallation();

@@ -305,6 +305,8 @@ void MainStartup::runSequence()
         PortalPfad = StartupSettings::portalPfad(NachweisPfad, Vars->PortalKontoId);
     }
 
+    Vars->KovahkNeuStd = Settings.kovahkNeuStd;
+
     // Telephony.
     Vars->TapiTelefonie = Settings.tapiTelefonie;
     Vars->TapiAmtsvorwahl = Settings.tapiAmtsvorwahl;
@@ -471,6 +473,7 @@ bool MainStartup::FormCloseQuery()
         SaveFormBounds(QStringLiteral("Main"), window);
     Settings.appStyle = AppStyle;
     Settings.klassikStil = KlassikStil;
+    Settings.kovahkNeuStd = Vars->KovahkNeuStd;
     IniFile ini = kovaIni();
     Settings.writeAtExit(ini);
     m_host.SaveWindowSettings();
