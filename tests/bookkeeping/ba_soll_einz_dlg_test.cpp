@@ -75,7 +75,7 @@ TEST_F(BASollEinzDlgTest, DeviatingPaymentsSplitByPriority)
     {
         const char* name;
         const char* zahlung;
-        QStringList slots;   // the edits after the split
+        QStringList felder;  // the edits after the split
         QStringList gezahlt; // the payment's BUCHZAHL rows
         QStringList offen;   // the parts' open amounts afterwards
         QStringList meldungen;
@@ -99,7 +99,7 @@ TEST_F(BASollEinzDlgTest, DeviatingPaymentsSplitByPriority)
                   d.Seiten->setCurrentIndex(0);
                   ASSERT_FALSE(d.PrioritaetBtn->isHidden());
                   d.PrioritaetBtn->click();
-                  EXPECT_EQ((QStringList{d.SlotEdit[1]->text(), d.SlotEdit[2]->text()}), f.slots);
+                  EXPECT_EQ((QStringList{d.SlotEdit[1]->text(), d.SlotEdit[2]->text()}), f.felder);
                   d.OkBtn->click();
               })
             .then<TZPriorDlg>([&f](TZPriorDlg& p) {
@@ -263,7 +263,7 @@ TEST_F(BASollEinzDlgTest, OverpaymentTargetOfSeveralItems)
         EXPECT_EQ(checkWindow(&d, QStringLiteral("frag_uez_split")), QStringList());
         d.BuchenBtn->click();
     });
-    EXPECT_EQ(dlg.Frage({{1, QStringLiteral("Miete")}, {3, QStringLiteral("Heizkosten")}}, m("12.5")), 3);
+    EXPECT_EQ(dlg.Frage({{1, QStringLiteral("Miete")}, {3, QStringLiteral("Heizkosten")}}, m("12,50")), 3);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>

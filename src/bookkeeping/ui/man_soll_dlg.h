@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -83,8 +84,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildKonto(class QGridLayout* grid);
-    void buildBetrag(class QGridLayout* grid);
+    void buildKonto(QGridLayout* grid);
+    void buildBetrag(QGridLayout* grid);
     void buildPopup();
     void kontoZeigen();
     [[nodiscard]] Money betrag();

@@ -5,6 +5,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 
 namespace kovaro {
 
@@ -22,6 +23,7 @@ void manuelleSollstellung(TMain& main, bool gn)
     const int hausArt = Vars->GetHausArt(Vars->AktObjekt);
     const int konto = Vars->GotoBefehl > 0 ? Vars->GotoKNR : Vars->AktEinheit * 100 + (hausArt == 1 ? 200000 : 100000);
     TManSollDlg dlg(gn, konto, &main);
+    dlg.Ueberweisung = sollstellungCallSites().Ueberweisung;
     const bool ok = dlg.exec() == QDialog::Accepted;
     if (dlg.Ergebnis() > 0)
         Vars->RefreshLetzteBuchungen({}, dlg.Ergebnis(), 0);

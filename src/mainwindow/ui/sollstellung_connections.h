@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookkeeping/man_soll.h"
+
 #include <functional>
 
 namespace kovaro {
@@ -11,6 +13,9 @@ struct SollstellungCallSites
 {
     /// `TMain.ExecuteGotoCommand`: runs `TVars.GotoBefehl` for `TVars.GotoKNR` in the current house.
     std::function<void()> ExecuteGotoCommand;
+    /// `TUebDlg.NewTransfer` in its mode for an order the caller prepared: the stored order's ANR,
+    /// or -1. Until the transfer dialog is connected nothing is stored.
+    UeberweisungDialog Ueberweisung;
 };
 [[nodiscard]] SollstellungCallSites& sollstellungCallSites();
 
