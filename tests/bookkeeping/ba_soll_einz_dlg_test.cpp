@@ -206,6 +206,7 @@ TEST_F(BASollEinzDlgTest, OwnersOtherUnitsOnlyWithTheBoxAndInTheBanksHouses)
 
     // House 2 not served by the bank: its item stays out even with the box ticked.
     exec(QStringLiteral("DELETE FROM OBJBANKEN WHERE ONR = 2"));
+    mainConn().commitRetaining(); // a cancelled payment rolls back what is not committed
     {
         TBASollEinzDlg dlg;
         ModalDriver driver;
@@ -217,6 +218,7 @@ TEST_F(BASollEinzDlgTest, OwnersOtherUnitsOnlyWithTheBoxAndInTheBanksHouses)
         EXPECT_FALSE(buchen(eigenes, 1, dlg));
     }
     exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (2, 1, 1200)"));
+    mainConn().commitRetaining();
 
     {
         TBASollEinzDlg dlg;
