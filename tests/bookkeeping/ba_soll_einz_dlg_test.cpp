@@ -55,7 +55,7 @@ TEST_F(BASollEinzDlgTest, PaymentEqualToTheOpenAmount)
         EXPECT_TRUE(d.Seiten->isTabVisible(1));
         EXPECT_FALSE(d.Seiten->isTabVisible(2));
         d.Seiten->setCurrentIndex(0);
-        EXPECT_EQ(d.ArtLabel[1]->text(), QStringLiteral("Miete"));
+        EXPECT_EQ(d.ArtLabel[1]->text(), QStringLiteral("60000 Miete"));
         EXPECT_EQ(d.RestSummeLabel->text(), QStringLiteral("0,00"));
         EXPECT_TRUE(d.UeberzahlungLabel->isHidden());
         EXPECT_FALSE(d.PrioritaetBtn->isHidden());
@@ -87,7 +87,7 @@ TEST_F(BASollEinzDlgTest, DeviatingPaymentsSplitByPriority)
          {"90,00", "30,00"},
          {"60000:90.00", "60010:30.00"},
          {"60000:-20.00", "60010:0.00"},
-         {QStringLiteral("Die Überzahlung von 20,00 wird wie folgt gebucht:\n\nMiete: 20,00")}},
+         {QStringLiteral("Die Überzahlung von 20,00 wird wie folgt gebucht:\n\n60000 Miete: 20,00")}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -120,6 +120,7 @@ TEST_F(BASollEinzDlgTest, DeviatingPaymentsSplitByPriority)
 TEST_F(BASollEinzDlgTest, OverpaymentBelowADueAmountIsRefused)
 {
     const int item = split(1, 100200, {"70", "30"});
+    mainConn().commitRetaining(); // a cancelled payment rolls back what is not committed
     TBASollEinzDlg dlg;
     ModalDriver driver;
     driver.then<TBASollEinzDlg>([](TBASollEinzDlg& d) {
@@ -135,8 +136,9 @@ TEST_F(BASollEinzDlgTest, OverpaymentBelowADueAmountIsRefused)
         d.AbbruchBtn->click();
     });
     EXPECT_FALSE(buchen(item, 1, dlg));
-    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Sie buchen eine Überzahlung. Buchung nicht möglich.\n\nSoll Betriebskosten: "
-                                                            "30,00\n\nBez. Betriebskosten: 20,00\n\nBetrag für Betriebskosten muss "
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Sie buchen eine Überzahlung. Buchung nicht möglich.\n\nSoll 60010 Betriebskosten: "
+                                                            "30,00\n\nBez. 60010 Betriebskosten: 20,00\n\nBetrag für 60010 "
+                                                            "Betriebskosten muss "
                                                             "mindestens gleich 30,00 sein.")});
     EXPECT_EQ(zahlungen(item), QStringList());
     EXPECT_EQ(teile(item), (QStringList{"60000:70.00", "60010:30.00"}));
@@ -174,6 +176,7 @@ TEST_F(BASollEinzDlgTest, OffsetSelectsUntilTheCreditIsCovered)
 TEST_F(BASollEinzDlgTest, SeveralItemsRefuseOppositeSigns)
 {
     const int item = ziel(1, 100100, "100");
+    mainConn().commitRetaining();
     TBASollEinzDlg dlg;
     ModalDriver driver;
     driver.then<TBASollEinzDlg>([](TBASollEinzDlg& d) {

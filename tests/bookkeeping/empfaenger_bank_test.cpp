@@ -25,7 +25,7 @@ protected:
         exec(QStringLiteral("UPDATE BEWOHNER SET BKONTO = '5678', BBLZ = '300 400 50', BBANK = 'Sparkasse' WHERE ONR = 1 AND KNR = 100200"));
         exec(QStringLiteral("UPDATE LIEFERAN SET KONTO = '999', BLZ = '500 600 70', BANK = 'Commerzbank' WHERE LIEFKNR = 70001"));
         exec(QStringLiteral("INSERT INTO RUECKBKT (NR, ONR, KNR, BEZ, BLZ, KONTO, BANK) VALUES "
-                            "(1, 1, 1800, 'Festgeld Rücklage', '600 700 80', '777', 'Deutsche Bank')"));
+                            "(1, 1, 1810, 'Festgeld Rücklage', '600 700 80', '777', 'Deutsche Bank')"));
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(EmpfaengerBankTest, EachKindOfPayee)
         {"supplier: the house is not used", 2, 77, 70001, {"Heizöl Meier", "999", "500 600 70", "Commerzbank"}},
         {"resident with holder", 3, 1, 100100, {"Max und Erika Mustermann", "1234", "300 400 50", "Sparkasse"}},
         {"resident without holder: his name", 3, 1, 100200, {"Schmidt", "5678", "300 400 50", "Sparkasse"}},
-        {"reserve savings account", 4, 1, 1800, {"Hausverwaltung", "777", "600 700 80", "Festgeld Rücklage"}},
+        {"reserve savings account", 4, 1, 1810, {"Hausverwaltung", "777", "600 700 80", "Festgeld Rücklage"}},
         {"no resident row: empty", 3, 2, 100900, {"", "", "", ""}},
         {"no supplier row: empty", 2, -1, 70999, {"", "", "", ""}},
         {"reserve account -1: unchanged", 4, 1, -1, {"a", "b", "c", "d"}},

@@ -115,7 +115,6 @@ void TManSollDlg::buildKonto(QGridLayout* grid)
     KontoBtn = new QPushButton(QStringLiteral("&K"), SeiteGroup);
     KontoBtn->setObjectName(QStringLiteral("KontoBtn"));
     KontoBtn->setToolTip(QStringLiteral("Konto des Bewohners/Eigentümers auswählen"));
-    KontoBtn->setMaximumWidth(40);
     connect(KontoBtn, &QPushButton::clicked, this, &TManSollDlg::KontoClick);
     KontoLabel = new QLabel(SeiteGroup);
     KontoLabel->setObjectName(QStringLiteral("KontoLabel"));
@@ -127,6 +126,7 @@ void TManSollDlg::buildKonto(QGridLayout* grid)
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);
+    DatumEdit->setMinimumWidth(120);
     connect(DatumEdit, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_kern->Datum = d; });
     TextEdit = new QLineEdit(SeiteGroup);
     TextEdit->setObjectName(QStringLiteral("TextEdit"));
