@@ -55,6 +55,7 @@ QWidget* zahlFeld(QWidget* parent, QLineEdit*& edit, const QString& name)
         });
         row->addWidget(b);
     }
+    row->addStretch();
     return feld;
 }
 
