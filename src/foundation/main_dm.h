@@ -108,6 +108,15 @@ public:
     /// retaining commit after each table. An existing snapshot of that name is not looked for.
     void SaveAnteileSnapshot(int onr, const QString& name);
 
+    // --- Transfer orders -------------------------------------------------------------------------
+    /// The payee of a transfer order from the record that holds it for that kind of payee: 1 the
+    /// owner of account `nr` of house `onr` (EIGADR), 2 the supplier with creditor number `nr`
+    /// (LIEFERAN; `onr` unused), 3 the resident of account `nr` (BEWOHNER), 4 the reserve savings
+    /// account `nr` of the house (RUECKBKT, holder "Hausverwaltung"; nothing happens for -1). The
+    /// holder is the account holder, else the name. A missing row gives empty texts; any other kind
+    /// leaves the outputs as they are. Database errors reach the caller.
+    void GetEmpfaengerBank(int art, int onr, int nr, QString& inhaber, QString& konto, QString& blz, QString& bank);
+
     // --- Display texts of coded fields --------------------------------------------------------------
     /// Posting templates, MWST: a rate other than 0 as "#.##%", else empty.
     [[nodiscard]] static QString BuchVorlIBDataSetMWSTGetText(const db::DbValue& value);

@@ -1,5 +1,5 @@
 // Services of the main data module on shared data: display formats and texts, graduated rents,
-// meter carry-over and snapshots of shares and meter readings.
+// meter carry-over, snapshots of shares and meter readings, and the payee of a transfer order.
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -156,6 +156,54 @@ void TMain_DM::UpdateStaffelMieten(int onr, const QDate& date)
     for (const auto& [knr, z1] : updates)
         u.bind("Z1", z1).bind("ONR", onr).bind("KNR", knr).exec();
     IBDatabase1.commitRetaining();
+}
+
+// --- Transfer orders --------------------------------------------------------------------------------------
+
+void TMain_DM::GetEmpfaengerBank(int art, int onr, int nr, QString& inhaber, QString& konto, QString& blz, QString& bank)
+{
+    // Per kind: the statement and its holder, name, account, bank-code and bank columns.
+    struct Quelle
+    {
+        const char* sql;
+        const char* inhaber;
+        const char* name;
+        const char* konto;
+        const char* blz;
+        const char* bank;
+    };
+    static const Quelle quellen[] = {
+        {"SELECT ENAME, EKONTOINH, EKONTO, EBLZ, EBANK FROM EIGADR WHERE EIGNR IN (SELECT EIGNR FROM EIGENTUEMER "
+         "WHERE EIGENTUEMER.ONR = :ONR AND EIGENTUEMER.KNR = :KNR)",
+         "EKONTOINH", "ENAME", "EKONTO", "EBLZ", "EBANK"},
+        {"SELECT NAME, KONTOINH, KONTO, BLZ, BANK FROM LIEFERAN WHERE LIEFKNR = :KNR", "KONTOINH", "NAME", "KONTO", "BLZ", "BANK"},
+        {"SELECT BKONTOINH, BNAME, BKONTO, BBLZ, BBANK FROM BEWOHNER WHERE ONR = :ONR AND KNR = :KNR", "BKONTOINH", "BNAME",
+         "BKONTO", "BBLZ", "BBANK"},
+        {"SELECT KONTO, BLZ, BEZ FROM RUECKBKT WHERE ONR = :ONR AND KNR = :KNR", nullptr, nullptr, "KONTO", "BLZ", "BEZ"},
+    };
+    if (art < 1 || art > 4 || (art == 4 && nr == -1))
+        return;
+    inhaber.clear();
+    konto.clear();
+    blz.clear();
+    bank.clear();
+    const Quelle& q = quellen[art - 1];
+    db::Query query(IBDatabase1, QString::fromLatin1(q.sql));
+    if (art != 2)
+        query.bind("ONR", onr);
+    query.bind("KNR", nr);
+    if (!query.execFirst())
+        return;
+    if (art == 4) {
+        inhaber = QStringLiteral("Hausverwaltung");
+    } else {
+        inhaber = query.asString(QString::fromLatin1(q.inhaber));
+        if (inhaber.trimmed().isEmpty())
+            inhaber = query.asString(QString::fromLatin1(q.name));
+    }
+    konto = query.asString(QString::fromLatin1(q.konto));
+    blz = query.asString(QString::fromLatin1(q.blz));
+    bank = query.asString(QString::fromLatin1(q.bank));
 }
 
 // --- Meters and snapshots --------------------------------------------------------------------------------
