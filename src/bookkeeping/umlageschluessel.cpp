@@ -35,7 +35,7 @@ int TUmlageschluessel::Maske(const std::array<bool, 16>& zaehler)
     return maske;
 }
 
-void TUmlageschluessel::Oeffnen(reports::QueryDataset& ds, const SchluesselOrt& ort)
+void TUmlageschluessel::Oeffnen(QueryDataset& ds, const SchluesselOrt& ort)
 {
     ds.close();
     ds.setSql(QStringLiteral("select * from %1 where %2=:IONR order by NR").arg(tabelle(ort), besitzer(ort)));

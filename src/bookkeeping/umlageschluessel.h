@@ -10,9 +10,7 @@ namespace kovaro {
 namespace db {
 class Connection;
 }
-namespace reports {
 class QueryDataset;
-}
 
 /// Where a key list works: one side (residents' BUSCHLU or owners' EUSCHLU) of a house or of a
 /// chart template.
@@ -44,7 +42,7 @@ public:
     [[nodiscard]] static int Maske(const std::array<bool, 16>& zaehler);
 
     /// Opens the side's rows in `ds` ordered by number.
-    static void Oeffnen(reports::QueryDataset& ds, const SchluesselOrt& ort);
+    static void Oeffnen(QueryDataset& ds, const SchluesselOrt& ort);
     /// Renames key `nr` and commits.
     static void Umbenennen(db::Connection& conn, const SchluesselOrt& ort, int nr, const QString& bez);
     /// Stores name, unit, kind, meter flag and mask of key `nr` and commits; a failed commit is

@@ -4,6 +4,7 @@
 #include "books_fixture.h"
 
 #include "bookkeeping/ui/uschlu_dlg.h"
+#include "foundation/db/query.h"
 #include "foundation/tvars.h"
 
 #include <QCheckBox>
@@ -199,6 +200,67 @@ TEST_F(AllocationKeysTest, MixedHouseShowsTheOwnersTabAndTemplatesTheirCaption)
     EXPECT_EQ(dlg->model().rowCount(), 1);
     EXPECT_EQ(zeile(1, "BEZ"), QStringLiteral("Mustermiete"));
     EXPECT_EQ(dlg->AktNr(), 1);
+}
+
+} // namespace
+} // namespace kovaro::test
+
+#include "foundation/datasets/dataset_registry.h"
+#include "reports/page_renderer.h"
+#include "reports/report_captions.h"
+#include "reports/report_engine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace kovaro::test {
+namespace {
+
+TEST_F(AllocationKeysTest, BothKeyLayoutsPrintTheRowsOfTheirSide)
+{
+    exec(QStringLiteral("UPDATE BUSCHLU SET BEZ = 'Wohnfläche', ART = 1 WHERE ONR = 1 AND NR = 1"));
+    exec(QStringLiteral("UPDATE BUSCHLU SET BEZ = 'Wasser', ART = 4, ZAEHLER = 'J', ZSUMME = 32771 WHERE ONR = 1 AND NR = 5"));
+    exec(QStringLiteral("UPDATE EUSCHLU SET BEZ = 'MEA', EINHEIT = 'MEA', ART = 3 WHERE ONR = 1 AND NR = 50"));
+    QTemporaryDir out;
+    const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
+    const struct
+    {
+        bool eigentuemer;
+        const char* datei;
+        QStringList erwartet;
+        QStringList nicht;
+    } faelle[] = {
+        {false, "540.qr2",
+         {QStringLiteral("Liste der Umlageschlüssel"), QStringLiteral("Bewohner Umlageschlüssel"), QStringLiteral("Anteilig"), QStringLiteral("Wasser"), QStringLiteral("Zähler"), QStringLiteral("Z1+Z2+Z16"),
+          QStringLiteral("Seite 1 von")},
+         {QStringLiteral("MEA")}},
+        {true, "541.qr2",
+         {QStringLiteral("Eigentümer Umlageschlüssel"), QStringLiteral("MEA"), QStringLiteral("Festbetrag"), QStringLiteral("99")},
+         {QStringLiteral("Wasser")}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        oeffne(f.eigentuemer, true);
+        QFile datei(QStringLiteral(":/data/reports/layouts/") + QLatin1String(f.datei));
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+        reports::ReportEngine engine(reports::dataModuleDatasets());
+        reports::SetUpReportComponent(engine);
+        QString fehler;
+        const std::shared_ptr<reports::PageSet> seiten = engine.prepare(QString::fromUtf8(datei.readAll()), &fehler);
+        ASSERT_TRUE(seiten) << fehler.toStdString();
+        const QString pdf = (keep.isEmpty() ? out.path() : keep) + u'/' + QFileInfo(QLatin1String(f.datei)).baseName() + QStringLiteral(".pdf");
+        ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& e : f.erwartet)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+        for (const QString& e : f.nicht)
+            EXPECT_FALSE(text.contains(e)) << e.toStdString();
+    }
 }
 
 } // namespace

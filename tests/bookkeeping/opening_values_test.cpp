@@ -7,6 +7,7 @@
 #include "bookkeeping/ui/anfangsb_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
@@ -121,20 +122,20 @@ TEST_F(OpeningValueTest, EnteredChangedAndRemovedThroughThePicker)
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
 
     // 0 where there is none writes nothing and keeps the dialog open.
-    EXPECT_FALSE(eingeben(4000, QStringLiteral("0")));
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE KSOLL = 4000")), 0);
+    EXPECT_FALSE(eingeben(1800, QStringLiteral("0")));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE KSOLL = 1800")), 0);
     EXPECT_BALANCES_RIGHT();
 }
 
 TEST_F(OpeningValueTest, TheCarryForwardAccountIsRefused)
 {
-    // The global account stands in no house's chart: it is refused before a row is read.
-    TAnfangsbestand wert(mainConn(), 1, 98000, 30, -1);
+    // The opening-balance list shows balance accounts only; a house account numbered like the
+    // carry-forward account stands in for it.
+    TAnfangsbestand wert(mainConn(), 1, 1800, 22, -1);
     wert.Laden(QDate(2024, 5, 1));
+    EXPECT_FALSE(wert.Vorhanden());
     EXPECT_EQ(wert.Datum(), QDate(2023, 12, 31));
-    picker->grid()->locate(QStringLiteral("KNR"), QVariant::fromValue(qlonglong(1200)));
-    // Rows of the accounts dataset are what the hook reads; make the current one 98000.
-    exec(QStringLiteral("UPDATE KONTEN SET KNR = 98000 WHERE ONR = 1 AND KNR = 4000"));
+    exec(QStringLiteral("UPDATE KONTEN SET KNR = 98000 WHERE ONR = 1 AND KNR = 1800"));
     picker->RefreshKontenListe();
     ASSERT_TRUE(picker->grid()->locate(QStringLiteral("KNR"), QVariant::fromValue(qlonglong(98000))));
     ModalDriver driver;

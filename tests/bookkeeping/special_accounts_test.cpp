@@ -104,7 +104,7 @@ TEST_F(SpecialAccountsTest, AccountsAreStoredAndClearedAtOnce)
     setze("BKTOMAHN = 4700");
     dlg.reset();
     oeffne();
-    EXPECT_EQ(dlg->KontoLabels[TSpezKonten::BMahn]->text(), QStringLiteral("04700 Gebühren"));
+    EXPECT_EQ(dlg->KontoLabels[TSpezKonten::BMahn]->text(), QStringLiteral("4700 Gebühren"));
     dlg->RueckgaengigBtns[TSpezKonten::BRueckLas]->click();
     EXPECT_EQ(dlg->KontoLabels[TSpezKonten::BRueckLas]->text(), QStringLiteral("Noch nicht zugeordnet..."));
     EXPECT_FALSE(schliessen().isEmpty());
@@ -135,14 +135,14 @@ TEST_F(SpecialAccountsTest, ClosingChecksEachSideAndEachAccountAgainstItsSwitch)
         {"owners' pair equal, stored before, residents different", "BKTORUECKLAS = 4500, BKTOMAHN = 4600, EKTORUECKLAS = 4600, EKTOMAHN = 4600",
          true, true, gleich, 1},
         {"allocable account with the switch ticked", "BKTORUECKLAS = 4500, BKTOMAHN = 4700", true, true,
-         QStringLiteral("Bitte wählen Sie für \"04700 Gebühren\" ein nicht umlagefähiges Konto aus bzw. ändern Sie das Konto auf "
+         QStringLiteral("Bitte wählen Sie für \"4700 Gebühren\" ein nicht umlagefähiges Konto aus bzw. ändern Sie das Konto auf "
                         "\"Nicht umlagefähig\"."),
          0},
         {"fixed-amount key with the switch unticked", "BKTOMAHN = 4700", false, true, QString(), 0},
         {"share key with the switch unticked", "BKTOMAHN = 4800", false, true,
-         QStringLiteral("Bitte wählen Sie für 04800 Umlage ein Konto mit einem Festbetrags-Umlageschlüssel aus."), 0},
+         QStringLiteral("Bitte wählen Sie für 4800 Umlage ein Konto mit einem Festbetrags-Umlageschlüssel aus."), 0},
         {"owners' account checked by the owners' switch", "EKTOMAHN = 4700", true, true,
-         QStringLiteral("Bitte wählen Sie für \"04700 Gebühren\" ein nicht umlagefähiges Konto aus bzw. ändern Sie das Konto auf "
+         QStringLiteral("Bitte wählen Sie für \"4700 Gebühren\" ein nicht umlagefähiges Konto aus bzw. ändern Sie das Konto auf "
                         "\"Nicht umlagefähig\"."),
          1},
         {"deleted account", "BKTOMAHN = 4999", false, true,
@@ -157,8 +157,9 @@ TEST_F(SpecialAccountsTest, ClosingChecksEachSideAndEachAccountAgainstItsSwitch)
         dlg->NichtEigUmlageCheck->setChecked(f.nichtEig);
         dlg->Tabs->setCurrentIndex(1 - f.tab);
         EXPECT_EQ(schliessen(), f.meldung);
-        if (!f.meldung.isEmpty())
+        if (!f.meldung.isEmpty()) {
             EXPECT_EQ(dlg->Tabs->currentIndex(), f.tab);
+        }
         dlg.reset();
     }
 }

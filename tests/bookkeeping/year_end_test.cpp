@@ -5,6 +5,7 @@
 
 #include "bookkeeping/jahresabschluss.h"
 #include "foundation/messages.h"
+#include "foundation/progress.h"
 
 #include <QStringList>
 

@@ -1,6 +1,7 @@
 #include "bookkeeping/ui/uschlu_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"

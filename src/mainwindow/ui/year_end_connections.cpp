@@ -11,6 +11,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 
 #include <QPushButton>
 
