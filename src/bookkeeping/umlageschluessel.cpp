@@ -89,9 +89,13 @@ QStringList TUmlageschluessel::Zaehlertexte(db::Connection& conn, bool vorlage, 
     QStringList texte;
     for (int i = 1; i <= 16; ++i) {
         QString text = QStringLiteral("Z%1: ").arg(i);
-        if (da)
-            text += q.asString(QStringLiteral("ZAEHLNAM%1").arg(i)).trimmed() + QStringLiteral(" (") +
-                    q.asString(QStringLiteral("ZAEHLEINH%1").arg(i)).trimmed() + QStringLiteral(")");
+        if (da) {
+            text += q.asString(QStringLiteral("ZAEHLNAM%1").arg(i)).trimmed();
+            // A meter without a unit shows no empty parentheses.
+            const QString einheit = q.asString(QStringLiteral("ZAEHLEINH%1").arg(i)).trimmed();
+            if (!einheit.isEmpty())
+                text += QStringLiteral(" (") + einheit + u')';
+        }
         texte << text;
     }
     if (da)

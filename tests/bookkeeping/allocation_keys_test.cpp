@@ -110,7 +110,7 @@ TEST_F(AllocationKeysTest, MeterKeyIsStoredShownAndTurnedBackIntoAShareKey)
 {
     oeffne(false, false, [](TUschluEdDlg& e) {
         EXPECT_EQ(e.ZaehlerBoxen[0]->text(), QStringLiteral("Z1: Kaltwasser (m³)"));
-        EXPECT_EQ(e.ZaehlerBoxen[2]->text(), QStringLiteral("Z3:  ()"));
+        EXPECT_EQ(e.ZaehlerBoxen[2]->text(), QStringLiteral("Z3: "));
         EXPECT_TRUE(e.ArtCombo->isEnabled());
         EXPECT_EQ(e.ArtCombo->currentText(), QStringLiteral("Anteiliger Schlüssel"));
         e.ZaehlerCheck->setChecked(true);

@@ -273,6 +273,10 @@ void TUschluDlg::laden()
     // The mask is read for the editor; the meters column shows it.
     Grid->setColumnHidden(m_model.columnIndex(QStringLiteral("ZSUMME")), true);
     Grid->resizeColumnsToContents();
+    const int zeichen = Grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    Grid->setColumnWidth(1, std::max(Grid->columnWidth(1), 18 * zeichen));
+    Grid->setColumnWidth(2, std::max(Grid->columnWidth(2), 8 * zeichen));
+    Grid->setColumnWidth(3, std::max(Grid->columnWidth(3), 12 * zeichen));
     Grid->horizontalHeader()->setStretchLastSection(true);
     StatusLabel->setText(QStringLiteral(" %1 Umlageschlüssel").arg(m_model.rowCount()));
     if (m_model.rowCount() > 0)
