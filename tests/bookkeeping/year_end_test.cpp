@@ -184,7 +184,7 @@ TEST_F(YearEndTest, ClosesTheYearOfAllHousesAndCarriesTheBalancesForward)
     EXPECT_BALANCES_RIGHT();
 
     // Closing the same year again carries the same values and changes nothing else.
-    messages = std::make_unique<ScriptedPresenter>();
+    messages->clear();
     const QStringList danach = stand();
     ASSERT_TRUE(weiter(2023));
     EXPECT_EQ(column(QStringLiteral("SELECT BETRAG FROM BUCHUNG WHERE TEXT = 'EB-Wert' ORDER BY ONRSOLL, KSOLL")),
@@ -224,7 +224,7 @@ TEST_F(YearEndTest, RefusalsNameTheCauseAndChangeNothing)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        messages = std::make_unique<ScriptedPresenter>();
+        messages->clear();
         exec(QString::fromUtf8(f.sql));
         mainConn().commit();
         int markiert = -1;
