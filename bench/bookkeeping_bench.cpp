@@ -10,11 +10,15 @@
 //   (d) the bookkeeping lists with their sums: the bank overview of the shared bank, the account
 //       statement and payment overview of the busiest personal account, the journal (both views)
 //       and the cash-basis journal of the busiest house, each over a year
+//   (e) the year-end closing the oldest year, then every year but the last two, and the balances
+//       of (b) again on the book that is left
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/jahresabschluss.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/progress.h"
 #include "foundation/schema.h"
 #include "reports/buchungslisten.h"
 #include "reports/konto_saldo.h"
@@ -603,10 +607,72 @@ void BM_ListeEinAus(benchmark::State& state)
 }
 BENCHMARK(BM_ListeEinAus)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+class OhneFortschritt : public ProgressReporter
+{
+public:
+    void setText(const QString&) override {}
+    void setStep(double) override {}
+    void StepIt() override {}
+};
+
+/// The year-end up to `jahr` on the work copy: the billing periods of every house moved past it
+/// first, as the run demands.
+void BM_Jahresabschluss(benchmark::State& state)
+{
+    const int jahr = int(state.range(0));
+    db::Connection& c = book().conn();
+    DM_2 = book().dm2.get();
+    Query(c, QStringLiteral("UPDATE OBJEKTE SET BKVON = :V1, HKVON = :V2 WHERE ONR > 0"))
+        .bind("V1", QDate(kErstesJahr + kJahre, 1, 1))
+        .bind("V2", QDate(kErstesJahr + kJahre, 1, 1))
+        .exec();
+    c.commit();
+    const auto zaehle = [&c] {
+        Query q(c, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG"));
+        q.execFirst();
+        const double n = double(db::toInt(q.value(0)));
+        q.close();
+        return n;
+    };
+    const double vorher = zaehle();
+    OhneFortschritt fortschritt;
+    for (auto _ : state)
+        TJahresabschluss(c).Ausfuehren(jahr, fortschritt);
+    state.counters["postings_before"] = vorher;
+    state.counters["postings_after"] = zaehle();
+    c.commit();
+}
+
+void registerYearEnd()
+{
+    const int letztes = kErstesJahr + kJahre - 1;
+    benchmark::RegisterBenchmark("BM_JahresabschlussAeltestesJahr", BM_Jahresabschluss)
+        ->Arg(kErstesJahr)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_JahresabschlussBisAufZweiJahre", BM_Jahresabschluss)
+        ->Arg(std::max(kErstesJahr, letztes - 2))
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    // The balances of (b) on the closed book.
+    const std::pair<const char*, void (*)(benchmark::State&)> danach[] = {
+        {"NachJahresabschluss/BM_KontoVortragBewohner", BM_KontoVortragBewohner},
+        {"NachJahresabschluss/BM_KontoSaldoAltBewohner", BM_KontoSaldoAltBewohner},
+        {"NachJahresabschluss/BM_OffenePostenBewohner", BM_OffenePostenBewohner},
+        {"NachJahresabschluss/BM_KontoVortragBusiest", BM_KontoVortragBusiest},
+        {"NachJahresabschluss/BM_BankSaldoGemeinsam", BM_BankSaldoGemeinsam},
+        {"NachJahresabschluss/BM_OffeneSollstellungenGemeinsam", BM_OffeneSollstellungenGemeinsam},
+    };
+    for (const auto& [name, f] : danach)
+        benchmark::RegisterBenchmark(name, f)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // After the statically registered ones: the year-end changes the book they measure.
+    registerYearEnd();
     if (!kovaro::bench::runBenchmarks(argc, argv))
         return 1;
     if (kovaro::bench::smoke())

@@ -424,7 +424,7 @@ TEST_F(SchemaUpgradeTest, NewInstallationStartsUpToDate)
     dm2.Connect(Installation::mainDatabasePath(plain.path()));
     expectUpToDate(dm2);
     EXPECT_EQ(queryColumn(dm2.IBDatabaseBerichte, QStringLiteral("SELECT NR FROM QRREPORT WHERE NR < 1000 ORDER BY NR")),
-              (QStringList{"500", "510", "511", "520", "530", "531"}));
+              (QStringList{"500", "510", "511", "520", "530", "531", "540", "541"}));
 }
 
 TEST_F(SchemaUpgradeTest, DeleteNullKeyRowsRunsOverEveryKey)

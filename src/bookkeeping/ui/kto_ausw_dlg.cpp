@@ -426,6 +426,15 @@ void TKtoAuswDlg::listeAktivieren()
     m_grid->goToFirstRow();
 }
 
+bool TKtoAuswDlg::AktuelleZeile(TErgebnis& ergebnis)
+{
+    const int row = m_grid->currentSourceRow();
+    if (row < 0)
+        return false;
+    ergebnis = ergebnisAus(row);
+    return true;
+}
+
 TKtoAuswDlg::TErgebnis TKtoAuswDlg::ergebnisAus(int row)
 {
     reports::QueryDataset& ds = DM_2->KontenIBDataSet;

@@ -66,6 +66,9 @@ public:
     void Vorbereiten(int hausArt);
     /// Reads the list again with the current view, node, kind and search.
     void RefreshKontenListe();
+    /// The values of the grid's current row, with the accounts dataset moved to it; false when the
+    /// list has no current row.
+    bool AktuelleZeile(TErgebnis& ergebnis);
     /// "&Auswahl": the checks, then the result and OK.
     void AuswahlClick();
     /// Tree (true) or list view.

@@ -75,6 +75,7 @@ const CatalogueRow kCatalogue[] = {
     {"KontostaendeAktualisierenClick", "Kontostände aktualisieren", "view-refresh", N::House},
     {"Gesamtanteileaddieren1Click", "Hausanteile aktualisieren", "view-refresh", N::House},
     {"Jahresabschlu1Click", "Alte Buchungen löschen", "edit-delete", N::House},
+    {"WirtschaftsjahrZeitraumClick", "Zeitraum des neuen Wirtschaftsjahres", "view-calendar", N::House},
     {"dxBarButtonNWOrdnerC7Click", "Nachweisordner aus Kovaro 7", "folder-new", N::Nothing},
     // Bookkeeping and payments
     {"BEinAusClick", "&Buchen", "taxes-finances", N::House},
@@ -271,6 +272,7 @@ std::vector<MenuEntry> namedMenu(const QString& name)
                 Sub("Sonstiges",
                     {E("Kontostände aktualisieren", "KontostaendeAktualisierenClick"),
                      E("Hausanteile aktualisieren", "Gesamtanteileaddieren1Click"), Sep(),
+                     E("Zeitraum des neuen Wirtschaftsjahres", "WirtschaftsjahrZeitraumClick"),
                      E("Alte Buchungen löschen", "Jahresabschlu1Click")})};
     if (name == QLatin1String("Lastschriftmenue"))
         return {E("BLZ-DTAUS (eine Datei pro BLZ)", "LastDTADisketteClick"),
@@ -327,6 +329,7 @@ std::vector<MenuEntry> classicMenuBar()
              E("Kautionsverwaltung", "KautionslisteAbrechnung1Click"), E("Beschlusssammlung", "Beschlusssammlung1Click"),
              Sub("&Sonstiges",
                  {E("&Alte Buchungen löschen", "Jahresabschlu1Click"),
+                  E("&Zeitraum des neuen Wirtschaftsjahres", "WirtschaftsjahrZeitraumClick"),
                   E("Anteile u. Zählerstände speichern", "AnteileSpeichernClick"),
                   E("Anteile u. Zählerstände laden", "AnteileLadenClick")})}),
         Sub("&Wohnung",

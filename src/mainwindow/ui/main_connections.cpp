@@ -9,6 +9,7 @@
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
+#include "mainwindow/ui/year_end_connections.h"
 
 #include <QPushButton>
 
@@ -73,6 +74,7 @@ void ConnectMainWindow(TMain& main)
     main.commands().setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
     ConnectMasterData(main);
     ConnectSollstellungen(main);
+    ConnectJahresabschluss(main);
 }
 
 } // namespace kovaro

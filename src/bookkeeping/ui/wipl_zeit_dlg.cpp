@@ -1,0 +1,160 @@
+#include "bookkeeping/ui/wipl_zeit_dlg.h"
+
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/look.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kovaro {
+
+TWiplZeitDlg* WiplZeitDlg = nullptr;
+
+namespace {
+const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
+
+QLineEdit* datumEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaximumWidth(110);
+    return e;
+}
+} // namespace
+
+TWiplZeitDlg::TWiplZeitDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WiplZeitDlg"));
+    setWindowTitle(QStringLiteral("Zeitraum des neuen Wirtschaftsjahres"));
+    auto* root = new QVBoxLayout(this);
+
+    auto* zeiten = new QGroupBox(QStringLiteral("Wirtschaftsjahr"), this);
+    auto* grid = new QGridLayout(zeiten);
+    cxDateEdit1 = datumEdit(zeiten, "cxDateEdit1");
+    cxDateEdit2 = datumEdit(zeiten, "cxDateEdit2");
+    cxDateEdit3 = datumEdit(zeiten, "cxDateEdit3");
+    cxDateEdit4 = datumEdit(zeiten, "cxDateEdit4");
+    grid->addWidget(new QLabel(QStringLiteral("Neues Wirtschaftsjahr vom:"), zeiten), 0, 0);
+    grid->addWidget(cxDateEdit1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("bis:"), zeiten), 0, 2);
+    grid->addWidget(cxDateEdit2, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Altes Wirtschaftsjahr vom:"), zeiten), 1, 0);
+    grid->addWidget(cxDateEdit3, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("bis:"), zeiten), 1, 2);
+    grid->addWidget(cxDateEdit4, 1, 3);
+    grid->setColumnStretch(4, 1);
+    root->addWidget(zeiten);
+
+    auto* auswertung = new QGroupBox(QStringLiteral("Auswertung nach"), this);
+    auto* ab = new QVBoxLayout(auswertung);
+    BuchungsdatumRadio = new QRadioButton(QStringLiteral("Buchungsdatum"), auswertung);
+    WertstellungRadio = new QRadioButton(QStringLiteral("Wertstellungsdatum"), auswertung);
+    ab->addWidget(BuchungsdatumRadio);
+    ab->addWidget(WertstellungRadio);
+    root->addWidget(auswertung);
+
+    DatenAltCheck = new QCheckBox(QStringLiteral("Im Wirtschaftsplan sollen auch die tatsächlichen Kosten und das Hausgeld\n"
+                                                 "des alten Wirtschaftsjahres ausgewiesen werden"),
+                                  this);
+    DatenAltCheck->setObjectName(QStringLiteral("DatenAltCheck"));
+    root->addWidget(DatenAltCheck);
+    WiplSpitzeCheckBox = new QCheckBox(QStringLiteral(" Abrechnungsspitze ausweisen (Differenz neues Hausgeld/altes Hausgeld)"), this);
+    WiplSpitzeCheckBox->setObjectName(QStringLiteral("WiplSpitzeCheckBox"));
+    root->addWidget(WiplSpitzeCheckBox);
+    auto* monate = new QHBoxLayout;
+    monate->addWidget(new QLabel(QStringLiteral("Anzahl Monate rückwirkend:"), this));
+    WiplSpitzeMonateCBox = new QComboBox(this);
+    WiplSpitzeMonateCBox->setObjectName(QStringLiteral("WiplSpitzeMonateCBox"));
+    for (int i = 1; i <= 36; ++i)
+        WiplSpitzeMonateCBox->addItem(QString::number(i));
+    monate->addWidget(WiplSpitzeMonateCBox);
+    monate->addStretch();
+    root->addLayout(monate);
+    root->addStretch();
+
+    QPushButton* speichern = AddSaveCancelRow(this, root);
+    connect(speichern, &QPushButton::clicked, this, &TWiplZeitDlg::SpeichernClick);
+    ApplyLookAndFeel(this);
+}
+
+bool TWiplZeitDlg::ShowWiplZeitraum(bool zeigen)
+{
+    try {
+        Vorbereiten();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Der Zeitraum des Wirtschaftsjahres kann nicht gelesen werden."), e);
+        return false;
+    }
+    if (!zeigen)
+        return false;
+    return exec() == QDialog::Accepted;
+}
+
+void TWiplZeitDlg::Vorbereiten()
+{
+    m_haus = Vars->AktObjekt;
+    WiplZeitraum z = WiplZeitraum::Laden(MainConnection(), m_haus);
+    z.LeseSpitze(m_haus);
+    (z.NachBuchungsdatum ? BuchungsdatumRadio : WertstellungRadio)->setChecked(true);
+    cxDateEdit1->setText(z.Beginn.toString(kDatumFormat));
+    cxDateEdit2->setText(z.Ende.toString(kDatumFormat));
+    cxDateEdit3->setText(z.AltBeginn.toString(kDatumFormat));
+    cxDateEdit4->setText(z.AltEnde.toString(kDatumFormat));
+    DatenAltCheck->setChecked(z.DatenAlt);
+    WiplSpitzeCheckBox->setChecked(z.Spitze);
+    WiplSpitzeMonateCBox->setCurrentIndex(z.SpitzeMonate);
+}
+
+WiplZeitraum TWiplZeitDlg::ausControls(bool& datumOk) const
+{
+    WiplZeitraum z;
+    z.NachBuchungsdatum = BuchungsdatumRadio->isChecked();
+    z.DatenAlt = DatenAltCheck->isChecked();
+    z.Beginn = QDate::fromString(cxDateEdit1->text().trimmed(), kDatumFormat);
+    z.Ende = QDate::fromString(cxDateEdit2->text().trimmed(), kDatumFormat);
+    z.AltBeginn = QDate::fromString(cxDateEdit3->text().trimmed(), kDatumFormat);
+    z.AltEnde = QDate::fromString(cxDateEdit4->text().trimmed(), kDatumFormat);
+    z.Spitze = WiplSpitzeCheckBox->isChecked();
+    z.SpitzeMonate = WiplSpitzeMonateCBox->currentIndex();
+    datumOk = z.Beginn.isValid() && z.Ende.isValid() && z.AltBeginn.isValid() && z.AltEnde.isValid();
+    return z;
+}
+
+void TWiplZeitDlg::SpeichernClick()
+{
+    bool datumOk = false;
+    const WiplZeitraum z = ausControls(datumOk);
+    QString meldung = z.Pruefen();
+    if (meldung.isEmpty() && !datumOk)
+        meldung = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
+    if (!meldung.isEmpty()) {
+        MsgDlg(meldung, mtInformation, 0, mbOK);
+        return;
+    }
+    try {
+        z.Speichern(MainConnection(), m_haus);
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Der Zeitraum des Wirtschaftsjahres wurde nicht gespeichert."), e);
+        return;
+    }
+    accept();
+}
+
+void TWiplZeitDlg::done(int result)
+{
+    bool datumOk = false;
+    ausControls(datumOk).SchreibeSpitze(m_haus);
+    QDialog::done(result);
+}
+
+} // namespace kovaro
