@@ -207,8 +207,10 @@ private:
         m_s >> list;
         check();
         if (first) {
+            // The first paragraph of a table cell takes its character format from the cell: merging
+            // keeps the cell's spans.
             c.setBlockFormat(bf.toBlockFormat());
-            c.setBlockCharFormat(bcf.toCharFormat());
+            c.mergeBlockCharFormat(bcf.toCharFormat());
         } else {
             c.insertBlock(bf.toBlockFormat(), bcf.toCharFormat());
         }

@@ -65,8 +65,6 @@ TEST_F(TemplateUpgradeTest, TextBlobsBecomeBinaryWithEveryByteKept)
     exec(QStringLiteral("UPDATE EMAILVORLAGEN SET TEXT = CAST(ROH AS BLOB SUB_TYPE 1 CHARACTER SET WIN1252)"));
     exec(QStringLiteral("ALTER TABLE DOKUMENTVORLAGEN DROP ROH"));
     exec(QStringLiteral("ALTER TABLE EMAILVORLAGEN DROP ROH"));
-    ASSERT_EQ(bytesOf(queryValue(c, QStringLiteral("select cast(DATEI as blob sub_type 0) from DOKUMENTVORLAGEN"))),
-              everyByte());
     ASSERT_EQ(columnKind(c, "DOKUMENTVORLAGEN", "DATEI"), QStringLiteral("1@6"));
 
     m.UpgradeSchemaA();

@@ -7,30 +7,22 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace kovaro {
 namespace {
 
+// qCompress writes the length in four bytes before a plain zlib stream.
 QByteArray inflated(const QByteArray& blob)
 {
-    QByteArray out(1 << 20, Qt::Uninitialized);
-    uLongf size = uLongf(out.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(blob.constData()),
-                         uLong(blob.size())),
-              Z_OK);
-    out.resize(qsizetype(size));
-    return out;
+    const quint32 room = 1 << 20;
+    QByteArray framed;
+    framed.append(char(room >> 24)).append(char(room >> 16)).append(char(room >> 8)).append(char(room));
+    return qUncompress(framed + blob);
 }
 
 QByteArray deflated(const QByteArray& bytes)
 {
-    uLongf size = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
-              uLong(bytes.size()), 9);
-    out.resize(qsizetype(size));
-    return out;
+    return qCompress(bytes, 9).mid(4);
 }
 
 TEST(TxBlobTest, EmptyDocumentIsOneZlibStreamAndLoadsBackEmpty)

@@ -7,7 +7,6 @@
 
 #include <QTextCursor>
 
-#include <zlib.h>
 
 namespace kovaro::test {
 namespace {
@@ -145,11 +144,7 @@ TEST_F(VorlagenStoreTest, ForeignDocumentIsRefusedAndItsRowKept)
 {
     const int nr = add(QStringLiteral("Alt"), 10001);
     const QByteArray old("{\\rtf1\\ansi Vorlage des alten Programms \x9c\x81}");
-    uLongf size = compressBound(uLong(old.size()));
-    QByteArray blob(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(blob.data()), &size, reinterpret_cast<const Bytef*>(old.constData()),
-              uLong(old.size()), 9);
-    blob.resize(qsizetype(size));
+    const QByteArray blob = qCompress(old, 9).mid(4); // a plain zlib stream
     db::Query q(mainConn(), QStringLiteral("update DOKUMENTVORLAGEN set DATEI = :DATEI where NR = :NR"));
     q.bind("DATEI", blob).bind("NR", nr);
     q.exec();
