@@ -5,6 +5,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFrame>
 
 #include <algorithm>
@@ -15,6 +17,8 @@ namespace {
 
 /// The resolution the layout is made in: one device pixel is one twip.
 constexpr int kTwipsPerInch = 1440;
+/// Format lengths are pixels of 96 dpi.
+constexpr double kTwipsPerPixel = kTwipsPerInch / 96.0;
 
 /// A device of 1440 dpi that only measures: laying out on it gives positions in twips.
 QImage twipsDevice()
@@ -49,6 +53,16 @@ struct TxPagePainter::Layout
         if (!part)
             return nullptr;
         std::unique_ptr<QTextDocument> d(part->document().clone());
+        // The layout scales indents and table spacing to the device, but takes paragraph margins as
+        // device pixels: here they are put into twips as well.
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+            QTextBlockFormat f = b.blockFormat();
+            f.setLeftMargin(f.leftMargin() * kTwipsPerPixel);
+            f.setRightMargin(f.rightMargin() * kTwipsPerPixel);
+            f.setTopMargin(f.topMargin() * kTwipsPerPixel);
+            f.setBottomMargin(f.bottomMargin() * kTwipsPerPixel);
+            QTextCursor(b).setBlockFormat(f);
+        }
         d->documentLayout()->setPaintDevice(&device);
         d->setDocumentMargin(0);
         return d;
