@@ -53,14 +53,12 @@ struct TxPagePainter::Layout
         if (!part)
             return nullptr;
         std::unique_ptr<QTextDocument> d(part->document().clone());
-        // The layout scales indents and table spacing to the device, but takes paragraph margins as
-        // device pixels: here they are put into twips as well.
+        // The layout scales indents and table spacing to the device, but takes the left and right
+        // paragraph margins as device pixels: here they are put into twips as well.
         for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
             QTextBlockFormat f = b.blockFormat();
             f.setLeftMargin(f.leftMargin() * kTwipsPerPixel);
             f.setRightMargin(f.rightMargin() * kTwipsPerPixel);
-            f.setTopMargin(f.topMargin() * kTwipsPerPixel);
-            f.setBottomMargin(f.bottomMargin() * kTwipsPerPixel);
             QTextCursor(b).setBlockFormat(f);
         }
         d->documentLayout()->setPaintDevice(&device);

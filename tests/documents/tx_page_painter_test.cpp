@@ -129,6 +129,16 @@ TEST(TxPagePainterTest, PageIsPaintedInsideItsMarginsAtAnyResolution)
     EXPECT_TRUE(inked(img, QRect(margin, 1123 - margin - 30, 200, 30)));   // the footer
     EXPECT_FALSE(inked(img, QRect(margin, 300, 600, 600)));                // nothing in between
 
+    // Indents are measured in twips on the page as well: one inch of left indent is 96 pixels.
+    TxDocument indented;
+    QTextBlockFormat f;
+    SetIndentL(f, 1440);
+    QTextCursor(&indented.Body().document()).setBlockFormat(f);
+    indented.Body().InsertText(0, QStringLiteral("Eingerückt"));
+    const QImage ind = TxPagePainter(indented).RenderPage(1, 96);
+    EXPECT_FALSE(inked(ind, QRect(0, 0, margin + 94, ind.height())));
+    EXPECT_TRUE(inked(ind, QRect(margin + 96, margin, 100, 30)));
+
     // Twice the resolution gives the same page at twice the size; a picture records it too.
     const QImage big = painter.RenderPage(2, 192);
     EXPECT_EQ(big.size(), QSize(1588, 2245));
