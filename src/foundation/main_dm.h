@@ -158,6 +158,7 @@ private:
     void execSql(const QString& sql);
     void upgradeA_portal();
     void upgradeA_structure();
+    void upgradeA_documents();
     void upgradeB_structure();
     void rebuildReservePositionMarks();
 };

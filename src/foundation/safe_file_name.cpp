@@ -7,7 +7,7 @@ QString SafeFileName(const QString& text)
     static const QString forbidden = QStringLiteral("\"*./:<>?\\|");
     QString name;
     for (const QChar c : text)
-        if (c.category() != QChar::Other_Control && !forbidden.contains(c))
+        if (c.unicode() >= 32 && !forbidden.contains(c))
             name += c;
     return name.isEmpty() ? QStringLiteral("unbenannt") : name;
 }

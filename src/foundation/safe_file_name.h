@@ -4,7 +4,7 @@
 
 namespace kovaro {
 
-/// A text made fit to be a file name: control characters and " * . / : < > ? \ | are dropped;
+/// A text made fit to be a file name: characters below code 32 and " * . / : < > ? \ | are dropped;
 /// "unbenannt" when nothing is left.
 [[nodiscard]] QString SafeFileName(const QString& text);
 

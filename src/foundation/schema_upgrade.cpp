@@ -129,6 +129,7 @@ void TMain_DM::UpgradeSchemaA()
         }
     }
     upgradeA_structure();
+    upgradeA_documents();
 }
 
 void TMain_DM::upgradeA_portal()
@@ -264,6 +265,90 @@ void TMain_DM::upgradeA_structure()
                                "  DELETE FROM BUSCHLU WHERE MKRNR = OLD.MKRNR;\n"
                                "  DELETE FROM EUSCHLU WHERE MKRNR = OLD.MKRNR;\n"
                                "END"));
+        c.commitRetaining();
+    }
+}
+
+namespace {
+
+/// The document templates' folders of a new database: main groups with their folders.
+const struct
+{
+    int nr;
+    const char* bez;
+    int icon;
+} kDokumentTree[] = {{10000, "Schriftverkehr", 0}, {10001, "Briefe", 1},           {10002, "Mahnungen", 1},
+                     {20000, "Verträge", 1},       {20001, "Mietvertrag", 1},      {20002, "Arbeitsvertrag", 1},
+                     {20003, "Verwaltervertrag", 1}, {30000, "Sonstiges", 1},      {30001, "Abmahnung", 1},
+                     {30002, "Kündigung", 1},      {30003, "Hausordnung", 1},      {30004, "Einladung", 1},
+                     {30005, "Mieterhöhung", 1},   {30006, "Wohnungsübergabe", 1}};
+
+} // namespace
+
+void TMain_DM::upgradeA_documents()
+{
+    db::Connection& c = IBDatabase1;
+    if (!TableExists(QStringLiteral("DOKUMENT_TREE"))) {
+        execDdl(QStringLiteral("CREATE TABLE DOKUMENT_TREE (NR INTEGER NOT NULL, BEZ %1, ICON SMALLINT, CONSTRAINT "
+                               "PK_DOKUMENT_TREE PRIMARY KEY (NR))")
+                    .arg(declared("VARCHAR(80)")));
+        c.commitRetaining();
+        db::Query q(c, QStringLiteral("INSERT INTO DOKUMENT_TREE (NR, BEZ, ICON) VALUES (:NR, :BEZ, :ICON)"));
+        for (const auto& row : kDokumentTree) {
+            q.bind("NR", row.nr).bind("BEZ", QString::fromUtf8(row.bez)).bind("ICON", row.icon);
+            q.exec();
+        }
+        q.close();
+        c.commitRetaining();
+    }
+    if (!TableExists(QStringLiteral("EMAILVORLAGEN"))) {
+        execDdl(QStringLiteral("CREATE TABLE EMAILVORLAGEN (NR INTEGER NOT NULL, BETREFF %1, TEXT BLOB SUB_TYPE 0 "
+                               "SEGMENT SIZE 1, ART SMALLINT, NAME %1, CONSTRAINT PK_EMAILVORLAGEN PRIMARY KEY (NR))")
+                    .arg(declared("VARCHAR(255)")));
+        c.commitRetaining();
+    }
+    if (!namedRowExists(c, QStringLiteral("select rdb$generator_name from rdb$generators where rdb$generator_name=:NAME"),
+                        "NAME", QStringLiteral("EMAILVORLAGEN_NR_GEN"))) {
+        execDdl(QStringLiteral("CREATE GENERATOR EMAILVORLAGEN_NR_GEN"));
+        c.commitRetaining();
+    }
+    // Stored documents are binary. A text blob of an earlier build is transliterated between the
+    // connection's character set and the column's, so its bytes move into a binary column inside the
+    // database (the cast copies them unchanged). The type of a blob cannot be altered: a new column
+    // takes the old one's place. Each step is committed, and a run broken off in between finishes
+    // the next time.
+    static const struct
+    {
+        const char* table;
+        const char* column;
+        int position;
+    } binaryColumns[] = {{"DOKUMENTVORLAGEN", "DATEI", 7}, {"EMAILVORLAGEN", "TEXT", 3}};
+    for (const auto& b : binaryColumns) {
+        const QString table = QString::fromLatin1(b.table);
+        const QString column = QString::fromLatin1(b.column);
+        const QString temp = column + QStringLiteral("_BIN");
+        int64_t subType = -1;
+        const bool hasOld = catalogueRow(c,
+                                         QStringLiteral("select fs.rdb$field_sub_type from rdb$relation_fields f join "
+                                                        "rdb$fields fs on fs.rdb$field_name = f.rdb$field_source where "
+                                                        "f.rdb$relation_name = :TBLNAME and f.rdb$field_name = :FLDNAME"),
+                                         table, column, [&](const db::Query& q) { subType = q.asInt("RDB$FIELD_SUB_TYPE"); });
+        const bool hasTemp = FieldExists(table, temp);
+        if ((hasOld && subType == 0 && !hasTemp) || (!hasOld && !hasTemp))
+            continue;
+        if (hasOld) {
+            if (!hasTemp) {
+                execDdl(QStringLiteral("ALTER TABLE %1 ADD %2 BLOB SUB_TYPE 0 SEGMENT SIZE 1").arg(table, temp));
+                c.commitRetaining();
+            }
+            execSql(QStringLiteral("UPDATE %1 SET %2 = CAST(%3 AS BLOB SUB_TYPE 0)").arg(table, temp, column));
+            c.commitRetaining();
+            execDdl(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column));
+            c.commitRetaining();
+        }
+        execDdl(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(table, temp, column));
+        c.commitRetaining();
+        execDdl(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(table, column).arg(b.position));
         c.commitRetaining();
     }
 }
