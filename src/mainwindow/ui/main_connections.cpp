@@ -8,6 +8,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
+#include "mainwindow/ui/unit_connections.h"
 
 #include <QPushButton>
 
@@ -71,6 +72,7 @@ void ConnectMainWindow(TMain& main)
     main.commands().setHandler(QStringLiteral("KontenClick"), kontenrahmen);
     main.commands().setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
     ConnectMasterData(main);
+    ConnectUnits(main);
 }
 
 } // namespace kovaro
