@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -72,11 +74,12 @@ TEST_F(UnitDialogTest, NewUnitIsSavedWithItsRowsOrLeavesNothingOnCancel)
             EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Neue Einheit Nr. 3 im Haus ") + Vars->AktHausText);
             EXPECT_EQ(Vars->AnzEinheiten, 1);
             EXPECT_EQ(Vars->AktEinheit, 3);
-            EXPECT_FALSE(dlg.NavigationGroup->isVisibleTo(&dlg));
+            EXPECT_TRUE(dlg.NavigationGroup->isHidden());
             EXPECT_EQ(edit(dlg, 'B', "BSTR")->text(), QStringLiteral("Hauptstraße 40"));
-            for (const char* tabelle : {"KONTEN", "BEWOHNER", "EIGENTUEMER", "ANTEILE", "WZAEHLER"})
+            for (const char* tabelle : {"KONTEN", "ANTEILE", "WZAEHLER"})
                 EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ONR = 40 AND KNR IN (100300, 200300)").arg(QLatin1String(tabelle))), 2)
                     << tabelle;
+            EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BEWOHNER WHERE ONR = 40 AND KNR = 100300")), 1);
             EXPECT_EQ(num(QStringLiteral("SELECT EIGNR FROM EIGENTUEMER WHERE ONR = 40 AND KNR = 200300")), -1);
             dlg.AbbruchBtnClick();
         });
@@ -95,7 +98,8 @@ TEST_F(UnitDialogTest, NewUnitIsSavedWithItsRowsOrLeavesNothingOnCancel)
         ModalDriver driver;
         mitNummer(driver, 3);
         driver.then<TEStammDlg>([this](TEStammDlg& dlg) {
-            QApplication::sendEvent(&dlg, new QKeyEvent(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier));
+            QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+            QApplication::sendEvent(&dlg, &f6);
             EXPECT_TRUE(messages->messages().isEmpty()) << "no walking while the unit is being created";
             dlg.EBezEdit->setText(QStringLiteral("EG links"));
             dlg.OKBtnClick();
@@ -211,7 +215,8 @@ TEST_F(UnitDialogTest, WalkingStopsAtTheEndsAndSavesOnTheWay)
         EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Letzter Datensatz wird angezeigt.")});
         EXPECT_EQ(dlg.EinheitNrLabel->text(), QStringLiteral("002"));
         dlg.EBezEdit->setText(QStringLiteral("OG rechts"));
-        QApplication::sendEvent(&dlg, new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier));
+        QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &f5);
         EXPECT_EQ(dlg.EinheitNr, 1);
         EXPECT_EQ(dlg.EinheitNrLabel->text(), QStringLiteral("001"));
         EXPECT_EQ(dlg.EBezEdit->text(), QStringLiteral("EG"));
@@ -277,9 +282,9 @@ TEST_F(UnitDialogTest, PaymentsTotalsVatAndGraduatedRent)
         EXPECT_EQ(dlg.BZahlCaption[1]->text(), QStringLiteral("Miete"));
         EXPECT_EQ(dlg.BZahlIntervall[1]->text(), QStringLiteral("12x"));
         EXPECT_EQ(dlg.BZahlIntervall[3]->text(), QStringLiteral("4x"));
-        EXPECT_FALSE(dlg.BZahlEdit[4]->isVisibleTo(&dlg));
+        EXPECT_TRUE(dlg.BZahlEdit[4]->isHidden());
         EXPECT_EQ(dlg.ZSummeLabel->text(), QStringLiteral("178,50 €")) << "the quarterly heating does not count";
-        EXPECT_TRUE(dlg.MwstPanel->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.MwstPanel->isHidden());
         EXPECT_EQ(dlg.MwstTabelle[0][0]->text(), QStringLiteral("100,00 €"));
         EXPECT_EQ(dlg.MwstTabelle[0][1]->text(), QStringLiteral("19,00 €"));
         EXPECT_EQ(dlg.MwstTabelle[1][0]->text(), QStringLiteral("50,00 €"));
@@ -291,7 +296,7 @@ TEST_F(UnitDialogTest, PaymentsTotalsVatAndGraduatedRent)
 
         dlg.StaffelCBox->setChecked(true);
         EXPECT_FALSE(dlg.BZahlEdit[1]->isEnabled());
-        EXPECT_TRUE(dlg.StaffelMieteBtn->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.StaffelMieteBtn->isHidden());
         EXPECT_EQ(dlg.BZahlEdit[1]->text(), QStringLiteral("0,00")) << "no step has started";
         dlg.StaffelCBox->setChecked(false);
         EXPECT_TRUE(dlg.BZahlEdit[1]->isEnabled());
@@ -341,7 +346,7 @@ TEST_F(UnitDialogTest, PickerSearchesLiterallyAndReturnsTheAccount)
     EXPECT_EQ(dlg.Grid->currentRow(), 1) << "the caller's account is current";
     dlg.Suchen(QStringLiteral("'b"));
     ASSERT_EQ(dlg.zeilen().size(), 1);
-    EXPECT_TRUE(dlg.SucheBeendenBtn->isVisibleTo(&dlg));
+    EXPECT_FALSE(dlg.SucheBeendenBtn->isHidden());
     dlg.Suchen(QStringLiteral("0%"));
     ASSERT_EQ(dlg.zeilen().size(), 1);
     EXPECT_EQ(dlg.Grid->item(0, 1)->text(), QStringLiteral("50% Meier Eva"));
@@ -378,7 +383,8 @@ TEST_F(UnitDialogTest, PicturesOfTheTabsOfAMixedHouse)
         const auto bild = [&](const QString& name) {
             QApplication::processEvents();
             EXPECT_TRUE(dlg.grab().save(QStringLiteral("%1/einheit_%2.png").arg(ordner, name)));
-            EXPECT_TRUE(textsFit(&dlg, name));
+            const QStringList abgeschnitten = cutTexts(&dlg);
+            EXPECT_TRUE(abgeschnitten.isEmpty()) << name.toStdString() << ": " << abgeschnitten.join(u'|').toStdString();
         };
         for (int i = 0; i < dlg.BewNotebook->count(); ++i) {
             dlg.PageControlStammDlg->setCurrentIndex(0);

@@ -103,7 +103,13 @@ TEStammDlg::TEStammDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Stammdaten Wohnung"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildKnoepfe());
-    layout->addWidget(buildKopf());
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(buildKopf(), 1);
+    layout->addLayout(kopf);
+    auto* nav = new QHBoxLayout;
+    nav->addStretch();
+    nav->addWidget(NavigationGroup);
+    layout->addLayout(nav);
     PageControlStammDlg = new QTabWidget;
     PageControlStammDlg->setTabPosition(QTabWidget::South);
     PageControlStammDlg->addTab(buildBewohnerSeite(), QStringLiteral("&Bewohner"));
@@ -152,6 +158,7 @@ QWidget* TEStammDlg::buildKnoepfe()
     row->setContentsMargins(0, 0, 0, 0);
     auto knopf = [&](const QString& text, auto handler, bool verfuegbar = true) {
         auto* b = new QPushButton(text);
+        b->setMinimumWidth(b->sizeHint().width());
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] { ausfuehren(handler); });
         if (!verfuegbar) {
@@ -179,13 +186,13 @@ QWidget* TEStammDlg::buildKnoepfe()
     nav->setContentsMargins(0, 0, 0, 0);
     auto navKnopf = [&](const QString& text, std::function<void()> handler) {
         auto* b = new QPushButton(text);
+        b->setMinimumWidth(b->sizeHint().width());
         nav->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] { ausfuehren(handler); });
     };
     navKnopf(QStringLiteral("Vorige Wohnung (Tastatur F5)"), [this] { MoveWohnung(-1); });
     navKnopf(QStringLiteral("Nächste Wohnung (Tastatur F6)"), [this] { MoveWohnung(1); });
     navKnopf(QStringLiteral("Wohnung auswählen"), [this] { GeheZuBtnClick(); });
-    row->addWidget(NavigationGroup);
     return w;
 }
 
@@ -202,12 +209,13 @@ QWidget* TEStammDlg::buildKopf()
     row->addWidget(new QLabel(QStringLiteral("Bezeichnung:")));
     EBezEdit = new QLineEdit;
     EBezEdit->setMaxLength(25);
+    EBezEdit->setMinimumWidth(180);
     bind('W', QStringLiteral("EBEZ"), EBezEdit, artText);
     row->addWidget(EBezEdit, 1);
     row->addWidget(new QLabel(QStringLiteral("Art:")));
     ArtCBox = new QComboBox;
     ArtCBox->setEditable(true);
-    ArtCBox->setMinimumWidth(160);
+    ArtCBox->setMinimumWidth(120);
     bind('W', QStringLiteral("ART"), ArtCBox, artText);
     row->addWidget(ArtCBox);
     return w;
@@ -775,9 +783,12 @@ void TEStammDlg::speichereFelder(char seite)
             continue;
         }
         QString text;
-        if (auto* e = qobject_cast<QLineEdit*>(b->w))
+        if (auto* e = qobject_cast<QLineEdit*>(b->w)) {
             text = e->text();
-        else if (auto* c = qobject_cast<QComboBox*>(b->w))
+            // A masked field left empty still shows its separators.
+            if (!e->inputMask().isEmpty() && text.trimmed().isEmpty())
+                text.clear();
+        } else if (auto* c = qobject_cast<QComboBox*>(b->w))
             text = c->currentText();
         else if (auto* m = qobject_cast<QPlainTextEdit*>(b->w))
             text = m->toPlainText();
@@ -1086,7 +1097,7 @@ void TEStammDlg::ShowMonatssumme()
     std::array<int, 9> soll{};
     for (size_t n = 1; n <= 8; ++n) {
         betraege[n] = geldLesen(BZahlEdit[n]->text()).value_or(Money());
-        soll[n] = BZahlIntervall[n]->isVisibleTo(this) && BZahlIntervall[n]->text() == QStringLiteral("12x") ? 1 : 0;
+        soll[n] = !BZahlIntervall[n]->isHidden() && BZahlIntervall[n]->text() == QStringLiteral("12x") ? 1 : 0;
     }
     ZSummeLabel->setText(geldAnzeige(Monatssumme(betraege, soll)));
 }
@@ -1102,7 +1113,7 @@ void TEStammDlg::ShowMwstAufteilung()
     for (size_t g = 0; g < 3; ++g) {
         Money summe;
         for (size_t n = 1; n <= 8; ++n)
-            if (Vars->VZArtenBew.KKLASSE[n] == klassen[g] && BZahlEdit[n]->isVisibleTo(this))
+            if (Vars->VZArtenBew.KKLASSE[n] == klassen[g] && !BZahlEdit[n]->isHidden())
                 summe += geldLesen(BZahlEdit[n]->text()).value_or(Money());
         const int idx = BMwstCBox->currentIndex();
         const double satz = Vars->Land == 2 ? MwstSatzDerKlasse(MainConnection(), Vars->AktObjekt, klassen[g])
@@ -1162,7 +1173,7 @@ void TEStammDlg::MietErhBtnClick(bool bewohner)
     TErhStatusDlg dlg(ds, this);
     for (int n = 1; n <= 8; ++n) {
         const auto& cap = bewohner ? BZahlCaption : EZahlCaption;
-        bool sichtbar = cap[size_t(n)]->isVisibleTo(this);
+        bool sichtbar = !cap[size_t(n)]->isHidden();
         if (!bewohner)
             sichtbar = n == 1;
         else if (n == 1 && StaffelCBox->isChecked())
@@ -1360,9 +1371,7 @@ bool TEStammDlg::CheckAndSave(bool seitenWechsel)
         ein.email = b.text(QStringLiteral("BEMAIL"));
         ein.bLastschrift = b.flag(QStringLiteral("BLASTJA"));
         ein.bbank = b.text(QStringLiteral("BBANK"));
-        ein.bblz = qobject_cast<QLineEdit*>(feld('B', QStringLiteral("BBLZ")))->hasAcceptableInput() || b.text(QStringLiteral("BBLZ")).trimmed().size() > 0
-                       ? b.text(QStringLiteral("BBLZ")).remove(u'_')
-                       : QString();
+        ein.bblz = b.text(QStringLiteral("BBLZ"));
         ein.bkonto = b.text(QStringLiteral("BKONTO"));
         ein.gewerblich = GewerbeCBox->isChecked();
         ein.mwstIndex = BMwstCBox->currentIndex();
@@ -1624,7 +1633,7 @@ void TEStammDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F6) {
         // Walking would commit a unit that is still being created.
-        if (!NeueEinheit && NavigationGroup->isVisibleTo(this))
+        if (!NeueEinheit && !NavigationGroup->isHidden())
             ausfuehren([this, event] { MoveWohnung(event->key() == Qt::Key_F5 ? -1 : 1); });
         return;
     }

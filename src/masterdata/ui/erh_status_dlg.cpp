@@ -115,7 +115,7 @@ int TErhStatusDlg::exec()
 void TErhStatusDlg::zurueck()
 {
     for (int n = 1; n <= 8; ++n) {
-        if (!ZEdit[size_t(n)]->isVisibleTo(this))
+        if (ZEdit[size_t(n)]->isHidden())
             continue;
         geldSetzen(m_person, QStringLiteral("Z%1").arg(n), ZEdit[size_t(n)]->text());
         datumSetzen(m_person, QStringLiteral("ZDATUM%1").arg(n), ZDatumEdit[size_t(n)]->text());
