@@ -140,7 +140,7 @@ TEStammDlg::TEStammDlg(QWidget* parent) : QDialog(parent)
 
     const QSize bildschirm = screen() ? screen()->availableSize() : QSize(1024, 768);
     setMinimumSize(std::min(934, bildschirm.width() - 40), std::min(720, bildschirm.height() - 60));
-    setMaximumSize(bildschirm);
+
     m_staffelDlg = new TStaffelMietDlg(Main_DM->BewohnerIBDataSet, this);
 }
 
@@ -403,6 +403,7 @@ QWidget* TEStammDlg::buildZahlungen(bool bewohner)
     auto* form = new QFormLayout;
     QComboBox*& mwst = bewohner ? BMwstCBox : EMwstCBox;
     mwst = new QComboBox;
+    mwst->setMaximumWidth(120);
     if (bewohner) {
         GewerbeCBox = new QCheckBox(QStringLiteral("Gewerbliche Einheit"));
         bind('B', QStringLiteral("BMWSTAUSW"), GewerbeCBox, artFlag);
