@@ -20,6 +20,7 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/splash_screen_form.h"
+#include "masterdata/gesamt_anteile.h"
 #include "mainwindow/global_objects.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         return 1;
 
     auto globals = std::make_unique<GlobalObjects>(progDir);
+    Main_DM->RecalcGesamtAnteile = [](int onr) { RecalcGesamtAnteile(MainConnection(), *Vars, onr); };
     installDesktopServices(*Vars);
     mainWindow.AttachLists();
     ApplyApplicationStyle(AppStyle);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/datasets/record_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/display_formats.h"
 
@@ -41,6 +42,21 @@ public:
     db::Connection IBDatabase1;
     /// The report database (stored layouts) with its own transaction.
     db::Connection IBDatabaseBerichte;
+
+    /// The unit dialog's rows: the unit, its resident and owner rows and the shares row of the
+    /// account the dialog works on. Open only while a unit dialog is.
+    RecordDataset WohnungIBDataSet{IBDatabase1, QStringLiteral("WOHNUNG"),
+                                   QStringLiteral("select * from WOHNUNG where ONR=:IONR and ENR=:IENR"),
+                                   {{QStringLiteral("ONR"), QStringLiteral("IONR")}, {QStringLiteral("ENR"), QStringLiteral("IENR")}}};
+    RecordDataset BewohnerIBDataSet{IBDatabase1, QStringLiteral("BEWOHNER"),
+                                    QStringLiteral("select * from bewohner where ONR=:IONR and KNR=:IKNR"),
+                                    {{QStringLiteral("ONR"), QStringLiteral("IONR")}, {QStringLiteral("KNR"), QStringLiteral("IKNR")}}};
+    RecordDataset EigentuemerIBDataSet{IBDatabase1, QStringLiteral("EIGENTUEMER"),
+                                       QStringLiteral("select * from eigentuemer where ONR=:IONR and KNR=:IKNR"),
+                                       {{QStringLiteral("ONR"), QStringLiteral("IONR")}, {QStringLiteral("KNR"), QStringLiteral("IKNR")}}};
+    RecordDataset AnteileIBDataSet{IBDatabase1, QStringLiteral("ANTEILE"),
+                                   QStringLiteral("select * from ANTEILE where ONR=:IONR and KNR=:IKNR"),
+                                   {{QStringLiteral("ONR"), QStringLiteral("IONR")}, {QStringLiteral("KNR"), QStringLiteral("IKNR")}}};
 
     /// The administrator login used for both connections (a setting of the installation).
     QString AdminUser = QStringLiteral("SYSDBA");
@@ -102,7 +118,7 @@ public:
     /// whose end reading lies above its start reading takes the end reading as its new start and 0
     /// as its end; retaining commit; then the house's key totals are recomputed.
     void CarryZaehlerstaende();
-    /// Recomputes the key totals of a house; installed by the statement engine.
+    /// Recomputes the key totals of a house (OBJEKTE.GA1..GA99); installed by the program block.
     std::function<void(int onr)> RecalcGesamtAnteile;
     /// Keeps the shares and meter readings of house `onr` under `name` (ANTBACK, WZAEHLBA); one
     /// retaining commit after each table. An existing snapshot of that name is not looked for.

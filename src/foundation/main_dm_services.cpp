@@ -223,6 +223,10 @@ void TMain_DM::CarryZaehlerstaende()
     IBDatabase1.commitRetaining();
     if (RecalcGesamtAnteile)
         RecalcGesamtAnteile(onr);
+    // An open unit dialog shows the carried readings and the shares written from them.
+    for (RecordDataset* ds : {&BewohnerIBDataSet, &EigentuemerIBDataSet, &AnteileIBDataSet})
+        if (ds->isOpen())
+            ds->refresh();
 }
 
 void TMain_DM::SaveAnteileSnapshot(int onr, const QString& name)

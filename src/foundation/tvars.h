@@ -61,6 +61,12 @@ public:
     bool AbrDialogOffen = false; ///< the statement output dialog is open: no e-mail or fax from previews
     int GotoBefehl = 0;
     int GotoKNR = 0;
+    /// The unit dialog asks the main window for the name search once it is gone.
+    bool NamenSucheNachDialog = false;
+    /// The page the unit dialog of a mixed house opens on (0 resident, 1 owner).
+    int EStammSeite = 0;
+    /// The house totals of the allocation keys (index 1..99) while a unit dialog works on them.
+    std::array<double, 100> GesamtAnteil{};
     /// A list opened from a reminder of today's page covers all houses and exactly the reminder
     /// period; the lists page clears the flag when it has used it.
     bool ListenAusStammdaten = false;

@@ -10,6 +10,7 @@
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/year_end_connections.h"
+#include "mainwindow/ui/unit_connections.h"
 
 #include <QPushButton>
 
@@ -75,6 +76,7 @@ void ConnectMainWindow(TMain& main)
     ConnectMasterData(main);
     ConnectSollstellungen(main);
     ConnectJahresabschluss(main);
+    ConnectUnits(main);
 }
 
 } // namespace kovaro

@@ -1,0 +1,110 @@
+#include "mainwindow/ui/unit_connections.h"
+
+#include "foundation/haus_auswahl.h"
+#include "foundation/main_dm.h"
+#include "foundation/tvars.h"
+#include "mainwindow/ui/main_commands.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
+#include "masterdata/einheit_stammdaten.h"
+#include "masterdata/ui/e_stamm_dlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kovaro {
+
+UnitCallSites& unitCallSites()
+{
+    static UnitCallSites sites;
+    return sites;
+}
+
+namespace {
+
+void gehezu()
+{
+    if (Vars->GotoBefehl != -1 && unitCallSites().GotoBefehl)
+        unitCallSites().GotoBefehl();
+}
+
+void neueEinheit(TMain& main)
+{
+    if (Vars->AktObjekt < 0 || Vars->AnzObjekte < 1)
+        return;
+    int nummer = VorschlagEinheitNr(MainConnection(), Vars->AktObjekt);
+    bool angelegt = false;
+    {
+        TEStammDlg dlg(&main);
+        dlg.HausArt = AktHausArt;
+        angelegt = dlg.NewWohnung(nummer);
+    }
+    if (angelegt) {
+        if (Vars->AktObjekt < 997 && main.statusEinheiten())
+            main.statusEinheiten()->setText(QStringLiteral("Einheiten: %1").arg(Vars->AnzEinheiten));
+        main.WhgMainEdit()->setText(main.ShowWohnungText(Vars->AktObjekt, Vars->AktEinheit));
+        main.ReloadListen(Vars->AktEinheit);
+        MainConnection().commitRetaining();
+    }
+    gehezu();
+}
+
+void einheitStammdaten(TMain& main)
+{
+    const int gemerkt = Vars->AktEinheit;
+    const bool gehezuAktiv = Vars->GotoBefehl > 0;
+    bool geaendert = false;
+    {
+        TEStammDlg dlg(&main);
+        if (Vars->GotoBefehl == 22)
+            dlg.BewNotebook->setCurrentIndex(3);
+        if (gehezuAktiv) {
+            const int knr = Vars->GotoKNR;
+            dlg.HausArt = Vars->GetHausArt(Vars->AktObjekt);
+            if (knr > 199999) {
+                dlg.EinheitNr = (knr - 200000) / 100;
+                dlg.EigKNR = knr;
+                dlg.BewKNR = knr - 100000;
+                Vars->EStammSeite = 1;
+            } else {
+                dlg.EinheitNr = (knr - 100000) / 100;
+                dlg.BewKNR = knr;
+                dlg.EigKNR = knr + 100000;
+                Vars->EStammSeite = 0;
+            }
+            dlg.Ehemalig = knr % 100 != 0;
+        } else {
+            if (Vars->AktEinheit < 1)
+                return;
+            dlg.EinheitNr = Vars->AktEinheit;
+            dlg.BewKNR = BewohnerKonto(Vars->AktEinheit);
+            dlg.EigKNR = EigentuemerKonto(Vars->AktEinheit);
+            dlg.HausArt = AktHausArt;
+            dlg.Ehemalig = false;
+        }
+        geaendert = dlg.EditWohnung(Vars->AktHausText);
+    }
+    if (geaendert || gehezuAktiv) {
+        main.WhgMainEdit()->setText(main.ShowWohnungText(Vars->AktObjekt, gemerkt));
+        main.ReloadListen(gemerkt);
+        Vars->Auswahl().Aendern({.einheit = gemerkt});
+        gehezu();
+    } else {
+        Vars->Auswahl().Aendern({.einheit = gemerkt});
+    }
+    if (Vars->NamenSucheNachDialog) {
+        Vars->NamenSucheNachDialog = false;
+        if (unitCallSites().NamenSuche)
+            unitCallSites().NamenSuche();
+    }
+}
+
+} // namespace
+
+void ConnectUnits(TMain& main)
+{
+    main.commands().setHandler(QStringLiteral("WNeuanlegenClick"), [&main] { neueEinheit(main); });
+    main.commands().setHandler(QStringLiteral("WStammdatenClick"), [&main] { einheitStammdaten(main); });
+}
+
+} // namespace kovaro

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+namespace kovaro {
+
+class RecordDataset;
+class TEStammDlg;
+class TStaffelMietDlg;
+
+/// What the unit dialog opens in windows that connect themselves later. An empty call site leaves
+/// its button disabled ("Noch nicht verfügbar"); none pretends to have done anything.
+struct EStammCallSites
+{
+    /// The meter readings of an account (`TZaehlerEditDlg`) with the side's meter keys of rows
+    /// 1..16 of the lower share grid (-1 empty): true on OK.
+    std::function<bool(TEStammDlg& dlg, int knr, const QList<int>& zaehlerSchluessel)> Zaehlerstaende;
+    /// The meter names of the house (`TZNamenDlg`): true on OK.
+    std::function<bool(QWidget* parent, int onr)> ZaehlerNamen;
+    /// The occupant counts (`TEAnzPersDlg`) of an account: true when a count was entered.
+    std::function<bool(QWidget* parent, int onr, int enr, const QString& name, bool bewohner, int knr)> Personenzahl;
+    /// The hint on adding keys (`TTip1Form`).
+    std::function<void(QWidget* parent)> InfoSchluessel;
+    /// The resident or owner change: true when a change was made.
+    std::function<bool(TEStammDlg& dlg, bool bewohner)> Wechsel;
+    /// The owner address book as chooser, preset to `eignr`: the chosen address, or nothing.
+    std::function<std::optional<int>(QWidget* parent, int eignr)> EigentuemerWaehlen;
+    /// Prints, letters, contact actions, archive and appointments of the unit.
+    std::function<void(TEStammDlg& dlg)> Drucken, Brief, Kontaktieren, Dokumente, Termine;
+};
+
+/// "Stammdaten Wohnung": a unit of the current house with its current resident and owner (or a
+/// former one), created or edited on the rows of the main data module's unit datasets. Everything
+/// it writes goes into the shared transaction, which NewWohnung and EditWohnung commit or roll back.
+class TEStammDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TEStammDlg(QWidget* parent = nullptr);
+    ~TEStammDlg() override;
+
+    static EStammCallSites& callSites();
+
+    /// A new unit in the current house; `nummer` in: the proposal, out: the chosen number. True when
+    /// the unit was saved.
+    bool NewWohnung(int& nummer);
+    /// The unit `EinheitNr` with the accounts `BewKNR` and `EigKNR`: true on OK or after a change.
+    bool EditWohnung(const QString& hausCaption);
+
+    int HausArt = 0;
+    int BewKNR = 0;
+    int EigKNR = 0;
+    int EinheitNr = 0;
+    bool Ehemalig = false;
+    bool NeueEinheit = false;
+    bool Gewechselt = false;
+    QStringList Navigationsliste;
+    QStringList Freifelder;
+    QString BewKontoText, EigKontoText;
+    /// A new unit whose occupant count was not entered yet.
+    bool PersonenzahlErinnerung = false;
+
+    // --- Steps the buttons run; public for the tests ---------------------------------------------
+    void OKBtnClick();
+    void AbbruchBtnClick();
+    [[nodiscard]] bool CheckAndSave(bool seitenWechsel = true);
+    void MoveWohnung(int schritt);
+    void GeheZuBtnClick();
+    void GotoCommand(int codeBewohner, int codeEigentuemer);
+    void NamenSuchenClick();
+    void StaffelMieteBtnClick();
+    void MietErhBtnClick(bool bewohner);
+    void ZaehlerBtnClick();
+    void PersBtnClick();
+    /// Writes a typed share of the upper grid's row (as Enter or leaving the row does).
+    void AnteilEingabe(bool bewohner, int zeile, const QString& text);
+    void ShowAnteileBew();
+    void ShowAnteileEig();
+    void ShowMonatssumme();
+    void ShowMwstAufteilung();
+    /// Hides the navigation group (a caller that opens one unit only).
+    void setNavigationVisible(bool visible);
+
+    // --- Controls the tests and callers reach ------------------------------------------------------
+    QTabWidget* PageControlStammDlg = nullptr;
+    QTabWidget* BewNotebook = nullptr;
+    QTabWidget* EigNotebook = nullptr;
+    QTabWidget* WohnungNotebook = nullptr;
+    QLineEdit* EBezEdit = nullptr;
+    QComboBox* ArtCBox = nullptr;
+    QLabel* EinheitLabel = nullptr;
+    QLabel* EinheitNrLabel = nullptr;
+    QTableWidget* BAnteileStringGrid = nullptr;
+    QTableWidget* BFestAntStringGrid = nullptr;
+    QTableWidget* EAnteileStringGrid = nullptr;
+    QTableWidget* EFestAntStringGrid = nullptr;
+    QLabel* ZSummeLabel = nullptr;
+    QCheckBox* StaffelCBox = nullptr;
+    QPushButton* StaffelMieteBtn = nullptr;
+    QCheckBox* GewerbeCBox = nullptr;
+    QComboBox* BMwstCBox = nullptr;
+    QComboBox* EMwstCBox = nullptr;
+    QCheckBox* WagnisCBox = nullptr;
+    QComboBox* StatusCBox = nullptr;
+    QRadioButton* JahresendeRBtn = nullptr;
+    QRadioButton* VertragsendeRBtn = nullptr;
+    std::array<QLabel*, 9> BZahlCaption{}, BZahlIntervall{}, EZahlCaption{}, EZahlIntervall{};
+    std::array<QLineEdit*, 9> BZahlEdit{}, EZahlEdit{};
+    /// "Netto", "MwSt.", "Brutto" of rent, operating costs, heating and the total (rows 0..3).
+    std::array<std::array<QLabel*, 3>, 4> MwstTabelle{};
+    QWidget* MwstPanel = nullptr;
+    QWidget* NavigationGroup = nullptr;
+    QLabel* EigAdresseLabel = nullptr;
+    std::array<QLineEdit*, 13> FreiCaptionEdit{}, FreiEdit{};
+
+    /// The edit bound to a column of the resident ("B"), owner ("E") or unit ("W") row.
+    [[nodiscard]] QWidget* feld(char seite, const QString& spalte) const;
+
+protected:
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Bindung;
+    QWidget* buildKopf();
+    QWidget* buildBewohnerSeite();
+    QWidget* buildBewohnerPerson();
+    QWidget* buildZahlungen(bool bewohner);
+    QWidget* buildBank();
+    QWidget* buildVertrag();
+    QWidget* buildKaution();
+    QWidget* buildZaehlernummern(bool bewohner);
+    QWidget* buildAnteile(bool bewohner);
+    QWidget* buildEigentuemerSeite();
+    QWidget* buildEigentuemerPerson();
+    QWidget* buildWohnungSeite();
+    QWidget* buildKnoepfe();
+    QTableWidget* anteilGrid(bool zaehler);
+
+    void bind(char seite, const QString& spalte, QWidget* w, int art);
+    void ladeFelder(char seite);
+    void speichereFelder(char seite);
+    RecordDataset& dataset(char seite) const;
+
+    void showEvent(QShowEvent* event) override;
+    void vorbereiten();
+    void LoadWohnung();
+    void ShowZahlarten(bool bewohner);
+    void ShowZaehlerNamen();
+    void ShowAnteile(bool bewohner);
+    void ShowAnteilZeile(QTableWidget* grid, int zeile, int schluessel, bool bewohner);
+    void SyncAnteileKonto(bool bewohner);
+    void StaffelGeaendert();
+    void EigAdresseZeigen();
+    void schliessen();
+    void fokus(QWidget* w);
+    [[nodiscard]] bool eigentuemerSeiteGezeigt() const;
+    [[nodiscard]] int gesetzeBewohnerKonto() const;
+    void kontenSetzen(int konto);
+    void ausfuehren(const std::function<void()>& schritt);
+
+    QList<Bindung*> m_bindungen;
+    std::array<QLineEdit*, 17> m_bZaehlNr{}, m_eZaehlNr{};
+    std::array<QLabel*, 17> m_bZaehlName{}, m_eZaehlName{};
+    QLabel* m_bKontoLabel = nullptr;
+    QLabel* m_eKontoLabel = nullptr;
+    QCheckBox* m_eLastCBox = nullptr;
+    QCheckBox* m_bLastCBox = nullptr;
+    QPushButton* m_okBtn = nullptr;
+    QList<QPushButton*> m_anteilKnoepfe;
+    QLabel* m_wartePanel = nullptr;
+    TStaffelMietDlg* m_staffelDlg = nullptr;
+    QString m_ebezGeladen;
+    bool m_wagnisGeladen = false;
+    bool m_anteileGeaendert = false;
+    bool m_freiGeaendert = false;
+    bool m_guard = false;
+    bool m_geladen = false;
+    bool m_geschlossen = false;
+    int m_altAnzEinheiten = 0;
+    int m_altAktEinheit = 0;
+};
+
+} // namespace kovaro
