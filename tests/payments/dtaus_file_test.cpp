@@ -81,7 +81,8 @@ protected:
 TEST_F(DtausFileTest, WritesBothGroupsCommitsAndPrintsACoverSheetPerGroup)
 {
     QTemporaryDir pdfs;
-    PdfPrinter printer(pdfs.path());
+    const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT"); // to look at the printed sheets
+    PdfPrinter printer(keep.isEmpty() ? pdfs.path() : keep);
     DtausFileJob j = job();
     j.printer = &printer;
     j.groups[0].writePayments = [inner = j.groups[0].writePayments](DtausGroupWriter& w) {
@@ -128,8 +129,6 @@ TEST_F(DtausFileTest, DirectDebitCoverSheetCaptions)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Sammel-Einziehungsauftrag an:"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Anzahl der Lastschriften:"))) << text.toStdString();
-    if (const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT"); !keep.isEmpty())
-        reports::PageRenderer::renderImage(*pages, 0, 100).save(keep + QStringLiteral("/550.png"));
 }
 
 TEST_F(DtausFileTest, AnExistingFileIsKeptOnNo)

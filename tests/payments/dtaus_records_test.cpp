@@ -41,11 +41,11 @@ TEST(DtausRecords, SumsFollowTheCounterpartysDigits)
     EXPECT_EQ(sums.kontoSum, 1234567);
     EXPECT_EQ(sums.amountSum, Money::fromCents(123450));
 
-    const QByteArray a = DtausBuildARecord(false, "370 400", "Gläubiger", "010124", "12");
+    const QByteArray a = DtausBuildARecord(false, "370 400", raw("Gläubiger"), "010124", "12");
     EXPECT_EQ(a.size(), 128);
     EXPECT_EQ(a.mid(5, 2), "LK");
-    EXPECT_EQ(a.mid(7, 8), "00370400") << "the ordering bank code is filled, not filtered";
-    EXPECT_EQ(a.mid(23, 27), QByteArray("GL\x8E" "UBIGER") + QByteArray(19, ' '));
+    EXPECT_EQ(a.mid(7, 8), "03700400") << "the ordering bank code is filled, not filtered: its blank becomes a zero";
+    EXPECT_EQ(a.mid(23, 27), QByteArray("GL\x8E" "UBIGER") + QByteArray(18, ' '));
     EXPECT_EQ(a.right(1), "1");
 }
 
