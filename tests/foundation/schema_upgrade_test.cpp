@@ -423,8 +423,13 @@ TEST_F(SchemaUpgradeTest, NewInstallationStartsUpToDate)
     TMain_DM dm2;
     dm2.Connect(Installation::mainDatabasePath(plain.path()));
     expectUpToDate(dm2);
+    // Every layout the program ships is stored, and nothing else below 1000.
+    QStringList shipped;
+    for (const QString& file : QDir(ShippedUpdates::DefaultLayoutFolder).entryList({QStringLiteral("*.qr2")}, QDir::Files, QDir::Name))
+        shipped << QFileInfo(file).baseName();
+    EXPECT_TRUE(shipped.contains(QStringLiteral("500")));
     EXPECT_EQ(queryColumn(dm2.IBDatabaseBerichte, QStringLiteral("SELECT NR FROM QRREPORT WHERE NR < 1000 ORDER BY NR")),
-              (QStringList{"500", "510", "511", "520", "530", "531", "540", "541"}));
+              shipped);
 }
 
 TEST_F(SchemaUpgradeTest, DeleteNullKeyRowsRunsOverEveryKey)

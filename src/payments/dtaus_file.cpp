@@ -1,0 +1,171 @@
+#include "payments/dtaus_file.h"
+
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/text_files.h"
+#include "foundation/tvars.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kovaro {
+
+namespace {
+
+QString defaultFolder()
+{
+    return withTrailingSlash(SettingsDir) + QStringLiteral("DTA/");
+}
+
+QString cannotCreate(const QString& folder)
+{
+    return QStringLiteral("Datei DTAUS kann in ") + folder +
+           QStringLiteral(" nicht angelegt werden. Klicken Sie den Schalter \"Ziel\" und wählen Sie einen gültigen "
+                          "Ordner aus.");
+}
+
+FileError writeError(const QSaveFile& file)
+{
+    return FileError(
+        QString(QStringLiteral("Die Datei DTAUS1 kann nicht geschrieben werden: ") + file.errorString()).toStdString());
+}
+
+void rollBack(const DtausFileJob& job)
+{
+    if (job.rollback)
+        job.rollback();
+}
+
+} // namespace
+
+DtausGroupWriter::DtausGroupWriter(QByteArray& out, const QByteArray& orderBlz, const QByteArray& orderKonto,
+                                   const QByteArray& orderName)
+    : m_out(out), m_orderBlz(orderBlz), m_orderKonto(orderKonto), m_orderName(orderName)
+{
+}
+
+void DtausGroupWriter::addPayment(const QByteArray& payeeBlz, const QByteArray& payeeKonto, const QByteArray& textKey,
+                                  const QByteArray& payeeName, const QByteArray& purpose1, const QByteArray& purpose2,
+                                  Money amount)
+{
+    m_out += DtausBuildCRecord(payeeBlz, payeeKonto, textKey, m_orderBlz, m_orderKonto, payeeName, m_orderName,
+                               purpose1, purpose2, amount, m_sums);
+}
+
+QString DtausFolder(const QString& folderKey)
+{
+    const QString stored = kovaIni().ReadString(kDtausIniSection, folderKey, QString()).trimmed();
+    return stored.isEmpty() ? defaultFolder() : withTrailingSlash(stored);
+}
+
+bool ChooseDtausFolder(const QString& folderKey)
+{
+    if (!Vars)
+        return false;
+    const QString stored = kovaIni().ReadString(kDtausIniSection, folderKey, QString()).trimmed();
+    QString folder;
+    if (!Vars->BrowseFolder(QStringLiteral("Verzeichnis auswählen"), stored.isEmpty() ? SettingsDir : stored, true,
+                            folder))
+        return false;
+    IniFile ini = kovaIni();
+    ini.WriteString(kDtausIniSection, folderKey, folder);
+    return true;
+}
+
+QString DtausCoverSheetQuestionTransfers()
+{
+    return QStringLiteral("Wenn Sie die DTA-Diskette bei der Bank abgeben, benötigen Sie einen Begleitzettel.\n\n"
+                          "Wollen Sie nach dem Erstellen der Überweisungen auf Diskette einen Begleitzettel ausdrucken?");
+}
+
+QString DtausCoverSheetQuestionDebits()
+{
+    return QStringLiteral("Wenn Sie die DTA-Diskette bei der Bank abgeben, benötigen Sie einen Begleitzettel.\n"
+                          "Wollen Sie nach dem Erstellen der Lastschriften auf Diskette einen Begleitzettel ausdrucken?");
+}
+
+DtausFileResult WriteDtausFile(const DtausFileJob& job)
+{
+    const QString folder = DtausFolder(job.folderKey);
+    // Only the default folder is made on demand; a chosen folder that has gone is the user's to fix.
+    if (folder == defaultFolder())
+        QDir().mkpath(folder);
+
+    const bool withCoverSheets = MsgDlg(job.coverSheetQuestion, mtConfirmation, 0, mbYesNo) == mrYes;
+
+    const QString path = folder + kDtausFileName;
+    if (QFileInfo::exists(path) &&
+        MsgDlg(QStringLiteral("Datei DTAUS ist in ") + folder + QStringLiteral(" bereits vorhanden. Überschreiben?"),
+               mtConfirmation, 0, mbYesNo) != mrYes) {
+        MsgDlg(QStringLiteral("Vorgang abgebrochen. Klicken Sie den Schalter \"Ziel\" und wählen Sie einen anderen "
+                              "Ordner aus."),
+               mtInformation, 0, mbOK);
+        return DtausFileResult::Cancelled;
+    }
+
+    // The temporary file lies beside the target; it is removed unless it is committed under its name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
+        return DtausFileResult::Cancelled;
+    }
+
+    std::vector<DtausCoverSheet> coverSheets;
+    try {
+        for (const DtausGroup& group : job.groups) {
+            QByteArray bytes = DtausBuildARecord(job.isCredit, group.orderBlz, group.orderName, job.dateDDMMYY,
+                                                 group.orderKonto);
+            DtausGroupWriter writer(bytes, group.orderBlz, group.orderKonto, group.orderName);
+            if (group.writePayments)
+                group.writePayments(writer);
+            bytes += DtausBuildERecord(writer.sums());
+            if (file.write(bytes) != bytes.size())
+                throw writeError(file);
+
+            DtausCoverSheet sheet = writer.coverSheet();
+            sheet.isCredit = job.isCredit;
+            sheet.date = job.dateShown;
+            sheet.count = writer.sums().count;
+            sheet.sum = writer.sums().amountSum;
+            sheet.kontoSum = writer.sums().kontoSum;
+            sheet.blzSum = writer.sums().blzSum;
+            coverSheets.push_back(sheet);
+        }
+        if (!file.flush())
+            throw writeError(file);
+        if (job.commit)
+            job.commit();
+    } catch (const DtausAmountError& e) {
+        file.cancelWriting();
+        rollBack(job);
+        MsgDlg(QString::fromStdString(e.what()), mtWarning, 0, mbOK);
+        return DtausFileResult::Refused;
+    } catch (...) {
+        file.cancelWriting();
+        rollBack(job);
+        throw;
+    }
+
+    if (!file.commit()) {
+        // The database work is committed already; say plainly that the file is missing.
+        MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
+        return DtausFileResult::Refused;
+    }
+
+    if (withCoverSheets && !job.printer)
+        MsgDlg(QStringLiteral("Es ist kein Drucker eingerichtet."), mtWarning, 0, mbOK);
+    if (withCoverSheets && job.printer) {
+        for (const DtausCoverSheet& sheet : coverSheets) {
+            QString error;
+            if (!PrintDtausCoverSheet(sheet, *job.printer, &error)) {
+                MsgDlg(error, mtWarning, 0, mbOK);
+                break;
+            }
+        }
+    }
+    MsgDlg(folder + kDtausFileName + job.successSuffix, mtInformation, 0, mbOK);
+    return DtausFileResult::Created;
+}
+
+} // namespace kovaro
