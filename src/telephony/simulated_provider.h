@@ -281,7 +281,7 @@ private:
     HLINE m_nextLine = 0x1000;
     HCALL m_nextCall = 0x2000;
     HPHONE m_nextPhone = 0x3000;
-    quint32 m_nextRequest = 1;
+    quint32 m_nextRequest = 0x100; // clear of the 1 a call answers for a request made before
     quint32 m_tick = 1000;
     SimulatedOutcome m_outcome = SimulatedOutcome::Connect;
     QByteArray m_lastCallParams;

@@ -327,7 +327,7 @@ TEST_F(LineTest, CallStatesFireWithTheirModesAndOnlyForSingleStates)
     inbound->OnStateUnknown = [&](TTAPIComponent*, TLineCallPrivilege) { seen << QStringLiteral("unknown"); };
     LineCallback(0x2222, LINE_CALLSTATE, 1, 0x2, 0x1, 0x2);
     LineCallback(0x2222, LINE_CALLSTATE, 1, 0x40, 0x2, 0x2);
-    LineCallback(0x2222, LINE_CALLSTATE, 1, 0x4000, 0x20, 0x2);
+    LineCallback(0x2222, LINE_CALLSTATE, 1, 0x4000, 0x40, 0x2);
     LineCallback(0x2222, LINE_CALLSTATE, 1, 0x100, 0x1, 0x2);
     LineCallback(0x2222, LINE_CALLSTATE, 1, 0x8000, 0, 0x2);
     LineCallback(0x2222, LINE_CALLSTATE, 1, 0x102, 0, 0x2); // two states at once: nothing
@@ -351,7 +351,7 @@ TEST_F(LineTest, CallRecordsAreReadFreshAfterEveryStateMessage)
     (void)inbound->GetCallStatus();
     EXPECT_EQ(sim->RequestCount(QStringLiteral("lineGetCallStatus")), 1);
 
-    sim->SetCallState(call, 0x4000, 0x20); // disconnected, no answer
+    sim->SetCallState(call, 0x4000, 0x40); // disconnected, no answer
     settle();
     status = inbound->GetCallStatus();
     EXPECT_EQ(sim->RequestCount(QStringLiteral("lineGetCallStatus")), 2);

@@ -64,7 +64,7 @@ TEST_F(PhoneTest, OpeningAsksForTheStatesOfTheAssignedEventsOnly)
                 o.append(r);
         return o;
     }();
-    EXPECT_EQ(opens[0].arguments[6].toUInt(), 0x1u); // PHONEPRIVILEGE_OWNER
+    EXPECT_EQ(opens[0].arguments[5].toUInt(), 0x1u); // PHONEPRIVILEGE_OWNER
 
     // Set active again: no second open, the mask is set up once more.
     phone->OnStateRemoved = [](TTAPIComponent*) {};

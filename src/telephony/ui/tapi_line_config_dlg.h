@@ -33,6 +33,8 @@ private:
 /// The simulated line's configuration: its name and its configuration text.
 class SimulatedLineConfigDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     SimulatedLineConfigDialog(SimulatedTelephonyProvider& provider, quint32 deviceId, QWidget* parent = nullptr);
 
