@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -52,6 +53,9 @@ struct SimulatedPhone
     QStringList deviceClasses = {QStringLiteral("tapi/phone")};
     QIcon icon;
 };
+
+/// How the called party answers an outgoing call of the simulation.
+enum class SimulatedOutcome { Connect, Busy, Ringing };
 
 struct SimulatedConfiguration
 {
@@ -93,6 +97,43 @@ public:
     void SendPhoneReply(quint32 requestId, quint32 result);
     /// The next call of `function` ("lineGetDevCaps") answers `errorCode` instead of working.
     void InjectError(const QString& function, quint32 errorCode);
+
+    // Calls. A call arrives at one open line; its messages go to the registration that opened it.
+    /// A call from `number` reaches the open line: a new call (with the privilege the line was opened
+    /// with) and its offering. The call handle; 0 when the line is not open or wants no calls.
+    HCALL IncomingCall(HLINE line, const QString& number, const QString& name = QString(), quint32 addressId = 0);
+    /// The line rings (LINEDEVSTATE_RINGING with the ring count) when it asked for that state.
+    void Ring(HLINE line, quint32 count);
+    /// The other party hangs up: the call is disconnected (normally).
+    void HangUp(HCALL call);
+    /// Any state change of a call.
+    void SetCallState(HCALL call, quint32 state, quint32 mode = 0);
+    /// How the called party meets the next outgoing calls (connects, is busy, or lets it ring).
+    void SetOutgoingOutcome(SimulatedOutcome outcome);
+    /// The other party presses a digit; reported while the call's digits are monitored.
+    void PressDigit(HCALL call, QChar digit);
+    /// A tone the call monitors was heard.
+    void DetectTone(HCALL call, quint32 appSpecific);
+    [[nodiscard]] QList<HCALL> Calls() const;
+    /// The state of a call (LINECALLSTATE_), 0 for an unknown call.
+    [[nodiscard]] quint32 CallState(HCALL call) const;
+    /// The parameter block the last lineOpen or lineMakeCall brought along (empty without one).
+    [[nodiscard]] QByteArray LastCallParams() const;
+
+    // Phones
+    /// The user works the hookswitch of a phone device.
+    void SetPhoneHookSwitch(quint32 deviceId, quint32 hookSwitchDev, quint32 mode);
+    /// The phone device shows a new text.
+    void SetPhoneDisplay(quint32 deviceId, const QString& text);
+
+    /// The provider's own configuration dialog of a line device, shown by the window layer:
+    /// it answers like lineConfigDialog. Without one the request only checks the device.
+    using ConfigDialog = std::function<qint32(SimulatedTelephonyProvider& provider, quint32 deviceId,
+                                              quintptr parent, const QString& deviceClass)>;
+    void SetConfigDialog(ConfigDialog dialog);
+    [[nodiscard]] SimulatedLine Line(quint32 deviceId) const;
+    /// Changes the configuration bytes of a line device (what its configuration dialog edits).
+    void SetLineConfig(quint32 deviceId, const QByteArray& config);
 
     [[nodiscard]] QList<SimulatedRequest> Requests() const;
     /// How often `function` was asked for.
@@ -182,12 +223,45 @@ private:
         T config;
         bool removed = false;
     };
+    struct OpenLine
+    {
+        quint32 app = 0, deviceId = 0, instance = 0, privileges = 0, mediaModes = 0;
+        quint32 lineStates = 0, addressStates = 0;
+        QMap<quint32, quint32> numRings;
+    };
+    struct Call
+    {
+        HLINE line = 0;
+        quint32 addressId = 0, state = 0, mode = 0, privilege = 0, origin = 0, callId = 0, digitModes = 0;
+        QString callerNumber, callerName, calledNumber;
+    };
+    struct OpenPhone
+    {
+        quint32 app = 0, deviceId = 0, instance = 0, privilege = 0;
+        quint32 phoneStates = 0, buttonModes = 0, buttonStates = 0;
+    };
+    struct PhoneLevels
+    {
+        quint32 hookSwitch[3] = {1, 1, 1}; ///< handset, speaker, headset: on hook
+        quint32 gain[3] = {0x8000, 0x8000, 0x8000};
+        quint32 volume[3] = {0x8000, 0x8000, 0x8000};
+    };
 
     // Records the request and answers an injected error for it, if any.
     std::optional<qint32> request(const QString& function, QVariantList arguments);
     qint32 registerApp(bool phone, quint32& app, TAPICallback callback, quint32& numDevs, quint32 options,
                        std::shared_ptr<TAPIEvent>* event);
     void deliver(bool phone, const LINEMESSAGE& message);
+    /// Sends to one registration only.
+    void deliverTo(quint32 app, const LINEMESSAGE& message);
+    // The messages of a call, sent to the registration of its line (the lock is not held).
+    void sendCallState(HCALL call, quint32 state, quint32 mode);
+    void sendToLine(HLINE line, quint32 hDevice, quint32 message, quint32 p1, quint32 p2, quint32 p3);
+    quint32 replyLater(HLINE line); // a request id whose success LINE_REPLY follows
+    void sendPhoneState(quint32 deviceId, quint32 state, quint32 param2 = 0);
+    qint32 checkCall(HCALL call) const;
+    qint32 checkOpenPhone(HPHONE phone) const;
+    static int hookIndex(quint32 hookSwitchDev);
     qint32 checkLine(quint32 app, quint32 deviceId, bool appNeeded) const;
     qint32 checkPhone(quint32 app, quint32 deviceId, bool appNeeded) const;
     qint32 negotiate(quint32 lo, quint32 hi, quint32 devLo, quint32 devHi, quint32& version, quint32 error) const;
@@ -200,6 +274,18 @@ private:
     quint32 m_nextApp = 0x100;
     QList<SimulatedRequest> m_requests;
     QMap<QString, quint32> m_injected;
+    QMap<HLINE, OpenLine> m_openLines;
+    QMap<HCALL, Call> m_calls;
+    QMap<HPHONE, OpenPhone> m_openPhones;
+    QMap<quint32, PhoneLevels> m_phoneLevels;
+    HLINE m_nextLine = 0x1000;
+    HCALL m_nextCall = 0x2000;
+    HPHONE m_nextPhone = 0x3000;
+    quint32 m_nextRequest = 0x100; // clear of the 1 a call answers for a request made before
+    quint32 m_tick = 1000;
+    SimulatedOutcome m_outcome = SimulatedOutcome::Connect;
+    QByteArray m_lastCallParams;
+    ConfigDialog m_configDialog;
 };
 
 } // namespace kovaro::telephony

@@ -281,6 +281,8 @@ public:
     /// Negotiates the extension version for the id and API version and keeps it; raises EPhoneError.
     void NegotiateExtVersion() override;
     [[nodiscard]] TPhoneDeviceCaps* GetCaps();
+    /// Forgets the capabilities: the next GetCaps reads them again.
+    void DropCaps() { m_caps.reset(); }
 
 private:
     std::unique_ptr<TPhoneDeviceCaps> m_caps;
