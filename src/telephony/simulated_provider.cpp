@@ -1330,35 +1330,40 @@ qint32 SimulatedTelephonyProvider::phoneGetVolume(HPHONE phone, quint32 hookSwit
 
 qint32 SimulatedTelephonyProvider::phoneSetGain(HPHONE phone, quint32 hookSwitchDev, quint32 gain)
 {
-    quint32 id = 0, app = 0, instance = 0, deviceId = 0;
-    int k = 0;
-    {
-        KOVARO_SIM_PHONE_LEVEL("phoneSetGain", (QVariantList{phone, hookSwitchDev, gain}))
-        levels.gain[k] = std::min<quint32>(gain, 0xFFFF);
-        id = m_nextRequest++;
-        app = o.app;
-        instance = o.instance;
-        deviceId = o.deviceId;
-    }
-    deliverTo(app, {0, PHONE_REPLY, instance, id, 0, 0});
-    sendPhoneState(deviceId, 0x800u << (3 * k)); // PHONESTATE_HANDSETGAIN, SPEAKER.., HEADSET..
-    return qint32(id);
+    return setPhoneLevel(QStringLiteral("phoneSetGain"), phone, hookSwitchDev, gain, false);
 }
 
 qint32 SimulatedTelephonyProvider::phoneSetVolume(HPHONE phone, quint32 hookSwitchDev, quint32 volume)
 {
+    return setPhoneLevel(QStringLiteral("phoneSetVolume"), phone, hookSwitchDev, volume, true);
+}
+
+// The reply and the state message go out after the lock is left, as a real device's would.
+qint32 SimulatedTelephonyProvider::setPhoneLevel(const QString& name, HPHONE phone, quint32 hookSwitchDev, quint32 value,
+                                                 bool volume)
+{
+    if (auto e = request(name, {phone, hookSwitchDev, value}))
+        return *e;
     quint32 id = 0, app = 0, instance = 0, deviceId = 0;
     int k = 0;
     {
-        KOVARO_SIM_PHONE_LEVEL("phoneSetVolume", (QVariantList{phone, hookSwitchDev, volume}))
-        levels.volume[k] = std::min<quint32>(volume, 0xFFFF);
+        std::lock_guard lock(m_mutex);
+        if (const qint32 r = checkOpenPhone(phone))
+            return r;
+        const OpenPhone& o = m_openPhones[phone];
+        k = hookIndex(hookSwitchDev);
+        if (k < 0 || !(m_phones[o.deviceId].config.hookSwitchDevs & hookSwitchDev))
+            return err(PHONEERR_INVALHOOKSWITCHDEV);
+        PhoneLevels& levels = m_phoneLevels[o.deviceId];
+        (volume ? levels.volume : levels.gain)[k] = std::min<quint32>(value, 0xFFFF);
         id = m_nextRequest++;
         app = o.app;
         instance = o.instance;
         deviceId = o.deviceId;
     }
     deliverTo(app, {0, PHONE_REPLY, instance, id, 0, 0});
-    sendPhoneState(deviceId, 0x400u << (3 * k)); // PHONESTATE_HANDSETVOLUME, SPEAKER.., HEADSET..
+    // PHONESTATE_HANDSETVOLUME and ..GAIN; the speaker's and the headset's bits lie three and six places higher.
+    sendPhoneState(deviceId, (volume ? 0x400u : 0x800u) << (3 * k));
     return qint32(id);
 }
 

@@ -277,6 +277,7 @@ private:
     QMap<HLINE, OpenLine> m_openLines;
     QMap<HCALL, Call> m_calls;
     QMap<HPHONE, OpenPhone> m_openPhones;
+    qint32 setPhoneLevel(const QString& name, HPHONE phone, quint32 hookSwitchDev, quint32 value, bool volume);
     QMap<quint32, PhoneLevels> m_phoneLevels;
     HLINE m_nextLine = 0x1000;
     HCALL m_nextCall = 0x2000;

@@ -96,8 +96,8 @@ void TCallParams::FillCallParams(QByteArray& block) const
     }
     put32(block, 112, toSdk(PredictiveAutoTransferStates));
     w.text(116, TargetAddress);
-    w.bytes(124, {}); // sending flow specification
-    w.bytes(132, {}); // receiving flow specification
+    w.bytes(124, {}); // sending flow description: none
+    w.bytes(132, {}); // receiving flow description: none
     w.text(140, DeviceClass);
     QByteArray config;
     if (DeviceConfig) {

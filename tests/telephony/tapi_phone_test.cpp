@@ -16,6 +16,7 @@ protected:
     {
         SimulatedConfiguration c = SimulatedTelephonyProvider::demoConfiguration();
         c.phones[0].display = QStringLiteral("Meier 0531");
+        c.phones[0].hookSwitchDevs = 0x1 | 0x4; // handset and headset
         SimulatedPhone plain; // no display, no lines
         plain.name = QStringLiteral("Ohne Anzeige");
         plain.displayRows = 2;
@@ -149,6 +150,21 @@ TEST_F(PhoneTest, LevelsReadNeverRaiseAndChangesAreRequests)
 
     sim->InjectError(QStringLiteral("phoneSetVolume"), PHONEERR_INVALPARAM);
     EXPECT_THROW(phone->SetVolume(phsdHandset, 1), EPhoneError);
+}
+
+TEST_F(PhoneTest, ALevelOfTheHeadsetReportsTheHeadsetsState)
+{
+    QStringList seen;
+    phone->OnStateHandSetGain = [&](TTAPIComponent*) { seen << QStringLiteral("handset gain"); };
+    phone->OnStateHeadSetGain = [&](TTAPIComponent*) { seen << QStringLiteral("headset gain"); };
+    phone->OnStateHeadSetVolume = [&](TTAPIComponent*) { seen << QStringLiteral("headset volume"); };
+    phone->SetActive(true);
+    EXPECT_GT(phone->SetGain(phsdHeadset, 0x1111), 0u);
+    EXPECT_GT(phone->SetVolume(phsdHeadset, 0x2222), 0u);
+    ASSERT_TRUE(waitFor([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen, (QStringList{"headset gain", "headset volume"}));
+    EXPECT_EQ(phone->GetGain(phsdHeadset), 0x1111u);
+    EXPECT_EQ(phone->GetGain(phsdHandset), 0x8000u);
 }
 
 TEST_F(PhoneTest, PhoneMessagesOfItsHandle)
