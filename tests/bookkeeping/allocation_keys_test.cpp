@@ -206,13 +206,10 @@ TEST_F(AllocationKeysTest, MixedHouseShowsTheOwnersTabAndTemplatesTheirCaption)
 } // namespace kovaro::test
 
 #include "foundation/datasets/dataset_registry.h"
-#include "reports/page_renderer.h"
-#include "reports/report_captions.h"
-#include "reports/report_engine.h"
+#include "support/pdf_text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -224,7 +221,6 @@ TEST_F(AllocationKeysTest, BothKeyLayoutsPrintTheRowsOfTheirSide)
     exec(QStringLiteral("UPDATE BUSCHLU SET BEZ = 'Wasser', ART = 4, ZAEHLER = 'J', ZSUMME = 32771 WHERE ONR = 1 AND NR = 5"));
     exec(QStringLiteral("UPDATE EUSCHLU SET BEZ = 'MEA', EINHEIT = 'MEA', ART = 3 WHERE ONR = 1 AND NR = 50"));
     QTemporaryDir out;
-    const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
     const struct
     {
         bool eigentuemer;
@@ -243,19 +239,7 @@ TEST_F(AllocationKeysTest, BothKeyLayoutsPrintTheRowsOfTheirSide)
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.datei);
         oeffne(f.eigentuemer, true);
-        QFile datei(QStringLiteral(":/data/reports/layouts/") + QLatin1String(f.datei));
-        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
-        reports::ReportEngine engine(reports::dataModuleDatasets());
-        reports::SetUpReportComponent(engine);
-        QString fehler;
-        const std::shared_ptr<reports::PageSet> seiten = engine.prepare(QString::fromUtf8(datei.readAll()), &fehler);
-        ASSERT_TRUE(seiten) << fehler.toStdString();
-        const QString pdf = (keep.isEmpty() ? out.path() : keep) + u'/' + QFileInfo(QLatin1String(f.datei)).baseName() + QStringLiteral(".pdf");
-        ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = shippedLayoutText(QLatin1String(f.datei), out.path());
         for (const QString& e : f.erwartet)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
         for (const QString& e : f.nicht)

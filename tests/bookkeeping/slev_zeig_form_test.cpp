@@ -18,15 +18,12 @@
 #include "mainwindow/main_selection.h"
 #include "foundation/tvars.h"
 #include "foundation/datasets/dataset_registry.h"
-#include "reports/page_renderer.h"
-#include "reports/report_captions.h"
-#include "reports/report_engine.h"
+#include "support/pdf_text.h"
 #include "reports/u1_dm.h"
 #include "support/modal_driver.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <QApplication>
@@ -318,7 +315,6 @@ TEST_F(SlevZeigFormTest, BothCollectorLayoutsPrintLikeABusinessPrintout)
                         "VERWSTR = 'Marktplatz 3', VERWORT = '04109 Leipzig', VERWTEL = '0341 123456' WHERE NR = 1"));
     Vars->AktVerwalter = 1;
     QTemporaryDir out;
-    const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
     const struct
     {
         int lbnr;
@@ -335,19 +331,7 @@ TEST_F(SlevZeigFormTest, BothCollectorLayoutsPrintLikeABusinessPrintout)
     for (const auto& f : faelle) {
         SammlerInhalt s(*u1, dm2());
         ASSERT_TRUE(s.Oeffnen(f.lbnr));
-        QFile datei(QStringLiteral(":/data/reports/layouts/") + QLatin1String(f.datei));
-        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
-        reports::ReportEngine engine(reports::dataModuleDatasets());
-        reports::SetUpReportComponent(engine);
-        QString fehler;
-        const std::shared_ptr<reports::PageSet> seiten = engine.prepare(QString::fromUtf8(datei.readAll()), &fehler);
-        ASSERT_TRUE(seiten) << fehler.toStdString();
-        const QString pdf = (keep.isEmpty() ? out.path() : keep) + u'/' + QFileInfo(QLatin1String(f.datei)).baseName() + QStringLiteral(".pdf");
-        ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = shippedLayoutText(QLatin1String(f.datei), out.path());
         for (const QString& e : f.erwartet)
             EXPECT_TRUE(text.contains(e)) << f.datei << ": " << e.toStdString() << "\n" << text.toStdString();
     }

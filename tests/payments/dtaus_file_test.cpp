@@ -7,10 +7,10 @@
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
 #include "support/app_fixture.h"
+#include "support/pdf_text.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -33,14 +33,6 @@ public:
 private:
     QString m_folder;
 };
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class DtausFileTest : public AppTest
 {

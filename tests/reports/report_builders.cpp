@@ -2,7 +2,6 @@
 
 #include "reports/layout_builder.h"
 
-#include <QProcess>
 
 namespace kovaro::reports::test {
 
@@ -59,15 +58,6 @@ const PageItem* findText(const PageSet& pages, int pageIndex, const QString& tex
         if (item.kind == PageItem::Kind::Text && !item.lines.isEmpty() && item.lines.front() == text)
             return &item;
     return nullptr;
-}
-
-QString pdfText(const QString& pdfFile)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace kovaro::reports::test

@@ -3,6 +3,7 @@
 // Small builders for layouts in tests, and readers of prepared pages and PDF text.
 #include "reports/page_set.h"
 #include "reports/report_layout.h"
+#include "support/pdf_text.h"
 #include "support/qt_printers.h"
 
 #include <QStringList>
@@ -26,7 +27,6 @@ QStringList allLines(const PageSet& pages);
 /// The text item whose first line is `text` on a page; nullptr when missing.
 const PageItem* findText(const PageSet& pages, int pageIndex, const QString& text);
 
-/// Text of a PDF as `pdftotext -layout` reads it.
-QString pdfText(const QString& pdfFile);
+using kovaro::test::pdfText;
 
 } // namespace kovaro::reports::test
