@@ -107,6 +107,15 @@ public:
     /// settings are loaded and whenever the currency symbol changes.
     void SetMoneyDisplayFormats();
 
+    // --- Periods ---------------------------------------------------------------------------------
+    /// Clips the occupancy `von`..`bis` in place to the period `zeitraumVon`..`zeitraumBis` and
+    /// says whether they overlap; `tage` gets the days of the clipped interval, both ends counted.
+    /// An empty `bis` is an open end (01.01.3000) and stays so when they do not overlap, in which
+    /// case `von` and `tage` are left alone. An empty `von` gets no substitute: it lies before any
+    /// period. One rule for every place that prorates by time.
+    static bool ClipToZeitraum(QDate& von, QDate& bis, const QDate& zeitraumVon, const QDate& zeitraumBis,
+                               int& tage);
+
     // --- Graduated rents, meters, snapshots ---------------------------------------------------------
     /// The rent valid on `date`: Z1 when the rent is not graduated; else the rent of the latest dated
     /// step that has started on `date` (on equal dates the higher step), 0 when none has.

@@ -127,6 +127,21 @@ StaffelMietRow StaffelMietRow::fromQuery(const db::Query& row)
     return r;
 }
 
+bool TMain_DM::ClipToZeitraum(QDate& von, QDate& bis, const QDate& zeitraumVon, const QDate& zeitraumBis,
+                              int& tage)
+{
+    if (!bis.isValid())
+        bis = QDate(3000, 1, 1);
+    if (bis < zeitraumVon || von > zeitraumBis)
+        return false;
+    if (von < zeitraumVon)
+        von = zeitraumVon;
+    if (bis > zeitraumBis)
+        bis = zeitraumBis;
+    tage = int(von.daysTo(bis)) + 1;
+    return true;
+}
+
 double TMain_DM::GetStaffelMiete(const StaffelMietRow& row, const QDate& date)
 {
     if (!row.staffel)

@@ -1,22 +1,41 @@
 #include "foundation/share_columns.h"
 
 #include <array>
+#include <vector>
 
 namespace kovaro {
 
+namespace {
+
+struct SpaltenListe
+{
+    const char* prefix;
+    std::vector<QString> names; // index n holds prefix + n, index 0 is unused
+};
+
+SpaltenListe liste(const char* prefix, int last)
+{
+    SpaltenListe l{prefix, std::vector<QString>(size_t(last) + 1)};
+    for (int i = 1; i <= last; ++i)
+        l.names[size_t(i)] = QLatin1String(prefix) + QString::number(i);
+    return l;
+}
+
+} // namespace
+
 const QString* festeSpalte(const char* prefix, int n)
 {
-    static const auto build = [](const char* p) {
-        std::array<QString, 100> names;
-        for (int i = 1; i < 100; ++i)
-            names[size_t(i)] = QLatin1String(p) + QString::number(i);
-        return names;
-    };
-    static const std::array<QString, 100> s = build("S");
-    static const std::array<QString, 100> ga = build("GA");
-    if (n < 1 || n > 99)
-        return nullptr;
-    return qstrcmp(prefix, "S") == 0 ? &s[size_t(n)] : &ga[size_t(n)];
+    static const std::array<SpaltenListe, 8> listen{liste("S", 99),     liste("GA", 99),    liste("Z", 8),
+                                                    liste("ZAnf", 16),  liste("ZEnde", 16), liste("ZDAnf", 16),
+                                                    liste("ZDEnde", 16), liste("ZUMRECH", 16)};
+    for (const SpaltenListe& l : listen) {
+        if (qstrcmp(prefix, l.prefix) != 0)
+            continue;
+        if (n < 1 || size_t(n) >= l.names.size())
+            return nullptr;
+        return &l.names[size_t(n)];
+    }
+    return nullptr;
 }
 
 } // namespace kovaro

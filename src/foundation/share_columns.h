@@ -4,9 +4,12 @@
 
 namespace kovaro {
 
-/// "S1".."S99" (shares of ANTEILE) and "GA1".."GA99" (fixed charges of OBJEKTE): the only column
-/// names a share or fixed-charge number may reach when it is spliced into a statement. `prefix` is
-/// "S" or "GA"; nullptr for a number outside 1..99.
+/// The only column names a number may reach when it is spliced into a statement:
+/// "S1".."S99" (shares of ANTEILE), "GA1".."GA99" (key totals of OBJEKTE), "Z1".."Z8" (agreed
+/// payments of BEWOHNER and EIGENTUEMER) and, for the 16 meters of WZAEHLER, "ZAnf1".."ZAnf16",
+/// "ZEnde1".."ZEnde16", "ZDAnf1".."ZDAnf16", "ZDEnde1".."ZDEnde16" and "ZUMRECH1".."ZUMRECH16".
+/// `prefix` is one of those prefixes as written here; nullptr for another prefix or a number
+/// outside its range.
 [[nodiscard]] const QString* festeSpalte(const char* prefix, int n);
 
 } // namespace kovaro

@@ -203,3 +203,33 @@ TEST_F(MainDmServicesTest, SnapshotKeepsEachSideOfTheShares)
                                   "WZAEHLBA B JOIN WZAEHLER W ON W.ID = B.ID WHERE B.KNR = 200100 AND W.KNR = 200100")),
               QStringLiteral("10.0000 20.0000 2011-01-01 2.5000"));
 }
+
+TEST(ClipToZeitraum, ClipsAnOccupancyToThePeriod)
+{
+    const QDate jan1(2021, 1, 1), dec31(2021, 12, 31);
+    struct Case
+    {
+        const char* name;
+        QDate von, bis;
+        bool overlaps;
+        QDate clippedVon, clippedBis;
+        int tage;
+    };
+    const Case cases[] = {
+        {"15.03. to 30.06.", {2021, 3, 15}, {2021, 6, 30}, true, {2021, 3, 15}, {2021, 6, 30}, 108},
+        {"open end runs to the period's end", {2021, 3, 15}, {}, true, {2021, 3, 15}, dec31, 292},
+        {"empty start lies before any period", {}, {2021, 1, 31}, true, jan1, {2021, 1, 31}, 31},
+        {"starts on the period's last day", dec31, {2022, 5, 1}, true, dec31, dec31, 1},
+        {"ends on the period's first day", {2020, 5, 1}, jan1, true, jan1, jan1, 1},
+        {"wholly before", {2019, 1, 1}, {2020, 12, 31}, false, {2019, 1, 1}, {2020, 12, 31}, -1},
+        {"wholly after, open end still set", {2022, 1, 1}, {}, false, {2022, 1, 1}, {3000, 1, 1}, -1},
+    };
+    for (const Case& c : cases) {
+        QDate von = c.von, bis = c.bis;
+        int tage = -1;
+        EXPECT_EQ(TMain_DM::ClipToZeitraum(von, bis, jan1, dec31, tage), c.overlaps) << c.name;
+        EXPECT_EQ(von, c.clippedVon) << c.name;
+        EXPECT_EQ(bis, c.clippedBis) << c.name;
+        EXPECT_EQ(tage, c.tage) << c.name;
+    }
+}

@@ -1,4 +1,5 @@
 #include "foundation/numbers.h"
+#include "foundation/share_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,18 @@ TEST(NumbersTest, FormatBetragAndScaled)
     EXPECT_EQ(FormatScaled(5, 2, false), QStringLiteral("0,05"));
     EXPECT_EQ(FormatScaled(123456789, 0, true), QStringLiteral("123.456.789"));
     EXPECT_EQ(FormatScaled(std::numeric_limits<int64_t>::min(), 2, false), QStringLiteral("-92233720368547758,08"));
+}
+
+TEST(FesteSpalte, NamesOnlyTheColumnsThatExist)
+{
+    EXPECT_EQ(*kovaro::festeSpalte("S", 1), QStringLiteral("S1"));
+    EXPECT_EQ(*kovaro::festeSpalte("GA", 99), QStringLiteral("GA99"));
+    EXPECT_EQ(*kovaro::festeSpalte("Z", 8), QStringLiteral("Z8"));
+    EXPECT_EQ(*kovaro::festeSpalte("ZEnde", 16), QStringLiteral("ZEnde16"));
+    EXPECT_EQ(*kovaro::festeSpalte("ZUMRECH", 3), QStringLiteral("ZUMRECH3"));
+    EXPECT_EQ(kovaro::festeSpalte("S", 0), nullptr);
+    EXPECT_EQ(kovaro::festeSpalte("S", 100), nullptr);
+    EXPECT_EQ(kovaro::festeSpalte("Z", 9), nullptr);
+    EXPECT_EQ(kovaro::festeSpalte("ZAnf", 17), nullptr);
+    EXPECT_EQ(kovaro::festeSpalte("X", 1), nullptr);
 }
