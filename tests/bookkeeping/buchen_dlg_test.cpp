@@ -11,6 +11,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,21 +106,23 @@ TEST_F(BuchenDlgTest, TypedAccountsInTheSimpleView)
         {"4000", QStringLiteral("4000"), true, 4000, 1200},
         {"40 0", QStringLiteral("4000"), true, 4000, 1200},       // a blank counts as a zero
         {"b.001.00", QStringLiteral("B.001.00"), false, 1200, 100100},
-        {"E.001.00", QString(), true, -1, -1},                    // an owner in a rental house: the picker
+        {"E.001.00", QString(), false, -1, -1},                   // an owner in a rental house: the picker
         {"8000", QStringLiteral("8000"), false, 1200, 8000},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.text);
-        ModalDriver driver;
         bool picker = false;
-        driver.then<TKtoAuswDlg>([&](TKtoAuswDlg& p) {
-            picker = true;
-            p.reject();
-        });
-        tippeSoll(QString::fromLatin1(f.text));
+        {
+            ModalDriver driver;
+            if (f.soll < 0)
+                driver.then<TKtoAuswDlg>([&](TKtoAuswDlg& p) {
+                    picker = true;
+                    p.reject();
+                });
+            tippeSoll(QString::fromLatin1(f.text));
+            EXPECT_TRUE(driver.unexpected().isEmpty());
+        }
         EXPECT_EQ(picker, f.soll < 0);
-        if (f.soll >= 0)
-            EXPECT_EQ(driver.pending(), 1);
         EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(dlg->KtoSMaskEdit->text(), f.feld);
         EXPECT_EQ(dlg->AusgRButton->isChecked(), f.ausgabe);
@@ -143,11 +146,14 @@ TEST_F(BuchenDlgTest, TypedAccountsInTheDoubleViewWithSwapsAndRefusals)
     EXPECT_FALSE(dlg->BankCBox->isVisibleTo(dlg.get()));
 
     // The opening-balance account is taken with its balance up to the far future.
-    post(1, 1200, 20, 98000, 30, "250.00");
+    post(1, 1200, 20, 98000, 30, "250,00");
     tippeSoll(QStringLiteral("4000"));
     tippeHaben(QStringLiteral("98000"));
     EXPECT_EQ(dlg->Eingabe().Haben.Knr, 98000);
-    EXPECT_EQ(dlg->KtoHSaldoLabel->text(), QStringLiteral("250,00 €"));
+    // Credited with 250.00: shown negative, in red.
+    EXPECT_EQ(dlg->KtoHSaldoLabel->text(), KontoEingabe::SaldoText(98000, m("-250,00"), QStringLiteral("€")));
+    EXPECT_TRUE(dlg->KtoHSaldoLabel->text().startsWith(QLatin1Char('-')));
+    EXPECT_TRUE(dlg->KtoHSaldoLabel->styleSheet().contains(QLatin1String("red")));
     EXPECT_TRUE(messages->messages().isEmpty());
 
     // A supplier against a cost account is swapped with its message.
@@ -164,6 +170,7 @@ TEST_F(BuchenDlgTest, TypedAccountsInTheDoubleViewWithSwapsAndRefusals)
 
     // Two residents are refused: the credit side just typed is cleared.
     messages->clear();
+    tippeHaben(QString());
     tippeSoll(QStringLiteral("b.001.00"));
     tippeHaben(QStringLiteral("b.002.00"));
     EXPECT_TRUE(messages->saw(QStringLiteral("Diese Buchung ist nicht zulässig. Bitte Konto (S) oder Konto (H) ändern.")));
@@ -300,11 +307,11 @@ TEST_F(BuchenDlgTest, HouseChangeWithSplitPartsAndVoucherNumbers)
 TEST_F(BuchenDlgTest, OpenItemsOfAPaymentAreChosenOneAtATime)
 {
     int op1 = -1, op2 = -1, op3 = -1;
-    post(1, 100100, 60, 8000, 19, "100.00", 7, &op1);
-    post(1, 100100, 60, 8000, 19, "80.00", 7, &op2);
+    post(1, 100100, 60, 8000, 19, "100,00", 7, &op1);
+    post(1, 100100, 60, 8000, 19, "80,00", 7, &op2);
     exec(QStringLiteral("UPDATE BUCHUNG SET TEXT = 'Miete' WHERE BNR = %1").arg(op1));
     exec(QStringLiteral("UPDATE BUCHUNG SET TEXT = '[S] Sammler' WHERE BNR = %1").arg(op2));
-    post(1, 100100, 60, 8000, 19, "30.00", 7, &op3);
+    post(1, 100100, 60, 8000, 19, "30,00", 7, &op3);
     oeffnen();
     dlg->EinRButton->setChecked(true);
     tippeSoll(QStringLiteral("b.001.00"));
@@ -373,7 +380,7 @@ TEST_F(BuchenBankingTest, PrefillSetsSignAndChoiceFromTheTurnover)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(testing::Message() << f.sh << " " << f.knr);
-        umsatz(f.sh, f.knr, "120.00");
+        umsatz(f.sh, f.knr, "120,00");
         EXPECT_EQ(dlg->AusgRButton->isChecked(), f.ausgabe);
         EXPECT_EQ(dlg->BetragNumberEdit->text(), f.betrag);
         EXPECT_EQ(dlg->KtoSMaskEdit->text(), KontoEingabe::NrZuText(f.knr));
@@ -393,10 +400,10 @@ TEST_F(BuchenBankingTest, PrefillSetsSignAndChoiceFromTheTurnover)
     EXPECT_EQ(dlg->NotebookHistory->currentIndex(), 1);
 
     // Choosing the other side turns the sign against the turnover's direction.
-    dlg->EinRButton->setChecked(true);
-    EXPECT_EQ(dlg->BetragNumberEdit->text(), QStringLiteral("-120,00"));
     dlg->AusgRButton->setChecked(true);
     EXPECT_EQ(dlg->BetragNumberEdit->text(), QStringLiteral("120,00"));
+    dlg->EinRButton->setChecked(true);
+    EXPECT_EQ(dlg->BetragNumberEdit->text(), QStringLiteral("-120,00"));
 
     // The picker names the house by its number alone.
     QString titel;
@@ -452,7 +459,7 @@ TEST_F(BuchenDlgTest, DISABLED_Screenshots)
     tippeHaben(QStringLiteral("70001"));
     dlg->grab().save(ordner + QStringLiteral("/buchen_neuer_op.png"));
     int op = -1;
-    post(1, 100100, 60, 8000, 19, "100.00", 7, &op);
+    post(1, 100100, 60, 8000, 19, "100,00", 7, &op);
     dlg->SetAnsicht(0);
     dlg->EinRButton->setChecked(true);
     tippeSoll(QStringLiteral("b.001.00"));
@@ -463,7 +470,7 @@ TEST_F(BuchenDlgTest, DISABLED_Screenshots)
     dlg = std::make_unique<TBuchenDlg>();
     dlg->OnlineBankNr = 1;
     dlg->OnlineBankKnr = 1200;
-    dlg->OnlineUmsatz = {kHeute, m("120.00"), QStringLiteral("H"), 8000, 19, QStringLiteral("Max Mustermann"),
+    dlg->OnlineUmsatz = {kHeute, m("120,00"), QStringLiteral("H"), 8000, 19, QStringLiteral("Max Mustermann"),
                          QStringLiteral("GUTSCHRIFT"), QStringLiteral("Nebenkosten")};
     dlg->BuchenVorbereiten();
     dlg->resize(1024, 768);

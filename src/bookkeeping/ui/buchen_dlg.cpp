@@ -683,7 +683,6 @@ int TBuchenDlg::ShowBuchen()
 void TBuchenDlg::BuchenVorbereiten()
 {
     m_comboEvents = false;
-    SetAnsicht(BuchEinfDoppCBox->currentIndex());
     m_e.Soll.leeren();
     m_e.Haben.leeren();
     statusText(OPModus ? QStringLiteral("Liste der Sollstellungen wird erstellt. Bitte einen Moment warten...")
@@ -693,6 +692,13 @@ void TBuchenDlg::BuchenVorbereiten()
         KtoAuswDlg->SetBaumAnsicht(false);
     BTextCBox->clear();
     m_regeln.OPHinweisZuruecksetzen();
+    // What is not connected yet stays disabled rather than pretending to work.
+    BankUmbuchenBtn->setEnabled(bool(BankUmbuchen));
+    KontoUmbuchenBtn->setEnabled(bool(KontoUmbuchen));
+    RueckLastBtn->setEnabled(bool(Ruecklastschrift));
+    VorlagenBitBtn->setEnabled(bool(VorlageWaehlen));
+    HinzBitBtn->setEnabled(bool(VorlageHinzufuegen));
+    OKBtn->setEnabled(bool(Buchen));
 
     LoadHausDaten(Vars->AktObjekt);
     QStringList zeilen;
@@ -706,17 +712,16 @@ void TBuchenDlg::BuchenVorbereiten()
     QString letzt = LetztDatum;
     m_datum = StartDatum(iniBool(QStringLiteral("Buch-Datum"), false), letzt, QDate::currentDate());
     LetztDatum = letzt;
+    if (BankingModus && OnlineUmsatz.Datum.isValid())
+        m_datum = OnlineUmsatz.Datum;
     m_wdatum = m_datum;
     DatumBuchEdit->setText(m_datum.toString(QStringLiteral("dd.MM.yyyy")));
     KtoSMaskEdit->clear();
     Vars->LoadVZArten(m_onr);
 
+    // The view clears both sides, or in banking mode puts the turnover's accounts on them.
     SplitCheck->setChecked(false);
-    SplitCheck->hide();
-    seiteLeeren(SeiteSoll);
-    seiteLeeren(SeiteHaben);
-    if (BankingModus)
-        PrefillOnlineUmsatz();
+    SetAnsicht(BuchEinfDoppCBox->currentIndex());
 
     if (OPModus && !BankingModus) {
         Notebook1->setCurrentIndex(1);
@@ -726,7 +731,8 @@ void TBuchenDlg::BuchenVorbereiten()
         Notebook1->setCurrentIndex(0);
         TabSet1->setCurrentIndex(0);
         setWindowTitle(kSeitenTitel0);
-        DatumBuchEdit->setFocus();
+        if (!BankingModus)
+            DatumBuchEdit->setFocus();
     }
     m_comboEvents = true;
 }

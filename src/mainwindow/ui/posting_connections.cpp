@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 
 #include <QStackedWidget>
 
