@@ -114,6 +114,7 @@ QWidget* mitPfeilen(QLineEdit* edit, QToolButton*& hoch, QToolButton*& runter, Q
     v->addWidget(hoch);
     v->addWidget(runter);
     h->addLayout(v);
+    h->addStretch();
     return w;
 }
 
@@ -161,6 +162,7 @@ TBuchenDlg::TBuchenDlg(QWidget* parent) : QDialog(parent)
         BankCBox->setStyleSheet(hell);
         VorlagenBitBtn->hide();
         HinzBitBtn->hide();
+        m_vorlageLabel->hide();
         HausPickBtn->hide();
     } else {
         NotebookHistory->setCurrentIndex(0);
@@ -210,37 +212,43 @@ void TBuchenDlg::aufbauen()
     hl->addWidget(NotebookHistory);
     root->addWidget(PanelHistory);
 
-    // House group.
+    // House group: the house and the view above, the side of the simple view and the templates below.
     GroupBoxHaus = new QGroupBox(this);
-    auto* gh = new QHBoxLayout(GroupBoxHaus);
-    gh->addWidget(label(QStringLiteral("Haus:"), GroupBoxHaus));
+    auto* gh = new QGridLayout(GroupBoxHaus);
+    gh->addWidget(label(QStringLiteral("Haus:"), GroupBoxHaus), 0, 0);
     HausListCBox = new QComboBox(GroupBoxHaus);
     HausListCBox->setObjectName(QStringLiteral("HausListCBox"));
     HausListCBox->setMaxVisibleItems(24);
-    HausListCBox->setMinimumWidth(300);
-    gh->addWidget(HausListCBox, 1);
+    HausListCBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    HausListCBox->setMinimumContentsLength(30);
+    auto* hausZeile = new QHBoxLayout;
+    hausZeile->addWidget(HausListCBox, 1);
     HausPickBtn = new QToolButton(GroupBoxHaus);
     HausPickBtn->setText(QStringLiteral("..."));
     HausPickBtn->setToolTip(QStringLiteral("Haus suchen"));
-    gh->addWidget(HausPickBtn);
-    gh->addSpacing(12);
-    gh->addWidget(label(QStringLiteral("Ansicht:"), GroupBoxHaus));
+    hausZeile->addWidget(HausPickBtn);
+    gh->addLayout(hausZeile, 0, 1);
+    gh->addWidget(label(QStringLiteral("Ansicht:"), GroupBoxHaus), 0, 2);
     BuchEinfDoppCBox = new QComboBox(GroupBoxHaus);
-    BuchEinfDoppCBox->setMinimumWidth(170);
-    gh->addWidget(BuchEinfDoppCBox);
+    BuchEinfDoppCBox->setMinimumWidth(190);
+    gh->addWidget(BuchEinfDoppCBox, 0, 3);
     AnsichtTastenLabel = label(QStringLiteral("(F6 - Doppelte Buchführung)"), GroupBoxHaus);
-    gh->addWidget(AnsichtTastenLabel);
+    gh->addWidget(AnsichtTastenLabel, 0, 4);
+    auto* zweite = new QHBoxLayout;
     AusgRButton = new QRadioButton(QStringLiteral("A&usgabe"), GroupBoxHaus);
     EinRButton = new QRadioButton(QStringLiteral("E&innahme"), GroupBoxHaus);
     AusgRButton->setChecked(true);
-    gh->addWidget(AusgRButton);
-    gh->addWidget(EinRButton);
-    gh->addSpacing(12);
-    gh->addWidget(label(QStringLiteral("Vorlage:"), GroupBoxHaus));
+    zweite->addWidget(AusgRButton);
+    zweite->addWidget(EinRButton);
+    zweite->addStretch();
+    m_vorlageLabel = label(QStringLiteral("Vorlage:"), GroupBoxHaus);
+    zweite->addWidget(m_vorlageLabel);
     VorlagenBitBtn = new QPushButton(QStringLiteral("W&ählen"), GroupBoxHaus);
     HinzBitBtn = new QPushButton(QStringLiteral("Hi&nzuf."), GroupBoxHaus);
-    gh->addWidget(VorlagenBitBtn);
-    gh->addWidget(HinzBitBtn);
+    zweite->addWidget(VorlagenBitBtn);
+    zweite->addWidget(HinzBitBtn);
+    gh->addLayout(zweite, 1, 1, 1, 4);
+    gh->setColumnStretch(1, 1);
     root->addWidget(GroupBoxHaus);
 
     Notebook1 = new QStackedWidget(this);
@@ -341,6 +349,8 @@ QWidget* TBuchenDlg::eintragSeite()
     g->addWidget(BankLabel, r, 0);
     BankCBox = new QComboBox(BuchGroupBox);
     BankCBox->setObjectName(QStringLiteral("BankCBox"));
+    BankCBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    BankCBox->setMinimumContentsLength(30);
     g->addWidget(BankCBox, r, 1, 1, 3);
     BankSaldoLabel = label(QString(), BuchGroupBox);
     BankSaldoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -559,6 +569,7 @@ QWidget* TBuchenDlg::zustandsPanel()
         UebBetragLabel = label(QString(), op);
         g->addWidget(UebBetragLabel, 3, 1);
         g->setRowStretch(4, 1);
+        g->setColumnStretch(1, 1);
         NotebookRU->addWidget(op);
     }
     {
@@ -825,7 +836,7 @@ void TBuchenDlg::bankSaldoZeigen()
 void TBuchenDlg::kAuszugZeigen()
 {
     const std::optional<BankDaten> b = m_bankNr >= 0 ? LeseBankDaten(MainConnection(), m_bankNr) : std::nullopt;
-    bool sichtbar = DM_2->MitKAuszugNr && b && b->Art == 0;
+    bool sichtbar = DM_2->MitKAuszugNr && !BankingModus && b && b->Art == 0;
     if (!einfach())
         sichtbar = sichtbar && (m_e.Soll.Klasse == 20 || m_e.Haben.Klasse == 20);
     KAuszugPanel->setVisible(sichtbar);
@@ -1808,6 +1819,7 @@ void TBuchenDlg::ResetToNewBuchung(int ansicht)
     BuchEinfDoppCBox->show();
     VorlagenBitBtn->setVisible(!BankingModus);
     HinzBitBtn->setVisible(!BankingModus);
+    m_vorlageLabel->setVisible(!BankingModus);
     belegNrZeigen();
     seiteLeeren(SeiteSoll);
     seiteLeeren(SeiteHaben);

@@ -254,6 +254,7 @@ private:
     [[nodiscard]] bool einfach() const;
     [[nodiscard]] QString symbol() const;
 
+    QLabel* m_vorlageLabel = nullptr;
     BuchungsEingabe m_e;
     TBuchungsRegeln m_regeln;
     BuchenFormular::HausDaten m_haus;
