@@ -12,6 +12,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
+#include "mainwindow/ui/posting_connections.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -443,6 +444,42 @@ TEST_F(BuchenDlgTest, SupplierAssistantWalksThroughBothAccounts)
                            QStringLiteral("Wählen Sie bitte jetzt den Lieferanten aus. Konto (H)."),
                            QStringLiteral("Vervollständigen Sie jetzt noch den Buchungstext und Rechnungsbetrag und buchen Sie "
                                           "den OP.")}));
+}
+
+TEST_F(BuchenDlgTest, AChangeRequestReopensTheDialogInTheViewItWasIn)
+{
+    dlg = std::make_unique<TBuchenDlg>();
+    QList<int> geaendert;
+    bool tabImAendern = true;
+    dlg->EditBuchungHandler = [&](TBuchenDlg& d, int bnr) {
+        geaendert << bnr;
+        d.TabClick(1);
+        tabImAendern = d.Notebook1->currentIndex() == 1;
+        return bnr;
+    };
+    int geoeffnet = 0;
+    ModalDriver driver;
+    driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
+        ++geoeffnet;
+        d.SetAnsicht(1);
+        d.AenderungsBnr = 77;
+        BuchenAktion = BuchenAktionAendern;
+        d.reject();
+    });
+    driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
+        ++geoeffnet;
+        EXPECT_EQ(d.Ansicht(), 1);
+        EXPECT_FALSE(d.AenderungsModus());
+        EXPECT_EQ(d.OKBtn->text(), QStringLiteral("&Buchen"));
+        d.reject();
+    });
+    BuchenDialogAusfuehren(*dlg, false);
+    EXPECT_EQ(geoeffnet, 2);
+    EXPECT_EQ(geaendert, QList<int>{77});
+    EXPECT_EQ(BuchenAktion, 0);
+    // The open-item page is refused while a posting is changed.
+    EXPECT_FALSE(tabImAendern);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Sollstellung (OP) buchen nicht möglich. Sie sind im Modus \"Buchung ändern\".")));
 }
 
 // Renders the dialog's views and state-panel pages for a look (run with --gtest_also_run_disabled_tests).

@@ -10,6 +10,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/format_mask.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -188,6 +189,11 @@ bool TBuchenDlg::einfach() const
 int TBuchenDlg::Ansicht() const
 {
     return BuchEinfDoppCBox->currentIndex();
+}
+
+int TBuchenDlg::HelpContext() const
+{
+    return Notebook1->currentIndex() == 1 ? 30 : 28;
 }
 
 void TBuchenDlg::aufbauen()
@@ -952,6 +958,11 @@ void TBuchenDlg::keyPressEvent(QKeyEvent* event)
     if ((event->key() == Qt::Key_F5 || event->key() == Qt::Key_F6) && event->modifiers() == Qt::NoModifier) {
         if (BuchEinfDoppCBox->isEnabled() && !BankingModus && !m_aenderung)
             SetAnsicht(event->key() == Qt::Key_F5 ? 0 : 1);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        showHelpTopic(HelpContext());
         event->accept();
         return;
     }

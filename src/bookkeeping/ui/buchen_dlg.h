@@ -80,6 +80,8 @@ public:
     void BankCBoxOnChange(int index);
     void SetAnsicht(int ansicht);
     [[nodiscard]] int Ansicht() const;
+    /// The help topic of the page shown: 28 entry, 30 open items.
+    [[nodiscard]] int HelpContext() const;
     [[nodiscard]] int Haus() const { return m_onr; }
     [[nodiscard]] int AktBank() const { return m_bankNr; }
     [[nodiscard]] int AktBankKnr() const { return m_bankKnr; }
