@@ -20,11 +20,12 @@ std::optional<HausBelegNr> LeseBelegNr(db::Connection& conn, int onr)
     return r;
 }
 
-void SchreibeBelegNr(db::Connection& conn, int onr, int belNr)
+void SchreibeBelegNr(db::Connection& conn, int onr, int belNr, bool commit)
 {
     Query q(conn, QStringLiteral("UPDATE OBJEKTE SET BELNR = :IBELNR WHERE ONR = :ONR"));
     q.bind("IBELNR", belNr).bind("ONR", onr).exec();
-    conn.commitRetaining();
+    if (commit)
+        conn.commitRetaining();
 }
 
 Abrechnungszeitraum LeseAbrechnungszeitraum(db::Connection& conn, int onr)

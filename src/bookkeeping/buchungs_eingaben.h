@@ -19,8 +19,9 @@ struct HausBelegNr
 };
 /// Nothing when the house does not exist.
 [[nodiscard]] std::optional<HausBelegNr> LeseBelegNr(db::Connection& conn, int onr);
-/// Stores the running voucher number and commits (retaining). Errors reach the caller.
-void SchreibeBelegNr(db::Connection& conn, int onr, int belNr);
+/// Stores the running voucher number and commits (retaining) unless `commit` is off (the caller's
+/// unit of work commits). Errors reach the caller.
+void SchreibeBelegNr(db::Connection& conn, int onr, int belNr, bool commit = true);
 
 /// The house's operating-cost period (OBJEKTE.BKVON, BKBIS); invalid dates where none is set.
 struct Abrechnungszeitraum

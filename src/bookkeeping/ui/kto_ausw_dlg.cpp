@@ -1,5 +1,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 
+#include "bookkeeping/buchungs_zustand.h"
+
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/list_dialogs.h"
@@ -323,7 +325,9 @@ void TKtoAuswDlg::Vorbereiten(int hausArt)
     ListeBtn->setVisible(!mitArt);
     SetBaumAnsicht(mitArt ? false : BaumBtn->isChecked());
     hausVorbereiten(false);
-    if (!VorlagenModus)
+    if (BankingModus)
+        setWindowTitle(QStringLiteral("Konten Haus ") + QStringLiteral("%1").arg(Haus, 3, 10, QLatin1Char('0')));
+    else if (!VorlagenModus)
         setWindowTitle(m_hausCaption);
     AbbruchBtn->setVisible(!managementMode());
     sonderSaldenBerechnen();

@@ -8,6 +8,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
+#include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/year_end_connections.h"
 #include "mainwindow/ui/unit_connections.h"
@@ -77,6 +78,7 @@ void ConnectMainWindow(TMain& main)
     ConnectSollstellungen(main);
     ConnectJahresabschluss(main);
     ConnectUnits(main);
+    ConnectBuchen(main);
 }
 
 } // namespace kovaro

@@ -1,0 +1,292 @@
+#pragma once
+
+#include "bookkeeping/account_entry.h"
+#include "bookkeeping/buchen_formular.h"
+#include "bookkeeping/posting_rules.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class QTableWidget;
+class QToolButton;
+
+namespace kovaro {
+
+/// "Buchen": the dialog in which postings of a house are entered by hand, either against a bank
+/// ('Bank buchen') or as a debit and a credit account ('Doppelte Buchführung'), and in which the
+/// online-banking module posts its turnovers. Page 0 is the entry form, page 1 the open items.
+class TBuchenDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TBuchenDlg(QWidget* parent = nullptr);
+    ~TBuchenDlg() override;
+
+    // --- Set by the caller -----------------------------------------------------------------------
+    bool OPModus = false; ///< open on page 1 (open items)
+
+    /// The turnover and its bank while `BankingModus` is on, handed over by the banking module.
+    BuchenFormular::Umsatz OnlineUmsatz;
+    int OnlineBankNr = -1;  ///< the module's bank (BANKEN.NR)
+    int OnlineBankKnr = -1; ///< its ledger account in the turnover's house
+
+    // --- Call sites of neighbouring functions (empty: the button stays disabled) -------------------
+    std::function<void(TBuchenDlg&)> BankUmbuchen;      ///< "Bank umbuchen"
+    std::function<void(TBuchenDlg&)> KontoUmbuchen;     ///< "Konto u&mbuchen", after the account is chosen
+    std::function<void(TBuchenDlg&)> Ruecklastschrift;  ///< "&Rücklastschrift"
+    std::function<void(TBuchenDlg&)> Ruecklagen;        ///< "&Rück&lagen"
+    std::function<void(TBuchenDlg&)> VorlageWaehlen;    ///< "W&ählen"
+    std::function<void(TBuchenDlg&)> VorlageHinzufuegen;///< "Hi&nzuf."
+    std::function<void(TBuchenDlg&)> Buchen;            ///< saving the entry ("&Buchen")
+    std::function<bool()> AllgemeineBuchungstexte;      ///< the preferences' posting texts; true when changed
+    /// Change mode for a posting: the saved BNR, or -1 when it cannot be changed or was cancelled.
+    std::function<int(TBuchenDlg&, int bnr)> EditBuchungHandler;
+
+    // --- Opening and modes ---------------------------------------------------------------------------
+    /// Prepares the dialog for a new posting of the current house and shows it modally.
+    int ShowBuchen();
+    /// The preparation of ShowBuchen without showing.
+    void BuchenVorbereiten();
+    /// Change mode for a posting (through EditBuchungHandler); -1 when none is installed.
+    int EditBuchung(int bnr);
+    /// Restores the layout for new postings after a change.
+    void ResetToNewBuchung(int ansicht);
+    [[nodiscard]] bool AenderungsModus() const { return m_aenderung; }
+    /// The posting a change request of the history grid named.
+    int AenderungsBnr = -1;
+
+    // --- House, bank, view -----------------------------------------------------------------------------
+    void LoadHausDaten(int onr);
+    void FillBankCombos();
+    void HausCBoxOnChange(int index);
+    void HausPickClick();
+    void BankCBoxOnChange(int index);
+    void SetAnsicht(int ansicht);
+    [[nodiscard]] int Ansicht() const;
+    /// The help topic of the page shown: 28 entry, 30 open items.
+    [[nodiscard]] int HelpContext() const;
+    [[nodiscard]] int Haus() const { return m_onr; }
+    [[nodiscard]] int AktBank() const { return m_bankNr; }
+    [[nodiscard]] int AktBankKnr() const { return m_bankKnr; }
+    [[nodiscard]] const BuchenFormular::HausDaten& HausDatenAkt() const { return m_haus; }
+    [[nodiscard]] QList<int> BankNummern() const { return m_bankNummern; }
+
+    // --- Voucher and statement numbers -----------------------------------------------------------------
+    [[nodiscard]] static int ReadBelegNr(int onr);
+    /// Stores `AktBelegNr` for the house; commits unless a unit of work is open.
+    void SaveBelegNr(int onr);
+    /// True while the save of a posting runs: voucher numbers are written without a commit of their own.
+    bool InEinheit = false;
+    void BelegNrExit();
+    void BelegNrStep(int delta);
+    void LaufendeBelegNrClick();
+    void KAuszugNrExit();
+    void KAuszugNrStep(int delta);
+    void BlattStep(int delta);
+    /// Writes the statement number and sheet back to the current bank.
+    void KAuszugZurueckschreiben();
+
+    // --- Dates -----------------------------------------------------------------------------------------
+    /// Leaving the posting date; false when it was refused (the focus stays).
+    bool DatumBuchEditExit();
+    void DatumStep(int delta);
+    void WDatumClick();
+    [[nodiscard]] QDate BuchDatum() const { return m_datum; }
+    [[nodiscard]] QDate WertDatum() const { return m_wdatum; }
+
+    // --- Accounts ---------------------------------------------------------------------------------------
+    void KtoSMaskEditOnExit();
+    void KtoHMaskEditExit();
+    /// The picker for one side (SeiteSoll, SeiteHaben) with the account kind of the situation, or
+    /// `art` when given; true on OK.
+    bool SelectKonto(int seite, int art = -1);
+    [[nodiscard]] static QString KontoNrText(int knr) { return KontoEingabe::NrZuText(knr); }
+    void FillBuchungstexte(bool einnahme, bool kontoGefunden);
+    void KontenChanged(int seite);
+    [[nodiscard]] const BuchungsEingabe& Eingabe() const { return m_e; }
+    void AusgabeGewaehlt(bool ausgabe);
+    void BetragExit();
+    void MwstChanged();
+    [[nodiscard]] Money Betrag() const;
+    void SetBetrag(const Money& betrag);
+
+    // --- State panel -------------------------------------------------------------------------------------
+    void ShowArtPanel();
+    void UpdateArtPanel();
+    void LoadKontoOP();
+    /// The selection rule of "Vorhandene OP": true when the row may be selected.
+    bool OPZeileWaehlen(int row);
+    void OPAuswahlGeaendert();
+
+    // --- Assistants, pages, banking ------------------------------------------------------------------------
+    void OPLieferantClick();
+    void KontoUmbuchenClick();
+    void TabClick(int index);
+    void Notebook1PageChanged(int page);
+    void PrefillOnlineUmsatz();
+    void AlignBetragToUmsatz();
+    void AllgemeineBuchungstexteClick();
+
+    // --- Controls that callers and tests reach -------------------------------------------------------------
+    QWidget* PanelHistory = nullptr;
+    QStackedWidget* NotebookHistory = nullptr; ///< 0 'Aktbuch', 1 'Banking', 2 'Buch_edit'
+    QTableView* AktBuchDBGrid = nullptr;
+    QLabel* BankingUmsatzLabel = nullptr;
+    QLabel* BuchEdLabel = nullptr;
+    QTabBar* TabSet1 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QGroupBox* GroupBoxHaus = nullptr;
+    QComboBox* HausListCBox = nullptr;
+    QToolButton* HausPickBtn = nullptr;
+    QComboBox* BuchEinfDoppCBox = nullptr;
+    QLabel* AnsichtTastenLabel = nullptr;
+    QRadioButton* AusgRButton = nullptr;
+    QRadioButton* EinRButton = nullptr;
+    QPushButton* VorlagenBitBtn = nullptr;
+    QPushButton* HinzBitBtn = nullptr;
+    QGroupBox* BuchGroupBox = nullptr;
+    QLineEdit* DatumBuchEdit = nullptr;
+    QToolButton* DatumUpBtn = nullptr;
+    QToolButton* DatumDownBtn = nullptr;
+    QPushButton* WDatumBtn = nullptr;
+    QLabel* KtoSLabel = nullptr;
+    QLineEdit* KtoSMaskEdit = nullptr;
+    QPushButton* KtoSBtn = nullptr;
+    QLabel* KtoSNameLabel = nullptr;
+    QLabel* KtoSSaldoLabel = nullptr;
+    QLabel* BankLabel = nullptr;
+    QComboBox* BankCBox = nullptr;
+    QLabel* BankSaldoLabel = nullptr;
+    QLabel* KtoHLabel = nullptr;
+    QLineEdit* KtoHMaskEdit = nullptr;
+    QPushButton* KtoHBtn = nullptr;
+    QLabel* KtoHNameLabel = nullptr;
+    QLabel* KtoHSaldoLabel = nullptr;
+    QWidget* KAuszugPanel = nullptr;
+    QLineEdit* KAuszugNrEdit = nullptr;
+    QLineEdit* BlattEdit = nullptr;
+    QComboBox* BTextCBox = nullptr;
+    QLineEdit* BetragNumberEdit = nullptr;
+    QLabel* WaehrungLabel = nullptr;
+    QLineEdit* BelegNrNumberEdit = nullptr;
+    QWidget* MwstPanel = nullptr;
+    QComboBox* BMwstCBox = nullptr;
+    QLabel* MwstBetragLabel = nullptr;
+    QLabel* MwstArtLabel = nullptr;
+    QCheckBox* Check35a = nullptr;
+    QCheckBox* SplitCheck = nullptr;
+    QCheckBox* UeberweisungCheck = nullptr;
+    QPushButton* FrageBtn = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* AbbruchBtn = nullptr;
+    QStackedWidget* NotebookRO = nullptr; ///< 0 'Leer', 1 'AssistBtn', 2 'Banking'
+    QLabel* NeuerOPLabel = nullptr;
+    QLabel* ArtStatusLabel = nullptr;
+    QPushButton* RueckLastBtn = nullptr;
+    QPushButton* BankUmbuchenBtn = nullptr;
+    QPushButton* KontoUmbuchenBtn = nullptr;
+    QPushButton* RuecklagenBtn = nullptr;
+    QPushButton* OPLieferantBtn = nullptr;
+    QPushButton* LernenBtn = nullptr;
+    QPushButton* LernEdBtn = nullptr;
+    QStackedWidget* NotebookRU = nullptr; ///< 0 'Leer', 1 'OP', 2 'Zahlung'
+    QComboBox* UebBankCBox = nullptr;
+    QLabel* UebEmpfLabel = nullptr;
+    QLabel* UebDatumLabel = nullptr;
+    QLabel* UebBetragLabel = nullptr;
+    QTableWidget* OPListe = nullptr;
+    QLabel* OPAusgewaehltLabel = nullptr;
+    QLabel* OPZahlungLabel = nullptr;
+    QLabel* OPRestCaption = nullptr;
+    QLabel* OPRestLabel = nullptr;
+    QLabel* UeberzahlungLabel = nullptr;
+    QLabel* OPStatusLabel = nullptr;
+    QComboBox* OPBankCBox = nullptr; ///< page 1's bank combo
+    QLineEdit* ZahlDatumEdit = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* AllgTexteAction = nullptr;
+    QAction* LaufBelegNrAction = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void aufbauen();
+    QWidget* eintragSeite();
+    QWidget* zustandsPanel();
+    QWidget* opSeite();
+    void formClose();
+    void layoutFest();
+    void bankLaden(int bankNr);
+    void bankSaldoZeigen();
+    void seiteLeeren(int seite);
+    void kontoFeldAnzeigen(int seite);
+    void kontoEingetippt(int seite);
+    /// Puts the row on the side (from typing or the picker) and shows it.
+    void kontoUebernehmen(int seite, const KontoEingabe::KontoZeile& k);
+    void mwstVorgabe(int knr, double ustVor);
+    void mwstBetragZeigen();
+    void einfachZuordnen();
+    void radioOhneWirkung(bool ausgabe);
+    void bankAlsSeite(int seite);
+    void belegNrZeigen();
+    void kAuszugZeigen();
+    void statusText(const QString& text);
+    [[nodiscard]] bool einfach() const;
+    [[nodiscard]] QString symbol() const;
+
+    QLabel* m_vorlageLabel = nullptr;
+    BuchungsEingabe m_e;
+    TBuchungsRegeln m_regeln;
+    BuchenFormular::HausDaten m_haus;
+    int m_onr = -1;
+    int m_belegHaus = -1;   ///< the house whose voucher number is held
+    int m_bankNr = -1;
+    int m_bankKnr = -1;
+    QList<int> m_bankNummern;
+    QList<int> m_opBankNummern;
+    QList<int> m_hausNummern;
+    QDate m_datum;
+    QDate m_wdatum;
+    bool m_aenderung = false;
+    bool m_comboEvents = true;
+    bool m_radioWirkung = true;
+    bool m_seitenWechselAus = false;
+    bool m_opLieferantZurueck = false;
+    bool m_umlagefaehig = false;
+    Money m_letzterBetrag;
+    struct OPZeile
+    {
+        QDate Datum;
+        QString Text;
+        std::optional<Money> Betrag;
+        int Gkonto = -1;
+    };
+    QList<OPZeile> m_opZeilen;
+    /// The row of the account set last (its texts and VAT preset).
+    std::optional<KontoEingabe::KontoZeile> m_letzteZeile;
+    bool m_opGefuellt = false;
+};
+
+} // namespace kovaro
