@@ -20,7 +20,6 @@ struct AllocationKeySlot
     bool InUse = false; ///< the key is used in the current house
     bool Zaehler = false;
     double Summe = 0;   ///< the key's total in the current house (statement engine)
-    double Wert = 0;    ///< the key's value of the account a statement run is processing
 };
 
 /// The eight payment kinds of one side of a house (`VORAUSZ`); index 1..8.

@@ -116,11 +116,6 @@ public:
     static bool ClipToZeitraum(QDate& von, QDate& bis, const QDate& zeitraumVon, const QDate& zeitraumBis,
                                int& tage);
 
-    /// Rounds `betrag` up to the next multiple of `step` (toward plus infinity); a step of 0 leaves
-    /// it as it is. The quotient is taken to 6 decimal places first, so the noise of a floating-point
-    /// division (252.00 / 365 * 365 / 12) does not cost a whole step.
-    [[nodiscard]] static double RoundUpToStep(int step, double betrag);
-
     // --- Graduated rents, meters, snapshots ---------------------------------------------------------
     /// The rent valid on `date`: Z1 when the rent is not graduated; else the rent of the latest dated
     /// step that has started on `date` (on equal dates the higher step), 0 when none has.
@@ -167,8 +162,6 @@ public:
     [[nodiscard]] QString AltPIBQueryKNRGetText(int onr, int knr);
     /// Former persons: the unit's name.
     [[nodiscard]] QString AltPIBQueryEBEZGetText(int onr, int enr);
-    /// Former persons: the calculated column Name, the surname and the first name.
-    [[nodiscard]] static QString AltPIBQueryCalcFields(const QString& hName, const QString& vorname);
     /// The budget-plan grids list the house's cost accounts and take no new rows: the refusal shown
     /// when a user tries to insert one.
     static void RefuseBudgetPlanInsert();

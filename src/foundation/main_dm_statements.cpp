@@ -1,12 +1,12 @@
 // Small routines of the main data module that the statement engine and its neighbours share.
-#include "foundation/main_dm.h"
+#include "foundation/main_dm_statements.h"
 #include "foundation/numbers.h"
 
 #include <cmath>
 
 namespace kovaro {
 
-double TMain_DM::RoundUpToStep(int step, double betrag)
+double RoundUpToStep(int step, double betrag)
 {
     if (step == 0)
         return betrag;
@@ -16,7 +16,7 @@ double TMain_DM::RoundUpToStep(int step, double betrag)
     return step * (q - ganz > 0 ? ganz + 1 : ganz);
 }
 
-QString TMain_DM::AltPIBQueryCalcFields(const QString& hName, const QString& vorname)
+QString AltPIBQueryCalcFields(const QString& hName, const QString& vorname)
 {
     return hName + u' ' + vorname;
 }

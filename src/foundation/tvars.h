@@ -89,9 +89,6 @@ public:
     QDate LastBackup;
     std::array<double, 9> MwstSatz{}; ///< indexes 1..8
     int AbrNachkommastellen = 2;
-    /// Austrian VAT rates of the statement engine (fractions), set by a run in Austria: costs of the
-    /// reduced kind and other costs, each for a recipient who shows VAT (1, 2) and one who does not (3, 4).
-    double UstAT1 = 0, UstAT2 = 0, UstAT3 = 0, UstAT4 = 0;
 
     // Pick lists (sorted), created by LoadStatusSettings and freed by SaveAktAuswahl(true).
     std::unique_ptr<QStringList> Anreden, BriefAnreden, Titel, ObjektArten, EinheitArten, Kategorien,

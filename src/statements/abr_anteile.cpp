@@ -132,7 +132,7 @@ void wirtschaftsplanSummen(db::Connection& conn, const TVars& vars)
 
 } // namespace
 
-void WriteAbrAnteile(db::Connection& conn, TVars& vars, int runId, int seite, const QDate& periodenEnde)
+void WriteAbrAnteile(db::Connection& conn, const TVars& vars, int runId, int seite, const QDate& periodenEnde)
 {
     const int onr = vars.AktObjekt;
     ehemaligeAngleichen(conn, vars, seite, einheitenMit(conn, onr, QStringLiteral("KABRECHNEN>1")));
@@ -202,7 +202,7 @@ void WriteAbrAnteile(db::Connection& conn, TVars& vars, int runId, int seite, co
         const int tage = int(z.von.daysTo(z.bis)) + 1;
         ins.bind("ID", runId).bind("ONR", onr).bind("KNR", z.knr);
         for (int n = 1; n <= 99; ++n) {
-            AllocationKeySlot& s = vars.Schluessel[size_t(n)];
+            const AllocationKeySlot& s = vars.Schluessel[size_t(n)];
             double wert = 0;
             if (s.InUse) {
                 switch (s.Art) {
@@ -221,7 +221,6 @@ void WriteAbrAnteile(db::Connection& conn, TVars& vars, int runId, int seite, co
                 }
                 default: break;
                 }
-                s.Wert = wert;
             }
             ins.bind(S(n), db::Decimal::fromDouble(double(RoundTo(stellen, wert)), 4));
         }

@@ -33,7 +33,7 @@ void StoreUstSaetze(db::Connection& conn, const UstSlots& saetze)
     q.exec();
 }
 
-void AbrLauf::Beginne(int abrModus, const QDate& von, const QDate& bis, TVars& vars)
+void AbrLauf::Beginne(int abrModus, const QDate& von, const QDate& bis, const TVars& vars)
 {
     modus = abrModus;
     abrVon = von;
@@ -43,10 +43,10 @@ void AbrLauf::Beginne(int abrModus, const QDate& von, const QDate& bis, TVars& v
     abrNrLauf = 1;
     land = vars.Land;
     if (land == 2) {
-        vars.UstAT1 = 0.20;
-        vars.UstAT2 = 0.20;
-        vars.UstAT3 = 0.10;
-        vars.UstAT4 = 0.20;
+        UstAT1 = 0.20;
+        UstAT2 = 0.20;
+        UstAT3 = 0.10;
+        UstAT4 = 0.20;
     }
 }
 

@@ -95,6 +95,9 @@ struct AbrLauf
     double mawProzent = 2.0;
     bool mawNurBK = false;
     double heizUstSatz = 19.0; ///< VAT percent of the internal heating-cost statement
+    /// Austrian VAT rates (fractions), set at the start of a run in Austria: costs of the reduced
+    /// kind and other costs, for a recipient who shows VAT (1, 2) and one who does not (3, 4).
+    double UstAT1 = 0, UstAT2 = 0, UstAT3 = 0, UstAT4 = 0;
 
     // Options of the front end.
     bool ustAusweisen = false;               ///< "Ust. ausweisen"
@@ -132,9 +135,8 @@ struct AbrLauf
     UstSlots ustSaetze = LeereUstSlots();
     std::vector<AbrUstZeile> ustTabelle;
 
-    /// Mode, period and the values derived from them at the start of a run; the Austrian rates
-    /// go into `vars` when the country is Austria.
-    void Beginne(int abrModus, const QDate& von, const QDate& bis, TVars& vars);
+    /// Mode, period, country and the values derived from them at the start of a run.
+    void Beginne(int abrModus, const QDate& von, const QDate& bis, const TVars& vars);
     /// Statement modes 1 to 3 (not budget plans, not heating or certificates).
     [[nodiscard]] bool abrechnungsModus() const { return modus >= 1 && modus <= 3; }
     [[nodiscard]] bool oesterreichAbrechnung() const { return land == 2 && abrechnungsModus(); }

@@ -100,7 +100,7 @@ Buchungen habenBuchungen(db::Connection& conn, const TVars& vars, const AbrLauf&
     q.bind("ONR", vars.AktObjekt).bind("KHABEN", l.konto.knr).bind("DTVON", l.abrVon).bind("DTBIS", l.abrBis);
     for (q.exec(); q.next();) {
         const double betrag = q.asDouble(QStringLiteral("BETRAG"));
-        if (gleich(q.asDouble(QStringLiteral("MWST")), 100 * vars.UstAT2))
+        if (gleich(q.asDouble(QStringLiteral("MWST")), 100 * l.UstAT2))
             b.s20 -= betrag;
         else
             b.s10 -= betrag;
@@ -199,23 +199,23 @@ void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int
         if (!k.hatRuecklage()) {
             const bool ermaessigt = k.kbew != QStringLiteral("N") ? k.kkstNr == 1
                                                                   : !k.bheiz && k.iheizk < 1 && k.iheizext < 1;
-            lauf.ustSatz = lauf.mwstAusweis ? (ermaessigt ? vars.UstAT1 : vars.UstAT2)
-                                            : (ermaessigt ? vars.UstAT3 : vars.UstAT4);
+            lauf.ustSatz = lauf.mwstAusweis ? (ermaessigt ? lauf.UstAT1 : lauf.UstAT2)
+                                            : (ermaessigt ? lauf.UstAT3 : lauf.UstAT4);
             kgesamt = p * k.maw / 100;
         } else if (k.kklasse == 1) {
             lauf.ustSatz = 0;
             kgesamt = p * k.opBetrag / 100;
         } else if (lauf.mwstAusweis) {
-            lauf.ustSatz = vars.UstAT2;
+            lauf.ustSatz = lauf.UstAT2;
             kgesamt = p * k.maw / 100;
         } else if (k.opBetrag != 0) {
             zweiSaetze = habenBuchungen(dm.IBDatabase1, vars, lauf);
             if (zweiSaetze.s20 != 0 && zweiSaetze.s10 != 0) {
-                lauf.ustSatz = vars.UstAT3;
+                lauf.ustSatz = lauf.UstAT3;
                 kgesamt = (p * k.opBetrag / 100 - zweiSaetze.s20) / (lauf.ustSatz + 1);
                 zweiteZeile = true;
             } else {
-                lauf.ustSatz = zweiSaetze.s20 != 0 ? vars.UstAT4 : vars.UstAT3;
+                lauf.ustSatz = zweiSaetze.s20 != 0 ? lauf.UstAT4 : lauf.UstAT3;
                 kgesamt = p * k.opBetrag / 100 / (lauf.ustSatz + 1);
             }
         }
@@ -244,7 +244,7 @@ void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int
     if (oesterreich) {
         kbruttoanteil = RoundBetrag(kanteil * (1 + lauf.ustSatz));
         if (lauf.ustSatz != 0) {
-            if (gleich(lauf.ustSatz, vars.UstAT2))
+            if (gleich(lauf.ustSatz, lauf.UstAT2))
                 sum.UstSumme20 += kbruttoanteil - kanteil;
             else
                 sum.UstSumme10 += kbruttoanteil - kanteil;
@@ -343,8 +343,8 @@ void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int
     if (zweiteZeile) {
         NkDetailZeile z2 = z;
         z2.NR = int(dm.NextGeneratorId(kGenerator));
-        z2.MWST[1] = vars.UstAT2 * 100;
-        const double kg2 = zweiSaetze.s20 / (vars.UstAT4 + 1);
+        z2.MWST[1] = lauf.UstAT2 * 100;
+        const double kg2 = zweiSaetze.s20 / (lauf.UstAT4 + 1);
         lauf.kostenSumme += kg2;
         const double anteil = *z.SGESAMT != 0 ? *z.SANTEIL / *z.SGESAMT : 0.0;
         z2.KGESAMT = kg2;
@@ -378,10 +378,10 @@ void WriteHeizkostenzeile(TMain_DM& dm, TVars& vars, AbrLauf& lauf)
     if (oesterreich) {
         double kg = 0;
         if (lauf.ustAusweisen) {
-            kg = lauf.heizKGesamt / (vars.UstAT2 + 1);
-            z.MWST[1] = vars.UstAT2 * 100;
-            lauf.ustSatz = vars.UstAT2;
-            kanteil = RoundBetrag(lauf.heizkostenanteil / (vars.UstAT2 + 1));
+            kg = lauf.heizKGesamt / (lauf.UstAT2 + 1);
+            z.MWST[1] = lauf.UstAT2 * 100;
+            lauf.ustSatz = lauf.UstAT2;
+            kanteil = RoundBetrag(lauf.heizkostenanteil / (lauf.UstAT2 + 1));
         } else {
             kg = RoundBetrag(lauf.heizKGesamt);
             z.MWST[1] = 0;

@@ -1,5 +1,5 @@
 // The address block and salutation of statement rows.
-#include "foundation/main_dm.h"
+#include "foundation/main_dm_statements.h"
 #include "statements/anschrift.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST(BuildAnschrift, OnePerson)
 
 TEST(AltPIBQueryCalcFields, NameIsSurnameAndFirstName)
 {
-    EXPECT_EQ(TMain_DM::AltPIBQueryCalcFields(QStringLiteral("Meier"), QStringLiteral("Hans")), QStringLiteral("Meier Hans"));
+    EXPECT_EQ(AltPIBQueryCalcFields(QStringLiteral("Meier"), QStringLiteral("Hans")), QStringLiteral("Meier Hans"));
 }
 
 } // namespace

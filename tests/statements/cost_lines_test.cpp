@@ -5,9 +5,12 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/main_dm.h"
 #include "foundation/numbers.h"
+#include "foundation/db/query.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "statements/abr_lauf.h"
 #include "statements/nk_detail.h"
+#include "support/sql_helpers.h"
 
 #include <gtest/gtest.h>
 

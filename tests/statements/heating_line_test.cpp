@@ -2,9 +2,12 @@
 #include "statement_fixture.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/db/query.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "statements/abr_lauf.h"
 #include "statements/nk_detail.h"
+#include "support/sql_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +127,7 @@ TEST_F(HeatingLineTest, OwnersVatStatementTakesASlotForTheHeatingRate)
     struct Fall
     {
         const char* name;
-        UstSlots slots;
+        UstSlots saetze;
         double satz;
         int platz;
     };
@@ -139,7 +142,7 @@ TEST_F(HeatingLineTest, OwnersVatStatementTakesASlotForTheHeatingRate)
         exec(QStringLiteral("DELETE FROM USTSAETZE"));
         beginne(onr, 3, 1);
         lauf.bewohnerLauf = false;
-        lauf.ustSaetze = f.slots;
+        lauf.ustSaetze = f.saetze;
         lauf.heizUstSatz = f.satz;
         WriteHeizkostenzeile(dm(), *Vars, lauf);
         EXPECT_EQ(feld(onr, QStringLiteral("NETTO%1").arg(f.platz).toLatin1().constData()), QStringLiteral("412.37"));

@@ -2,6 +2,7 @@
 #include "statement_fixture.h"
 
 #include "foundation/main_dm.h"
+#include "foundation/main_dm_statements.h"
 #include "foundation/tvars.h"
 #include "statements/abr_schluessel.h"
 
@@ -62,7 +63,7 @@ TEST(RoundUpToStep, GoesToTheNextMultipleTowardPlusInfinity)
         {1, 252.00 / 365 * 365 / 12, 21},
     };
     for (const Fall& f : faelle)
-        EXPECT_DOUBLE_EQ(TMain_DM::RoundUpToStep(f.step, f.betrag), f.want) << f.step << " " << f.betrag;
+        EXPECT_DOUBLE_EQ(RoundUpToStep(f.step, f.betrag), f.want) << f.step << " " << f.betrag;
 }
 
 TEST(PersonDays, CountsEachRowUpToTheNextWithinTheAccountsPeriod)

@@ -107,7 +107,6 @@ TEST_F(SharesTest, MeterConsumptionIsRoundedToThreePlaces)
     schluessel(5, 4, 1);
     WriteAbrAnteile(mainConn(), *Vars, 1, 7, d(2026, 12, 31));
     EXPECT_DOUBLE_EQ(wert(onr, 100100, 5), 12.346) << "12.34575";
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[5].Wert, 12.34575) << "the unrounded value of the account in hand";
 }
 
 TEST_F(SharesTest, BudgetPlanForBothSidesGivesEachSideItsOwnMeters)

@@ -1,5 +1,6 @@
 #include "statement_fixture.h"
 
+#include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "support/sql_helpers.h"
@@ -13,7 +14,6 @@ void StatementTest::SetUp()
     Vars->AbrModus = 1;
     Vars->AbrNachkommastellen = 2;
     Vars->GeldSymbol = QStringLiteral("€");
-    Vars->UstAT1 = Vars->UstAT2 = Vars->UstAT3 = Vars->UstAT4 = 0;
     Vars->Schluessel.fill(AllocationKeySlot{});
 }
 
