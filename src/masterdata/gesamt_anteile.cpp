@@ -70,6 +70,19 @@ bool personenSchluessel(int n)
     return n == 2 || n == 48 || n == 49 || n == 51 || n == 98 || n == 99;
 }
 
+db::Decimal summe(db::Connection& conn, const QString& ausdruck, int onr, int von, int bis, bool nurHauptkonten,
+                  const QString& table)
+{
+    QString sql = QStringLiteral("select %1 As Erg from %2 where ONR=:ONR and KNR>=:IV and KNR<=:IBIS").arg(ausdruck, table);
+    if (nurHauptkonten)
+        sql += QStringLiteral(" and KNR - 100000 - ((KNR - 100000) /100) * 100 = 0");
+    Query q(conn, sql);
+    q.bind("ONR", onr).bind("IV", von).bind("IBIS", bis);
+    if (!q.execFirst() || q.isNull(QStringLiteral("ERG")))
+        return db::Decimal{0, 4};
+    return q.asDecimal(QStringLiteral("ERG")).rescaled(4);
+}
+
 } // namespace
 
 db::Decimal SchluesselSumme(db::Connection& conn, const QString& aggregat, const QString& table, int onr,
@@ -124,13 +137,11 @@ void RecalcGesamtAnteile(db::Connection& conn, TVars& vars, int onr)
             db::Decimal total{0, 4};
             if (s.Art == 4) {
                 if (s.ZSumme != 0)
-                    total = SchluesselSumme(conn, QStringLiteral("Sum(%1)").arg(ZaehlerVerbrauchAusdruck(s.ZSumme)),
-                                            QStringLiteral("WZAEHLER"), onr, {b.vonKonto, b.bisKonto, false, false})
-                                .rescaled(4);
+                    total = summe(conn, QStringLiteral("Sum(%1)").arg(ZaehlerVerbrauchAusdruck(s.ZSumme)), onr, b.vonKonto,
+                                  b.bisKonto, false, QStringLiteral("WZAEHLER"));
             } else if (!personenSchluessel(n)) {
-                total = SchluesselSumme(conn, QStringLiteral("Sum(S%1)").arg(n), QStringLiteral("ANTEILE"), onr,
-                                        {b.vonKonto, b.bisKonto, s.Art == 1, false})
-                            .rescaled(4);
+                total = summe(conn, QStringLiteral("Sum(S%1)").arg(n), onr, b.vonKonto, b.bisKonto, s.Art == 1,
+                              QStringLiteral("ANTEILE"));
             }
             zuweisungen << QStringLiteral("GA%1=:GA%1").arg(n);
             werte.push_back(total);
