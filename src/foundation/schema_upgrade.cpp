@@ -10,6 +10,7 @@
 #include "foundation/wait_cursor.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cstdlib>
 #include <utility>
@@ -21,6 +22,10 @@ namespace {
 
 /// The letting tables and procedures: the same script a new database gets with its schema.
 const QString kLettingScript = QStringLiteral(":/ddl/main/860_letting_contracts.sql");
+
+/// The statement run's tables: NKMASTER and NKDETAIL complete, the rest whole.
+const QString kStatementResultsScript = QStringLiteral(":/ddl/main/600_statement_results.sql");
+const QString kStatementRunsScript = QStringLiteral(":/ddl/main/620_statement_runs.sql");
 
 struct Column
 {
@@ -58,6 +63,67 @@ bool catalogueRow(db::Connection& c, const QString& sql, const QString& table, c
         read(q);
     q.close();
     return found;
+}
+
+/// Brings the statement tables up to their script: a missing table or generator is created as the
+/// script declares it, and a column of a table's declaration that the table lacks is added with its
+/// declared type (so an older database ends with the columns of a new one). Nothing else is read
+/// from the scripts: they are the program's own.
+void upgradeStatementTables(TMain_DM& dm)
+{
+    db::Connection& c = dm.IBDatabase1;
+    auto ddl = [&](const QString& sql) {
+        c.clearStatementCache(); // a prepared statement on a table keeps the server from changing it
+        c.executeImmediate(sql);
+        c.commitRetaining();
+    };
+    const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression createGenerator(QStringLiteral("^\\s*CREATE\\s+GENERATOR\\s+(\\w+)\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression createIndex(QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(\\w+)\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& script : {kStatementResultsScript, kStatementRunsScript}) {
+        QFile f(script);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("missing script " + script.toStdString());
+        for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll()))) {
+            const QString sql = QString(st.sql).remove(comment);
+            const auto g = createGenerator.match(sql);
+            const auto i = createIndex.match(sql);
+            if (g.hasMatch() || i.hasMatch()) {
+                db::Query q(c, g.hasMatch() ? QStringLiteral("select 1 from RDB$GENERATORS where RDB$GENERATOR_NAME=:NAME")
+                                            : QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME=:NAME"));
+                q.bind("NAME", (g.hasMatch() ? g.captured(1) : i.captured(1)).toUpper());
+                const bool exists = q.execFirst();
+                q.close();
+                if (!exists)
+                    ddl(sql);
+                continue;
+            }
+            const auto t = createTable.match(sql);
+            if (!t.hasMatch())
+                continue;
+            const QString table = t.captured(1).toUpper();
+            if (!dm.TableExists(table)) {
+                ddl(sql);
+                continue;
+            }
+            for (const QString& line : t.captured(2).split(u'\n')) {
+                const QString decl = line.trimmed().remove(QRegularExpression(QStringLiteral(",$")));
+                const int blank = decl.indexOf(u' ');
+                if (decl.isEmpty() || blank < 0 || decl.startsWith(QStringLiteral("CONSTRAINT"), Qt::CaseInsensitive))
+                    continue;
+                const QString name = decl.left(blank);
+                if (dm.FieldExists(table, name))
+                    continue;
+                ddl(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                        .arg(table, name, declared(decl.mid(blank + 1).trimmed().toLatin1().constData())));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -130,6 +196,7 @@ void TMain_DM::UpgradeSchemaA()
     }
     upgradeA_structure();
     upgradeA_documents();
+    upgradeStatementTables(*this);
 }
 
 void TMain_DM::upgradeA_portal()

@@ -85,6 +85,23 @@ db::Decimal summe(db::Connection& conn, const QString& ausdruck, int onr, int vo
 
 } // namespace
 
+db::Decimal SchluesselSumme(db::Connection& conn, const QString& aggregat, const QString& table, int onr,
+                            const SchluesselKonten& konten)
+{
+    QString sql = QStringLiteral("select %1 As Erg from %2 where ONR=:ONR and KNR>=:IV and KNR<=:IBIS").arg(aggregat, table);
+    if (konten.nurHauptkonten)
+        sql += QStringLiteral(" and KNR - 100000 - ((KNR - 100000) /100) * 100 = 0");
+    if (konten.nurImLauf)
+        sql += QStringLiteral(" and KNR IN (select KNR from konten where ONR=:ONR1 and (KABRECHNEN=1 or KABRECHNEN=3))");
+    Query q(conn, sql);
+    q.bind("ONR", onr).bind("IV", konten.vonKonto).bind("IBIS", konten.bisKonto);
+    if (konten.nurImLauf)
+        q.bind("ONR1", onr);
+    if (!q.execFirst() || q.isNull(QStringLiteral("ERG")))
+        return db::Decimal{0, 4};
+    return q.asDecimal(QStringLiteral("ERG"));
+}
+
 QString ZaehlerVerbrauchAusdruck(int mask)
 {
     QStringList teile;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace kovaro {
+
+namespace db {
+class Connection;
+}
+class TMain_DM;
+class TVars;
+struct AbrLauf;
+
+/// One cost line of a recipient's statement (a row of NKDETAIL); empty optionals are written as NULL.
+struct NkDetailZeile
+{
+    int NR = 0;
+    int ONR = 0;
+    int KNR = 0;
+    QString KNAME, KANRS, KBEW, SNAME, SEINH, NAME, KBBEZ, KBNRS;
+    std::optional<int> KKST, SART, ABRNR, EAR;
+    std::optional<double> SGESAMT, SANTEIL, KGESAMT, KBRUTTOGESAMT, KANTEIL, KBRUTTOANTEIL, FESTBPROZ;
+    std::array<std::optional<double>, 7> MWST{};  ///< index 1..6
+    std::array<std::optional<double>, 7> NETTO{}; ///< index 1..6
+
+    /// Inserts the line, texts cut to their columns, amounts rounded to the cent. No commit.
+    void Post(db::Connection& conn) const;
+};
+
+/// Writes the lines of the cost account in hand (`lauf.konto`) for the recipient in hand: one per
+/// allocation part with a percentage above 0, part 1 before part 2. Sets `lauf.nurSchluessel12`
+/// first: whether the parts use keys of kind 1 or 2 only. Errors reach the caller.
+void WriteKostenanteile(TMain_DM& dm, TVars& vars, AbrLauf& lauf);
+
+/// Writes the line of one allocation part (key `schluessel`, 0 meaning key 1; part `teil`;
+/// `prozent` of the account's amount), or two in the Austrian case of a reserve position with
+/// postings at both rates, and adds the recipient's share to the running sums of `lauf`.
+void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int teil, double prozent);
+
+/// Writes the recipient's heating-cost line when the house bills its heating costs internally and
+/// the pass shows heating costs, and adds it to the running sums. On the owners' side the heating
+/// VAT rate takes a VAT slot (stored in USTSAETZE); with all six slots holding other rates it throws
+/// UstSatzNichtZugeordnet, which ends the run.
+void WriteHeizkostenzeile(TMain_DM& dm, TVars& vars, AbrLauf& lauf);
+
+} // namespace kovaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "support/app_fixture.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace kovaro::test {
+
+/// The global objects on a fresh database, the statement settings of Germany with two decimal
+/// places, statement mode 1 and empty key slots. Houses are made through the data layer (a unit
+/// brings its resident and owner accounts with their share and meter rows); each test takes a
+/// house number of its own, since the routines under test commit.
+class StatementTest : public AppTest
+{
+protected:
+    void SetUp() override;
+
+    static void exec(const QString& sql);
+    static int64_t num(const QString& sql);
+    static double dbl(const QString& sql);
+    static QString text(const QString& sql);
+
+    /// House `onr` of kind `art` (BSONST), made current, with units 1..`einheiten`.
+    static void haus(int onr, int art, int einheiten);
+    /// Marks an account for the run (KABRECHNEN) with its own part of the period.
+    static void imLauf(int onr, int knr, int mark, const QDate& von, const QDate& bis);
+    /// A former person's account of unit `enr` (KNR = main account + `nr`).
+    static void ehemalig(int onr, int knr, const QString& kbew);
+    /// Key slot `n` of kind `art` in use, with meter mask `mask`.
+    static void schluessel(int n, int art, int mask = 0);
+    static void personen(int onr, int knr, int ptnr, const QDate& ab, double anz);
+
+    static QDate d(int y, int m, int day) { return QDate(y, m, day); }
+};
+
+} // namespace kovaro::test
