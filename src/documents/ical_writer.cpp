@@ -72,7 +72,7 @@ QByteArray icsText(const KalenderTermin& t)
 
     char* text = icalcomponent_as_ical_string_r(kalender.get());
     const QByteArray out(text);
-    std::free(text);
+    icalmemory_free_buffer(text);
     return out;
 }
 

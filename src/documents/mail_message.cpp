@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QTimeZone>
+
+#include <cstdlib>
 #include <QUuid>
 
 namespace kovaro {

@@ -355,9 +355,6 @@ public:
     /// Whether a desktop mail client is installed (what stands in for Outlook's presence).
     [[nodiscard]] bool MailClientInstalled() const;
     void MapiLogoff();
-    /// Starts the calendar program named in KOVA.INI [Voreinstellungen] "Kalenderprogramm" (empty by
-    /// default: a message then says that none is set).
-    void ShowOutlookCalendar();
 
     // --- Call sites of other subsystems and of the desktop (installed by them; tests replace them) -----
     /// The telephony layer (subsystem telephony); nullptr: the stand-in that cannot dial.

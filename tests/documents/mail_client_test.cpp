@@ -3,6 +3,7 @@
 #include "documents/ical_writer.h"
 #include "documents/mail_message.h"
 #include "documents/mail_versand.h"
+#include "foundation/kalender_programm.h"
 #include "foundation/settings.h"
 
 #include <libical/ical.h>
@@ -148,7 +149,7 @@ TEST_F(MailTest, CalendarFileReadsBackWithLibical)
     t.betreff = QStringLiteral("Eigentümerversammlung, Haus Ährenweg");
     t.beschreibung = QStringLiteral("Tagesordnung:\n1. Wirtschaftsplan; 2. Sonstiges");
     t.kategorien = {QStringLiteral("Versammlung"), QStringLiteral("Haus 3")};
-    t.stempel = QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0), QTimeZone::UTC);
+    t.stempel = QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0), Qt::UTC);
     const QString path = settings->filePath(QStringLiteral("termin.ics"));
     ASSERT_TRUE(schreibeIcs(t, path));
 
@@ -199,14 +200,14 @@ TEST_F(MailTest, AppointmentIsHandedToTheCalendarAsFile)
 
 TEST_F(MailTest, CalendarProgramComesFromTheSettings)
 {
-    vars->ShowOutlookCalendar();
+    ShowOutlookCalendar();
     ASSERT_EQ(messages->messages().size(), 1);
     EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("kein Kalenderprogramm")));
 
     messages->clear();
     kovaIni().WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("Kalenderprogramm"),
                           settings->filePath(QStringLiteral("gibt-es-nicht")));
-    vars->ShowOutlookCalendar();
+    ShowOutlookCalendar();
     ASSERT_EQ(messages->messages().size(), 1);
     EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("kann nicht gestartet werden")));
 }

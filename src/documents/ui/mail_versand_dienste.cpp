@@ -13,15 +13,16 @@ void installDesktopMailVersand(TVars& vars)
 {
     MailVersandDienste dienste;
     dienste.passwortAbfrage = [&vars]() -> std::optional<QString> {
-        bool ok = false;
-        const QString passwort = QInputDialog::getText(
-            QApplication::activeWindow(), QStringLiteral("Passwort für den E-Mail-Server"),
-            QStringLiteral("Bitte geben Sie das Passwort für die Anmeldung als \"%1\" am Server %2 ein:")
-                .arg(vars.MailBenutzer, vars.MailServer),
-            QLineEdit::Password, QString(), &ok);
-        if (!ok || passwort.isEmpty())
+        QInputDialog eingabe(QApplication::activeWindow());
+        eingabe.setWindowTitle(QStringLiteral("Passwort für den E-Mail-Server"));
+        eingabe.setLabelText(QStringLiteral("Bitte geben Sie das Passwort für die Anmeldung als \"%1\" am Server %2 ein:")
+                                 .arg(vars.MailBenutzer, vars.MailServer));
+        eingabe.setTextEchoMode(QLineEdit::Password);
+        eingabe.setOkButtonText(QStringLiteral("OK"));
+        eingabe.setCancelButtonText(QStringLiteral("Abbrechen"));
+        if (eingabe.exec() != QDialog::Accepted || eingabe.textValue().isEmpty())
             return std::nullopt;
-        return passwort;
+        return eingabe.textValue();
     };
     installMailVersand(vars, std::move(dienste));
 }

@@ -1,14 +1,14 @@
-// The calendar program of the managers who keep their appointments outside Kovaro.
+#include "foundation/kalender_programm.h"
+
 #include "foundation/messages.h"
 #include "foundation/settings.h"
-#include "foundation/tvars.h"
 
 #include <QDir>
 #include <QProcess>
 
 namespace kovaro {
 
-void TVars::ShowOutlookCalendar()
+void ShowOutlookCalendar()
 {
     const QString programm =
         kovaIni().ReadString(QStringLiteral("Voreinstellungen"), QStringLiteral("Kalenderprogramm"), QString()).trimmed();
