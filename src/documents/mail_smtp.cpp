@@ -94,8 +94,11 @@ struct SmtpVersand::Impl
 
 SmtpVersand::SmtpVersand(SmtpEinstellungen einstellungen, std::function<void(const QString&)> fehler,
                          std::function<void(const QString&)> status)
-    : d(new Impl{std::move(einstellungen), std::move(fehler), std::move(status)})
+    : d(new Impl)
 {
+    d->e = std::move(einstellungen);
+    d->fehler = std::move(fehler);
+    d->status = std::move(status);
 }
 
 SmtpVersand::~SmtpVersand()
@@ -167,11 +170,13 @@ bool SmtpVersand::senden(const QString& von, const QStringList& an, const QByteA
         curl_easy_setopt(c, CURLOPT_USERNAME, benutzer.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, passwort.constData());
     }
-    const QByteArray absender = '<' + von.toUtf8() + '>';
+    const QByteArray absender = QByteArray('<' + von.toUtf8() + '>');
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, absender.constData());
     curl_slist* empfaenger = nullptr;
-    for (const QString& a : an)
-        empfaenger = curl_slist_append(empfaenger, ('<' + a.toUtf8() + '>').constData());
+    for (const QString& a : an) {
+        const QByteArray adresse = '<' + a.toUtf8() + '>';
+        empfaenger = curl_slist_append(empfaenger, adresse.constData());
+    }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
     Lesepuffer puffer{&nachricht, 0};
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &liesNachricht);

@@ -66,7 +66,7 @@ TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithout
     const QByteArray eml = f.readAll();
     EXPECT_TRUE(eml.contains("\r\nX-Unsent: 1\r\n"));
     EXPECT_TRUE(eml.startsWith("From: verwaltung@example.org\r\nTo: a@example.org\r\n"));
-    EXPECT_TRUE(eml.contains("Subject: =?UTF-8?B?" + QStringLiteral("Mahnung für MärzX-Evil: 1").toUtf8().toBase64() + "?="));
+    EXPECT_TRUE(eml.contains(QByteArray("Subject: =?UTF-8?B?" + QStringLiteral("Mahnung für MärzX-Evil: 1").toUtf8().toBase64() + "?=")));
     EXPECT_FALSE(eml.contains("\r\nX-Evil"));
     EXPECT_TRUE(eml.contains("filename*=UTF-8''Brief%20M%C3%BCller.pdf"));
     EXPECT_TRUE(eml.contains(QByteArray("%PDF-1.4 x").toBase64()));

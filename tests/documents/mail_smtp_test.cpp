@@ -86,7 +86,7 @@ TEST_F(MailSmtpTest, StartTlsWithLoginDeliversUmlautsAndAttachmentsIntact)
     const QJsonObject m = got[0][QStringLiteral("message")].toObject();
     EXPECT_EQ(m[QStringLiteral("subject")].toString(),
               QStringLiteral("Nebenkostenabrechnung für Wohnung 3 – Grüße aus der Hausverwaltung ÄpfelwegBcc: x@y.de"));
-    EXPECT_EQ(m[QStringLiteral("body")].toString(), body + u'\n');
+    EXPECT_EQ(m[QStringLiteral("body")].toString(), QString(body).replace(u'\n', QStringLiteral("\r\n")));
     EXPECT_TRUE(m[QStringLiteral("date")].toBool());
     EXPECT_TRUE(m[QStringLiteral("message_id")].toString().endsWith(QStringLiteral("@example.org>")));
     EXPECT_EQ(m[QStringLiteral("defects")].toInt(), 0);

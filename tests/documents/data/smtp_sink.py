@@ -12,17 +12,23 @@ import base64
 import email
 import email.policy
 import json
+import logging
 import os
 import signal
 import socket
+import sys
 import ssl
 import threading
+import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 def main():
+    # The sink's own chatter (deprecations, refused handshakes) is no test output.
+    warnings.simplefilter("ignore")
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
     ap = argparse.ArgumentParser()
     ap.add_argument("--mode", choices=["starttls", "implicit", "plain"], required=True)
     ap.add_argument("--dir", required=True)
@@ -85,8 +91,10 @@ def main():
         ctx.load_cert_chain(args.cert, args.key)
 
     login = args.user is not None
+    # aiosmtpd counts only STARTTLS as TLS for AUTH; implicit TLS is TLS from the first byte. The
+    # plain sink takes a login without TLS, so that only the client's refusal keeps the password back.
     kwargs = dict(authenticator=authenticator if login else None, auth_required=login,
-                  auth_require_tls=args.mode != "plain", require_starttls=args.mode == "starttls")
+                  auth_require_tls=args.mode == "starttls", require_starttls=args.mode == "starttls")
     if args.mode == "starttls":
         kwargs["tls_context"] = ctx
 
@@ -101,6 +109,8 @@ def main():
     done = threading.Event()
     signal.signal(signal.SIGTERM, lambda *a: done.set())
     signal.signal(signal.SIGINT, lambda *a: done.set())
+    # The test holds our stdin open; when it ends, even by a crash, the sink ends with it.
+    threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()
     done.wait()
     controller.stop()
 
