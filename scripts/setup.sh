@@ -7,9 +7,9 @@ PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
-  libsodium-dev qtkeychain-qt6-dev libcurl4-openssl-dev zlib1g-dev
+  libsodium-dev qtkeychain-qt6-dev libcurl4-openssl-dev zlib1g-dev libical-dev xdg-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core
+  poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core python3-aiosmtpd
   clang libclang-rt-14-dev
 )
 

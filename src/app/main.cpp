@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
+#include "documents/ui/mail_versand_dienste.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
 #include "foundation/keychain_secret_store.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     auto globals = std::make_unique<GlobalObjects>(progDir);
     Main_DM->RecalcGesamtAnteile = [](int onr) { RecalcGesamtAnteile(MainConnection(), *Vars, onr); };
     installDesktopServices(*Vars);
+    installDesktopMailVersand(*Vars);
     mainWindow.AttachLists();
     ApplyApplicationStyle(AppStyle);
 

@@ -25,12 +25,6 @@ size_t appendChunk(char* data, size_t size, size_t count, void* target)
     return n;
 }
 
-void initCurlOnce()
-{
-    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)rc;
-}
-
 bool platformReportsOnline()
 {
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
@@ -46,6 +40,12 @@ bool platformReportsOnline()
 }
 
 } // namespace
+
+void initCurlOnce()
+{
+    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)rc;
+}
 
 std::optional<QByteArray> fetchHttpsPage(const QString& url, int timeoutSeconds)
 {

@@ -9,6 +9,9 @@
 
 namespace kovaro {
 
+/// Initialises libcurl for the process, once; every user of libcurl calls it before its first handle.
+void initCurlOnce();
+
 /// Reads a page by HTTPS GET with the server's certificate checked, a short timeout and a size cap;
 /// redirects are followed to HTTPS addresses only. nullopt on any failure (another scheme, no
 /// connection, a bad certificate, an HTTP error, a timeout).

@@ -422,7 +422,7 @@ void TVerwDatenDlg::TestMailClick()
     if (Vars->SendMail(QStringLiteral("Test E-Mail aus Kovaro"),
                        QStringLiteral("Diese E-Mail wurde erfolgreich aus Kovaro versendet."), 1, 1, {}, recipients)) {
         MsgDlg(direct ? QStringLiteral("Die E-Mail wurde erfolgreich an Ihren Postausgangsserver (SMTP) übermittelt.")
-                      : QStringLiteral("Die E-Mail wurde erfolgreich an Microsoft Outlook übermittelt."),
+                      : QStringLiteral("Die E-Mail wurde erfolgreich an Ihr E-Mail-Programm übermittelt."),
                mtInformation, 0, mbOK);
     } else {
         MsgDlg(QStringLiteral("Die E-Mail konnte aufgrund des folgenden Fehlers nicht übermittelt werden:\n\n") +

@@ -1,0 +1,168 @@
+#include "documents/mail_versand.h"
+
+#include "documents/mail_message.h"
+#include "documents/mail_smtp.h"
+#include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/smtp_passwords.h"
+#include "foundation/tvars.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace kovaro {
+
+namespace {
+
+constexpr int kImplizitesTlsPort = 465;
+
+/// A file name in the outbox that no other message has.
+QString neueEmlDatei(const QString& ordner)
+{
+    const QString basis = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    for (int n = 1;; ++n) {
+        const QString pfad = ordner + basis + QStringLiteral("_%1.eml").arg(n);
+        if (!QFileInfo::exists(pfad))
+            return pfad;
+    }
+}
+
+} // namespace
+
+bool starteProgramm(const QString& programm, const QStringList& argumente)
+{
+    return QProcess::startDetached(programm, argumente);
+}
+
+MailVersand::MailVersand(TVars& vars, MailVersandDienste dienste) : m_vars(vars), m_dienste(std::move(dienste))
+{
+    if (!m_dienste.starter)
+        m_dienste.starter = &starteProgramm;
+}
+
+QString MailVersand::postausgang()
+{
+    return SettingsDir + QStringLiteral("Postausgang/");
+}
+
+QString MailVersand::caDatei()
+{
+    return kovaIni().ReadString(QStringLiteral("Voreinstellungen"), QStringLiteral("SMTPZertifikate"), QString());
+}
+
+bool MailVersand::senden(const QString& betreff, const QString& text, int count, int index,
+                         const QStringList& anhaenge, const QStringList& empfaenger)
+{
+    Q_UNUSED(count);
+    Q_UNUSED(index);
+    auto fehler = [this](const QString& t) { m_vars.SmtpStatusListe << t; };
+
+    // Every attachment or nothing: a serial letter must not go out without its letter.
+    QList<MailAnhang> dateien;
+    for (const QString& pfad : anhaenge) {
+        QFile f(pfad);
+        if (!QFileInfo(pfad).isFile() || !f.open(QIODevice::ReadOnly)) {
+            fehler(QStringLiteral("Der Anhang \"%1\" wurde nicht gefunden oder kann nicht gelesen werden. "
+                                  "Die E-Mail wurde nicht gesendet.")
+                       .arg(pfad));
+            return false;
+        }
+        dateien << MailAnhang{QFileInfo(pfad).fileName(), f.readAll()};
+    }
+    if (empfaenger.isEmpty()) {
+        fehler(QStringLiteral("Für diese E-Mail ist kein Empfänger angegeben."));
+        return false;
+    }
+    const QString von = m_vars.VerwMail.trimmed();
+    if (!m_vars.MailOutlook && !istGueltigeAdresse(von)) {
+        fehler(QStringLiteral("Die Absenderadresse \"%1\" des Verwalters ist ungültig.").arg(ohneZeilenumbruch(von)));
+        return false;
+    }
+
+    std::optional<SmtpVersand> smtp;
+    if (!m_vars.MailOutlook) {
+        SmtpEinstellungen e;
+        e.server = m_vars.MailServer.trimmed();
+        e.port = m_vars.MailPort;
+        e.implizitesTls = m_vars.MailPort == kImplizitesTlsPort;
+        e.anmelden = m_vars.MailLogin;
+        e.benutzer = m_vars.MailBenutzer;
+        e.caDatei = caDatei();
+        e.passwort = [this]() -> std::optional<QString> {
+            if (m_vars.MailPasswort)
+                return m_vars.MailPasswort;
+            return SmtpPasswords::forSending(m_vars.MailKontoVerwalter, m_dienste.passwortAbfrage);
+        };
+        smtp.emplace(std::move(e), fehler, [this](const QString& t) { m_vars.SMTPStatus(t); });
+    }
+
+    bool alle = true;
+    for (const QString& eintrag : empfaenger) {
+        QString grund;
+        const std::optional<QStringList> an = adressListe(eintrag, &grund);
+        if (!an) {
+            fehler(grund);
+            alle = false;
+            continue;
+        }
+        MailNachricht n;
+        n.von = von;
+        n.an = *an;
+        n.betreff = betreff;
+        n.text = text;
+        n.anhaenge = dateien;
+        n.datum = QDateTime::currentDateTime();
+        if (smtp) {
+            alle = smtp->senden(von, *an, mimeNachricht(n)) && alle;
+            continue;
+        }
+
+        // The mail program: the whole message lies in the outbox, the client gets its parts.
+        n.ungesendet = true;
+        const QString ordner = postausgang();
+        QDir().mkpath(ordner);
+        const QString eml = neueEmlDatei(ordner);
+        QSaveFile datei(eml);
+        if (!datei.open(QIODevice::WriteOnly) || datei.write(mimeNachricht(n)) < 0 || !datei.commit()) {
+            fehler(QStringLiteral("Die E-Mail kann nicht im Ordner \"%1\" abgelegt werden.").arg(QDir::toNativeSeparators(ordner)));
+            alle = false;
+            continue;
+        }
+        if (!m_vars.MailClientInstalled()) {
+            const QString t = QStringLiteral("E-Mail Versenden ist fehlgeschlagen: Auf diesem PC ist kein E-Mail-Programm "
+                                             "eingerichtet, an das Kovaro E-Mails übergeben kann.\nDie E-Mail liegt als "
+                                             "Datei \"%1\" im Ordner \"%2\".")
+                                  .arg(QFileInfo(eml).fileName(), QDir::toNativeSeparators(ordner));
+            fehler(t);
+            MsgDlg(t, mtInformation, 0, mbOK);
+            return false;
+        }
+        QStringList argumente{QStringLiteral("--utf8"), QStringLiteral("--subject"), ohneZeilenumbruch(betreff),
+                              QStringLiteral("--body"), text};
+        for (const QString& pfad : anhaenge)
+            argumente << QStringLiteral("--attach") << QFileInfo(pfad).absoluteFilePath();
+        argumente << *an;
+        m_vars.SMTPStatus(QStringLiteral("Übergebe E-Mail an %1").arg(an->join(QStringLiteral(", "))));
+        if (!m_dienste.starter(QStringLiteral("xdg-email"), argumente)) {
+            fehler(QStringLiteral("E-Mail Versenden ist fehlgeschlagen: Ihr E-Mail-Programm konnte nicht gestartet werden. "
+                                  "Die E-Mail liegt als Datei \"%1\" bereit.")
+                       .arg(QDir::toNativeSeparators(eml)));
+            alle = false;
+        }
+    }
+    return alle;
+}
+
+void installMailVersand(TVars& vars, MailVersandDienste dienste)
+{
+    auto versand = std::make_shared<MailVersand>(vars, std::move(dienste));
+    vars.MailSender = [versand](const QString& betreff, const QString& text, int count, int index,
+                                const QStringList& anhaenge, const QStringList& empfaenger) {
+        return versand->senden(betreff, text, count, index, anhaenge, empfaenger);
+    };
+}
+
+} // namespace kovaro

@@ -1,0 +1,216 @@
+#include "mail_fixture.h"
+
+#include "documents/ical_writer.h"
+#include "documents/mail_message.h"
+#include "documents/mail_versand.h"
+#include "foundation/kalender_programm.h"
+#include "foundation/settings.h"
+
+#include <libical/ical.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace kovaro::test {
+namespace {
+
+/// The mail program's mode with a launcher that records instead of starting anything.
+class MailClientTest : public MailTest
+{
+protected:
+    void SetUp() override
+    {
+        MailTest::SetUp();
+        vars->MailOutlook = true;
+        vars->VerwMail = QStringLiteral("verwaltung@example.org");
+        vars->MailClientVorhanden = [this] { return clientInstalled; };
+        installMailVersand(*vars, MailVersandDienste{{}, [this](const QString& program, const QStringList& args) {
+                                                         started << (QStringList{program} + args);
+                                                         return launcherStarts;
+                                                     }});
+    }
+
+    [[nodiscard]] QStringList outbox() const
+    {
+        QStringList paths;
+        const QDir dir(MailVersand::postausgang());
+        for (const QString& name : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
+            paths << dir.filePath(name);
+        return paths;
+    }
+
+    bool clientInstalled = true;
+    bool launcherStarts = true;
+    QList<QStringList> started;
+};
+
+TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithoutShell)
+{
+    const QString pdf = file(QStringLiteral("Brief Müller.pdf"), "%PDF-1.4 x");
+    const QString subject = QStringLiteral("Mahnung für März\nX-Evil: 1");
+    const QString body = QStringLiteral("Guten Tag,\n\"bitte\" $(zahlen) ; `heute`.");
+    ASSERT_TRUE(vars->SendMail(subject, body, 2, 1, {pdf},
+                               {QStringLiteral("a@example.org"), QStringLiteral("b@example.org, c@example.org")}))
+        << qPrintable(vars->SmtpStatusListe.join(u'\n'));
+
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_EQ(started[0], (QStringList{QStringLiteral("xdg-email"), QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                                       QStringLiteral("Mahnung für MärzX-Evil: 1"), QStringLiteral("--body"), body,
+                                       QStringLiteral("--attach"), pdf, QStringLiteral("a@example.org")}));
+    EXPECT_EQ(started[1].mid(started[1].size() - 2), (QStringList{QStringLiteral("b@example.org"), QStringLiteral("c@example.org")}));
+
+    const QStringList files = outbox();
+    ASSERT_EQ(files.size(), 2);
+    QFile f(files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray eml = f.readAll();
+    EXPECT_TRUE(eml.contains("\r\nX-Unsent: 1\r\n"));
+    EXPECT_TRUE(eml.startsWith("From: verwaltung@example.org\r\nTo: a@example.org\r\n"));
+    EXPECT_TRUE(eml.contains(QByteArray("Subject: =?UTF-8?B?" + QStringLiteral("Mahnung für MärzX-Evil: 1").toUtf8().toBase64() + "?=")));
+    EXPECT_FALSE(eml.contains("\r\nX-Evil"));
+    EXPECT_TRUE(eml.contains("filename*=UTF-8''Brief%20M%C3%BCller.pdf"));
+    EXPECT_TRUE(eml.contains(QByteArray("%PDF-1.4 x").toBase64()));
+    EXPECT_TRUE(eml.contains(body.toUtf8().replace("\n", "\r\n").toBase64().left(40)));
+}
+
+TEST_F(MailClientTest, WithoutMailProgramTheMessageSaysWhereTheFileLies)
+{
+    clientInstalled = false;
+    EXPECT_FALSE(vars->SendMail(QStringLiteral("Test"), QStringLiteral("x"), 1, 1, {}, {QStringLiteral("a@example.org")}));
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_EQ(outbox().size(), 1);
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].contains(QDir::toNativeSeparators(MailVersand::postausgang())));
+    EXPECT_TRUE(messages->texts()[0].contains(QFileInfo(outbox()[0]).fileName()));
+}
+
+TEST_F(MailClientTest, FailuresBeforeAndAtTheHandOver)
+{
+    // A missing attachment or a bad address: nothing is written or started for it.
+    EXPECT_FALSE(vars->SendMail(QStringLiteral("Test"), {}, 1, 1, {settings->filePath(QStringLiteral("fehlt.pdf"))},
+                                {QStringLiteral("a@example.org")}));
+    EXPECT_FALSE(vars->SendMail(QStringLiteral("Test"), {}, 1, 1, {}, {QStringLiteral("--help")}));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(outbox().isEmpty());
+    EXPECT_EQ(vars->SmtpStatusListe.size(), 2);
+
+    // A launcher that does not start leaves the message in the outbox and says so.
+    launcherStarts = false;
+    vars->SmtpStatusListe.clear();
+    EXPECT_FALSE(vars->SendMail(QStringLiteral("Test"), {}, 1, 1, {}, {QStringLiteral("a@example.org")}));
+    ASSERT_EQ(vars->SmtpStatusListe.size(), 1);
+    EXPECT_TRUE(vars->SmtpStatusListe[0].contains(QDir::toNativeSeparators(outbox().value(0))));
+}
+
+TEST(MailMessage, AddressesAsAccepted)
+{
+    struct Case { const char* text; bool ok; };
+    const Case cases[] = {
+        {"anna@example.org", true},   {"a.b+c@sub.example.de", true}, {"müller@example.de", true},
+        {"", false},                  {"anna", false},                {"@example.org", false},
+        {"anna@", false},             {"a@b@c.de", false},            {"an na@example.org", false},
+        {"anna@example.org\n", false}, {"a\r@example.org", false},    {"a,b@example.org", false},
+        {"<a@example.org>", false},   {"-a@example.org", false},      {"a\"b@example.org", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(istGueltigeAdresse(QString::fromUtf8(c.text)), c.ok) << c.text;
+
+    QString why;
+    EXPECT_EQ(adressListe(QStringLiteral(" a@example.org ,b@example.org,"), &why),
+              (QStringList{QStringLiteral("a@example.org"), QStringLiteral("b@example.org")}));
+    EXPECT_FALSE(adressListe(QStringLiteral(" , "), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("keine E-Mail-Adresse")));
+}
+
+TEST(MailMessage, EncodedWordsStayShortAndKeepEveryCharacter)
+{
+    EXPECT_EQ(kodiertesWort(QStringLiteral("Plain ASCII")), QByteArray("Plain ASCII"));
+    const QString text = QStringLiteral("Größenänderung ÄÖÜ äöü ß – 😀 ") .repeated(4);
+    const QByteArray encoded = kodiertesWort(text);
+    QString decoded;
+    for (const QByteArray& line : encoded.split('\n')) {
+        const QByteArray word = line.trimmed();
+        EXPECT_LE(word.size(), 75);
+        ASSERT_TRUE(word.startsWith("=?UTF-8?B?") && word.endsWith("?="));
+        const QByteArray bytes = QByteArray::fromBase64(word.mid(10, word.size() - 12));
+        const QString piece = QString::fromUtf8(bytes);
+        EXPECT_EQ(piece.toUtf8(), bytes) << "a character was split between words";
+        decoded += piece;
+    }
+    EXPECT_EQ(decoded, text);
+}
+
+TEST_F(MailTest, CalendarFileReadsBackWithLibical)
+{
+    KalenderTermin t;
+    t.uid = QStringLiteral("termin-42@kovaro");
+    t.datum = QDate(2027, 3, 5);
+    t.zeit = QTime(14, 30, 59);
+    t.betreff = QStringLiteral("Eigentümerversammlung, Haus Ährenweg");
+    t.beschreibung = QStringLiteral("Tagesordnung:\n1. Wirtschaftsplan; 2. Sonstiges");
+    t.kategorien = {QStringLiteral("Versammlung"), QStringLiteral("Haus 3")};
+    t.stempel = QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0), Qt::UTC);
+    const QString path = settings->filePath(QStringLiteral("termin.ics"));
+    ASSERT_TRUE(schreibeIcs(t, path));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    icalcomponent* cal = icalparser_parse_string(text.constData());
+    ASSERT_NE(cal, nullptr);
+    icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
+    ASSERT_NE(ev, nullptr);
+    EXPECT_STREQ(icalcomponent_get_uid(ev), "termin-42@kovaro");
+    EXPECT_EQ(QString::fromUtf8(icalcomponent_get_summary(ev)), t.betreff);
+    EXPECT_EQ(QString::fromUtf8(icalcomponent_get_description(ev)), t.beschreibung);
+    const icaltimetype start = icalcomponent_get_dtstart(ev);
+    EXPECT_EQ(QDateTime(QDate(start.year, start.month, start.day), QTime(start.hour, start.minute, start.second)),
+              QDateTime(QDate(2027, 3, 5), QTime(14, 30)));
+    EXPECT_FALSE(start.is_date);
+    const icaltimetype stamp = icalcomponent_get_dtstamp(ev);
+    EXPECT_TRUE(icaltime_is_utc(stamp));
+    EXPECT_EQ(stamp.hour, 10);
+    QStringList categories;
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY))
+        categories << QString::fromUtf8(icalproperty_get_categories(p));
+    EXPECT_EQ(categories, t.kategorien);
+    icalcomponent_free(cal);
+}
+
+TEST_F(MailTest, AppointmentIsHandedToTheCalendarAsFile)
+{
+    KalenderTermin t;
+    t.uid = QStringLiteral("../../7@kovaro");
+    t.datum = QDate(2027, 1, 2);
+    t.betreff = QStringLiteral("Ablesung");
+    QList<QStringList> started;
+    ASSERT_TRUE(terminInKalender(t, [&](const QString& program, const QStringList& args) {
+        started << (QStringList{program} + args);
+        return true;
+    }));
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0][0], QStringLiteral("xdg-open"));
+    ASSERT_EQ(started[0].size(), 2);
+    const QFileInfo file(started[0][1]);
+    EXPECT_TRUE(file.isFile());
+    EXPECT_EQ(file.absolutePath(), QDir(SettingsDir + QStringLiteral("Kalender")).absolutePath());
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+TEST_F(MailTest, CalendarProgramComesFromTheSettings)
+{
+    ShowOutlookCalendar();
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("kein Kalenderprogramm")));
+
+    messages->clear();
+    kovaIni().WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("Kalenderprogramm"),
+                          settings->filePath(QStringLiteral("gibt-es-nicht")));
+    ShowOutlookCalendar();
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("kann nicht gestartet werden")));
+}
+
+} // namespace
+} // namespace kovaro::test
