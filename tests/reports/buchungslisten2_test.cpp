@@ -7,7 +7,10 @@
 #include "foundation/tvars.h"
 #include "reports/buchungslisten2.h"
 #include "reports/u1_dm.h"
+#include "support/pdf_text.h"
 #include "support/sql_helpers.h"
+
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -619,6 +622,55 @@ TEST_F(Buchungslisten2Test, SingleStatementsOfAResidentAndAnOwner)
     EXPECT_EQ(anna.summeText[0][0], QStringLiteral("629,50"));
     EXPECT_EQ(anna.summeText[1][2], QStringLiteral("-80,00"));
     EXPECT_FALSE(anna.eigentuemer);
+}
+
+// --- Shipped layouts ----------------------------------------------------------------------------------
+
+TEST_F(Buchungslisten2Test, ShippedLayoutsPrintTheLists)
+{
+    a.von = QDate(2023, 1, 1);
+    OPListeOptionen op;
+    op.kontoVon = 100000;
+    op.kontoBis = 299999;
+    FillOPListe(*u1, a, op);
+    FinanzstatusAuswahl f;
+    f.alleObjekte = true;
+    f.datum = QDate(2024, 12, 31);
+    FillFinanzStatusDataSet(*u1, FillFinanzstatus(f), f, {}, {1, 2, 3});
+    a.von = QDate(2024, 1, 1);
+    FillEinnahmen(*u1, a, {}, VZArten_Typ{});
+    FillSaldenliste(*u1, a, {});
+    EinzelkontoOptionen e;
+    e.konto = 100100;
+    FillEinzelkontoauszug(*u1, a, e);
+    OeffneEinnahmenObj(*u1, {1, 2, 3}, true, a);
+
+    QTemporaryDir ordner;
+    const struct
+    {
+        const char* datei;
+        QStringList texte;
+    } faelle[] = {
+        {"600.qr2", {"Offene Posten", "[S] Miete Mai", "OP Gesamtbetrag", "1.485,50"}},
+        {"601.qr2", {"Offene Posten nach Konten", "Bernd Schulz", "1.485,50"}},
+        {"602.qr2", {"Offene Posten alle Objekte", "001", "1.485,50"}},
+        {"603.qr2", {"Finanzstatus", "Volksbank", "721,00 S", "001,003"}},
+        {"604.qr2", {"Finanzstatus nach BLZ", "86095604"}},
+        {"605.qr2", {"Finanzstatus nach Objekten", "Postbank"}},
+        {"606.qr2", {"Kontenblatt", "Übertrag aus Vorjahren", "Dezember", "Gesamt:"}},
+        {"607.qr2", {"Einnahmen", "Betrag Brutto", "60030 Stellplatz", "GESAMT:"}},
+        {"608.qr2", {"Saldenliste Bewohner", "Anna Müller", "Saldo (mit Vortr.)", "1.455,50"}},
+        {"609.qr2", {"Saldenliste Eigentümer", "Saldo (mit Vortr.)"}},
+        {"610.qr2", {"Einzelkontoauszug", "Saldovortrag:", "Miete", "500,00", "Bezahlt:"}},
+        {"611.qr2", {"Einzelkontoauszug", "Hausgeld", "Saldo:"}},
+        {"612.qr2", {"Einnahmen nach Objekten", "Haus Eins", "Haus Zwei", "1.058,00"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.datei);
+        const QString text = kovaro::test::shippedLayoutText(QLatin1String(fall.datei), ordner.path());
+        for (const QString& t : fall.texte)
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 } // namespace
