@@ -69,8 +69,8 @@ protected:
              "(3, 0, 'Rücklage', 'Sparkasse', '86050000', '333', 'WEG Eins')");
         exec("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, BLZ, KONTO, INHABER) VALUES "
              "(4, 0, 'Fremd', 'Postbank', '10010010', '444', 'Drei')");
-        for (const char* ob : {"(1, 1)", "(2, 2)", "(1, 3)", "(3, 3)", "(3, 4)"})
-            exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR) VALUES %1").arg(QLatin1String(ob)));
+        for (const char* ob : {"(1, 1, 1200)", "(2, 2, 1200)", "(1, 3, 1210)", "(3, 3, 1210)", "(3, 4, 1200)"})
+            exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES %1").arg(QLatin1String(ob)));
         const char* konten[] = {
             "(1, 1200, 'Girokonto', 20, 1)", "(1, 1210, 'Rücklage', 20, 3)", "(1, 4000, 'Hausmeister', 1, NULL)",
             "(1, 60000, 'Miete', 10, NULL)", "(1, 60010, 'BK-Vorauszahlung', 11, NULL)",
@@ -81,11 +81,14 @@ protected:
             "(1, 100300, 'Carla Weber', 60, NULL)", "(1, 100400, 'Dieter Leer', 60, NULL)",
             "(1, 200100, 'Eva Eigner', 62, NULL)", "(0, 70001, 'Dach & Fach GmbH', 71, NULL)",
             "(2, 1200, 'Girokonto', 20, 2)", "(2, 1210, 'Rücklage', 20, 3)", "(2, 60000, 'Miete', 10, NULL)",
-            "(2, 100100, 'Dora Kern', 60, NULL)", "(3, 1200, 'Girokonto', 20, 4)"};
+            "(2, 100100, 'Dora Kern', 60, NULL)", "(3, 1200, 'Girokonto', 20, 4)",
+            "(3, 1210, 'Rücklage', 20, 3)"};
         for (const char* k : konten)
-            exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES %1").arg(QString::fromUtf8(k)));
+            exec(QStringLiteral("UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES %1 MATCHING (ONR, KNR)")
+                     .arg(QString::fromUtf8(k)));
         exec("INSERT INTO WOHNUNG (ONR, ENR, EBEZ, ART) VALUES (1, 1, 'EG links', 'Wohnung')");
-        exec("INSERT INTO BEWOHNER (ID, ONR, ENR, KNR, BNAME, BVNAME) VALUES (1, 1, 1, 100100, 'Müller', 'Anna')");
+        // The unit brings its resident and owner rows with it.
+        exec("UPDATE BEWOHNER SET BNAME = 'Müller', BVNAME = 'Anna' WHERE ONR = 1 AND KNR = 100100");
 
         const Buchung book[] = {
             // Anna: settled in 2023; rent partly open, an open advance, heating settled, a commercial
@@ -126,7 +129,7 @@ protected:
         };
         for (const Buchung& b : book)
             post(b);
-        exec("INSERT INTO SPLITBUCH (BNR, BETRAG, OPBETRAG) VALUES (12, 350.00, 320.00)");
+        exec("UPDATE OR INSERT INTO SPLITBUCH (BNR, BETRAG, OPBETRAG) VALUES (12, 350.00, 320.00) MATCHING (BNR)");
         exec("UPDATE BUCHUNG SET ARTOP = 0 WHERE BNR = 14");
         exec("INSERT INTO BUCHZAHL (BNR, KNR, BETRAG, OPNR, ARTOP, MWSTOP) VALUES (14, 60010, 30.00, 13, 11, 0)");
 
