@@ -4,6 +4,7 @@
 // against plain sums over the postings.
 #include "reports_fixture.h"
 
+#include "foundation/format_mask.h"
 #include "foundation/tvars.h"
 #include "reports/buchungslisten2.h"
 #include "reports/u1_dm.h"
@@ -30,7 +31,7 @@ Money geldwert(const db::DbValue& v)
 
 Money eur(const char* text)
 {
-    return Money::parse(QString::fromLatin1(text));
+    return Money::parse(QString::fromLatin1(text).replace(u'.', u','));
 }
 
 struct Buchung
