@@ -600,8 +600,9 @@ TEST_F(Buchungslisten2Test, SingleStatementsOfAResidentAndAnOwner)
             rows.setCurrentRow(i);
             const auto m = [&](const char* feld) { return geldwert(rows.fieldValue(QLatin1String(feld))); };
             EXPECT_EQ(m("SALDO"), m("MIETE") + m("BK") + m("HK") + m("HAUSGELD") + m("GN"));
-            if (f.keineSoll)
+            if (f.keineSoll) {
                 EXPECT_EQ(db::toInt(rows.fieldValue(QStringLiteral("ISOP"))), 0);
+            }
         }
         const Money periode = f.keineSoll ? -sqlMoney(QStringLiteral("select coalesce(sum(BETRAG), 0) from BUCHUNG where ONRHABEN = 1 and "
                                                                      "KHABEN = %1 and DATUM >= '2024-01-01'").arg(f.konto))
