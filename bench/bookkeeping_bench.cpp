@@ -650,7 +650,7 @@ void BM_ListeFinanzstatus(benchmark::State& state)
     f.alleObjekte = true;
     f.datum = jahr(1).bis;
     int rows = 0;
-    percentile(state, std::vector<int>(3, 0), [&](int) { rows = int(FillFinanzstatus(f).zeilen.size()); });
+    percentile(state, std::vector<int>(3, 0), [&](int) { rows = int(FillFinanzstatus(book().conn(), f).zeilen.size()); });
     state.counters["rows"] = double(rows);
     expectSane(rows > 0, "the financial status lists no asset account");
 }
@@ -670,10 +670,9 @@ BENCHMARK(BM_ListeEinzelkontoauszug)->Iterations(1)->Unit(benchmark::kMillisecon
 
 void BM_ListeKontenblatt(benchmark::State& state)
 {
-    TU1_DM& u1 = listen();
     const auto [onr, knr] = meistgebucht("KSOLL >= 100000 AND ONRSOLL > 0");
     percentile(state, std::vector<int>(5, 0), [&](int) {
-        benchmark::DoNotOptimize(FillKontenblatt(u1, onr, knr, jahr(onr).bis.year(), false, false));
+        benchmark::DoNotOptimize(FillKontenblatt(book().conn(), onr, knr, jahr(onr).bis.year(), false, false));
     });
 }
 BENCHMARK(BM_ListeKontenblatt)->Iterations(1)->Unit(benchmark::kMillisecond);

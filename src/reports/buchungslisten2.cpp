@@ -3,7 +3,6 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
-#include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "reports/u1_dm.h"
 
@@ -162,10 +161,9 @@ QString BetragHS(Money b)
     return b >= Money() ? zahl(b) + QStringLiteral(" H") : zahl(-b) + QStringLiteral(" S");
 }
 
-Finanzstatus FillFinanzstatus(const FinanzstatusAuswahl& a)
+Finanzstatus FillFinanzstatus(db::Connection& conn, const FinanzstatusAuswahl& a)
 {
     Finanzstatus r;
-    db::Connection& conn = MainConnection();
     QString sql = QStringLiteral("select * from banken");
     if (!a.alleObjekte)
         sql += QStringLiteral("\nwhere NR IN (select BANKNR from objbanken\nwhere ONR=:ONR)");
@@ -272,10 +270,9 @@ void FillFinanzStatusDataSet(TU1_DM& dm, const Finanzstatus& s, const Finanzstat
 
 // --- Account sheet -------------------------------------------------------------------------------------
 
-Kontenblatt FillKontenblatt(TU1_DM&, int haus, int konto, int jahr, bool nachWDatum, bool keinSaldo)
+Kontenblatt FillKontenblatt(db::Connection& conn, int haus, int konto, int jahr, bool nachWDatum, bool keinSaldo)
 {
     Kontenblatt r;
-    db::Connection& conn = MainConnection();
     bool sub = false;
     TVars::KontoNrToEinheit(konto, sub, r.einheit);
 

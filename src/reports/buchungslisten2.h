@@ -18,6 +18,9 @@
 
 namespace kovaro {
 
+namespace db {
+class Connection;
+}
 class TU1_DM;
 
 // --- Open items ----------------------------------------------------------------------------------------
@@ -89,7 +92,7 @@ struct FinanzstatusAuswahl
 
 /// The financial status: one row per asset account with its houses and its balance at the status
 /// date. Throws DbError.
-Finanzstatus FillFinanzstatus(const FinanzstatusAuswahl& auswahl);
+Finanzstatus FillFinanzstatus(db::Connection& conn, const FinanzstatusAuswahl& auswahl);
 
 /// Fills `U1_DM.FinanzStatusIBDataSet` for printing. One house: every row with ONR = the house.
 /// All houses by sort code or ungrouped: the chosen rows. All houses by house: per house of
@@ -122,7 +125,7 @@ struct Kontenblatt
 
 /// The account sheet of one personal account for one year, by value date with `nachWDatum`.
 /// Throws DbError.
-Kontenblatt FillKontenblatt(TU1_DM& dm, int haus, int konto, int jahr, bool nachWDatum, bool keinSaldo);
+Kontenblatt FillKontenblatt(db::Connection& conn, int haus, int konto, int jahr, bool nachWDatum, bool keinSaldo);
 
 // --- Income --------------------------------------------------------------------------------------------
 

@@ -312,7 +312,7 @@ TEST_F(Buchungslisten2Test, FinancialStatusCountsTheStatusDayAndGroupsBothWays)
     FinanzstatusAuswahl f;
     f.haus = 2;
     f.datum = QDate(2024, 12, 31);
-    Finanzstatus r = FillFinanzstatus(f);
+    Finanzstatus r = FillFinanzstatus(mainConn(), f);
     ASSERT_EQ(r.zeilen.size(), 1);
     const Money bank2 = sqlMoney("select sum(iif(BANKNRSOLL = 2, BETRAG, -BETRAG)) from BUCHUNG "
                                  "where (BANKNRSOLL = 2 or BANKNRHABEN = 2) and DATUM <= '2024-12-31'");
@@ -328,7 +328,7 @@ TEST_F(Buchungslisten2Test, FinancialStatusCountsTheStatusDayAndGroupsBothWays)
     f.alleObjekte = true;
     f.alleObjekteZeigen = false;
     f.verwalter = 11;
-    r = FillFinanzstatus(f);
+    r = FillFinanzstatus(mainConn(), f);
     QList<int> nr;
     for (const auto& z : r.zeilen)
         nr << z.nr;
@@ -347,7 +347,7 @@ TEST_F(Buchungslisten2Test, FinancialStatusCountsTheStatusDayAndGroupsBothWays)
     EXPECT_EQ(nummern(t, "ID"), (QList<int64_t>{1, 2, 3, 4}));
     // By sort code only the chosen rows.
     f.gruppierung = FinanzGruppierung::BLZ;
-    r = FillFinanzstatus(f);
+    r = FillFinanzstatus(mainConn(), f);
     EXPECT_EQ(r.gruppiertNach, QStringLiteral("BLZ"));
     FillFinanzStatusDataSet(*u1, r, f, {0, 2}, {});
     ASSERT_EQ(t.rowCount(), 2);
@@ -356,7 +356,7 @@ TEST_F(Buchungslisten2Test, FinancialStatusCountsTheStatusDayAndGroupsBothWays)
 
     // Every house: bank 4 comes in.
     f.alleObjekteZeigen = true;
-    EXPECT_EQ(FillFinanzstatus(f).zeilen.size(), 4);
+    EXPECT_EQ(FillFinanzstatus(mainConn(), f).zeilen.size(), 4);
 }
 
 // --- Account sheet ------------------------------------------------------------------------------------
@@ -365,7 +365,7 @@ TEST_F(Buchungslisten2Test, AccountSheetByMonthWithAndWithoutCarriedBalance)
 {
     for (const bool nachW : {false, true}) {
         SCOPED_TRACE(nachW);
-        const Kontenblatt r = FillKontenblatt(*u1, 1, 100100, 2024, nachW, false);
+        const Kontenblatt r = FillKontenblatt(mainConn(), 1, 100100, 2024, nachW, false);
         const QString feld = nachW ? QStringLiteral("WDATUM") : QStringLiteral("DATUM");
         for (int m = 1; m <= 12; ++m) {
             const QString monat = QStringLiteral("extract(month from %1) = %2 and extract(year from %1) = 2024").arg(feld).arg(m);
@@ -385,13 +385,13 @@ TEST_F(Buchungslisten2Test, AccountSheetByMonthWithAndWithoutCarriedBalance)
     }
 
     // Bernd carries 400 from 2023; "Kein Saldo" leaves it out of "Gesamt:".
-    const Kontenblatt mit = FillKontenblatt(*u1, 1, 100200, 2024, false, false);
+    const Kontenblatt mit = FillKontenblatt(mainConn(), 1, 100200, 2024, false, false);
     EXPECT_EQ(mit.vortragGesamt, saldo(1, 100200, "2023-12-31"));
     EXPECT_EQ(mit.vortragSoll, eur("400"));
     EXPECT_EQ(mit.vBewGesLabel, QStringLiteral("400,00"));
     EXPECT_EQ(mit.gesamtSaldo, saldo(1, 100200, "2024-12-31"));
     EXPECT_FALSE(mit.gesamtRot);
-    const Kontenblatt ohne = FillKontenblatt(*u1, 1, 100200, 2024, false, true);
+    const Kontenblatt ohne = FillKontenblatt(mainConn(), 1, 100200, 2024, false, true);
     EXPECT_FALSE(ohne.vortragSichtbar);
     EXPECT_EQ(ohne.gesamtSaldo, ohne.werte[2][12]);
     EXPECT_EQ(ohne.gesamtSoll, ohne.werte[0][12]);
@@ -641,7 +641,7 @@ TEST_F(Buchungslisten2Test, ShippedLayoutsPrintTheLists)
     FinanzstatusAuswahl f;
     f.alleObjekte = true;
     f.datum = QDate(2024, 12, 31);
-    FillFinanzStatusDataSet(*u1, FillFinanzstatus(f), f, {}, {1, 2, 3});
+    FillFinanzStatusDataSet(*u1, FillFinanzstatus(mainConn(), f), f, {}, {1, 2, 3});
     a.von = QDate(2024, 1, 1);
     FillEinnahmen(*u1, a, {}, VZArten_Typ{});
     FillSaldenliste(*u1, a, {});
