@@ -21,6 +21,7 @@
 #include "foundation/progress.h"
 #include "foundation/schema.h"
 #include "reports/buchungslisten.h"
+#include "reports/buchungslisten2.h"
 #include "reports/konto_saldo.h"
 #include "reports/u1_dm.h"
 
@@ -606,6 +607,75 @@ void BM_ListeEinAus(benchmark::State& state)
     state.counters["rows"] = double(u1.ListenIBQuery.rowCount());
 }
 BENCHMARK(BM_ListeEinAus)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeOffenePostenAlle(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    ListenAuswahl a = jahr(1);
+    a.gesamterZeitraum = true;
+    OPListeOptionen o;
+    o.alleObjekte = true;
+    Money offen;
+    percentile(state, std::vector<int>(3, 0), [&](int) { offen = FillOPListe(u1, a, o).summeOffen; });
+    state.counters["rows"] = double(u1.OPListeIBQuery.rowCount());
+    expectSane(u1.OPListeIBQuery.rowCount() > 0 && offen != Money(), "the open items of all houses are empty");
+}
+BENCHMARK(BM_ListeOffenePostenAlle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeSaldenliste(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const ListenAuswahl a = jahr(meistgebuchtesHaus());
+    percentile(state, std::vector<int>(3, 0), [&](int) { benchmark::DoNotOptimize(FillSaldenliste(u1, a, {})); });
+    state.counters["rows"] = double(u1.SaldenlisteIBQuery.rowCount());
+    expectSane(u1.SaldenlisteIBQuery.rowCount() > 0, "the balance list is empty");
+}
+BENCHMARK(BM_ListeSaldenliste)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// 0 accrual, 1 cash.
+void BM_ListeEinnahmen(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const ListenAuswahl a = jahr(meistgebuchtesHaus());
+    EinnahmenOptionen o;
+    o.sollBuchhaltung = state.range(0) == 0;
+    percentile(state, std::vector<int>(3, 0), [&](int) { benchmark::DoNotOptimize(FillEinnahmen(u1, a, o, VZArten_Typ{})); });
+    state.counters["rows"] = double(u1.EinnIBQuery.rowCount());
+}
+BENCHMARK(BM_ListeEinnahmen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeFinanzstatus(benchmark::State& state)
+{
+    FinanzstatusAuswahl f;
+    f.alleObjekte = true;
+    f.datum = jahr(1).bis;
+    int rows = 0;
+    percentile(state, std::vector<int>(3, 0), [&](int) { rows = int(FillFinanzstatus(book().conn(), f).zeilen.size()); });
+    state.counters["rows"] = double(rows);
+    expectSane(rows > 0, "the financial status lists no asset account");
+}
+BENCHMARK(BM_ListeFinanzstatus)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeEinzelkontoauszug(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const auto [onr, knr] = meistgebucht("KSOLL >= 100000 AND ONRSOLL > 0");
+    const ListenAuswahl a = jahr(onr);
+    EinzelkontoOptionen o;
+    o.konto = knr;
+    percentile(state, std::vector<int>(5, 0), [&](int) { benchmark::DoNotOptimize(FillEinzelkontoauszug(u1, a, o)); });
+    state.counters["rows"] = double(u1.EinzKausIBQuery.rowCount());
+}
+BENCHMARK(BM_ListeEinzelkontoauszug)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListeKontenblatt(benchmark::State& state)
+{
+    const auto [onr, knr] = meistgebucht("KSOLL >= 100000 AND ONRSOLL > 0");
+    percentile(state, std::vector<int>(5, 0), [&](int) {
+        benchmark::DoNotOptimize(FillKontenblatt(book().conn(), onr, knr, jahr(onr).bis.year(), false, false));
+    });
+}
+BENCHMARK(BM_ListeKontenblatt)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 class OhneFortschritt : public ProgressReporter
 {
