@@ -22,6 +22,7 @@ namespace kovaro::test {
 std::unique_ptr<FreshDatabase> DatabaseTest::s_db;
 std::unique_ptr<db::Connection> DatabaseTest::s_conn;
 bool DatabaseTest::s_viaServer = false;
+bool DatabaseTest::s_shipped = false;
 
 QString workDir()
 {
@@ -142,7 +143,7 @@ QString templateDatabase(Schema::Database which)
 
 } // namespace
 
-FreshDatabase::FreshDatabase(bool viaServer) : m_viaServer(viaServer)
+FreshDatabase::FreshDatabase(bool viaServer, bool shipped) : m_viaServer(viaServer)
 {
     m_folderPath = m_dir.path();
     if (viaServer && !testServer().folder.isEmpty()) {
@@ -151,8 +152,13 @@ FreshDatabase::FreshDatabase(bool viaServer) : m_viaServer(viaServer)
     }
     m_path = m_folderPath + QStringLiteral("/kovaro2009.fdb");
     m_reportPath = m_folderPath + QStringLiteral("/BERICHTE.FDB");
-    if (!QFile::copy(templateDatabase(Schema::Database::Main), m_path) ||
-        !QFile::copy(templateDatabase(Schema::Database::Reports), m_reportPath))
+    const QString shippedFolder = QStringLiteral(KOVARO_TEMPLATE_DIR) + u'/';
+    if (shipped && !Installation::templatesUsable(shippedFolder))
+        throw std::runtime_error("the build's installation templates are missing or out of date");
+    const QString mainSource = shipped ? shippedFolder + QStringLiteral("kovaro2009.fdb") : templateDatabase(Schema::Database::Main);
+    const QString reportSource =
+        shipped ? shippedFolder + QStringLiteral("BERICHTE.FDB") : templateDatabase(Schema::Database::Reports);
+    if (!QFile::copy(mainSource, m_path) || !QFile::copy(reportSource, m_reportPath))
         throw std::runtime_error("cannot copy the template database");
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(m_reportPath, QFile::ReadOwner | QFile::WriteOwner);
@@ -182,7 +188,7 @@ std::unique_ptr<db::Connection> FreshDatabase::connectAgain() const
 
 void DatabaseTest::SetUpTestSuite()
 {
-    s_db = std::make_unique<FreshDatabase>(s_viaServer);
+    s_db = std::make_unique<FreshDatabase>(s_viaServer, s_shipped);
     s_conn = std::make_unique<db::Connection>();
     s_conn->attach(s_db->params());
 }
@@ -192,6 +198,7 @@ void DatabaseTest::TearDownTestSuite()
     s_conn.reset();
     s_db.reset();
     s_viaServer = false;
+    s_shipped = false;
 }
 
 void DatabaseTest::TearDown()
