@@ -10,6 +10,7 @@
 #include "masterdata/ui/mkr_list_dlg.h"
 #include "reports/u1_dm.h"
 #include "support/app_fixture.h"
+#include "support/shipped_database.h"
 #include "support/sql_helpers.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ class ShippedContentTest : public AppTest
 protected:
     static void SetUpTestSuite()
     {
-        s_shipped = true;
+        setShippedDatabase(true);
         AppTest::SetUpTestSuite();
     }
 

@@ -7,6 +7,7 @@
 #include "foundation/ui/verw_daten_dlg.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
 #include "support/modal_driver.h"
+#include "support/shipped_database.h"
 
 #include <QLineEdit>
 
@@ -18,7 +19,9 @@ namespace {
 
 TEST_F(StartupTest, FirstStartOfTheShippedInstallationEditsItsManager)
 {
-    installDatabase(true);
+    test::setShippedDatabase(true);
+    installDatabase();
+    test::setShippedDatabase(false);
     ASSERT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM VERWALTER")), 1);
     const int64_t shipped = number(QStringLiteral("SELECT NR FROM VERWALTER"));
     ModalDriver driver;

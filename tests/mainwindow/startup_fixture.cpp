@@ -72,9 +72,9 @@ void StartupTest::dropGlobals()
     m_globals.reset();
 }
 
-void StartupTest::installDatabase(bool shipped)
+void StartupTest::installDatabase()
 {
-    FreshDatabase fresh(false, shipped);
+    FreshDatabase fresh;
     QDir().mkpath(dataDir());
     ASSERT_TRUE(QFile::copy(fresh.path(), dataDir() + TMain_DM::MainDatabaseFile));
     ASSERT_TRUE(QFile::copy(fresh.reportPath(), dataDir() + TMain_DM::ReportDatabaseFile));

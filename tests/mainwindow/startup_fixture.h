@@ -67,9 +67,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /// Copies the prepared main and report databases into the installation's "daten/"; `shipped`:
-    /// those a new installation gets, with the shipped rows (first manager, templates ...).
-    void installDatabase(bool shipped = false);
+    /// Copies the prepared main and report databases into the installation's "daten/".
+    void installDatabase();
     /// Runs statements on the installation's database (own attachment, committed).
     void sql(const QStringList& statements);
     [[nodiscard]] int64_t number(const QString& query);

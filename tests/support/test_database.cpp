@@ -1,4 +1,5 @@
 #include "support/test_database.h"
+#include "support/shipped_database.h"
 
 #include "foundation/db/db_error.h"
 #include "foundation/db/firebird_env.h"
@@ -22,7 +23,15 @@ namespace kovaro::test {
 std::unique_ptr<FreshDatabase> DatabaseTest::s_db;
 std::unique_ptr<db::Connection> DatabaseTest::s_conn;
 bool DatabaseTest::s_viaServer = false;
-bool DatabaseTest::s_shipped = false;
+
+namespace {
+bool g_shipped = false;
+}
+
+void setShippedDatabase(bool shipped)
+{
+    g_shipped = shipped;
+}
 
 QString workDir()
 {
@@ -143,7 +152,7 @@ QString templateDatabase(Schema::Database which)
 
 } // namespace
 
-FreshDatabase::FreshDatabase(bool viaServer, bool shipped) : m_viaServer(viaServer)
+FreshDatabase::FreshDatabase(bool viaServer) : m_viaServer(viaServer)
 {
     m_folderPath = m_dir.path();
     if (viaServer && !testServer().folder.isEmpty()) {
@@ -153,6 +162,7 @@ FreshDatabase::FreshDatabase(bool viaServer, bool shipped) : m_viaServer(viaServ
     m_path = m_folderPath + QStringLiteral("/kovaro2009.fdb");
     m_reportPath = m_folderPath + QStringLiteral("/BERICHTE.FDB");
     const QString shippedFolder = QStringLiteral(KOVARO_TEMPLATE_DIR) + u'/';
+    const bool shipped = g_shipped;
     if (shipped && !Installation::templatesUsable(shippedFolder))
         throw std::runtime_error("the build's installation templates are missing or out of date");
     const QString mainSource = shipped ? shippedFolder + QStringLiteral("kovaro2009.fdb") : templateDatabase(Schema::Database::Main);
@@ -188,7 +198,7 @@ std::unique_ptr<db::Connection> FreshDatabase::connectAgain() const
 
 void DatabaseTest::SetUpTestSuite()
 {
-    s_db = std::make_unique<FreshDatabase>(s_viaServer, s_shipped);
+    s_db = std::make_unique<FreshDatabase>(s_viaServer);
     s_conn = std::make_unique<db::Connection>();
     s_conn->attach(s_db->params());
 }
@@ -198,7 +208,7 @@ void DatabaseTest::TearDownTestSuite()
     s_conn.reset();
     s_db.reset();
     s_viaServer = false;
-    s_shipped = false;
+    g_shipped = false;
 }
 
 void DatabaseTest::TearDown()

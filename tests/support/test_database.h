@@ -40,9 +40,7 @@ class FreshDatabase
 {
 public:
     /// `viaServer`: every connection to it goes through testServer(), as a workstation's does.
-    /// `shipped`: a copy of the databases a new installation gets (schema and shipped rows: settings,
-    /// first manager, chart templates, bank codes ...) as the build made them, instead of the bare schema.
-    explicit FreshDatabase(bool viaServer = false, bool shipped = false);
+    explicit FreshDatabase(bool viaServer = false);
     ~FreshDatabase();
     [[nodiscard]] const QString& path() const { return m_path; }
     /// The report database BERICHTE.FDB beside it.
@@ -71,9 +69,6 @@ protected:
     /// Suites of workstations set this before their set-up: the suite's database is then reached
     /// through testServer() only (reset by TearDownTestSuite).
     static bool s_viaServer;
-    /// Suites that test what a new installation brings set this before their set-up: the suite's
-    /// database is then the installation's (reset by TearDownTestSuite).
-    static bool s_shipped;
     /// Rolls back what a test left uncommitted, so tests of a suite see each other's commits only.
     void TearDown() override;
 
