@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core python3-aiosmtpd
   clang libclang-rt-14-dev
+  libktoblzcheck1v5
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // The program block: creates the long-lived objects (the global ones through GlobalObjects) and runs the
 // event loop.
+#include "bookkeeping/auslieferung.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/slev_zeig_form.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     KeychainSecretStore keychain;
     SmtpPasswords::setStore(&keychain);
 
+    Installation::setContentLoader([](db::Connection& c) { Auslieferung::laden(c); });
     const QString progDir = Installation::defaultProgDir();
     QString error;
     if (!Installation::prepareEngine(progDir, &error)) {

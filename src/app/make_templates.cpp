@@ -1,6 +1,7 @@
 // Made while building: the empty main and report database that a new installation copies instead of
 // running the whole DDL at its first start. Arguments: the output folder and a folder that gets the
 // engine's own configuration (as an installation folder does).
+#include "bookkeeping/auslieferung.h"
 #include "foundation/installation.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    Installation::setContentLoader([](db::Connection& c) { Auslieferung::laden(c); });
     try {
         QElapsedTimer t;
         t.start();

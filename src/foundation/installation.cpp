@@ -33,6 +33,7 @@ const QString kServiceSection = QStringLiteral("Service");
 const QString kFingerprintFile = QStringLiteral("inhalt.txt");
 
 QString g_templateFolder;
+Installation::ContentLoader g_contentLoader;
 
 /// A database file fit for the engine: the owner (and the server's group) reads and writes.
 void setDatabasePermissions(const QString& path)
@@ -54,9 +55,11 @@ void buildDatabase(const QString& path, Schema::Database which, const Installati
         Schema::install(c, which);
         // A new database starts where an upgraded one ends: the shipped service scripts are
         // run and recorded, the shipped layouts stored.
-        if (which == Schema::Database::Main)
+        if (which == Schema::Database::Main) {
             (void)ShippedUpdates::runServiceScripts(c, shippedFolder, true);
-        else
+            if (g_contentLoader)
+                g_contentLoader(c);
+        } else
             (void)ShippedUpdates::loadReportLayouts(c, shippedFolder);
         c.commit();
     } catch (...) {
@@ -191,6 +194,11 @@ void Installation::create(const QString& progDir, const InstallationSettings& se
         if (progress)
             progress->StepIt();
     }
+}
+
+void Installation::setContentLoader(ContentLoader loader)
+{
+    g_contentLoader = std::move(loader);
 }
 
 QString Installation::templateFolder()

@@ -2,9 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kovaro {
 
 class ProgressReporter;
+namespace db {
+class Connection;
+}
 
 /// The settings of one installation (not of a user): whether it serves workstations, and the
 /// database administrator login. Kept in "kovaro.conf" in the installation folder, readable by the
@@ -61,6 +66,13 @@ public:
     /// `progress` (may be null) hears of each database.
     static void create(const QString& progDir, const InstallationSettings& settings = {},
                        const QString& shippedFolder = QString(), ProgressReporter* progress = nullptr);
+
+    /// The rows a new main database brings besides its schema (settings, first manager, chart
+    /// templates, bank codes ...), written by a later subsystem: the program block and the template
+    /// maker install it. Run on the new database before its first commit; without it the database
+    /// holds its schema and the service scripts' rows only.
+    using ContentLoader = std::function<void(db::Connection&)>;
+    static void setContentLoader(ContentLoader loader);
 
     /// The folder of the empty databases made when the program was built: "vorlage/" beside the
     /// program file unless set otherwise.

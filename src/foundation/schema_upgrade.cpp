@@ -197,6 +197,25 @@ void TMain_DM::UpgradeSchemaA()
     upgradeA_structure();
     upgradeA_documents();
     upgradeStatementTables(*this);
+
+    // The bank codes and the archive folders, which older databases were made without.
+    db::Connection& c = IBDatabase1;
+    if (!TableExists(QStringLiteral("ONLBBLZ"))) {
+        execDdl(QStringLiteral("CREATE TABLE ONLBBLZ (BLZ INTEGER NOT NULL, BANK %1, CONSTRAINT PK_ONLBBLZ PRIMARY KEY (BLZ))")
+                    .arg(declared("VARCHAR(27)")));
+        c.commitRetaining();
+    }
+    if (!TableExists(QStringLiteral("ARCHIV_TREE"))) {
+        execDdl(QStringLiteral("CREATE TABLE ARCHIV_TREE (NR INTEGER NOT NULL, BEZ %1, ICON SMALLINT, CONSTRAINT "
+                               "PK_ARCHIV_TREE PRIMARY KEY (NR))")
+                    .arg(declared("VARCHAR(80)")));
+        c.commitRetaining();
+        db::Query q(c, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (:NR, :BEZ, :ICON)"));
+        q.bind("NR", 10000).bind("BEZ", QStringLiteral("Ordner")).bind("ICON", 0).exec();
+        q.bind("NR", 10001).bind("BEZ", QStringLiteral("Allgemein")).bind("ICON", 1).exec();
+        q.close();
+        c.commitRetaining();
+    }
 }
 
 void TMain_DM::upgradeA_portal()

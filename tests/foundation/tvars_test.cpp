@@ -49,7 +49,7 @@ TEST_F(TVarsTest, LoadStatusSettingsConvertsAsTheRowSays)
         EXPECT_EQ(Vars->IstBuchhaltung, c.istBuchhaltung) << c.name;
         EXPECT_EQ(Vars->AlleObjekteZeigen, c.alleObjekte) << c.name;
     }
-    EXPECT_EQ(Vars->MwstSatz[1], 19.0);
+    EXPECT_DOUBLE_EQ(Vars->MwstSatz[1], 0.19);
     EXPECT_TRUE(Vars->BDMVorein);
     ASSERT_TRUE(Vars->Anreden);
     EXPECT_TRUE(Vars->Anreden->contains(QStringLiteral("Frau")));

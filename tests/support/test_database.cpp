@@ -1,4 +1,5 @@
 #include "support/test_database.h"
+#include "support/shipped_database.h"
 
 #include "foundation/db/db_error.h"
 #include "foundation/db/firebird_env.h"
@@ -22,6 +23,15 @@ namespace kovaro::test {
 std::unique_ptr<FreshDatabase> DatabaseTest::s_db;
 std::unique_ptr<db::Connection> DatabaseTest::s_conn;
 bool DatabaseTest::s_viaServer = false;
+
+namespace {
+bool g_shipped = false;
+}
+
+void setShippedDatabase(bool shipped)
+{
+    g_shipped = shipped;
+}
 
 QString workDir()
 {
@@ -151,8 +161,14 @@ FreshDatabase::FreshDatabase(bool viaServer) : m_viaServer(viaServer)
     }
     m_path = m_folderPath + QStringLiteral("/kovaro2009.fdb");
     m_reportPath = m_folderPath + QStringLiteral("/BERICHTE.FDB");
-    if (!QFile::copy(templateDatabase(Schema::Database::Main), m_path) ||
-        !QFile::copy(templateDatabase(Schema::Database::Reports), m_reportPath))
+    const QString shippedFolder = QStringLiteral(KOVARO_TEMPLATE_DIR) + u'/';
+    const bool shipped = g_shipped;
+    if (shipped && !Installation::templatesUsable(shippedFolder))
+        throw std::runtime_error("the build's installation templates are missing or out of date");
+    const QString mainSource = shipped ? shippedFolder + QStringLiteral("kovaro2009.fdb") : templateDatabase(Schema::Database::Main);
+    const QString reportSource =
+        shipped ? shippedFolder + QStringLiteral("BERICHTE.FDB") : templateDatabase(Schema::Database::Reports);
+    if (!QFile::copy(mainSource, m_path) || !QFile::copy(reportSource, m_reportPath))
         throw std::runtime_error("cannot copy the template database");
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(m_reportPath, QFile::ReadOwner | QFile::WriteOwner);
@@ -192,6 +208,7 @@ void DatabaseTest::TearDownTestSuite()
     s_conn.reset();
     s_db.reset();
     s_viaServer = false;
+    g_shipped = false;
 }
 
 void DatabaseTest::TearDown()

@@ -72,7 +72,7 @@ CREATE TABLE STATUS (
 /* A new installation starts as a first start ("F"): interface choice, first manager, then "Z". */
 INSERT INTO STATUS (NR, BELNR, SOLLTAG, BANFENDE, DMKONV, EUROKONV, BDMVOREIN, LAND, MWSTSATZ1, MWSTSATZ2,
   "FIRST", TOUR, VERSION, ABRNACHKOMMASTELLEN, ALLEOBJEKTEZEIGEN, ANREDE, BANREDE, TITEL)
-VALUES (1, 0, 1, 'N', 1.95583, 1, 'J', 1, 19, 7,
+VALUES (1, 0, 1, 'N', 1.95583, 1, 'J', 1, 0.19, 0.07,
   'F', 'N', 2009, 2, 1,
   'Herr' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Frau' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Firma',
   'Sehr geehrte Damen und Herren' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Sehr geehrte Frau' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Sehr geehrter Herr',
