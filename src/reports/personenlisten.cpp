@@ -10,6 +10,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace kovaro {
 
 namespace {
@@ -17,15 +20,6 @@ namespace {
 QString jn(bool b)
 {
     return b ? QStringLiteral("J") : QStringLiteral("N");
-}
-
-QDate datumAus(const db::DbValue& v)
-{
-    if (const auto* d = std::get_if<QDate>(&v))
-        return *d;
-    if (const auto* dt = std::get_if<QDateTime>(&v))
-        return dt->date();
-    return {};
 }
 
 const QString& spalte(const char* prefix, int n)

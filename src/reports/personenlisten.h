@@ -72,7 +72,7 @@ struct BEListenOptionen
     QString auswahl = BEAuswahl::Alle; ///< text of AuswCBox
     bool alleObjekteZeigen = true;     ///< TVars.AlleObjekteZeigen; else only the manager's houses
     int verwalter = -1;                ///< TVars.AktVerwalter
-    QDate zeitraumVon, zeitraumBis;    ///< "Wohnhaft im Zeitraum"
+    QDate zeitraumVon{}, zeitraumBis{}; ///< "Wohnhaft im Zeitraum"
 };
 
 /// One house's three flags that the dunning levels 1..3 were recomputed since the page's set-up.

@@ -6,12 +6,16 @@
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "mainwindow/today_dates.h"
+#include "reports/page_renderer.h"
 #include "reports/personenlisten.h"
 #include "reports/report_captions.h"
+#include "reports/report_engine.h"
 #include "reports/u1_dm.h"
 #include "support/sql_helpers.h"
 
-#include <QSet>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace kovaro::reports::test {
 namespace {
@@ -260,7 +264,8 @@ TEST_F(PersonenlistenTest, GraduatedRentIncreasesOfAPeriod)
         OpenStaffMietListe(*u1, f.onr, f.von, f.bis);
         EXPECT_EQ(zeilen(u1->StaffMietIBQuery, spalten), f.erwartet) << f.von.toString().toStdString();
     }
-    EXPECT_EQ(u1->StaffMietIBQuery.displayText(QStringLiteral("KNR")), QStringLiteral("B.001.00"));
+    u1->StaffMietIBQuery.first();
+    EXPECT_EQ(u1->StaffMietIBQuery.displayText(u1->StaffMietIBQuery.fieldIndex(QStringLiteral("KNR"))), QStringLiteral("B.001.00"));
 }
 
 TEST_F(PersonenlistenTest, MovesInAndOutByKindAndTheMainWindowsReminders)
@@ -421,7 +426,8 @@ TEST_F(PersonenlistenTest, FixedAmountsForShareAndMeterKeys)
     EXPECT_EQ(zeilen(u1->FestAntQuery, spalten),
               (QStringList{"100100|Müller|1.0000|1|Ja", "100200|Leerstand Whg. 2|1.0000|1|Ja", "100300|Neu|1.0000|1|Nein"}));
     EXPECT_EQ(BerichtErg1, QStringLiteral(" 6 - Wohnung (Whg.) Bew."));
-    EXPECT_EQ(u1->FestAntQuery.displayText(QStringLiteral("KNR")), QStringLiteral("B.001.00"));
+    u1->FestAntQuery.first();
+    EXPECT_EQ(u1->FestAntQuery.displayText(u1->FestAntQuery.fieldIndex(QStringLiteral("KNR"))), QStringLiteral("B.001.00"));
 
     PrepareFestAntListe(*u1, dm(), 7, 1, true, false, QString());
     EXPECT_EQ(u1->FestAntQuery.rowCount(), 4) << "former persons too";
@@ -466,6 +472,105 @@ TEST_F(PersonenlistenTest, SelectionListPrintsOnlyTheChosenRows)
               QStringLiteral("TEBelegung2"));
     EXPECT_EQ(zeilen(u1->ListenIBQuery, {"ENR", "BNAME", "ENAME", "NBK"}), QStringList{"1|Mieter|Eigner|90.00"})
         << "every unit with resident and owner, no selection";
+}
+
+/// Every shipped layout of these lists printed from the fixture, to PDF (kept in KOVARO_LAYOUT_OUT
+/// when set, to look at).
+TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
+{
+    QTemporaryDir out;
+    const auto print = [&](const QString& nr) {
+        QFile f(QStringLiteral(":/data/reports/layouts/") + nr + QStringLiteral(".qr2"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nr.toStdString();
+        ReportEngine engine(dataModuleDatasets());
+        SetUpReportComponent(engine);
+        QString error;
+        const std::shared_ptr<PageSet> pages = engine.prepare(QString::fromUtf8(f.readAll()), &error);
+        EXPECT_TRUE(pages) << nr.toStdString() << error.toStdString();
+        if (!pages)
+            return QString();
+        const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
+        const QString pdf = (keep.isEmpty() ? out.path() : keep) + u'/' + nr + QStringLiteral(".pdf");
+        EXPECT_TRUE(PageRenderer::writePdf(*pages, pdf, &error)) << error.toStdString();
+        return pdfText(pdf);
+    };
+    const auto expectTexts = [&](const QString& nr, std::initializer_list<const char*> texts) {
+        const QString text = print(nr);
+        for (const char* t : texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << nr.toStdString() << ": " << t << "\n" << text.toStdString();
+    };
+    execMain(QStringLiteral("update or insert into VERWALTER (NR, VERWNAME, VERWFIRMA) values (1, 'Petra Hausmann', "
+                            "'Hausmann Immobilienverwaltung GmbH') matching (NR)"));
+    Vars->GeldSymbol = QStringLiteral("€");
+    BerichtTitel.clear();
+    BerichtHaus = QStringLiteral("Haus 007->Rosenhof Rosenweg 1, 04109 Leipzig");
+    BerichtZeitraum.clear();
+    QStringList auswahl;
+    const QStringList rosenhof{QStringLiteral("H007 B.001.00 Anna Müller"), QStringLiteral("H007 B.003.00 Carl Neu")};
+    const QStringList ahornweg{QStringLiteral("H008 E.001.00 Eva Eigner"), QStringLiteral("H008 E.002.00 Eva Eigner"),
+                               QStringLiteral("H008 E.003.00 Leerstand Whg. 3")};
+    const auto liste = [&](bool bewohner, BEListe l, const QStringList& druck, const QString& sort = QString(), bool mitBew = false) {
+        BEListenOptionen o{.bewohner = bewohner, .liste = l, .haus = bewohner ? 7 : 8, .sortierung = 1};
+        if (sort == QStringLiteral("Eig.-Nr. u. Whg.-Nr."))
+            o.sortierung = 2;
+        (void)PrepareBEListe(*u1, dm(), o, druck, sort, mitBew, auswahl, QDate(2024, 10, 1));
+    };
+
+    Vars->LoadUmlageschluessel(7, false);
+    PrepareUnterschriftenliste(*u1, 7, true, 1, false, QStringLiteral("01.02.2025"));
+    expectTexts(QStringLiteral("630"), {"Hausmann Immobilienverwaltung GmbH", "Unterschriftenliste", "Haus 007->Rosenhof",
+                                        "01.02.2025", "Anna Müller", "75,50", "m²", "Unterschrift", "Seite 1 von 1"});
+    Vars->LoadUmlageschluessel(8, false);
+    PrepareUnterschriftenliste(*u1, 8, false, 51, true, QString());
+    expectTexts(QStringLiteral("631"), {"Eva Eigner", "150,00", "MEA", "Leerstand Whg. 3"});
+
+    liste(true, BEListe::Bankverbindungen, rosenhof);
+    expectTexts(QStringLiteral("632"), {"Bankverbindungen", "Anna Müller", "Sparkasse", "DE12 3456", "Carl Neu"});
+    liste(false, BEListe::Bankverbindungen, ahornweg);
+    expectTexts(QStringLiteral("633"), {"Eva Eigner", "Volksbank", "DE98 7654"});
+    liste(true, BEListe::AdressListe, rosenhof);
+    expectTexts(QStringLiteral("634"), {"Adressliste", "Anna Müller", "Rosenweg 1", "0341 1111", "Bank: Sparkasse"});
+    liste(false, BEListe::AdressListe, ahornweg);
+    expectTexts(QStringLiteral("635"), {"Eva Eigner", "Lindenplatz 2", "0341 5011"});
+    liste(true, BEListe::Vorauszahlungen, rosenhof);
+    expectTexts(QStringLiteral("636"), {"Vereinbarte Zahlungen", "Anna Müller", "550,00", "100,00", "1.250,00", "Summe:"});
+    liste(false, BEListe::Vorauszahlungen, ahornweg);
+    expectTexts(QStringLiteral("637"), {"Eva Eigner", "200,00", "350,00"});
+    liste(false, BEListe::Vorauszahlungen, ahornweg, QStringLiteral("Eig.-Nr. u. Whg.-Nr."));
+    expectTexts(QStringLiteral("638"), {"Eig.-Nr. 501", "Eig.-Nr. 502", "150,00"});
+    liste(true, BEListe::Belegung, rosenhof);
+    expectTexts(QStringLiteral("639"), {"Belegungsliste", "Anna Müller", "01.04.2010", "31.12.2024"});
+    liste(false, BEListe::Belegung, ahornweg);
+    expectTexts(QStringLiteral("640"), {"Eva Eigner", "01.01.2015", "Verkauf"});
+    Vars->VZArtenBew.KKLASSE[2] = 11;
+    liste(false, BEListe::Belegung, ahornweg, QString(), true);
+    expectTexts(QStringLiteral("641"), {"Hans Mieter", "Eva Eigner", "90,00", "Lindenplatz 2, 04109 Leipzig", "Hausmeister: Herr Hauswart"});
+    liste(true, BEListe::Zaehlerstaende, rosenhof);
+    expectTexts(QStringLiteral("642"), {"Liste der Zählerstände", "Anna Müller", "Stand alt", "Ablesedatum"});
+    liste(false, BEListe::Zaehlerstaende, ahornweg);
+    expectTexts(QStringLiteral("643"), {"Eva Eigner", "Stand neu"});
+
+    OpenStaffMietListe(*u1, -1, QDate(2024, 1, 1), QDate(2024, 6, 30));
+    expectTexts(QStringLiteral("644"), {"Staffelmieterhöhungen", "B.001.00", "Anna Müller", "480,00", "505,00", "01.03.2023",
+                                        "725,00"});
+    OpenEinAuszugListe(*u1, 7, QDate(2010, 1, 1), QDate(2010, 12, 31), true, 0);
+    expectTexts(QStringLiteral("645"), {"Ein- und Auszugsliste", "B.001.01", "Otto Alt", "31.03.2010", "Einzug am"});
+    OpenEinAuszugListe(*u1, 8, QDate(2014, 1, 1), QDate(2015, 12, 31), false, 2);
+    expectTexts(QStringLiteral("645"), {"Verkauf am", "Fritz Vorbesitzer", "31.12.2014"});
+    OpenGekuendigteWohnungen(*u1, 7, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    expectTexts(QStringLiteral("646"), {"Gekündigte Wohnungen", "Carl Neu", "30.06.2024", "15.05.2024"});
+
+    Vars->LoadUmlageschluessel(7, false);
+    PrepareEURQMListe(*u1, dm(), 7, 1, false, false, BerichtHaus, QDate(2024, 10, 1));
+    expectTexts(QStringLiteral("647"), {"€ / m² Liste vom 01.10.2024", "Anna Müller", "550,00", "75,50", "7,28", "14,00",
+                                        "Alle Beträge in €."});
+    const PxTZeitraeume z = PxTZeitraeumeLesen(mainConn(), 7, true);
+    ASSERT_TRUE(PreparePxTListe(dm(), u1->PTIBDataSet, 7, true, z, 0, QStringLiteral("02 - Personen")));
+    expectTexts(QStringLiteral("648"), {"Personen x Tage", "Betriebskostenabrechnung 01.01.2010 bis 31.12.2010",
+                                        "Schlüssel 02 - Personen", "Anna Müller", "30.06.2010", "91", "184", "734"});
+    PrepareFestAntListe(*u1, dm(), 7, 4, true, true, QStringLiteral(" 4 - Wasser (m³) Bew."));
+    expectTexts(QStringLiteral("649"), {"Festbeträge und Anteile", " 4 - Wasser (m³) Bew.", "Anna Müller", "24,00", "Ja", "Nein",
+                                        "36,00"});
 }
 
 } // namespace
