@@ -297,7 +297,8 @@ void TU1_DM::setUpDisplayHandlers()
     UebersichtBankkontoProcIBQuery.setDisplayHandler(QStringLiteral("KONTOSTAND"), absoluteAmount);
     ZahlUebersichtIBQuery.setDisplayHandler(QStringLiteral("SALDO"), absoluteAmount);
 
-    for (QueryDataset* ds : {&StaffMietIBQuery, &BEAusEinzugQuery, &FestAntQuery})
+    for (ReportDataset* ds : std::initializer_list<ReportDataset*>{&StaffMietIBQuery, &BEAusEinzugQuery, &FestAntQuery,
+                                                                    &EURQMQuery, &PTIBDataSet})
         ds->setDisplayHandler(QStringLiteral("KNR"), accountText);
 
     for (QueryDataset* ds : {&JournalIBQuery, &JournalEinfachIBQuery})
