@@ -619,10 +619,11 @@ void personenAnlegen()
 {
     static const bool angelegt = [] {
         db::Connection& c = book().conn();
-        Query konto(c, QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KNRSTR, KBEZ, KKLASSE) VALUES (:ONR, :KNR, :KNRSTR, :KBEZ, 60)"));
-        Query bew(c, QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, BVNAME, BNAME, VBEGINN, STAFFEL, Z1, MIETE1, MIETDATUM1, "
+        Query konto(c, QStringLiteral("UPDATE OR INSERT INTO KONTEN (ONR, KNR, KNRSTR, KBEZ, KKLASSE) VALUES (:ONR, :KNR, :KNRSTR, :KBEZ, 60) "
+                                      "MATCHING (ONR, KNR)"));
+        Query bew(c, QStringLiteral("UPDATE OR INSERT INTO BEWOHNER (ONR, KNR, ENR, BVNAME, BNAME, VBEGINN, STAFFEL, Z1, MIETE1, MIETDATUM1, "
                                     "MIETE2, MIETDATUM2, MIETE3, MIETDATUM3) VALUES (:ONR, :KNR, :ENR, 'Vorname', :BNAME, :VBEGINN, "
-                                    ":STAFFEL, 500, 500, :D1, 520, :D2, 540, :D3)"));
+                                    ":STAFFEL, 500, 500, :D1, 520, :D2, 540, :D3) MATCHING (ONR, KNR)"));
         Query pers(c, QStringLiteral("INSERT INTO PERSONEN (LFNR, ONR, KNR, ANZ, AB, PTNR) VALUES (:LFNR, :ONR, :KNR, :ANZ, :AB, 1)"));
         const int letztes = kErstesJahr + kJahre - 1;
         int lfnr = 0;
