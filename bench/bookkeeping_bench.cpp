@@ -10,6 +10,9 @@
 //   (d) the bookkeeping lists with their sums: the bank overview of the shared bank, the account
 //       statement and payment overview of the busiest personal account, the journal (both views)
 //       and the cash-basis journal of the busiest house, each over a year
+//   (f) the resident lists: the selection of all houses' residents, the graduated-rent increases of
+//       all houses and the person × days rows of one house (residents, occupant counts and rent steps
+//       are added to the work copy first)
 //   (e) the year-end closing the oldest year, then every year but the last two, and the balances
 //       of (b) again on the book that is left
 #include "bookkeeping/dm_2.h"
@@ -23,6 +26,7 @@
 #include "reports/buchungslisten.h"
 #include "reports/buchungslisten2.h"
 #include "reports/konto_saldo.h"
+#include "reports/personenlisten.h"
 #include "reports/u1_dm.h"
 
 #include <QCryptographicHash>
@@ -676,6 +680,78 @@ void BM_ListeKontenblatt(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ListeKontenblatt)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- (f) the resident lists ------------------------------------------------------------------------------
+
+/// Gives every unit a current resident (account, master data, two occupant counts), every other one
+/// a graduated rent with steps in the last year. Once per run, on the work copy.
+void personenAnlegen()
+{
+    static const bool angelegt = [] {
+        db::Connection& c = book().conn();
+        Query konto(c, QStringLiteral("UPDATE OR INSERT INTO KONTEN (ONR, KNR, KNRSTR, KBEZ, KKLASSE) VALUES (:ONR, :KNR, :KNRSTR, :KBEZ, 60) "
+                                      "MATCHING (ONR, KNR)"));
+        Query bew(c, QStringLiteral("UPDATE OR INSERT INTO BEWOHNER (ONR, KNR, ENR, BVNAME, BNAME, VBEGINN, STAFFEL, Z1, MIETE1, MIETDATUM1, "
+                                    "MIETE2, MIETDATUM2, MIETE3, MIETDATUM3) VALUES (:ONR, :KNR, :ENR, 'Vorname', :BNAME, :VBEGINN, "
+                                    ":STAFFEL, 500, 500, :D1, 520, :D2, 540, :D3) MATCHING (ONR, KNR)"));
+        Query pers(c, QStringLiteral("INSERT INTO PERSONEN (LFNR, ONR, KNR, ANZ, AB, PTNR) VALUES (:LFNR, :ONR, :KNR, :ANZ, :AB, 1)"));
+        const int letztes = kErstesJahr + kJahre - 1;
+        int lfnr = 0;
+        for (int h = 1; h <= kHaeuser; ++h)
+            for (int u = 1; u <= kEinheiten; ++u) {
+                const int knr = 100000 + 100 * u;
+                const QString name = QStringLiteral("Bewohner %1/%2").arg(h).arg(u);
+                konto.bind("ONR", h).bind("KNR", knr).bind("KNRSTR", residentText(u)).bind("KBEZ", name).exec();
+                bew.bind("ONR", h).bind("KNR", knr).bind("ENR", u).bind("BNAME", name).bind("VBEGINN", QDate(kErstesJahr, 1 + u % 12, 1));
+                bew.bind("STAFFEL", u % 2 == 0 ? "J" : "N").bind("D1", QDate(letztes - 1, 3, 1)).bind("D2", QDate(letztes, 3, 1));
+                bew.bind("D3", QDate(letztes, 9, 1)).exec();
+                for (int i = 0; i < 2; ++i)
+                    pers.bind("LFNR", ++lfnr).bind("ONR", h).bind("KNR", knr).bind("ANZ", 1 + (u + i) % 3)
+                        .bind("AB", QDate(kErstesJahr + i * (kJahre - 1), 1 + 6 * i, 1)).exec();
+            }
+        c.commit();
+        return true;
+    }();
+    (void)angelegt;
+}
+
+void BM_PersonenAuswahlAlleHaeuser(benchmark::State& state)
+{
+    personenAnlegen();
+    BEListenOptionen o{.bewohner = true, .alleObjekte = true, .sortierung = 1};
+    BEListenInhalt l;
+    for (auto _ : state) {
+        MahnFlags flags;
+        l = FillBEListe(book().conn(), o, flags, {});
+    }
+    expectSane(l.drucken.size() == kHaeuser * kEinheiten, QStringLiteral("every resident in the print list"));
+    state.counters["entries"] = double(l.drucken.size());
+}
+BENCHMARK(BM_PersonenAuswahlAlleHaeuser)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_StaffelmieterhoehungenAlleHaeuser(benchmark::State& state)
+{
+    personenAnlegen();
+    TU1_DM& u1 = listen();
+    const int letztes = kErstesJahr + kJahre - 1;
+    for (auto _ : state)
+        OpenStaffMietListe(u1, -1, QDate(letztes, 1, 1), QDate(letztes, 12, 31));
+    expectSane(u1.StaffMietIBQuery.rowCount() == kHaeuser * (kEinheiten / 2), QStringLiteral("one increase per graduated rent"));
+    state.counters["rows"] = double(u1.StaffMietIBQuery.rowCount());
+}
+BENCHMARK(BM_StaffelmieterhoehungenAlleHaeuser)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PersonenTageHaus(benchmark::State& state)
+{
+    personenAnlegen();
+    TU1_DM& u1 = listen();
+    const int letztes = kErstesJahr + kJahre - 1;
+    for (auto _ : state)
+        BuildPxTListe(*book().mainDM, u1.PTIBDataSet, 20, true, QDate(letztes, 1, 1), QDate(letztes, 12, 31), 2);
+    expectSane(u1.PTIBDataSet.rowCount() >= kEinheiten, QStringLiteral("a row per resident at least"));
+    state.counters["rows"] = double(u1.PTIBDataSet.rowCount());
+}
+BENCHMARK(BM_PersonenTageHaus)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 class OhneFortschritt : public ProgressReporter
 {

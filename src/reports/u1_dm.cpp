@@ -1,4 +1,5 @@
 #include "reports/u1_dm.h"
+#include "reports/personenlisten.h"
 
 #include "foundation/datasets/dataset_registry.h"
 
@@ -225,6 +226,7 @@ TU1_DM::~TU1_DM()
 
 void TU1_DM::setUpMemoryTables()
 {
+    SetUpPTIBDataSet(PTIBDataSet);
     const struct
     {
         MemoryDataset* table;
@@ -295,7 +297,8 @@ void TU1_DM::setUpDisplayHandlers()
     UebersichtBankkontoProcIBQuery.setDisplayHandler(QStringLiteral("KONTOSTAND"), absoluteAmount);
     ZahlUebersichtIBQuery.setDisplayHandler(QStringLiteral("SALDO"), absoluteAmount);
 
-    for (QueryDataset* ds : {&StaffMietIBQuery, &BEAusEinzugQuery, &FestAntQuery})
+    for (ReportDataset* ds : std::initializer_list<ReportDataset*>{&StaffMietIBQuery, &BEAusEinzugQuery, &FestAntQuery,
+                                                                    &EURQMQuery, &PTIBDataSet})
         ds->setDisplayHandler(QStringLiteral("KNR"), accountText);
 
     for (QueryDataset* ds : {&JournalIBQuery, &JournalEinfachIBQuery})
@@ -398,6 +401,18 @@ void TU1_DM::setUpCalculatedFields()
         ds.setValue(QStringLiteral("IMZEIT"), imZeitraum ? QStringLiteral("Ja") : QStringLiteral("Nein"));
     };
 
+    // The move-in/move-out grid opens the person's master data by account and unit.
+    BEAusEinzugQuery.addCalculatedField(QStringLiteral("IKNR"), FieldType::Integer);
+    BEAusEinzugQuery.addCalculatedField(QStringLiteral("ENR"), FieldType::Integer);
+    BEAusEinzugQuery.onCalcFields = [](QueryDataset& ds) {
+        const int64_t knr = db::toInt(ds.fieldValue(QStringLiteral("KNR")));
+        bool sub = false;
+        int enr = -1;
+        TVars::KontoNrToEinheit(knr, sub, enr);
+        ds.setValue(QStringLiteral("IKNR"), knr);
+        ds.setValue(QStringLiteral("ENR"), int64_t(enr));
+    };
+
     UnterschIBQuery.addCalculatedField(QStringLiteral("Anteil"), FieldType::Unknown);
     UnterschIBQuery.onCalcFields = [this](QueryDataset& ds) {
         if (!UnterschAnteil)
@@ -460,6 +475,7 @@ void TU1_DM::registerDatasets()
         {"UeberbankIBDataSet", &UeberbankIBDataSet},
         {"UeberbankIBDataSet2", &UeberbankIBDataSet2},
         {"FinanzStatusIBDataSet", &FinanzStatusIBDataSet},
+        {"PTIBDataSet", &PTIBDataSet},
         {"ZeigLEVInhaltIBQuery", &ZeigLEVInhaltIBQuery},
         {"ZeigLEVInhaltOPIBQuery", &ZeigLEVInhaltOPIBQuery},
         {"ZeigSammelLEVIBQuery", &ZeigSammelLEVIBQuery},

@@ -72,6 +72,8 @@ public:
     QueryDataset UeberbankIBDataSet;
     QueryDataset UeberbankIBDataSet2;
     MemoryDataset FinanzStatusIBDataSet;
+    /// The person × days rows of the last print (one per account and occupant-count interval).
+    MemoryDataset PTIBDataSet;
     StoredProc KontoStaendeAktIBStoredProc;
     StoredProc aIBStoredProc;
 
