@@ -68,6 +68,12 @@ struct Genau
     friend bool operator==(Genau a, Genau b) { return a.v == b.v; }
 };
 
+/// Character n (0-based) of a marker row; a short row reads '0'.
+bool markiert(const QString& smonat, int n)
+{
+    return n < smonat.size() && smonat[n] != u'0';
+}
+
 QString cut70(const QString& s)
 {
     return s.left(70);
@@ -160,7 +166,7 @@ void TSevSollstellung::UpdateMonatsstatus(int jahr, const QList<int>& haeuser)
         }
         const QString s = q.asString(QStringLiteral("SMONAT"));
         for (int n = 0; n < 12; ++n) {
-            if (s.value(n, u'0') == u'0')
+            if (!markiert(s, n))
                 alle[size_t(n)] = false;
             else
                 keiner[size_t(n)] = false;
@@ -301,7 +307,7 @@ int TSevSollstellung::RunSollstellung(const SevSollstellungAuftrag& a, ProgressR
         if (!a.einzeln) {
             bool keiner = true, alle = true;
             for (const auto& [onr, s] : marker) {
-                if (s.value(a.monat - 1, u'0') == u'0')
+                if (!markiert(s, a.monat - 1))
                     alle = false;
                 else
                     keiner = false;
@@ -318,7 +324,7 @@ int TSevSollstellung::RunSollstellung(const SevSollstellungAuftrag& a, ProgressR
                        mtInformation, 0, mbOK);
                 if (MsgDlg(QStringLiteral("Wollen Sie die Sollstellung für die noch nicht sollgestellten Häuser durchführen?"),
                            mtInformation, 0, mbYesNo) == mrYes) {
-                    std::erase_if(vertraege, [&](const Vertrag& v) { return marker[v.onr].value(a.monat - 1, u'0') != u'0'; });
+                    std::erase_if(vertraege, [&](const Vertrag& v) { return markiert(marker[v.onr], a.monat - 1); });
                 } else if (MsgDlg(QStringLiteral("Sind Sie sicher, dass Sie alle Häuser erneut sollstellen möchten?"), mtWarning, 0,
                                   mbYesNo) != mrYes)
                     return scheitern();
@@ -332,7 +338,7 @@ int TSevSollstellung::RunSollstellung(const SevSollstellungAuftrag& a, ProgressR
             v.eigentuemerText = TVars::KontoNrToText(v.eigKnr) + v.text.mid(vertragsText.size());
             if (v.mietGarantieArt <= 0)
                 continue;
-            const QString* spalte = festeSpalte(QStringLiteral("S"), v.uschlQm + 1);
+            const QString* spalte = festeSpalte("S", v.uschlQm + 1);
             if (spalte) {
                 Query q(m_conn, QStringLiteral("select %1 as QM from anteile where ONR=:ONR and KNR=:KNR").arg(*spalte));
                 q.bind("ONR", v.onr).bind("KNR", 100000 + 100 * v.enr);
@@ -506,10 +512,12 @@ void TSevSollstellung::verarbeite(Lauf& lauf, Vertrag& v)
     const auto sollMiete = [&](int maske) -> Money {
         if (maske == 0)
             return {};
-        Query q(m_conn, QStringLiteral("select sum(betrag) as betrag from buchung where ONRSOLL=:IONR and (Datum>=:DTVON and "
-                                       "Datum<=:DTBIS) and ((ksoll-100000) / 100)=:ENR and (") +
+        // The range of the unit's resident accounts lets the posting index narrow the search.
+        Query q(m_conn, QStringLiteral("select sum(betrag) as betrag from buchung where ONRSOLL=:IONR and (KSOLL>=:KVON and "
+                                       "KSOLL<=:KBIS) and (Datum>=:DTVON and Datum<=:DTBIS) and ((ksoll-100000) / 100)=:ENR and (") +
                             kontenTerme(QStringLiteral("KHABEN"), maske) + u')');
         q.bind("IONR", v.onr).bind("DTVON", lauf.von).bind("DTBIS", lauf.bis).bind("ENR", v.enr);
+        q.bind("KVON", 100000 + 100 * v.enr).bind("KBIS", 100000 + 100 * v.enr + 99);
         bindeKonten(q, maske);
         return q.execFirst() ? Money::fromDecimal(q.asDecimal(QStringLiteral("BETRAG"))) : Money();
     };

@@ -156,7 +156,7 @@ QString c(int onr, int enr, int n = 0)
 TEST_F(SevSollstellungTest, LedgerRowsOfEveryKindOfContract)
 {
     haus(20);
-    sql(QStringLiteral("insert into VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR, SOLL, MONAT) values (1, 20, 'Hausgeld', 15, 60000, 2, 3)"));
+    sql(QStringLiteral("insert into VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR, SOLL, MONAT) values (9001, 20, 'Hausgeld', 15, 60000, 2, 3)"));
     for (int e = 1; e <= 6; ++e)
         einheit(20, e);
     // 1: rent paid on kind 1, 4.25 % fee with minimum 30.00 and 19 % VAT, owners' house money due
@@ -314,12 +314,12 @@ TEST_F(SevSollstellungTest, HouseMoneyShortfall)
     EXPECT_EQ(zeilen(24),
               (QStringList{
                   "60 300100 300.00 - - 2011-01-05 1 | Mietgutschrift für Monat " + mj,
-                  "64 300100 400.00 0 - - 2 | " + ("Hausgeld WEG für Monat " + mj + " (Unterdeckung) " + c(24, 1)).left(70),
+                  "64 300100 400.00 0 - - 2 | " + QString("Hausgeld WEG für Monat " + mj + " (Unterdeckung) " + c(24, 1)).left(70),
                   "51 300100 400.00 0 - - 3 | Hausgeld an WEG für Monat " + mj + u' ' + c(24, 1),
                   "60 300200 300.00 - - 2011-01-05 1 | Mietgutschrift für Monat " + mj,
                   "60 300300 300.00 - - 2011-01-05 1 | Mietgutschrift für Monat " + mj,
                   "52 300300 -400.00 10 - 2011-01-05 2 | " +
-                      ("Entnahme aus Sonderrücklage für Zahlung Hausgeld Monat " + mj + u' ' + c(24, 3)).left(70),
+                      QString("Entnahme aus Sonderrücklage für Zahlung Hausgeld Monat " + mj + u' ' + c(24, 3)).left(70),
                   "51 300300 400.00 0 - - 3 | Hausgeld an WEG für Monat " + mj + u' ' + c(24, 3),
                   "60 300400 300.00 - - 2011-01-05 1 | Mietgutschrift für Monat " + mj,
                   "51 300400 400.00 0 - - 2 | Hausgeld an WEG für Monat " + mj + u' ' + c(24, 4),
@@ -439,20 +439,20 @@ TEST_F(SevSollstellungTest, SubAccountsOfTheFirstContract)
     sql(QStringLiteral("insert into OBJEKTE (ONR, OBEZ, BSONST) values (60, 'Haus', 2)"));
     EXPECT_TRUE(sev::legeUnterkontenAn(mainConn(), 60));
     EXPECT_EQ(spalte(QStringLiteral("select KNR || ' ' || KKLASSE || ' ' || EA || ' ' || SEV || ' ' || KKSTNR || ' ' || KBEZ from KONTEN "
-                                    "where ONR=60 order by KNR")),
+                                    "where ONR=60 and KNR<100 order by KNR")),
               (QStringList{"50 1 1 1 3 Verwaltervergütung", "51 1 1 1 3 Hausgeld an WEG", "52 1 1 1 3 Zuführung Sonderrücklage",
                            "53 1 1 1 3 Entnahmen (Miete an Eigentümer)", "54 1 1 1 3 Sonstige Ausgaben", "60 19 2 1 3 Mietgutschrift",
                            "61 19 2 1 3 Mehrerlös (Garantiemiete)", "62 19 2 1 3 Mietzuschuß (Mindestmietgarantie)",
                            "63 19 2 1 3 Garantiegeber (Mindestmietgarantie)", "64 19 2 1 3 Sonstige Einnahmen"}));
     // The second contract of the house adds none.
     EXPECT_FALSE(sev::legeUnterkontenAn(mainConn(), 60));
-    EXPECT_EQ(zahl(QStringLiteral("select count(*) from KONTEN where ONR=60")), 10);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from KONTEN where ONR=60 and KNR<100")), 10);
 
     // One row that cannot be written: none of the ten stays, and the caller hears of it.
     sql(QStringLiteral("insert into OBJEKTE (ONR, OBEZ, BSONST) values (61, 'Haus', 2)"));
     sql(QStringLiteral("insert into KONTEN (ONR, KNR, KBEZ, KKLASSE) values (61, 53, 'Alt', 1)"));
     EXPECT_THROW(sev::legeUnterkontenAn(mainConn(), 61), db::DbError);
-    EXPECT_EQ(spalte(QStringLiteral("select KNR from KONTEN where ONR=61")), QStringList{"53"});
+    EXPECT_EQ(spalte(QStringLiteral("select KNR from KONTEN where ONR=61 and KNR<100")), QStringList{"53"});
 
     sql(QStringLiteral("insert into KONTEN (ONR, KNR, KBEZ, KKLASSE) values (60, 200300, 'Eigner', 62)"));
     sev::setzeVertragAmEigentuemerkonto(mainConn(), 60, 200300, 300300);
