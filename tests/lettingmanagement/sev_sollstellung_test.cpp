@@ -13,8 +13,6 @@
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
 
-#include <stdexcept>
-
 namespace kovaro::test {
 namespace {
 
@@ -421,9 +419,10 @@ TEST_F(SevSollstellungTest, FailureHalfWayLeavesNoRow)
     vertrag(41, 300100, QStringLiteral("MIETBERECHNUNG=2, MIETFESTBETRAG=100, VERWFESTBETRAG=10"));
     vertrag(41, 300200, QStringLiteral("MIETBERECHNUNG=2, MIETFESTBETRAG=100, VERWFESTBETRAG=10"));
     mainConn().commitRetaining();
+    // The database refuses a statement while the second contract is written.
     lauf->vorVertrag = [](int, int sevKnr) {
         if (sevKnr == 300200)
-            throw std::runtime_error("Verbindung unterbrochen");
+            db::Query(mainConn(), QStringLiteral("insert into SEVMIETEN (BNR) values (null)")).exec();
     };
 
     EXPECT_EQ(run(41, 2011, 3), -1);
