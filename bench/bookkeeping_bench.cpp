@@ -50,6 +50,12 @@ namespace {
 
 using kovaro::bench::expectSane;
 
+// Another benchmark program may include this file for the book alone (KOVARO_BOOK_ONLY), with a
+// work copy of its own.
+#ifndef KOVARO_BOOK_WORK
+#define KOVARO_BOOK_WORK "work"
+#endif
+
 // The smoke run keeps houses 20 and 30 (the measured ones) and the shared bank, with little else.
 const int kHaeuser = kovaro::bench::size(50, 30);
 const int kEinheiten = kovaro::bench::size(40, 2); // per house
@@ -224,7 +230,7 @@ struct Book
             QFile::rename(cached + QStringLiteral(".tmp"), cached);
             fprintf(stderr, "generated the book in %.1f s\n", double(t.elapsed()) / 1000);
         }
-        work = dir + u'/' + kBookPrefix + QStringLiteral("work.fdb");
+        work = dir + u'/' + kBookPrefix + QStringLiteral(KOVARO_BOOK_WORK ".fdb");
         QFile::remove(work);
         QFile::copy(cached, work);
         QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
@@ -248,6 +254,8 @@ Book& book()
     static Book b;
     return b;
 }
+
+#ifndef KOVARO_BOOK_ONLY
 
 /// Open items to pay, made once per run: one per iteration of the payment benchmarks.
 std::vector<std::pair<int, int>> g_items; // BNR, resident account (house 20)
@@ -813,8 +821,11 @@ void registerYearEnd()
         benchmark::RegisterBenchmark(name, f)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
+#endif // KOVARO_BOOK_ONLY
+
 } // namespace
 
+#ifndef KOVARO_BOOK_ONLY
 int main(int argc, char** argv)
 {
     // After the statically registered ones: the year-end changes the book they measure.
@@ -825,3 +836,4 @@ int main(int argc, char** argv)
         checkPayments();
     return kovaro::bench::finish();
 }
+#endif

@@ -190,7 +190,8 @@ void TU1_DM::setUpSevDatasets()
         {&SEVIBDataSet, "select * from severtrag order by ONR, SEVKNR"},
         {&SEVStandardIBDataSet, "select * from severtrag_std where ONR=0 and SEVKNR=0"},
         {&SEVSollGestIBDataSet, "select ONR, JAHR, SMONAT from sevsollgest"},
-        {&SEVMietenIBDataSet, "select * from sevmieten where ONR=:ONR and SEVKNR=:SEVKNR order by DATUM, BNR"},
+        // One ledger row by its number; BNR -1 opens it empty for appending.
+        {&SEVMietenIBDataSet, "select * from sevmieten where BNR=:BNR"},
         {&SEVKAuszugIBDataSet,
          "select * from sevmieten where ONR=:ONR and SEVKNR=:SEVKNR and DATUM between :DTVON and :DTBIS order by DATUM, BNR"},
         {&SEVUebIBDataSet, "select * from sevmieten order by SEVBANKNR, ONR, SEVKNR, DATUM"},
@@ -277,6 +278,10 @@ void TU1_DM::setUpSevDatasets()
             return QString();
         return QStringLiteral("Monat: ") + QStringLiteral("%1").arg(jm % 100, 2, 10, QChar(u'0')) + u'.' +
                QString::number(jm / 100);
+    });
+
+    SEVIBDataSet.setDisplayHandler(QStringLiteral("UEBERSCHUSS"), [](const ReportDataset&, const db::DbValue& v) -> QString {
+        return db::isNull(v) ? QString() : FormatFloat(QStringLiteral("#,##0.00"), db::toDecimal(v));
     });
 
     const auto neuErstellt = [](const ReportDataset&, const db::DbValue& v) -> QString {

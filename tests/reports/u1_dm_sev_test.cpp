@@ -139,6 +139,7 @@ TEST_F(U1SevTest, ContractDisplayAndFilter)
     EXPECT_EQ(shown(ds, QStringLiteral("DATUMVON")), QStringLiteral("15.03.2024"));
     EXPECT_EQ(shown(ds, QStringLiteral("DATUMBIS")), QString()); // open end
     EXPECT_EQ(shown(ds, QStringLiteral("LETZTJAHRMON")), QStringLiteral("Monat: 05.2024"));
+    EXPECT_EQ(shown(ds, QStringLiteral("UEBERSCHUSS")), QStringLiteral("250,00"));
     ASSERT_TRUE(ds.locate(QStringLiteral("SEVKNR"), db::DbValue(int64_t(300302))));
     EXPECT_EQ(shown(ds, QStringLiteral("DATUMVON")), QString()); // open start
     EXPECT_EQ(shown(ds, QStringLiteral("DATUMBIS")), QStringLiteral("30.06.2024"));
