@@ -46,7 +46,7 @@ std::optional<Konto> Lesen(db::Connection& conn, int knr)
 
 QString DuplikatMeldung(const Konto& vorhanden)
 {
-    return QStringLiteral("Ein anderes Konto mit der eingegebene Kontonummer ist bereits vorhanden.\n\n%1 %2 (%3)\n\n"
+    return QStringLiteral("Ein anderes Konto mit der eingegebenen Kontonummer ist bereits vorhanden.\n\n%1 %2 (%3)\n\n"
                           "Bitte Kontonummer ändern.")
         .arg(vorhanden.knr)
         .arg(vorhanden.konto, vorhanden.art);

@@ -153,7 +153,7 @@ QString AendernSperre(int klasse)
     else if (klasse == 22)
         grund = QStringLiteral("Rücklagekonten (Festgelder/Sparbuch) werden im Register Verwaltung - Konten -Rücklagekonten bearbeitet");
     else if (klasse == 30)
-        grund = QStringLiteral("Saldovortrag und Verrechnungskonten wurde automatisch angelegt");
+        grund = QStringLiteral("Saldovortrag und Verrechnungskonten wurden automatisch angelegt");
     else if (klasse == 60 || klasse == 62)
         grund = QStringLiteral("Bewohner/Eigentümer Konten werden aut. bei der Neuanlage einer Wohnung angelegt");
     else if (klasse == 71)

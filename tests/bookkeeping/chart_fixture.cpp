@@ -1,5 +1,6 @@
 #include "chart_fixture.h"
 
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 
 namespace kovaro::test {

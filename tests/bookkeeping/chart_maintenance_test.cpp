@@ -13,6 +13,7 @@
 #include "foundation/ui/data_grid.h"
 #include "support/modal_driver.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -125,14 +126,16 @@ TEST_F(ChartMaintenanceTest, NewAccountsByTreeNode)
 
     // An income account of the rental house through the editor.
     picker->WaehleKnoten(QStringLiteral("Einnahmen"));
-    ModalDriver driver;
-    driver.then<TKtoEdForm>([](TKtoEdForm& ed) {
-        ed.KnrEdit->setText(QStringLiteral("8200"));
-        ed.BezEdit->setText(QStringLiteral("Stellplätze"));
-        ed.SpeichernClick();
-    });
-    picker->NeuBtn->click();
-    EXPECT_EQ(driver.pending(), 0);
+    {
+        ModalDriver driver;
+        driver.then<TKtoEdForm>([](TKtoEdForm& ed) {
+            ed.KnrEdit->setText(QStringLiteral("8200"));
+            ed.BezEdit->setText(QStringLiteral("Stellplätze"));
+            ed.SpeichernClick();
+        });
+        picker->NeuBtn->click();
+        EXPECT_EQ(driver.pending(), 0);
+    }
     EXPECT_EQ(text(QStringLiteral("SELECT KKLASSE || ' ' || KBEW || ' ' || EA || ' ' || KKSTNR FROM KONTEN WHERE ONR = 1 AND KNR = 8200")),
               QStringLiteral("19 J 2 3"));
     EXPECT_EQ(picker->grid()->currentValue(QStringLiteral("KNR")).toLongLong(), 8200);

@@ -6,6 +6,7 @@
 #include "bookkeeping/ui/datev_be_dlg.h"
 #include "bookkeeping/ui/dkto_ed_dlg.h"
 #include "bookkeeping/ui/dkto_lis_dlg.h"
+#include "foundation/db/query.h"
 #include "foundation/ui/data_grid.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
@@ -68,7 +69,7 @@ TEST_F(DatevChartTest, ListOfAClassAndItsNewAccounts)
     messages->clear();
     dlg.NeuClick();
     EXPECT_EQ(ergebnis, QDialog::Rejected);
-    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Ein anderes Konto mit der eingegebene Kontonummer ist bereits vorhanden.\n\n"
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Ein anderes Konto mit der eingegebenen Kontonummer ist bereits vorhanden.\n\n"
                                                             "4200 Hausmeister (Kostenkonto)\n\nBitte Kontonummer ändern.")});
     // A missing name.
     dlg.EditorZeigen = [](TDKtoEdDlg& ed) {
@@ -140,12 +141,14 @@ TEST_F(DatevChartTest, AssignmentToAllResidentAccountsAndItsReset)
     EXPECT_FALSE(dlg.AlleCheck->isHidden());
 
     // Five digits cannot be typed; 10000 comes from the list.
-    ModalDriver driver;
-    driver.then<TDKtoLisDlg>([](TDKtoLisDlg& liste) {
-        EXPECT_EQ(liste.windowTitle(), QStringLiteral("DATEV-Kontenrahmen (Debitoren)"));
-        liste.AuswahlClick();
-    });
-    EXPECT_TRUE(dlg.ListeClick());
+    {
+        ModalDriver driver;
+        driver.then<TDKtoLisDlg>([](TDKtoLisDlg& liste) {
+            EXPECT_EQ(liste.windowTitle(), QStringLiteral("DATEV-Kontenrahmen (Debitoren)"));
+            liste.AuswahlClick();
+        });
+        EXPECT_TRUE(dlg.ListeClick());
+    }
     EXPECT_EQ(dlg.DatevEdit->text(), QStringLiteral("10000"));
     dlg.AlleCheck->setChecked(true);
     messages->answer(mrYes);

@@ -5,12 +5,14 @@
 
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/kto_ed_form.h"
+#include "foundation/db/query.h"
 #include "foundation/tvars.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -78,6 +80,7 @@ TEST_F(KtoEdFormTest, NumbersOfANewAccount)
     // Template 7 holds 1200; house 1 holds 1200 and 4000; 98000 is global.
     exec(QStringLiteral("INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (7, 'Muster', 1)"));
     exec(QStringLiteral("INSERT INTO STAMMKTO (ONR, KNR, KBEZ, KKLASSE) VALUES (7, 1200, 'Bank', 20)"));
+    mainConn().commit();
     const Fall faelle[] = {
         {"reserved", "60040", false, "Die Kontonummern: \n60000\n60010\n"},
         {"between reserved", "60045", false, ""},
@@ -95,8 +98,9 @@ TEST_F(KtoEdFormTest, NumbersOfANewAccount)
         ed->SchlCombo[1]->activated(1);
         const bool ok = speichern(*ed);
         EXPECT_EQ(ok, QByteArray(f.meldung).isEmpty()) << messages->texts().join(u'|').toStdString();
-        if (!ok)
+        if (!ok) {
             EXPECT_TRUE(messages->saw(QString::fromUtf8(f.meldung))) << messages->texts().join(u'|').toStdString();
+        }
         mainConn().rollbackRetaining();
     }
     // The reserved numbers are listed in full: the 20 positions and the two global accounts.

@@ -64,6 +64,7 @@ TDKtoEdDlg::TDKtoEdDlg(QWidget* parent) : QDialog(parent)
 
 void TDKtoEdDlg::NeuVorbereiten(const QString& art, bool finanz)
 {
+    setResult(0);
     m_neu = true;
     m_finanz = finanz;
     m_knr = 0;
@@ -77,6 +78,7 @@ void TDKtoEdDlg::NeuVorbereiten(const QString& art, bool finanz)
 
 void TDKtoEdDlg::BearbeitenVorbereiten(int knr, const QString& konto, const QString& art, bool finanz, bool stexp)
 {
+    setResult(0);
     m_neu = false;
     m_finanz = finanz;
     m_knr = knr;

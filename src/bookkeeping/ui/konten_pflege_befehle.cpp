@@ -7,6 +7,7 @@
 #include "bookkeeping/ui/kto_ed_form.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"

@@ -355,6 +355,7 @@ bool TKtoEdForm::EditKonto()
 
 void TKtoEdForm::Vorbereiten(bool neu)
 {
+    setResult(0);
     m_bereit = false;
     m_neu = neu;
     if (neu) {

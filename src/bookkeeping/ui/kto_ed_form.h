@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -120,7 +121,7 @@ private:
     QWidget* baueUmlagePanel(QWidget* parent);
     QWidget* baueBestandPanel(QWidget* parent);
     QWidget* baueTexteSeite();
-    void baueSchluesselZeile(class QGridLayout* raster, int zeile, int nr, QWidget* parent);
+    void baueSchluesselZeile(QGridLayout* raster, int zeile, int nr, QWidget* parent);
 
     void zeigeFelder();
     void fuelleKostCombo();

@@ -3,7 +3,6 @@
 #include "bookkeeping/ui/konten_pflege_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "masterdata/ui/mkr_list_dlg.h"
-#include "mainwindow/ui/main_form.h"
 
 namespace kovaro {
 
