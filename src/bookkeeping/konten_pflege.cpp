@@ -188,21 +188,21 @@ void KontoSchreiben(db::Connection& conn, bool vorlage, const DatensatzKopie& ze
         zeile.Post(conn, tabelle(vorlage));
         return;
     }
-    // Only the stored columns: the list's calculated fields (INFO, SALDO, ART) and the number text,
-    // which the trigger keeps, are not written.
-    Query spalten(conn, QStringLiteral("select trim(RDB$FIELD_NAME) as F from RDB$RELATION_FIELDS where RDB$RELATION_NAME=:T"));
-    spalten.bind("T", tabelle(vorlage));
-    QStringList gespeichert;
-    for (spalten.exec(); spalten.next();)
-        gespeichert << spalten.asString(QStringLiteral("F")).trimmed();
-    spalten.close();
+    // Only what the editor changes: the balances in the row were read with the list, and postings
+    // written since then keep theirs.
+    static const QStringList editiert = {
+        QStringLiteral("KNR"),         QStringLiteral("KBEZ"),        QStringLiteral("KKLASSE"),     QStringLiteral("KBEW"),
+        QStringLiteral("EA"),          QStringLiteral("KKSTNR"),      QStringLiteral("KUSCHLNR1"),   QStringLiteral("KUSCHLNR2"),
+        QStringLiteral("KUSCHLPROZ1"), QStringLiteral("KUSCHLPROZ2"), QStringLiteral("KVERTEILUNG"), QStringLiteral("IFREI1"),
+        QStringLiteral("USTVOR"),      QStringLiteral("BFREI1"),      QStringLiteral("IHEIZK"),      QStringLiteral("IHEIZEXT"),
+        QStringLiteral("DATEVKNR"),    QStringLiteral("BKART"),       QStringLiteral("BKBEMERKUNG"), QStringLiteral("BUTEXT1"),
+        QStringLiteral("BUTEXT2"),     QStringLiteral("BUTEXT3"),     QStringLiteral("BUTEXT4"),     QStringLiteral("BUTEXT5")};
     QStringList setzen;
     QList<int> index;
     for (qsizetype i = 0; i < zeile.fields().size(); ++i) {
-        const QString f = zeile.fields()[i];
-        if (!gespeichert.contains(f) || f == u"KNRSTR")
+        if (!editiert.contains(zeile.fields()[i]))
             continue;
-        setzen << db::quoteIdentifier(f) + QStringLiteral("=:P%1").arg(i);
+        setzen << db::quoteIdentifier(zeile.fields()[i]) + QStringLiteral("=:P%1").arg(i);
         index << int(i);
     }
     Query q(conn, QStringLiteral("update %1 set %2 where ONR=:ALTONR and KNR=:ALTKNR").arg(tabelle(vorlage), setzen.join(u',')));

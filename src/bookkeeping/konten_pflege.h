@@ -41,8 +41,8 @@ namespace KontenPflege {
 /// The refusal of "&Löschen" by class; empty when the class may be deleted here.
 [[nodiscard]] QString LoeschenSperre(int klasse);
 
-/// Writes an account of the editor: inserted when `alterSchluessel` is empty, else the row of that
-/// (ONR, KNR) updated. Every field of `zeile` is bound; the column names come from the table itself.
+/// Writes an account of the editor: inserted with every field of `zeile` when `alterSchluessel` is
+/// empty, else the editor's columns of the row of that (ONR, KNR) updated. No commit.
 void KontoSchreiben(db::Connection& conn, bool vorlage, const DatensatzKopie& zeile,
                     std::optional<std::pair<int, int>> alterSchluessel);
 /// Deletes the account (KONTEN or, for a template, STAMMKTO). No commit.

@@ -11,6 +11,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
 
 #include <QCheckBox>
@@ -145,10 +146,16 @@ TEST_F(ChartMaintenanceTest, NewAccountsByTreeNode)
     oeffnen(1, false, 2);
     picker->WaehleKnoten(QStringLiteral("Betriebsausgaben"));
     ModalDriver seite;
-    seite.then<TKtoEinAusDlg>([](TKtoEinAusDlg& dlg) { dlg.reject(); });
+    seite.then<TKtoEinAusDlg>([](TKtoEinAusDlg& dlg) {
+        EXPECT_TRUE(dlg.Bewohner());
+        EXPECT_TRUE(cutTexts(&dlg).isEmpty()) << cutTexts(&dlg).join(u'\n').toStdString();
+        dlg.grab().save(screenshotDir() + QStringLiteral("/kto_ein_aus_dlg.png"));
+        dlg.reject();
+    });
     picker->NeuBtn->click();
     EXPECT_EQ(seite.pending(), 0);
     EXPECT_TRUE(seite.unexpected().isEmpty());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = 1 AND KKLASSE = 1")), 2);
 }
 
 TEST_F(ChartMaintenanceTest, ChangingAResidentAccountOffersTheDatevAssignment)

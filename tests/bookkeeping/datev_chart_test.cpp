@@ -9,6 +9,7 @@
 #include "foundation/db/query.h"
 #include "foundation/ui/data_grid.h"
 #include "support/modal_driver.h"
+#include "support/layout_check.h"
 #include "support/pdf_text.h"
 
 #include <QCheckBox>
@@ -190,6 +191,24 @@ TEST_F(DatevChartTest, AssignmentToAllResidentAccountsAndItsReset)
     falsch.DatevFeldVerlassen();
     EXPECT_TRUE(messages->saw(QStringLiteral("DATEV-Kontonummer ist im DATEV-Kontenrahmen nicht enthalten.")));
     EXPECT_EQ(falsch.DatevEdit->text(), QString());
+}
+
+TEST_F(DatevChartTest, WindowsShowTheirTextsUncut)
+{
+    TDKtoLisDlg liste;
+    liste.Klasse = 1;
+    liste.LoadDatevListe();
+    EXPECT_TRUE(textsFit(&liste, QStringLiteral("dkto_lis_dlg")));
+    liste.editor().BearbeitenVorbereiten(4200, QStringLiteral("Hausmeister"), QStringLiteral("Kostenkonto"), false, true);
+    EXPECT_TRUE(textsFit(&liste.editor(), QStringLiteral("dkto_ed_dlg")));
+    TDatevBEDlg zuordnen;
+    zuordnen.KontoText = QStringLiteral("B.001.00 Mustermann");
+    zuordnen.Haus = 1;
+    zuordnen.Knr = 100100;
+    zuordnen.Klasse = 60;
+    zuordnen.Bewohner = true;
+    zuordnen.Vorbereiten();
+    EXPECT_TRUE(textsFit(&zuordnen, QStringLiteral("datev_be_dlg")));
 }
 
 TEST_F(DatevChartTest, ShippedLayoutPrintsTheChart)

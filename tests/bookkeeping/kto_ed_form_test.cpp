@@ -7,14 +7,13 @@
 #include "bookkeeping/ui/kto_ed_form.h"
 #include "foundation/db/query.h"
 #include "foundation/tvars.h"
+#include "support/layout_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
-#include <QDir>
 #include <QTest>
 
 namespace kovaro::test {
@@ -279,17 +278,13 @@ TEST_F(KtoEdFormTest, DatevNumberOutsideTheChartIsRefusedFirst)
     EXPECT_EQ(konto(1, 4300, "DATEVKNR"), QStringLiteral("4200"));
 }
 
-TEST_F(KtoEdFormTest, MixedHouseExpenseAccountRendersReadably)
+TEST_F(KtoEdFormTest, WindowsShowTheirTextsUncut)
 {
     exec(QStringLiteral("UPDATE OBJEKTE SET BSONST = 2 WHERE ONR = 1"));
     auto ed = bearbeiten(1, 4000, 2);
-    ed->show();
-    QApplication::processEvents();
-    const QString datei = QDir::temp().filePath(QStringLiteral("kto_ed_form_gemischt.png"));
-    ASSERT_TRUE(ed->grab().save(datei));
-    EXPECT_LE(ed->width(), 1024);
-    EXPECT_LE(ed->height(), 768);
-    ed->reject();
+    EXPECT_TRUE(textsFit(ed.get(), QStringLiteral("kto_ed_form_gemischt")));
+    auto bilanz = bearbeiten(1, 840, 0);
+    EXPECT_TRUE(textsFit(bilanz.get(), QStringLiteral("kto_ed_form_passiv")));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -171,9 +172,9 @@ void TKtoEdForm::baueSchluesselZeile(QGridLayout* raster, int zeile, int nr, QWi
     raster->addWidget(SchlCombo[size_t(nr)], zeile, 1, 1, 3);
     SchlBtn[size_t(nr)] = makeDialogButton(parent, QStringLiteral("Umlageschlüssel bearbeiten"), QKeySequence());
     raster->addWidget(SchlBtn[size_t(nr)], zeile, 4);
-    RueckgaengigBtn[size_t(nr)] = makeDialogButton(parent, QStringLiteral("x"), QKeySequence());
+    RueckgaengigBtn[size_t(nr)] = new QToolButton(parent);
+    RueckgaengigBtn[size_t(nr)]->setText(QStringLiteral("x"));
     RueckgaengigBtn[size_t(nr)]->setToolTip(QStringLiteral("Auswahl rückgängig"));
-    RueckgaengigBtn[size_t(nr)]->setFixedWidth(fontMetrics().averageCharWidth() * 5);
     raster->addWidget(RueckgaengigBtn[size_t(nr)], zeile, 5);
     raster->addWidget(new QLabel(QStringLiteral("Verteilung:"), parent), zeile + 1, 0);
     ProzEdit[size_t(nr)] = new QLineEdit(parent);
@@ -181,10 +182,10 @@ void TKtoEdForm::baueSchluesselZeile(QGridLayout* raster, int zeile, int nr, QWi
     ProzEdit[size_t(nr)]->setFixedWidth(fontMetrics().averageCharWidth() * 8);
     ProzEdit[size_t(nr)]->setValidator(new QIntValidator(-999, 999, ProzEdit[size_t(nr)]));
     raster->addWidget(ProzEdit[size_t(nr)], zeile + 1, 1);
-    ProzAuf[size_t(nr)] = makeDialogButton(parent, QStringLiteral("▲"), QKeySequence());
-    ProzAb[size_t(nr)] = makeDialogButton(parent, QStringLiteral("▼"), QKeySequence());
-    for (QPushButton* b : {ProzAuf[size_t(nr)], ProzAb[size_t(nr)]})
-        b->setFixedWidth(fontMetrics().averageCharWidth() * 5);
+    ProzAuf[size_t(nr)] = new QToolButton(parent);
+    ProzAuf[size_t(nr)]->setArrowType(Qt::UpArrow);
+    ProzAb[size_t(nr)] = new QToolButton(parent);
+    ProzAb[size_t(nr)]->setArrowType(Qt::DownArrow);
     auto* pfeile = new QHBoxLayout;
     pfeile->addWidget(ProzAuf[size_t(nr)]);
     pfeile->addWidget(ProzAb[size_t(nr)]);
@@ -193,13 +194,13 @@ void TKtoEdForm::baueSchluesselZeile(QGridLayout* raster, int zeile, int nr, QWi
     raster->addLayout(pfeile, zeile + 1, 2, 1, 4);
     connect(SchlCombo[size_t(nr)], &QComboBox::activated, this, [this, nr] { schluesselGewaehlt(nr); });
     connect(SchlBtn[size_t(nr)], &QPushButton::clicked, this, [this, nr] { SchluesselBearbeiten(nr); });
-    connect(RueckgaengigBtn[size_t(nr)], &QPushButton::clicked, this, [this, nr] { AuswahlRueckgaengig(nr); });
+    connect(RueckgaengigBtn[size_t(nr)], &QToolButton::clicked, this, [this, nr] { AuswahlRueckgaengig(nr); });
     connect(ProzEdit[size_t(nr)], &QLineEdit::editingFinished, this, [this, nr] {
         if (m_bereit)
             ProzentVerlassen(nr);
     });
-    connect(ProzAuf[size_t(nr)], &QPushButton::clicked, this, [this, nr] { ProzentPfeil(nr, 10); });
-    connect(ProzAb[size_t(nr)], &QPushButton::clicked, this, [this, nr] { ProzentPfeil(nr, -10); });
+    connect(ProzAuf[size_t(nr)], &QToolButton::clicked, this, [this, nr] { ProzentPfeil(nr, 10); });
+    connect(ProzAb[size_t(nr)], &QToolButton::clicked, this, [this, nr] { ProzentPfeil(nr, -10); });
 }
 
 QWidget* TKtoEdForm::baueUmlagePanel(QWidget* parent)

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 
 namespace kovaro {
@@ -88,10 +89,10 @@ public:
     QComboBox* KostCombo = nullptr;
     std::array<QComboBox*, 3> SchlCombo{};      ///< 1, 2
     std::array<QPushButton*, 3> SchlBtn{};      ///< "Umlageschlüssel bearbeiten"
-    std::array<QPushButton*, 3> RueckgaengigBtn{}; ///< "Auswahl rückgängig"
+    std::array<QToolButton*, 3> RueckgaengigBtn{}; ///< "Auswahl rückgängig"
     std::array<QLineEdit*, 3> ProzEdit{};
-    std::array<QPushButton*, 3> ProzAuf{};
-    std::array<QPushButton*, 3> ProzAb{};
+    std::array<QToolButton*, 3> ProzAuf{};
+    std::array<QToolButton*, 3> ProzAb{};
     QCheckBox* UmlageMieterCheck = nullptr;
     QLabel* HeizLabel = nullptr;
     QComboBox* HeizCombo = nullptr;
