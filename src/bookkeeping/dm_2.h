@@ -121,6 +121,7 @@ public:
     QueryDataset NachweisIBDataSet;
     QueryDataset TerminIBDataSet;
     QueryDataset KontakteIBDataSet;
+    QueryDataset DatevIBDataSet; ///< the DATEV chart, opened by its list with the class's condition
     QueryDataset LiefONRKNRIBQuery;
     QueryDataset TempIBQuery;
     QueryDataset Temp2IBQuery;

@@ -104,6 +104,7 @@ TDM_2::TDM_2(TMain_DM& mainDM)
       NachweisIBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from NACHWEIS")),
       TerminIBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from TERMINE")),
       KontakteIBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from LIEFERAN")),
+      DatevIBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from datevs04 order by KNR")),
       LiefONRKNRIBQuery(mainDM.IBDatabase1, QStringLiteral("select * from LIEFONRKNR where ONR=:IONR")),
       TempIBQuery(mainDM.IBDatabase1),
       Temp2IBQuery(mainDM.IBDatabase1),
@@ -155,6 +156,14 @@ void TDM_2::setUpDatasets()
             return SchluesselZaehlerText(db::toString(v), feldInt(ds, "ZSUMME", 0));
         });
     }
+    // Layouts print the financial flag as "J" or nothing; the list's column reads "Ja" or "Nein".
+    DatevIBDataSet.setDisplayHandler(QStringLiteral("FINANZ"),
+                                     [](const ReportDataset&, const DbValue& v) { return DatevFinanzText(db::toString(v)); });
+    DatevIBDataSet.addCalculatedField(QStringLiteral("FINANZTEXT"), reports::FieldType::Text);
+    DatevIBDataSet.onCalcFields = [](QueryDataset& ds) {
+        const bool finanz = DatevFinanzText(db::toString(ds.fieldValue(QStringLiteral("FINANZ")))) == u"J";
+        ds.setValue(QStringLiteral("FINANZTEXT"), finanz ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+    };
     BuchIBDataSet.setDisplayHandler(QStringLiteral("MWST"), [](const ReportDataset&, const DbValue& v) { return MwstText(v); });
     AuftrIBDataSet.setDisplayHandler(QStringLiteral("DRUCKEN"),
                                      [](const ReportDataset&, const DbValue& v) { return AuftragDruckenText(db::toString(v)); });
@@ -191,7 +200,7 @@ void TDM_2::setUpDatasets()
         {"AuftrIBDataSet", &AuftrIBDataSet},       {"HDBuchIBDataSet", &HDBuchIBDataSet},
         {"NWIBDataSet", &NWIBDataSet},             {"NachweisIBDataSet", &NachweisIBDataSet},
         {"TerminIBDataSet", &TerminIBDataSet},     {"KontakteIBDataSet", &KontakteIBDataSet},
-        {"LiefONRKNRIBQuery", &LiefONRKNRIBQuery},
+        {"LiefONRKNRIBQuery", &LiefONRKNRIBQuery}, {"DatevIBDataSet", &DatevIBDataSet},
     };
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
     for (const auto& [name, ds] : datasets) {

@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
+#include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
@@ -77,6 +78,7 @@ void ConnectMainWindow(TMain& main)
     ConnectMasterData(main);
     ConnectSollstellungen(main);
     ConnectJahresabschluss(main);
+    ConnectKontenrahmen(main);
     ConnectUnits(main);
     ConnectBuchen(main);
 }
