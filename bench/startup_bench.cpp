@@ -69,8 +69,9 @@ void generate(const Installed& in)
     c.attach(db::ConnectParams(Installation::mainDatabasePath(prog)));
     auto exec = [&](const QString& sql) { db::Query(c, sql).exec(); };
     exec(QStringLiteral("UPDATE STATUS SET \"FIRST\" = 'Z', TOUR = 'J', ISTBUCHHALTUNG = 0"));
-    exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME, LOGINNAME, IAKTOBJ, IAKTEINH) "
-                        "VALUES (1, 'Verwalter', 'VW', %1, 1)").arg(kHaeuser / 2));
+    // A new installation ships manager 1; the benchmark makes it its own.
+    exec(QStringLiteral("UPDATE OR INSERT INTO VERWALTER (NR, VERWNAME, LOGINNAME, IAKTOBJ, IAKTEINH) "
+                        "VALUES (1, 'Verwalter', 'VW', %1, 1) MATCHING (NR)").arg(kHaeuser / 2));
     for (int h = 1; h <= kHaeuser; ++h) {
         exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, VERWNR) VALUES (%1, 'Haus %1', 1)").arg(h));
         for (int u = 1; u <= kEinheiten; ++u)
