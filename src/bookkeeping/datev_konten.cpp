@@ -67,6 +67,13 @@ void Loeschen(db::Connection& conn, int knr)
     q.bind("KNR", knr).exec();
 }
 
+int KontoNummer(db::Connection& conn, int onr, int knr)
+{
+    db::Query q(conn, QStringLiteral("select DATEVKNR from KONTEN where ONR=:ONR and KNR=:KNR"));
+    q.bind("ONR", onr).bind("KNR", knr);
+    return q.execFirst() ? int(q.asInt(QStringLiteral("DATEVKNR"), -1)) : -1;
+}
+
 void KontoZuordnen(db::Connection& conn, int onr, int knr, std::optional<int> datevKnr)
 {
     Query q(conn, QStringLiteral("update KONTEN set DATEVKNR=:DATEV where ONR=:ONR and KNR=:KNR"));

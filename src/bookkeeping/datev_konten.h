@@ -46,6 +46,8 @@ void Schreiben(db::Connection& conn, bool neu, int knr, const QString& konto, co
 /// Deletes the DATEV account. No commit.
 void Loeschen(db::Connection& conn, int knr);
 
+/// The DATEV number of one ledger account; -1 when it has none or the account does not exist.
+[[nodiscard]] int KontoNummer(db::Connection& conn, int onr, int knr);
 /// Sets the DATEV number of one ledger account (none: NULL). No commit.
 void KontoZuordnen(db::Connection& conn, int onr, int knr, std::optional<int> datevKnr);
 /// Sets the DATEV number of every account of the house of class 60 (`bewohner`) or 62; none: NULL.

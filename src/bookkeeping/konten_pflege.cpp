@@ -217,6 +217,13 @@ void KontoLoeschen(db::Connection& conn, bool vorlage, int onr, int knr)
     q.bind("ONR", onr).bind("KNR", knr).exec();
 }
 
+bool HeizkostenExtern(db::Connection& conn, int onr)
+{
+    db::Query q(conn, QStringLiteral("Select HEIZEXTERN from OBJEKTE where ONR = :ONR"));
+    q.bind("ONR", onr);
+    return q.execFirst() && q.asString(QStringLiteral("HEIZEXTERN")).trimmed() == u"J";
+}
+
 int HeizExtWert(int eintrag)
 {
     static const int werte[] = {-1, 10, 20, 50, 30, 40};

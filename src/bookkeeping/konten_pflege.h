@@ -50,6 +50,8 @@ void KontoLoeschen(db::Connection& conn, bool vorlage, int onr, int knr);
 
 /// The heating-item values of the external billing list by entry (0..5).
 [[nodiscard]] int HeizExtWert(int eintrag);
+/// True when house `onr` bills its heating costs externally (OBJEKTE.HEIZEXTERN 'J').
+[[nodiscard]] bool HeizkostenExtern(db::Connection& conn, int onr);
 /// The entry of the external billing list for a stored IHEIZEXT (0 for none or unknown).
 [[nodiscard]] int HeizExtEintrag(int iheizext);
 

@@ -1,6 +1,7 @@
 #include "bookkeeping/zahlungsuebersicht.h"
 
 #include "foundation/db/query.h"
+#include "foundation/db/value_dates.h"
 #include "foundation/format_mask.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
@@ -19,11 +20,7 @@ QDate rowDate(const reports::QueryDataset& rows)
 {
     const db::DbValue s = rows.fieldValue(QStringLiteral("DATUMS"));
     const db::DbValue& d = db::isNull(s) ? rows.fieldValue(QStringLiteral("DATUMH")) : s;
-    if (const auto* date = std::get_if<QDate>(&d))
-        return *date;
-    if (const auto* dt = std::get_if<QDateTime>(&d))
-        return dt->date();
-    return {};
+    return db::toDate(d);
 }
 
 /// An amount column of the overview; null counts as nothing.

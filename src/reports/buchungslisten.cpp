@@ -1,6 +1,7 @@
 #include "reports/buchungslisten.h"
 
 #include "foundation/db/query.h"
+#include "foundation/db/value_dates.h"
 #include "foundation/format_mask.h"
 #include "foundation/tvars.h"
 #include "reports/konto_saldo.h"
@@ -45,11 +46,7 @@ int64_t satzHundertstel(const db::DbValue& value)
 
 QDate datum(const db::DbValue& value)
 {
-    if (const auto* d = std::get_if<QDate>(&value))
-        return *d;
-    if (const auto* dt = std::get_if<QDateTime>(&value))
-        return dt->date();
-    return {};
+    return db::toDate(value);
 }
 
 QDate periodeVon(const ListenAuswahl& a)

@@ -2,6 +2,7 @@
 
 #include "foundation/date_routines.h"
 #include "foundation/db/query.h"
+#include "foundation/db/value_dates.h"
 #include "foundation/format_mask.h"
 #include "foundation/tvars.h"
 #include "reports/u1_dm.h"
@@ -48,11 +49,7 @@ QString jn(bool b)
 
 QDate datumVon(const db::DbValue& value)
 {
-    if (const auto* d = std::get_if<QDate>(&value))
-        return *d;
-    if (const auto* dt = std::get_if<QDateTime>(&value))
-        return dt->date();
-    return {};
+    return db::toDate(value);
 }
 
 QDate periodeVon(const ListenAuswahl& a)

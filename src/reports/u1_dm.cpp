@@ -1,4 +1,5 @@
 #include "reports/u1_dm.h"
+#include "foundation/db/value_dates.h"
 #include "reports/personenlisten.h"
 
 #include "foundation/datasets/dataset_registry.h"
@@ -115,11 +116,7 @@ bool overlaps(const QDate& start, const QDate& end, const QDate& periodStart, co
 
 QDate dateOf(const db::DbValue& v)
 {
-    if (const auto* d = std::get_if<QDate>(&v))
-        return *d;
-    if (const auto* dt = std::get_if<QDateTime>(&v))
-        return dt->date();
-    return {};
+    return db::toDate(v);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The datasets of the letting management for owners and of the household-services lists, with their
 // display rules, record filters and calculations, and the letting-contract services the bookkeeping
 // and the payments ask.
+#include "foundation/db/value_dates.h"
 #include "reports/u1_dm_sev.h"
 
 #include "foundation/datasets/dataset_registry.h"
@@ -36,11 +37,7 @@ int columnInt(const ReportDataset& ds, const QString& field)
 
 QDate dateOf(const db::DbValue& v)
 {
-    if (const auto* d = std::get_if<QDate>(&v))
-        return *d;
-    if (const auto* dt = std::get_if<QDateTime>(&v))
-        return dt->date();
-    return {};
+    return db::toDate(v);
 }
 
 /// 1.1.1753 and 31.12.5000 stand for a contract without start or end.

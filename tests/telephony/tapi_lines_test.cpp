@@ -149,7 +149,7 @@ TEST(TapiCallParams, TextsArePackedFromOffset177WithTheirZero)
     EXPECT_EQ(word(block, 60), 0u);
     EXPECT_EQ(word(block, 72), 7u);
     EXPECT_EQ(word(block, 76), 180u);    // the next text starts behind the first
-    EXPECT_EQ(word(block, 124), 0u);     // flow specifications stay empty
+    EXPECT_EQ(word(block, 124), 0u);     // the flow descriptions stay empty
 
     TCallParams big;
     big.Comment = QString(600, QLatin1Char('x'));

@@ -71,9 +71,7 @@ TDatevBEDlg::TDatevBEDlg(QWidget* parent) : QDialog(parent)
 void TDatevBEDlg::Vorbereiten()
 {
     KontoLabel->setText(KontoText);
-    db::Query q(MainConnection(), QStringLiteral("select DATEVKNR from KONTEN where ONR=:ONR and KNR=:KNR"));
-    q.bind("ONR", Haus).bind("KNR", Knr);
-    m_vorher = q.execFirst() ? int(q.asInt(QStringLiteral("DATEVKNR"), -1)) : -1;
+    m_vorher = DatevKonten::KontoNummer(MainConnection(), Haus, Knr);
     DatevEdit->setText(m_vorher < 0 ? QString() : QString::number(m_vorher));
     AlleCheck->setText(Bewohner ? QStringLiteral(" Das ausgewählte DATEV-Konto allen Bewohnern zuordnen")
                                 : QStringLiteral(" Das ausgewählte DATEV-Konto allen Eigentümern zuordnen"));

@@ -527,11 +527,8 @@ bool TKtoEdForm::heizungAngeboten() const
 void TKtoEdForm::UpdateHeizkostenControls()
 {
     m_heizExtern = false;
-    if (!VorlagenModus) {
-        db::Query q(MainConnection(), QStringLiteral("Select HEIZEXTERN from OBJEKTE where ONR = :ONR"));
-        q.bind("ONR", Haus);
-        m_heizExtern = q.execFirst() && q.asString(QStringLiteral("HEIZEXTERN")).trimmed() == u"J";
-    }
+    if (!VorlagenModus)
+        m_heizExtern = KontenPflege::HeizkostenExtern(MainConnection(), Haus);
     const bool oesterreich = Vars && Vars->Land == 2;
     const bool angeboten = heizungAngeboten();
     HeizLabel->setVisible(angeboten);

@@ -1,6 +1,7 @@
 #include "foundation/db/query.h"
 
 #include "foundation/db/fb_internal.h"
+#include "foundation/db/value_dates.h"
 
 #include <ibase.h>
 
@@ -712,12 +713,7 @@ QString Query::asString(const QString& column) const
 
 QDate Query::asDate(const QString& column) const
 {
-    const DbValue v = value(column);
-    if (auto d = std::get_if<QDate>(&v))
-        return *d;
-    if (auto dt = std::get_if<QDateTime>(&v))
-        return dt->date();
-    return {};
+    return toDate(value(column));
 }
 
 QDateTime Query::asDateTime(const QString& column) const
@@ -772,6 +768,15 @@ double toDouble(const DbValue& v, double ifNull)
     if (auto i = std::get_if<int64_t>(&v))
         return double(*i);
     return ifNull;
+}
+
+QDate toDate(const DbValue& v)
+{
+    if (const auto* d = std::get_if<QDate>(&v))
+        return *d;
+    if (const auto* dt = std::get_if<QDateTime>(&v))
+        return dt->date();
+    return {};
 }
 
 QString toString(const DbValue& v)
