@@ -113,6 +113,11 @@ TEST_F(ComputationTest, ResidentsStatementOfARentalHouse)
     EXPECT_EQ(mtext(onr, 100200, "MIETTEXT"), QStringLiteral("Miete "));
     EXPECT_DOUBLE_EQ(master(onr, 100200, "MIETE"), 400);
     EXPECT_EQ(num(QStringLiteral("SELECT MIN(ABRNR) FROM NKDETAIL WHERE ONR = %1 AND KNR = 100200").arg(onr)), 2);
+
+    ASSERT_FALSE(status.texte.isEmpty());
+    EXPECT_EQ(status.texte.first(), QStringLiteral("Abrechnung wird erstellt..."));
+    EXPECT_TRUE(status.texte.contains(QStringLiteral("Abrechnung wird erstellt: ") + mtext(onr, 100200, "KNRSTR") + u' ' +
+                                      mtext(onr, 100200, "KBEZ")));
 }
 
 TEST_F(ComputationTest, NewPrepaymentIsAFullMonthRoundedUpToTheStep)

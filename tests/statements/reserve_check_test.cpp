@@ -6,6 +6,7 @@
 #include "statements/ruecklage_check.h"
 #include "statements/ui/hinweis_rl_dlg.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 

@@ -119,7 +119,7 @@ void RunTest::rechne(int modus)
 {
     Vars->AbrModus = modus;
     mainConn().commitRetaining();
-    ComputeAbrechnung(dm(), *DM_2, *Vars, vorgaben, lauf, nullptr);
+    ComputeAbrechnung(dm(), *DM_2, *Vars, vorgaben, lauf, &status);
 }
 
 double RunTest::master(int onr, int knr, const char* spalte)

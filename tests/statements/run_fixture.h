@@ -2,6 +2,7 @@
 
 #include "statement_fixture.h"
 
+#include "foundation/progress.h"
 #include "statements/abr_lauf.h"
 #include "statements/abr_vorgaben.h"
 
@@ -19,6 +20,15 @@ protected:
 
     AbrLauf lauf;
     AbrVorgaben vorgaben;
+
+    /// The status texts of the runs.
+    struct Texte : ProgressReporter
+    {
+        QStringList texte;
+        void setText(const QString& text) override { texte << text; }
+        void setStep(double) override {}
+        void StepIt() override {}
+    } status;
 
     /// House `onr` of kind `art` with `einheiten` units and the bank account 1800.
     static void hausMitBank(int onr, int art, int einheiten);

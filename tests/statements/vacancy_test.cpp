@@ -10,13 +10,25 @@
 namespace kovaro::test {
 namespace {
 
-using VacancyTest = RunTest;
+class VacancyTest : public RunTest
+{
+protected:
+    /// A former resident of the unit: the account with its occupant row.
+    static void vormieter(int onr, int knr)
+    {
+        ehemalig(onr, knr, QStringLiteral("J"));
+        exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID) VALUES (%1, %2, %3, GEN_ID(BEW_EIG_ID_GEN, 1))")
+                 .arg(onr)
+                 .arg(knr)
+                 .arg((knr % 100000) / 100));
+    }
+};
 
 TEST_F(VacancyTest, NextSubAccountOnEitherSideWithItsOccupantAndShareRows)
 {
     const int onr = 430;
     haus(onr, 2, 7);
-    ehemalig(onr, 100501, QStringLiteral("J"));
+    vormieter(onr, 100501);
     EXPECT_EQ(InsertLeerstandKonto(mainConn(), onr, 100500, d(2026, 3, 1), d(2026, 3, 31)), QStringLiteral("B.005.02"));
     EXPECT_EQ(text(QStringLiteral("SELECT KBEZ || '/' || KKLASSE || '/' || KBEW || '/' || ENR FROM KONTEN WHERE ONR = %1 AND KNR = 100502").arg(onr)),
               QStringLiteral("Leerstand/60/J/5"));
@@ -40,9 +52,8 @@ TEST_F(VacancyTest, NothingIsWrittenWhenTheUnitsLastSubNumbersAreTaken)
 {
     const int onr = 431;
     haus(onr, 0, 3);
-    ehemalig(onr, 100398, QStringLiteral("J"));
+    vormieter(onr, 100398);
     ehemalig(onr, 100399, QStringLiteral("J"));
-    exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID) VALUES (%1, 100398, 3, GEN_ID(BEW_EIG_ID_GEN, 1))").arg(onr));
     mainConn().commitRetaining();
     const int64_t konten = num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1").arg(onr));
     const int64_t bewohner = num(QStringLiteral("SELECT COUNT(*) FROM BEWOHNER WHERE ONR = %1").arg(onr));
@@ -55,7 +66,7 @@ TEST_F(VacancyTest, TheVacancyAccountTakesTheGapsCostsInTheNextRun)
 {
     const int onr = 432;
     hausMitBank(onr, 0, 1);
-    ehemalig(onr, 100101, QStringLiteral("J"));
+    vormieter(onr, 100101);
     mainConn().commitRetaining();
     const QString text = InsertLeerstandKonto(mainConn(), onr, 100100, d(2026, 3, 1), d(2026, 3, 31));
     EXPECT_EQ(text, QStringLiteral("B.001.02"));
