@@ -138,7 +138,7 @@ struct Haus
             ins.bind("BNR", ++bnr).bind("KSOLL", soll).bind("KHABEN", haben).bind("DATUM", datum).bind("WDATUM", wdatum);
             ins.bind("BETRAG", db::Decimal::fromDouble(betrag, 2)).bind("MWST", db::Decimal::fromDouble(mwst, 2));
             ins.bind("ARTSOLL", artSoll).bind("ARTHABEN", artHaben).bind("OPNR", opnr).bind("OPBETRAG", opbetrag);
-            ins.bind("ARTOP", artop).bind("MWSTOP", artop.isNull() ? db::DbValue() : db::DbValue(db::Decimal::fromDouble(mwst, 2)));
+            ins.bind("ARTOP", artop).bind("MWSTOP", db::isNull(artop) ? db::DbValue() : db::DbValue(db::Decimal::fromDouble(mwst, 2)));
             ins.exec();
             return bnr;
         };
