@@ -260,6 +260,46 @@ TEST_F(ComputationTest, JointPassOfAMixedHouseAddsTheResidentsToTheirOwner)
               QStringLiteral("Zur Umlage auf Bewohner Meier Hans (01.01.2026 bis 31.12.2026) bestimmte Kosten"));
 }
 
+/// Mode 2 in a mixed house: the owners' statement, then the residents' own, each with its rows.
+TEST_F(ComputationTest, OwnersAndResidentsEachGetTheirOwnStatementInMode2)
+{
+    const int onr = 406;
+    hausMitBank(onr, 2, 1);
+    key(1, 1, 100);
+    key(50, 1, 100);
+    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+    kostenkonto(onr, 4000, QStringLiteral("J"), 1, 1, 100);
+    kosten(onr, 5000, 1000, d(2026, 3, 1));
+    kosten(onr, 4000, 600, d(2026, 3, 1));
+    zahlungsart(onr, QStringLiteral("BK-VZ"), 11, 60010);
+    for (int knr : {100100, 200100}) {
+        empfaenger(onr, knr, d(2026, 1, 1), d(2026, 12, 31));
+        werte(onr, knr, {{knr < 200000 ? 1 : 50, 100}});
+    }
+    zahlung(onr, 100100, soll(onr, 100100, 60010, 700, d(2026, 1, 1)), 11, 700, d(2026, 1, 2));
+    zahlung(onr, 200100, soll(onr, 200100, 60100, 900, d(2026, 1, 1)), 15, 900, d(2026, 1, 2));
+    vorgaben.kostenArt = 1;
+    vorgaben.einlEigentuemer = {QStringLiteral("Eigentümer")};
+    vorgaben.einlBewohner = {QStringLiteral("Bewohner")};
+    vorgaben.abschlBewohnerGuthaben = {QStringLiteral("Guthaben")};
+
+    rechne(2);
+
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "HAUSGGES"), 1000) << "the owners' side alone";
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "HAUSGANT"), 1000);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "GESERG"), -100);
+    EXPECT_EQ(mtext(onr, 200100, "EINL_ZEILE1"), QStringLiteral("Eigentümer"));
+    EXPECT_DOUBLE_EQ(master(onr, 100100, "BKGES"), 600);
+    EXPECT_DOUBLE_EQ(master(onr, 100100, "BKANT"), 600);
+    EXPECT_DOUBLE_EQ(master(onr, 100100, "GESERG"), 100);
+    EXPECT_EQ(mtext(onr, 100100, "EINL_ZEILE1"), QStringLiteral("Bewohner"));
+    EXPECT_EQ(mtext(onr, 100100, "ABSCHL_ZEILE1"), QStringLiteral("Guthaben"));
+    EXPECT_DOUBLE_EQ(gutna(onr, 200100, "KOSTEN"), 1000);
+    EXPECT_DOUBLE_EQ(gutna(onr, 200100, "VZ"), 900);
+    EXPECT_DOUBLE_EQ(gutna(onr, 100100, "KOSTEN"), 600);
+    EXPECT_DOUBLE_EQ(gutna(onr, 100100, "VZ"), 700);
+}
+
 TEST_F(ComputationTest, BudgetPlansProposeTheHouseMoneyPerInstalment)
 {
     struct Fall
