@@ -527,6 +527,12 @@ void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, TVars& vars, const AbrVorg
         run.wiplSummen();
     } else {
         run.betraegeDesZeitraums(konten, bewohnerLauf);
+        if (!bewohnerLauf && lauf.modus == 3 && lauf.hausArt == 2) {
+            // The owners' total of a mixed house includes the residents' cost accounts, whose
+            // amounts of this period the residents' pass would write only afterwards.
+            std::vector<AbrKostenkonto> bewohnerKonten = run.kostenkonten(true);
+            run.betraegeDesZeitraums(bewohnerKonten, true);
+        }
         run.summen(bewohnerLauf);
     }
     const bool gemeinsam = bewohnerLauf && (lauf.modus == 5 || (lauf.modus == 3 && lauf.hausArt == 2));

@@ -93,7 +93,7 @@ TEST_F(ComputationTest, ResidentsStatementOfARentalHouse)
     EXPECT_DOUBLE_EQ(master(onr, 100100, "BKNEUVZ"), 20);
     EXPECT_DOUBLE_EQ(master(onr, 100100, "HKNEUVZ"), 10);
     EXPECT_DOUBLE_EQ(master(onr, 100100, "IHRABRTAGE"), 365);
-    EXPECT_EQ(mtext(onr, 100100, "MIETTEXT"), QStringLiteral("Miete 500,00 € Garage 50,00 € "));
+    EXPECT_EQ(mtext(onr, 100100, "MIETTEXT || '|'"), QStringLiteral("Miete 500,00 € Garage 50,00 € |"));
     EXPECT_DOUBLE_EQ(master(onr, 100100, "MIETE"), 550);
     EXPECT_EQ(mtext(onr, 100100, "ALT"), QStringLiteral("N"));
     EXPECT_DOUBLE_EQ(anpass(onr, 100100, 1), 20);
@@ -110,7 +110,7 @@ TEST_F(ComputationTest, ResidentsStatementOfARentalHouse)
     EXPECT_DOUBLE_EQ(master(onr, 100200, "MAWAGNIS"), 0);
     EXPECT_DOUBLE_EQ(master(onr, 100200, "BKERG"), 200 - bk2);
     EXPECT_DOUBLE_EQ(master(onr, 100200, "BKNEUVZ"), RoundUpToStep(10, bk2 / 146 * 365 / 12));
-    EXPECT_EQ(mtext(onr, 100200, "MIETTEXT"), QStringLiteral("Miete "));
+    EXPECT_EQ(mtext(onr, 100200, "MIETTEXT || '|'"), QStringLiteral("Miete |"));
     EXPECT_DOUBLE_EQ(master(onr, 100200, "MIETE"), 400);
     EXPECT_EQ(num(QStringLiteral("SELECT MIN(ABRNR) FROM NKDETAIL WHERE ONR = %1 AND KNR = 100200").arg(onr)), 2);
 
