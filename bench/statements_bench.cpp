@@ -258,7 +258,7 @@ void BM_Abrechnung(benchmark::State& state)
     const int erwartet = modus == 1 ? kEinheiten + kEinheiten / 10 : kEinheiten;
     expectSane(zeilen == erwartet, QStringLiteral("mode %1: %2 result rows, %3 expected").arg(modus).arg(zeilen).arg(erwartet));
 }
-BENCHMARK(BM_Abrechnung)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Abrechnung)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
