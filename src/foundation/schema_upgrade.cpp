@@ -26,6 +26,8 @@ const QString kLettingScript = QStringLiteral(":/ddl/main/860_letting_contracts.
 /// The statement run's tables: NKMASTER and NKDETAIL complete, the rest whole.
 const QString kStatementResultsScript = QStringLiteral(":/ddl/main/600_statement_results.sql");
 const QString kStatementRunsScript = QStringLiteral(":/ddl/main/620_statement_runs.sql");
+/// The prepayments of an account in a statement period, which an older database lacks.
+const QString kStatementPrepaymentsScript = QStringLiteral(":/ddl/main/630_statement_prepayments.sql");
 
 struct Column
 {
@@ -214,6 +216,14 @@ void TMain_DM::UpgradeSchemaA()
         q.bind("NR", 10000).bind("BEZ", QStringLiteral("Ordner")).bind("ICON", 0).exec();
         q.bind("NR", 10001).bind("BEZ", QStringLiteral("Allgemein")).bind("ICON", 1).exec();
         q.close();
+        c.commitRetaining();
+    }
+    if (!ProcedureExists(QStringLiteral("ABRECHNUNG_VZ"))) {
+        QFile f(kStatementPrepaymentsScript);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("missing script " + kStatementPrepaymentsScript.toStdString());
+        for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
+            execDdl(st.sql);
         c.commitRetaining();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/key_tables.h"
 #include "foundation/money.h"
+#include "foundation/rl_anteile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -54,6 +55,8 @@ public:
     int RechNrAlt = 0;    ///< the same as read when the house became current
     QString RechNrStr;    ///< OBJEKTE.RECHNRSTR of the current house
     QString UstId;        ///< OBJEKTE.USTID of the current house
+    /// The owners' reserve shares found by the last reserve check (until the next check).
+    RLAnteilTabelle RLAnteile;
     QDateTime ZeitraumVon, ZeitraumBis;
     QDateTime FreiVon, FreiBis;
     int AbrModus = 0;

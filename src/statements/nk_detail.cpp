@@ -146,14 +146,20 @@ void NkDetailZeile::Post(db::Connection& conn) const
     q.exec();
 }
 
+bool NurSchluessel12(const AbrKostenkonto& k, const TVars& vars)
+{
+    auto art = [&](int schluessel) { return slot(vars, schluessel == 0 ? 1 : schluessel).Art; };
+    const bool teil1 = k.kuschlProz1 > 0;
+    const bool teil2 = k.kuschlProz2 > 0;
+    if (!teil1 && !teil2)
+        return false;
+    return (!teil1 || art(k.kuschlNr1) < 3) && (!teil2 || art(k.kuschlNr2) < 3);
+}
+
 void WriteKostenanteile(TMain_DM& dm, TVars& vars, AbrLauf& lauf)
 {
     const AbrKostenkonto k = lauf.konto;
-    auto art = [&](int schluessel) { return slot(vars, schluessel == 0 ? 1 : schluessel).Art; };
-    if (k.kuschlProz1 > 0)
-        lauf.nurSchluessel12 = art(k.kuschlNr1) < 3;
-    if (lauf.nurSchluessel12 && k.kuschlProz2 > 0)
-        lauf.nurSchluessel12 = art(k.kuschlNr2) < 3;
+    lauf.nurSchluessel12 = NurSchluessel12(k, vars);
     if (k.kuschlProz1 > 0)
         WriteNKDetail(dm, vars, lauf, k.kuschlNr1, 1, k.kuschlProz1 / 100.0);
     if (k.kuschlProz2 > 0)

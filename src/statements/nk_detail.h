@@ -13,6 +13,7 @@ class Connection;
 class TMain_DM;
 class TVars;
 struct AbrLauf;
+struct AbrKostenkonto;
 
 /// One cost line of a recipient's statement (a row of NKDETAIL); empty optionals are written as NULL.
 struct NkDetailZeile
@@ -29,6 +30,10 @@ struct NkDetailZeile
     /// Inserts the line, texts cut to their columns, amounts rounded to the cent. No commit.
     void Post(db::Connection& conn) const;
 };
+
+/// Whether a cost account uses keys of kind 1 or 2 only: at least one part with a percentage above
+/// 0, and the key of every such part of a kind below 3. Decided by the account's own parts alone.
+[[nodiscard]] bool NurSchluessel12(const AbrKostenkonto& k, const TVars& vars);
 
 /// Writes the lines of the cost account in hand (`lauf.konto`) for the recipient in hand: one per
 /// allocation part with a percentage above 0, part 1 before part 2. Sets `lauf.nurSchluessel12`

@@ -90,5 +90,20 @@ TEST_F(StatementSchemaTest, ShortStatementTablesAreCompletedByTheUpgrade)
     EXPECT_EQ(katalog(c), ist);
 }
 
+TEST_F(StatementSchemaTest, AMissingPrepaymentProcedureIsMadeByTheUpgrade)
+{
+    FreshDatabase alt;
+    TMain_DM dm;
+    dm.Connect(alt.path());
+    db::Connection& c = dm.IBDatabase1;
+    c.executeImmediate(QStringLiteral("DROP PROCEDURE ABRECHNUNG_VZ"));
+    c.commitRetaining();
+    ASSERT_FALSE(dm.ProcedureExists(QStringLiteral("ABRECHNUNG_VZ")));
+    dm.UpgradeSchemaA();
+    EXPECT_EQ(db::toString(queryValue(c, QStringLiteral("SELECT HAUSGVZ FROM ABRECHNUNG_VZ(1, 200100, '2026-01-01', "
+                                                        "'2026-12-31', 'J')"))),
+              QStringLiteral("0.00"));
+}
+
 } // namespace
 } // namespace kovaro::test

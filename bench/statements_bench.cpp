@@ -1,0 +1,270 @@
+// The statement engine on a generated mixed house: 500 units with their residents and owners, every
+// tenth unit with a change of occupant on 1 July, about 40 cost accounts over keys of all four kinds
+// and a year of postings (rents and prepayments as target postings with their payments, monthly
+// costs). Measured: the key totals, the shares of the run and the computation of the residents'
+// statement (mode 1) and of the owners' statement with the residents of their units (mode 3).
+#include "bookkeeping/dm_2.h"
+#include "foundation/db/firebird_env.h"
+#include "foundation/db/query.h"
+#include "foundation/haus_auswahl.h"
+#include "foundation/main_dm.h"
+#include "foundation/schema.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "mainwindow/global_objects.h"
+#include "statements/abr_anteile.h"
+#include "statements/abr_lauf.h"
+#include "statements/abr_schluessel.h"
+#include "statements/abr_vorgaben.h"
+#include "statements/abrechnung.h"
+
+#include <QTemporaryDir>
+
+#include "bench_smoke.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace kovaro;
+using db::Query;
+
+namespace {
+
+using kovaro::bench::expectSane;
+
+const int kOnr = 1;
+const int kEinheiten = kovaro::bench::size(500, 10);
+const QDate kVon(2026, 1, 1), kBis(2026, 12, 31), kWechsel(2026, 7, 1);
+
+/// The residents' keys 1..4 and the owners' 50, 51, 60, 61: one of each kind per side.
+struct Schluessel
+{
+    int nr, art, maske;
+};
+const Schluessel kSchluessel[] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 1}, {50, 1, 0}, {51, 2, 0}, {60, 3, 0}, {61, 4, 1}};
+
+struct Haus
+{
+    QTemporaryDir dir;
+    std::unique_ptr<GlobalObjects> globals;
+    db::Connection& conn() { return Main_DM->IBDatabase1; }
+
+    Haus()
+    {
+        QString error;
+        if (!db::prepareFirebirdEnvironment(dir.path() + QStringLiteral("/firebird"), &error))
+            qFatal("%s", qPrintable(error));
+        SettingsDir = dir.path() + u'/';
+        const QString path = dir.path() + QStringLiteral("/statements.fdb");
+        {
+            db::Connection c;
+            c.create(db::ConnectParams{path}, 16384);
+            Schema::install(c, Schema::Database::Main);
+            c.commit();
+            generate(c);
+            c.commit();
+        }
+        globals = std::make_unique<GlobalObjects>(dir.path() + u'/', GlobalObjects::Umfang::OhneListen);
+        Main_DM->Connect(path);
+        Vars->Auswahl().Aendern({.objekt = kOnr});
+        Vars->Land = 1;
+        Vars->AbrNachkommastellen = 2;
+        Vars->GeldSymbol = QStringLiteral("€");
+        Vars->Schluessel.fill(AllocationKeySlot{});
+        for (const Schluessel& s : kSchluessel) {
+            AllocationKeySlot& slot = Vars->Schluessel[size_t(s.nr)];
+            slot.Nr = s.nr;
+            slot.Art = s.art;
+            slot.ZSumme = s.maske;
+            slot.InUse = true;
+            slot.Bez = QStringLiteral("Schlüssel %1").arg(s.nr);
+        }
+    }
+
+    static void generate(db::Connection& c)
+    {
+        auto exec = [&](const QString& sql) { Query(c, sql).exec(); };
+        exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST) VALUES (1, 'Haus', 'Hauptstraße 1', 2)"));
+        exec(QStringLiteral("INSERT INTO VORAUSZ (ONR, BEZ, KKLASSE, SOLL, MONAT, PRIOR, KNR) VALUES (1, 'BK-VZ', 11, 1, 1, 2, 60010)"));
+        exec(QStringLiteral("INSERT INTO VORAUSZ (ONR, BEZ, KKLASSE, SOLL, MONAT, PRIOR, KNR) VALUES (1, 'HK-VZ', 12, 1, 1, 3, 60020)"));
+        exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR) VALUES (1, 1800, 'Bank', 20, 'N', 3)"));
+        // 40 cost accounts: residents' operating (24) and heating (6) costs, owners' costs (10),
+        // each side's keys taken in turn; some split 70/30 over two keys.
+        Query k(c, QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, KUSCHLNR1, KUSCHLPROZ1, KUSCHLNR2, "
+                                  "KUSCHLPROZ2, KVERTEILUNG, FESTBPROZ) VALUES (1, :KNR, :KBEZ, 1, :KBEW, :KKST, :S1, :P1, :S2, :P2, 'J', 19)"));
+        for (int i = 0; i < 40; ++i) {
+            const bool bew = i < 30;
+            const int basis = bew ? 1 : 50;
+            const int s1 = bew ? 1 + i % 4 : (i % 4 < 2 ? 50 + i % 2 : 58 + i % 4);
+            const bool geteilt = i % 5 == 0;
+            k.bind("KNR", 4000 + 10 * i).bind("KBEZ", QStringLiteral("Kosten %1").arg(i)).bind("KBEW", bew ? "J" : "N");
+            k.bind("KKST", bew && i >= 24 ? 2 : 1).bind("S1", s1).bind("P1", geteilt ? 7000 : 10000);
+            k.bind("S2", geteilt ? basis : -1).bind("P2", geteilt ? 3000 : 0).exec();
+        }
+        Query w(c, QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, EBEZ, ART) VALUES (1, :ENR, :EBEZ, 'Whg.')"));
+        for (int e = 1; e <= kEinheiten; ++e)
+            w.bind("ENR", e).bind("EBEZ", QStringLiteral("Wohnung %1").arg(e)).exec();
+        Query alt(c, QStringLiteral("INSERT INTO KONTEN (ONR, KNR, ENR, KKLASSE, KBEZ, KBEW) VALUES (1, :KNR, :ENR, :KL, 'Alt', :KBEW)"));
+        Query altB(c, QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BNAME) VALUES (1, :KNR, :ENR, GEN_ID(BEW_EIG_ID_GEN, 1), 'Vormieter')"));
+        for (int e = 10; e <= kEinheiten; e += 10) {
+            alt.bind("KNR", 100001 + 100 * e).bind("ENR", e).bind("KL", 60).bind("KBEW", "J").exec();
+            altB.bind("KNR", 100001 + 100 * e).bind("ENR", e).exec();
+        }
+        exec(QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Mieter', BVNAME = 'Max', Z1 = 500, Z2 = 150, Z3 = 80 WHERE ONR = 1"));
+        exec(QStringLiteral("UPDATE ANTEILE SET S1 = 60 + MOD(KNR / 100, 40), S3 = 12, S50 = 100 + MOD(KNR / 100, 7), "
+                            "S60 = 1 WHERE ONR = 1"));
+        exec(QStringLiteral("UPDATE WZAEHLER SET ZANF1 = 100, ZENDE1 = 100 + MOD(KNR / 100, 50), ZUMRECH1 = 1 WHERE ONR = 1"));
+        exec(QStringLiteral("INSERT INTO PERSONEN (ONR, KNR, PTNR, AB, ANZ) SELECT ONR, KNR, 1, '2026-01-01', 1 + MOD(KNR / 100, 3) "
+                            "FROM KONTEN WHERE ONR = 1 AND KNR >= 100000 AND KNR < 300000"));
+        // The run's marks: the former residents until the change, their successors from it.
+        exec(QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 2, IHRABRVON = '2026-01-01', IHRABRBIS = '2026-12-31' "
+                            "WHERE ONR = 1 AND KNR >= 100000"));
+        exec(QStringLiteral("UPDATE KONTEN SET IHRABRBIS = '2026-06-30' WHERE ONR = 1 AND KNR >= 100000 AND MOD(KNR, 100) = 1"));
+        exec(QStringLiteral("UPDATE KONTEN SET IHRABRVON = '2026-07-01' WHERE ONR = 1 AND KNR < 200000 AND MOD(KNR, 100) = 0 "
+                            "AND EXISTS (SELECT 1 FROM KONTEN A WHERE A.ONR = 1 AND A.KNR = KONTEN.KNR + 1)"));
+        c.commit();
+
+        // A year of postings, written without the balance upkeep, which the statement does not read.
+        for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI"})
+            c.executeImmediate(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QLatin1String(trigger)));
+        c.commit();
+        Query ins(c, QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, MWST, "
+                                    "ARTSOLL, ARTHABEN, OPNR, OPBETRAG, ARTOP, MWSTOP) VALUES (:BNR, 1, 1, :KSOLL, :KHABEN, :DATUM, "
+                                    ":WDATUM, :BETRAG, :MWST, :ARTSOLL, :ARTHABEN, :OPNR, :OPBETRAG, :ARTOP, :MWSTOP)"));
+        int bnr = 0;
+        auto buchen = [&](int soll, int artSoll, int haben, int artHaben, const QDate& datum, const QDate& wdatum, double betrag,
+                          double mwst, const db::DbValue& opnr, const db::DbValue& opbetrag, const db::DbValue& artop) {
+            ins.bind("BNR", ++bnr).bind("KSOLL", soll).bind("KHABEN", haben).bind("DATUM", datum).bind("WDATUM", wdatum);
+            ins.bind("BETRAG", db::Decimal::fromDouble(betrag, 2)).bind("MWST", db::Decimal::fromDouble(mwst, 2));
+            ins.bind("ARTSOLL", artSoll).bind("ARTHABEN", artHaben).bind("OPNR", opnr).bind("OPBETRAG", opbetrag);
+            ins.bind("ARTOP", artop).bind("MWSTOP", db::isNull(artop) ? db::DbValue() : db::DbValue(db::Decimal::fromDouble(mwst, 2)));
+            ins.exec();
+            return bnr;
+        };
+        const db::DbValue keins;
+        for (int m = 1; m <= 12; ++m) {
+            const QDate faellig(2026, m, 1), bezahlt(2026, m, 4);
+            for (int i = 0; i < 40; ++i)
+                buchen(4000 + 10 * i, 1, 1800, 20, QDate(2026, m, 15), QDate(2026, m, 15), 100 + 10 * i, i % 3 == 0 ? 7 : 19,
+                       keins, keins, keins);
+            for (int e = 1; e <= kEinheiten; ++e) {
+                const bool wechsel = e % 10 == 0;
+                const int bew = 100000 + 100 * e + (wechsel && m < 7 ? 1 : 0);
+                struct Art
+                {
+                    int konto, klasse;
+                    double betrag;
+                };
+                for (const Art& a : {Art{60000, 10, 500}, Art{60010, 11, 150}, Art{60020, 12, 80}}) {
+                    const int item = bnr + 1;
+                    buchen(bew, 60, a.konto, a.klasse, faellig, faellig, a.betrag, 0, db::DbValue(int64_t(item)),
+                           db::DbValue(db::Decimal::fromDouble(0, 2)), keins);
+                    buchen(1800, 20, bew, 60, bezahlt, bezahlt, a.betrag, 0, db::DbValue(int64_t(item)), keins,
+                           db::DbValue(int64_t(a.klasse)));
+                }
+                const int eig = 200000 + 100 * e;
+                const int item = bnr + 1;
+                buchen(eig, 62, 60100, 15, faellig, faellig, 250, 0, db::DbValue(int64_t(item)),
+                       db::DbValue(db::Decimal::fromDouble(0, 2)), keins);
+                buchen(1800, 20, eig, 62, bezahlt, bezahlt, 250, 0, db::DbValue(int64_t(item)), keins, db::DbValue(int64_t(15)));
+            }
+        }
+        c.commit();
+        for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI"})
+            c.executeImmediate(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(QLatin1String(trigger)));
+        c.commit();
+    }
+};
+
+Haus& haus()
+{
+    static Haus h;
+    return h;
+}
+
+/// As the front end does: the accounts of the period marked 1 for the totals, then 2 as recipients.
+void schluesselSummen()
+{
+    db::Connection& c = haus().conn();
+    Query(c, QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 1 WHERE ONR = 1 AND KNR >= 100000")).exec();
+    CalcSchluesselTotals(c, *Vars, kBis);
+    Query(c, QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 2 WHERE ONR = 1 AND KNR >= 100000")).exec();
+    c.commitRetaining();
+}
+
+void anteile()
+{
+    Haus& h = haus();
+    Query(h.conn(), QStringLiteral("DELETE FROM ABRANTEILE WHERE ONR = 1")).exec();
+    WriteAbrAnteile(h.conn(), *Vars, 1, 9, kBis);
+}
+
+void BM_Schluesselsummen(benchmark::State& state)
+{
+    haus();
+    for (auto _ : state)
+        schluesselSummen();
+    expectSane(Vars->Schluessel[1].Summe > 0 && Vars->Schluessel[61].Summe > 0, QStringLiteral("key totals"));
+}
+BENCHMARK(BM_Schluesselsummen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Anteile(benchmark::State& state)
+{
+    schluesselSummen();
+    for (auto _ : state) {
+        anteile();
+        haus().conn().commitRetaining();
+    }
+    Query q(haus().conn(), QStringLiteral("SELECT COUNT(*) FROM ABRANTEILE WHERE ONR = 1"));
+    q.execFirst();
+    const int zeilen = int(db::toInt(q.value(0)));
+    q.close();
+    state.counters["rows"] = zeilen;
+    expectSane(zeilen == 2 * kEinheiten + kEinheiten / 10, QStringLiteral("%1 share rows").arg(zeilen));
+}
+BENCHMARK(BM_Anteile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Abrechnung(benchmark::State& state)
+{
+    const int modus = int(state.range(0));
+    Haus& h = haus();
+    schluesselSummen();
+    anteile();
+    AbrVorgaben v;
+    v.abrVon = kVon;
+    v.abrBis = kBis;
+    v.erstelltAm = QDate(2027, 2, 1);
+    v.hgbVZ = modus == 3;
+    Vars->AbrModus = modus;
+    int zeilen = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* t : {"NKMASTER", "NKDETAIL", "NKANPASS", "NKGUTNA"})
+            Query(h.conn(), QStringLiteral("DELETE FROM %1 WHERE ONR = 1").arg(QLatin1String(t))).exec();
+        h.conn().commitRetaining();
+        state.ResumeTiming();
+        AbrLauf lauf;
+        ComputeAbrechnung(*Main_DM, *DM_2, *Vars, v, lauf, nullptr);
+        h.conn().commitRetaining();
+        state.PauseTiming();
+        Query q(h.conn(), QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = 1"));
+        q.execFirst();
+        zeilen = int(db::toInt(q.value(0)));
+        q.close();
+        state.ResumeTiming();
+    }
+    state.counters["recipients"] = zeilen;
+    const int erwartet = modus == 1 ? kEinheiten + kEinheiten / 10 : kEinheiten;
+    expectSane(zeilen == erwartet, QStringLiteral("mode %1: %2 result rows, %3 expected").arg(modus).arg(zeilen).arg(erwartet));
+}
+BENCHMARK(BM_Abrechnung)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!kovaro::bench::runBenchmarks(argc, argv))
+        return 1;
+    return kovaro::bench::finish();
+}

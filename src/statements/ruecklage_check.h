@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace kovaro {
+
+namespace db {
+class Connection;
+}
+class TDM_2;
+class TVars;
+
+/// The notice of a reserve position whose actual addition differs from the booked one: the
+/// position's addition account, the actual reserve share, the booked and the planned addition;
+/// true lets the run go on.
+using HinweisRuecklage = std::function<bool(const QString& konto, double ist, double gebucht, double soll)>;
+
+/// Before an owners' statement: fills `vars.RLAnteile` with the house money paid and due and the
+/// planned reserve addition of every account offered for the run (KABRECHNEN 1), then compares, per
+/// reserve position of the current house, the addition the owners actually paid with the one
+/// booked in `von`..`bis` and shows `hinweis` for each that differs by a cent or more. True when
+/// no notice was shown, else the answer to the last one (no notice to show counts as a refusal).
+/// Writes nothing; errors reach the caller.
+[[nodiscard]] bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, TVars& vars, const QDate& von,
+                                         const QDate& bis, const HinweisRuecklage& hinweis);
+
+} // namespace kovaro
