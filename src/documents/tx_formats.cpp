@@ -229,6 +229,16 @@ int TxStreamTypeOfExtension(const QString& extensionOrFileName)
     return 0;
 }
 
+int TxInsertFileStreamType(const QString& fileName)
+{
+    const QString tail = fileName.right(3).toUpper();
+    if (tail == QLatin1String("RTF"))
+        return txRtf;
+    if (tail == QLatin1String("HTM") || tail == QLatin1String("TML"))
+        return txHtml;
+    return txPlainText;
+}
+
 bool TxStreamTypeAllows(int streamType, TxFileUse use)
 {
     for (const ExtensionRow& row : kExtensions)

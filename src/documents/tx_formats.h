@@ -19,6 +19,9 @@ enum class TxFileUse {
 /// The stream type of a file extension (".rtf", "rtf" or a whole file name; compared upper-case):
 /// ".DOC" 9, ".DOCX" 13, ".RTF" 5, ".TXT" 1, ".TXM" 3, ".PDF" 12, ".HTM" 4; 0 for any other.
 [[nodiscard]] int TxStreamTypeOfExtension(const QString& extensionOrFileName);
+/// The stream type of a file inserted as "Text aus Datei": its last three characters, upper-case,
+/// "RTF" 5, "HTM" and "TML" 4, anything else plain text (1).
+[[nodiscard]] int TxInsertFileStreamType(const QString& fileName);
 /// Whether files of the stream type may be used so: PDF and HTML only for an export.
 [[nodiscard]] bool TxStreamTypeAllows(int streamType, TxFileUse use);
 /// Whether a stream type needs the office converter (DOC, DOCX).
