@@ -14,6 +14,9 @@
 #include <atomic>
 #include <map>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace kovaro {
 
 namespace {
@@ -90,11 +93,16 @@ void convertBatch(const QString& program, const QString& target, const std::vect
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), work.path());
     p.setProcessEnvironment(env);
+    // The converter runs in a process group of its own: the program started is a launcher whose
+    // office process would outlive it, and a timeout must end both.
+    p.setChildProcessModifier([] { ::setsid(); });
     ++g_starts;
     p.start(program, args);
     if (!p.waitForStarted(30000))
         fail(QStringLiteral("LibreOffice (%1) kann nicht gestartet werden.").arg(program));
     if (!p.waitForFinished(timeoutMs)) {
+        if (const qint64 pid = p.processId(); pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
         p.kill();
         p.waitForFinished(5000);
         fail(QStringLiteral("Die Umwandlung durch LibreOffice wurde nach %1 Sekunden abgebrochen.").arg(timeoutMs / 1000));

@@ -788,6 +788,8 @@ private:
 
     void textChar(QChar ch)
     {
+        if (ch.isNull())
+            return;
         State& s = st();
         switch (s.dest) {
         case Dest::Text:

@@ -196,20 +196,27 @@ TxDocument readHtml(const QByteArray& bytes)
     return doc;
 }
 
-TxDocument readConverted(const QString& fileName, int streamType)
+/// DOC and DOCX files turned into RTF in one converter start, then read.
+std::vector<TxDocument> readConverted(const QStringList& fileNames)
 {
+    if (!OfficeConverter::Available())
+        fail(OfficeConverter::MissingMessage(TxStreamTypeName(TxStreamTypeOfExtension(fileNames.value(0)))));
     QTemporaryDir work;
     if (!work.isValid())
         fail(QStringLiteral("Für die Umwandlung kann kein temporärer Ordner angelegt werden."));
-    if (!OfficeConverter::Available())
-        fail(OfficeConverter::MissingMessage(TxStreamTypeName(streamType)));
-    if (!QFileInfo::exists(fileName))
-        fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
-    const QString rtf = work.filePath(QStringLiteral("dokument.rtf"));
-    OfficeConverter::Convert({{fileName, rtf, QStringLiteral("rtf")}});
-    TxDocument doc;
-    ReadRtf(doc, readFile(rtf));
-    return doc;
+    std::vector<OfficeConverter::Job> jobs;
+    for (int i = 0; i < fileNames.size(); ++i) {
+        if (!QFileInfo::exists(fileNames[i]))
+            fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileNames[i]));
+        jobs.push_back({fileNames[i], work.filePath(QStringLiteral("%1.rtf").arg(i + 1)), QStringLiteral("rtf")});
+    }
+    OfficeConverter::Convert(jobs);
+    std::vector<TxDocument> docs;
+    for (const OfficeConverter::Job& job : jobs) {
+        docs.emplace_back();
+        ReadRtf(docs.back(), readFile(job.output));
+    }
+    return docs;
 }
 
 } // namespace
@@ -282,10 +289,31 @@ TxDocument ReadTxFile(const QString& fileName, int streamType)
     }
     case txDoc:
     case txDocx:
-        return readConverted(fileName, streamType);
+        if (!OfficeConverter::Available())
+            fail(OfficeConverter::MissingMessage(TxStreamTypeName(streamType)));
+        return std::move(readConverted({fileName}).front());
     default:
         fail(QStringLiteral("Dateien dieses Formats (%1) können nicht geladen werden.").arg(streamType));
     }
+}
+
+std::vector<TxDocument> ReadTxFiles(const QStringList& fileNames)
+{
+    QStringList converted;
+    for (const QString& f : fileNames)
+        if (TxStreamTypeNeedsConverter(TxStreamTypeOfExtension(f)))
+            converted << f;
+    std::vector<TxDocument> viaConverter = converted.isEmpty() ? std::vector<TxDocument>() : readConverted(converted);
+    std::vector<TxDocument> docs;
+    size_t next = 0;
+    for (const QString& f : fileNames) {
+        const int type = TxStreamTypeOfExtension(f);
+        if (TxStreamTypeNeedsConverter(type))
+            docs.push_back(std::move(viaConverter[next++]));
+        else
+            docs.push_back(ReadTxFile(f, type));
+    }
+    return docs;
 }
 
 void WriteTxFile(const TxDocument& doc, const QString& fileName, int streamType)

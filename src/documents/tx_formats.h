@@ -34,6 +34,10 @@ enum class TxFileUse {
 /// HTML is read without fetching anything: only pictures inside the file (data: addresses) come in.
 [[nodiscard]] TxDocument ReadTxFile(const QString& fileName, int streamType);
 
+/// Reads several files of the load types (1, 3, 4, 5, 9, 13, each by its extension); those that need
+/// the converter are converted in one start. Throws like ReadTxFile.
+[[nodiscard]] std::vector<TxDocument> ReadTxFiles(const QStringList& fileNames);
+
 /// Writes the document as a file of `streamType` (1, 3, 4, 5, 9, 12, 13). The file is replaced
 /// in one step: on any failure (TxLoadError with a German text) no file is written or changed.
 void WriteTxFile(const TxDocument& doc, const QString& fileName, int streamType);

@@ -32,9 +32,9 @@ TxDocument converterLetter(const QString& name)
     QTextCursor c(&body.document());
     c.insertText(QStringLiteral("Sehr geehrte(r) "));
     body.SetFieldData(body.FieldInsert(c.position(), QStringLiteral("«Name»")), 4);
+    body.InsertText(body.document().characterCount() - 1, QStringLiteral(","));
     c.movePosition(QTextCursor::End);
-    c.insertText(QStringLiteral(","));
-    c.insertBlock();
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     c.insertText(name + QStringLiteral(": 45,10 €"), bold);
@@ -116,19 +116,15 @@ TEST(FormatConverterTest, DocAndDocxWrittenAndReadBack)
     ASSERT_TRUE(SaveTxFile(first, dir + QStringLiteral("/erster.doc"), txDoc));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
 
-    // Back: the DOC file through the load routine, the DOCX files in one start.
-    TxDocument fromDoc;
-    ASSERT_TRUE(LoadTxFile(fromDoc, dir + QStringLiteral("/erster.doc"), txDoc, false));
-    expectLetter(fromDoc, QStringLiteral("Erster Brief"), "doc");
-
+    // Back in one start: the DOC file and both DOCX files.
     starts = OfficeConverter::Starts();
-    OfficeConverter::Convert({{dir + QStringLiteral("/erster.docx"), dir + QStringLiteral("/erster-zurück.rtf"), {}},
-                              {dir + QStringLiteral("/zweiter.docx"), dir + QStringLiteral("/zweiter-zurück.rtf"), {}}});
+    std::vector<TxDocument> back = ReadTxFiles({dir + QStringLiteral("/erster.doc"), dir + QStringLiteral("/erster.docx"),
+                                                dir + QStringLiteral("/zweiter.docx")});
     EXPECT_EQ(OfficeConverter::Starts(), starts + 1);
-    for (const auto& [file, name] : {std::pair{"erster-zurück.rtf", "Erster Brief"}, {"zweiter-zurück.rtf", "Zweiter Brief"}}) {
-        TxDocument back = ReadTxFile(dir + QLatin1Char('/') + QString::fromUtf8(file), txRtf);
-        expectLetter(back, QString::fromUtf8(name), file);
-    }
+    ASSERT_EQ(back.size(), 3u);
+    expectLetter(back[0], QStringLiteral("Erster Brief"), "doc");
+    expectLetter(back[1], QStringLiteral("Erster Brief"), "docx");
+    expectLetter(back[2], QStringLiteral("Zweiter Brief"), "second docx");
 
     // With KOVARO_DOCS_OUT set, the sample letter also goes back into a PDF through the converter,
     // to be looked at beside the page painter's.
