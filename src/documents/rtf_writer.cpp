@@ -55,7 +55,8 @@ public:
         // Tables first: the body and every header know their fonts, colours and lists only after
         // they were written, so the parts are written into buffers of their own.
         QByteArray content;
-        m_defaultFont = body.document().defaultFont();
+        const QFont bodyFont = body.document().defaultFont();
+        m_defaultFont = bodyFont;
         m_textWidth = m_doc ? m_doc->PageWidth - m_doc->PageMarginL - m_doc->PageMarginR : 9638;
         fontIndex(m_defaultFont.family());
         if (m_doc) {
@@ -105,7 +106,7 @@ public:
                        QByteArray::number(int(i) + 1) + '}';
             out += "}\n";
         }
-        out += "{\\*\\defchp \\f0\\fs" + QByteArray::number(halfPoints(m_defaultFont.pointSizeF())) + "}\n";
+        out += "{\\*\\defchp \\f0\\fs" + QByteArray::number(halfPoints(bodyFont.pointSizeF())) + "}\n";
         out += "{\\*\\generator Kovaro;}\n";
         out += content;
         out += "}\n";
@@ -428,7 +429,9 @@ private:
         const int border = tf.border() > 0 ? std::max(1, twips(tf.border())) : 0;
         QByteArray out;
         for (int r = 0; r < t.rows(); ++r) {
-            QByteArray row = "\\trowd\\trgaph" + QByteArray::number(twips(tf.cellPadding())) + "\\trleft0";
+            const QByteArray pad = QByteArray::number(twips(tf.cellPadding()));
+            QByteArray row = "\\trowd\\trgaph" + pad + "\\trleft0\\trpaddl" + pad + "\\trpaddr" + pad + "\\trpaddt" + pad +
+                             "\\trpaddb" + pad + "\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3";
             for (int c = 0; c < t.columns(); ++c) {
                 const QTextTableCell cell = t.cellAt(r, c);
                 if (cell.row() != r && cell.column() == c)
@@ -462,6 +465,9 @@ private:
 
     QByteArray part(const TxPart& p)
     {
+        // Runs without a font of their own show the default font of their text, which for a
+        // header may differ from the main text's.
+        m_defaultFont = p.document().defaultFont();
         const QTextFrame* root = p.document().rootFrame();
         QByteArray out = items(p, root->begin(), root->end(), 0, nullptr);
         // Every paragraph ends with \par; the last one of a part ends the part instead.

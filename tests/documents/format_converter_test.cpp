@@ -144,6 +144,25 @@ TEST(FormatConverterTest, FailedConversionWritesNothing)
     const QString target = dir.filePath(QStringLiteral("brief.docx"));
     EXPECT_THROW(WriteTxFile(test::sampleLetter(), target, txDocx), TxLoadError);
     EXPECT_FALSE(QFile::exists(target));
+
+    // One that never ends is stopped after the timeout, with the office process it started.
+    const QString hanging = dir.filePath(QStringLiteral("haengt.sh"));
+    {
+        QFile script(hanging);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 60 &\nwait\n");
+    }
+    QFile::setPermissions(hanging, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    OfficeConverter::SetProgramLocator([&] { return hanging; });
+    const QString input = dir.filePath(QStringLiteral("brief.rtf"));
+    WriteTxFile(test::sampleLetter(), input, txRtf);
+    try {
+        OfficeConverter::Convert({{input, target, {}}}, 300);
+        ADD_FAILURE() << "no timeout";
+    } catch (const TxLoadError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("abgebrochen"))) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(target));
     OfficeConverter::SetProgramLocator({});
 }
 
