@@ -12,6 +12,7 @@ PACKAGES=(
   poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core python3-aiosmtpd
   clang libclang-rt-14-dev
   libktoblzcheck1v5
+  libreoffice-writer libreoffice-core
 )
 
 missing=()
