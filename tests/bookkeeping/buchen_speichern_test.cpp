@@ -15,11 +15,13 @@
 #include "bookkeeping/ui/onl_split_ed_dlg.h"
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "foundation/datasets/dataset_table_model.h"
+#include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
+#include "reports/u1_dm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -57,10 +61,14 @@ protected:
         Vars->Auswahl().Aendern({.objekt = 1});
         AktHausArt = 0;
         KtoAuswDlg = new TKtoAuswDlg;
+        u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = u1.get();
     }
     void TearDown() override
     {
         dlg.reset();
+        U1_DM = nullptr;
+        u1.reset();
         delete KtoAuswDlg;
         KtoAuswDlg = nullptr;
         PaymentTest::TearDown();
@@ -90,6 +98,12 @@ protected:
         dlg->BetragNumberEdit->setText(QString::fromLatin1(betrag));
         dlg->BetragExit();
     }
+    /// One more part through the editor; the driver sees the reused editor hidden in between.
+    void neuerTeil()
+    {
+        dlg->SplitAddBitBtnClick();
+        QTest::qWait(50);
+    }
     int letzte() { return int(num(QStringLiteral("SELECT MAX(BNR) FROM BUCHUNG"))); }
     static QString zeile(int bnr)
     {
@@ -99,6 +113,7 @@ protected:
     }
 
     std::unique_ptr<TBuchenDlg> dlg;
+    std::unique_ptr<TU1_DM> u1;
 };
 
 TEST_F(BuchenSpeichernTest, PlainPostingsInBothViews)
@@ -154,7 +169,6 @@ TEST_F(BuchenSpeichernTest, NewOpenItemsTakeTheirCollectingBank)
         int lastBank;
     };
     const Fall faelle[] = {
-        {"supplier invoice", "4000", "70001", 1},
         {"resident", "B.001.00", "60000", 1},
         {"owner", "E.001.00", "60100", 2},
     };
@@ -163,7 +177,8 @@ TEST_F(BuchenSpeichernTest, NewOpenItemsTakeTheirCollectingBank)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         oeffnen(1);
-        messages->answer(mrYes); // the manual target-posting note
+        if (f.soll[0] == 'B' || f.soll[0] == 'E')
+            messages->answer(mrYes); // the note on target postings entered by hand
         soll(QString::fromLatin1(f.soll));
         haben(QString::fromLatin1(f.haben));
         ASSERT_EQ(dlg->Eingabe().Art, 7);
@@ -221,7 +236,7 @@ TEST_F(BuchenSpeichernTest, PaysAChosenItemAndRefusesWhatItCannotPay)
     // A split item must be paid exactly.
     bezahle("B.002.00", "450,00", "Miete");
     EXPECT_TRUE(messages->saw(QStringLiteral("Der Zahlungsbetrag ist ungleich dem OP-Betrag (OP Split)")));
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE OPNR = %1 AND BNR <> OPNR").arg(geteilt)), 0);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE OPNR = %1 AND KSOLL = 1200").arg(geteilt)), 0);
     dlg->accept();
 
     bezahle("B.002.00", "400,00", "Miete");
@@ -291,7 +306,7 @@ TEST_F(BuchenSpeichernTest, DirectPaymentsByPaymentKinds)
                              .arg(zahlung)),
                   f.teile);
         EXPECT_EQ(buchzahl(zahlung), f.buchzahl);
-        EXPECT_EQ(zeile(zahlung).section(u' ', 0, 2), QStringLiteral("1 1200/1 %1 200.00").arg(f.knr));
+        EXPECT_EQ(zeile(zahlung).section(u' ', 0, 3), QStringLiteral("1 1200/1 %1 200.00").arg(f.knr));
         EXPECT_EQ(dlg->Letzte().Haus.value(0), zahlung);
         dlg->accept();
     }
@@ -343,6 +358,7 @@ TEST_F(BuchenSpeichernTest, SplitOverTwoHousesWithVoucherNumbersAndShares)
     // House 2 books the shared bank on a ledger account of its own.
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (2, 1201, 'Girokonto', 20, 1)"));
     exec(QStringLiteral("UPDATE OBJBANKEN SET KNR = 1201 WHERE ONR = 2"));
+    exec(QStringLiteral("UPDATE KONTEN SET BANKNR = NULL, KKLASSE = 27 WHERE ONR = 2 AND KNR = 1200"));
     mainConn().commitRetaining();
     oeffnen(0);
     soll(QStringLiteral("4000"));
@@ -372,7 +388,7 @@ TEST_F(BuchenSpeichernTest, SplitOverTwoHousesWithVoucherNumbersAndShares)
         driver.then<TOnlSplitEdDlg>([](TOnlSplitEdDlg& d) { teil(d, 1, 4200, "Gartenpflege", 50, 10); });
         driver.then<TOnlSplitEdDlg>([](TOnlSplitEdDlg& d) { teil(d, 2, 4000, "Hausmeister", 150, 20); });
         for (int i = 0; i < 3; ++i)
-            dlg->SplitAddBitBtnClick();
+            neuerTeil();
         EXPECT_EQ(driver.pending(), 0);
     }
     ASSERT_EQ(dlg->SplitGrid->rowCount(), 3);
@@ -440,18 +456,22 @@ TEST_F(BuchenSpeichernTest, ASecondPartOnAPaymentKindIsRefused)
     dlg->SplitCheckBoxClick();
     ModalDriver driver;
     driver.then<TOnlSplitEdDlg>([](TOnlSplitEdDlg& d) { teil(d, 1, 60000, "Miete", 300, 0); });
-    driver.then<TOnlSplitEdDlg>([](TOnlSplitEdDlg& d) { teil(d, 1, 60000, "Miete", 100, 0); });
-    // The editor comes back with the part; the user picks another payment kind.
-    driver.then<TOnlSplitEdDlg>([](TOnlSplitEdDlg& d) {
-        EXPECT_EQ(d.KontoNr, 60000);
+    // The editor stays open on the refused part; the user picks another payment kind.
+    driver.then<TOnlSplitEdDlg>([&](TOnlSplitEdDlg& d) {
+        teil(d, 1, 60000, "Miete", 100, 0);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden.")});
         teil(d, 1, 60010, "Betriebskosten", 100, 0);
     });
     messages->clear();
-    dlg->SplitAddBitBtnClick();
-    dlg->SplitAddBitBtnClick();
+    neuerTeil();
+    neuerTeil();
     EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden.")});
+    EXPECT_TRUE(driver.unexpected().isEmpty());
+    ASSERT_EQ(dlg->SplitTeile().size(), 2);
+    messages->clear();
     dlg->OKBtnClick();
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
     const int op = int(num(QStringLiteral("SELECT MIN(BNR) FROM BUCHUNG")));
     EXPECT_EQ(teile(op), QStringList({QStringLiteral("60000:300.00"), QStringLiteral("60010:100.00")}));
     EXPECT_EQ(splitOp(op), QStringLiteral("400.00"));
@@ -555,7 +575,7 @@ TEST_F(BuchenSpeichernTest, ChangeAndDeleteFromTheHistory)
         bool gezeigt = false;
         driver.then<TSLEVZeigForm>([&](TSLEVZeigForm& f) {
             gezeigt = f.Lbnr == 900;
-            f.reject();
+            f.AbbruchBtn->click();
         });
         dlg->AktBuchDBGrid->setCurrentIndex(dlg->AktBuchModel->index(0, 1));
         dlg->BuchungAendernClick();

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,6 +81,22 @@ double prozent(const QString& text)
     t.replace(u',', u'.');
     return t.toDouble();
 }
+
+/// The part editor of the posting dialog: a part it would refuse keeps the editor open.
+class SplitTeilEditor : public TOnlSplitEdDlg
+{
+public:
+    using TOnlSplitEdDlg::TOnlSplitEdDlg;
+    std::function<bool()> Pruefen;
+
+protected:
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && Pruefen && !Pruefen())
+            return;
+        TOnlSplitEdDlg::done(result);
+    }
+};
 
 // The history grid's columns in order; the last three are hidden.
 const QStringList kHistorieFelder = {QStringLiteral("ONR"),       QStringLiteral("DATUM"),    QStringLiteral("WDATUM"),
@@ -389,7 +406,7 @@ void TBuchenDlg::HDBitBtnClick()
 TOnlSplitEdDlg& TBuchenDlg::SplitEdDlg()
 {
     if (!m_splitEd)
-        m_splitEd = new TOnlSplitEdDlg(this);
+        m_splitEd = new SplitTeilEditor(this);
     return *m_splitEd;
 }
 
@@ -496,9 +513,7 @@ std::optional<SplitTeil> TBuchenDlg::splitTeilBearbeiten(const SplitTeil* teil, 
     d.MwstCBox->setCurrentIndex(mwstIndex);
     d.BetragEdit->SetValue(teil ? teil->Betrag.toDouble() : 0);
     d.BelNrEdit->setValue(teil ? teil->BelegNr.toInt() : AktBelegNr);
-    for (;;) {
-        if (d.exec() != QDialog::Accepted)
-            return std::nullopt;
+    const auto teilAusEditor = [&d] {
         SplitTeil t;
         t.Onr = d.GewaehlterHaus();
         t.Knr = d.KontoNr;
@@ -507,19 +522,25 @@ std::optional<SplitTeil> TBuchenDlg::splitTeilBearbeiten(const SplitTeil* teil, 
         t.Text = d.TextCBox->currentText().trimmed();
         t.Mwst = d.MwstCBox->currentIndex() >= 0 ? prozent(d.MwstCBox->currentText()) : 0;
         t.Betrag = Money::fromDouble(d.BetragEdit->Value());
-        // A payment kind's parts are paid through the slot of their account: two parts on one
-        // account would share a slot and one of them could never be paid.
-        bool doppelt = false;
+        return t;
+    };
+    // A payment kind's parts are paid through the slot of their account: two parts on one account
+    // would share a slot and one of them could never be paid.
+    static_cast<SplitTeilEditor&>(d).Pruefen = [&] {
+        const SplitTeil t = teilAusEditor();
         if (IstZahlartKonto(t.Knr))
             for (int i = 0; i < m_splitTeile.size(); ++i)
-                if (i != index && m_splitTeile[i].Knr == t.Knr && m_splitTeile[i].Onr == t.Onr)
-                    doppelt = true;
-        if (!doppelt)
-            return t;
-        melden(QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden."));
-        d.Haus = t.Onr;
-        d.Neu = teil == nullptr;
-    }
+                if (i != index && m_splitTeile[i].Knr == t.Knr && m_splitTeile[i].Onr == t.Onr) {
+                    melden(QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden."));
+                    return false;
+                }
+        return true;
+    };
+    const bool ok = d.exec() == QDialog::Accepted;
+    static_cast<SplitTeilEditor&>(d).Pruefen = nullptr;
+    if (!ok)
+        return std::nullopt;
+    return teilAusEditor();
 }
 
 void TBuchenDlg::SplitAddBitBtnClick()
