@@ -359,8 +359,15 @@ TEST_F(BuchenSpeichernTest, SplitOverTwoHousesWithVoucherNumbersAndShares)
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (2, 1201, 'Girokonto', 20, 1)"));
     exec(QStringLiteral("UPDATE OBJBANKEN SET KNR = 1201 WHERE ONR = 2"));
     exec(QStringLiteral("UPDATE KONTEN SET BANKNR = NULL, KKLASSE = 27 WHERE ONR = 2 AND KNR = 1200"));
+    // With KOVARO_BILD set the dialog is saved as a picture before "&Buchen", with a posting in the history.
+    const bool bild = qEnvironmentVariableIsSet("KOVARO_BILD");
+    if (bild) {
+        dm2().SetMoneyDisplayFormats();
+        LetzteBuchungen::Speichern(1, {post(1, 4000, 1, 1200, 20, "75,00")});
+    }
     mainConn().commitRetaining();
     oeffnen(0);
+    dlg->show();
     soll(QStringLiteral("4000"));
     textUndBetrag("Hausmeister und Garten", "300,00");
     // The shares are entered for the account in the field.
@@ -394,13 +401,8 @@ TEST_F(BuchenSpeichernTest, SplitOverTwoHousesWithVoucherNumbersAndShares)
     ASSERT_EQ(dlg->SplitGrid->rowCount(), 3);
     EXPECT_EQ(dlg->SplitGrid->item(2, 0)->text(), QStringLiteral("002"));
     EXPECT_EQ(dlg->SplitSummeLabel->text(), QStringLiteral("Summe: 300,00 € Noch hinzufügen: 0,00 €"));
-    if (qEnvironmentVariableIsSet("KOVARO_BILD")) {
-        post(1, 4000, 1, 1200, 20, "75,00");
-        mainConn().commitRetaining();
-        dlg->RefreshLetzte20();
-        dlg->show();
+    if (bild)
         dlg->grab().save(qEnvironmentVariable("KOVARO_BILD"));
-    }
     messages->clear();
     dlg->OKBtnClick();
     EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();

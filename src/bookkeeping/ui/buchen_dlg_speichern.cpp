@@ -126,12 +126,11 @@ QWidget* TBuchenDlg::splitPanel()
     SplitGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     SplitGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     SplitGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SplitGrid->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
-    for (int c : {0, 3, 5})
+    for (int c : {2, 4})
+        SplitGrid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    for (int c : {0, 1, 3, 5})
         SplitGrid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    SplitGrid->setColumnWidth(1, 70);
-    SplitGrid->setColumnWidth(2, 130);
-    SplitGrid->setColumnWidth(6, 85);
+    SplitGrid->setColumnWidth(6, 80);
     SplitGrid->setFixedHeight(110);
     h->addWidget(SplitGrid, 1);
     auto* v = new QVBoxLayout;
@@ -218,7 +217,7 @@ void TBuchenDlg::historieSpalten()
     const bool doppelt = Ansicht() == 1;
     AktBuchModel->setCaption(QStringLiteral("KSOLLSTR"), doppelt ? QStringLiteral("Konto (S)") : QStringLiteral("Konto"));
     AktBuchModel->setCaption(QStringLiteral("KHABENSTR"), doppelt ? QStringLiteral("Konto (H)") : QStringLiteral("B-Konto"));
-    const int widths[] = {40, 78, 78, 190, 190, 70, 40, 260, 55, 100};
+    const int widths[] = {40, 76, 76, 150, 150, 68, 30, 215, 50, 95};
     for (int c = 0; c < int(std::size(widths)); ++c)
         AktBuchDBGrid->setColumnWidth(c, widths[c]);
     for (int c = 10; c < kHistorieFelder.size(); ++c)
