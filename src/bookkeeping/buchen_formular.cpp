@@ -96,6 +96,8 @@ QList<OffenerPosten> LeseKontoOP(db::Connection& conn, int onr, int knr, const Q
         if (!q.isNull(QStringLiteral("OPBETRAG")))
             p.Betrag = Money::fromDecimal(q.asDecimal(QStringLiteral("OPBETRAG")));
         p.KnrOP = int(q.asInt(QStringLiteral("KNROP"), -1));
+        p.Bnr = int(q.asInt(QStringLiteral("BNR"), -1));
+        p.Split = !q.isNull(QStringLiteral("SPLITNR"));
         out << p;
     }
     return out;

@@ -23,6 +23,8 @@ inline QString LetztDatum;
 /// Set by the history grid's change request: the caller reopens the dialog in change mode.
 inline int BuchenAktion = 0;
 inline constexpr int BuchenAktionAendern = 8888;
+/// The posting dialog's history shows the current house's recent postings (else those of all houses).
+inline bool Letzte20EinHaus = true;
 
 /// The rules and data of the posting dialog's entry form that are not about accounts: house and
 /// bank data, dates, voucher and statement numbers, and the amount of an online-banking turnover.
@@ -83,6 +85,8 @@ struct OffenerPosten
     QString Text;
     std::optional<Money> Betrag; ///< OPBETRAG; nothing when NULL
     int KnrOP = -1;              ///< the item's counter account; -1 none
+    int Bnr = -1;                ///< the item (a split by its first part)
+    bool Split = false;          ///< the item is a split target posting
 };
 /// The open items of `OFFENE_SOLLSTELLUNGEN_KONTO` for the house, account, side flag and bank.
 [[nodiscard]] QList<OffenerPosten> LeseKontoOP(db::Connection& conn, int onr, int knr, const QString& isSoll, int bankNr);

@@ -126,6 +126,8 @@ public:
     QueryDataset TempIBQuery;
     QueryDataset Temp2IBQuery;
     QueryDataset Temp3IBQuery;
+    /// The posting dialog's history: the postings B1..B20 of `GET_LAST_BUCHUNG` (-1 for an empty place).
+    QueryDataset AktBuchIBQuery;
 
     /// What the accounts dataset shows beside its columns ("Info" and the balance), prepared by the
     /// account picker for the house it lists.

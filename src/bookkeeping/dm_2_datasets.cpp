@@ -109,6 +109,9 @@ TDM_2::TDM_2(TMain_DM& mainDM)
       TempIBQuery(mainDM.IBDatabase1),
       Temp2IBQuery(mainDM.IBDatabase1),
       Temp3IBQuery(mainDM.IBDatabase1),
+      AktBuchIBQuery(mainDM.IBDatabase1,
+                     QStringLiteral("select * from GET_LAST_BUCHUNG(:AKTHAUS, :ABDATUM, :ANZEIGE, 0, :B1,:B2,:B3,:B4,:B5,:B6,:B7,"
+                                    ":B8,:B9,:B10,:B11,:B12,:B13,:B14,:B15,:B16,:B17,:B18,:B19,:B20)")),
       m_mainDM(mainDM)
 {
     setUpDatasets();
@@ -160,6 +163,12 @@ void TDM_2::setUpDatasets()
     DatevIBDataSet.setDisplayHandler(QStringLiteral("FINANZ"),
                                      [](const ReportDataset&, const DbValue& v) { return DatevFinanzText(db::toString(v)); });
     DatevIBDataSet.addCalculatedField(QStringLiteral("FINANZTEXT"), reports::FieldType::Text);
+    // The history shows a VAT rate only where there is one.
+    AktBuchIBQuery.addCalculatedField(QStringLiteral("MWSTTEXT"), reports::FieldType::Text);
+    AktBuchIBQuery.onCalcFields = [](QueryDataset& ds) {
+        const DbValue satz = ds.fieldValue(QStringLiteral("MWST"));
+        ds.setValue(QStringLiteral("MWSTTEXT"), db::toDouble(satz, 0) == 0 ? QString() : MwstText(satz));
+    };
     DatevIBDataSet.onCalcFields = [](QueryDataset& ds) {
         const bool finanz = DatevFinanzText(db::toString(ds.fieldValue(QStringLiteral("FINANZ")))) == u"J";
         ds.setValue(QStringLiteral("FINANZTEXT"), finanz ? QStringLiteral("Ja") : QStringLiteral("Nein"));
@@ -201,6 +210,7 @@ void TDM_2::setUpDatasets()
         {"NWIBDataSet", &NWIBDataSet},             {"NachweisIBDataSet", &NachweisIBDataSet},
         {"TerminIBDataSet", &TerminIBDataSet},     {"KontakteIBDataSet", &KontakteIBDataSet},
         {"LiefONRKNRIBQuery", &LiefONRKNRIBQuery}, {"DatevIBDataSet", &DatevIBDataSet},
+        {"AktBuchIBQuery", &AktBuchIBQuery},
     };
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
     for (const auto& [name, ds] : datasets) {
@@ -214,6 +224,7 @@ void TDM_2::SetMoneyDisplayFormats()
     const QString geld = QStringLiteral("#,##0.00 ") + geldSymbol();
     const std::pair<QueryDataset*, QStringList> spalten[] = {
         {&BankIBDataSet, {QStringLiteral("KSTAND")}},
+        {&AktBuchIBQuery, {QStringLiteral("BETRAG")}},
         {&KontenIBDataSet, {QStringLiteral("KBRUTTO"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},
         {&StammKtoIBDataset,
          {QStringLiteral("KBRUTTO"), QStringLiteral("KBRUTTOWJ"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},

@@ -270,12 +270,17 @@ bool RuecklagenAssistentWaehlen(bool banking)
     if (frage(QStringLiteral("Sie haben ein Rücklagenkonto ausgewählt. Möchten Sie in den Assistenten zum Buchen/Umbuchen "
                              "von Rücklagen wechseln?")))
         return true;
+    RuecklagenHinweisZeigen();
+    return false;
+}
+
+void RuecklagenHinweisZeigen()
+{
     info(QStringLiteral("Sie haben ein Rücklage-Konto ausgewählt. Um mögliche Unstimmigkeiten beim Buchen der "
                         "Rücklagekonten\r zu vermeiden, werden Rücklagekonten im Assistenten für Rücklagen "
                         "gebucht/umgebucht.\r\rHinweis: Zinsen, Soli, ZASt. etc. können unter Register Abrechnungen -> "
                         "WEG-Abrechnung -> 3. Rücklagen-Abrechnung automatisch gebucht werden.\r\rWenn Sie "
                         "Rücklagenkonten buchen/umbuchen möchten, klicken Sie auf den Schalter \"Rücklagen\"."));
-    return false;
 }
 
 bool SplitEinschalten(const Money& betrag)

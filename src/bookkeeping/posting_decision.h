@@ -77,6 +77,10 @@ struct NeueBuchungEntscheidung
 /// The question of the reserves path (`SaveViaRuecklagen`): true when the wizard is to run.
 [[nodiscard]] bool RuecklagenAssistentWaehlen(bool banking);
 
+/// Why reserve accounts are posted only through the reserves wizard: shown when the user declines it
+/// and when the wizard posts nothing.
+void RuecklagenHinweisZeigen();
+
 /// Ticking "Split": refused while the amount is 0.
 [[nodiscard]] bool SplitEinschalten(const Money& betrag);
 

@@ -3,6 +3,7 @@
 #include "bookkeeping/buchungs_eingaben.h"
 #include "bookkeeping/buchungs_zustand.h"
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/payment_context.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/bel_nr_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
@@ -303,6 +304,7 @@ void TBuchenDlg::aufbauen()
             VorlageHinzufuegen(*this);
     });
     connect(TabSet1, &QTabBar::tabBarClicked, this, &TBuchenDlg::TabClick);
+    historieAufbauen();
 }
 
 QWidget* TBuchenDlg::eintragSeite()
@@ -447,17 +449,20 @@ QWidget* TBuchenDlg::eintragSeite()
     ++r;
 
     auto* boxen = new QHBoxLayout;
-    Check35a = new QCheckBox(QStringLiteral("§&35a"), BuchGroupBox);
-    Check35a->setEnabled(false);
+    HDBitBtn = new QPushButton(QStringLiteral("§&35a"), BuchGroupBox);
+    HDBitBtn->setObjectName(QStringLiteral("HDBitBtn"));
+    HDBitBtn->setEnabled(false);
     SplitCheck = new QCheckBox(QStringLiteral("Split"), BuchGroupBox);
     SplitCheck->hide();
     UeberweisungCheck = new QCheckBox(QStringLiteral("Überweisung erstellen"), BuchGroupBox);
     UeberweisungCheck->hide();
-    boxen->addWidget(Check35a);
+    boxen->addWidget(HDBitBtn);
     boxen->addWidget(SplitCheck);
     boxen->addWidget(UeberweisungCheck);
     boxen->addStretch();
     g->addLayout(boxen, r, 1, 1, 4);
+    ++r;
+    g->addWidget(splitPanel(), r, 0, 1, 5);
     ++r;
 
     auto* knoepfe = new QHBoxLayout;
@@ -495,10 +500,9 @@ QWidget* TBuchenDlg::eintragSeite()
     connect(belHoch, &QToolButton::clicked, this, [this] { BelegNrStep(1); });
     connect(belRunter, &QToolButton::clicked, this, [this] { BelegNrStep(-1); });
     connect(BMwstCBox, &QComboBox::currentIndexChanged, this, &TBuchenDlg::MwstChanged);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (Buchen)
-            Buchen(*this);
-    });
+    connect(OKBtn, &QPushButton::clicked, this, &TBuchenDlg::OKBtnClick);
+    connect(HDBitBtn, &QPushButton::clicked, this, &TBuchenDlg::HDBitBtnClick);
+    connect(SplitCheck, &QCheckBox::clicked, this, &TBuchenDlg::SplitCheckBoxClick);
     connect(AbbruchBtn, &QPushButton::clicked, this, [this] {
         // After a change the dialog is back in new-posting mode: leaving it is no cancellation.
         if (AbbruchBtn->property("schliesstMitOK").toBool())
@@ -537,6 +541,7 @@ QWidget* TBuchenDlg::zustandsPanel()
         KontoUmbuchenBtn = new QPushButton(QStringLiteral("Konto u&mbuchen"), assist);
         RuecklagenBtn = new QPushButton(QStringLiteral("&Rück&lagen"), assist);
         OPLieferantBtn = new QPushButton(QStringLiteral("&OP Lieferant"), assist);
+        l->addWidget(filterKnoepfe(AktHausSpeedButton, AlleHausSpeedButton, assist));
         for (QPushButton* b : {RueckLastBtn, BankUmbuchenBtn, KontoUmbuchenBtn, RuecklagenBtn, OPLieferantBtn})
             l->addWidget(b);
         l->addStretch();
@@ -659,7 +664,8 @@ QWidget* TBuchenDlg::opSeite()
     ZahlDatumEdit->setInputMask(QStringLiteral("99.99.9999;_"));
     ZahlDatumEdit->setFixedWidth(100);
     g->addWidget(ZahlDatumEdit, 1, 1, Qt::AlignLeft);
-    g->setRowStretch(2, 1);
+    g->addWidget(filterKnoepfe(AktHaus2SpeedButton, AlleHaus2SpeedButton, seite), 2, 0, 1, 3, Qt::AlignLeft);
+    g->setRowStretch(3, 1);
     g->setColumnStretch(3, 1);
     connect(bankBtn, &QToolButton::clicked, this, [this] {
         TBankListDlg dlg(this);
@@ -715,7 +721,7 @@ void TBuchenDlg::BuchenVorbereiten()
     RueckLastBtn->setEnabled(bool(Ruecklastschrift));
     VorlagenBitBtn->setEnabled(bool(VorlageWaehlen));
     HinzBitBtn->setEnabled(bool(VorlageHinzufuegen));
-    OKBtn->setEnabled(bool(Buchen));
+    OKBtn->setEnabled(true);
 
     LoadHausDaten(Vars->AktObjekt);
     QStringList zeilen;
@@ -758,7 +764,18 @@ void TBuchenDlg::showEvent(QShowEvent* event)
 {
     if (!m_aenderung && !BankingModus)
         m_e.Art = 1;
-    Check35a->setVisible(!Vars || Vars->Land == 1);
+    HDBitBtn->setVisible(!Vars || Vars->Land == 1);
+    m_hdEingegeben.reset();
+    m_hdGeladen = false;
+    if (!BankingModus && !m_aenderung) {
+        for (QToolButton* b : {AktHausSpeedButton, AktHaus2SpeedButton})
+            b->setChecked(Letzte20EinHaus);
+        for (QToolButton* b : {AlleHausSpeedButton, AlleHaus2SpeedButton})
+            b->setChecked(!Letzte20EinHaus);
+        m_letzte.Laden(m_onr);
+        m_letzteHaus = m_onr;
+        RefreshLetzte20();
+    }
     if (OPModus && Notebook1->currentIndex() == 1) {
         setMinimumSize(kBreite, kHoehe);
         RestoreFormBounds(QStringLiteral("TBuchenDlg"), this);
@@ -867,9 +884,20 @@ void TBuchenDlg::HausCBoxOnChange(int index)
         }
     }
     SaveBelegNr(m_belegHaus);
+    const int altesHaus = m_onr;
     LoadHausDaten(neu);
     if (Vars)
         Vars->LoadVZArten(neu);
+    if (!BankingModus && !m_aenderung && m_letzteHaus >= 0) {
+        if (m_letzte.HausGeaendert)
+            LetzteBuchungen::Speichern(altesHaus, m_letzte.Haus);
+        const QList<int> alle = m_letzte.Alle;
+        m_letzte.Laden(neu);
+        m_letzte.Alle = alle;
+        m_letzteHaus = neu;
+        if (Letzte20EinHaus)
+            RefreshLetzte20();
+    }
     if (einfach()) {
         seiteLeeren(SeiteSoll);
         seiteLeeren(SeiteHaben);
@@ -916,6 +944,11 @@ void TBuchenDlg::SetAnsicht(int ansicht)
     m_e.Aenderung = m_aenderung;
     SplitCheck->setChecked(false);
     SplitCheck->hide();
+    if (!m_splitTeile.isEmpty() || !SplitPanel->isHidden()) {
+        m_splitTeile.clear();
+        splitSperren(false);
+        splitGridZeigen();
+    }
     BankLabel->setVisible(e);
     BankCBox->setVisible(e);
     BankSaldoLabel->setVisible(e && !m_aenderung);
@@ -951,6 +984,8 @@ void TBuchenDlg::SetAnsicht(int ansicht)
     }
     kAuszugZeigen();
     ShowArtPanel();
+    if (!BankingModus && !m_aenderung && m_letzteHaus >= 0)
+        RefreshLetzte20();
 }
 
 void TBuchenDlg::keyPressEvent(QKeyEvent* event)
@@ -1404,7 +1439,7 @@ void TBuchenDlg::KontenChanged(int seite)
     case BuchungsFeld::Betrag: BetragNumberEdit->setFocus(); break;
     default: break;
     }
-    Check35a->setEnabled(m_umlagefaehig && (m_e.Soll.Klasse == 1 || m_e.Haben.Klasse == 1));
+    HDBitBtn->setEnabled(m_umlagefaehig && (m_e.Soll.Klasse == 1 || m_e.Haben.Klasse == 1));
     kAuszugZeigen();
     ShowArtPanel();
 }
@@ -1461,8 +1496,8 @@ void TBuchenDlg::BetragExit()
     if (zeichenGewechselt && m_e.Art == 5)
         LoadKontoOP();
     UpdateArtPanel();
-    if (Check35a->isEnabled() && Check35a->isVisible())
-        Check35a->setFocus();
+    if (HDBitBtn->isEnabled() && HDBitBtn->isVisible())
+        HDBitBtn->setFocus();
 }
 
 void TBuchenDlg::MwstChanged()
@@ -1546,7 +1581,7 @@ void TBuchenDlg::LoadKontoOP()
     m_opZeilen.clear();
     try {
         for (const OffenerPosten& p : LeseKontoOP(MainConnection(), a.Onr, a.Knr, a.IsSoll, a.BankNr))
-            m_opZeilen << OPZeile{p.Datum, p.Text, p.Betrag, p.KnrOP};
+            m_opZeilen << OPZeile{p.Datum, p.Text, p.Betrag, p.KnrOP, p.Bnr, p.Split};
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die offenen Posten konnten nicht gelesen werden."), e);
     }
@@ -1796,6 +1831,7 @@ int TBuchenDlg::EditBuchung(int bnr)
     if (!EditBuchungHandler)
         return -1;
     m_aenderung = true;
+    AenderungsBnr = bnr;
     const int r = EditBuchungHandler(*this, bnr);
     return r;
 }
@@ -1818,7 +1854,7 @@ void TBuchenDlg::ResetToNewBuchung(int ansicht)
     }
     BuchGroupBox->setTitle(QStringLiteral("Neue Buchung erfassen:"));
     FrageBtn->hide();
-    Check35a->setEnabled(m_umlagefaehig);
+    HDBitBtn->setEnabled(m_umlagefaehig);
     BetragNumberEdit->setReadOnly(false);
     BetragNumberEdit->clear();
     for (QLineEdit* f : {KtoSMaskEdit, KtoHMaskEdit}) {
@@ -1862,6 +1898,10 @@ void TBuchenDlg::formClose()
         ini.WriteInteger(QStringLiteral("Buchen"), QStringLiteral("BuchenEinfach"), Ansicht());
         BuchAnsicht = Ansicht();
         SaveBelegNr(Notebook1->currentIndex() == 0 ? m_onr : m_belegHaus);
+        if (m_letzteHaus >= 0) {
+            LetzteBuchungen::Speichern(m_letzteHaus, m_letzte.Haus);
+            LetzteBuchungen::Speichern(0, m_letzte.Alle);
+        }
     }
     m_opZeilen.clear();
     OPListe->setRowCount(0);

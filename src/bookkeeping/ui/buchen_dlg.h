@@ -2,6 +2,7 @@
 
 #include "bookkeeping/account_entry.h"
 #include "bookkeeping/buchen_formular.h"
+#include "bookkeeping/buchen_speichern.h"
 #include "bookkeeping/posting_rules.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -28,6 +30,12 @@ class QTableWidget;
 class QToolButton;
 
 namespace kovaro {
+
+class DatasetTableModel;
+class PaymentContext;
+class THDBetragEditDlg;
+class TManSollBDlg;
+class TOnlSplitEdDlg;
 
 /// "Buchen": the dialog in which postings of a house are entered by hand, either against a bank
 /// ('Bank buchen') or as a debit and a credit account ('Doppelte Buchführung'), and in which the
@@ -54,7 +62,11 @@ public:
     std::function<void(TBuchenDlg&)> Ruecklagen;        ///< "&Rück&lagen"
     std::function<void(TBuchenDlg&)> VorlageWaehlen;    ///< "W&ählen"
     std::function<void(TBuchenDlg&)> VorlageHinzufuegen;///< "Hi&nzuf."
-    std::function<void(TBuchenDlg&)> Buchen;            ///< saving the entry ("&Buchen")
+    std::function<void(TBuchenDlg&)> Buchen;            ///< saving a changed posting ("&Buchen" in change mode)
+    /// The reserves wizard, prefilled: its result when it wrote its postings, nothing otherwise.
+    std::function<std::optional<RuecklagenErgebnis>(TBuchenDlg&, const RuecklagenVorgabe&)> RuecklagenAssistent;
+    /// The transfer-order dialog for a prepared order: true when the order was saved.
+    std::function<bool(TBuchenDlg&, const UeberweisungsVorgabe&)> UeberweisungDialog;
     std::function<bool()> AllgemeineBuchungstexte;      ///< the preferences' posting texts; true when changed
     /// Change mode for a posting: the saved BNR, or -1 when it cannot be changed or was cancelled.
     std::function<int(TBuchenDlg&, int bnr)> EditBuchungHandler;
@@ -144,6 +156,55 @@ public:
     void AlignBetragToUmsatz();
     void AllgemeineBuchungstexteClick();
 
+    // --- Saving a new posting -------------------------------------------------------------------------
+    /// "&Buchen": a changed posting through `Buchen`, else a new posting.
+    void OKBtnClick();
+    /// Checks, decides and writes the entry; false when it was refused or failed (the entry stays).
+    bool SaveNeueBuchung();
+    /// The entry names a reserve account: the reserves wizard instead of a posting.
+    void SaveViaRuecklagen();
+    /// The reserves wizard from the entry with `knr`; true when it wrote its postings.
+    bool RunRuecklagenAssistent(int knr);
+    /// What the payment-kind dialog gave for a direct payment.
+    struct Zahlungsarten
+    {
+        int Art = 2;           ///< 2 regular payment, 4 overpayment
+        SlotBetraege Slots{};
+        bool Einzeln = false;  ///< "Guthaben/Nachzahlung": one row on the credit or back-payment account
+        Money Summe;
+    };
+    /// The payment kinds of a direct payment of `betrag`; nothing on cancel.
+    std::optional<Zahlungsarten> AskZahlungsarten(const Money& betrag);
+    /// The last posting written and what the banking caller records on its statement line.
+    int LetzteBnr = -1;
+    QString OnlineText;
+    int OnlineGegenkonto = 0;
+
+    // --- Split entry ---------------------------------------------------------------------------------
+    void SplitCheckBoxClick();
+    void SplitAddBitBtnClick();
+    void SplitEditClick();
+    void SplitDelClick();
+    [[nodiscard]] const QList<SplitTeil>& SplitTeile() const { return m_splitTeile; }
+    TOnlSplitEdDlg& SplitEdDlg();
+
+    // --- Household-services shares ---------------------------------------------------------------------
+    /// "§&35a": the shares of the entry (of the posting being changed: first its stored ones).
+    void HDBitBtnClick();
+    THDBetragEditDlg& HDDlg();
+    [[nodiscard]] const std::optional<HDAnteile>& HDEingegeben() const { return m_hdEingegeben; }
+
+    // --- Recent postings -------------------------------------------------------------------------------
+    /// Reopens the history on the list the filter shows.
+    void RefreshLetzte20();
+    /// Writes the list of house `onr` (0: the all-houses list) to its section.
+    void SaveLetzte20(int onr);
+    /// The filter buttons: the current house's list or the one of all houses.
+    void LetzteFilter(bool einHaus);
+    void BuchungAendernClick();
+    void BuchungLoeschenClick();
+    [[nodiscard]] const LetzteBuchungen& Letzte() const { return m_letzte; }
+
     // --- Controls that callers and tests reach -------------------------------------------------------------
     QWidget* PanelHistory = nullptr;
     QStackedWidget* NotebookHistory = nullptr; ///< 0 'Aktbuch', 1 'Banking', 2 'Buch_edit'
@@ -190,7 +251,7 @@ public:
     QComboBox* BMwstCBox = nullptr;
     QLabel* MwstBetragLabel = nullptr;
     QLabel* MwstArtLabel = nullptr;
-    QCheckBox* Check35a = nullptr;
+    QPushButton* HDBitBtn = nullptr;
     QCheckBox* SplitCheck = nullptr;
     QCheckBox* UeberweisungCheck = nullptr;
     QPushButton* FrageBtn = nullptr;
@@ -223,6 +284,20 @@ public:
     QMenu* PopupMenu = nullptr;
     QAction* AllgTexteAction = nullptr;
     QAction* LaufBelegNrAction = nullptr;
+    QWidget* SplitPanel = nullptr;
+    QTableWidget* SplitGrid = nullptr; ///< Haus, Konto, Bezeichnung, Bel.Nr., Text, Ust., Betrag
+    QPushButton* SplitAddBtn = nullptr;
+    QPushButton* SplitEdBtn = nullptr;
+    QPushButton* SplitDelBtn = nullptr;
+    QLabel* SplitSummeLabel = nullptr;
+    QToolButton* AktHausSpeedButton = nullptr;
+    QToolButton* AlleHausSpeedButton = nullptr;
+    QToolButton* AktHaus2SpeedButton = nullptr; ///< the twins on the open-item page
+    QToolButton* AlleHaus2SpeedButton = nullptr;
+    DatasetTableModel* AktBuchModel = nullptr;
+    QMenu* PopupMenuBuchDelEd = nullptr;
+    QAction* BuchungLoeschenAction = nullptr;
+    QAction* BuchungAendernAction = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -282,11 +357,38 @@ private:
         QString Text;
         std::optional<Money> Betrag;
         int Gkonto = -1;
+        int Bnr = -1;
+        bool Split = false;
     };
     QList<OPZeile> m_opZeilen;
     /// The row of the account set last (its texts and VAT preset).
     std::optional<KontoEingabe::KontoZeile> m_letzteZeile;
     bool m_opGefuellt = false;
+
+    // Saving, split entry, shares and history.
+    QWidget* splitPanel();
+    QWidget* filterKnoepfe(QToolButton*& aktHaus, QToolButton*& alleHaus, QWidget* parent);
+    void historieAufbauen();
+    void historieSpalten();
+    void splitGridZeigen();
+    void splitSperren(bool an);
+    [[nodiscard]] Money splitSumme() const;
+    /// Opens the part editor on `teil` (a new one when nothing); the part on OK.
+    std::optional<SplitTeil> splitTeilBearbeiten(const SplitTeil* teil, int index);
+    void fokus(BuchungsFeld feld);
+    void nachDemSchreiben(const NeueBuchungErgebnis& r, bool split, const QString& text);
+    void ueberweisungErstellen(int opNr, const Money& betrag, int bankNr);
+    PaymentContext& zahlungsKontext();
+    TManSollBDlg& manSollB();
+    QList<SplitTeil> m_splitTeile;
+    std::optional<HDAnteile> m_hdEingegeben;
+    bool m_hdGeladen = false;
+    LetzteBuchungen m_letzte;
+    int m_letzteHaus = -1; ///< the house whose list is held
+    std::unique_ptr<PaymentContext> m_ctx;
+    TOnlSplitEdDlg* m_splitEd = nullptr;
+    THDBetragEditDlg* m_hdDlg = nullptr;
+    TManSollBDlg* m_manSollB = nullptr;
 };
 
 } // namespace kovaro
