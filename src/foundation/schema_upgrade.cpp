@@ -42,6 +42,12 @@ QString declared(const char* type)
     return t;
 }
 
+/// The indexes that joined BUCHUNG after its first release, as its script declares them.
+const std::pair<const char*, const char*> kPerformanceIndexes[] = {
+    {"IX_BUCHUNG_OPBETRAG", "CREATE INDEX IX_BUCHUNG_OPBETRAG ON BUCHUNG (OPBETRAG)"},
+    {"IX_BUCHUNG_KNROP", "CREATE INDEX IX_BUCHUNG_KNROP ON BUCHUNG (KNROP)"},
+};
+
 /// Whether a catalogue query for one name finds a row.
 bool namedRowExists(db::Connection& c, const QString& sql, const char* parameter, const QString& name)
 {
@@ -214,6 +220,21 @@ void TMain_DM::UpgradeSchemaA()
         q.bind("NR", 10000).bind("BEZ", QStringLiteral("Ordner")).bind("ICON", 0).exec();
         q.bind("NR", 10001).bind("BEZ", QStringLiteral("Allgemein")).bind("ICON", 1).exec();
         q.close();
+        c.commitRetaining();
+    }
+
+    // What the index statistics keep, and the indexes of the open items and of a renumbering.
+    if (!TableExists(QStringLiteral("INDEX_STATISTIK"))) {
+        execDdl(QStringLiteral("CREATE TABLE INDEX_STATISTIK (TABELLE VARCHAR(63) CHARACTER SET WIN1252 NOT NULL COLLATE WIN1252, "
+                               "ZEILEN BIGINT NOT NULL, BERECHNET TIMESTAMP, GEPRUEFT TIMESTAMP, "
+                               "CONSTRAINT PK_INDEX_STATISTIK PRIMARY KEY (TABELLE))"));
+        c.commitRetaining();
+    }
+    for (const auto& [index, ddl] : kPerformanceIndexes) {
+        if (namedRowExists(c, QStringLiteral("select rdb$index_name from rdb$indices where rdb$index_name=:NAME"), "NAME",
+                           QString::fromLatin1(index)))
+            continue;
+        execDdl(QString::fromLatin1(ddl));
         c.commitRetaining();
     }
 }
