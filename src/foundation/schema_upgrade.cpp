@@ -44,7 +44,8 @@ QString declared(const char* type)
 
 /// The indexes that joined BUCHUNG after its first release, as its script declares them.
 const std::pair<const char*, const char*> kPerformanceIndexes[] = {
-    {"IX_BUCHUNG_OPBETRAG", "CREATE INDEX IX_BUCHUNG_OPBETRAG ON BUCHUNG (OPBETRAG)"},
+    {"IX_BUCHUNG_OPSOLL", "CREATE INDEX IX_BUCHUNG_OPSOLL ON BUCHUNG (ONRSOLL, KSOLL, OPBETRAG)"},
+    {"IX_BUCHUNG_OPHABEN", "CREATE INDEX IX_BUCHUNG_OPHABEN ON BUCHUNG (ONRHABEN, KHABEN, OPBETRAG)"},
     {"IX_BUCHUNG_KNROP", "CREATE INDEX IX_BUCHUNG_KNROP ON BUCHUNG (KNROP)"},
 };
 

@@ -1,6 +1,7 @@
-/* The open items among the settled ones: an account's open items are the rows of its range in
-   IX_BUCHUNG_SOLL or IX_BUCHUNG_HABEN that are also in the ranges above and below 0 of this one. */
-CREATE INDEX IX_BUCHUNG_OPBETRAG ON BUCHUNG (OPBETRAG);
+/* The open items of an account: its rows with an open amount above or below 0 are two short ranges
+   of these, where IX_BUCHUNG_SOLL and IX_BUCHUNG_HABEN hold every settled item of the account too. */
+CREATE INDEX IX_BUCHUNG_OPSOLL ON BUCHUNG (ONRSOLL, KSOLL, OPBETRAG);
+CREATE INDEX IX_BUCHUNG_OPHABEN ON BUCHUNG (ONRHABEN, KHABEN, OPBETRAG);
 /* A renumbered account gives its new number to the payments that name it as the counter account
    of the item they paid (KONTEN_AU). */
 CREATE INDEX IX_BUCHUNG_KNROP ON BUCHUNG (KNROP);

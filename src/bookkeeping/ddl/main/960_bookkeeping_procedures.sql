@@ -162,8 +162,8 @@ DECLARE VARIABLE LASTBANK INTEGER;
 BEGIN
   SUMMEOP = 0;
   /* An account has many settled items and few open ones: the candidates are its open rows (a split
-     is open while any of its parts is), read through the index of the open amounts, each item once
-     by its head. */
+     is open while any of its parts is), ranges of IX_BUCHUNG_OPSOLL and IX_BUCHUNG_OPHABEN, each
+     item once by its head. */
   FOR SELECT H.BNR, IIF(H.SPLITNR IS NULL, H.OPBETRAG, COALESCE(S.OPBETRAG, H.OPBETRAG))
       FROM (SELECT DISTINCT COALESCE(B.SPLITNR, B.BNR) AS NR FROM BUCHUNG B
           WHERE ((B.ONRSOLL = :IONR AND B.KSOLL = :IKNR) OR (B.ONRHABEN = :IONR AND B.KHABEN = :IKNR))
