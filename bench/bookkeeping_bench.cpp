@@ -6,7 +6,8 @@
 //   (a) payments of open items through TDM_2::WriteBuchung beside the same work in plain SQL
 //   (b) balances up to a date and open items of one account, of the busiest account and of the
 //       shared bank (p95_ms counters)
-//   (c) the recomputation of the stored balances of one house and of the whole book
+//   (c) the recomputation of the stored balances of one house and of the whole book; renumbering a
+//       resident's account; the index statistics as the start checks them and as a restore renews them
 //   (d) the bookkeeping lists with their sums: the bank overview of the shared bank, the account
 //       statement and payment overview of the busiest personal account, the journal (both views)
 //       and the cash-basis journal of the busiest house, each over a year
@@ -20,6 +21,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
+#include "foundation/index_statistics.h"
 #include "foundation/main_dm.h"
 #include "foundation/progress.h"
 #include "foundation/schema.h"
@@ -63,7 +65,7 @@ constexpr int kErstesJahr = 2015;
 const int kJahre = kovaro::bench::size(10, 1);
 const int kGemeinsameBank = kHaeuser + 1; // shared by houses 1..10
 constexpr int kLieferanten = 20;
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
 // The book made once and kept; the smoke run keeps its own.
 const QString kBookPrefix = kovaro::bench::smoke() ? QStringLiteral("bookkeeping_smoke-") : QStringLiteral("bookkeeping_book-");
 
@@ -196,6 +198,9 @@ void generate(const QString& path)
     c.executeImmediate(QStringLiteral("ALTER SEQUENCE BUCHUNG_BNR_GEN RESTART WITH %1").arg(bnr));
     c.commit();
     Query(c, QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN")).exec();
+    c.commit();
+    // The book as the program leaves it after its first start.
+    (void)IndexStatistik::aktualisieren(c, nullptr);
     c.commit();
     c.detach();
 }
@@ -483,6 +488,36 @@ void BM_KontostaendeAlle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KontostaendeAlle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// A resident's account renumbered and back (a resident change): its postings and the payments
+/// naming it as their item's counter account follow.
+void BM_KontoUmnummerieren(benchmark::State& state)
+{
+    db::Connection& c = book().conn();
+    const int alt = 100000 + 100 * std::min(7, kEinheiten), neu = alt + 1;
+    Query um(c, QStringLiteral("UPDATE KONTEN SET KNR = :NEU WHERE ONR = 20 AND KNR = :ALT"));
+    std::vector<int> args(4, 0);
+    percentile(state, args, [&](int) {
+        um.bind("NEU", neu).bind("ALT", alt).exec();
+        um.bind("NEU", alt).bind("ALT", neu).exec();
+        c.commit();
+    });
+}
+BENCHMARK(BM_KontoUmnummerieren)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// 0 the check of every start (nothing is stale on the book), 1 every index recomputed, as after
+/// a restore, an import or the year-end.
+void BM_IndexStatistik(benchmark::State& state)
+{
+    db::Connection& c = book().conn();
+    const auto umfang = state.range(0) == 0 ? IndexStatistik::Umfang::NurVeraltete : IndexStatistik::Umfang::Alle;
+    int indizes = 0;
+    for (auto _ : state)
+        indizes = IndexStatistik::aktualisieren(c, nullptr, umfang).indizes;
+    c.commit();
+    state.counters["indexes"] = indizes;
+}
+BENCHMARK(BM_IndexStatistik)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Every open item made for the payment benchmarks was paid in full by one of the two ways.
 void checkPayments()

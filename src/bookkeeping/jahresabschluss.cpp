@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/index_statistics.h"
 #include "foundation/messages.h"
 #include "foundation/progress.h"
 #include "foundation/tvars.h"
@@ -235,6 +236,18 @@ bool TJahresabschluss::Weiter(int jahr, ProgressReporter& fortschritt, int& mark
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die alten Buchungen wurden nicht gelöscht."), e);
         return false;
+    }
+    // The deletion has changed how the postings spread over every index; next to the run itself
+    // recomputing them takes little. The books are closed either way.
+    try {
+        WaitCursor warten;
+        (void)IndexStatistik::aktualisieren(m_conn, &fortschritt, IndexStatistik::Umfang::Alle);
+    } catch (const std::exception& e) {
+        try {
+            m_conn.rollbackRetaining();
+        } catch (const std::exception&) {
+        }
+        qWarning("Die Indexstatistik wurde nicht aktualisiert: %s", e.what());
     }
     MsgDlg(MeldungKontostaende(), mtInformation, 0, mbOK);
     MsgDlg(MeldungGeloescht(jahr), mtInformation, 0, mbOK);

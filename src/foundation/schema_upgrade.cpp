@@ -44,6 +44,13 @@ QString declared(const char* type)
     return t;
 }
 
+/// The indexes that joined BUCHUNG after its first release, as its script declares them.
+const std::pair<const char*, const char*> kPerformanceIndexes[] = {
+    {"IX_BUCHUNG_OPSOLL", "CREATE INDEX IX_BUCHUNG_OPSOLL ON BUCHUNG (ONRSOLL, KSOLL, OPBETRAG)"},
+    {"IX_BUCHUNG_OPHABEN", "CREATE INDEX IX_BUCHUNG_OPHABEN ON BUCHUNG (ONRHABEN, KHABEN, OPBETRAG)"},
+    {"IX_BUCHUNG_KNROP", "CREATE INDEX IX_BUCHUNG_KNROP ON BUCHUNG (KNROP)"},
+};
+
 /// Whether a catalogue query for one name finds a row.
 bool namedRowExists(db::Connection& c, const QString& sql, const char* parameter, const QString& name)
 {
@@ -224,6 +231,21 @@ void TMain_DM::UpgradeSchemaA()
             throw std::runtime_error("missing script " + kStatementPrepaymentsScript.toStdString());
         for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
             execDdl(st.sql);
+        c.commitRetaining();
+    }
+
+    // What the index statistics keep, and the indexes of the open items and of a renumbering.
+    if (!TableExists(QStringLiteral("INDEX_STATISTIK"))) {
+        execDdl(QStringLiteral("CREATE TABLE INDEX_STATISTIK (TABELLE VARCHAR(63) CHARACTER SET WIN1252 NOT NULL COLLATE WIN1252, "
+                               "ZEILEN BIGINT NOT NULL, BERECHNET TIMESTAMP, GEPRUEFT TIMESTAMP, "
+                               "CONSTRAINT PK_INDEX_STATISTIK PRIMARY KEY (TABELLE))"));
+        c.commitRetaining();
+    }
+    for (const auto& [index, ddl] : kPerformanceIndexes) {
+        if (namedRowExists(c, QStringLiteral("select rdb$index_name from rdb$indices where rdb$index_name=:NAME"), "NAME",
+                           QString::fromLatin1(index)))
+            continue;
+        execDdl(QString::fromLatin1(ddl));
         c.commitRetaining();
     }
 }

@@ -21,6 +21,7 @@
 #include "mainwindow/startup_folders.h"
 #include "mainwindow/startup_import_recovery.h"
 #include "mainwindow/startup_missed_calls.h"
+#include "mainwindow/ui/index_statistics_start.h"
 #include "mainwindow/ui/main_window_host.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
@@ -243,6 +244,7 @@ void MainStartup::runSequence()
     if (!connectDatabase())
         return;
     db::Connection& conn = MainConnection();
+    IndexStatistikBeimStart(conn, window);
     window->setWindowTitle(programmTitel() +
                            (LocalInstall ? QStringLiteral(" (Server)") : QStringLiteral(" (Netzarbeitsplatz)")));
 

@@ -1,0 +1,7 @@
+/* The open items of an account: its rows with an open amount above or below 0 are two short ranges
+   of these, where IX_BUCHUNG_SOLL and IX_BUCHUNG_HABEN hold every settled item of the account too. */
+CREATE INDEX IX_BUCHUNG_OPSOLL ON BUCHUNG (ONRSOLL, KSOLL, OPBETRAG);
+CREATE INDEX IX_BUCHUNG_OPHABEN ON BUCHUNG (ONRHABEN, KHABEN, OPBETRAG);
+/* A renumbered account gives its new number to the payments that name it as the counter account
+   of the item they paid (KONTEN_AU). */
+CREATE INDEX IX_BUCHUNG_KNROP ON BUCHUNG (KNROP);

@@ -1,0 +1,170 @@
+#include "foundation/index_statistics.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/progress.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace kovaro {
+
+namespace {
+
+struct Tabelle
+{
+    QString name;
+    QStringList indizes;
+    bool ohneSelektivitaet = false; ///< an index still has selectivity 0 (never computed on rows)
+    std::optional<int64_t> gespeichert; ///< rows at the last recompute
+    QDateTime geprueft;                 ///< when its size was last counted
+};
+
+/// The user tables with their active indexes, read from the catalogue. Views, virtual and
+/// temporary tables have no statistics of their own.
+std::vector<Tabelle> tabellenMitIndizes(db::Connection& c)
+{
+    std::vector<Tabelle> out;
+    db::Query q(c, QStringLiteral("SELECT TRIM(I.RDB$RELATION_NAME) AS TABELLE, TRIM(I.RDB$INDEX_NAME) AS INDEXNAME, "
+                                  "COALESCE(I.RDB$STATISTICS, 0) AS SELEKTIVITAET "
+                                  "FROM RDB$INDICES I JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
+                                  "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                                  "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                                  "AND COALESCE(R.RDB$RELATION_TYPE, 0) = 0 "
+                                  "ORDER BY 1, 2"));
+    for (q.exec(); q.next();) {
+        const QString tabelle = q.asString(QStringLiteral("TABELLE"));
+        // Its own few rows, written by every run, would make it stale at every start.
+        if (tabelle == QLatin1String("INDEX_STATISTIK"))
+            continue;
+        if (out.empty() || out.back().name != tabelle)
+            out.push_back(Tabelle{tabelle, {}, false, std::nullopt, {}});
+        out.back().indizes << q.asString(QStringLiteral("INDEXNAME"));
+        if (q.asDouble(QStringLiteral("SELEKTIVITAET")) <= 0)
+            out.back().ohneSelektivitaet = true;
+    }
+    std::map<QString, std::pair<int64_t, QDateTime>> gespeichert;
+    db::Query s(c, QStringLiteral("SELECT TABELLE, ZEILEN, COALESCE(GEPRUEFT, BERECHNET) AS GEPRUEFT FROM INDEX_STATISTIK"));
+    for (s.exec(); s.next();)
+        gespeichert[s.asString(QStringLiteral("TABELLE")).trimmed()] = {s.asInt(QStringLiteral("ZEILEN")),
+                                                                        s.asDateTime(QStringLiteral("GEPRUEFT"))};
+    for (Tabelle& t : out)
+        if (const auto it = gespeichert.find(t.name); it != gespeichert.end()) {
+            t.gespeichert = it->second.first;
+            t.geprueft = it->second.second;
+        }
+    return out;
+}
+
+/// The rows of `tabelle`, counted no further than `grenze` (0: all of them), so that the check
+/// of a large table that has not grown stops at the size that would make it stale. The name comes
+/// from the catalogue and is spliced only as a quoted identifier.
+int64_t zeilen(db::Connection& c, const QString& tabelle, int64_t grenze = 0)
+{
+    const QString quelle = db::quoteIdentifier(tabelle);
+    db::Query q(c, grenze > 0 ? QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST (:GRENZE) 1 AS X FROM %1)").arg(quelle)
+                              : QStringLiteral("SELECT COUNT(*) FROM %1").arg(quelle));
+    if (grenze > 0)
+        q.bind("GRENZE", grenze);
+    q.execFirst();
+    const int64_t n = db::toInt(q.value(0));
+    q.close();
+    return n;
+}
+
+/// The size from which a table counted with `gespeichert` rows at its last recompute is stale.
+int64_t veraltetAb(int64_t gespeichert)
+{
+    return std::max(2 * gespeichert, gespeichert + IndexStatistik::kMindestZuwachs);
+}
+
+bool veraltet(db::Connection& c, const Tabelle& t, const QDateTime& jetzt)
+{
+    if (t.ohneSelektivitaet)
+        return zeilen(c, t.name, 1) > 0;
+    if (!t.gespeichert)
+        return true;
+    // A large table doubles slowly, and counting it is what takes the time of the check.
+    const bool gross = *t.gespeichert >= IndexStatistik::kGrosseTabelle;
+    if (gross && t.geprueft.isValid() && t.geprueft.addDays(IndexStatistik::kPruefabstandTage) > jetzt)
+        return false;
+    const int64_t ab = veraltetAb(*t.gespeichert);
+    if (zeilen(c, t.name, ab) >= ab)
+        return true;
+    if (gross) {
+        try {
+            db::Query q(c, QStringLiteral("UPDATE INDEX_STATISTIK SET GEPRUEFT = :JETZT WHERE TABELLE = :TABELLE"));
+            q.bind("JETZT", jetzt).bind("TABELLE", t.name).exec();
+            c.commitRetaining();
+        } catch (const db::DbError& e) {
+            // Another workstation checking at the same moment: the next start counts again.
+            c.rollbackRetaining();
+            if (!e.isLockConflict())
+                throw;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+IndexStatistikErgebnis IndexStatistik::aktualisieren(db::Connection& c, ProgressReporter* fortschritt, Umfang umfang)
+{
+    IndexStatistikErgebnis ergebnis;
+    std::vector<Tabelle> tabellen = tabellenMitIndizes(c);
+    c.commitRetaining();
+
+    std::vector<const Tabelle*> zuRechnen;
+    if (fortschritt && !tabellen.empty()) {
+        fortschritt->setText(QStringLiteral("Die Indexstatistik wird geprüft..."));
+        fortschritt->setStep(100.0 / double(tabellen.size()));
+    }
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    for (const Tabelle& t : tabellen) {
+        if (umfang == Umfang::Alle ? zeilen(c, t.name, 1) > 0 : veraltet(c, t, jetzt))
+            zuRechnen.push_back(&t);
+        if (fortschritt)
+            fortschritt->StepIt();
+    }
+    c.commitRetaining();
+    if (zuRechnen.empty())
+        return ergebnis;
+
+    int indizes = 0;
+    for (const Tabelle* t : zuRechnen)
+        indizes += int(t->indizes.size());
+    if (fortschritt) {
+        fortschritt->setText(QStringLiteral("Die Indexstatistik wird aktualisiert..."));
+        fortschritt->setStep(100.0 / double(indizes));
+    }
+    db::Query merken(c, QStringLiteral("UPDATE OR INSERT INTO INDEX_STATISTIK (TABELLE, ZEILEN, BERECHNET, GEPRUEFT) "
+                                       "VALUES (:TABELLE, :ZEILEN, :BERECHNET, :BERECHNET) MATCHING (TABELLE)"));
+    for (const Tabelle* t : zuRechnen) {
+        try {
+            // Counted first: rows added while the indexes are read count towards the next check.
+            const int64_t n = zeilen(c, t->name);
+            for (const QString& index : t->indizes) {
+                c.executeImmediate(QStringLiteral("SET STATISTICS INDEX %1").arg(db::quoteIdentifier(index)));
+                if (fortschritt)
+                    fortschritt->StepIt();
+            }
+            merken.bind("TABELLE", t->name).bind("ZEILEN", n).bind("BERECHNET", QDateTime::currentDateTime()).exec();
+            c.commitRetaining();
+            ergebnis.tabellen << t->name;
+            ergebnis.indizes += int(t->indizes.size());
+        } catch (const db::DbError& e) {
+            // Another workstation recomputing the same table at the same moment: its result serves.
+            c.rollbackRetaining();
+            if (!e.isLockConflict())
+                throw;
+            ergebnis.fehler << t->name + QStringLiteral(": ") + e.message();
+        }
+    }
+    return ergebnis;
+}
+
+} // namespace kovaro
