@@ -37,6 +37,12 @@ protected:
         dlg->edit(QStringLiteral("EVNAME"))->setText(vname);
         return dlg;
     }
+    /// Shown and active, so that the focus lands where the dialog puts it.
+    static void zeigen(QWidget& w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
     static int64_t anzahl(const QString& name)
     {
         return num(QStringLiteral("SELECT COUNT(*) FROM EIGADR WHERE ENAME = '%1'").arg(QString(name).replace(u'\'', QStringLiteral("''"))));
@@ -69,7 +75,7 @@ TEST_F(OwnerEditTest, SaveChecksPermissionsThenTheName)
         messages->clear();
         const QString name = QStringLiteral("Prüfung ") + QString::fromLatin1(f.name).left(12);
         auto dlg = neu(name);
-        dlg->show();
+        zeigen(*dlg);
         dlg->faxErlaubt()->setChecked(f.fax);
         dlg->edit(QStringLiteral("EFAX"))->setText(f.faxNr);
         dlg->emailErlaubt()->setChecked(f.email);
@@ -87,7 +93,7 @@ TEST_F(OwnerEditTest, SaveChecksPermissionsThenTheName)
     }
     messages->clear();
     auto ohneName = neu(QString());
-    ohneName->show();
+    zeigen(*ohneName);
     ohneName->tabs()->setCurrentIndex(2);
     ohneName->SpeichernClick();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Bitte einen Namen eingeben.")});
@@ -130,6 +136,7 @@ TEST_F(OwnerEditTest, DuplicateNamesAreQuestionedAndNullFirstNamesNotMatched)
 
 TEST_F(OwnerEditTest, SortCodeIsCheckedForGermanyOnly)
 {
+    MitListenModul listen;
     exec(QStringLiteral("UPDATE OR INSERT INTO ONLBBLZ (BLZ, BANK) VALUES (99912345, 'Testbank Nord') MATCHING (BLZ)"));
     mainConn().commitRetaining();
     struct Fall
@@ -155,7 +162,7 @@ TEST_F(OwnerEditTest, SortCodeIsCheckedForGermanyOnly)
         Vars->Land = f.land;
         const QString name = QStringLiteral("BLZ-Fall %1").arg(++i);
         auto dlg = neu(name);
-        dlg->show();
+        zeigen(*dlg);
         dlg->tabs()->setCurrentIndex(1);
         QLineEdit* blz = dlg->edit(QStringLiteral("EBLZ"));
         blz->setFocus();

@@ -2,9 +2,25 @@
 
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/main_dm.h"
+#include "reports/u1_dm.h"
 #include "support/sql_helpers.h"
 
 namespace kovaro::test {
+
+MitListenModul::MitListenModul()
+{
+    if (!U1_DM) {
+        m_dm = std::make_unique<TU1_DM>(*Main_DM);
+        U1_DM = m_dm.get();
+    }
+}
+
+MitListenModul::~MitListenModul()
+{
+    if (m_dm && U1_DM == m_dm.get())
+        U1_DM = nullptr;
+}
 
 void OwnerTest::SetUp()
 {

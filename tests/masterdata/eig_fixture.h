@@ -3,7 +3,25 @@
 #include "house_fixture.h"
 #include "masterdata/eig_adressen.h"
 
+#include <memory>
+
+namespace kovaro {
+class TU1_DM;
+}
+
 namespace kovaro::test {
+
+/// The list data module (photo list, bank-code lookup) for the scope of a test; the suites run
+/// without it.
+class MitListenModul
+{
+public:
+    MitListenModul();
+    ~MitListenModul();
+
+private:
+    std::unique_ptr<TU1_DM> m_dm;
+};
 
 /// The owner address book of a small estate: house 1 (rental, owned by "Müller"), house 2 (an
 /// owners' association) whose unit 1 belongs to "O'Brien" and before to "Schulz", whose unit 2

@@ -8,7 +8,10 @@
 #include "masterdata/ui/eig_edit_dlg.h"
 #include "masterdata/ui/eig_list_dlg.h"
 #include "support/layout_check.h"
+#include "support/pdf_text.h"
+#include "foundation/datasets/dataset_registry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
@@ -97,6 +100,7 @@ protected:
     }
     static void suche(TEigListDlg& dlg, const QString& text)
     {
+        QApplication::setActiveWindow(&dlg);
         dlg.SuchEdit->setFocus();
         dlg.SuchEdit->setText(text);
         dlg.LoadList();
@@ -226,7 +230,8 @@ TEST_F(OwnerListTest, ExportWritesTheFileByteForByte)
         "EMAIL_JA,FAX_JA\r\n"
         "\"Schulz\",\"\",\"Gro\xDF" "e Stra\xDF" "e 3\",\"20095 Hamburg\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
         "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"Erste Zeile  zweite  Zeile \",\"N\",\"N\"\r\n";
-    EXPECT_EQ(f.readAll(), erwartet);
+    const QByteArray inhalt = f.readAll();
+    EXPECT_EQ(inhalt, erwartet) << inhalt.toPercentEncoding(" ,\"()").toStdString();
     EXPECT_EQ(messages->texts().size(), 1) << "the user is told where the file went";
 }
 
@@ -248,6 +253,23 @@ TEST_F(OwnerListTest, NewAddressIsSavedThroughTheRecordDialogAndListed)
     EXPECT_EQ(dlg->anzahl(), vorher + 1);
     EXPECT_EQ(dlg->aktEigNr(), eig(QStringLiteral("Neumann")));
     EXPECT_EQ(text(QStringLiteral("SELECT EMAIL_JA || FAX_JA FROM EIGADR WHERE ENAME = 'Neumann'")), QStringLiteral("NN"));
+}
+
+TEST_F(OwnerListTest, ShippedLayoutPrintsTheListAsFiltered)
+{
+    QTemporaryDir ordner;
+    auto dlg = liste(-1, false);
+    dlg->FilterHaus = 2;
+    dlg->cxComboBoxAuswahl->setCurrentIndex(int(EigFilter::Objekt));
+    dlg->cxComboBoxAktFrueher->setCurrentIndex(int(EigZeitraum::Beide));
+    dlg->show();
+    dataModuleDatasets().add(QStringLiteral("EigAdrIBDataSet"), &dlg->dataset());
+    const QString text = shippedLayoutText(QStringLiteral("300.qr2"), ordner.path());
+    dataModuleDatasets().remove(QStringLiteral("EigAdrIBDataSet"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Liste der Eigentümer"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("O'Brien"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("20095 Hamburg"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Unused_Name"))) << "only the filtered rows";
 }
 
 TEST_F(OwnerListTest, WindowsShowTheirTextsUncut)

@@ -1,6 +1,6 @@
 // The map and route pages: the rewritten lines (escaped, found again on the next showing), a page
 // written afresh when deleted, the map window's fields, and the house dialog's photo page.
-#include "house_fixture.h"
+#include "eig_fixture.h"
 
 #include "foundation/text_files.h"
 #include "foundation/tvars.h"
@@ -9,7 +9,10 @@
 #include "masterdata/ui/form_karte.h"
 #include "masterdata/ui/h_stamm_seiten.h"
 #include "reports/u1_dm.h"
+#include "support/layout_check.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -139,6 +142,7 @@ TEST_F(KartenFensterTest, ShowingTheMapReplacesSharpSInTheFields)
     const QString alt = Vars->DataDir;
     Vars->DataDir = ordner.path() + u'/';
     TFormKarte form;
+    form.resize(1024, 768);
     form.panel()->EnterEditKarteStr->setText(QStringLiteral("Große Straße 1"));
     form.panel()->EnterEditKartePLZOrt->setText(QStringLiteral("80331 München"));
     form.show();
@@ -149,6 +153,11 @@ TEST_F(KartenFensterTest, ShowingTheMapReplacesSharpSInTheFields)
     EXPECT_EQ(form.panel()->EnterEditKarteStr->text(), QStringLiteral("Grosse Strasse 1"));
     EXPECT_TRUE(form.panel()->wartePanel()->isVisible()) << "\"Bitte warten...\" until the page is complete";
     EXPECT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("maps.html"))));
+    // The picture of the window once the page has loaded (tiles may be missing offline).
+    QDeadlineTimer frist(20000);
+    while (form.panel()->wartePanel()->isVisible() && !frist.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    form.grab().save(screenshotDir() + QStringLiteral("/form_karte.png"));
 }
 
 class HausFotoTest : public HouseTest
@@ -166,6 +175,7 @@ protected:
 
 TEST_F(HausFotoTest, PhotosAreAddedChangedMovedAndRemovedWithoutTouchingFiles)
 {
+    MitListenModul listen;
     QTemporaryDir ordner;
     const QString png = bild(ordner, QStringLiteral("haus.png"), 40, 30);
     const QString jpg = bild(ordner, QStringLiteral("garten.jpg"), 2000, 1500);

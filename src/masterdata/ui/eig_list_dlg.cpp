@@ -45,8 +45,8 @@ struct Spalte
 };
 // The columns the grid shows at first; the others can be shown through the column chooser.
 constexpr Spalte kSpalten[] = {
-    {"ENAME", "Name", 150},   {"EVNAME", "Vorname", 120}, {"ESTR", "Straße", 170}, {"EPLZORT", "PLZ Ort", 160},
-    {"ETEL1", "Telefon", 110}, {"EEMAIL", "EMail", 160},   {"EZUSATZ", "Zusatz", 120},
+    {"ENAME", "Name", 140},   {"EVNAME", "Vorname", 100}, {"ESTR", "Straße", 150}, {"EPLZORT", "PLZ Ort", 140},
+    {"ETEL1", "Telefon", 110}, {"EEMAIL", "EMail", 180},   {"EZUSATZ", "Zusatz", 100},
 };
 // Captions of the columns the grid hides at first.
 constexpr Spalte kWeitere[] = {
@@ -95,10 +95,10 @@ TEigListDlg::TEigListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainConne
     m_grid->setModel(&m_model);
     GridLayout layout;
     int pos = 0;
-    for (const Spalte& s : kSpalten) {
-        layout.columns.push_back({QString::fromLatin1(s.feld), pos, s.breite, true});
-        ++pos;
-    }
+    for (const Spalte& s : kSpalten)
+        layout.columns.push_back({QString::fromLatin1(s.feld), pos++, s.breite, true});
+    for (const Spalte& s : kWeitere)
+        layout.columns.push_back({QString::fromLatin1(s.feld), pos++, 120, false});
     m_grid->applyLayout(layout);
     root->addWidget(m_grid, 1);
     QLabel* panels[1] = {};

@@ -37,7 +37,8 @@ QString bildFilter()
 HausFotoSeite::HausFotoSeite(QWidget* parent, int onr) : QWidget(parent), m_onr(onr)
 {
     setObjectName(QStringLiteral("HausFotoSeite"));
-    m_model.setFields({QStringLiteral("BESCHR")});
+    // ID and PFAD travel along uncaptioned, so the grid keeps them hidden.
+    m_model.setFields({QStringLiteral("BESCHR"), QStringLiteral("ID"), QStringLiteral("PFAD")});
     m_model.setCaption(QStringLiteral("BESCHR"), QStringLiteral("Beschreibung"));
     auto* links = new QVBoxLayout;
     m_grid = new DataGrid(this);
@@ -141,6 +142,8 @@ void HausFotoSeite::Schliessen()
 
 void HausFotoSeite::neuLesen(int positionId)
 {
+    if (!U1_DM)
+        return;
     QueryDataset& ds = U1_DM->FotosIBDataSet;
     try {
         ds.close();
