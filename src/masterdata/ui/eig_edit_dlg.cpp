@@ -175,7 +175,9 @@ QWidget* TEigEditDlg::buildEigentuemerSeite()
     auto* strZeile = new QWidget(adresse);
     auto* strLayout = new QHBoxLayout(strZeile);
     strLayout->setContentsMargins(0, 0, 0, 0);
-    strLayout->addWidget(neuesEdit(QStringLiteral("ESTR"), 30), 1);
+    QLineEdit* str = neuesEdit(QStringLiteral("ESTR"), 30);
+    str->setMinimumWidth(170);
+    strLayout->addWidget(str, 1);
     auto* karte = new QPushButton(QStringLiteral("Karte"), strZeile);
     karte->setObjectName(QStringLiteral("KarteBtn"));
     karte->setToolTip(QStringLiteral("Adresse in Karte anzeigen"));
