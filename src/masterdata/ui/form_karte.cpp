@@ -98,12 +98,7 @@ KartenPanel::KartenPanel(QWidget* parent, bool seite) : QWidget(parent)
     m_info->setAlignment(Qt::AlignCenter);
     m_info->setWordWrap(true);
     stapel->addWidget(m_info);
-    m_web = new QWebEngineView(links);
-    m_web->setObjectName(QStringLiteral("WebBrowser"));
-    // The page lies in the data folder; the map's tiles and services come from the net.
-    m_web->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    m_browser = m_web;
-    stapel->addWidget(m_web);
+    m_stapel = stapel;
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar"));
     m_status->setTextFormat(Qt::PlainText);
@@ -119,6 +114,20 @@ KartenPanel::KartenPanel(QWidget* parent, bool seite) : QWidget(parent)
 
     connect(karteBtn, &QPushButton::clicked, this, [this] { ShowKarte(false); });
     connect(routeBtn, &QPushButton::clicked, this, [this] { ShowKarte(true); });
+}
+
+// The browser starts with the first page shown, so a house dialog that never shows its map
+// starts no browser process.
+void KartenPanel::browserAnlegen()
+{
+    if (m_web)
+        return;
+    m_web = new QWebEngineView(m_info->parentWidget());
+    m_web->setObjectName(QStringLiteral("WebBrowser"));
+    // The page lies in the data folder; the map's tiles and services come from the net.
+    m_web->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    m_browser = m_web;
+    m_stapel->addWidget(m_web);
     connect(m_web, &QWebEngineView::loadProgress, this,
             [this](int p) { m_status->setText(QStringLiteral("Seite wird geladen: %1 %").arg(p)); });
     connect(m_web->page(), &QWebEnginePage::linkHovered, this, [this](const QString& url) { m_status->setText(url); });
@@ -144,11 +153,12 @@ bool KartenPanel::ShowKarte(bool route)
     m_warten->repaint();
     for (QLineEdit* e : {EnterEditKarteStr, EnterEditKartePLZOrt, EnterEditKarteStrVon, EnterEditKartePLZOrtVon})
         e->setText(KarteOhneSz(e->text()));
-    static_cast<QStackedLayout*>(m_info->parentWidget()->layout())->setCurrentWidget(m_web);
+    browserAnlegen();
+    m_stapel->setCurrentWidget(m_web);
 
     KartenAuftrag a;
     a.route = route;
-    a.browser = m_web->size();
+    a.browser = m_info->parentWidget()->size();
     a.str = EnterEditKarteStr->text();
     a.plzOrt = EnterEditKartePLZOrt->text();
     a.strVon = EnterEditKarteStrVon->text();

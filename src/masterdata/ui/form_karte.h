@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedLayout;
 class QStatusBar;
 class QWebEngineView;
 
@@ -35,6 +36,7 @@ public:
     /// written (the error was shown).
     bool ShowKarte(bool route);
 
+    /// The browser, made with the first page shown (null before).
     [[nodiscard]] QWidget* browser() const { return m_browser; }
     [[nodiscard]] QWidget* wartePanel() const { return m_warten; }
     [[nodiscard]] QLabel* infoLabel() const { return m_info; }
@@ -42,10 +44,12 @@ public:
 
 private:
     void fertig();
+    void browserAnlegen();
 
     QWidget* m_browser = nullptr;
     QWebEngineView* m_web = nullptr;
     QLabel* m_info = nullptr;
+    QStackedLayout* m_stapel = nullptr;
     QWidget* m_warten = nullptr;
     QLabel* m_status = nullptr;
 };
