@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libktoblzcheck1v5
   libreoffice-writer libreoffice-core
+  qt6-webengine-dev libqt6webenginecore6-bin libjs-leaflet
 )
 
 missing=()

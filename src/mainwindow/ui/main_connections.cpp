@@ -9,6 +9,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
+#include "mainwindow/ui/owner_connections.h"
 #include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/year_end_connections.h"
@@ -81,6 +82,7 @@ void ConnectMainWindow(TMain& main)
     ConnectKontenrahmen(main);
     ConnectUnits(main);
     ConnectBuchen(main);
+    ConnectOwners(main);
 }
 
 } // namespace kovaro

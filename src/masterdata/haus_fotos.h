@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace kovaro {
+
+namespace db {
+class Connection;
+}
+
+/// The photo list of a house: its rows of FOTOS without a unit.
+inline const QString kHausFotosSql =
+    QStringLiteral("select * from fotos where ONR=:IONR and ENR IS NULL order by ID");
+
+/// Photos of houses and units: rows of FOTOS that refer to picture files by path. Each change is
+/// committed at once; the picture files themselves are never touched.
+namespace HausFotos {
+
+/// Appends a photo (ID from FOTOS_ID_GEN) and returns its ID. `enr` empty for a house photo.
+int Neu(db::Connection& conn, int onr, std::optional<int> enr, const QString& beschr, const QString& pfad);
+void Beschreibung(db::Connection& conn, int id, const QString& beschr);
+void Pfad(db::Connection& conn, int id, const QString& pfad);
+/// Deletes the row only.
+void Entfernen(db::Connection& conn, int id);
+
+} // namespace HausFotos
+
+} // namespace kovaro
