@@ -126,6 +126,11 @@ public:
     QueryDataset TempIBQuery;
     QueryDataset Temp2IBQuery;
     QueryDataset Temp3IBQuery;
+    // DATEV clients and the journal of one client, built and exported by exchange/datev_*.
+    QueryDataset DatevManIBDataSet;          ///< the clients, by name
+    reports::MemoryDataset DatevExpIBQuery;  ///< the journal rows, emptied and refilled by each build
+    QueryDataset DatevBelegIBQuery;          ///< a posting's voucher number by BNR
+    QueryDataset DatevZahlungIBQuery;        ///< the payments (no open amount) of an open item, by OPNR
 
     /// What the accounts dataset shows beside its columns ("Info" and the balance), prepared by the
     /// account picker for the house it lists.

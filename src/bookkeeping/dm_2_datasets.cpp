@@ -24,6 +24,17 @@ QString geldSymbol()
     return Vars ? Vars->GeldSymbol : QString();
 }
 
+/// The columns of a DATEV journal row, as the journal grid and its printed list name them.
+QStringList datevJournalFelder()
+{
+    return {QStringLiteral("DATUM"),     QStringLiteral("KONTO"),    QStringLiteral("BELEGFELD_1"), QStringLiteral("BELEGNR"),
+            QStringLiteral("GEGENKONTO"), QStringLiteral("TEXT_EXP"), QStringLiteral("VORZEICHEN"), QStringLiteral("UMSATZ"),
+            QStringLiteral("STSATZ"),    QStringLiteral("KSOLL"),    QStringLiteral("KHABEN"),      QStringLiteral("KSTRSOLL"),
+            QStringLiteral("KSTRHABEN"), QStringLiteral("TEXT"),     QStringLiteral("MWST"),        QStringLiteral("ONRSOLL"),
+            QStringLiteral("ONRHABEN"),  QStringLiteral("ARTSOLL"),  QStringLiteral("ARTHABEN"),    QStringLiteral("OPNR"),
+            QStringLiteral("BNR"),       QStringLiteral("OPBETRAG")};
+}
+
 int feldInt(const ReportDataset& ds, const char* feld, int ifNull)
 {
     return int(db::toInt(ds.value(ds.fieldIndex(QLatin1String(feld))), ifNull));
@@ -109,6 +120,11 @@ TDM_2::TDM_2(TMain_DM& mainDM)
       TempIBQuery(mainDM.IBDatabase1),
       Temp2IBQuery(mainDM.IBDatabase1),
       Temp3IBQuery(mainDM.IBDatabase1),
+      DatevManIBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from DATEVMAN\norder by name")),
+      DatevExpIBQuery(datevJournalFelder()),
+      DatevBelegIBQuery(mainDM.IBDatabase1, QStringLiteral("select BNR, BelegNR from buchung where BNR=:BNR ")),
+      DatevZahlungIBQuery(mainDM.IBDatabase1, QStringLiteral("select BNR, BelegNR from buchung where OPNR=:OPNR and "
+                                                             "OPBETRAG is NULL order by BNR")),
       m_mainDM(mainDM)
 {
     setUpDatasets();
@@ -201,6 +217,7 @@ void TDM_2::setUpDatasets()
         {"NWIBDataSet", &NWIBDataSet},             {"NachweisIBDataSet", &NachweisIBDataSet},
         {"TerminIBDataSet", &TerminIBDataSet},     {"KontakteIBDataSet", &KontakteIBDataSet},
         {"LiefONRKNRIBQuery", &LiefONRKNRIBQuery}, {"DatevIBDataSet", &DatevIBDataSet},
+        {"DatevManIBDataSet", &DatevManIBDataSet}, {"DatevExpIBQuery", &DatevExpIBQuery},
     };
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
     for (const auto& [name, ds] : datasets) {
