@@ -351,10 +351,9 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
         dateien = DatevDateienBauen(kopf, DatevSaetze(zeilen, durchlaufKonto));
     }
     if (dateien.Bloecke > kDatevMaxBloecke) {
-        information(QStringLiteral("Der Export umfasst %1 Blöcke, die Steuerdatei kann höchstens %2 zählen. Exportieren Sie "
-                                   "bitte einen kürzeren Zeitraum.")
-                        .arg(dateien.Bloecke)
-                        .arg(kDatevMaxBloecke));
+        information(QStringLiteral("Der DATEV-Export umfasst %1 Blöcke; die Steuerdatei kann höchstens 65.535 Blöcke "
+                                   "beschreiben. Exportieren Sie bitte einen kürzeren Zeitraum.")
+                        .arg(dateien.Bloecke));
         return false;
     }
 

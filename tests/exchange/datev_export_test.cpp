@@ -285,6 +285,19 @@ TEST_F(DatevExportLauf, AFailureAfterDE001LeavesTheFolderAsItWas)
     EXPECT_EQ(inhalt("DE001").size(), 256);
 }
 
+TEST_F(DatevExportLauf, MoreBlocksThanTheControlFileCanCountAreRefusedBeforeWriting)
+{
+    // Records of 84 bytes: two to a block, so 131,071 rows need 65,536 blocks.
+    const DatevJournalZeile lang = zeile({2024, 1, 1}, 987654321, 123456789, "123456789012", "Abschlagszahlung Heizung Haus1",
+                                         12345678, "99", 1, 20);
+    ASSERT_EQ(DatevBuchungssatz(DatevSaetze({lang}, kDurchlauf).front()).size(), 84);
+    zeilen(std::vector<DatevJournalZeile>(131071, lang));
+    EXPECT_FALSE(exportiere());
+    EXPECT_EQ(m_meldungen.texts(), QStringList({"Der DATEV-Export umfasst 65536 Blöcke; die Steuerdatei kann höchstens 65.535 "
+                                                "Blöcke beschreiben. Exportieren Sie bitte einen kürzeren Zeitraum."}));
+    EXPECT_TRUE(dateien().isEmpty());
+}
+
 TEST_F(DatevExportLauf, AFolderThatDoesNotExistCannotTakeDE001)
 {
     zeilen({zeile({2024, 3, 15}, 1200, 8400, "17", "Miete", 100)});
