@@ -362,7 +362,7 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     };
     const std::unique_ptr<QTemporaryFile> de = anlegen(QStringLiteral("DE001"));
     if (!de) {
-        information(QStringLiteral("Fehler beim anlegen von Datei ") + pfad
+        information(QStringLiteral("Fehler beim Anlegen von Datei ") + pfad
                     + QStringLiteral("DE001. Überprüfen Sie den eingestellten Pfad in den Mandanten-Daten."));
         return false;
     }

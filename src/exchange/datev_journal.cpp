@@ -11,6 +11,9 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 
+#include <array>
+#include <vector>
+
 namespace kovaro {
 
 using db::DbValue;
@@ -30,7 +33,15 @@ const QString kBuchungenSpalten = QStringLiteral(
 const QString kZeitraum = QStringLiteral("where (Datum>=:D1 and Datum<=:D2) and Betrag<>0 ");
 const QString kZeitraumZehnTage = QStringLiteral("where (Datum>=:D1 and (Datum<=:D2 and WDatum<=:E9)) and Betrag<>0 "
                                                  "and not (Datum>=:E9 and WDatum>:E) ");
-const QString kHaus = QStringLiteral("and ((ONRSOLL=:ONR) or (ONRHABEN=:ONR)) order by datum, bnr");
+const QString kReihenfolge = QStringLiteral("order by datum, bnr");
+
+// The posting columns in the order of the select list.
+enum Spalte { sDatum, sBelegNr, sKSoll, sKHaben, sKStrSoll, sKStrHaben, sText, sUmsatz, sMwst, sOnrSoll, sOnrHaben,
+              sArtSoll, sArtHaben, sOpNr, sBnr, sOpBetrag, kSpaltenZahl };
+const char* const kSpalten[kSpaltenZahl] = {"DATUM", "BELEGNR", "KSOLL", "KHABEN", "KSTRSOLL", "KSTRHABEN",
+                                            "TEXT", "UMSATZ", "MWST", "ONRSOLL", "ONRHABEN", "ARTSOLL",
+                                            "ARTHABEN", "OPNR", "BNR", "OPBETRAG"};
+using Buchung = std::array<DbValue, kSpaltenZahl>;
 
 bool einnahme(int art)
 {
@@ -156,7 +167,7 @@ QString DatevSteuerschluessel(const DatevSteuerFall& f, const QSet<int64_t>& ste
 QString DatevKontenFehlerText(const QStringList& zeilen)
 {
     return QStringLiteral("Fehler bei der Zuordnung der DATEV-Konten. Konto und Gegenkonto darf nicht gleich sein.\r"
-                          "Sie haben Kovaro Konten unterschiedlicher Kontenklassen das selbe DATEV-Konto zugeordnet.\r"
+                          "Sie haben Kovaro Konten unterschiedlicher Kontenklassen dasselbe DATEV-Konto zugeordnet.\r"
                           "Export nicht möglich, da Ergebnis fehlerhaft. Bitte DATEV-Kontozuordnung ändern:\r\r")
            + zeilen.join(QLatin1Char('\r'));
 }
@@ -255,48 +266,71 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
     m_fehler.clear();
     m_status.clear();
 
-    Query buchungen(m_conn, kBuchungenSpalten + (zehnTage ? kZeitraumZehnTage : kZeitraum) + kHaus);
-    for (const int onr : DatevObjektListe(mandant.Objekte)) {
+    // The period is read once; each house then takes its postings from it in date order, which
+    // gives the same rows as one query per house at a fraction of the reads.
+    const QList<int> haeuser = DatevObjektListe(mandant.Objekte);
+    const QSet<int64_t> hausMenge(haeuser.begin(), haeuser.end());
+    std::vector<Buchung> buchungen;
+    {
+        Query q(m_conn, kBuchungenSpalten + (zehnTage ? kZeitraumZehnTage : kZeitraum) + kReihenfolge);
+        q.bind("D1", von);
+        if (zehnTage)
+            q.bind("D2", bis.addDays(11)).bind("E9", bis.addDays(-9)).bind("E", bis);
+        else
+            q.bind("D2", bis);
+        for (q.exec(); q.next();) {
+            if (!hausMenge.contains(q.asInt(QStringLiteral("ONRSOLL"))) && !hausMenge.contains(q.asInt(QStringLiteral("ONRHABEN"))))
+                continue;
+            Buchung b;
+            for (int i = 0; i < kSpaltenZahl; ++i)
+                b[size_t(i)] = q.value(i);
+            buchungen.push_back(std::move(b));
+        }
+    }
+    std::array<int, kSpaltenZahl> ziel{}; // the journal's column of each posting column
+    for (int i = 0; i < kSpaltenZahl; ++i)
+        ziel[size_t(i)] = m_journal.fieldIndex(QLatin1String(kSpalten[i]));
+    auto feld = [&](const char* name) { return m_journal.fieldIndex(QLatin1String(name)); };
+    const int fKonto = feld("KONTO"), fGegenkonto = feld("GEGENKONTO"), fVorzeichen = feld("VORZEICHEN"),
+              fTextExp = feld("TEXT_EXP"), fStSatz = feld("STSATZ"), fBeleg = feld("BELEGFELD_1");
+
+    for (const int onr : haeuser) {
         const Zuordnung zuordnung = kontenZuordnung(onr);
         auto datevKonto = [&](int knr) {
             const auto it = zuordnung.datev.find(knr);
             return it == zuordnung.datev.end() ? int64_t(-1) : it->second;
         };
-        buchungen.bind("D1", von).bind("ONR", onr);
-        if (zehnTage)
-            buchungen.bind("D2", bis.addDays(11)).bind("E9", bis.addDays(-9)).bind("E", bis);
-        else
-            buchungen.bind("D2", bis);
-
-        for (buchungen.exec(); buchungen.next();) {
-            const int kSoll = int(buchungen.asInt(QStringLiteral("KSOLL")));
-            const int kHaben = int(buchungen.asInt(QStringLiteral("KHABEN")));
+        for (const Buchung& b : buchungen) {
+            const int onrSoll = int(db::toInt(b[sOnrSoll]));
+            const int onrHaben = int(db::toInt(b[sOnrHaben]));
+            if (onrSoll != onr && onrHaben != onr)
+                continue;
+            const int kSoll = int(db::toInt(b[sKSoll]));
+            const int kHaben = int(db::toInt(b[sKHaben]));
             const int64_t konto = datevKonto(kSoll);
             const int64_t gegenkonto = datevKonto(kHaben);
             if (konto <= 0 || gegenkonto <= 0)
                 continue;
 
             MemoryDataset::Row row(size_t(m_journal.fieldCount()));
-            auto setze = [&](const char* feld, const DbValue& wert) {
-                const int i = m_journal.fieldIndex(QLatin1String(feld));
+            auto setze = [&](int i, const DbValue& wert) {
                 if (i >= 0)
                     row[size_t(i)] = wert;
             };
-            for (const char* feld : {"DATUM", "BELEGNR", "KSOLL", "KHABEN", "KSTRSOLL", "KSTRHABEN", "TEXT", "UMSATZ",
-                                     "MWST", "ONRSOLL", "ONRHABEN", "ARTSOLL", "ARTHABEN", "OPNR", "BNR", "OPBETRAG"})
-                setze(feld, buchungen.value(QLatin1String(feld)));
+            for (int i = 0; i < kSpaltenZahl; ++i)
+                setze(ziel[size_t(i)], b[size_t(i)]);
 
-            const Money umsatz = Money::fromDecimal(buchungen.asDecimal(QStringLiteral("UMSATZ")));
+            const Money umsatz = Money::fromDecimal(db::toDecimal(b[sUmsatz]));
             const bool plus = umsatz > Money();
-            const int artSoll = int(buchungen.asInt(QStringLiteral("ARTSOLL")));
-            const int artHaben = int(buchungen.asInt(QStringLiteral("ARTHABEN")));
-            const QString text = buchungen.asString(QStringLiteral("TEXT"));
+            const int artSoll = int(db::toInt(b[sArtSoll]));
+            const int artHaben = int(db::toInt(b[sArtHaben]));
+            const QString text = db::toString(b[sText]);
             QString textExp = text;
             if (mandant.OnrText) {
                 // The house and account of the side that tells what the posting was.
                 const bool haben = artSoll == 22;
-                const int seiteOnr = int(buchungen.asInt(haben ? QStringLiteral("ONRHABEN") : QStringLiteral("ONRSOLL")));
-                const QString seiteKonto = buchungen.asString(haben ? QStringLiteral("KSTRHABEN") : QStringLiteral("KSTRSOLL"));
+                const int seiteOnr = haben ? onrHaben : onrSoll;
+                const QString seiteKonto = db::toString(b[haben ? sKStrHaben : sKStrSoll]);
                 const QString praefix = seiteOnr == 0 ? seiteKonto
                                                       : QString(QStringLiteral("%1-").arg(seiteOnr, 3, 10, QLatin1Char('0')) + seiteKonto);
                 textExp = praefix + QLatin1Char(' ') + text;
@@ -308,26 +342,25 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
             fall.Gegenkonto = gegenkonto;
             fall.KSoll = kSoll;
             fall.KHaben = kHaben;
-            if (!buchungen.isNull(QStringLiteral("MWST")))
-                fall.Mwst = buchungen.asDecimal(QStringLiteral("MWST"));
-            fall.Datum = buchungen.asDate(QStringLiteral("DATUM"));
+            if (!db::isNull(b[sMwst]))
+                fall.Mwst = db::toDecimal(b[sMwst]);
+            fall.Datum = db::toDate(b[sDatum]);
 
-            setze("KONTO", konto);
-            setze("GEGENKONTO", gegenkonto);
-            setze("VORZEICHEN", plus ? QStringLiteral("+") : QStringLiteral("-"));
-            setze("TEXT_EXP", textExp.left(44));
-            setze("STSATZ", DatevSteuerschluessel(fall, steuerKonten, zuordnung.gemischt));
-            setze("BELEGFELD_1", belegfeld(buchungen.value(QStringLiteral("BELEGNR")), buchungen.value(QStringLiteral("OPNR")),
-                                           buchungen.value(QStringLiteral("BNR")), buchungen.value(QStringLiteral("OPBETRAG"))));
+            setze(fKonto, konto);
+            setze(fGegenkonto, gegenkonto);
+            setze(fVorzeichen, plus ? QStringLiteral("+") : QStringLiteral("-"));
+            setze(fTextExp, textExp.left(44));
+            setze(fStSatz, DatevSteuerschluessel(fall, steuerKonten, zuordnung.gemischt));
+            setze(fBeleg, belegfeld(b[sBelegNr], b[sOpNr], b[sBnr], b[sOpBetrag]));
             m_summe += umsatz; // +|amount| for "+", -|amount| for "-"
             if (konto == gegenkonto)
                 m_fehler << QStringLiteral("Konto Soll: DATEV %1 (Kovaro Haus %2 Konto %3)  Konto Haben: DATEV %4 (Kovaro Haus %5 Konto %6)")
                                 .arg(konto)
-                                .arg(buchungen.asInt(QStringLiteral("ONRSOLL")))
-                                .arg(buchungen.asString(QStringLiteral("KSTRSOLL")))
+                                .arg(onrSoll)
+                                .arg(db::toString(b[sKStrSoll]))
                                 .arg(gegenkonto)
-                                .arg(buchungen.asInt(QStringLiteral("ONRHABEN")))
-                                .arg(buchungen.asString(QStringLiteral("KSTRHABEN")));
+                                .arg(onrHaben)
+                                .arg(db::toString(b[sKStrHaben]));
             ++m_anzahl;
             m_journal.appendRow(std::move(row));
         }

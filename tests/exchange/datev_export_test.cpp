@@ -303,7 +303,7 @@ TEST_F(DatevExportLauf, AFolderThatDoesNotExistCannotTakeDE001)
     zeilen({zeile({2024, 3, 15}, 1200, 8400, "17", "Miete", 100)});
     m_mandant.Pfad += QStringLiteral("fehlt/");
     EXPECT_FALSE(exportiere());
-    EXPECT_EQ(m_meldungen.texts(), QStringList({QString("Fehler beim anlegen von Datei " + m_mandant.Pfad +
+    EXPECT_EQ(m_meldungen.texts(), QStringList({QString("Fehler beim Anlegen von Datei " + m_mandant.Pfad +
                                                         "DE001. Überprüfen Sie den eingestellten Pfad in den Mandanten-Daten.")}));
     EXPECT_TRUE(dateien().isEmpty());
 }
