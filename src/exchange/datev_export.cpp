@@ -332,15 +332,10 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     DatevDateien dateien;
     {
         JournalSperre sperre(journal);
-        std::vector<DatevJournalZeile> zeilen;
-        zeilen.reserve(size_t(journal.rowCount()));
-        journal.first();
-        for (int i = 0; i < journal.rowCount(); ++i) {
-            journal.setCurrentRow(i);
+        const std::vector<DatevJournalZeile> zeilen = DatevJournalZeilen(journal, [this] {
             if (m_fortschritt)
                 m_fortschritt->StepIt();
-            zeilen.push_back(DatevJournalZeileLesen(journal));
-        }
+        });
         DatevKopf kopf;
         kopf.Sachbearb = mandant.Sachbearb;
         kopf.BeraterNr = mandant.BeraterNr;

@@ -110,21 +110,32 @@ QString DatevStandardPfad()
     return DatevPfadMitTrenner(SettingsDir);
 }
 
-DatevJournalZeile DatevJournalZeileLesen(const MemoryDataset& j)
+std::vector<DatevJournalZeile> DatevJournalZeilen(MemoryDataset& j, const std::function<void()>& jeZeile)
 {
-    auto feld = [&](const char* name) { return j.fieldValue(QLatin1String(name)); };
-    DatevJournalZeile z;
-    z.Datum = db::toDate(feld("DATUM"));
-    z.Konto = db::toInt(feld("KONTO"));
-    z.Gegenkonto = db::toInt(feld("GEGENKONTO"));
-    z.Belegfeld = db::toString(feld("BELEGFELD_1"));
-    z.TextExp = db::toString(feld("TEXT_EXP"));
-    z.Vorzeichen = db::toString(feld("VORZEICHEN")).trimmed();
-    z.Umsatz = Money::fromDecimal(db::toDecimal(feld("UMSATZ")));
-    z.StSatz = db::toString(feld("STSATZ"));
-    z.ArtSoll = int(db::toInt(feld("ARTSOLL")));
-    z.ArtHaben = int(db::toInt(feld("ARTHABEN")));
-    return z;
+    auto feld = [&](const char* name) { return j.fieldIndex(QLatin1String(name)); };
+    const int fDatum = feld("DATUM"), fKonto = feld("KONTO"), fGegenkonto = feld("GEGENKONTO"), fBeleg = feld("BELEGFELD_1"),
+              fText = feld("TEXT_EXP"), fVorzeichen = feld("VORZEICHEN"), fUmsatz = feld("UMSATZ"), fStSatz = feld("STSATZ"),
+              fArtSoll = feld("ARTSOLL"), fArtHaben = feld("ARTHABEN");
+    std::vector<DatevJournalZeile> zeilen;
+    zeilen.reserve(size_t(j.rowCount()));
+    for (int i = 0; i < j.rowCount(); ++i) {
+        j.setCurrentRow(i);
+        if (jeZeile)
+            jeZeile();
+        DatevJournalZeile z;
+        z.Datum = db::toDate(j.value(fDatum));
+        z.Konto = db::toInt(j.value(fKonto));
+        z.Gegenkonto = db::toInt(j.value(fGegenkonto));
+        z.Belegfeld = db::toString(j.value(fBeleg));
+        z.TextExp = db::toString(j.value(fText));
+        z.Vorzeichen = db::toString(j.value(fVorzeichen)).trimmed();
+        z.Umsatz = Money::fromDecimal(db::toDecimal(j.value(fUmsatz)));
+        z.StSatz = db::toString(j.value(fStSatz));
+        z.ArtSoll = int(db::toInt(j.value(fArtSoll)));
+        z.ArtHaben = int(db::toInt(j.value(fArtHaben)));
+        zeilen.push_back(std::move(z));
+    }
+    return zeilen;
 }
 
 // --- Rules of one row ------------------------------------------------------------------------------------

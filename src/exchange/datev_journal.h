@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
+#include <vector>
 #include <optional>
 
 namespace kovaro {
@@ -63,8 +65,10 @@ struct DatevJournalZeile
     int ArtHaben = 0;
 };
 
-/// The current row of the journal dataset.
-[[nodiscard]] DatevJournalZeile DatevJournalZeileLesen(const MemoryDataset& journal);
+/// Every row of the journal dataset in its order, each made current in turn (`jeZeile` is called
+/// for each).
+[[nodiscard]] std::vector<DatevJournalZeile> DatevJournalZeilen(MemoryDataset& journal,
+                                                                const std::function<void()>& jeZeile = {});
 
 /// What the tax-key rule needs of a posting and its house.
 struct DatevSteuerFall

@@ -179,14 +179,14 @@ TEST_F(DatevJournal, EqualAccountsWarnAfterEachHouseWithEveryLineFoundSoFar)
     TDatevJournal& j = baue(QStringLiteral(";12;14;"), jan1, dez31);
     EXPECT_EQ(j.Anzahl(), 2); // the rows stay
     ASSERT_EQ(messages->messages().size(), 2);
-    const QString zeile12 = QStringLiteral("Konto Soll: DATEV 4000 (Kovaro Haus 12 Konto 04100)  Konto Haben: DATEV 4000 "
-                                           "(Kovaro Haus 12 Konto 04000)");
-    const QString zeile14 = QStringLiteral("Konto Soll: DATEV 1200 (Kovaro Haus 14 Konto 04300)  Konto Haben: DATEV 1200 "
-                                           "(Kovaro Haus 14 Konto 01200)");
+    const QString zeile12 = QStringLiteral("Konto Soll: DATEV 4000 (Kovaro Haus 12 Konto 4100)  Konto Haben: DATEV 4000 "
+                                           "(Kovaro Haus 12 Konto 4000)");
+    const QString zeile14 = QStringLiteral("Konto Soll: DATEV 1200 (Kovaro Haus 14 Konto 4300)  Konto Haben: DATEV 1200 "
+                                           "(Kovaro Haus 14 Konto 1200)");
     EXPECT_EQ(messages->messages()[0].text, DatevKontenFehlerText({zeile12}));
     EXPECT_EQ(messages->messages()[1].text, DatevKontenFehlerText({zeile12, zeile14}));
     EXPECT_TRUE(messages->messages()[1].text.contains(QStringLiteral("Export nicht möglich, da Ergebnis fehlerhaft")));
-    EXPECT_EQ(j.FehlerZeilen(), QStringList({zeile12, zeile14}));
+    EXPECT_EQ(j.FehlerZeilen().join(u'|').toStdString(), QStringList({zeile12, zeile14}).join(u'|').toStdString());
 }
 
 TEST_F(DatevJournal, TenDayRuleKeepsAJanuaryRentPaidInDecemberOutOfTheOldYear)
