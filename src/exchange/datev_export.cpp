@@ -35,9 +35,26 @@ QByteArray sachbearbeiter(const QString& s)
     return ToAnsi1252(s).leftJustified(2, ' ', true);
 }
 
-QByteArray datum(const QDate& d, const char* format)
+// Dates are written often (every record), so without the locale-aware formatter.
+QByteArray zweistellig(int n)
 {
-    return d.toString(QString::fromLatin1(format)).toLatin1();
+    const char z[2] = {char('0' + n / 10 % 10), char('0' + n % 10)};
+    return QByteArray(z, 2);
+}
+
+QByteArray ddmm(const QDate& d)
+{
+    return zweistellig(d.day()) + zweistellig(d.month());
+}
+
+QByteArray mmyy(const QDate& d)
+{
+    return zweistellig(d.month()) + zweistellig(d.year() % 100);
+}
+
+QByteArray ddmmyy(const QDate& d)
+{
+    return ddmm(d) + zweistellig(d.year() % 100);
 }
 
 void appendLe16(QByteArray& out, int wert)
@@ -93,7 +110,7 @@ QByteArray DatevKopfsatz(const DatevKopf& k)
     s.append('\x1D').append('\x18').append("1").append("001").append("11");
     s.append(sachbearbeiter(k.Sachbearb));
     s.append(nummer(k.BeraterNr, 7)).append(nummer(k.MandantenNr, 5));
-    s.append("00").append(datum(k.Von, "MMyy")).append(datum(k.Von, "ddMMyy")).append(datum(k.Bis, "ddMMyy"));
+    s.append("00").append(mmyy(k.Von)).append(ddmmyy(k.Von)).append(ddmmyy(k.Bis));
     s.append("001").append(QByteArray(4 + 16 + 16, ' ')).append("y");
     return s;
 }
@@ -109,7 +126,7 @@ QByteArray DatevBuchungssatz(const DatevSatz& r)
         s.append(r.StSatz.toLatin1()).append(QByteArray::number(qlonglong(r.Gegenkonto)).rightJustified(5, '0'));
     const QString beleg = r.Beleg.trimmed();
     s.append('b').append(beleg.isEmpty() ? QByteArray("0") : ToOem850(beleg));
-    s.append('d').append(datum(r.Datum, "ddMM"));
+    s.append('d').append(ddmm(r.Datum));
     s.append('e').append(QByteArray::number(qlonglong(r.Konto)));
     QString text = r.Text.trimmed();
     text.remove(QChar(0x00B7));
@@ -129,7 +146,7 @@ QByteArray DatevSteuersatz(const DatevKopf& k, int bloecke, int zOffset)
     s.append("001   ").append(nummer(k.BeraterNr, 7)).append(ToAnsi1252(k.Steuerberater).leftJustified(9, ' ', true));
     s.append(' ').append(QByteArray(2, '\0')).append(QByteArray(37, ' ')).append('V').append('\0');
     s.append("11").append(sachbearbeiter(k.Sachbearb)).append(nummer(k.BeraterNr, 7)).append(nummer(k.MandantenNr, 5));
-    s.append("00").append(datum(k.Von, "MMyy")).append("0000").append(datum(k.Von, "ddMMyy")).append(datum(k.Bis, "ddMMyy"));
+    s.append("00").append(mmyy(k.Von)).append("0000").append(ddmmyy(k.Von)).append(ddmmyy(k.Bis));
     s.append("001").append(QByteArray(4, ' '));
     appendLe16(s, bloecke);
     appendLe16(s, zOffset);
