@@ -196,6 +196,8 @@ TDatevJournal::TDatevJournal(db::Connection& conn, TDM_2& dm)
 {
 }
 
+TDatevJournal::~TDatevJournal() = default;
+
 TDatevJournal::Zuordnung TDatevJournal::kontenZuordnung(int onr)
 {
     // A number the house and house 0 both hold maps by the house's own account.
@@ -214,19 +216,23 @@ TDatevJournal::Zuordnung TDatevJournal::kontenZuordnung(int onr)
 
 DbValue TDatevJournal::belegDerBuchung(int64_t bnr)
 {
-    m_belegQuery.setParam(QStringLiteral("BNR"), bnr);
-    m_belegQuery.open();
-    const DbValue beleg = m_belegQuery.rowCount() > 0 ? m_belegQuery.fieldValue(QStringLiteral("BELEGNR")) : DbValue();
-    m_belegQuery.close();
+    // The scratch datasets' statements, run as prepared statements: a build asks them once per
+    // payment.
+    if (!m_beleg)
+        m_beleg = std::make_unique<Query>(m_conn, m_belegQuery.sql());
+    m_beleg->bind("BNR", bnr);
+    const DbValue beleg = m_beleg->execFirst() ? m_beleg->value(QStringLiteral("BELEGNR")) : DbValue();
+    m_beleg->close();
     return beleg;
 }
 
 DbValue TDatevJournal::belegDerErstenZahlung(int64_t opNr)
 {
-    m_zahlungQuery.setParam(QStringLiteral("OPNR"), opNr);
-    m_zahlungQuery.open();
-    const DbValue beleg = m_zahlungQuery.rowCount() > 0 ? m_zahlungQuery.fieldValue(QStringLiteral("BELEGNR")) : DbValue();
-    m_zahlungQuery.close();
+    if (!m_zahlung)
+        m_zahlung = std::make_unique<Query>(m_conn, m_zahlungQuery.sql());
+    m_zahlung->bind("OPNR", opNr);
+    const DbValue beleg = m_zahlung->execFirst() ? m_zahlung->value(QStringLiteral("BELEGNR")) : DbValue();
+    m_zahlung->close();
     return beleg;
 }
 

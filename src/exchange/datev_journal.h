@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 #include <optional>
 
@@ -23,6 +24,7 @@ class TDM_2;
 
 namespace db {
 class Connection;
+class Query;
 }
 
 /// One DATEV client: a row of DATEVMAN with what the journal and the export read of it.
@@ -100,6 +102,9 @@ public:
     TDatevJournal(db::Connection& conn, MemoryDataset& journal, QueryDataset& belegQuery, QueryDataset& zahlungQuery);
     /// Over the journal and scratch datasets of the data module.
     TDatevJournal(db::Connection& conn, TDM_2& dm);
+    ~TDatevJournal();
+    TDatevJournal(const TDatevJournal&) = delete;
+    TDatevJournal& operator=(const TDatevJournal&) = delete;
 
     /// Rebuilds the rows, the row count, the client total, the status text and the equal-account
     /// lines. `zehnTage` applies the 10-day rule of cash accounting at the period's end. False
@@ -129,6 +134,8 @@ private:
     MemoryDataset& m_journal;
     QueryDataset& m_belegQuery;
     QueryDataset& m_zahlungQuery;
+    std::unique_ptr<db::Query> m_beleg;
+    std::unique_ptr<db::Query> m_zahlung;
     int m_anzahl = 0;
     Money m_summe;
     QString m_status;
