@@ -52,9 +52,10 @@ struct Lauf
 
 Lauf& lauf()
 {
+    // The book first, so that it outlives the journal's statements on its connection.
+    Book& b = book();
     static Lauf l;
-    static const bool bereit = [] {
-        Book& b = book();
+    static const bool bereit = [&b] {
         datevKontenZuordnen(b.conn());
         QList<int> haeuser;
         for (int h = 1; h <= kHaeuser; ++h)
