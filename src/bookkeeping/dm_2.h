@@ -128,6 +128,11 @@ public:
     QueryDataset Temp3IBQuery;
     /// The posting dialog's history: the postings B1..B20 of `GET_LAST_BUCHUNG` (-1 for an empty place).
     QueryDataset AktBuchIBQuery;
+    // DATEV clients and the journal of one client, built and exported by exchange/datev_*.
+    QueryDataset DatevManIBDataSet;          ///< the clients, by name
+    reports::MemoryDataset DatevExpIBQuery;  ///< the journal rows, emptied and refilled by each build
+    QueryDataset DatevBelegIBQuery;          ///< a posting's voucher number by BNR
+    QueryDataset DatevZahlungIBQuery;        ///< the payments (no open amount) of an open item, by OPNR
 
     /// What the accounts dataset shows beside its columns ("Info" and the balance), prepared by the
     /// account picker for the house it lists.

@@ -24,6 +24,17 @@ QString geldSymbol()
     return Vars ? Vars->GeldSymbol : QString();
 }
 
+/// The columns of a DATEV journal row, as the journal grid and its printed list name them.
+QStringList datevJournalFelder()
+{
+    return {QStringLiteral("DATUM"),     QStringLiteral("KONTO"),    QStringLiteral("BELEGFELD_1"), QStringLiteral("BELEGNR"),
+            QStringLiteral("GEGENKONTO"), QStringLiteral("TEXT_EXP"), QStringLiteral("VORZEICHEN"), QStringLiteral("UMSATZ"),
+            QStringLiteral("STSATZ"),    QStringLiteral("KSOLL"),    QStringLiteral("KHABEN"),      QStringLiteral("KSTRSOLL"),
+            QStringLiteral("KSTRHABEN"), QStringLiteral("TEXT"),     QStringLiteral("MWST"),        QStringLiteral("ONRSOLL"),
+            QStringLiteral("ONRHABEN"),  QStringLiteral("ARTSOLL"),  QStringLiteral("ARTHABEN"),    QStringLiteral("OPNR"),
+            QStringLiteral("BNR"),       QStringLiteral("OPBETRAG")};
+}
+
 int feldInt(const ReportDataset& ds, const char* feld, int ifNull)
 {
     return int(db::toInt(ds.value(ds.fieldIndex(QLatin1String(feld))), ifNull));
@@ -112,6 +123,11 @@ TDM_2::TDM_2(TMain_DM& mainDM)
       AktBuchIBQuery(mainDM.IBDatabase1,
                      QStringLiteral("select * from GET_LAST_BUCHUNG(:AKTHAUS, :ABDATUM, :ANZEIGE, 0, :B1,:B2,:B3,:B4,:B5,:B6,:B7,"
                                     ":B8,:B9,:B10,:B11,:B12,:B13,:B14,:B15,:B16,:B17,:B18,:B19,:B20)")),
+      DatevManIBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from DATEVMAN\norder by name")),
+      DatevExpIBQuery(datevJournalFelder()),
+      DatevBelegIBQuery(mainDM.IBDatabase1, QStringLiteral("select BNR, BelegNR from buchung where BNR=:BNR ")),
+      DatevZahlungIBQuery(mainDM.IBDatabase1, QStringLiteral("select BNR, BelegNR from buchung where OPNR=:OPNR and "
+                                                             "OPBETRAG is NULL order by BNR")),
       m_mainDM(mainDM)
 {
     setUpDatasets();
@@ -211,6 +227,7 @@ void TDM_2::setUpDatasets()
         {"TerminIBDataSet", &TerminIBDataSet},     {"KontakteIBDataSet", &KontakteIBDataSet},
         {"LiefONRKNRIBQuery", &LiefONRKNRIBQuery}, {"DatevIBDataSet", &DatevIBDataSet},
         {"AktBuchIBQuery", &AktBuchIBQuery},
+        {"DatevManIBDataSet", &DatevManIBDataSet}, {"DatevExpIBQuery", &DatevExpIBQuery},
     };
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
     for (const auto& [name, ds] : datasets) {

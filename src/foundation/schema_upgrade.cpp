@@ -248,6 +248,21 @@ void TMain_DM::UpgradeSchemaA()
         execDdl(QString::fromLatin1(ddl));
         c.commitRetaining();
     }
+
+    // The DATEV clients, which older databases were made without.
+    if (!TableExists(QStringLiteral("DATEVMAN"))) {
+        // A default stands between the character set and the collation.
+        const QString t = declared("VARCHAR(30)"), ch = QStringLiteral(" CHARACTER SET WIN1252");
+        execDdl(QStringLiteral("CREATE TABLE DATEVMAN (NR INTEGER NOT NULL, NAME %1, ZUSATZ %1, STR %1, PLZORT %1, "
+                               "TEL %2, FAX %2, MOBIL %2, EMAIL %3, INTERNET %1, STEUERBERATER %1, BERATERNR INTEGER "
+                               "DEFAULT 1, MANDANTENNR INTEGER DEFAULT 1, SACHBEARB CHAR(2)%4 COLLATE WIN1252, PFAD %5, "
+                               "OBJEKTE %5, ONRTEXT CHAR(1)%4 DEFAULT 'J' COLLATE WIN1252, DATEVOBE CHAR(1)%4 DEFAULT 'J' "
+                               "COLLATE WIN1252, DATUMDRUCK CHAR(1)%4 DEFAULT 'N' COLLATE WIN1252, KENNWORT CHAR(1)%4 "
+                               "DEFAULT 'N' COLLATE WIN1252, CONSTRAINT PK_DATEVMAN PRIMARY KEY (NR))")
+                    .arg(t, declared("VARCHAR(20)"), declared("VARCHAR(80)"), ch, declared("VARCHAR(255)")));
+        execDdl(QStringLiteral("CREATE GENERATOR DATEVMAN_NR_GEN"));
+        c.commitRetaining();
+    }
 }
 
 void TMain_DM::upgradeA_portal()
