@@ -50,9 +50,10 @@ QString text(const db::DbValue& v)
     return db::toString(v).trimmed();
 }
 
+/// An amount of a data file, written with a decimal point ("650.00").
 Money betrag(const db::DbValue& v)
 {
-    return db::isNull(v) ? Money() : Money::parse(db::toString(v).trimmed());
+    return db::isNull(v) ? Money() : Money::fromDecimal(db::Decimal::fromString(db::toString(v).trimmed()));
 }
 
 Datei datei(const char* name)

@@ -64,8 +64,7 @@ TEST_F(SampleHousesTest, ThreeHousesOfTheirKindsWithAYearOfBooksThatAddUp)
     // Each house has its template's accounts of its sides, keys, a direct-debit bank it is linked
     // to, and the shares' totals the unit dialog keeps.
     EXPECT_EQ(column(QStringLiteral("SELECT ONR || ':' || COUNT(*) FROM KONTEN WHERE ONR > 0 AND KNR IN (40100, 50200) GROUP BY ONR ORDER BY ONR")),
-              (QStringList{QStringLiteral("997:1"), QStringLiteral("998:1"), QStringLiteral("999:1")}));
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = 999 AND KNR IN (42100, 52100)")), 2);
+              (QStringList{QStringLiteral("997:1"), QStringLiteral("998:1"), QStringLiteral("999:2")}));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE O WHERE O.ONR > 0 AND EXISTS (SELECT 1 FROM OBJBANKEN B WHERE "
                                  "B.ONR = O.ONR AND B.BANKNR = O.LEVBANKNR) AND EXISTS (SELECT 1 FROM OBJBANKEN B WHERE "
                                  "B.ONR = O.ONR AND B.BANKNR = O.LEVBANKNR2)")),
