@@ -24,6 +24,7 @@
 #include "foundation/ui/splash_screen_form.h"
 #include "masterdata/gesamt_anteile.h"
 #include "mainwindow/global_objects.h"
+#include "mainwindow/musterhaeuser.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_host.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
     SmtpPasswords::setStore(&keychain);
 
     Installation::setContentLoader([](db::Connection& c) { Auslieferung::laden(c); });
+    MusterhausLader musterhaeuser;
+    Installation::setSampleLoader(&musterhaeuser);
     const QString progDir = Installation::defaultProgDir();
     QString error;
     if (!Installation::prepareEngine(progDir, &error)) {

@@ -2,6 +2,7 @@
 // running the whole DDL at its first start. Arguments: the output folder and a folder that gets the
 // engine's own configuration (as an installation folder does).
 #include "bookkeeping/auslieferung.h"
+#include "mainwindow/musterhaeuser.h"
 #include "foundation/installation.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         return 1;
     }
     Installation::setContentLoader([](db::Connection& c) { Auslieferung::laden(c); });
+    MusterhausLader musterhaeuser;
+    Installation::setSampleLoader(&musterhaeuser);
     try {
         QElapsedTimer t;
         t.start();

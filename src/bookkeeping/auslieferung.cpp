@@ -94,62 +94,8 @@ db::DbValue zelle(const QString& text)
 void ladeTabelle(db::Connection& conn, const Tabelle& t)
 {
     const QString name = QString::fromLatin1(t.name);
-    const QString pfad = datenOrdner() + name + QStringLiteral(".tsv");
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Die ausgelieferte Datei %1 fehlt.").arg(pfad).toStdString());
-    const QStringList zeilen = QString::fromUtf8(f.readAll()).split(u'\n');
-    const QSet<QString> vorhanden = spaltenVon(conn, name);
-
-    QStringList kopf;
-    std::unique_ptr<db::Query> q;
-    for (qsizetype i = 0; i < zeilen.size(); ++i) {
-        QString z = zeilen[i];
-        if (z.endsWith(u'\r'))
-            z.chop(1);
-        if (z.isEmpty() || z.startsWith(u'#'))
-            continue;
-        const QStringList felder = z.split(u'\t');
-        if (kopf.isEmpty()) {
-            kopf = felder;
-            QStringList spalten, platz;
-            for (qsizetype k = 0; k < kopf.size(); ++k) {
-                if (!vorhanden.contains(kopf[k]))
-                    fehler(pfad, int(i) + 1, QStringLiteral("die Tabelle %1 hat keine Spalte %2.").arg(name, kopf[k]));
-                spalten << db::quoteIdentifier(kopf[k]);
-                platz << QStringLiteral(":P%1").arg(k);
-            }
-            QString sql = QStringLiteral("%1 into %2 (%3) values (%4)")
-                              .arg(t.schluessel ? QStringLiteral("update or insert") : QStringLiteral("insert"),
-                                   db::quoteIdentifier(name), spalten.join(u','), platz.join(u','));
-            if (t.schluessel)
-                sql += QStringLiteral(" matching (%1)").arg(QString::fromLatin1(t.schluessel));
-            q = std::make_unique<db::Query>(conn, sql);
-            continue;
-        }
-        if (felder.size() != kopf.size())
-            fehler(pfad, int(i) + 1, QStringLiteral("%1 statt %2 Felder.").arg(felder.size()).arg(kopf.size()));
-        for (qsizetype k = 0; k < felder.size(); ++k)
-            q->bind(QStringLiteral("P%1").arg(k), zelle(felder[k]));
-        q->exec();
-    }
-}
-
-void zaehlerNachziehen(db::Connection& conn, const Zaehler& z)
-{
-    const QString tabelle = db::quoteIdentifier(QString::fromLatin1(z.tabelle));
-    const QString spalte = db::quoteIdentifier(QString::fromLatin1(z.spalte));
-    const QString generator = db::quoteIdentifier(QString::fromLatin1(z.generator));
-    db::Query hoechste(conn, QStringLiteral("select coalesce(max(%1), 0) as H, gen_id(%2, 0) as G from %3")
-                                 .arg(spalte, generator, tabelle));
-    hoechste.execFirst();
-    const int64_t schritt = hoechste.asInt("H") - hoechste.asInt("G");
-    hoechste.close();
-    if (schritt <= 0)
-        return;
-    db::Query weiter(conn, QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(schritt));
-    weiter.execFirst();
-    weiter.close();
+    schreiben(conn, lesen(datenOrdner() + name + QStringLiteral(".tsv")), name,
+              t.schluessel ? QString::fromLatin1(t.schluessel) : QString());
 }
 
 } // namespace
@@ -157,6 +103,92 @@ void zaehlerNachziehen(db::Connection& conn, const Zaehler& z)
 QString datenOrdner()
 {
     return g_ordner.isEmpty() ? QStringLiteral(":/data/bookkeeping/auslieferung/") : g_ordner;
+}
+
+db::DbValue Datei::wert(qsizetype zeile, const QString& spalte) const
+{
+    const qsizetype k = kopf.indexOf(spalte);
+    return k < 0 ? db::DbValue() : zeilen[zeile][k];
+}
+
+Datei lesen(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Die ausgelieferte Datei %1 fehlt.").arg(pfad).toStdString());
+    const QStringList zeilen = QString::fromUtf8(f.readAll()).split(u'\n');
+    Datei d;
+    d.pfad = pfad;
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        QString z = zeilen[i];
+        if (z.endsWith(u'\r'))
+            z.chop(1);
+        if (z.isEmpty() || z.startsWith(u'#'))
+            continue;
+        const QStringList felder = z.split(u'\t');
+        if (d.kopf.isEmpty()) {
+            d.kopf = felder;
+            d.kopfZeile = int(i) + 1;
+            continue;
+        }
+        if (felder.size() != d.kopf.size())
+            fehler(pfad, int(i) + 1, QStringLiteral("%1 statt %2 Felder.").arg(felder.size()).arg(d.kopf.size()));
+        QList<db::DbValue> werte;
+        werte.reserve(felder.size());
+        for (const QString& feld : felder)
+            werte << zelle(feld);
+        d.zeilen << werte;
+        d.zeilenNr << int(i) + 1;
+    }
+    return d;
+}
+
+void schreiben(db::Connection& conn, const Datei& datei, const QString& tabelle, const QString& schluessel,
+               const QStringList& auslassen)
+{
+    const QSet<QString> vorhanden = spaltenVon(conn, tabelle);
+    QStringList spalten, platz;
+    QList<qsizetype> index;
+    for (qsizetype k = 0; k < datei.kopf.size(); ++k) {
+        if (auslassen.contains(datei.kopf[k]))
+            continue;
+        if (!vorhanden.contains(datei.kopf[k]))
+            fehler(datei.pfad, datei.kopfZeile, QStringLiteral("die Tabelle %1 hat keine Spalte %2.").arg(tabelle, datei.kopf[k]));
+        spalten << db::quoteIdentifier(datei.kopf[k]);
+        platz << QStringLiteral(":P%1").arg(index.size());
+        index << k;
+    }
+    if (spalten.isEmpty() || datei.zeilen.isEmpty())
+        return;
+    QString sql = QStringLiteral("%1 into %2 (%3) values (%4)")
+                      .arg(schluessel.isEmpty() ? QStringLiteral("insert") : QStringLiteral("update or insert"),
+                           db::quoteIdentifier(tabelle), spalten.join(u','), platz.join(u','));
+    if (!schluessel.isEmpty()) {
+        QStringList schluesselSpalten;
+        for (const QString& s : schluessel.split(u','))
+            schluesselSpalten << db::quoteIdentifier(s.trimmed());
+        sql += QStringLiteral(" matching (%1)").arg(schluesselSpalten.join(u','));
+    }
+    db::Query q(conn, sql);
+    for (const QList<db::DbValue>& zeile : datei.zeilen) {
+        for (qsizetype i = 0; i < index.size(); ++i)
+            q.bind(QStringLiteral("P%1").arg(i), zeile[index[i]]);
+        q.exec();
+    }
+}
+
+void zaehlerNachziehen(db::Connection& conn, const QString& generator, const QString& tabelle, const QString& spalte)
+{
+    db::Query hoechste(conn, QStringLiteral("select coalesce(max(%1), 0) as H, gen_id(%2, 0) as G from %3")
+                                 .arg(db::quoteIdentifier(spalte), db::quoteIdentifier(generator), db::quoteIdentifier(tabelle)));
+    hoechste.execFirst();
+    const int64_t schritt = hoechste.asInt("H") - hoechste.asInt("G");
+    hoechste.close();
+    if (schritt <= 0)
+        return;
+    db::Query weiter(conn, QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(db::quoteIdentifier(generator)).arg(schritt));
+    weiter.execFirst();
+    weiter.close();
 }
 
 void setDatenOrdner(const QString& ordner)
@@ -185,7 +217,7 @@ void laden(db::Connection& conn, const QString& blzDatei)
                           : QStringLiteral("insert into DATEVS04 select * from SKR04"))
         .exec();
     for (const Zaehler& z : kZaehler)
-        zaehlerNachziehen(conn, z);
+        zaehlerNachziehen(conn, QString::fromLatin1(z.generator), QString::fromLatin1(z.tabelle), QString::fromLatin1(z.spalte));
 
     const QString blz = blzDatei.isEmpty() ? Bankleitzahlen::neuesteDatei() : blzDatei;
     if (!blz.isEmpty())

@@ -34,6 +34,7 @@ const QString kFingerprintFile = QStringLiteral("inhalt.txt");
 
 QString g_templateFolder;
 Installation::ContentLoader g_contentLoader;
+Installation::SampleLoader* g_sampleLoader = nullptr;
 
 /// A database file fit for the engine: the owner (and the server's group) reads and writes.
 void setDatabasePermissions(const QString& path)
@@ -62,7 +63,20 @@ void buildDatabase(const QString& path, Schema::Database which, const Installati
         } else
             (void)ShippedUpdates::loadReportLayouts(c, shippedFolder);
         c.commit();
+        if (which == Schema::Database::Main && g_sampleLoader) {
+            // The loader works through the program's global objects with a connection of its own.
+            c.detach();
+            g_sampleLoader->load(p);
+        }
     } catch (...) {
+        if (!c.isConnected()) {
+            try {
+                c.attach(p);
+            } catch (...) {
+                QFile::remove(path);
+                throw;
+            }
+        }
         c.dropDatabase();
         throw;
     }
@@ -199,6 +213,11 @@ void Installation::create(const QString& progDir, const InstallationSettings& se
 void Installation::setContentLoader(ContentLoader loader)
 {
     g_contentLoader = std::move(loader);
+}
+
+void Installation::setSampleLoader(SampleLoader* loader)
+{
+    g_sampleLoader = loader;
 }
 
 QString Installation::templateFolder()

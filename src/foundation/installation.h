@@ -9,6 +9,7 @@ namespace kovaro {
 class ProgressReporter;
 namespace db {
 class Connection;
+struct ConnectParams;
 }
 
 /// The settings of one installation (not of a user): whether it serves workstations, and the
@@ -73,6 +74,20 @@ public:
     /// holds its schema and the service scripts' rows only.
     using ContentLoader = std::function<void(db::Connection&)>;
     static void setContentLoader(ContentLoader loader);
+
+    /// What a new main database brings that only the program's own routines can make (the sample
+    /// houses with their books): run once the schema and the shipped rows are committed, on the
+    /// closed new file, which it opens itself with `params`, fills, commits and closes again. The
+    /// program block and the template maker install it; without it the database has no such rows.
+    /// An error drops the new database as any other failure of building it.
+    class SampleLoader
+    {
+    public:
+        virtual ~SampleLoader() = default;
+        virtual void load(const db::ConnectParams& params) = 0;
+    };
+    /// Not owned; null removes it.
+    static void setSampleLoader(SampleLoader* loader);
 
     /// The folder of the empty databases made when the program was built: "vorlage/" beside the
     /// program file unless set otherwise.

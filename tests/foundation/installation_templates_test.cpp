@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace kovaro;
@@ -103,6 +105,36 @@ TEST(InstallationTemplates, ANewInstallationCopiesTheTemplatesMadeFromTheProgram
     EXPECT_FALSE(Installation::templatesUsable(Installation::templateFolder()));
     Installation::create(root.path() + QStringLiteral("/ohne/"));
     expectWholeInstallation(root.path() + QStringLiteral("/ohne/"));
+}
+
+/// Works on the committed new database through a connection of its own, then fails.
+class FailingSampleLoader : public Installation::SampleLoader
+{
+public:
+    void load(const db::ConnectParams& params) override
+    {
+        db::Connection c;
+        c.attach(params);
+        statusRows = test::queryInt(c, QStringLiteral("SELECT COUNT(*) FROM STATUS"));
+        db::Query(c, QStringLiteral("UPDATE STATUS SET \"FIRST\" = 'M'")).exec();
+        c.commit();
+        throw std::runtime_error("sample houses failed");
+    }
+    int64_t statusRows = -1;
+};
+
+TEST(InstallationTemplates, AFailingSampleLoaderLeavesNoInstallation)
+{
+    QTemporaryDir root;
+    TemplateFolder none(root.path() + QStringLiteral("/fehlt"));
+    FailingSampleLoader loader;
+    Installation::setSampleLoader(&loader);
+    const QString prog = root.path() + QStringLiteral("/prog/");
+    EXPECT_THROW(Installation::create(prog), std::runtime_error);
+    Installation::setSampleLoader(nullptr);
+    EXPECT_EQ(loader.statusRows, 1) << "the loader runs on the committed schema and rows";
+    EXPECT_FALSE(Installation::exists(prog));
+    EXPECT_FALSE(QFile::exists(Installation::mainDatabasePath(prog) + QStringLiteral(".neu")));
 }
 
 TEST(InstallationTemplates, TheFingerprintFollowsTheCompiledInContent)
