@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kovaro {
+
+class TMain;
+
+/// The lists page in the main window: the embedded page of the ribbon tab "Listen" on the main
+/// window's list items, the stand-alone lists window of the list commands, and "Drucken".
+void ConnectListen(TMain& main);
+
+} // namespace kovaro
