@@ -10,13 +10,16 @@
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/ribbon_bar.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "reports/listen_katalog.h"
 #include "reports/ui/listen_form.h"
 #include "reports/ui/listen_widgets.h"
 #include "reports/ui/zeitraum_dlg.h"
 #include "support/sql_helpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -50,13 +53,16 @@ void pruefeSetup(const TListenForm& page, int gruppe, int index)
     EXPECT_EQ(page.panelOptionenTop()->isHidden(), !s.optionenTop);
     EXPECT_EQ(page.negZeitraum()->isHidden(), !s.negZeitraum);
     // The journals hide their sums for "Alle Kontenklassen" as well.
-    if (!(gruppe == 0 && (index == 2 || index == 3)))
+    if (!(gruppe == 0 && (index == 2 || index == 3))) {
         EXPECT_EQ(page.notebookSaldo()->isHidden(), s.saldoSeite < 0);
-    if (s.saldoSeite >= 0)
+    }
+    if (s.saldoSeite >= 0) {
         EXPECT_EQ(page.notebookSaldo()->currentIndex(), s.saldoSeite);
+    }
     EXPECT_EQ(page.notebookOptionen()->isHidden(), s.optionenSeite < 0);
-    if (s.optionenSeite >= 0)
+    if (s.optionenSeite >= 0) {
         EXPECT_EQ(page.notebookOptionen()->currentIndex(), s.optionenSeite);
+    }
     EXPECT_EQ(page.einAuszug()->isHidden(), !s.einAuszug);
 
     const ListenBedienelemente& it = page.items();
@@ -70,12 +76,15 @@ void pruefeSetup(const TListenForm& page, int gruppe, int index)
     EXPECT_EQ(hidden(it.kontoVon), !s.kontoVon);
     EXPECT_EQ(hidden(it.kontoBis), !s.kontoBis);
     EXPECT_EQ(hidden(it.bank), !s.bankCombo);
-    if (it.auswaehlen)
+    if (it.auswaehlen) {
         EXPECT_EQ(hidden(it.auswaehlen), !s.auswaehlen);
-    if (s.ansichtCombo)
+    }
+    if (s.ansichtCombo) {
         EXPECT_EQ(it.ansicht->itemText(0), s.ansichtEintraege.value(0));
-    if (s.klasseDrittletzte)
+    }
+    if (s.klasseDrittletzte) {
         EXPECT_EQ(it.klassen->currentIndex(), it.klassen->count() - 3);
+    }
 }
 
 /// Walks every link of every group the house kind allows.
@@ -84,8 +93,9 @@ void walkEveryLink(TListenForm& page)
     for (int g = 0; g < 3; ++g) {
         if (!ListenGruppeSichtbar(g, page.HausArt))
             continue;
-        if (page.Gruppe != g)
+        if (page.Gruppe != g) {
             ASSERT_TRUE(page.GruppeWaehlen(g));
+        }
         for (int i = 0; i < int(ListenLinks(g).size()); ++i) {
             page.LinkWaehlen(i);
             pruefeSetup(page, g, i);
@@ -99,6 +109,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
+        exec("update or insert into VERWALTER (NR, VERWNAME) values (1, 'Petra Hausmann') matching (NR)");
         exec("insert into OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST, LEVBANKNR, BKVON, BKBIS, VERWNR) values "
              "(1, 'Sonnenhof', 'Sonnenweg 1', 0, 100, '2024-01-01', '2024-12-31', 1)");
         exec("insert into OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST, BKVON, BKBIS, VERWNR) values "
@@ -170,7 +181,9 @@ TEST_F(ListenFormTest, StandAloneWalksEveryLinkOfEveryHouseKind)
         page.reset();
         EXPECT_FALSE(TListenForm(nullptr).anyDatasetOpen()) << "closing the page closes its datasets";
     }
-    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'\n').toStdString();
+    // Only lists without accounts of their kind speak up (the owners' association has no residents).
+    for (const QString& text : messages->texts())
+        EXPECT_EQ(text, QStringLiteral("Noch keine Konten angelegt. Ausdruck nicht möglich."));
 }
 
 TEST_F(ListenFormTest, GroupChangesAreRefusedByHouseKindAndFollowAHouseChange)
@@ -211,7 +224,7 @@ TEST_F(ListenFormTest, BillingPeriodFollowsTheHouse)
 TEST_F(ListenFormTest, PaymentOverviewMovesThePeriodToTheDebt)
 {
     auto page = standalone(0, 7, 1, 100100);
-    page->zahlungNachSoll()->setChecked(false); // "Datum Zahlung"
+    page->zahlungNachZahlung()->setChecked(true); // "Datum Zahlung"
     page->items().zeit->setCurrentIndex(8);
     ASSERT_FALSE(page->negZeitraum()->isHidden());
     page->negZeitraum()->setChecked(true);
@@ -265,7 +278,8 @@ TEST_F(ListenFormTest, AuswaehlenFindsEveryBankAndTheChosenAccount)
     page->LinkWaehlen(7);
     page->Auswaehlen();
     EXPECT_EQ(page->KontoNr, 100200);
-    EXPECT_TRUE(page->items().kontoVon->currentText().startsWith(QStringLiteral("100200")));
+    EXPECT_TRUE(page->items().kontoVon->currentText().endsWith(QStringLiteral("Bernd Schulz")))
+        << page->items().kontoVon->currentText().toStdString();
 }
 
 TEST_F(ListenFormTest, ReminderListsShowAllHousesOverTheReminderPeriodOnce)
@@ -300,7 +314,7 @@ TEST_F(ListenFormTest, SettingsAreKeptAcrossTwoRuns)
         page->saldoAltCBox()->setChecked(true);
         EXPECT_EQ(page->saldenPanels()->panelHeight(), 24);
         page->LinkWaehlen(7);
-        page->zahlungNachSoll()->setChecked(false);
+        page->zahlungNachZahlung()->setChecked(true);
         page->items().zeit->setCurrentIndex(3);
     }
     const IniFile ini(iniPath(ini::KovaIni));
@@ -368,6 +382,7 @@ TEST_F(ListenEmbeddedTest, TheRibbonTabHostsThePageOnTheMainWindowsItems)
     walkEveryLink(*p);
 
     // The main window's items drive the page: the bank overview's bank combo.
+    ASSERT_TRUE(p->GruppeWaehlen(0));
     p->LinkWaehlen(0);
     EXPECT_NE(main->ribbon()->group(2, QStringLiteral("Bankkonto auswählen")), nullptr);
     ASSERT_EQ(main->ListenBank()->count(), 600);
@@ -377,7 +392,6 @@ TEST_F(ListenEmbeddedTest, TheRibbonTabHostsThePageOnTheMainWindowsItems)
     EXPECT_TRUE(messages->texts().isEmpty());
 
     // A house change through the main window's combo reaches the page.
-    p->LinkWaehlen(11);
     ASSERT_TRUE(p->GruppeWaehlen(1));
     p->LinkWaehlen(11);
     main->ListenHausAuswahl()->setCurrentIndex(main->ListenHausAuswahl()->findText(QStringLiteral("002"), Qt::MatchStartsWith));

@@ -87,6 +87,8 @@ ListenBedienelemente ribbonItems(TMain& main)
     items.setEreignisse = [&main](bool on) { main.SetListenEreignisse(on); };
     // An item with a caption sits in a box of its own; one without sits in the group itself.
     items.behaelter = [](QWidget* item) -> QWidget* {
+        if (qobject_cast<RibbonGroup*>(item))
+            return item;
         QWidget* parent = item->parentWidget();
         return qobject_cast<RibbonGroup*>(parent) || !parent ? item : parent;
     };

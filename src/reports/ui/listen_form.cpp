@@ -257,6 +257,12 @@ void TListenForm::buildOwnRibbon()
     place(hausBar, item(hausBar, m_items.haus, QString()), 0, 0);
     place(hausBar, item(hausBar, m_items.alle, QStringLiteral("Alle Objekte:")), 1, 0);
     h->addStretch(1);
+    // An item with its caption sits in a box of its own inside its group.
+    m_items.behaelter = [](QWidget* item) -> QWidget* {
+        if (qobject_cast<QGroupBox*>(item) || qobject_cast<QGroupBox*>(item->parentWidget()))
+            return item;
+        return item->parentWidget();
+    };
 }
 
 void TListenForm::buildNavigation()

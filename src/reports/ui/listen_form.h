@@ -186,6 +186,7 @@ public:
     [[nodiscard]] QCheckBox* saldoAltCBox() const { return m_saldoAltCBox; }
     [[nodiscard]] QComboBox* einAuszug() const { return m_einAuszug; }
     [[nodiscard]] QRadioButton* zahlungNachSoll() const { return m_zahlSoll; }
+    [[nodiscard]] QRadioButton* zahlungNachZahlung() const { return m_zahlZahlung; }
     [[nodiscard]] QListWidget* beQuelle() const { return m_beQuelle; }
     [[nodiscard]] QListWidget* beDruck() const { return m_beDruck; }
     [[nodiscard]] QComboBox* beSort() const { return m_beSort; }

@@ -892,10 +892,15 @@ void TListenForm::Auswaehlen()
         if (!konto)
             return;
         KontoNr = *konto;
-        QStringList eintraege;
-        for (int i = 0; i < m_items.kontoVon->count(); ++i)
-            eintraege << m_items.kontoVon->itemText(i);
-        const int pos = KontoEintragPosition(eintraege, KontoNr);
+        // The entries show the accounts in their display form ("B.001.00"), which no number
+        // prefix matches: the account numbers the combo was filled with decide first.
+        int pos = int(m_kontoNummern.indexOf(KontoNr));
+        if (pos < 0) {
+            QStringList eintraege;
+            for (int i = 0; i < m_items.kontoVon->count(); ++i)
+                eintraege << m_items.kontoVon->itemText(i);
+            pos = KontoEintragPosition(eintraege, KontoNr);
+        }
         if (pos >= 0) {
             const QSignalBlocker block(m_items.kontoVon);
             m_items.kontoVon->setCurrentIndex(pos);
