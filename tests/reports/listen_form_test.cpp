@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <iostream>
+
 namespace kovaro::reports::test {
 namespace {
 
@@ -390,6 +392,8 @@ TEST_F(ListenEmbeddedTest, TheRibbonTabHostsThePageOnTheMainWindowsItems)
     main->dxBarButtonListenAuswahlClick();
     EXPECT_EQ(p->BankNummern[main->ListenBank()->currentIndex()], 650);
     EXPECT_TRUE(messages->texts().isEmpty());
+    p->LinkWaehlen(1);
+    EXPECT_TRUE(p->grid()->isColumnVisible(QStringLiteral("TEXT"))) << "the bank overview's hidden columns stay behind";
 
     // A house change through the main window's combo reaches the page.
     ASSERT_TRUE(p->GruppeWaehlen(1));
@@ -419,7 +423,10 @@ TEST_F(ListenEmbeddedTest, Screenshots)
         GTEST_SKIP() << "KOVARO_SCREENSHOTS names the folder for the pictures";
     main->resize(1024, 768);
     main->show();
+    const int ohneSeite = main->width();
     main->SetRibbonTab(2);
+    QApplication::processEvents();
+    std::cout << "width without the page " << ohneSeite << ", with it " << main->width() << std::endl;
     TListenForm* p = page();
     ASSERT_NE(p, nullptr);
     auto shot = [&](const char* name) {
@@ -430,6 +437,7 @@ TEST_F(ListenEmbeddedTest, Screenshots)
     shot("listen_bankkonto.png");
     p->LinkWaehlen(1);
     shot("listen_kontoauszug.png");
+    EXPECT_TRUE(p->grid()->isColumnVisible(QStringLiteral("TEXT"))) << "the bank overview's hidden columns stay behind";
     p->LinkWaehlen(10);
     shot("listen_saldenliste.png");
     ASSERT_TRUE(p->GruppeWaehlen(1));

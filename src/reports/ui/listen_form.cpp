@@ -213,7 +213,7 @@ void TListenForm::buildOwnRibbon()
     m_items.kontoBis = combo(kontoBar, "dxCBoxListenKontoBis");
     m_items.bank = combo(kontoBar, "dxCBoxListenBanken");
     for (QComboBox* c : {m_items.klassen, m_items.kontoVon, m_items.kontoBis, m_items.bank})
-        c->setMinimumWidth(200);
+        c->setMinimumWidth(170);
     auto* auswaehlen = new QPushButton(QStringLiteral("Auswählen"), kontoBar);
     auswaehlen->setObjectName(QStringLiteral("dxBarButtonListenAuswahl"));
     auswaehlen->setToolTip(QStringLiteral("Aus neuem Fenster auswählen"));
@@ -251,7 +251,7 @@ void TListenForm::buildOwnRibbon()
     hausBar->setObjectName(QStringLiteral("dxBarListenHausAuswahl"));
     m_items.hausBar = hausBar;
     m_items.haus = combo(hausBar, "dxBarCBoxListenHausAuswahl");
-    m_items.haus->setMinimumWidth(240);
+    m_items.haus->setMinimumWidth(200);
     m_items.alle = box(QString(), hausBar, "cxBarCBoxListenAlleObjekte");
     m_items.alle->setToolTip(QStringLiteral("Alle Objekte auswählen"));
     place(hausBar, item(hausBar, m_items.haus, QString()), 0, 0);
@@ -268,6 +268,7 @@ void TListenForm::buildOwnRibbon()
 void TListenForm::buildNavigation()
 {
     m_nav = new ListenNavigation(this);
+    m_nav->setMaximumWidth(210);
     connect(m_nav, &ListenNavigation::gruppeAngefragt, this, [this](int g) { GruppeWaehlen(g); });
     connect(m_nav, &ListenNavigation::linkGewaehlt, this, &TListenForm::LinkWaehlen);
 }
@@ -312,6 +313,8 @@ QWidget* TListenForm::buildBuchhaltungsSeite()
     v->addWidget(m_grid, 1);
 
     auto* bottom = new QHBoxLayout;
+    auto* links = new QVBoxLayout;
+    bottom->addLayout(links, 1);
     m_panelBuchung = new QWidget(page);
     m_panelBuchung->setObjectName(QStringLiteral("PanelBuchungBearbeiten"));
     auto* pb = new QHBoxLayout(m_panelBuchung);
@@ -329,8 +332,10 @@ QWidget* TListenForm::buildBuchhaltungsSeite()
         m_buchungButtons[i] = b;
         pb->addWidget(b);
     }
-    bottom->addWidget(m_panelBuchung, 0, Qt::AlignTop);
-    bottom->addWidget(buildOptionenSeiten(), 1);
+    pb->addStretch(1);
+    links->addWidget(m_panelBuchung);
+    links->addWidget(buildOptionenSeiten());
+    links->addStretch(1);
     bottom->addWidget(buildSaldoSeiten(), 0, Qt::AlignTop);
     v->addLayout(bottom);
     return page;
@@ -475,6 +480,8 @@ QWidget* TListenForm::buildSaldoSeiten()
     m_umsBetrag = betrag(this, "UmsBetragLabel");
     m_summeSaldoCaption = fett(QStringLiteral("Neuer Saldo:"), this);
     m_summeSaldoCaption->setObjectName(QStringLiteral("LabelNeuerSaldo"));
+    m_summeSaldoCaption->setMinimumWidth(m_summeSaldoCaption->fontMetrics().horizontalAdvance(
+                                             QStringLiteral("Neuer Kontostand:")) + 8);
     m_summeSaldo = betrag(this, "LabelSummeSaldo");
     bank->addWidget(m_labelUmsaetze, 0, 0);
     bank->addWidget(m_umsBetrag, 0, 1);
@@ -629,7 +636,7 @@ QWidget* TListenForm::buildEinnahmenSeite()
     m_mwst->button(0)->setChecked(true);
     opt->addStretch(1);
     v->addLayout(opt);
-    auto* art = new QHBoxLayout;
+    auto* art = new QVBoxLayout;
     m_sollBuchhaltung = new QRadioButton(QStringLiteral("Soll-Buchhaltung (Einnahmen aufgrund der Sollstellungen)"), page);
     auto* ist = new QRadioButton(QStringLiteral("Ist-Buchhaltung (Einnahmen aufgrund der Zahlungen)"), page);
     m_sollBuchhaltung->setChecked(true);
@@ -638,7 +645,6 @@ QWidget* TListenForm::buildEinnahmenSeite()
     artGruppe->addButton(ist);
     art->addWidget(m_sollBuchhaltung);
     art->addWidget(ist);
-    art->addStretch(1);
     v->addLayout(art);
     m_einnahmenTabs = new QTabWidget(page);
     m_einnahmenTabs->setObjectName(QStringLiteral("cxPageControlEinnahmen"));
@@ -688,10 +694,16 @@ QWidget* TListenForm::buildSaldenSeite()
     m_keinVortrag = box(QStringLiteral("Kein Vortrag"), page, "cbKeinVortrag");
     m_mieteNetto = box(QStringLiteral("Miete Netto drucken"), page, "cbMieteNetto");
     m_saldenWDatum = box(QStringLiteral("W-Datum auswerten"), page, "cbSaldenWDatum");
-    for (QCheckBox* c : {m_keineSplits, m_keineNullwerte, m_keinVortrag, m_mieteNetto, m_saldenWDatum})
-        opt->addWidget(c);
+    opt->addWidget(m_keineSplits);
+    opt->addWidget(m_keineNullwerte);
+    opt->addWidget(m_keinVortrag);
     opt->addStretch(1);
     v->addLayout(opt);
+    auto* opt2 = new QHBoxLayout;
+    opt2->addWidget(m_mieteNetto);
+    opt2->addWidget(m_saldenWDatum);
+    opt2->addStretch(1);
+    v->addLayout(opt2);
     m_salden = new SaldenPanelListe(page);
     v->addWidget(m_salden, 1);
     return page;

@@ -532,8 +532,21 @@ void TListenForm::showGrid(const QString& view, ReportDataset& dataset)
         m_model->setCaption(QStringLiteral("AUSDATUM"), s.spaltenCaptions[2]);
     }
     m_model->setFields(felder);
+    m_grid->ungroupAll();
     m_grid->setViewName(view);
     m_model->load(dataset);
+    // The grid carries the last view's column settings over; each view starts from its own
+    // columns, every caption readable.
+    const QFontMetrics fm(m_grid->font());
+    for (const ListenSpalte& sp : ListenSpalten(view)) {
+        m_grid->setColumnVisible(sp.feld, true);
+        m_grid->setColumnWidth(sp.feld, std::max(60, fm.horizontalAdvance(sp.caption) + 34));
+    }
+    if (view == QLatin1String("cxGridListenDBTableViewUebersichtBankkonto")) {
+        // Statement and sheet numbers show only with their preference, which has no switch yet.
+        m_grid->setColumnVisible(QStringLiteral("KAUSZ"), false);
+        m_grid->setColumnVisible(QStringLiteral("BLATTNR"), false);
+    }
 }
 
 void TListenForm::RefreshListe()

@@ -48,7 +48,7 @@ ListenNavigation::ListenNavigation(QWidget* parent) : QWidget(parent)
         m_headers << header;
         m_links << list;
     }
-    setMinimumWidth(190);
+    setMinimumWidth(180);
     setActiveGroup(0);
 }
 
