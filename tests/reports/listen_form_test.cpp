@@ -12,6 +12,7 @@
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "reports/listen_katalog.h"
+#include "reports/report_captions.h"
 #include "reports/ui/listen_form.h"
 #include "reports/ui/listen_widgets.h"
 #include "reports/ui/zeitraum_dlg.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -147,6 +149,7 @@ protected:
         Vars->AlleObjekteZeigen = true;
         Vars->ListenAusStammdaten = false;
         ListenCallSites() = ListenAufrufe{};
+        InstallListenDienste();
         IniFile(iniPath(ini::KovaIni)).EraseSection(QStringLiteral("LISTENFORM"));
     }
     void TearDown() override
@@ -306,6 +309,29 @@ TEST_F(ListenFormTest, ReminderListsShowAllHousesOverTheReminderPeriodOnce)
     auto staffel = standalone(1, 8, 1);
     EXPECT_FALSE(Vars->ListenAusStammdaten);
     EXPECT_EQ(staffel->gridView(), QStringLiteral("cxGridListenDBTableViewStaffMietListe"));
+}
+
+TEST_F(ListenFormTest, F5OnTheIncomeListRunsTheIncomeOfTheChosenHouses)
+{
+    int geoeffnet = -1;
+    ListenCallSites().HausExtAuswahl = [] {
+        return std::optional<std::pair<QStringList, bool>>(
+            {{QStringLiteral("003 Mühlenweg"), QStringLiteral("001 Sonnenhof"), QStringLiteral("1) or (1=1")}, false});
+    };
+    ListenCallSites().EinnahmenObjBericht = [&geoeffnet](TListenForm&) { geoeffnet = U1_DM->ListenIBQuery.isOpen(); };
+    auto page = standalone(0, 9, 1);
+    page->items().zeit->setCurrentIndex(3);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &f5);
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_FALSE(U1_DM->ListenIBQuery.isOpen()) << "closed after the report";
+    EXPECT_EQ(BerichtZeitraum, QStringLiteral("Datum von %1 bis %2")
+                                   .arg(Vars->ZeitraumVon.date().toString(QStringLiteral("dd.MM.yyyy")),
+                                        Vars->ZeitraumBis.date().toString(QStringLiteral("dd.MM.yyyy"))));
+    geoeffnet = -1;
+    page->LinkWaehlen(8);
+    QApplication::sendEvent(page.get(), &f5);
+    EXPECT_EQ(geoeffnet, -1) << "F5 belongs to the income list";
 }
 
 TEST_F(ListenFormTest, SettingsAreKeptAcrossTwoRuns)

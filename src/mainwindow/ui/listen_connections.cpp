@@ -1,5 +1,7 @@
 #include "mainwindow/ui/listen_connections.h"
 
+#include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/buchen_dlg.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
@@ -97,8 +99,28 @@ ListenBedienelemente ribbonItems(TMain& main)
 
 } // namespace
 
+void InstallListenDienste()
+{
+    ListenAufrufe& a = ListenCallSites();
+    a.CreateBuchenDlg = [](QWidget* parent) -> QDialog* { return new TBuchenDlg(parent); };
+    a.FillHausList = [](QStringList& liste, int& aktHaus) {
+        return DM_2 ? DM_2->FillHausList(liste, aktHaus, -1) : -1;
+    };
+    a.FillBankList = [](QStringList& liste, int onr, QList<int>& nummern) {
+        int akt = -1;
+        return DM_2 ? DM_2->FillBankList(liste, onr, 3, true, nummern, akt) : -1;
+    };
+    a.FillKontenListByFilter = [](int filter, int aktKonto, int onr, QStringList& liste, QList<int>* knrs) {
+        return DM_2 ? DM_2->FillKontenListByFilter(filter, aktKonto, onr, liste, knrs) : -1;
+    };
+    a.FillKontenCombo = [](QStringList& liste, int eintrag, int aktKonto, int onr, int seite, QList<int>* knrs) {
+        return DM_2 ? DM_2->FillKontenCombo(liste, eintrag, aktKonto, onr, seite, knrs) : -1;
+    };
+}
+
 void ConnectListen(TMain& main)
 {
+    InstallListenDienste();
     main.callSites.CreateListenPage = [&main](QWidget* host) -> EmbeddedListenPage* {
         return new EmbeddedListen(new TListenForm(host, ribbonItems(main)));
     };

@@ -8,4 +8,7 @@ class TMain;
 /// window's list items, the stand-alone lists window of the list commands, and "Drucken".
 void ConnectListen(TMain& main);
 
+/// What every lists page uses of the bookkeeping: its pick lists and its posting dialog.
+void InstallListenDienste();
+
 } // namespace kovaro

@@ -2,7 +2,6 @@
 // option handlers lives in listen_form_ablauf.cpp.
 #include "reports/ui/listen_form.h"
 
-#include "bookkeeping/ui/buchen_dlg.h"
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/settings.h"
 #include "reports/buchungslisten2.h"
@@ -165,7 +164,8 @@ void TListenForm::init()
     right->addWidget(m_notebook, 1);
 
     // The posting dialog of the page's posting buttons lives as long as the page.
-    m_buchenDlg = new TBuchenDlg(this);
+    if (ListenCallSites().CreateBuchenDlg)
+        m_buchenDlg = ListenCallSites().CreateBuchenDlg(this);
     connectItems();
     if (Eingebettet)
         Anzeigen();

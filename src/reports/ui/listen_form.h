@@ -35,7 +35,6 @@ class DataGrid;
 class DatasetTableModel;
 class ListenNavigation;
 class SaldenPanelListe;
-class TBuchenDlg;
 class TListenForm;
 class ReportDataset;
 struct Betragsanzeige;
@@ -74,7 +73,17 @@ struct ListenAufrufe
     /// Prints the current list.
     std::function<void(TListenForm& page)> PrintListe;
     /// "&Ändern", "&Löschen", "&Suchen" of the posting bar (0, 1, 2) with the page's posting dialog.
-    std::function<void(TListenForm& page, TBuchenDlg& dlg, int aktion)> Buchungsaktion;
+    std::function<void(TListenForm& page, QDialog& buchenDlg, int aktion)> Buchungsaktion;
+    /// The posting dialog `TBuchenDlg` the page owns for its posting buttons.
+    std::function<QDialog*(QWidget* parent)> CreateBuchenDlg;
+
+    // The pick lists of the bookkeeping data module (`TDM_2`), which the page's combos show.
+    std::function<int(QStringList& liste, int& aktHaus)> FillHausList;
+    /// Every asset account linked to a house, each once, the house's direct-debit bank first.
+    std::function<int(QStringList& liste, int onr, QList<int>& nummern)> FillBankList;
+    std::function<int(int filter, int aktKonto, int onr, QStringList& liste, QList<int>* knrs)> FillKontenListByFilter;
+    std::function<int(QStringList& liste, int eintrag, int aktKonto, int onr, int seite, QList<int>* knrs)>
+        FillKontenCombo;
     /// The multi-house chooser `THausExtAuswDlg`: the chosen entries, and whether every house was
     /// chosen; nothing on cancel.
     std::function<std::optional<std::pair<QStringList, bool>>()> HausExtAuswahl;
@@ -387,7 +396,7 @@ private:
                                              QStringLiteral("KONTO"), QStringLiteral("INHABER"), QStringLiteral("OBJEKTE"),
                                              QStringLiteral("KONTOSTAND")}};
     QList<int> m_kontoNummern; ///< parallel to the from- and to-account entries
-    QPointer<TBuchenDlg> m_buchenDlg;
+    QPointer<QDialog> m_buchenDlg;
     bool m_angezeigt = false;
 };
 

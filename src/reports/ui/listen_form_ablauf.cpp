@@ -2,7 +2,6 @@
 // builders, the house and class changes and the option handlers.
 #include "reports/ui/listen_form.h"
 
-#include "bookkeeping/dm_2.h"
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
@@ -155,14 +154,13 @@ void TListenForm::zeige(QWidget* item, bool visible)
 
 void TListenForm::fillBankCombo()
 {
-    if (!m_items.bank || !DM_2)
+    if (!m_items.bank || !ListenCallSites().FillBankList)
         return;
     QStringList items;
     QList<int> nummern;
-    int akt = -1;
     int index = -1;
     try {
-        index = DM_2->FillBankList(items, Haus, 3, true, nummern, akt);
+        index = ListenCallSites().FillBankList(items, Haus, nummern);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Bankkonten konnten nicht gelesen werden."), e);
     }
@@ -183,13 +181,13 @@ void TListenForm::fillKlassenCombo(int gespeichert, int gespeicherterTyp)
 
 void TListenForm::fillHausCombo()
 {
-    if (!m_items.haus || !DM_2)
+    if (!m_items.haus || !ListenCallSites().FillHausList)
         return;
     QStringList items;
     int akt = Haus;
     int index = -1;
     try {
-        index = DM_2->FillHausList(items, akt, -1);
+        index = ListenCallSites().FillHausList(items, akt);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Objekte konnten nicht gelesen werden."), e);
     }
@@ -198,7 +196,8 @@ void TListenForm::fillHausCombo()
 
 void TListenForm::fillKonten(const ListenSetup& s)
 {
-    if (!m_items.kontoVon || !DM_2 || s.konten == KontenFuellung::Keine)
+    const ListenAufrufe& c = ListenCallSites();
+    if (!m_items.kontoVon || !c.FillKontenCombo || !c.FillKontenListByFilter || s.konten == KontenFuellung::Keine)
         return;
     if (s.klasseDrittletzte && m_items.klassen->count() >= 3) {
         const QSignalBlocker block(m_items.klassen);
@@ -209,14 +208,14 @@ void TListenForm::fillKonten(const ListenSetup& s)
     int index = 0;
     try {
         if (s.konten == KontenFuellung::KontenCombo) {
-            index = DM_2->FillKontenCombo(items, m_items.klassen->currentIndex(), KontoNr, Haus, HausArt, &knrs);
+            index = c.FillKontenCombo(items, m_items.klassen->currentIndex(), KontoNr, Haus, HausArt, &knrs);
         } else if (Gruppe == 0 && ListIndex == 5) {
             const bool verbindlichkeiten = m_items.ansicht->currentIndex() == 1;
-            index = DM_2->FillKontenListByFilter(verbindlichkeiten ? 9 : 2, KontoNr, verbindlichkeiten ? 0 : Haus, items,
+            index = c.FillKontenListByFilter(verbindlichkeiten ? 9 : 2, KontoNr, verbindlichkeiten ? 0 : Haus, items,
                                                  &knrs);
         } else {
             const int konto = Gruppe == 0 && ListIndex == 11 && !KontoVorgegeben ? -1 : KontoNr;
-            index = DM_2->FillKontenListByFilter(s.kontenFilter, konto, Haus, items, &knrs);
+            index = c.FillKontenListByFilter(s.kontenFilter, konto, Haus, items, &knrs);
         }
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Konten konnten nicht gelesen werden."), e);
@@ -236,14 +235,15 @@ void TListenForm::fillKonten(const ListenSetup& s)
 
 void TListenForm::fillEAKontenCombos()
 {
-    if (!DM_2)
+    const ListenAufrufe& c = ListenCallSites();
+    if (!c.FillKontenListByFilter)
         return;
     FlagAus aus(EAKontenBereit);
     m_journalIstBox->setTitle(HausText);
     QStringList ein, aus_;
     try {
-        DM_2->FillKontenListByFilter(7, -1, Haus, ein, &m_eKonten);
-        DM_2->FillKontenListByFilter(3, -1, Haus, aus_, &m_aKonten);
+        c.FillKontenListByFilter(7, -1, Haus, ein, &m_eKonten);
+        c.FillKontenListByFilter(3, -1, Haus, aus_, &m_aKonten);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Konten konnten nicht gelesen werden."), e);
     }
