@@ -421,6 +421,14 @@ TEST_F(ListenEmbeddedTest, TheRibbonTabHostsThePageOnTheMainWindowsItems)
     p->LinkWaehlen(1);
     EXPECT_TRUE(p->grid()->isColumnVisible(QStringLiteral("TEXT"))) << "the bank overview's hidden columns stay behind";
 
+    // "Auswählen" of the payment overview finds the personal account shown in its display form.
+    main->callSites.KontoAuswaehlen = [](int, int, int) { return std::optional<int>(100200); };
+    p->LinkWaehlen(7);
+    main->dxBarButtonListenAuswahlClick();
+    EXPECT_EQ(p->KontoNr, 100200);
+    EXPECT_TRUE(main->ListenKontoVon()->currentText().endsWith(QStringLiteral("Bernd Schulz")))
+        << main->ListenKontoVon()->currentText().toStdString();
+
     // A house change through the main window's combo reaches the page.
     ASSERT_TRUE(p->GruppeWaehlen(1));
     p->LinkWaehlen(11);

@@ -975,10 +975,13 @@ void TMain::dxBarButtonListenAuswahlClick()
                 m_pickerGuard = false;
                 m_kontoVon->setCurrentIndex(i);
                 m_pickerGuard = true;
-                break;
+                m_listenPage->RefreshListe();
+                return;
             }
         }
-        m_listenPage->RefreshListe();
+        // Personal accounts show in their display form ("B.001.00"), which no number prefix
+        // matches: the page fills its accounts again with the chosen one preselected.
+        m_listenPage->SetupListe();
     }
 }
 

@@ -356,7 +356,6 @@ void TListenForm::AnsichtChanged()
 
 void TListenForm::SetupListe()
 {
-    const bool warBereit = Bereit;
     Bereit = false;
     setEreignisse(false);
     ListenSetupKontext k;
@@ -457,7 +456,6 @@ void TListenForm::SetupListe()
         }
     }
     Bereit = true;
-    (void)warBereit;
     setEreignisse(true);
     RefreshListe();
 }
