@@ -727,14 +727,16 @@ struct Raster
 Raster& raster()
 {
     // The grid needs a widget application; the other benchmarks run without one.
+    // Both live until the process ends: their destructors would run after the book's and the
+    // platform's own clean-up at exit.
     if (!qApp) {
         static int argc = 1;
         static char name[] = "bookkeeping_bench";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        new QApplication(argc, argv);
     }
-    static Raster r;
-    return r;
+    static Raster* r = new Raster;
+    return *r;
 }
 
 void kontoauszug(TU1_DM& u1, const ListenAuswahl& a)
