@@ -11,6 +11,9 @@
 //   (d) the bookkeeping lists with their sums: the bank overview of the shared bank, the account
 //       statement and payment overview of the busiest personal account, the journal (both views)
 //       and the cash-basis journal of the busiest house, each over a year
+//   (d2) the lists page's refresh as the user waits for it (builder, grid model, grid shown): the
+//       account statement of the busiest account, the journal of the busiest house over a year, and
+//       a switch between the two lists in one grid
 //   (f) the resident lists: the selection of all houses' residents, the graduated-rent increases of
 //       all houses and the person × days rows of one house (residents, occupant counts and rent steps
 //       are added to the work copy first)
@@ -18,6 +21,7 @@
 //       of (b) again on the book that is left
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/jahresabschluss.h"
+#include "foundation/datasets/dataset_table_model.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
@@ -25,12 +29,15 @@
 #include "foundation/main_dm.h"
 #include "foundation/progress.h"
 #include "foundation/schema.h"
+#include "foundation/ui/data_grid.h"
 #include "reports/buchungslisten.h"
 #include "reports/buchungslisten2.h"
+#include "reports/listen_spalten.h"
 #include "reports/konto_saldo.h"
 #include "reports/personenlisten.h"
 #include "reports/u1_dm.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -723,6 +730,118 @@ void BM_ListeKontenblatt(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ListeKontenblatt)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- (d2) the lists page's refresh as the user waits for it: builder, grid model, grid shown --------------
+
+/// One grid and its model, loaded the way the lists page loads a view.
+struct Raster
+{
+    DatasetTableModel model;
+    DataGrid grid;
+    Raster()
+    {
+        grid.setModel(&model);
+        grid.resize(1000, 600);
+        grid.show();
+    }
+    void zeige(const QString& view, ReportDataset& rows)
+    {
+        QStringList felder;
+        model.clear();
+        for (const ListenSpalte& sp : ListenSpalten(view)) {
+            felder << sp.feld;
+            model.setCaption(sp.feld, sp.caption);
+        }
+        model.setFields(felder);
+        grid.setViewName(view);
+        model.load(rows);
+        QApplication::processEvents();
+    }
+};
+
+Raster& raster()
+{
+    // The grid needs a widget application; the other benchmarks run without one.
+    // Both live until the process ends: their destructors would run after the book's and the
+    // platform's own clean-up at exit.
+    if (!qApp) {
+        static int argc = 1;
+        static char name[] = "bookkeeping_bench";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    static Raster* r = new Raster;
+    return *r;
+}
+
+void kontoauszug(TU1_DM& u1, const ListenAuswahl& a)
+{
+    FillKontoauszug(u1, a);
+    raster().zeige(QStringLiteral("cxGridListenDBTableViewKontoauszug"), u1.KAuszugIBQuery);
+}
+
+void journal(TU1_DM& u1, const ListenAuswahl& a)
+{
+    ListenAuswahl b = a;
+    const Journalsummen j = FillJournal(u1, b, false);
+    raster().zeige(QStringLiteral("cxGridListenDBTableViewJournal"), j.volleAnsicht ? u1.JournalIBQuery : u1.JournalEinfachIBQuery);
+}
+
+ListenAuswahl kontoauszugAuswahl()
+{
+    const auto [onr, knr] = meistgebucht("KSOLL >= 100000 AND ONRSOLL > 0");
+    ListenAuswahl a = jahr(onr);
+    a.konto = knr;
+    a.mitSollstellungen = true;
+    return a;
+}
+
+ListenAuswahl journalAuswahl()
+{
+    ListenAuswahl a = jahr(meistgebuchtesHaus());
+    a.kontoVon = 0;
+    a.kontoBis = 999999;
+    a.klasse = QStringLiteral("Alle Kontenklassen");
+    return a;
+}
+
+void BM_ListenRefreshKontoauszug(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const ListenAuswahl a = kontoauszugAuswahl();
+    state.SetLabel(QStringLiteral("house %1 account %2").arg(a.haus).arg(a.konto).toStdString());
+    percentile(state, std::vector<int>(5, 0), [&](int) { kontoauszug(u1, a); });
+    state.counters["rows"] = double(raster().model.rowCount());
+    expectSane(raster().model.rowCount() > 0, "the account statement shows no rows");
+}
+BENCHMARK(BM_ListenRefreshKontoauszug)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListenRefreshJournal(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const ListenAuswahl a = journalAuswahl();
+    state.SetLabel(QStringLiteral("house %1").arg(a.haus).toStdString());
+    percentile(state, std::vector<int>(3, 0), [&](int) { journal(u1, a); });
+    state.counters["rows"] = double(raster().model.rowCount());
+    expectSane(raster().model.rowCount() > 0, "the journal shows no rows");
+}
+BENCHMARK(BM_ListenRefreshJournal)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// From the journal to the account statement and back: each switch fills the other list.
+void BM_ListenWechsel(benchmark::State& state)
+{
+    TU1_DM& u1 = listen();
+    const ListenAuswahl k = kontoauszugAuswahl();
+    const ListenAuswahl j = journalAuswahl();
+    percentile(state, std::vector<int>{0, 1, 0, 1, 0, 1}, [&](int welche) {
+        if (welche == 0)
+            kontoauszug(u1, k);
+        else
+            journal(u1, j);
+    });
+}
+BENCHMARK(BM_ListenWechsel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 
 // --- (f) the resident lists ------------------------------------------------------------------------------
 

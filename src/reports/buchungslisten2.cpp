@@ -435,9 +435,19 @@ QString OeffneEinnahmenObj(TU1_DM& dm, QList<int> gewaehlt, bool alle, const Lis
     rows.close();
     QString sql = QStringLiteral("select * from EINNAHMEN_OBJ (:ONR_VON,:ONR_BIS,:DTVON,:DTBIS)");
     // 1000 is no house number: it closes the list.
-    if (gewaehlt.size() > 1 && !alle)
-        sql += QStringLiteral("\nwhere ONR in (") + zahlenliste(gewaehlt, QStringLiteral(",")) + QStringLiteral(",1000)");
+    // Every chosen house is a bound parameter; the parameter names are the program's own.
+    const bool inListe = gewaehlt.size() > 1 && !alle;
+    if (inListe) {
+        QStringList namen;
+        for (int i = 0; i < gewaehlt.size(); ++i)
+            namen << QStringLiteral(":H%1").arg(i);
+        sql += QStringLiteral("\nwhere ONR in (") + namen.join(u',') + QStringLiteral(",1000)");
+    }
     rows.setSql(sql);
+    rows.clearParams();
+    if (inListe)
+        for (int i = 0; i < gewaehlt.size(); ++i)
+            rows.setParam(QStringLiteral("H%1").arg(i), int64_t(gewaehlt[i]));
     rows.setParam(QStringLiteral("ONR_VON"), int64_t(gewaehlt.isEmpty() ? 0 : gewaehlt.first()));
     rows.setParam(QStringLiteral("ONR_BIS"), int64_t(gewaehlt.isEmpty() ? -1 : gewaehlt.last()));
     rows.setParam(QStringLiteral("DTVON"), periodeVon(a));

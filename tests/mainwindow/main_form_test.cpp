@@ -50,6 +50,8 @@ public:
     void SetupListe() override {}
     void HausChanged() override { ++hausChanges; }
     void KontenklasseChanged() override {}
+    void PrintListe() override {}
+    void RefreshListeKeepPosition() override {}
 
     int listIndex = 0;
     int haus = 1;

@@ -23,7 +23,7 @@ public:
     virtual void SetHaus(int onr) = 0;
     [[nodiscard]] virtual int KontoNr() const = 0;
     virtual void SetKontoNr(int knr) = 0;
-    /// The bank numbers by the position of the bank combo (at most 512).
+    /// The bank numbers by the position of the bank combo, one for each of its entries.
     [[nodiscard]] virtual QList<int> BankNummern() const = 0;
     virtual void SetGesamterZeitraum(bool whole) = 0;
     virtual void SetAlleObjekte(bool all) = 0;
@@ -31,6 +31,9 @@ public:
     virtual void SetupListe() = 0;
     virtual void HausChanged() = 0;
     virtual void KontenklasseChanged() = 0;
+    virtual void PrintListe() = 0;
+    /// Refreshes and finds the posting of the current row again (after it was changed or deleted).
+    virtual void RefreshListeKeepPosition() = 0;
 };
 
 /// What the main window opens in subsystems that are connected from outside: embedded pages,

@@ -5,6 +5,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/chart_connections.h"
+#include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
@@ -83,6 +84,7 @@ void ConnectMainWindow(TMain& main)
     ConnectUnits(main);
     ConnectBuchen(main);
     ConnectOwners(main);
+    ConnectListen(main);
 }
 
 } // namespace kovaro

@@ -378,7 +378,8 @@ void TMain::installHandlers()
         const ListenBefehl cmd = b;
         c.setHandler(QString::fromLatin1(cmd.id), [this, cmd] {
             const int konto = cmd.konto && Vars->GotoBefehl > 0 ? Vars->GotoKNR : -1;
-            ShowListenDialog(cmd.gruppe, cmd.index, Vars->AktObjekt, konto, -1);
+            // Group 4: the open items grouped by account.
+            ShowListenDialog(cmd.opNachKonten ? 4 : cmd.gruppe, cmd.index, Vars->AktObjekt, konto, -1);
         });
         c.setAvailability(QString::fromLatin1(cmd.id), [this] { return bool(callSites.ShowListenDialog); });
     }
@@ -649,16 +650,15 @@ void TMain::ShowRibbonPage(int newIndex, int oldIndex)
             page = m_embeddedPage = callSites.CreateBuchhaltungPage(m_pageHost);
         break;
     case 2:
-        if (callSites.CreateListenPage)
-            m_listenPage = callSites.CreateListenPage(m_pageHost);
         {
-            // The period bar shows the remembered period even before a list is there to use it.
+            // The period bar shows the remembered period before the page fills its first list.
             m_zeitGuard = false;
             const int art = Vars->ReadZeitraumArt(QStringLiteral("1"));
-            const int haus = m_listenPage ? m_listenPage->Haus() : Vars->AktObjekt;
             m_zeitCBox->setCurrentIndex(art);
             ShowZeitraumBarEdits(art, m_dtVon, m_dtBis);
-            SetZeitraumBarEdit(*Vars, art, haus, 8, m_dtBis, m_dtVon);
+            SetZeitraumBarEdit(*Vars, art, Vars->AktObjekt, 8, m_dtBis, m_dtVon);
+            if (callSites.CreateListenPage)
+                m_listenPage = callSites.CreateListenPage(m_pageHost);
             if (m_listenPage) {
                 page = m_listenPage->widget();
                 m_listenPage->SetGesamterZeitraum(art == 8);
@@ -948,10 +948,11 @@ void TMain::dxBarButtonListenAuswahlClick()
         const std::optional<int> bank = callSites.BankAuswaehlen(preset);
         if (!bank)
             return;
-        const int found = int(banks.mid(0, 512).indexOf(*bank));
+        // Every entry of the bank combo is searched.
+        const int found = int(banks.indexOf(*bank));
         if (found < 0) {
             MsgDlg(QStringLiteral("Die ausgewählte Bank ist noch keinem Haus zugeordnet und kann nicht eingestellt werden."),
-                   mtInformation, 0, mbOK);
+                   mtWarning, 0, mbOK);
             return;
         }
         m_pickerGuard = false;
@@ -974,10 +975,13 @@ void TMain::dxBarButtonListenAuswahlClick()
                 m_pickerGuard = false;
                 m_kontoVon->setCurrentIndex(i);
                 m_pickerGuard = true;
-                break;
+                m_listenPage->RefreshListe();
+                return;
             }
         }
-        m_listenPage->RefreshListe();
+        // Personal accounts show in their display form ("B.001.00"), which no number prefix
+        // matches: the page fills its accounts again with the chosen one preselected.
+        m_listenPage->SetupListe();
     }
 }
 

@@ -182,6 +182,10 @@ public:
     /// "   Ansicht:" shows only while the lists page asks for it.
     void ShowListenAnsicht(bool visible);
     [[nodiscard]] QCheckBox* ListenAlleObjekte() const { return m_listenAlle; }
+    /// The list-event flag: the list items forward their changes to the lists page while it is set;
+    /// the page clears it while it fills them itself.
+    void SetListenEreignisse(bool on) { m_pickerGuard = on; }
+    [[nodiscard]] bool ListenEreignisse() const { return m_pickerGuard; }
     [[nodiscard]] QComboBox* dxComboHausBoxAbr() const { return m_abrHaus; }
     [[nodiscard]] QLabel* statusTermine() const { return m_statusTermine; }
     [[nodiscard]] QLabel* statusZahlungen() const { return m_statusZahlungen; }

@@ -109,6 +109,11 @@ QString RibbonGroup::caption() const
     return m_caption->text();
 }
 
+void RibbonGroup::setCaption(const QString& caption)
+{
+    m_caption->setText(caption);
+}
+
 QToolButton* RibbonGroup::addLargeButton(QAction* action, QMenu* menu, bool split)
 {
     QToolButton* b = makeButton(action, menu, split, true, this);

@@ -33,6 +33,8 @@ public:
     /// caption before it.
     QWidget* addItem(QWidget* widget, const QString& caption = QString());
     [[nodiscard]] QString caption() const;
+    /// Recaptions the group (the lists page names its account group by the list shown).
+    void setCaption(const QString& caption);
     /// A large button's caption without its mnemonic, on two lines when it is long: broken at the
     /// blank that keeps the wider line shortest ("Automatische Sollstellung" under each other).
     [[nodiscard]] static QString wrapCaption(const QString& text);

@@ -1,0 +1,496 @@
+// The lists page in both hostings over a small book: houses of each kind, a bank list longer than
+// the old 512 entries, residents, owners and postings. Every link of the three groups is walked and
+// its page, grid view, panels and ribbon items are checked against the set-up table.
+#include "reports_fixture.h"
+
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
+#include "mainwindow/ui/listen_connections.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/ribbon_bar.h"
+#include "mainwindow/ui/stammdaten_form.h"
+#include "reports/listen_katalog.h"
+#include "reports/report_captions.h"
+#include "reports/ui/listen_form.h"
+#include "reports/ui/listen_widgets.h"
+#include "reports/ui/zeitraum_dlg.h"
+#include "support/sql_helpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <iostream>
+
+namespace kovaro::reports::test {
+namespace {
+
+using kovaro::test::execSql;
+
+/// What the set-up table asks, against what the page shows.
+void pruefeSetup(const TListenForm& page, int gruppe, int index)
+{
+    SCOPED_TRACE(testing::Message() << "group " << gruppe << " list " << index);
+    ListenSetupKontext k;
+    k.hausArt = page.HausArt;
+    k.klasse = page.items().klassen->currentText();
+    k.einzelEigentuemer = page.einzelBewEig()->currentIndex() == 1;
+    const ListenSetup s = ListenSetupFuer(gruppe, index, k);
+    EXPECT_EQ(page.Gruppe, gruppe);
+    EXPECT_EQ(page.ListIndex, index);
+    EXPECT_EQ(page.notebook()->currentIndex(), s.seite);
+    EXPECT_EQ(page.gridView(), s.gridView);
+    EXPECT_EQ(page.hilfe(), s.hilfe);
+    EXPECT_EQ(page.listenName()->text(), ListenLinks(gruppe)[index].caption);
+    EXPECT_EQ(page.panelBuchung()->isHidden(), !s.buchungsPanel);
+    EXPECT_EQ(page.panelOptionenTop()->isHidden(), !s.optionenTop);
+    EXPECT_EQ(page.negZeitraum()->isHidden(), !s.negZeitraum);
+    // The journals hide their sums for "Alle Kontenklassen" as well.
+    if (!(gruppe == 0 && (index == 2 || index == 3))) {
+        EXPECT_EQ(page.notebookSaldo()->isHidden(), s.saldoSeite < 0);
+    }
+    if (s.saldoSeite >= 0) {
+        EXPECT_EQ(page.notebookSaldo()->currentIndex(), s.saldoSeite);
+    }
+    EXPECT_EQ(page.notebookOptionen()->isHidden(), s.optionenSeite < 0);
+    if (s.optionenSeite >= 0) {
+        EXPECT_EQ(page.notebookOptionen()->currentIndex(), s.optionenSeite);
+    }
+    EXPECT_EQ(page.einAuszug()->isHidden(), !s.einAuszug);
+
+    const ListenBedienelemente& it = page.items();
+    auto hidden = [&it](QWidget* w) { return (it.behaelter ? it.behaelter(w) : w)->isHidden(); };
+    EXPECT_EQ(hidden(it.kontoBar), !s.kontoBar);
+    EXPECT_EQ(hidden(it.zeitBar), !s.zeitBar);
+    EXPECT_EQ(hidden(it.hausBar), !s.hausBar);
+    EXPECT_EQ(hidden(it.alle), !s.alleObjekte);
+    EXPECT_EQ(hidden(it.klassen), !s.klassenCombo);
+    EXPECT_EQ(hidden(it.ansicht), !s.ansichtCombo);
+    EXPECT_EQ(hidden(it.kontoVon), !s.kontoVon);
+    EXPECT_EQ(hidden(it.kontoBis), !s.kontoBis);
+    EXPECT_EQ(hidden(it.bank), !s.bankCombo);
+    if (it.auswaehlen) {
+        EXPECT_EQ(hidden(it.auswaehlen), !s.auswaehlen);
+    }
+    if (s.ansichtCombo) {
+        EXPECT_EQ(it.ansicht->itemText(0), s.ansichtEintraege.value(0));
+    }
+    if (s.klasseDrittletzte) {
+        EXPECT_EQ(it.klassen->currentIndex(), it.klassen->count() - 3);
+    }
+}
+
+/// Walks every link of every group the house kind allows.
+void walkEveryLink(TListenForm& page)
+{
+    for (int g = 0; g < 3; ++g) {
+        if (!ListenGruppeSichtbar(g, page.HausArt))
+            continue;
+        if (page.Gruppe != g) {
+            ASSERT_TRUE(page.GruppeWaehlen(g));
+        }
+        for (int i = 0; i < int(ListenLinks(g).size()); ++i) {
+            page.LinkWaehlen(i);
+            pruefeSetup(page, g, i);
+        }
+    }
+}
+
+class ListenFormTest : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        exec("update or insert into VERWALTER (NR, VERWNAME) values (1, 'Petra Hausmann') matching (NR)");
+        exec("insert into OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST, LEVBANKNR, BKVON, BKBIS, VERWNR) values "
+             "(1, 'Sonnenhof', 'Sonnenweg 1', 0, 100, '2024-01-01', '2024-12-31', 1)");
+        exec("insert into OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST, BKVON, BKBIS, VERWNR) values "
+             "(2, 'Parkblick', 'Parkweg 2', 1, '2023-07-01', '2024-06-30', 1)");
+        exec("insert into OBJEKTE (ONR, OBEZ, OSTRASSE, BSONST, BKVON, BKBIS, VERWNR) values "
+             "(3, 'Mühlenweg', 'Mühlenweg 3', 2, '2024-04-01', '2025-03-31', 1)");
+        // More banks than the combo once held.
+        for (int i = 0; i < 600; ++i) {
+            exec(QStringLiteral("insert into BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, KONTO, BLZ) values "
+                                "(%1, 0, 'Bank %1', 'Girokonto', '%1', '86055592')")
+                     .arg(100 + i));
+            exec(QStringLiteral("insert into OBJBANKEN (ONR, BANKNR, KNR) values (1, %1, %2)").arg(100 + i).arg(10000 + i));
+        }
+        const char* konten[] = {"(1, 1200, 'Girokonto', 20)",      "(1, 4000, 'Hausmeister', 1)",
+                                "(1, 8000, 'Mieteinnahmen', 19)",  "(1, 100100, 'Anna Müller', 60)",
+                                "(1, 100200, 'Bernd Schulz', 60)", "(1, 100300, 'Carla Weber', 60)",
+                                "(0, 70001, 'Dach & Fach GmbH', 71)", "(2, 1200, 'Girokonto', 20)",
+                                "(2, 200100, 'Olga Adler', 62)",   "(3, 1200, 'Girokonto', 20)",
+                                "(3, 100100, 'Uwe Becker', 60)",   "(3, 200100, 'Hanna Huber', 62)"};
+        for (const char* k : konten)
+            exec(QStringLiteral("update or insert into KONTEN (ONR, KNR, KBEZ, KKLASSE) values %1 matching (ONR, KNR)")
+                     .arg(QString::fromUtf8(k)));
+        exec("insert into BEWOHNER (ONR, KNR, ENR, ID, BNAME, BVNAME, VBEGINN, VENDE) values "
+             "(1, 100100, 1, 9001, 'Müller', 'Anna', '2020-01-01', '2025-04-30')");
+        exec("insert into BEWOHNER (ONR, KNR, ENR, ID, BNAME, BVNAME, VBEGINN, VENDE) values "
+             "(3, 100100, 1, 9002, 'Becker', 'Uwe', '2019-01-01', '2025-05-15')");
+        exec("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, OPBETRAG, TEXT, BELEGNR, "
+             "MWST, OPNR) values (901, 1, 1, 100100, 8000, '2024-01-01', '2024-01-01', 500, 500, 'Miete Januar', 1, 0, 901)");
+        exec("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, TEXT, BELEGNR, MWST, "
+             "BANKNRSOLL) values (902, 1, 1, 1200, 8000, '2024-02-01', '2024-02-01', 119, 'Stellplatz', 2, 0, 100)");
+        Vars->AktObjekt = 1;
+        Vars->AnzObjekte = 3;
+        Vars->AlleObjekteZeigen = true;
+        Vars->ListenAusStammdaten = false;
+        ListenCallSites() = ListenAufrufe{};
+        InstallListenDienste();
+        IniFile(iniPath(ini::KovaIni)).EraseSection(QStringLiteral("LISTENFORM"));
+    }
+    void TearDown() override
+    {
+        ListenCallSites() = ListenAufrufe{};
+        ReportsTest::TearDown();
+    }
+    static void exec(const char* sql) { execSql(mainConn(), QString::fromUtf8(sql)); }
+    static void exec(const QString& sql) { execSql(mainConn(), sql); }
+
+    /// The stand-alone window as ShowListenDialog prepares it, shown without its modal loop.
+    static std::unique_ptr<TListenForm> standalone(int gruppe, int index, int haus, int konto = -1)
+    {
+        auto page = std::make_unique<TListenForm>(nullptr);
+        page->Gruppe = gruppe;
+        page->ListIndex = index;
+        page->Haus = haus;
+        page->KontoNr = konto;
+        page->AnzeigeAufgeschoben = false;
+        page->Anzeigen();
+        return page;
+    }
+};
+
+TEST_F(ListenFormTest, StandAloneWalksEveryLinkOfEveryHouseKind)
+{
+    for (int haus : {1, 2, 3}) {
+        SCOPED_TRACE(haus);
+        auto page = standalone(0, 0, haus);
+        EXPECT_EQ(page->HausArt, haus == 1 ? 0 : haus == 2 ? 1 : 2);
+        EXPECT_EQ(page->navigation()->isGroupVisible(1), haus != 2);
+        EXPECT_EQ(page->navigation()->isGroupVisible(2), haus != 1);
+        walkEveryLink(*page);
+        page.reset();
+        EXPECT_FALSE(TListenForm(nullptr).anyDatasetOpen()) << "closing the page closes its datasets";
+    }
+    // Only lists without accounts of their kind speak up (the owners' association has no residents).
+    for (const QString& text : messages->texts())
+        EXPECT_EQ(text, QStringLiteral("Noch keine Konten angelegt. Ausdruck nicht möglich."));
+}
+
+TEST_F(ListenFormTest, GroupChangesAreRefusedByHouseKindAndFollowAHouseChange)
+{
+    auto page = standalone(0, 0, 1);
+    EXPECT_FALSE(page->GruppeWaehlen(2));
+    EXPECT_EQ(messages->texts(),
+              QStringList({"Das aktuelle Haus ist ein Mietshaus. Wechsel auf Eigentümer nicht möglich."}));
+    EXPECT_EQ(page->Gruppe, 0);
+    ASSERT_TRUE(page->GruppeWaehlen(1));
+    page->LinkWaehlen(11);
+
+    // The owners' association hides the residents: list 11 becomes the owners' list 0.
+    QComboBox* haus = page->items().haus;
+    haus->setCurrentIndex(haus->findText(QStringLiteral("002"), Qt::MatchStartsWith));
+    EXPECT_EQ(page->HausArt, 1);
+    EXPECT_EQ(page->Gruppe, 2);
+    EXPECT_EQ(page->ListIndex, 0);
+    pruefeSetup(*page, 2, 0);
+    EXPECT_FALSE(page->GruppeWaehlen(1));
+    EXPECT_EQ(messages->texts().last(),
+              QStringLiteral("Das aktuelle Haus ist ein WEG-Haus. Wechsel auf Bewohner nicht möglich."));
+}
+
+TEST_F(ListenFormTest, BillingPeriodFollowsTheHouse)
+{
+    auto page = standalone(0, 1, 1);
+    page->items().zeit->setCurrentIndex(4);
+    EXPECT_EQ(Vars->ZeitraumVon.date(), QDate(2024, 1, 1));
+    QComboBox* haus = page->items().haus;
+    haus->setCurrentIndex(haus->findText(QStringLiteral("003"), Qt::MatchStartsWith));
+    EXPECT_EQ(page->Haus, 3);
+    EXPECT_EQ(Vars->ZeitraumVon.date(), QDate(2024, 4, 1));
+    EXPECT_EQ(Vars->ZeitraumBis.date(), QDate(2025, 3, 31));
+    EXPECT_EQ(page->items().dtVon->date(), QDate(2024, 4, 1));
+}
+
+TEST_F(ListenFormTest, PaymentOverviewMovesThePeriodToTheDebt)
+{
+    auto page = standalone(0, 7, 1, 100100);
+    page->zahlungNachZahlung()->setChecked(true); // "Datum Zahlung"
+    page->items().zeit->setCurrentIndex(8);
+    ASSERT_FALSE(page->negZeitraum()->isHidden());
+    page->negZeitraum()->setChecked(true);
+    EXPECT_EQ(Vars->ZeitraumVon.date(), QDate(2024, 1, 1)) << "the debt began with January's rent";
+    EXPECT_EQ(page->items().zeit->currentIndex(), 7);
+    EXPECT_EQ(page->items().dtVon->date(), QDate(2024, 1, 1));
+    EXPECT_FALSE(page->items().dtVon->isHidden());
+}
+
+TEST_F(ListenFormTest, AccountStepsStopAtBothEnds)
+{
+    auto page = standalone(0, 8, 1);
+    QComboBox* von = page->items().kontoVon;
+    ASSERT_GT(von->count(), 1);
+    von->setCurrentIndex(0);
+    page->KontoSchrittKlick(-1);
+    EXPECT_EQ(von->currentIndex(), 0);
+    page->KontoSchrittKlick(1);
+    EXPECT_EQ(von->currentIndex(), 1);
+    von->setCurrentIndex(von->count() - 1);
+    page->KontoSchrittKlick(1);
+    EXPECT_EQ(von->currentIndex(), von->count() - 1);
+    EXPECT_EQ(messages->texts(),
+              QStringList({"Erstes Konto wird angezeigt.", "Letztes Konto wird angezeigt."}));
+}
+
+TEST_F(ListenFormTest, AuswaehlenFindsEveryBankAndTheChosenAccount)
+{
+    int chosen = 100 + 599;
+    ListenCallSites().BankAuswaehlen = [&chosen](int) { return std::optional<int>(chosen); };
+    ListenCallSites().KontoAuswaehlen = [](int onr, int, int art) {
+        EXPECT_EQ(onr, 1);
+        EXPECT_EQ(art, 9);
+        return std::optional<int>(100200);
+    };
+    auto page = standalone(0, 0, 1);
+    ASSERT_EQ(page->BankNummern.size(), 600);
+    EXPECT_EQ(page->BankNummern.first(), 100) << "the house's direct-debit bank first";
+    page->Auswaehlen();
+    EXPECT_GT(page->items().bank->currentIndex(), 512);
+    EXPECT_EQ(page->BankNummern[page->items().bank->currentIndex()], chosen);
+    EXPECT_TRUE(messages->texts().isEmpty());
+
+    const int before = page->items().bank->currentIndex();
+    chosen = 5; // linked to no house
+    page->Auswaehlen();
+    EXPECT_EQ(messages->texts(),
+              QStringList({"Die ausgewählte Bank ist noch keinem Haus zugeordnet und kann nicht eingestellt werden."}));
+    EXPECT_EQ(page->items().bank->currentIndex(), before);
+
+    page->LinkWaehlen(7);
+    page->Auswaehlen();
+    EXPECT_EQ(page->KontoNr, 100200);
+    EXPECT_TRUE(page->items().kontoVon->currentText().endsWith(QStringLiteral("Bernd Schulz")))
+        << page->items().kontoVon->currentText().toStdString();
+}
+
+TEST_F(ListenFormTest, ReminderListsShowAllHousesOverTheReminderPeriodOnce)
+{
+    Vars->ListenAusStammdaten = true;
+    Vars->ErinnerungVon = QDate(2025, 4, 1);
+    Vars->ErinnerungBis = QDate(2025, 5, 31);
+    auto page = standalone(1, 9, 1);
+    EXPECT_FALSE(Vars->ListenAusStammdaten) << "the reminder period is used once";
+    EXPECT_EQ(page->items().dtVon->date(), QDate(2025, 4, 1));
+    EXPECT_TRUE(page->items().alle->isChecked());
+    EXPECT_EQ(page->einAuszug()->currentIndex(), 2);
+    EXPECT_EQ(page->grid()->dataRowCount(), 2) << "both houses' move-outs";
+    EXPECT_EQ(Vars->ZeitraumVon.date(), QDate(2025, 4, 1));
+    page->RefreshListe();
+    EXPECT_EQ(page->grid()->dataRowCount(), 1) << "then the page's own house";
+    EXPECT_EQ(page->grid()->model()->headerData(page->grid()->columnIndex(QStringLiteral("AUSDATUM")), Qt::Horizontal)
+                  .toString(),
+              QStringLiteral("Auszug am"));
+
+    Vars->ListenAusStammdaten = true;
+    auto staffel = standalone(1, 8, 1);
+    EXPECT_FALSE(Vars->ListenAusStammdaten);
+    EXPECT_EQ(staffel->gridView(), QStringLiteral("cxGridListenDBTableViewStaffMietListe"));
+}
+
+TEST_F(ListenFormTest, F5OnTheIncomeListRunsTheIncomeOfTheChosenHouses)
+{
+    int geoeffnet = -1;
+    ListenCallSites().HausExtAuswahl = [] {
+        return std::optional<std::pair<QStringList, bool>>(
+            {{QStringLiteral("003 Mühlenweg"), QStringLiteral("001 Sonnenhof"), QStringLiteral("1) or (1=1")}, false});
+    };
+    ListenCallSites().EinnahmenObjBericht = [&geoeffnet](TListenForm&) { geoeffnet = U1_DM->ListenIBQuery.isOpen(); };
+    auto page = standalone(0, 9, 1);
+    page->items().zeit->setCurrentIndex(3);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &f5);
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_FALSE(U1_DM->ListenIBQuery.isOpen()) << "closed after the report";
+    EXPECT_EQ(BerichtZeitraum, QStringLiteral("Datum von %1 bis %2")
+                                   .arg(Vars->ZeitraumVon.date().toString(QStringLiteral("dd.MM.yyyy")),
+                                        Vars->ZeitraumBis.date().toString(QStringLiteral("dd.MM.yyyy"))));
+    geoeffnet = -1;
+    page->LinkWaehlen(8);
+    QApplication::sendEvent(page.get(), &f5);
+    EXPECT_EQ(geoeffnet, -1) << "F5 belongs to the income list";
+}
+
+TEST_F(ListenFormTest, SettingsAreKeptAcrossTwoRuns)
+{
+    {
+        auto page = standalone(0, 10, 1);
+        page->keineSplits()->setChecked(true);
+        page->saldoAltCBox()->setChecked(true);
+        EXPECT_EQ(page->saldenPanels()->panelHeight(), 24);
+        page->LinkWaehlen(7);
+        page->zahlungNachZahlung()->setChecked(true);
+        page->items().zeit->setCurrentIndex(3);
+    }
+    const IniFile ini(iniPath(ini::KovaIni));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LISTENFORM"), QStringLiteral("INDEX"), -1), 7);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Zeit_Auswahl"), QStringLiteral("1"), -1), 3);
+    auto page = standalone(0, 10, 1);
+    EXPECT_TRUE(page->keineSplits()->isChecked());
+    EXPECT_TRUE(page->SaldoAltNichtAuswerten);
+    EXPECT_FALSE(page->zahlungNachSoll()->isChecked());
+    EXPECT_EQ(page->items().zeit->currentIndex(), 3);
+}
+
+TEST_F(ListenFormTest, PeriodDialogChoosesAKindForTheHouse)
+{
+    TZeitraumDlg dlg;
+    dlg.ONR = 3;
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        dlg.artCombo()->setCurrentIndex(4);
+        dlg.accept();
+    });
+    ASSERT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Auswahl Zeitraum"));
+    EXPECT_EQ(dlg.Von(), QDate(2024, 4, 1));
+    EXPECT_EQ(dlg.Bis(), QDate(2025, 3, 31));
+    EXPECT_EQ(BEZeitraumText(dlg.Art(), dlg.ArtText(), dlg.Von(), dlg.Bis()),
+              QStringLiteral("Zeitraum: Abrechnungszeitraum von 01.04.2024 bis 31.03.2025"));
+}
+
+class ListenEmbeddedTest : public ListenFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ListenFormTest::SetUp();
+        main = std::make_unique<TMain>();
+        main->setStartupComplete(true);
+        ConnectListen(*main);
+        main->CountHaeuser();
+        main->ApplyOberflaeche();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ListenFormTest::TearDown();
+    }
+    [[nodiscard]] TListenForm* page() const
+    {
+        return main->listenPage() ? qobject_cast<TListenForm*>(main->listenPage()->widget()) : nullptr;
+    }
+    std::unique_ptr<TMain> main;
+};
+
+TEST_F(ListenEmbeddedTest, TheRibbonTabHostsThePageOnTheMainWindowsItems)
+{
+    IniFile(iniPath(ini::KovaIni)).WriteInteger(QStringLiteral("LISTENFORM"), QStringLiteral("INDEX"), 1);
+    main->SetRibbonTab(2);
+    TListenForm* p = page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Eingebettet);
+    EXPECT_EQ(p->ownRibbon(), nullptr);
+    EXPECT_EQ(p->items().kontoVon, main->ListenKontoVon());
+    EXPECT_EQ(p->ListIndex, 1) << "the list last shown";
+    EXPECT_EQ(main->ribbon()->group(2, QStringLiteral("Konto auswählen")) != nullptr, true);
+    EXPECT_TRUE(main->ListenEreignisse());
+    walkEveryLink(*p);
+
+    // The main window's items drive the page: the bank overview's bank combo.
+    ASSERT_TRUE(p->GruppeWaehlen(0));
+    p->LinkWaehlen(0);
+    EXPECT_NE(main->ribbon()->group(2, QStringLiteral("Bankkonto auswählen")), nullptr);
+    ASSERT_EQ(main->ListenBank()->count(), 600);
+    main->callSites.BankAuswaehlen = [](int) { return std::optional<int>(100 + 550); };
+    main->dxBarButtonListenAuswahlClick();
+    EXPECT_EQ(p->BankNummern[main->ListenBank()->currentIndex()], 650);
+    EXPECT_TRUE(messages->texts().isEmpty());
+    p->LinkWaehlen(1);
+    EXPECT_TRUE(p->grid()->isColumnVisible(QStringLiteral("TEXT"))) << "the bank overview's hidden columns stay behind";
+
+    // "Auswählen" of the payment overview finds the personal account shown in its display form.
+    main->callSites.KontoAuswaehlen = [](int, int, int) { return std::optional<int>(100200); };
+    p->LinkWaehlen(7);
+    main->dxBarButtonListenAuswahlClick();
+    EXPECT_EQ(p->KontoNr, 100200);
+    EXPECT_TRUE(main->ListenKontoVon()->currentText().endsWith(QStringLiteral("Bernd Schulz")))
+        << main->ListenKontoVon()->currentText().toStdString();
+
+    // A house change through the main window's combo reaches the page.
+    ASSERT_TRUE(p->GruppeWaehlen(1));
+    p->LinkWaehlen(11);
+    main->ListenHausAuswahl()->setCurrentIndex(main->ListenHausAuswahl()->findText(QStringLiteral("002"), Qt::MatchStartsWith));
+    EXPECT_EQ(p->Haus, 2);
+    EXPECT_EQ(p->Gruppe, 2);
+    EXPECT_EQ(p->ListIndex, 0);
+
+    // Period kind 4 follows the house on the embedded page too.
+    ASSERT_TRUE(p->GruppeWaehlen(0));
+    p->LinkWaehlen(1);
+    main->ZeitCBox()->setCurrentIndex(4);
+    EXPECT_EQ(Vars->ZeitraumVon.date(), QDate(2023, 7, 1));
+    main->ListenHausAuswahl()->setCurrentIndex(main->ListenHausAuswahl()->findText(QStringLiteral("003"), Qt::MatchStartsWith));
+    EXPECT_EQ(Vars->ZeitraumVon.date(), QDate(2024, 4, 1));
+
+    main->SetRibbonTab(0);
+    EXPECT_EQ(main->listenPage(), nullptr);
+    EXPECT_EQ(IniFile(iniPath(ini::KovaIni)).ReadInteger(QStringLiteral("LISTENFORM"), QStringLiteral("INDEX"), -1), 1);
+}
+
+TEST_F(ListenEmbeddedTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("KOVARO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KOVARO_SCREENSHOTS names the folder for the pictures";
+    main->resize(1024, 768);
+    main->show();
+    const int ohneSeite = main->width();
+    main->SetRibbonTab(2);
+    QApplication::processEvents();
+    std::cout << "width without the page " << ohneSeite << ", with it " << main->width() << std::endl;
+    TListenForm* p = page();
+    ASSERT_NE(p, nullptr);
+    auto shot = [&](const char* name) {
+        QApplication::processEvents();
+        main->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
+    };
+    p->LinkWaehlen(0);
+    shot("listen_bankkonto.png");
+    p->LinkWaehlen(1);
+    shot("listen_kontoauszug.png");
+    EXPECT_TRUE(p->grid()->isColumnVisible(QStringLiteral("TEXT"))) << "the bank overview's hidden columns stay behind";
+    p->LinkWaehlen(10);
+    shot("listen_saldenliste.png");
+    ASSERT_TRUE(p->GruppeWaehlen(1));
+    p->LinkWaehlen(2);
+    shot("listen_bankverbindungen.png");
+
+    TListenForm stand(nullptr);
+    stand.Haus = 1;
+    stand.AnzeigeAufgeschoben = false;
+    stand.resize(1024, 768);
+    stand.show();
+    stand.LinkWaehlen(5);
+    QApplication::processEvents();
+    stand.grab().save(QDir(folder).filePath(QStringLiteral("listen_standalone_op.png")));
+    TZeitraumDlg dlg;
+    dlg.show();
+    QApplication::processEvents();
+    dlg.grab().save(QDir(folder).filePath(QStringLiteral("zeitraum_dlg.png")));
+}
+
+} // namespace
+} // namespace kovaro::reports::test
