@@ -115,8 +115,9 @@ TEST(ListenKatalog, SetUpOfTheBookkeepingLists)
         EXPECT_EQ(s.auswaehlen, f.auswaehlen);
         EXPECT_EQ(s.alleObjekte, f.alle);
         EXPECT_EQ(s.buchungsPanel, f.buchung);
-        if (s.kontoBar)
+        if (s.kontoBar) {
             EXPECT_EQ(s.kontoBarCaption, QString::fromUtf8(f.caption));
+        }
     }
     // Suppliers' accounts belong to no house.
     EXPECT_FALSE(ListenSetupFuer(0, 1, {0, QStringLiteral("Lieferanten (Kreditoren)"), false}).hausBar);
