@@ -126,8 +126,11 @@ TDM_2::TDM_2(TMain_DM& mainDM)
       DatevManIBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from DATEVMAN\norder by name")),
       DatevExpIBQuery(datevJournalFelder()),
       DatevBelegIBQuery(mainDM.IBDatabase1, QStringLiteral("select BNR, BelegNR from buchung where BNR=:BNR ")),
+      // Sorted rather than read along the primary key: walking a million-row key in BNR order for
+      // each item's payments made a year's DATEV journal take minutes.
       DatevZahlungIBQuery(mainDM.IBDatabase1, QStringLiteral("select BNR, BelegNR from buchung where OPNR=:OPNR and "
-                                                             "OPBETRAG is NULL order by BNR")),
+                                                             "OPBETRAG is NULL plan sort (buchung index "
+                                                             "(IX_BUCHUNG_OPNR)) order by BNR")),
       m_mainDM(mainDM)
 {
     setUpDatasets();
