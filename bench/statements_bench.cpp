@@ -7,6 +7,7 @@
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/index_statistics.h"
 #include "foundation/main_dm.h"
 #include "foundation/schema.h"
 #include "foundation/settings.h"
@@ -173,6 +174,9 @@ struct Haus
         c.commit();
         for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI"})
             c.executeImmediate(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(QLatin1String(trigger)));
+        c.commit();
+        // The house as the program leaves it after its next start.
+        (void)IndexStatistik::aktualisieren(c, nullptr);
         c.commit();
     }
 };
