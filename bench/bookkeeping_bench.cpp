@@ -238,6 +238,8 @@ struct Book
                 QFile::remove(dir + u'/' + old);
             QElapsedTimer t;
             t.start();
+            // A generation that was cut off leaves its file behind; the engine will not create over it.
+            QFile::remove(cached + QStringLiteral(".tmp"));
             generate(cached + QStringLiteral(".tmp"));
             QFile::rename(cached + QStringLiteral(".tmp"), cached);
             fprintf(stderr, "generated the book in %.1f s\n", double(t.elapsed()) / 1000);
