@@ -98,6 +98,12 @@ public:
     [[nodiscard]] QString HausCaption() const override;
     [[nodiscard]] QString WhgCaption() const override;
 
+    // --- Postings view ---------------------------------------------------------------------------
+    /// Reloads the postings view of the main window (the view, period and scope it shows).
+    void RefreshBuchungsansicht();
+    /// F3: switches the postings view between its kinds.
+    void SwitchBuchansicht();
+
     // --- Pages and interface style -----------------------------------------------------------------
     /// Shows ribbon page `newIndex` (0 Verwaltung .. 5 Hilfe) after freeing the page of `oldIndex`.
     void ShowRibbonPage(int newIndex, int oldIndex);

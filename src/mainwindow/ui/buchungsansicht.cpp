@@ -1,0 +1,7 @@
+// The postings view of the main window. Until the view is built, reloading and switching it do
+// nothing: there is nothing on screen that could be stale.
+#include "mainwindow/ui/main_form.h"
+
+void TMain::RefreshBuchungsansicht() {}
+
+void TMain::SwitchBuchansicht() {}
