@@ -54,7 +54,7 @@ QString PersonenzahlFehler(const PersonenZeile& zeile)
         return QStringLiteral("Bitte Daten vollständig eingeben.");
     // Any negative count is refused, a fraction too: it would lower the person-days of the house.
     if (*zeile.anz < 0)
-        return QStringLiteral("Bitte Eine Personenzahl größer/gleich Null eingeben.");
+        return QStringLiteral("Bitte eine Personenzahl größer/gleich Null eingeben.");
     return {};
 }
 

@@ -39,7 +39,7 @@ struct PersonenZeile
 [[nodiscard]] QDate PersonenVorschlagAb(db::Connection& conn, int onr, int knr, int ptnr, const QDate& heute);
 
 /// Why a count cannot be saved: "Bitte Daten vollständig eingeben." when count or date is missing,
-/// "Bitte Eine Personenzahl größer/gleich Null eingeben." for any count below 0; empty when fine.
+/// "Bitte eine Personenzahl größer/gleich Null eingeben." for any count below 0; empty when fine.
 [[nodiscard]] QString PersonenzahlFehler(const PersonenZeile& zeile);
 
 /// Inserts a new row (LFNR from PERSONEN_LFNR_GEN, written back into `zeile`) or updates the

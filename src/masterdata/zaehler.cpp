@@ -85,13 +85,13 @@ void ZaehlerModusSchreiben(int onr, bool anfangEnde)
 }
 
 std::array<bool, kZaehlerAnzahl + 1> GezeigteZaehler(const QList<int>& schluessel,
-                                                     const std::array<AllocationKeySlot, 100>& slots)
+                                                     const std::array<AllocationKeySlot, 100>& tabelle)
 {
     std::array<bool, kZaehlerAnzahl + 1> gezeigt{};
     for (int k : schluessel) {
         if (k < 1 || k > 99)
             continue;
-        const int mask = slots[size_t(k)].ZSumme;
+        const int mask = tabelle[size_t(k)].ZSumme;
         for (int n = 1; n <= kZaehlerAnzahl; ++n)
             if (mask & (1 << (n - 1)))
                 gezeigt[size_t(n)] = true;
@@ -273,7 +273,8 @@ ZaehlerKonto ZaehlerKontoLesen(db::Connection& conn, int onr, int knr)
     }
     k.gefunden = true;
     k.enr = int(q.asInt(QStringLiteral("ENR"), k.enr));
-    k.nameLabel = prefix + q.asString(QStringLiteral("NAME"));
+    k.name = q.asString(QStringLiteral("NAME"));
+    k.nameLabel = prefix + k.name;
     QString art = q.asString(QStringLiteral("ART")).trimmed();
     if (art.isEmpty())
         art = QStringLiteral("Wohnung");

@@ -44,9 +44,9 @@ void ZaehlerDefinitionSchreiben(const ZaehlerDefinition& def, RecordDataset& row
 void ZaehlerModusSchreiben(int onr, bool anfangEnde);
 
 /// The meters that belong to at least one of `schluessel` (key numbers, -1 for none) by the meter
-/// masks of `slots`.
+/// masks of `tabelle`.
 [[nodiscard]] std::array<bool, kZaehlerAnzahl + 1> GezeigteZaehler(const QList<int>& schluessel,
-                                                                   const std::array<AllocationKeySlot, 100>& slots);
+                                                                   const std::array<AllocationKeySlot, 100>& tabelle);
 
 /// The reading window of an account for one of the house's periods.
 struct Lesefenster
@@ -116,6 +116,7 @@ struct ZaehlerKonto
     bool gefunden = false;
     bool ehemalig = false;
     int enr = -1;
+    QString name;      ///< surname, ", " and first name
     QString nameLabel; ///< "Bewohner: ", "Ausgez. Bewohner: ", "Eigentümer: " or "Früherer Eigentümer: " + name
     QString caption;   ///< ART (or "Wohnung"), the unit number and EBEZ
 };
