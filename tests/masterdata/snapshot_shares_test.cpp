@@ -4,6 +4,7 @@
 #include "unit_fixture.h"
 
 #include "foundation/anteile_snapshot.h"
+#include "foundation/db/connection.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/meter_connections.h"
@@ -11,6 +12,7 @@
 #include "statements/ui/ant_load_dlg.h"
 #include "statements/ui/ant_save_dlg.h"
 #include "support/layout_check.h"
+#include "support/sql_helpers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -160,11 +162,15 @@ TEST_F(SnapshotTest, NamesWithAnApostropheAndALoadFailingHalfWayChangesNothing)
     laden(name);
     EXPECT_EQ(s1(16, 100100), QStringLiteral("60.0000"));
 
-    // The readings cannot be written back: the shares written before them go back too.
+    // Another workstation holds the meter row: the shares written before it go back too.
     exec(QStringLiteral("UPDATE ANTEILE SET S1 = 5 WHERE ONR = 16 AND KNR = 100100"));
-    exec(QStringLiteral("UPDATE WZAEHLBA SET ZANF1 = NULL WHERE ONR = 16 AND KNR = 100100"));
+    mainConn().commitRetaining();
+    db::Connection andere;
+    andere.attach(mainConn().params());
+    execSql(andere, QStringLiteral("UPDATE WZAEHLER SET ZANF1 = 11 WHERE ONR = 16 AND KNR = 100100"));
     messages->clear();
     laden(name);
+    andere.rollback();
     EXPECT_TRUE(messages->saw(QStringLiteral("Die Anteile und Zählerstände konnten nicht geladen werden.")));
     EXPECT_FALSE(messages->saw(QStringLiteral("wurden geladen")));
     EXPECT_EQ(s1(16, 100100), QStringLiteral("5.0000"));

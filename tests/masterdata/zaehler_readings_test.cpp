@@ -161,7 +161,7 @@ TEST_F(ZaehlerTest, FactorCaptionAndNegativeDifferences)
 TEST_F(ZaehlerTest, SwitchToConsumptionRewritesEveryRowOfTheHouseAndBackKeepsIt)
 {
     hausMitZaehlern(64, {{5, 1}});
-    // A former resident of the unit keeps a meter row of his own.
+    // A former resident of the unit keeps a meter row of his own; the owner account has one too.
     exec(QStringLiteral("INSERT INTO WZAEHLER (ONR, KNR) VALUES (64, 100101)"));
     exec(QStringLiteral("UPDATE WZAEHLER SET ZANF1 = 100, ZENDE1 = 130 WHERE ONR = 64"));
     mainConn().commitRetaining();
@@ -173,7 +173,7 @@ TEST_F(ZaehlerTest, SwitchToConsumptionRewritesEveryRowOfTheHouseAndBackKeepsIt)
     EXPECT_TRUE(dlg->RadioButton1->isChecked());
     EXPECT_TRUE(Vars->ZaehlerAnfangEnde);
     EXPECT_EQ(column(QStringLiteral("SELECT ZANF1 || '/' || ZENDE1 FROM WZAEHLER WHERE ONR = 64 ORDER BY KNR")),
-              (QStringList{QStringLiteral("100.0000/130.0000"), QStringLiteral("100.0000/130.0000")}));
+              QStringList(3, QStringLiteral("100.0000/130.0000")));
 
     messages->clear();
     messages->answer(mrYes);
@@ -182,7 +182,7 @@ TEST_F(ZaehlerTest, SwitchToConsumptionRewritesEveryRowOfTheHouseAndBackKeepsIt)
     EXPECT_EQ(messages->texts().value(1),
               QStringLiteral("Sie haben die Erfassungsart umgeschaltet. Bitte geben Sie die Zählerstände  bzw. den Verbrauch ggf. neu ein."));
     EXPECT_EQ(column(QStringLiteral("SELECT ZANF1 || '/' || ZENDE1 FROM WZAEHLER WHERE ONR = 64 ORDER BY KNR")),
-              (QStringList{QStringLiteral("0.0000/30.0000"), QStringLiteral("0.0000/30.0000")}));
+              QStringList(3, QStringLiteral("0.0000/30.0000")));
     EXPECT_TRUE(dlg->AnfEdit[1]->isHidden());
     EXPECT_FALSE(dlg->VerbrauchEdit[1]->isHidden());
     EXPECT_EQ(dlg->VerbrauchEdit[1]->text(), QStringLiteral("30"));
@@ -199,7 +199,7 @@ TEST_F(ZaehlerTest, SwitchToConsumptionRewritesEveryRowOfTheHouseAndBackKeepsIt)
     EXPECT_EQ(dlg->EndeEdit[1]->text(), QStringLiteral("-3"));
     dlg->reject();
     EXPECT_EQ(column(QStringLiteral("SELECT ZANF1 || '/' || ZENDE1 FROM WZAEHLER WHERE ONR = 64 ORDER BY KNR")),
-              (QStringList{QStringLiteral("0.0000/30.0000"), QStringLiteral("0.0000/30.0000")}));
+              QStringList(3, QStringLiteral("0.0000/30.0000")));
     EXPECT_TRUE(ZaehlerModusLesen(64));
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/wait_cursor.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/ui/e_anz_pers_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
 #include "masterdata/ui/tip1_form.h"

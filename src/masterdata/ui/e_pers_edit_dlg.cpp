@@ -36,6 +36,7 @@ TEPersEditDlg::TEPersEditDlg(QWidget* parent) : QDialog(parent)
     AbEdit->setCalendarPopup(true);
     AbEdit->setMinimumDate(QDate(1753, 1, 1));
     AbEdit->setSpecialValueText(QStringLiteral(" "));
+    AbEdit->setMinimumWidth(AbEdit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
     auto* heute = new QPushButton(QStringLiteral("Heute"));
     connect(heute, &QPushButton::clicked, this, [this] { AbEdit->setDate(QDate::currentDate()); });
     auto* datum = new QHBoxLayout;

@@ -34,7 +34,7 @@ QString ende(int n)
     return QStringLiteral("ZENDE%1").arg(n);
 }
 
-constexpr int kSpalten = 4;
+constexpr int kSpalten = 3;
 
 } // namespace
 
@@ -72,6 +72,9 @@ TZaehlerEditDlg::TZaehlerEditDlg(QWidget* parent) : QDialog(parent), m_wz(Zaehle
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int c = 0; c < kSpalten; ++c)
+        m_raster->setColumnStretch(c, 1);
     scroll->setWidget(flaeche);
     root->addWidget(scroll, 1);
 
@@ -161,7 +164,7 @@ QWidget* TZaehlerEditDlg::buildZaehler(int n)
     g->addWidget(EinheitLabel[i][2], 2, 2);
     g->addWidget(DatumLabel[i], 3, 0, 1, 2);
     g->addWidget(faktor, 3, 2);
-    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
     return platz;
 }
 
