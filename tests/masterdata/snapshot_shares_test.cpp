@@ -171,7 +171,7 @@ TEST_F(SnapshotTest, NamesWithAnApostropheAndALoadFailingHalfWayChangesNothing)
     messages->clear();
     laden(name);
     andere.rollback();
-    EXPECT_TRUE(messages->saw(QStringLiteral("Die Anteile und Zählerstände konnten nicht geladen werden.")));
+    EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung)) << "a held row reads as a record in use";
     EXPECT_FALSE(messages->saw(QStringLiteral("wurden geladen")));
     EXPECT_EQ(s1(16, 100100), QStringLiteral("5.0000"));
     EXPECT_EQ(text(QStringLiteral("SELECT ZANF1 FROM WZAEHLER WHERE ONR = 16 AND KNR = 100100")), QStringLiteral("10.0000"));
