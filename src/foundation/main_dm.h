@@ -129,9 +129,11 @@ public:
     void CarryZaehlerstaende();
     /// Recomputes the key totals of a house (OBJEKTE.GA1..GA99); installed by the program block.
     std::function<void(int onr)> RecalcGesamtAnteile;
-    /// Keeps the shares and meter readings of house `onr` under `name` (ANTBACK, WZAEHLBA); one
-    /// retaining commit after each table. An existing snapshot of that name is not looked for.
-    void SaveAnteileSnapshot(int onr, const QString& name);
+    /// Keeps the shares and meter readings of house `onr` under `name` (ANTBACK, WZAEHLBA) in one
+    /// unit with one retaining commit; nothing stays written when it fails. With `ersetzen` the
+    /// house's snapshot of that name goes first, in the same unit; without, an existing one is not
+    /// looked for.
+    void SaveAnteileSnapshot(int onr, const QString& name, bool ersetzen = false);
 
     // --- Transfer orders -------------------------------------------------------------------------
     /// The payee of a transfer order from the record that holds it for that kind of payee: 1 the

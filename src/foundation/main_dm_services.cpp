@@ -2,6 +2,7 @@
 // meter carry-over, snapshots of shares and meter readings, and the payee of a transfer order.
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/anteile_snapshot.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
@@ -244,8 +245,13 @@ void TMain_DM::CarryZaehlerstaende()
             ds->refresh();
 }
 
-void TMain_DM::SaveAnteileSnapshot(int onr, const QString& name)
+void TMain_DM::SaveAnteileSnapshot(int onr, const QString& name, bool ersetzen)
 {
+    // One unit: a replaced snapshot is never lost without its successor, nor half written.
+    db::SavepointScope unit(IBDatabase1, QStringLiteral("ANTEILE_SNAPSHOT"));
+    if (ersetzen)
+        DeleteAnteileSnapshot(IBDatabase1, onr, name);
+
     // A resident account keeps the residents' shares S1..S49, an owner account the owners' S50..S99.
     QStringList shares;
     for (int n = 1; n <= 99; ++n) {
@@ -257,7 +263,6 @@ void TMain_DM::SaveAnteileSnapshot(int onr, const QString& name)
                                               "FROM ANTEILE WHERE ONR = :ONR")
                                    .arg(columnList(QStringLiteral("S%1"), 1, 99), values, shares.join(u", ")));
     ant.bind("BEZ", name).bind("ONR", onr).exec();
-    IBDatabase1.commitRetaining();
 
     QStringList meters;
     for (const char* pattern : {"ZANF%1", "ZENDE%1", "ZDANF%1", "ZDENDE%1", "ZUMRECH%1"})
@@ -267,6 +272,7 @@ void TMain_DM::SaveAnteileSnapshot(int onr, const QString& name)
                                              "FROM WZAEHLER WHERE ONR = :ONR")
                                   .arg(meterColumns));
     wz.bind("BEZ", name).bind("ONR", onr).exec();
+    unit.release();
     IBDatabase1.commitRetaining();
 }
 

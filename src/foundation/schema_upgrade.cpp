@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -261,6 +262,15 @@ void TMain_DM::UpgradeSchemaA()
                                "DEFAULT 'N' COLLATE WIN1252, CONSTRAINT PK_DATEVMAN PRIMARY KEY (NR))")
                     .arg(t, declared("VARCHAR(20)"), declared("VARCHAR(80)"), ch, declared("VARCHAR(255)")));
         execDdl(QStringLiteral("CREATE GENERATOR DATEVMAN_NR_GEN"));
+        c.commitRetaining();
+    }
+
+    // The snapshot columns that older databases were made without (no snapshot fills them).
+    for (const auto& [table, column, type] : {std::tuple{"ANTBACK", "KONTO", "INTEGER"}, std::tuple{"ANTBACK", "HEIZK", "NUMERIC(18,2)"},
+                                              std::tuple{"WZAEHLBA", "ZEANF4", "NUMERIC(15,4)"}}) {
+        if (FieldExists(QLatin1String(table), QLatin1String(column)))
+            continue;
+        execDdl(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)));
         c.commitRetaining();
     }
 }

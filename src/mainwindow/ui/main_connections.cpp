@@ -10,6 +10,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
+#include "mainwindow/ui/meter_connections.h"
 #include "mainwindow/ui/owner_connections.h"
 #include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
@@ -85,6 +86,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchen(main);
     ConnectOwners(main);
     ConnectListen(main);
+    ConnectMeters(main);
 }
 
 } // namespace kovaro

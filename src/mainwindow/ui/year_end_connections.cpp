@@ -12,6 +12,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "masterdata/ui/z_namen_dlg.h"
 
 #include <QPushButton>
 
@@ -52,6 +53,7 @@ void umlageschluessel(TMain& main)
     dlg.VomHauptfenster = true;
     dlg.Eigentuemer = AktHausArt == 1;
     dlg.Gemischt = AktHausArt == 2;
+    dlg.ZaehlerNamenAendern = [&main](bool vorlage, int nr) { return ZaehlerNamenBearbeiten(&main, vorlage, nr); };
     dlg.Vorbereiten();
     dlg.exec();
     if (dlg.Geaendert())

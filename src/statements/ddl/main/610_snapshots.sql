@@ -1,6 +1,7 @@
 /* Named snapshots of the shares (ANTBACK) and meter readings (WZAEHLBA) of a house. A row keeps the
    ID of the ANTEILE or WZAEHLER row it was taken from; loading a snapshot writes back by that ID.
-   A snapshot is all rows of one house with one name. */
+   A snapshot is all rows of one house with one name. ANTBACK.KONTO, ANTBACK.HEIZK and WZAEHLBA.ZEANF4
+   belong to the stored layout of these tables; no snapshot fills them. */
 
 CREATE TABLE ANTBACK (
   BEZ VARCHAR(25),
@@ -112,7 +113,9 @@ CREATE TABLE ANTBACK (
   ZF1 NUMERIC(18,4),
   ZF2 NUMERIC(18,4),
   ZF3 NUMERIC(18,4),
-  ZF4 NUMERIC(18,4)
+  ZF4 NUMERIC(18,4),
+  KONTO INTEGER,
+  HEIZK NUMERIC(18,2)
 );
 CREATE INDEX IX_ANTBACK_ONR_BEZ ON ANTBACK (ONR, BEZ);
 
@@ -200,6 +203,7 @@ CREATE TABLE WZAEHLBA (
   ZUMRECH13 NUMERIC(15,4) DEFAULT 1,
   ZUMRECH14 NUMERIC(15,4) DEFAULT 1,
   ZUMRECH15 NUMERIC(15,4) DEFAULT 1,
-  ZUMRECH16 NUMERIC(15,4) DEFAULT 1
+  ZUMRECH16 NUMERIC(15,4) DEFAULT 1,
+  ZEANF4 NUMERIC(15,4)
 );
 CREATE INDEX IX_WZAEHLBA_ONR_BEZ ON WZAEHLBA (ONR, BEZ);
