@@ -263,6 +263,12 @@ void TMain_DM::UpgradeSchemaA()
         execDdl(QStringLiteral("CREATE GENERATOR DATEVMAN_NR_GEN"));
         c.commitRetaining();
     }
+
+    // The attachment that holds a bank lock, so that a leftover row can be told from a live one.
+    if (!FieldExists(QStringLiteral("KOVALOCK"), QStringLiteral("VERBINDUNG"))) {
+        execDdl(QStringLiteral("ALTER TABLE KOVALOCK ADD VERBINDUNG BIGINT"));
+        c.commitRetaining();
+    }
 }
 
 void TMain_DM::upgradeA_portal()
