@@ -8,6 +8,7 @@
 #include "support/sql_helpers.h"
 
 #include "bookkeeping/bank_sperre.h"
+#include "bookkeeping/buchungs_zustand.h"
 #include "bookkeeping/ui/ba_soll_einz_dlg.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/stap_bu_dlg.h"
@@ -38,7 +39,7 @@ protected:
     void TearDown() override
     {
         if (dlg)
-            dlg->done(QDialog::Rejected);
+            dlg->reject();
         dlg.reset();
         mainConn().rollback();
         exec(QStringLiteral("DELETE FROM KOVALOCK"));
@@ -64,6 +65,13 @@ protected:
     {
         feld->setText(text);
         dlg->SuchenBtn->click();
+    }
+    /// Makes the row with this text current.
+    void waehle(const QString& text)
+    {
+        for (int r = 0; r < zeilen(); ++r)
+            if (zelle(r, 3).trimmed() == text)
+                dlg->cxGridSollstellungenBuchen->setCurrentIndex(dlg->cxGridSollstellungenBuchen->model()->index(r, 0));
     }
     static QString bildOrdner() { return qEnvironmentVariable("KOVARO_SCREENSHOTS", QDir::tempPath()); }
 
@@ -169,10 +177,11 @@ TEST_F(OpSeiteDlgTest, DeleteCutDownContractAndManualPayment)
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT BETRAG || ' ' || OPBETRAG FROM BUCHUNG WHERE BNR = %1").arg(teilweise)), QStringLiteral("40.00 0.00"));
     ASSERT_EQ(zeilen(), 2);
-    EXPECT_EQ(zelle(dlg->cxGridSollstellungenBuchen->currentIndex().row(), 3).trimmed(), QStringLiteral("B Hausgeld"))
-        << "the list moves on to the next row";
+    EXPECT_EQ(zelle(dlg->cxGridSollstellungenBuchen->currentIndex().row(), 3).trimmed(), QStringLiteral("C Miete"))
+        << "the list moves on to the next row (resident 100200 before owner 200100)";
 
     // The owner under a letting contract cannot pay here.
+    waehle(QStringLiteral("B Hausgeld"));
     dlg->BitBtnEinzeln->click();
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_EQ(messages->texts().first().split(u'\n').size(), 6);
@@ -180,7 +189,7 @@ TEST_F(OpSeiteDlgTest, DeleteCutDownContractAndManualPayment)
     EXPECT_EQ(op(vertrag), QStringLiteral("300.00"));
 
     // The other item is paid through the payment dialog, confirmed as prepared.
-    dlg->cxGridSollstellungenBuchen->setCurrentIndex(dlg->cxGridSollstellungenBuchen->model()->index(1, 0));
+    waehle(QStringLiteral("C Miete"));
     ModalDriver driver;
     driver.then<TBASollEinzDlg>([](TBASollEinzDlg& d) { d.OkClick(); });
     dlg->BitBtnEinzeln->click();

@@ -10,6 +10,7 @@
 #include "reports/report_captions.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
 

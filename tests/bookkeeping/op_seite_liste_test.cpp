@@ -4,6 +4,7 @@
 #include "payment_fixture.h"
 
 #include "bookkeeping/soll_liste.h"
+#include "foundation/db/query.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 
@@ -200,6 +201,7 @@ TEST_F(OpSeiteListeTest, DeleteOrCutDown)
     OPTeile.Clear();
     LoadSplitParts(mainConn(), OPTeile, geteilt);
     OPTeile[1].Zahlung = m("30");
+    OPTeile[2].Zahlung = Money();
     (void)PayOpenItem(*ctx, row(geteilt), 1, 2, s, QStringLiteral("Miete"), m("30"), kHeute, konto);
     mainConn().commitRetaining();
 

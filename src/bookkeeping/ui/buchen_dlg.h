@@ -5,7 +5,6 @@
 #include "bookkeeping/buchen_formular.h"
 #include "bookkeeping/buchen_speichern.h"
 #include "bookkeeping/posting_rules.h"
-#include "bookkeeping/soll_liste.h"
 
 #include <QDate>
 #include <QDialog>
@@ -36,6 +35,7 @@ namespace kovaro {
 
 class DatasetTableModel;
 class OPSollModel;
+struct SollListeAbfrage;
 class PaymentContext;
 class TStapBuDlg;
 class THDBetragEditDlg;
@@ -476,18 +476,16 @@ private:
     void sollListeLaden(int bnr);
     void sollSummeZeigen();
     void sBankSaldoZeigen();
-    [[nodiscard]] std::optional<OffenerPosten> sollZeile(Money* gesamt = nullptr);
-    [[nodiscard]] SollListeFilter sollFilter() const;
     [[nodiscard]] QDate zahlDatum() const;
     bool sollManuell(int mode);
     std::unique_ptr<BankSperre> m_bankSperre;
-    std::optional<SollListeAbfrage> m_sollAbfrage;
+    std::shared_ptr<SollListeAbfrage> m_sollAbfrage;
     OPSollModel* m_sollModel = nullptr;
     DatasetTableModel* m_sollQuelle = nullptr;
     int m_gesperrteBank = -1;
     Money m_sollSumme;
     bool m_opBeschaeftigt = false;
-    bool m_gezeigt = false;
+    bool m_opAktiv = false; ///< the page was entered (the bank box's own settings are no user choice)
     int m_zahlDatumSpin = 0;
 };
 

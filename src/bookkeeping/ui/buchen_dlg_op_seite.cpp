@@ -4,8 +4,10 @@
 #include "bookkeeping/ui/buchen_dlg.h"
 
 #include "bookkeeping/buchen_formular.h"
+#include "bookkeeping/buchungs_zustand.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/payment_context.h"
+#include "bookkeeping/soll_liste.h"
 #include "bookkeeping/stapel.h"
 #include "bookkeeping/ui/ba_soll_einz_dlg.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
@@ -16,6 +18,7 @@
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/date_routines.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
 #include "foundation/format_mask.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
@@ -30,7 +33,7 @@
 #include "reports/u1_dm.h"
 
 #include <QAction>
-#include <QButtonGroup>
+#include <QColor>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,6 +46,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -163,6 +167,19 @@ QWidget* spinPaar(QToolButton*& hoch, QToolButton*& runter, QWidget* parent)
     return w;
 }
 
+/// Fixed widths of the grid's columns; the text takes the rest; ISDEBITOR and BNR stay hidden.
+void spaltenSetzen(QTableView* grid)
+{
+    if (grid->model()->columnCount() < kSollFelder.size())
+        return;
+    const int breiten[] = {36, 68, 190, 330, 40, 96};
+    for (int i = 0; i < int(std::size(breiten)); ++i)
+        grid->setColumnWidth(i, breiten[i]);
+    grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    grid->setColumnHidden(6, true);
+    grid->setColumnHidden(7, true);
+}
+
 } // namespace
 
 // --- Building the page --------------------------------------------------------------------------------
@@ -193,6 +210,7 @@ QWidget* TBuchenDlg::opSeite()
     ZeitCBox = new QComboBox(seite);
     if (Vars)
         ZeitCBox->addItems(Vars->ZeitraumArten);
+    ZeitCBox->setCurrentIndex(IniFile(iniPath(ini::KovaIni)).ReadInteger(QStringLiteral("SOLLZ"), QStringLiteral("ZINDEX"), 8));
     kopf->addWidget(ZeitCBox);
     kopf->addSpacing(12);
     kopf->addWidget(new QLabel(QStringLiteral("Datum der Zahlung:"), seite));
@@ -292,6 +310,8 @@ void TBuchenDlg::opSeiteSuche(QWidget* seite, QGridLayout* g)
     }
     SuchenBtn = new QPushButton(QStringLiteral("&Suchen"), box);
     AlleZeigenBtn = new QPushButton(QStringLiteral("&Alle zeigen"), box);
+    SuchenBtn->setMinimumWidth(90);
+    AlleZeigenBtn->setMinimumWidth(100);
     s->addWidget(SuchLabel, 0, c);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(SuchenBtn);
@@ -324,12 +344,8 @@ void TBuchenDlg::opSeiteListe(QWidget* seite, QGridLayout* g)
     cxGridSollstellungenBuchen->verticalHeader()->hide();
     cxGridSollstellungenBuchen->verticalHeader()->setDefaultSectionSize(20);
     cxGridSollstellungenBuchen->setAlternatingRowColors(true);
-    const int breiten[] = {36, 68, 190, 330, 40, 96};
-    for (int i = 0; i < int(std::size(breiten)); ++i)
-        cxGridSollstellungenBuchen->setColumnWidth(i, breiten[i]);
-    cxGridSollstellungenBuchen->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    cxGridSollstellungenBuchen->setColumnHidden(6, true);
-    cxGridSollstellungenBuchen->setColumnHidden(7, true);
+    m_sollQuelle->load(DM_2->SollBuchIBQuery); // the columns, before any list is open
+    spaltenSetzen(cxGridSollstellungenBuchen);
     SollLeerLabel = new QLabel(kKeineSollstellungen, cxGridSollstellungenBuchen->viewport());
     SollLeerLabel->setObjectName(QStringLiteral("SollLeerLabel"));
     SollLeerLabel->setAlignment(Qt::AlignCenter);
@@ -430,23 +446,23 @@ int TBuchenDlg::SollBank() const
     return i >= 0 && i < m_opBankNummern.size() ? m_opBankNummern[i] : -1;
 }
 
-SollListeFilter TBuchenDlg::sollFilter() const
+static SollListeFilter sollFilter(const TBuchenDlg& d)
 {
     SollListeFilter f;
-    f.sortierung = SortHausRB->isChecked() ? SollListeFilter::NachHaus
-                 : SortBetragRB->isChecked() ? SollListeFilter::NachBetrag
+    f.sortierung = d.SortHausRB->isChecked() ? SollListeFilter::NachHaus
+                 : d.SortBetragRB->isChecked() ? SollListeFilter::NachBetrag
                                              : SollListeFilter::NachDatum;
-    f.lev = LevRB->isChecked() ? SollListeFilter::Lev : KeinLevRB->isChecked() ? SollListeFilter::KeinLev : SollListeFilter::Alle;
-    f.sicht = std::max(OPSichtCBox->currentIndex(), 0);
-    f.suchen = SuchLabel->text() != kAlle;
-    f.text = SuchTextEdit->text();
-    f.haus = SuchHausEdit->text();
-    f.whg = SuchWhgEdit->text();
-    f.betrag = SuchBetragEdit->text();
-    f.datum = SuchDatumEdit->text();
-    f.name = SuchNameEdit->text();
-    f.strasse = SuchStrEdit->text();
-    f.ort = SuchOrtEdit->text();
+    f.lev = d.LevRB->isChecked() ? SollListeFilter::Lev : d.KeinLevRB->isChecked() ? SollListeFilter::KeinLev : SollListeFilter::Alle;
+    f.sicht = std::max(d.OPSichtCBox->currentIndex(), 0);
+    f.suchen = d.SuchLabel->text() != kAlle;
+    f.text = d.SuchTextEdit->text();
+    f.haus = d.SuchHausEdit->text();
+    f.whg = d.SuchWhgEdit->text();
+    f.betrag = d.SuchBetragEdit->text();
+    f.datum = d.SuchDatumEdit->text();
+    f.name = d.SuchNameEdit->text();
+    f.strasse = d.SuchStrEdit->text();
+    f.ort = d.SuchOrtEdit->text();
     return f;
 }
 
@@ -471,7 +487,7 @@ void TBuchenDlg::RefreshSollListe()
         return;
     }
     SollListeFehler fehler = SollListeFehler::Keiner;
-    std::optional<SollListeAbfrage> a = BaueSollListe(sollFilter(), fehler);
+    std::optional<SollListeAbfrage> a = BaueSollListe(sollFilter(*this), fehler);
     if (!a) {
         // The list keeps what it shows.
         if (fehler == SollListeFehler::UngueltigeZahl)
@@ -480,9 +496,9 @@ void TBuchenDlg::RefreshSollListe()
             info(QStringLiteral("Bitte geben Sie ein gültiges Datum in der Form \"TT.MM.JJ\" ein."));
         return;
     }
-    m_sollAbfrage = std::move(a);
+    m_sollAbfrage = std::make_shared<SollListeAbfrage>(std::move(*a));
     m_sollModel->sortSpalten.clear();
-    m_sollModel->sort(-1);
+    m_sollModel->sort(-1, Qt::AscendingOrder);
     sollListeLaden(-1);
 }
 
@@ -511,6 +527,7 @@ void TBuchenDlg::sollListeLaden(int bnr)
     }
     m_sollSumme = ds.isOpen() ? SollListeSumme(ds) : Money();
     m_sollQuelle->load(ds);
+    spaltenSetzen(cxGridSollstellungenBuchen);
     int zeile = 0;
     if (bnr != -1 && ds.isOpen() && ds.locate(QStringLiteral("BNR"), db::DbValue(int64_t(bnr))))
         zeile = ds.currentRow();
@@ -541,20 +558,20 @@ void TBuchenDlg::sollSummeZeigen()
     SumSollLabel->setText(FormatFloat(QStringLiteral("#,##0.00 "), m_sollSumme.toDecimal()) + symbol());
 }
 
-std::optional<OffenerPosten> TBuchenDlg::sollZeile(Money* gesamt)
+static std::optional<OffenerPosten> aktuelleZeile(QTableView* grid, QSortFilterProxyModel* model, Money* gesamt)
 {
     QueryDataset& ds = DM_2->SollBuchIBQuery;
-    const QModelIndex i = cxGridSollstellungenBuchen->currentIndex();
-    if (!ds.isOpen() || ds.rowCount() == 0 || m_sollModel->rowCount() == 0)
+    const QModelIndex i = grid->currentIndex();
+    if (!ds.isOpen() || ds.rowCount() == 0 || model->rowCount() == 0)
         return std::nullopt;
-    const int zeile = i.isValid() ? m_sollModel->mapToSource(i).row() : 0;
+    const int zeile = i.isValid() ? model->mapToSource(i).row() : 0;
     ds.setCurrentRow(zeile);
     return SollListeZeile(ds, gesamt);
 }
 
 void TBuchenDlg::sollZeileGewechselt()
 {
-    const std::optional<OffenerPosten> r = sollZeile();
+    const std::optional<OffenerPosten> r = aktuelleZeile(cxGridSollstellungenBuchen, m_sollModel, nullptr);
     if (!BankingModus)
         BitBtnVerrechnen->setEnabled(r && VerrechnenMoeglich(*r));
     SollBezLabel->setText(r ? db::toString(DM_2->SollBuchIBQuery.fieldValue(QStringLiteral("BEZ"))).trimmed() : QString());
@@ -613,7 +630,7 @@ void TBuchenDlg::ReleaseBankLock()
 
 void TBuchenDlg::SBankCBoxChange(int index)
 {
-    if (!isVisible() || BankingModus || index < 0 || m_opBeschaeftigt)
+    if (!isVisible() || BankingModus || index < 0 || m_opBeschaeftigt || !m_opAktiv)
         return;
     m_opBeschaeftigt = true;
     KAuszugZurueckschreiben();
@@ -635,13 +652,10 @@ void TBuchenDlg::SBankCBoxChange(int index)
 
 void TBuchenDlg::opSeiteBetreten()
 {
+    m_opAktiv = true;
     zahlungsKontext().VergissHaus();
     if (!TextToDate(ZahlDatumEdit->text()))
         ZahlDatumEdit->setText(m_datum.toString(QStringLiteral("dd.MM.yyyy")));
-    if (ZeitCBox->currentIndex() < 0) {
-        QSignalBlocker b(ZeitCBox);
-        ZeitCBox->setCurrentIndex(IniFile(iniPath(ini::KovaIni)).ReadInteger(QStringLiteral("SOLLZ"), QStringLiteral("ZINDEX"), 8));
-    }
     sBankSaldoZeigen();
     RefreshSollListe();
     BitBtnEinzeln->setFocus();
@@ -649,6 +663,7 @@ void TBuchenDlg::opSeiteBetreten()
 
 void TBuchenDlg::opSeiteVerlassen()
 {
+    m_opAktiv = false;
     ReleaseBankLock();
 }
 
@@ -657,7 +672,7 @@ void TBuchenDlg::opSeiteVerlassen()
 bool TBuchenDlg::sollManuell(int mode)
 {
     Money gesamt;
-    const std::optional<OffenerPosten> r = sollZeile(&gesamt);
+    const std::optional<OffenerPosten> r = aktuelleZeile(cxGridSollstellungenBuchen, m_sollModel, &gesamt);
     PaymentContext& ctx = zahlungsKontext();
     ctx.AktKAuszugNr = AktKAuszugNr;
     ctx.AktKAuszugBlatt = AktKAuszugBlatt;
@@ -715,7 +730,7 @@ bool TBuchenDlg::sollManuell(int mode)
 
 void TBuchenDlg::BitBtnEinzelnClick()
 {
-    const std::optional<OffenerPosten> r = sollZeile();
+    const std::optional<OffenerPosten> r = aktuelleZeile(cxGridSollstellungenBuchen, m_sollModel, nullptr);
     if (r && !r->istSammler() && !seErlaubt(*r)) {
         info(seVertragText());
         return;
@@ -725,7 +740,7 @@ void TBuchenDlg::BitBtnEinzelnClick()
 
 void TBuchenDlg::BitBtnVerrechnenClick()
 {
-    const std::optional<OffenerPosten> r = sollZeile();
+    const std::optional<OffenerPosten> r = aktuelleZeile(cxGridSollstellungenBuchen, m_sollModel, nullptr);
     GuthabenUmwandelnAction->setEnabled(r && UmwandelnMoeglich(*r));
     SollVerrechnenAction->setEnabled(true);
     VerrechnenPopupMenu->popup(BitBtnVerrechnen->mapToGlobal(QPoint(0, 24)));
@@ -744,7 +759,7 @@ void TBuchenDlg::GuthabeninZahlungenumwandeln1Click()
 void TBuchenDlg::SollDelBitBtnClick()
 {
     Money gesamt;
-    const std::optional<OffenerPosten> r = sollZeile(&gesamt);
+    const std::optional<OffenerPosten> r = aktuelleZeile(cxGridSollstellungenBuchen, m_sollModel, &gesamt);
     if (!r) {
         info(kKeinEintragListe);
         return;
@@ -819,11 +834,11 @@ void TBuchenDlg::PrintBitBtnClick()
         return;
     if (!m_sollModel->sortSpalten.isEmpty()) {
         // The user's sort order (columns of the list's own field list) replaces the order line.
-        SollListeFilter f = sollFilter();
+        SollListeFilter f = sollFilter(*this);
         f.ordnung = QStringLiteral("order by ") + m_sollModel->sortSpalten.join(QStringLiteral(", "));
         SollListeFehler fehler = SollListeFehler::Keiner;
         if (std::optional<SollListeAbfrage> a = BaueSollListe(f, fehler)) {
-            m_sollAbfrage = std::move(a);
+            m_sollAbfrage = std::make_shared<SollListeAbfrage>(std::move(*a));
             sollListeLaden(-1);
         }
     }

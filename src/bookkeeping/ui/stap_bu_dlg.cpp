@@ -44,7 +44,8 @@ void info(const QString& text)
 
 QString geld(const Money& m)
 {
-    return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (Vars ? Vars->GeldSymbol : QStringLiteral("€"));
+    const bool euro = !Vars || Vars->Land == 1 || Vars->Land == 2;
+    return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (euro ? QStringLiteral("€") : Vars->GeldSymbol);
 }
 
 QString kopfZeile(bool stapel)
