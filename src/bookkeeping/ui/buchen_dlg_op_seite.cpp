@@ -172,7 +172,7 @@ void spaltenSetzen(QTableView* grid)
 {
     if (grid->model()->columnCount() < kSollFelder.size())
         return;
-    const int breiten[] = {36, 68, 190, 330, 40, 96};
+    const int breiten[] = {36, 80, 190, 330, 40, 96};
     for (int i = 0; i < int(std::size(breiten)); ++i)
         grid->setColumnWidth(i, breiten[i]);
     grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
