@@ -15,6 +15,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "reports/u1_dm.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +34,8 @@ protected:
     void SetUp() override
     {
         PaymentTest::SetUp();
+        u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = u1.get();
         BankingModus = false;
         Vars->Auswahl().Aendern({.objekt = 1});
     }
@@ -41,6 +44,8 @@ protected:
         if (dlg)
             dlg->reject();
         dlg.reset();
+        U1_DM = nullptr;
+        u1.reset();
         mainConn().rollback();
         exec(QStringLiteral("DELETE FROM KOVALOCK"));
         exec(QStringLiteral("DELETE FROM SEVERTRAG"));
@@ -76,6 +81,7 @@ protected:
     static QString bildOrdner() { return qEnvironmentVariable("KOVARO_SCREENSHOTS", QDir::tempPath()); }
 
     std::unique_ptr<TBuchenDlg> dlg;
+    std::unique_ptr<TU1_DM> u1;
 };
 
 TEST_F(OpSeiteDlgTest, ListSearchTotalAndColours)
@@ -193,9 +199,7 @@ TEST_F(OpSeiteDlgTest, DeleteCutDownContractAndManualPayment)
     EXPECT_BOOKS_RIGHT();
 }
 
-// Open: on the page the owner's item under the contract is not refused (the batch run refuses it,
-// see StapelLaufTest); left disabled until the cause is found.
-TEST_F(OpSeiteDlgTest, DISABLED_OwnerUnderContractIsRefusedOnThePage)
+TEST_F(OpSeiteDlgTest, OwnerUnderContractIsRefusedOnThePage)
 {
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (801, 'Vermieter')"));
     exec(QStringLiteral("INSERT INTO SEVERTRAG (ONR, SEVKNR, EIGKNR, EIGNR, DATUMVON, DATUMBIS, HGWEG) "

@@ -17,8 +17,16 @@ namespace {
 class StapelLaufTest : public PaymentTest
 {
 protected:
+    void SetUp() override
+    {
+        PaymentTest::SetUp();
+        u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = u1.get();
+    }
     void TearDown() override
     {
+        U1_DM = nullptr;
+        u1.reset();
         mainConn().rollback();
         exec(QStringLiteral("DELETE FROM SEVERTRAG"));
         exec(QStringLiteral("DELETE FROM EIGADR WHERE EIGNR = 801"));
@@ -30,6 +38,7 @@ protected:
         return StapelPosten{row(bnr), m(gesamt)};
     }
     static bool seErlaubt(const OffenerPosten& r) { return U1_DM->CheckSEVHausgeld(r.ONR, r.KNR, r.ISGN == 1); }
+    std::unique_ptr<TU1_DM> u1;
     static int64_t offen() { return num(QStringLiteral("SELECT COUNT(*) FROM OFFENE_SOLLSTELLUNGEN(1, NULL, NULL)")); }
 };
 
@@ -57,7 +66,7 @@ TEST_F(StapelLaufTest, TwoHousesWithAnOwnerUnderContract)
     ASSERT_FALSE(fortschritt.texte.isEmpty());
     EXPECT_TRUE(fortschritt.texte.first().startsWith(QStringLiteral("1 von 5\nHaus 1  B.001.00  100,00"))) << fortschritt.texte.first().toStdString();
     // Each house's payments carry its own running voucher number (10.. and 20..), saved at the end.
-    EXPECT_EQ(column(QStringLiteral("SELECT ONR || ':' || BELEGNR FROM BUCHUNG WHERE OPNR IS NOT NULL AND OPBETRAG IS NULL ORDER BY BNR")),
+    EXPECT_EQ(column(QStringLiteral("SELECT ONRSOLL || ':' || BELEGNR FROM BUCHUNG WHERE OPNR IS NOT NULL AND OPBETRAG IS NULL ORDER BY BNR")),
               (QStringList{QStringLiteral("1:10"), QStringLiteral("1:11"), QStringLiteral("2:20"), QStringLiteral("2:21")}));
     EXPECT_EQ(column(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR IN (1, 2) ORDER BY ONR")),
               (QStringList{QStringLiteral("12"), QStringLiteral("22")}));
