@@ -133,6 +133,9 @@ public:
     reports::MemoryDataset DatevExpIBQuery;  ///< the journal rows, emptied and refilled by each build
     QueryDataset DatevBelegIBQuery;          ///< a posting's voucher number by BNR
     QueryDataset DatevZahlungIBQuery;        ///< the payments (no open amount) of an open item, by OPNR
+    /// The open-item page's list over OFFENE_SOLLSTELLUNGEN; the page sets its statement (filters,
+    /// search, order) and parameters before each opening.
+    QueryDataset SollBuchIBQuery;
 
     /// What the accounts dataset shows beside its columns ("Info" and the balance), prepared by the
     /// account picker for the house it lists.

@@ -131,6 +131,7 @@ TDM_2::TDM_2(TMain_DM& mainDM)
       DatevZahlungIBQuery(mainDM.IBDatabase1, QStringLiteral("select BNR, BelegNR from buchung where OPNR=:OPNR and "
                                                              "OPBETRAG is NULL plan sort (buchung index "
                                                              "(IX_BUCHUNG_OPNR)) order by BNR")),
+      SollBuchIBQuery(mainDM.IBDatabase1, QStringLiteral("select * from OFFENE_SOLLSTELLUNGEN(:BANKNR,:DTVON,:DTBIS)")),
       m_mainDM(mainDM)
 {
     setUpDatasets();
@@ -188,6 +189,10 @@ void TDM_2::setUpDatasets()
         const DbValue satz = ds.fieldValue(QStringLiteral("MWST"));
         ds.setValue(QStringLiteral("MWSTTEXT"), db::toDouble(satz, 0) == 0 ? QString() : MwstText(satz));
     };
+    // The open-item list shows a VAT rate only where there is one.
+    SollBuchIBQuery.setDisplayHandler(QStringLiteral("MWST"), [](const ReportDataset&, const DbValue& v) {
+        return db::toDouble(v, 0) == 0 ? QString() : MwstText(v);
+    });
     DatevIBDataSet.onCalcFields = [](QueryDataset& ds) {
         const bool finanz = DatevFinanzText(db::toString(ds.fieldValue(QStringLiteral("FINANZ")))) == u"J";
         ds.setValue(QStringLiteral("FINANZTEXT"), finanz ? QStringLiteral("Ja") : QStringLiteral("Nein"));
@@ -229,7 +234,7 @@ void TDM_2::setUpDatasets()
         {"NWIBDataSet", &NWIBDataSet},             {"NachweisIBDataSet", &NachweisIBDataSet},
         {"TerminIBDataSet", &TerminIBDataSet},     {"KontakteIBDataSet", &KontakteIBDataSet},
         {"LiefONRKNRIBQuery", &LiefONRKNRIBQuery}, {"DatevIBDataSet", &DatevIBDataSet},
-        {"AktBuchIBQuery", &AktBuchIBQuery},
+        {"AktBuchIBQuery", &AktBuchIBQuery},       {"SollBuchIBQuery", &SollBuchIBQuery},
         {"DatevManIBDataSet", &DatevManIBDataSet}, {"DatevExpIBQuery", &DatevExpIBQuery},
     };
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
@@ -245,6 +250,7 @@ void TDM_2::SetMoneyDisplayFormats()
     const std::pair<QueryDataset*, QStringList> spalten[] = {
         {&BankIBDataSet, {QStringLiteral("KSTAND")}},
         {&AktBuchIBQuery, {QStringLiteral("BETRAG")}},
+        {&SollBuchIBQuery, {QStringLiteral("OPBETRAG")}},
         {&KontenIBDataSet, {QStringLiteral("KBRUTTO"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},
         {&StammKtoIBDataset,
          {QStringLiteral("KBRUTTO"), QStringLiteral("KBRUTTOWJ"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},

@@ -273,6 +273,12 @@ void TMain_DM::UpgradeSchemaA()
         execDdl(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)));
         c.commitRetaining();
     }
+
+    // The attachment that holds a bank lock, so that a leftover row can be told from a live one.
+    if (!FieldExists(QStringLiteral("KOVALOCK"), QStringLiteral("VERBINDUNG"))) {
+        execDdl(QStringLiteral("ALTER TABLE KOVALOCK ADD VERBINDUNG BIGINT"));
+        c.commitRetaining();
+    }
 }
 
 void TMain_DM::upgradeA_portal()

@@ -1,5 +1,7 @@
 #include "mainwindow/startup_database.h"
 
+#include "bookkeeping/bank_sperre.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 
@@ -39,15 +41,7 @@ bool StartupDatabase::ensurePlaceholderOwnerAddress(db::Connection& c)
 
 bool StartupDatabase::clearStaleLocks(db::Connection& c)
 {
-    if (c.attachmentCount() != 1)
-        return false;
-    db::Query count(c, QStringLiteral("SELECT COUNT(SATZ) AS ANZ FROM KOVALOCK"));
-    if (!count.execFirst() || count.asInt("ANZ") == 0)
-        return false;
-    count.close();
-    db::Query(c, QStringLiteral("DELETE FROM KOVALOCK")).exec();
-    c.commitRetaining();
-    return true;
+    return BankSperre::VerwaisteLoeschen(c) > 0;
 }
 
 } // namespace kovaro

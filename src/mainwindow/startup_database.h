@@ -24,8 +24,9 @@ public:
     /// Makes the owner address -1 (the placeholder of owners without an address) when it is missing;
     /// retaining commit. True when it was made.
     static bool ensurePlaceholderOwnerAddress(db::Connection& c);
-    /// Deletes every row of KOVALOCK when this connection is the only one attached: locks left by a
-    /// program that ended without releasing them. True when rows were deleted (retaining commit).
+    /// Deletes the rows of KOVALOCK whose attachment has gone: bank locks left by a program that
+    /// ended without releasing them. Live workstations keep theirs. True when rows were deleted
+    /// (retaining commit).
     static bool clearStaleLocks(db::Connection& c);
 };
 

@@ -174,18 +174,28 @@ class StaleLocksTest : public test::DatabaseTest
 {
 };
 
-TEST_F(StaleLocksTest, OnlyTheLoneUserClearsTheLockTable)
+TEST_F(StaleLocksTest, ExactlyTheRowsOfGoneAttachmentsAreCleared)
 {
+    // A row of no known holder (older data), one of a workstation that is still attached, and one
+    // of a workstation that has gone.
     db::Query(conn(), QStringLiteral("INSERT INTO KOVALOCK (SATZ) VALUES (5)")).exec();
     conn().commitRetaining();
-    auto other = database().connectAgain();
-    EXPECT_FALSE(StartupDatabase::clearStaleLocks(conn()));
-    other->detach();
-    EXPECT_TRUE(StartupDatabase::clearStaleLocks(conn()));
-    db::Query q(conn(), QStringLiteral("SELECT COUNT(*) AS ANZ FROM KOVALOCK"));
+    auto lebend = database().connectAgain();
+    auto weg = database().connectAgain();
+    db::Query(*lebend, QStringLiteral("INSERT INTO KOVALOCK (SATZ, VERBINDUNG) VALUES (6, CURRENT_CONNECTION)")).exec();
+    lebend->commitRetaining();
+    db::Query(*weg, QStringLiteral("INSERT INTO KOVALOCK (SATZ, VERBINDUNG) VALUES (7, CURRENT_CONNECTION)")).exec();
+    weg->commitRetaining();
+    weg->detach();
+
+    EXPECT_TRUE(StartupDatabase::clearStaleLocks(conn())) << "with more than one user attached";
+    db::Query q(conn(), QStringLiteral("SELECT LIST(SATZ) AS S FROM KOVALOCK"));
     ASSERT_TRUE(q.execFirst());
-    EXPECT_EQ(q.asInt("ANZ"), 0);
+    EXPECT_EQ(q.asString("S"), QStringLiteral("6"));
+    q.close();
     EXPECT_FALSE(StartupDatabase::clearStaleLocks(conn())) << "nothing left to clear";
+    lebend->detach();
+    EXPECT_TRUE(StartupDatabase::clearStaleLocks(conn()));
 }
 
 TEST_F(StaleLocksTest, PlaceholderOwnerAddressIsMadeOnce)

@@ -645,43 +645,6 @@ QWidget* TBuchenDlg::zustandsPanel()
     return panel;
 }
 
-QWidget* TBuchenDlg::opSeite()
-{
-    // The open-item page's own list and actions are built with the open-item page; the entry
-    // dialog keeps the controls it hands values to on a page change.
-    auto* seite = new QWidget;
-    auto* g = new QGridLayout(seite);
-    g->addWidget(label(QStringLiteral("Bank:"), seite), 0, 0);
-    OPBankCBox = new QComboBox(seite);
-    OPBankCBox->setMinimumWidth(300);
-    g->addWidget(OPBankCBox, 0, 1);
-    auto* bankBtn = new QToolButton(seite);
-    bankBtn->setText(QStringLiteral("..."));
-    bankBtn->setToolTip(QStringLiteral("Bank auswählen"));
-    g->addWidget(bankBtn, 0, 2);
-    g->addWidget(label(QStringLiteral("Datum der Zahlung: "), seite), 1, 0);
-    ZahlDatumEdit = new QLineEdit(seite);
-    ZahlDatumEdit->setInputMask(QStringLiteral("99.99.9999;_"));
-    ZahlDatumEdit->setFixedWidth(100);
-    g->addWidget(ZahlDatumEdit, 1, 1, Qt::AlignLeft);
-    g->addWidget(filterKnoepfe(AktHaus2SpeedButton, AlleHaus2SpeedButton, seite), 2, 0, 1, 3, Qt::AlignLeft);
-    g->setRowStretch(3, 1);
-    g->setColumnStretch(3, 1);
-    connect(bankBtn, &QToolButton::clicked, this, [this] {
-        TBankListDlg dlg(this);
-        const int aktuell = OPBankCBox->currentIndex();
-        dlg.BankNr = aktuell >= 0 && aktuell < m_opBankNummern.size() ? m_opBankNummern[aktuell] : 0;
-        if (dlg.exec() != QDialog::Accepted || dlg.BankNr < 0)
-            return;
-        const int i = BankIndex(m_opBankNummern, dlg.BankNr);
-        if (i < 0)
-            melden(QStringLiteral("Die ausgewählte Bank ist noch keinem Haus zugeordnet und kann nicht eingestellt werden."));
-        else
-            OPBankCBox->setCurrentIndex(i);
-    });
-    return seite;
-}
-
 void TBuchenDlg::layoutFest()
 {
     setMinimumSize(kBreite, kHoehe);
@@ -699,6 +662,8 @@ void TBuchenDlg::statusText(const QString&)
 
 int TBuchenDlg::ShowBuchen()
 {
+    if (StapelLaeuft)
+        return QDialog::Rejected;
     BuchenVorbereiten();
     return exec();
 }
@@ -781,6 +746,8 @@ void TBuchenDlg::showEvent(QShowEvent* event)
         RestoreFormBounds(QStringLiteral("TBuchenDlg"), this);
     }
     QDialog::showEvent(event);
+    if (OPModus && Notebook1->currentIndex() == 1 && !BankingModus)
+        opSeiteBetreten();
 }
 
 void TBuchenDlg::LoadHausDaten(int onr)
@@ -1716,8 +1683,10 @@ void TBuchenDlg::Notebook1PageChanged(int page)
         const int i = OPBankCBox->currentIndex();
         if (i >= 0 && i < m_opBankNummern.size())
             bankLaden(m_opBankNummern[i]);
+        opSeiteBetreten();
         return;
     }
+    opSeiteVerlassen();
     const int i = BankCBox->currentIndex();
     if (i >= 0 && i < m_bankNummern.size()) {
         m_bankKnr = DM_2->GetBankKontoNr(m_onr, m_bankNummern[i]);
@@ -1903,6 +1872,8 @@ void TBuchenDlg::formClose()
             LetzteBuchungen::Speichern(0, m_letzte.Alle);
         }
     }
+    if (!BankingModus)
+        ReleaseBankLock();
     m_opZeilen.clear();
     OPListe->setRowCount(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/account_entry.h"
+#include "bookkeeping/bank_sperre.h"
 #include "bookkeeping/buchen_formular.h"
 #include "bookkeeping/buchen_speichern.h"
 #include "bookkeeping/posting_rules.h"
@@ -17,6 +18,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,7 +34,10 @@ class QToolButton;
 namespace kovaro {
 
 class DatasetTableModel;
+class OPSollModel;
+struct SollListeAbfrage;
 class PaymentContext;
+class TStapBuDlg;
 class THDBetragEditDlg;
 class TManSollBDlg;
 class TOnlSplitEdDlg;
@@ -389,6 +394,99 @@ private:
     TOnlSplitEdDlg* m_splitEd = nullptr;
     THDBetragEditDlg* m_hdDlg = nullptr;
     TManSollBDlg* m_manSollB = nullptr;
+
+    // --- Open-item page (buchen_dlg_op_seite.cpp) ----------------------------------------------------
+public:
+    /// Set while a batch posts or deletes: ShowBuchen does nothing meanwhile.
+    bool StapelLaeuft = false;
+    /// The batch dialog of "S&tapel buchen", shown modally: its result (tests answer it).
+    std::function<int(TStapBuDlg&)> StapelDialog;
+    /// The report selection for the list's report kind; by default the program's.
+    std::function<void(const QString& typ)> BerichtDrucken;
+    void RefreshSollListe();
+    /// The bank lock of the page; false when another workstation pays through the bank.
+    bool LockBank(int bank);
+    void ReleaseBankLock();
+    void ReopenSollListe(int bnr);
+    void SBankCBoxChange(int index);
+    void BitBtnEinzelnClick();
+    void BitBtnVerrechnenClick();
+    void Sollstellungenverrechnen1Click();
+    void GuthabeninZahlungenumwandeln1Click();
+    void SollAlleBitBtnClick();
+    void SollDelBitBtnClick();
+    void PrintBitBtnClick();
+    void SollSuchenClick();
+    void SollAlleZeigenClick();
+    /// Leaving the search date: false when it is no date (the focus stays).
+    bool SuchDatumExit();
+    void ZahlDatumStep(int delta);
+    void OPBelegNrStep(int delta);
+    [[nodiscard]] int GesperrteBank() const { return m_gesperrteBank; }
+    [[nodiscard]] Money SollSumme() const { return m_sollSumme; }
+    [[nodiscard]] int SollBank() const;
+    QComboBox* ZeitCBox = nullptr;
+    QLabel* SBankSaldoLabel = nullptr;
+    QToolButton* ZahlDatumUpBtn = nullptr;
+    QToolButton* ZahlDatumDownBtn = nullptr;
+    QRadioButton* SortDatumRB = nullptr;
+    QRadioButton* SortHausRB = nullptr;
+    QRadioButton* SortBetragRB = nullptr;
+    QRadioButton* LevAlleRB = nullptr;
+    QRadioButton* LevRB = nullptr;
+    QRadioButton* KeinLevRB = nullptr;
+    QComboBox* OPSichtCBox = nullptr;
+    QLineEdit* SuchTextEdit = nullptr;
+    QLineEdit* SuchHausEdit = nullptr;
+    QLineEdit* SuchWhgEdit = nullptr;
+    QLineEdit* SuchBetragEdit = nullptr;
+    QLineEdit* SuchDatumEdit = nullptr;
+    QLineEdit* SuchNameEdit = nullptr;
+    QLineEdit* SuchStrEdit = nullptr;
+    QLineEdit* SuchOrtEdit = nullptr;
+    QToolButton* SuchDatumLoeschenBtn = nullptr;
+    QPushButton* SuchenBtn = nullptr;
+    QPushButton* AlleZeigenBtn = nullptr;
+    QLabel* SuchLabel = nullptr;
+    QTableView* cxGridSollstellungenBuchen = nullptr;
+    QLabel* SollLeerLabel = nullptr;
+    QLabel* SollAktualisierenLabel = nullptr;
+    QLabel* SollBezLabel = nullptr;
+    QLabel* SumSollLabel = nullptr;
+    QPushButton* BitBtnEinzeln = nullptr;
+    QPushButton* SollAlleBitBtn = nullptr;
+    QPushButton* BitBtnVerrechnen = nullptr;
+    QPushButton* SollDelBitBtn = nullptr;
+    QPushButton* PrintBitBtn = nullptr;
+    QMenu* VerrechnenPopupMenu = nullptr;
+    QAction* SollVerrechnenAction = nullptr;
+    QAction* GuthabenUmwandelnAction = nullptr;
+    QWidget* OPBelegNrPanel = nullptr;
+    QLineEdit* OPBelegNrEdit = nullptr;
+
+private:
+    void opSeiteFilter(QWidget* seite, QGridLayout* g);
+    void opSeiteSuche(QWidget* seite, QGridLayout* g);
+    void opSeiteListe(QWidget* seite, QGridLayout* g);
+    void opSeiteKnoepfe(QWidget* seite, QGridLayout* g);
+    void opSeiteVerbinden();
+    void opSeiteBetreten();
+    void opSeiteVerlassen();
+    void sollZeileGewechselt();
+    void sollListeLaden(int bnr);
+    void sollSummeZeigen();
+    void sBankSaldoZeigen();
+    [[nodiscard]] QDate zahlDatum() const;
+    bool sollManuell(int mode);
+    std::unique_ptr<BankSperre> m_bankSperre;
+    std::shared_ptr<SollListeAbfrage> m_sollAbfrage;
+    OPSollModel* m_sollModel = nullptr;
+    DatasetTableModel* m_sollQuelle = nullptr;
+    int m_gesperrteBank = -1;
+    Money m_sollSumme;
+    bool m_opBeschaeftigt = false;
+    bool m_opAktiv = false; ///< the page was entered (the bank box's own settings are no user choice)
+    int m_zahlDatumSpin = 0;
 };
 
 } // namespace kovaro
