@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
+#include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
@@ -85,6 +86,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchen(main);
     ConnectOwners(main);
     ConnectListen(main);
+    ConnectBuchungenUndAbrechnung(main);
 }
 
 } // namespace kovaro
