@@ -1,6 +1,7 @@
 #include "mainwindow/buchungsansicht_parameter.h"
 
 #include "foundation/date_routines.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/tvars.h"
 

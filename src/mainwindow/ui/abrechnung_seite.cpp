@@ -3,6 +3,7 @@
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
 #include "foundation/date_routines.h"
 #include "foundation/datasets/query_dataset.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -75,7 +77,7 @@ public:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                static_cast<QWidget*>(watched)->nextInChainFocus();
+                static_cast<QWidget*>(watched)->nextInFocusChain()->setFocus();
                 return true;
             }
         }

@@ -9,4 +9,12 @@ class TMain;
 /// ribbon buttons.
 void ConnectBuchungenUndAbrechnung(TMain& main);
 
+/// After the settings are loaded: the postings view of the classic style ([MainBuchansicht]
+/// BUCHAN_AUS, LetztTage, EinfBuch, EinHaus), the quick-access items shown (QUICKSTARTBUTTONS<i>),
+/// the recent documents of the application menu and the link group of tab "Hilfe".
+void LadeHauptfensterAnsicht(TMain& main);
+/// At exit: BUCHAN_AUS always, the classic postings view's choice with the classic style, the
+/// quick-access items with the ribbon.
+void SpeichereHauptfensterAnsicht(TMain& main);
+
 } // namespace kovaro

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/buchungs_liste.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -44,7 +45,7 @@ const TBuchungsListe* s_reopenOwner = nullptr;
 } // namespace
 
 TBuchungsListe::TBuchungsListe(bool mitWDatum, const QString& gridName, QWidget* parent)
-    : QWidget(parent), m_query(MainConnection(), Sql()), m_mitWDatum(mitWDatum)
+    : QWidget(parent), m_mitWDatum(mitWDatum)
 {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -137,14 +138,13 @@ void TBuchungsListe::Neuladen(const Auswahl& auswahl, int force)
 {
     m_grid->setUpdatesEnabled(false);
     int bnr = -1;
-    if (m_query.isOpen()) {
+    if (istOffen()) {
         if (const std::optional<Zeile> z = aktuelleZeile())
             bnr = z->bnr;
-        m_query.close();
+        m_query->close();
     }
     const int akt = Vars ? Vars->AktObjekt : -1;
-    m_param = Berechnen(auswahl, akt, QDate::currentDate(), m_param, letzte20);
-    Binden(m_query, m_param);
+    m_param = Berechnen(auswahl, akt, heute(), m_param, letzte20);
     const auto [soll, haben] = KontoSpalten(m_param.anzeige);
     m_model.setCaption(QStringLiteral("KSOLLSTR"), soll);
     m_model.setCaption(QStringLiteral("KHABENSTR"), haben);
@@ -154,8 +154,10 @@ void TBuchungsListe::Neuladen(const Auswahl& auswahl, int force)
 
 void TBuchungsListe::neuOeffnen(int bnr, int force)
 {
-    if (!Vars)
+    if (!Vars) {
+        Oeffnen(bnr);
         return;
+    }
     // The one reopening routine of the shared state reopens the list that asks.
     Vars->ReopenLetzteBuchungen = [this](int nr) { Oeffnen(nr); };
     s_reopenOwner = this;
@@ -169,16 +171,18 @@ void TBuchungsListe::neuOeffnen(int bnr, int force)
 
 void TBuchungsListe::Oeffnen(int bnr)
 {
-    m_query.close();
-    Binden(m_query, m_param);
+    if (!m_query)
+        m_query = std::make_unique<QueryDataset>(MainConnection(), Sql());
+    m_query->close();
+    Binden(*m_query, m_param);
     try {
-        m_query.open();
+        m_query->open();
     } catch (...) {
         m_model.clear();
         spaltenZeigen();
         throw;
     }
-    m_model.load(m_query);
+    m_model.load(*m_query);
     spaltenZeigen();
     if (bnr == -1 || !m_grid->locate(QStringLiteral("BNR"), QVariant(qlonglong(bnr))))
         m_grid->goToFirstRow();
@@ -186,7 +190,8 @@ void TBuchungsListe::Oeffnen(int bnr)
 
 void TBuchungsListe::Schliessen()
 {
-    m_query.close();
+    if (m_query)
+        m_query->close();
     m_model.clear();
     spaltenZeigen();
 }

@@ -53,7 +53,7 @@ public:
     /// Reopens with the current parameters and moves to posting `bnr` (-1 keeps the first row).
     void Oeffnen(int bnr);
     void Schliessen();
-    [[nodiscard]] bool istOffen() const { return m_query.isOpen(); }
+    [[nodiscard]] bool istOffen() const { return m_query && m_query->isOpen(); }
 
     [[nodiscard]] const buchungsansicht::Parameter& parameter() const { return m_param; }
     [[nodiscard]] std::optional<buchungsansicht::Zeile> aktuelleZeile() const;
@@ -76,6 +76,8 @@ public:
     std::function<void(const QPoint&)> rechtsklick;
     /// Replaces "Buchung ändern" on a double click.
     std::function<void()> doppelklick;
+    /// Today, for the periods of days.
+    std::function<QDate()> heute = [] { return QDate::currentDate(); };
     /// Busy text ("Aktualisiere Ansicht..." or "Aktualisiere...").
     QString busyText;
 
@@ -90,7 +92,8 @@ private:
     QMenu* m_popup;
     QList<QAction*> m_items;
     DatasetTableModel m_model;
-    QueryDataset m_query;
+    /// Made at the first reload: the window exists before the database is connected.
+    std::unique_ptr<QueryDataset> m_query;
     buchungsansicht::Parameter m_param;
     bool m_mitWDatum;
 };

@@ -114,7 +114,7 @@ bool TBuchungsAuswahlLeiste::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (auto* w = qobject_cast<QWidget*>(watched))
-                w->nextInChainFocus();
+                w->nextInFocusChain()->setFocus();
             return true;
         }
     }

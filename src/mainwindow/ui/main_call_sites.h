@@ -76,6 +76,8 @@ struct MainCallSites
     std::function<void(int lbnr)> SammlerZeigen;
     /// `TMain.ExecuteGotoCommand` for `TVars.GotoBefehl` and `GotoKNR`.
     std::function<void()> ExecuteGotoCommand;
+    /// `TMain.StartTextverarbeitung`: opens a document of the application menu's recent documents.
+    std::function<void(int index)> StartTextverarbeitung;
     /// The statement, association and payment runs and dialogs of the settlement-steps page.
     abrechnung::Aufrufe Abrechnung;
 };
