@@ -208,7 +208,23 @@ TEST_F(BuchungsListeTest, PaymentOverviewOfAResidentAndStatementOfACreditor)
     EXPECT_EQ(l->popupItem(1)->text(), QStringLiteral("Buchung ändern"));
 }
 
-TEST_F(BuchungsListeTest, DeletingMovesToThePostingThatFollowed)
+/// The deletion commits its unit of work: the test empties the database again.
+class BuchungsListeLoeschenTest : public BuchungsListeTest
+{
+protected:
+    void TearDown() override
+    {
+        mainConn().rollback();
+        for (const char* sql : {"DELETE FROM BUCHZAHL", "DELETE FROM SLEVBUCH", "DELETE FROM SPLITBUCH", "DELETE FROM BUCHUNG",
+                                "DELETE FROM OBJEKTE WHERE ONR > 0", "DELETE FROM VERWALTER", "DELETE FROM LIEFERAN",
+                                "DELETE FROM KONTEN", "DELETE FROM BANKEN"})
+            exec(QString::fromLatin1(sql));
+        mainConn().commit();
+        BuchungsListeTest::TearDown();
+    }
+};
+
+TEST_F(BuchungsListeLoeschenTest, DeletingMovesToThePostingThatFollowed)
 {
     post(1, 4000, 1, 1200, 20, "10,00", 1, nullptr, -1, 1);
     const int second = post(1, 4000, 1, 1200, 20, "20,00", 1, nullptr, -1, 1);

@@ -199,7 +199,7 @@ protected:
             parent = main->ribbon()->quickAccessBar();
         } else if (ort == u"Anwendung") {
             parent = main->ribbon()->applicationMenu();
-        } else if (ort.startsWith(QLatin1String("Menü:"))) {
+        } else if (ort.startsWith(QStringLiteral("Menü:"))) {
             parent = menuAt(main->klassikMenue(), ort.mid(5));
         } else {
             const QList<QToolBar*> bars = main->klassikPanel()->findChildren<QToolBar*>();
@@ -230,6 +230,9 @@ TEST_F(RibbonLayoutTest, EveryItemSitsInItsPlaceAndRunsTheHandlerOfItsTwins)
         for (QAction* a : itemsAt(ort))
             if (a->objectName() == QLatin1String(item.id) && a->text() == QString::fromUtf8(item.caption))
                 found = a;
+        if (!found)
+            for (QAction* a : itemsAt(ort))
+                ADD_FAILURE() << a->objectName().toStdString() << " " << a->text().toStdString();
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut)));
         const QString id = QString::fromLatin1(item.id);
@@ -287,6 +290,7 @@ TEST_F(RibbonLayoutTest, QuickAccessItemsRecentDocumentsAndLinksFollowTheSetting
     ini.WriteBool(QStringLiteral("Voreinstellungen"), QStringLiteral("QUICKSTARTBUTTONS0"), false);
     ini.WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("TX_NAMEZULETZT1"), QStringLiteral("Mieterbrief"));
     ini.WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("TX_NAMEZULETZT3"), QStringLiteral("Einladung"));
+    ConnectBuchungenUndAbrechnung(*main);
     main->ApplyOberflaeche();
     LadeHauptfensterAnsicht(*main);
 

@@ -137,7 +137,6 @@ void TAbrechnungsSeite::addSchritt(QGridLayout* grid, int row, const QString& nu
 {
     auto* b = new QPushButton(nummer, grid->parentWidget());
     b->setObjectName(QString::fromLatin1(name));
-    b->setFixedWidth(44);
     auto run = [this, handler] { (this->*handler)(); };
     connect(b, &QPushButton::clicked, this, run);
     auto* l = new SchrittLabel(caption, erster, run, grid->parentWidget());
