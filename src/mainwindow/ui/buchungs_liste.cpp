@@ -97,7 +97,7 @@ TBuchungsListe::TBuchungsListe(bool mitWDatum, const QString& gridName, QWidget*
     item(QStringLiteral("Kontoauszug Konto:"), {}, [this] { KontoSprung(1); });
     item(QStringLiteral("Kontoauszug Gegenkonto:"), {}, [this] { KontoSprung(2); });
     m_popup->addSeparator();
-    item(QStringLiteral("Offene Poste Übersicht"), {}, [this] { KontoSprung(3); });
+    item(QStringLiteral("Offene Posten Übersicht"), {}, [this] { KontoSprung(3); });
     m_popup->addSeparator();
     item(QStringLiteral("Zahlungsübersicht"), {}, [this] { KontoSprung(4); });
     connect(m_popup, &QMenu::aboutToShow, this, &TBuchungsListe::PopupOeffnet);
