@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/abrechnung_schritte.h"
+
 #include <QList>
 
 #include <functional>
@@ -66,6 +68,18 @@ struct MainCallSites
     std::function<std::pair<bool, bool>(int zeitArt)> ShowZahlungsplaner;
     /// The appointment list `TTerminListeDlg` of the current house with a period kind.
     std::function<void(int zeitArt)> ShowTerminliste;
+
+    // --- Postings view and settlement-steps page ----------------------------------------------------
+    /// `TBuchenDlg.EditBuchung` for a posting: the changed posting's number, or -1.
+    std::function<int(int bnr)> EditBuchung;
+    /// The collector viewer `TSLEVZeigForm` for a collector, modal.
+    std::function<void(int lbnr)> SammlerZeigen;
+    /// `TMain.ExecuteGotoCommand` for `TVars.GotoBefehl` and `GotoKNR`.
+    std::function<void()> ExecuteGotoCommand;
+    /// `TMain.StartTextverarbeitung`: opens a document of the application menu's recent documents.
+    std::function<void(int index)> StartTextverarbeitung;
+    /// The statement, association and payment runs and dialogs of the settlement-steps page.
+    abrechnung::Aufrufe Abrechnung;
 };
 
 } // namespace kovaro

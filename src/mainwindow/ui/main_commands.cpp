@@ -220,6 +220,7 @@ struct MenuEntry
     QString shortcut;
     QString key;
     std::vector<MenuEntry> children;
+    bool hidden = false; ///< in the menu, but not shown
 };
 
 MenuEntry E(const char* caption, const char* id, const char* shortcut = "")
@@ -230,6 +231,12 @@ MenuEntry E(const char* caption, const char* id, const char* shortcut = "")
 MenuEntry Sub(const char* caption, std::vector<MenuEntry> children, const char* key = "")
 {
     return {QString::fromUtf8(caption), {}, {}, QString::fromLatin1(key), std::move(children)};
+}
+
+MenuEntry Hidden(MenuEntry e)
+{
+    e.hidden = true;
+    return e;
 }
 
 MenuEntry Sep(const char* caption = "")
@@ -273,7 +280,20 @@ std::vector<MenuEntry> namedMenu(const QString& name)
                     {E("Kontostände aktualisieren", "KontostaendeAktualisierenClick"),
                      E("Hausanteile aktualisieren", "Gesamtanteileaddieren1Click"), Sep(),
                      E("Zeitraum des neuen Wirtschaftsjahres", "WirtschaftsjahrZeitraumClick"),
-                     E("Alte Buchungen löschen", "Jahresabschlu1Click")})};
+                     E("Alte Buchungen löschen", "Jahresabschlu1Click"),
+                     Hidden(E("Nachweisordner aus Kovaro 7", "dxBarButtonNWOrdnerC7Click"))})};
+    if (name == QLatin1String("Kontenrahmenmenue"))
+        return {E("Konten", "KontenClick"),
+                E("Umlageschlüssel", "Umlageschlssel1Click"),
+                E("Zählernamen", "Zhlernamen1Click"),
+                E("Bestandskonten (Banken, Kassen)", "BankkontenClick"),
+                E("Rücklagekonten", "Rcklagenkonten1Click"),
+                E("Spezielle Konten zuordnen", "SpezielleKontenzuordnen1Click"),
+                Sep(),
+                E("Anfangsbestand (EB-Wert)", "AnfangsbestandSaldovortrag1Click"),
+                Sep(),
+                E("Kontostände aktualisieren", "KontostaendeAktualisierenClick"),
+                E("Hausanteile aktualisieren", "Gesamtanteileaddieren1Click")};
     if (name == QLatin1String("Lastschriftmenue"))
         return {E("BLZ-DTAUS (eine Datei pro BLZ)", "LastDTADisketteClick"),
                 E("Konto-DTAUS (eine Datei pro Konto)", "DTADiskette1DisketteproKonto1Click"), Sep(),
@@ -478,7 +498,7 @@ const RibbonItem kRibbon[] = {
     {1, "Mahnliste", "Mahnliste1Click", "&Mahnen", true, nullptr, false, "Ctrl+M", nullptr},
     {1, "Modul", "BankingModul1Click", "Bankingm&odul", true, nullptr, false, "Ctrl+O", nullptr},
     {1, "Zahlungsplaner", "Zahlungstermine1Click", "&Zahlungstermin", true, nullptr, false, "Ctrl+Z", nullptr},
-    {1, " Konten", "KontenClick", "Kontenrahmen", false, "Kontenmenue", false, "", nullptr},
+    {1, " Konten", "KontenClick", "Kontenrahmen", false, "Kontenrahmenmenue", false, "", nullptr},
     {1, " Konten", "DATEVSchnittstelle1Click", "DATEV-Export", false, nullptr, false, "", nullptr},
     // Listen
     {2, "Liste", "dxBarLargeButtonListenDruckenClick", "&Drucken", true, nullptr, false, "", nullptr},
@@ -530,18 +550,19 @@ struct BarItem
     const char* caption;
     const char* menu;
     const char* shortcut;
+    const char* keyTip = nullptr;
 };
 
 const BarItem kQuickAccess[] = {
     {"Textverarbeitung1Click", "Textverarbeitung", nullptr, "F2"},
     {"Nachweise1Click", "Dokumente && Nachweise", nullptr, "Ctrl+N"},
-    {"dxBarButtonQuickBuchenClick", "Buchen", nullptr, "Ctrl+B"},
-    {"AutomatischeSollstellungClick", "Automatische Sollstellung", nullptr, "Ctrl+A"},
-    {"ASollstBuchenClick", "Sollstellungen buchen", nullptr, "Ctrl+S"},
+    {"dxBarButtonQuickBuchenClick", "Buchen", nullptr, "Ctrl+B", "Strg-B"},
+    {"AutomatischeSollstellungClick", "Automatische Sollstellung", nullptr, "Ctrl+A", "Strg-A"},
+    {"ASollstBuchenClick", "Sollstellungen buchen", nullptr, "Ctrl+S", "Strg-S"},
     {"dxBarLargeButtonLastschriftenClick", "Lastschriften", "Lastschriftmenue", ""},
     {"UebDTADisketteClick", "Überweisungen", "Ueberweisungsmenue", ""},
     {"Mahnliste1Click", "Mahnen", nullptr, ""},
-    {"BankingModul1Click", "Bankingmodul", nullptr, "Ctrl+O"},
+    {"BankingModul1Click", "Bankingmodul", nullptr, "Ctrl+O", "Strg-O"},
     {"dxBarButtonDatensicherungClick", "Datensicherung starten", nullptr, ""},
     {"dxBarButtonPortalRegClick", "Portalanwendung", nullptr, ""},
 };
@@ -891,8 +912,10 @@ void fillMenu(MainCommands& cmds, QMenu* menu, const std::vector<MenuEntry>& ent
                 cmds.registerMenu(e.key, place, sub->menuAction());
             continue;
         }
-        if (QAction* a = cmds.link(e.id, place, e.caption, QKeySequence(e.shortcut), menu))
+        if (QAction* a = cmds.link(e.id, place, e.caption, QKeySequence(e.shortcut), menu)) {
             menu->addAction(a);
+            a->setVisible(!e.hidden);
+        }
     }
 }
 
@@ -930,11 +953,16 @@ void MainCommands::buildRibbon(RibbonBar& ribbon, const QHash<QString, QWidget*>
             g->addSmallButton(a, menu, item.split);
     }
 
+    const char* const tabKeyTips[] = {"F5", "F6", "F7", "F8"};
+    for (int tab = 0; tab < int(std::size(tabKeyTips)) && tab < ribbon.tabCount(); ++tab)
+        ribbon.setTabKeyTip(tab, QString::fromLatin1(tabKeyTips[tab]));
     for (const BarItem& item : kQuickAccess) {
         QAction* a = link(QString::fromLatin1(item.id), place, fromUtf8(item.caption), QKeySequence(item.shortcut),
                           ribbon.quickAccessBar());
         if (!a)
             continue;
+        if (item.keyTip)
+            RibbonBar::setKeyTip(a, QString::fromLatin1(item.keyTip));
         if (item.menu) {
             auto* b = new QToolButton(ribbon.quickAccessBar());
             b->setDefaultAction(a);

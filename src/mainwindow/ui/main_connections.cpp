@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
+#include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
@@ -87,6 +88,7 @@ void ConnectMainWindow(TMain& main)
     ConnectOwners(main);
     ConnectListen(main);
     ConnectMeters(main);
+    ConnectBuchungenUndAbrechnung(main);
 }
 
 } // namespace kovaro

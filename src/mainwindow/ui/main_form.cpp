@@ -153,6 +153,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     buildStatusBar();
+    buildBuchungsansicht();
     installHandlers();
 
     AttachLists();

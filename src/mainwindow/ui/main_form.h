@@ -98,11 +98,23 @@ public:
     [[nodiscard]] QString HausCaption() const override;
     [[nodiscard]] QString WhgCaption() const override;
 
-    // --- Postings view ---------------------------------------------------------------------------
-    /// Reloads the postings view of the main window (the view, period and scope it shows).
+    // --- Postings view (buchungsansicht.cpp) ------------------------------------------------------
+    /// Reloads the postings view of the main window (the view, period and scope it shows): the
+    /// classic page when it is shown, the bookkeeping page in the ribbon style.
     void RefreshBuchungsansicht();
-    /// F3: switches the postings view between its kinds.
-    void SwitchBuchansicht();
+    /// F3: shows the postings page (view-on flag set) or the start page, in the ribbon style the
+    /// page of the active tab; `closeWhenOff` closes the postings query with the start page.
+    void SwitchBuchansicht(bool closeWhenOff = false);
+    /// The status-bar item "F3": toggles the view-on flag and switches.
+    void AnsichtMainSButtonClick();
+    /// "Buchungen" on the postings page: back to the start page.
+    void BuchAnsichtSpeedButtonClick();
+    /// "Buchung ändern" of the postings view (also the bookkeeping page's double click).
+    void BuchAnsichtBuchAndernClick();
+    /// The view-on flag of the classic style (page "Buchungen" of the main notebook).
+    bool BuchansichtAn = true;
+    [[nodiscard]] class TBuchungsansichtSeite* buchungsansichtSeite() const { return m_buchSeite; }
+    [[nodiscard]] QLabel* statusBuchansicht() const { return m_f3Label; }
 
     // --- Pages and interface style -----------------------------------------------------------------
     /// Shows ribbon page `newIndex` (0 Verwaltung .. 5 Hilfe) after freeing the page of `oldIndex`.
@@ -217,6 +229,11 @@ private:
     /// A date typed into a period item: the period kind becomes "Eingegebenes Datum".
     void periodDateChanged(QDateEdit* edit, QDateTime& zeitraum, QDateTime& frei);
     void updateSortTicks();
+    void buildBuchungsansicht();
+
+    class TBuchungsansichtSeite* m_buchSeite = nullptr;
+    QWidget* m_f3Item = nullptr;
+    QLabel* m_f3Label = nullptr;
 
     MainCommands* m_commands = nullptr;
     RibbonBar* m_ribbon = nullptr;

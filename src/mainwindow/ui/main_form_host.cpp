@@ -4,6 +4,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "mainwindow/startup_settings.h"
+#include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_startup.h"
@@ -78,6 +79,7 @@ void TMainStartupHost::ApplyLoadedSettings()
 {
     m_main.ShowWaehrung();
     m_main.ApplyOberflaeche();
+    LadeHauptfensterAnsicht(m_main);
 }
 
 void TMainStartupHost::ShowStartPage(bool terminfenster)
@@ -103,6 +105,7 @@ void TMainStartupHost::SaveWindowSettings()
 {
     if (!KlassikStil)
         kovaIni().WriteInteger(kVoreinstellungen, kMainActiveTab, m_main.ribbon()->currentTab());
+    SpeichereHauptfensterAnsicht(m_main);
     m_main.SaveWindowSettings(false); // the bounds are the exit's, kept only for a window not maximized
 }
 

@@ -299,4 +299,49 @@ void RibbonBar::setTabsVisible(bool visible)
     m_pages->setVisible(visible);
 }
 
+void RibbonBar::setTabKeyTip(int tab, const QString& keyTip)
+{
+    m_tabs->setTabData(tab, keyTip);
+    m_tabs->setTabToolTip(tab, keyTip.isEmpty() ? QString() : QStringLiteral("Taste ") + keyTip);
+}
+
+QString RibbonBar::tabKeyTip(int tab) const
+{
+    return m_tabs->tabData(tab).toString();
+}
+
+void RibbonBar::setKeyTip(QAction* action, const QString& keyTip)
+{
+    action->setProperty("keyTip", keyTip);
+    if (!keyTip.isEmpty())
+        action->setToolTip(QString(action->text()).remove(u'&') + QStringLiteral(" (") + keyTip + u')');
+}
+
+QString RibbonBar::keyTip(const QAction* action)
+{
+    return action->property("keyTip").toString();
+}
+
+void RibbonBar::setRecentDocuments(const QStringList& names)
+{
+    qDeleteAll(m_recent);
+    m_recent.clear();
+    delete m_recentSection;
+    m_recentSection = nullptr;
+    bool any = false;
+    for (const QString& n : names)
+        any = any || !n.trimmed().isEmpty();
+    if (!any)
+        return;
+    m_recentSection = m_appMenu->addSection(QStringLiteral("Zuletzt verwendete Dokumente"));
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].trimmed().isEmpty())
+            continue;
+        QAction* a = m_appMenu->addAction(QStringLiteral("&%1 %2").arg(m_recent.size() + 1).arg(names[i]));
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { Q_EMIT recentDocumentClicked(i); });
+        m_recent << a;
+    }
+}
+
 } // namespace kovaro

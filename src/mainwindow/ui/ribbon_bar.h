@@ -75,11 +75,27 @@ public:
     /// Shows or hides the tab headers and groups (the classic style hides them).
     void setTabsVisible(bool visible);
 
+    // --- Key tips ------------------------------------------------------------------------------------
+    /// The key tip of a tab ("F5"): shown on the tab's tooltip.
+    void setTabKeyTip(int tab, const QString& keyTip);
+    [[nodiscard]] QString tabKeyTip(int tab) const;
+    /// The key tip of an item (quick-access bar): kept on the action and shown on its tooltip.
+    static void setKeyTip(QAction* action, const QString& keyTip);
+    [[nodiscard]] static QString keyTip(const QAction* action);
+
+    // --- Recent documents ----------------------------------------------------------------------------
+    /// The application menu's pane of recent documents, in their order (empty names are left out,
+    /// the index stays the document's).
+    void setRecentDocuments(const QStringList& names);
+    [[nodiscard]] QList<QAction*> recentDocumentItems() const { return m_recent; }
+
     /// As wide as the widest tab's groups, so that no tab needs its scroll bar.
     [[nodiscard]] QSize sizeHint() const override;
 
 Q_SIGNALS:
     void tabChanging(int newIndex, int oldIndex);
+    /// A document of the recent-documents pane was clicked (its index).
+    void recentDocumentClicked(int index);
 
 private:
     QToolButton* m_appButton;
@@ -89,6 +105,8 @@ private:
     QStackedWidget* m_pages;
     std::vector<std::vector<RibbonGroup*>> m_groups;
     int m_current = -1;
+    QList<QAction*> m_recent;
+    QAction* m_recentSection = nullptr;
 };
 
 } // namespace kovaro

@@ -1,0 +1,193 @@
+#include "mainwindow/abrechnung_schritte.h"
+
+#include "foundation/date_routines.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/query.h"
+
+#include <QSet>
+
+namespace kovaro::abrechnung {
+
+QString HausDaten::zeitraumText() const
+{
+    return DateToText(bkVon) + QStringLiteral(" bis ") + DateToText(bkBis);
+}
+
+QString HausDaten::nebenkostenTitel() const
+{
+    return QStringLiteral("Nebenkostenabrechnung ") + zeitraumText();
+}
+
+QString HausDaten::wegTitel() const
+{
+    return QStringLiteral("WEG-Abrechnung ") + zeitraumText();
+}
+
+HausDaten LeseHaus(db::Connection& conn, int onr)
+{
+    HausDaten h;
+    db::Query q(conn, QStringLiteral("select BKVON, BKBIS, HKVON, HKBIS, HEIZEXTERN from objekte where ONR=:IONR"));
+    q.bind("IONR", onr);
+    if (!q.execFirst())
+        return h;
+    h.bkVon = q.asDate(QStringLiteral("BKVON"));
+    h.bkBis = q.asDate(QStringLiteral("BKBIS"));
+    h.hkVon = q.asDate(QStringLiteral("HKVON"));
+    h.hkBis = q.asDate(QStringLiteral("HKBIS"));
+    h.bkBisPlusEins = h.bkBis.isValid() ? h.bkBis.addDays(1) : QDate();
+    h.heizExtern = q.asString(QStringLiteral("HEIZEXTERN")).trimmed() != u"N";
+    return h;
+}
+
+Tabs TabsFuerHausArt(int hausArt, int gemerkterTab)
+{
+    Tabs t;
+    const Tab eigentuemer = gemerkterTab >= Weg && gemerkterTab <= Wirtschaftsplan ? Tab(gemerkterTab) : Weg;
+    switch (hausArt) {
+    case 1:
+        t.sichtbar = {Weg, Wirtschaftsplan};
+        t.aktiv = eigentuemer;
+        break;
+    case 2:
+        t.sichtbar = {Nebenkosten, Weg, Wirtschaftsplan};
+        t.aktiv = eigentuemer;
+        break;
+    default:
+        t.sichtbar = {Nebenkosten};
+        t.aktiv = Nebenkosten;
+        break;
+    }
+    return t;
+}
+
+int WegAbrModus(int hausArt, bool ebGemeinsam)
+{
+    return hausArt == 1 || ebGemeinsam ? 3 : 2;
+}
+
+int WegSammelIart(int hausArt, int& abrModus)
+{
+    if (hausArt == 1)
+        return 1;
+    if (abrModus == 0)
+        abrModus = 2;
+    return abrModus == 3 ? 3 : 2;
+}
+
+int WiplAbrModus(int hausArt, bool ebGemeinsam)
+{
+    return hausArt != 1 && ebGemeinsam ? 5 : 4;
+}
+
+int BescheinigungSeiteEigentuemer(int hausArt, bool ebGemeinsam)
+{
+    return hausArt == 1 || ebGemeinsam ? 3 : 2;
+}
+
+Zeitraum VorjahresZeitraum(const Zeitraum& z)
+{
+    const auto zurueck = [](const QDate& d) {
+        return QDate::fromString(DatePlusYears(-1, d), QStringLiteral("dd.MM.yyyy"));
+    };
+    return {zurueck(z.von), zurueck(z.bis)};
+}
+
+std::optional<Zeitraum> BescheinigungZeitraum(db::Connection& conn, int onr, bool eigentuemer)
+{
+    db::Query q(conn, eigentuemer ? QStringLiteral("select ABRVON, ABRBIS from nkmaster where ONR=:ONR and KNR>200000")
+                                  : QStringLiteral("select ABRVON, ABRBIS from nkmaster where ONR=:ONR and KNR<200000"));
+    q.bind("ONR", onr);
+    if (!q.execFirst())
+        return std::nullopt;
+    return Zeitraum{q.asDate(QStringLiteral("ABRVON")), q.asDate(QStringLiteral("ABRBIS"))};
+}
+
+QString UmlageKontrollSql(bool einePosition)
+{
+    if (einePosition)
+        return QStringLiteral("select * from nkdetail where ONR=:ONR and KBBEZ <> '' and KNAME =:KN order by KName,KBNRS");
+    return QStringLiteral("select * from nkdetail where ONR=:ONR and KBBEZ <> '' order by KBEW,KANRS,KNAME, KBNRS");
+}
+
+QStringList UmlageKontrollNamen(db::Connection& conn, int onr)
+{
+    db::Query q(conn, UmlageKontrollSql(false));
+    q.bind("ONR", onr);
+    QStringList namen;
+    QSet<QString> gesehen;
+    for (q.exec(); q.next();) {
+        const QString name = q.asString(QStringLiteral("KNAME"));
+        if (!gesehen.contains(name)) {
+            gesehen.insert(name);
+            namen << name;
+        }
+    }
+    return namen;
+}
+
+UmlageSummen UmlageKontrollSummen(db::Connection& conn, int onr, const std::optional<QString>& position)
+{
+    UmlageSummen s;
+    // Every row of a position repeats its cost total: grouping counts it once per position.
+    db::Query kosten(conn, position ? QStringLiteral("select kbruttogesamt from nkdetail where onr=:ONR and KNAME=:KN "
+                                                     "group by onr,kanrs,kname,kbruttogesamt")
+                                    : QStringLiteral("select kbruttogesamt from nkdetail where onr=:ONR "
+                                                     "group by onr,kanrs,kname,kbruttogesamt"));
+    kosten.bind("ONR", onr);
+    if (position)
+        kosten.bind("KN", *position);
+    for (kosten.exec(); kosten.next();)
+        s.kosten += Money::fromDecimal(kosten.asDecimal(QStringLiteral("KBRUTTOGESAMT")));
+    db::Query anteile(conn, UmlageKontrollSql(bool(position)));
+    anteile.bind("ONR", onr);
+    if (position)
+        anteile.bind("KN", *position);
+    Money summe;
+    for (anteile.exec(); anteile.next();)
+        summe += Money::fromDecimal(anteile.asDecimal(QStringLiteral("KBRUTTOANTEIL")));
+    s.differenz = summe - s.kosten;
+    return s;
+}
+
+QString BetragMitSymbol(Money betrag, const QString& symbol)
+{
+    return betrag.toString() + u' ' + symbol;
+}
+
+} // namespace kovaro::abrechnung
+
+namespace kovaro::abrechnung {
+
+QString NkSammelSql()
+{
+    return QStringLiteral("select onr,knrstr,anrede,name,name_2,ihrabrvon as abrvon,ihrabrbis as abrbis,mwstaus,hausges_netto,"
+                          "bkant,hkant,bkvz,hkvz,bkges,hkges,hkerg,bkerg from nkmaster where ONR=:IONR and KNR < 200000 "
+                          "order by KNR");
+}
+
+QString EntwicklungGeldSql()
+{
+    return QStringLiteral("select * from ENTWICKLUNG_GELDKONTEN (:IONR,:DTVON,:DTBIS,:DTBIS_PLUSEINS,:DTVONTEXT,:DTBISTEXT)");
+}
+
+QString WegSammelSql()
+{
+    return QStringLiteral("select * from WEG_SAMMELLIST(:IONR, :IART)");
+}
+
+bool WiplDatenAlt(db::Connection& conn, int onr)
+{
+    db::Query q(conn, QStringLiteral("select WIDATENALT from objekte where ONR=:ONR"));
+    q.bind("ONR", onr);
+    return q.execFirst() && q.asString(QStringLiteral("WIDATENALT")).trimmed() == u"J";
+}
+
+void WiplAltUebernehmen(db::Connection& conn, int onr)
+{
+    db::Query q(conn, QStringLiteral("update konten set KWBruttoAlt = KWBrutto where ONR = :ONR"));
+    q.bind("ONR", onr);
+    q.exec();
+    conn.commitRetaining();
+}
+
+} // namespace kovaro::abrechnung

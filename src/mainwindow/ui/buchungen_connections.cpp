@@ -1,0 +1,156 @@
+#include "mainwindow/ui/buchungen_connections.h"
+
+#include "bookkeeping/buchungs_zustand.h"
+#include "bookkeeping/ui/slev_zeig_form.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "mainwindow/u2_dm.h"
+#include "mainwindow/ui/abrechnung_seite.h"
+#include "mainwindow/ui/buchhaltung_form.h"
+#include "mainwindow/ui/buchungs_liste.h"
+#include "mainwindow/ui/buchungsansicht_seite.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/posting_connections.h"
+#include "mainwindow/ui/ribbon_bar.h"
+#include "mainwindow/ui/stammdaten_form.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QToolBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace kovaro {
+
+namespace {
+
+void sammlerZeigen(QWidget* parent, int lbnr)
+{
+    TSLEVZeigForm f(parent);
+    f.Lbnr = lbnr;
+    f.KAuszugNrEdit->setValue(AktKAuszugNr);
+    f.KBlattEdit->setValue(AktKAuszugBlatt);
+    f.ShowModal();
+}
+
+QWidget* buchhaltungSeite(TMain& main, QWidget* host)
+{
+    auto* page = new TBuchhaltungForm(host);
+    page->liste()->aufrufe = main.buchungsansichtSeite()->liste->aufrufe;
+    page->BuchungAendern = [&main] { main.BuchAnsichtBuchAndernClick(); };
+    page->HausGewaehlt = [&main](int) {
+        main.LoadAktHaus();
+        // The ribbon's selection follows the house list of the data module.
+        if (!KlassikStil && U2_DM) {
+            const int row = U2_DM->FindObjekt(Vars->AktObjekt);
+            if (row >= 0)
+                U2_DM->SetObjektRow(row);
+        }
+    };
+    page->FillHausList();
+    page->ShowPage();
+    return page;
+}
+
+/// The settlement-steps page inside the main window's placeholder of tab "Abrechnungen".
+TAbrechnungsSeite* abrechnungsSeite(TMain& main)
+{
+    QWidget* platz = main.pageHost()->findChild<QWidget*>(QStringLiteral("AbrechnungPage"));
+    if (!platz)
+        return nullptr;
+    if (auto* seite = platz->findChild<TAbrechnungsSeite*>())
+        return seite;
+    auto* layout = platz->layout() ? platz->layout() : new QVBoxLayout(platz);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* seite = new TAbrechnungsSeite(main.commands(), main.callSites.Abrechnung, platz);
+    layout->addWidget(seite);
+    return seite;
+}
+
+const QString kBuchansicht = QStringLiteral("MainBuchansicht");
+const QString kVoreinstellungen = QStringLiteral("Voreinstellungen");
+
+QString quickKey(int i)
+{
+    return QStringLiteral("QUICKSTARTBUTTONS%1").arg(i);
+}
+
+} // namespace
+
+void ConnectBuchungenUndAbrechnung(TMain& main)
+{
+    main.callSites.CreateBuchhaltungPage = [&main](QWidget* host) { return buchhaltungSeite(main, host); };
+    main.callSites.SammlerZeigen = [&main](int lbnr) { sammlerZeigen(&main, lbnr); };
+    BuchungsansichtAktualisieren = [&main] { main.RefreshBuchungsansicht(); };
+    main.callSites.RefreshAbrechnungPage = [&main] {
+        if (TAbrechnungsSeite* seite = abrechnungsSeite(main))
+            seite->RefreshAbrechnungsseite();
+    };
+    main.commands().setHandler(QStringLiteral("AnteileClick"), [&main] {
+        if (TAbrechnungsSeite* seite = abrechnungsSeite(main))
+            seite->AnteileZaehlerClick(0);
+    });
+    main.commands().setHandler(QStringLiteral("ZaehlerstaendeClick"), [&main] {
+        if (TAbrechnungsSeite* seite = abrechnungsSeite(main))
+            seite->AnteileZaehlerClick(1);
+    });
+    QObject::connect(main.ribbon(), &RibbonBar::recentDocumentClicked, &main, [&main](int index) {
+        if (main.callSites.StartTextverarbeitung)
+            main.callSites.StartTextverarbeitung(index);
+    });
+    for (const char* id : {"AnteileClick", "ZaehlerstaendeClick"})
+        main.commands().setAvailability(QString::fromLatin1(id),
+                                        [&main] { return bool(main.callSites.Abrechnung.AnteileZaehler); });
+}
+
+void LadeHauptfensterAnsicht(TMain& main)
+{
+    const IniFile ini = kovaIni();
+    if (KlassikStil) {
+        main.BuchansichtAn = ini.ReadInteger(kBuchansicht, QStringLiteral("BUCHAN_AUS"), 1) == 1;
+        main.buchungsansichtSeite()->leiste->Lesen();
+        main.SwitchBuchansicht(false);
+    } else {
+        main.statusBuchansicht()->parentWidget()->hide();
+        const QList<QAction*> items = main.ribbon()->quickAccessBar()->actions();
+        for (int i = 0; i < items.size(); ++i)
+            items[i]->setVisible(ini.ReadBool(kVoreinstellungen, quickKey(i), i < 3 || i > 8));
+    }
+
+    // The recent documents of the editor in use: ids of the internal one, files of a word processor.
+    const bool intern = ini.ReadBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), true);
+    QStringList namen;
+    for (int i = 1; i <= 10; ++i)
+        namen << ini.ReadString(kVoreinstellungen,
+                                (intern ? QStringLiteral("TX_NAMEZULETZT%1") : QStringLiteral("WORD_NAMEZULETZT%1")).arg(i),
+                                QString());
+    main.ribbon()->setRecentDocuments(namen);
+
+    // The web links show only while they lead somewhere.
+    if (RibbonGroup* links = main.ribbon()->group(5, QStringLiteral("Links"))) {
+        bool any = false;
+        for (const char* id : {"dxBarLargeButtonNewsletterClick", "dxBarLargeButtonHilfeSchulungsangebotClick",
+                               "dxBarLargeButtonHilfeShopClick", "dxBarButtonHilfeBlogClick", "dxBarButtonHilfeTippsClick",
+                               "dxBarButtonHilfeLinkFAQClick", "dxBarButtonHilfeLinkStartseiteClick",
+                               "dxBarButtonHilfeLinkNeuigkeitenClick", "dxBarLargeButtonKundenmeinungenClick"})
+            any = any || main.commands().isAvailable(QString::fromLatin1(id));
+        links->setVisible(any);
+    }
+}
+
+void SpeichereHauptfensterAnsicht(TMain& main)
+{
+    IniFile ini = kovaIni();
+    ini.WriteInteger(kBuchansicht, QStringLiteral("BUCHAN_AUS"), !KlassikStil || main.BuchansichtAn ? 1 : 0);
+    if (KlassikStil) {
+        main.buchungsansichtSeite()->leiste->Schreiben();
+        return;
+    }
+    const QList<QAction*> items = main.ribbon()->quickAccessBar()->actions();
+    for (int i = 0; i < items.size(); ++i)
+        ini.WriteBool(kVoreinstellungen, quickKey(i), items[i]->isVisible());
+}
+
+} // namespace kovaro
