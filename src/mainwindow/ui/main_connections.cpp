@@ -12,6 +12,7 @@
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/owner_connections.h"
 #include "mainwindow/ui/posting_connections.h"
+#include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/year_end_connections.h"
 #include "mainwindow/ui/unit_connections.h"
@@ -85,6 +86,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchen(main);
     ConnectOwners(main);
     ConnectListen(main);
+    ConnectReportPrints(main);
 }
 
 } // namespace kovaro
