@@ -304,6 +304,11 @@ void TJournalEinAusDlg::initHaus()
     };
     fuelle(EVonKontoCBox, EBisKontoCBox, ein);
     fuelle(AVonKontoCBox, ABisKontoCBox, aus);
+    // A house with one side only opens on that side, also from "Einnahmen && Ausgaben".
+    if (ein.isEmpty() && !aus.isEmpty() && BeideRadio->isChecked())
+        AusgabenRadio->setChecked(true);
+    else if (aus.isEmpty() && !ein.isEmpty() && BeideRadio->isChecked())
+        EinnahmenRadio->setChecked(true);
     m_intern = false;
     Refresh();
 }
