@@ -35,6 +35,9 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
+        for (const char* v : {"(1, 'Petra Hausmann')", "(2, 'Jonas Keller')"})
+            execSql(mainConn(), QStringLiteral("UPDATE OR INSERT INTO VERWALTER (NR, VERWNAME) VALUES %1 MATCHING (NR)")
+                                    .arg(QString::fromUtf8(v)));
         const char* haeuser[] = {"(3, 'Cäcilienhof', 'Amselweg 9', '80331 München', 1)",
                                  "(7, 'Am Park', 'Zeppelinstraße 2', '04109 Leipzig', 2)",
                                  "(12, 'Birkenhof', 'Mühlgasse 4', '01067 Dresden', 1)"};

@@ -3,6 +3,8 @@
 #include "reports_fixture.h"
 
 #include "bookkeeping/ui/journal_ein_aus_dlg.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "reports/report_captions.h"
 #include "reports/ui/qrd_pr_was_dlg.h"

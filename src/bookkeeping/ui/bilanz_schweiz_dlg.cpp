@@ -77,6 +77,7 @@ TBilanzSchweizDlg::TBilanzSchweizDlg(QWidget* parent) : QDialog(parent)
     DatumMEdit->setCalendarPopup(true);
     DatumMEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumMEdit->setMinimumDate(QDate(1753, 1, 1));
+    DatumMEdit->setMinimumWidth(120);
     InstallEnterToNextControl(DatumMEdit);
     auto* datumLabel = new QLabel(QStringLiteral("&Stichtag:"), this);
     datumLabel->setBuddy(DatumMEdit);

@@ -117,6 +117,7 @@ QWidget* TJournalEinAusDlg::baueZeitraum()
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setMinimumDate(QDate(1753, 1, 1));
         d->setMaximumDate(QDate(9999, 12, 31));
+        d->setMinimumWidth(120);
         InstallEnterToNextControl(d);
         return d;
     };

@@ -5,6 +5,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "reports/ui/bank_li_pr_form.h"
 
 #include <QAction>

@@ -17,7 +17,10 @@ BEGIN
          OR (K.EA = 7 AND K.ONR = 0)
       INTO :ONR, :KNR, :BEZEICHNUNG, :EA, :ART, :BEMERKUNG DO
   BEGIN
-    KLASSE = IIF(EA IN (4, 6), 'Aktiven', 'Passiven');
+    IF (EA IN (4, 6)) THEN
+      KLASSE = 'Aktiven';
+    ELSE
+      KLASSE = 'Passiven';
     STAND = NULL;
     SELECT SALDO FROM KONTOSALDO_ALT (IIF(:ONR = 0, :IONR, :ONR), :KNR, :DTSTICHTAG, 'J', 'N') INTO :STAND;
     STAND = COALESCE(STAND, 0);
