@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "reports/be_liste.h"
+#include "support/layout_check.h"
 #include "support/sql_helpers.h"
 
 #include <QComboBox>
@@ -116,6 +117,7 @@ TEST_F(BEListeDlgTest, EachSelectionFillsThePrintList)
         EXPECT_FALSE(dlg->IncludeBtn->isEnabled());
         EXPECT_TRUE(dlg->ExcludeBtn->isEnabled());
     }
+    EXPECT_TRUE(kovaro::test::textsFit(dlg.get(), QStringLiteral("be_liste_dlg")));
 }
 
 TEST_F(BEListeDlgTest, CurrentOwnersAtAReferenceDate)

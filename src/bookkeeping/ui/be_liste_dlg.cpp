@@ -154,7 +154,6 @@ QWidget* TBEListeDlg::baueListen()
         auto* b = new QPushButton(QString::fromUtf8(text), seite);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        b->setFixedWidth(40);
         return b;
     };
     IncludeBtn = knopf(">", "IncludeBtn");

@@ -43,6 +43,19 @@ int zeilenWert(int row, const char* field)
     return int(db::toInt(rows.fieldValue(QString::fromLatin1(field)), -1));
 }
 
+/// The list's columns with the numbers set to the right.
+class BilanzModell : public DatasetTableModel
+{
+public:
+    using DatasetTableModel::DatasetTableModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && (index.column() == 0 || index.column() == 5))
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return DatasetTableModel::data(index, role);
+    }
+};
+
 } // namespace
 
 TBilanzSchweizDlg::TBilanzSchweizDlg(QWidget* parent) : QDialog(parent)
@@ -89,7 +102,7 @@ TBilanzSchweizDlg::TBilanzSchweizDlg(QWidget* parent) : QDialog(parent)
     auswahl->addWidget(DatumMEdit);
     root->addLayout(auswahl);
 
-    m_model = new DatasetTableModel(this);
+    m_model = new BilanzModell(this);
     m_model->setFields({QStringLiteral("KNR"), QStringLiteral("BEZEICHNUNG"), QStringLiteral("KLASSE"),
                         QStringLiteral("ART"), QStringLiteral("BEMERKUNG"), QStringLiteral("STAND")});
     const char* captions[][2] = {{"KNR", "Konto"},  {"BEZEICHNUNG", "Bezeichnung"}, {"KLASSE", "Klasse"},
@@ -217,6 +230,8 @@ void TBilanzSchweizDlg::Laden(bool kontoHalten)
     }
     setAktuelleZeile(ziel);
     Grid->resizeColumnsToContents();
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     QApplication::restoreOverrideCursor();
     StatusLabel->setText(BilanzStatusText(m_summen, Vars ? Vars->GeldSymbol : QString()));
 }
