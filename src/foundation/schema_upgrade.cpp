@@ -29,6 +29,7 @@ const QString kStatementResultsScript = QStringLiteral(":/ddl/main/600_statement
 const QString kStatementRunsScript = QStringLiteral(":/ddl/main/620_statement_runs.sql");
 /// The prepayments of an account in a statement period, which an older database lacks.
 const QString kStatementPrepaymentsScript = QStringLiteral(":/ddl/main/630_statement_prepayments.sql");
+const QString kBalanceSheetScript = QStringLiteral(":/ddl/main/976_balance_sheet.sql");
 
 struct Column
 {
@@ -230,6 +231,15 @@ void TMain_DM::UpgradeSchemaA()
         QFile f(kStatementPrepaymentsScript);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("missing script " + kStatementPrepaymentsScript.toStdString());
+        for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
+            execDdl(st.sql);
+        c.commitRetaining();
+    }
+    // The balance sheet's procedure, which databases made before it lack.
+    if (!ProcedureExists(QStringLiteral("BILANZ_SCHW"))) {
+        QFile f(kBalanceSheetScript);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("missing script " + kBalanceSheetScript.toStdString());
         for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
             execDdl(st.sql);
         c.commitRetaining();

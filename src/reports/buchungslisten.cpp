@@ -411,7 +411,7 @@ Journalsummen FillJournal(TU1_DM& dm, ListenAuswahl& a, bool nachKonten)
 
 // --- Cash-basis journal ----------------------------------------------------------------------------------
 
-EinAusSummen FillJournalEinAus(TU1_DM& dm, ListenAuswahl& a)
+EinAusSummen FillJournalEinAus(TU1_DM& dm, ListenAuswahl& a, bool alleZeilen)
 {
     EinAusSummen r;
     if (!a.hatEinnahmekonten && !a.hatAusgabekonten) {
@@ -437,9 +437,13 @@ EinAusSummen FillJournalEinAus(TU1_DM& dm, ListenAuswahl& a)
                                          "order by AUSGABE,GROUPKNR,BETRAG,DATUM"};
     const int sort = a.sortierung >= 0 && a.sortierung <= 2 ? a.sortierung : 0;
     QueryDataset& rows = dm.ListenIBQuery;
-    rows.setSql(QStringLiteral("select * from journal_einaus (:IONR,:EKNRVON, :EKNRBIS, :AKNRVON, :AKNRBIS,  :DTVON, :DTBIS, "
-                               ":BWDATUM, :BNACHKONTEN, :ART)\nwhere drucken=1\n") +
-                QLatin1String(a.nachKonten ? konten[sort] : journal[sort]));
+    const QString select = QStringLiteral("select * from journal_einaus (:IONR,:EKNRVON, :EKNRBIS, :AKNRVON, :AKNRBIS,  "
+                                          ":DTVON, :DTBIS, :BWDATUM, :BNACHKONTEN, :ART)\n");
+    if (alleZeilen)
+        rows.setSql(select + (a.nachKonten ? QString() : QString(QLatin1String(journal[sort]))));
+    else
+        rows.setSql(select + QStringLiteral("where drucken=1\n") +
+                    QLatin1String(a.nachKonten ? konten[sort] : journal[sort]));
     rows.setParam(QStringLiteral("IONR"), int64_t(a.haus));
     rows.setParam(QStringLiteral("EKNRVON"), int64_t(a.eKontoVon));
     rows.setParam(QStringLiteral("EKNRBIS"), int64_t(a.eKontoBis));

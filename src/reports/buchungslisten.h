@@ -143,7 +143,9 @@ struct EinAusSummen
     Money ausNetto, ausUst, ausBrutto;
     Money saldoNetto, saldoUst, saldoBrutto;
 };
-/// The cash-basis journal: `U1_DM.ListenIBQuery` over `JOURNAL_EINAUS`. Throws DbError.
-EinAusSummen FillJournalEinAus(TU1_DM& dm, ListenAuswahl& auswahl);
+/// The cash-basis journal: `U1_DM.ListenIBQuery` over `JOURNAL_EINAUS`. The lists page reads the
+/// rows marked for printing (`DRUCKEN` 1); the journal dialog (`alleZeilen`) totals and prints
+/// every row the procedure returns, ordered only in journal mode. Throws DbError.
+EinAusSummen FillJournalEinAus(TU1_DM& dm, ListenAuswahl& auswahl, bool alleZeilen = false);
 
 } // namespace kovaro

@@ -14,6 +14,7 @@
 #include "mainwindow/ui/meter_connections.h"
 #include "mainwindow/ui/owner_connections.h"
 #include "mainwindow/ui/posting_connections.h"
+#include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/year_end_connections.h"
 #include "mainwindow/ui/unit_connections.h"
@@ -89,6 +90,7 @@ void ConnectMainWindow(TMain& main)
     ConnectListen(main);
     ConnectMeters(main);
     ConnectBuchungenUndAbrechnung(main);
+    ConnectReportPrints(main);
 }
 
 } // namespace kovaro
