@@ -11,9 +11,11 @@
 #include "mainwindow/ui/buchungs_liste.h"
 #include "mainwindow/ui/buchungsansicht_seite.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/meter_connections.h"
 #include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "reports/ui/um_kon_was_form.h"
 
 #include <QAction>
 #include <QLabel>
@@ -84,6 +86,14 @@ void ConnectBuchungenUndAbrechnung(TMain& main)
     main.callSites.CreateBuchhaltungPage = [&main](QWidget* host) { return buchhaltungSeite(main, host); };
     main.callSites.SammlerZeigen = [&main](int lbnr) { sammlerZeigen(&main, lbnr); };
     BuchungsansichtAktualisieren = [&main] { main.RefreshBuchungsansicht(); };
+    main.callSites.Abrechnung.AnteileZaehlerstaendeSpeichern = [&main] { SaveAnteileZaehlerstaende(&main); };
+    main.callSites.Abrechnung.UmlageKontrollWahl = [&main](const QStringList& positionen) -> std::optional<QString> {
+        bool alle = false;
+        QString position;
+        if (!TUmKonWasForm::Execute(positionen, alle, position, &main))
+            return std::nullopt;
+        return alle ? QString() : position;
+    };
     main.callSites.RefreshAbrechnungPage = [&main] {
         if (TAbrechnungsSeite* seite = abrechnungsSeite(main))
             seite->RefreshAbrechnungsseite();
