@@ -170,6 +170,7 @@ TBuchenDlg::TBuchenDlg(QWidget* parent) : QDialog(parent)
         NotebookHistory->setCurrentIndex(0);
     }
     NotebookRO->setCurrentIndex(1);
+    assistentenVerbinden();
     layoutFest();
 }
 
@@ -1826,18 +1827,9 @@ void TBuchenDlg::AllgemeineBuchungstexteClick()
 
 // --- Change mode and closing ------------------------------------------------------------------------
 
-int TBuchenDlg::EditBuchung(int bnr)
-{
-    if (!EditBuchungHandler)
-        return -1;
-    m_aenderung = true;
-    AenderungsBnr = bnr;
-    const int r = EditBuchungHandler(*this, bnr);
-    return r;
-}
-
 void TBuchenDlg::ResetToNewBuchung(int ansicht)
 {
+    aenderungZuruecksetzen();
     m_aenderung = false;
     setMinimumSize(kBreite, kHoehe);
     layoutFest();

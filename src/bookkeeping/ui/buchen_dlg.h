@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/account_entry.h"
+#include "bookkeeping/buchung_aendern.h"
 #include "bookkeeping/buchen_formular.h"
 #include "bookkeeping/buchen_speichern.h"
 #include "bookkeeping/posting_rules.h"
@@ -34,6 +35,7 @@ namespace kovaro {
 class DatasetTableModel;
 class PaymentContext;
 class THDBetragEditDlg;
+class TBrennMDlg;
 class TManSollBDlg;
 class TOnlSplitEdDlg;
 
@@ -62,21 +64,19 @@ public:
     std::function<void(TBuchenDlg&)> Ruecklagen;        ///< "&Rück&lagen"
     std::function<void(TBuchenDlg&)> VorlageWaehlen;    ///< "W&ählen"
     std::function<void(TBuchenDlg&)> VorlageHinzufuegen;///< "Hi&nzuf."
-    std::function<void(TBuchenDlg&)> Buchen;            ///< saving a changed posting ("&Buchen" in change mode)
     /// The reserves wizard, prefilled: its result when it wrote its postings, nothing otherwise.
     std::function<std::optional<RuecklagenErgebnis>(TBuchenDlg&, const RuecklagenVorgabe&)> RuecklagenAssistent;
     /// The transfer-order dialog for a prepared order: true when the order was saved.
     std::function<bool(TBuchenDlg&, const UeberweisungsVorgabe&)> UeberweisungDialog;
     std::function<bool()> AllgemeineBuchungstexte;      ///< the preferences' posting texts; true when changed
-    /// Change mode for a posting: the saved BNR, or -1 when it cannot be changed or was cancelled.
-    std::function<int(TBuchenDlg&, int bnr)> EditBuchungHandler;
 
     // --- Opening and modes ---------------------------------------------------------------------------
     /// Prepares the dialog for a new posting of the current house and shows it modally.
     int ShowBuchen();
     /// The preparation of ShowBuchen without showing.
     void BuchenVorbereiten();
-    /// Change mode for a posting (through EditBuchungHandler); -1 when none is installed.
+    /// Change mode for a posting: shows it in the change layout; the BNR of the saved posting (a
+    /// new one when it was rewritten), or -1 when it cannot be changed or the user cancels.
     int EditBuchung(int bnr);
     /// Restores the layout for new postings after a change.
     void ResetToNewBuchung(int ansicht);
@@ -299,6 +299,26 @@ public:
     QAction* BuchungLoeschenAction = nullptr;
     QAction* BuchungAendernAction = nullptr;
 
+    // --- Changing a posting, returned direct debits, re-posting, fuel quantity ----------------------
+    /// "&Speichern" in change mode.
+    void SaveGeaenderteBuchung();
+    /// "?" of the sub-modes 1 to 3: the posting's payment kinds or its payment.
+    void SplitBetragSButtonClick();
+    /// The writer's fuel question through TBrennMDlg, showing `vorgabe` first.
+    [[nodiscard]] BrennstoffmengeFrage AskBrennstoffmenge(double vorgabe = 0);
+    TBrennMDlg& BrennMDlg();
+    /// "&Rücklastschrift": the returned direct debit of a resident or owner.
+    void RueckLastClick();
+    /// "Konto u&mbuchen" with the account chosen: re-posting onto up to five accounts.
+    void KontoUmbuchenAusfuehren();
+    [[nodiscard]] const AenderungsVorlage& Aenderung() const { return m_aend; }
+    /// The slots the "?" dialogs hold for the change (payment kinds, open amounts or payment).
+    [[nodiscard]] const SlotBetraege& AenderungsSlots() const { return m_aendSlots; }
+    QWidget* AenderungsPanel = nullptr;
+    QLabel* AenderungsHinweisLabel = nullptr;
+    QLabel* AenderungsOPLabel = nullptr;     ///< "OP-Betrag: ..."
+    QLabel* AenderungsSollLabel = nullptr;   ///< "Soll: ...  Bezahlt: ..."
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -389,6 +409,17 @@ private:
     TOnlSplitEdDlg* m_splitEd = nullptr;
     THDBetragEditDlg* m_hdDlg = nullptr;
     TManSollBDlg* m_manSollB = nullptr;
+
+    // Change mode and the assistants (buchen_dlg_aendern.cpp).
+    void assistentenVerbinden();
+    void aenderungsLayout();
+    void aenderungLaden();
+    void aenderungsModusZeigen();
+    void aenderungZuruecksetzen();
+    AenderungsVorlage m_aend;
+    SlotBetraege m_aendSlots{};
+    int m_aendErgebnis = -1;
+    TBrennMDlg* m_brennM = nullptr;
 };
 
 } // namespace kovaro
