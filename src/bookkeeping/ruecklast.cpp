@@ -45,7 +45,7 @@ QString GebuehrenKontoFehlt()
 QString RuecklastText(int knr, const QDate& datum, const QString& kontoLabel)
 {
     return (knr > 199999 ? QStringLiteral("Hausgeld ") : QStringLiteral("Miete ")) + datum.toString(QStringLiteral("MM.yy")) + u' ' +
-           kontoLabel.mid(8);
+           kontoLabel.mid(8).trimmed();
 }
 
 namespace {
@@ -130,17 +130,17 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
     }
 
     // The returned amount: a negative target posting, paid out of the bank at once.
-    SlotBetraege slots = r.Slots;
+    SlotBetraege betraege = r.Slots;
     Money summe;
     for (int n = 1; n <= 8; ++n)
-        summe += slots[size_t(n)];
+        summe += betraege[size_t(n)];
     if (r.Nachzahlung) {
-        slots = {};
+        betraege = {};
         summe = r.NachzahlungBetrag;
     }
     SlotBetraege negativ{};
     for (int n = 1; n <= 8; ++n)
-        negativ[size_t(n)] = -slots[size_t(n)];
+        negativ[size_t(n)] = -betraege[size_t(n)];
     const Money ruecklast = -summe;
     const QString text = QStringLiteral("Rücklastschrift ") + r.Text;
     const int op = dm.WriteSollstellung(r.Onr, r.Knr, r.SollDatum, QString(), 0, ruecklast, QStringLiteral("N"), text, r.BankNr, arten,
@@ -160,7 +160,7 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
 
     // The fee goes into the new target posting where the side may be charged.
     Money neu = summe;
-    SlotBetraege gebuehrSlots = r.Nachzahlung ? SlotBetraege{} : slots;
+    SlotBetraege gebuehrSlots = r.Nachzahlung ? SlotBetraege{} : betraege;
     bool gebuehrImSlot = false;
     if (r.Knr > 199999) {
         if (r.AutoSollstellen && erlaubt) {

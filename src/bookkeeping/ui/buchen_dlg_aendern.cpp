@@ -229,7 +229,7 @@ void TBuchenDlg::aenderungLaden()
         const KontoEingabe::KontoZeile& konto = bankSoll ? haben : soll;
         kontoUebernehmen(bankSoll ? SeiteSoll : SeiteHaben, bank);
         kontoUebernehmen(bankSoll ? SeiteHaben : SeiteSoll, konto);
-        const int i = BankIndex(m_bankNummern, bank.BankNr);
+        const int i = BuchenFormular::BankIndex(m_bankNummern, bank.BankNr);
         if (i >= 0) {
             QSignalBlocker b(BankCBox);
             BankCBox->setCurrentIndex(i);
@@ -545,7 +545,7 @@ void TBuchenDlg::RueckLastClick()
     }
     d.BankNr = bank;
     d.BankKnr = bankKnr;
-    const int i = BankIndex(m_bankNummern, bank);
+    const int i = BuchenFormular::BankIndex(m_bankNummern, bank);
     d.BankText = i >= 0 ? BankCBox->itemText(i) : KontoNrText(bankKnr);
     if (d.exec() != QDialog::Accepted)
         return;
