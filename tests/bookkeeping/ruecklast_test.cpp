@@ -79,7 +79,7 @@ TEST_F(RuecklastTest, FeeChargedAsFixedAmountAndInTheNewTargetPosting)
               QStringLiteral("1200 -500.00 1"));
     EXPECT_TRUE(e.Meldung.isEmpty());
     EXPECT_EQ(e.Bericht,
-              (QStringList{QStringLiteral("Rücklastschriftgebühr 3,00 € auf Konto \"04200 Rücklastschriftgebühren\" als Ausgabe gebucht."),
+              (QStringList{QStringLiteral("Rücklastschriftgebühr 3,00 € auf Konto \"4200 Rücklastschriftgebühren\" als Ausgabe gebucht."),
                            QStringLiteral("Rücklastschriftgebühr 3,00 € als Festbetrag für \"100100 Mustermann\" belastet"),
                            QStringLiteral("Rücklastschrift -500,00 € für \"100100 Mustermann\" gebucht."),
                            QStringLiteral("Erneute Sollstellung über 503,00 €"),
@@ -137,7 +137,7 @@ TEST_F(RuecklastTest, AFeeAccountWithoutAFixedAmountKeyWarnsInTheReport)
         EXPECT_EQ(anteil(100100), QStringLiteral("0.0000"));
         ASSERT_GE(e.Bericht.size(), 2);
         EXPECT_EQ(e.Bericht[1], QStringLiteral("!! Rücklastschriftgebühr 3,00 € konnte nicht als Festbetrag für \"100100 Mustermann\" "
-                                               "belastet werden. Bitte wählen Sie einen Umlageschlüssel für das Konto 04200 "
+                                               "belastet werden. Bitte wählen Sie einen Umlageschlüssel für das Konto 4200 "
                                                "Rücklastschriftgebühren aus (Register Verwaltung -> Gruppe Haus -> Schalter Konten -> "
                                                "Konto bearbeiten -> Umlageschlüssel wählen!)."));
     }
@@ -146,7 +146,8 @@ TEST_F(RuecklastTest, AFeeAccountWithoutAFixedAmountKeyWarnsInTheReport)
 
 TEST_F(RuecklastTest, OwnersAndArrearsTakeTheFeeInTheFirstSlotOrAsASecondPosting)
 {
-    Ruecklastschrift eigentuemer = vorgabe(200100, "2.5", {"300"});
+    exec(QStringLiteral("UPDATE OBJEKTE SET BSONST = 2 WHERE ONR = 1"));
+    Ruecklastschrift eigentuemer = vorgabe(200100, "2,5", {"300"});
     BucheRuecklastschrift(*ctx, eigentuemer);
     EXPECT_EQ(sollstellungen(200100).last(), QStringLiteral("Rücklastschrift Miete 03.24 Mustermann: 60100 302.50/302.50"));
 
@@ -163,7 +164,7 @@ TEST_F(RuecklastTest, OwnersAndArrearsTakeTheFeeInTheFirstSlotOrAsASecondPosting
 
 TEST_F(RuecklastTest, FeeAccountLookupAndProposedText)
 {
-    EXPECT_EQ(LeseGebuehrenKonto(mainConn(), 1, 100100)->Label, QStringLiteral("04200 Rücklastschriftgebühren"));
+    EXPECT_EQ(LeseGebuehrenKonto(mainConn(), 1, 100100)->Label, QStringLiteral("4200 Rücklastschriftgebühren"));
     EXPECT_EQ(LeseGebuehrenKonto(mainConn(), 1, 100100)->Uschl, 5);
     exec(QStringLiteral("UPDATE OBJEKTE SET EKTORUECKLAS = NULL WHERE ONR = 1"));
     EXPECT_FALSE(LeseGebuehrenKonto(mainConn(), 1, 200100));

@@ -26,7 +26,7 @@ protected:
         BooksTest::SetUp();
         exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4010, 'Gartenpflege', 1)"));
         exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4020, 'Zuführung Rücklage', 1)"));
-        exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME, KZUF, KENTN) VALUES (1, 1, 'Instandhaltung', 4020, 840)"));
+        exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME, KZUF, KENTN) VALUES (901, 1, 'Instandhaltung', 4020, 840)"));
         AktBelegNr = 0;
     }
     /// The dialog commits its postings: everything goes again so that the next test starts empty.
@@ -88,7 +88,7 @@ TEST_F(UmbuchungTest, ExpenseOntoTwoAccountsDebitsTheTargets)
 
 TEST_F(UmbuchungTest, IncomeCreditsTheTargetsAndTheClearingAccountIsGlobal)
 {
-    Umbuchung u = ausgabe({{99990, "12.5"}});
+    Umbuchung u = ausgabe({{99990, "12,50"}});
     u.VonKnr = 8000;
     u.Einnahme = true;
     Money summe;
@@ -174,7 +174,7 @@ TEST_F(UmbuchungTest, TheDialogPresetsItsRowsAndWritesTheTickedOnes)
     d.BetragEdit[0]->SetValue(45.5);
     d.UmbuchenClick();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(d.Summe, m("45.5"));
+    EXPECT_EQ(d.Summe, m("45,50"));
     EXPECT_EQ(buchungen(), QStringList{QStringLiteral("1/4010 an 1/4000 45.50 7.00 2024-04-01 -")});
 }
 
