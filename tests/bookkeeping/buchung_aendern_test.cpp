@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         PaymentTest::SetUp();
-        exec(QStringLiteral("UPDATE KONTEN SET KKSTNR = 1 WHERE KNR = 4000"));
+        exec(QStringLiteral("UPDATE KONTEN SET KKSTNR = 1, BFREI1 = 'J' WHERE KNR = 4000"));
         mainConn().commitRetaining();
         IniFile ini(iniPath(ini::KovaIni));
         for (const char* key : {"KauszugNr", "Buch-Datum", "BuchWarnDatum", "ClearBuchMask"})
@@ -358,6 +359,7 @@ TEST_F(AendernTest, ASplitSupplierInvoiceIsWrittenAgainAndACancelledFuelQuestion
         d.OKBtn->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(anzahl(QStringLiteral("OPNR = %1").arg(rechnung)), 2);
+        QTest::qWait(50); // the driver sees the fuel question hidden before it comes again
         d.OKBtn->click();
     });
     driver.then<TBrennMDlg>([](TBrennMDlg& b) { b.reject(); });
@@ -405,27 +407,30 @@ TEST_F(AendernTest, AVatChangeOfAnOpenItemReachesItsPayments)
 TEST_F(AendernTest, TheFuelQuantityIsAskedForNewAndChangedPostings)
 {
     // A new posting on the fuel account.
-    ModalDriver driver;
-    driver.then<TBrennMDlg>([](TBrennMDlg& b) {
-        EXPECT_EQ(b.BetragLabel->text(), QStringLiteral("Betrag: 800,00 €"));
-        b.MengeEdit->SetValue(1500);
-        b.SpeichernClick();
-    });
-    dlg->BuchenVorbereiten();
-    dlg->SetAnsicht(1);
-    dlg->DatumBuchEdit->setText(kHeute.toString(QStringLiteral("dd.MM.yyyy")));
-    ASSERT_TRUE(dlg->DatumBuchEditExit());
-    dlg->KtoSMaskEdit->setText(QStringLiteral("4100"));
-    dlg->KtoSMaskEditOnExit();
-    dlg->KtoHMaskEdit->setText(QStringLiteral("1200"));
-    dlg->KtoHMaskEditExit();
-    dlg->BTextCBox->setEditText(QStringLiteral("Heizöl"));
-    dlg->BetragNumberEdit->setText(QStringLiteral("800"));
-    dlg->BetragExit();
-    dlg->OKBtnClick();
-    EXPECT_EQ(driver.pending(), 0);
-    const int bnr = int(num(QStringLiteral("SELECT MAX(BNR) FROM BUCHUNG")));
-    EXPECT_EQ(text(QStringLiteral("SELECT CAST(BRENNSTMENGE AS NUMERIC(18,1)) FROM BUCHUNG WHERE BNR = %1").arg(bnr)), QStringLiteral("1500.0"));
+    int bnr = -1;
+    {
+        ModalDriver driver;
+        driver.then<TBrennMDlg>([](TBrennMDlg& b) {
+            EXPECT_EQ(b.BetragLabel->text(), QStringLiteral("Betrag: 800,00 €"));
+            b.MengeEdit->SetValue(1500);
+            b.SpeichernClick();
+        });
+        dlg->BuchenVorbereiten();
+        dlg->SetAnsicht(1);
+        dlg->DatumBuchEdit->setText(kHeute.toString(QStringLiteral("dd.MM.yyyy")));
+        ASSERT_TRUE(dlg->DatumBuchEditExit());
+        dlg->KtoSMaskEdit->setText(QStringLiteral("4100"));
+        dlg->KtoSMaskEditOnExit();
+        dlg->KtoHMaskEdit->setText(QStringLiteral("1200"));
+        dlg->KtoHMaskEditExit();
+        dlg->BTextCBox->setEditText(QStringLiteral("Heizöl"));
+        dlg->BetragNumberEdit->setText(QStringLiteral("800"));
+        dlg->BetragExit();
+        dlg->OKBtnClick();
+        EXPECT_EQ(driver.pending(), 0);
+        bnr = int(num(QStringLiteral("SELECT MAX(BNR) FROM BUCHUNG")));
+        EXPECT_EQ(text(QStringLiteral("SELECT CAST(BRENNSTMENGE AS NUMERIC(18,1)) FROM BUCHUNG WHERE BNR = %1").arg(bnr)), QStringLiteral("1500.0"));
+    }
     dlg->ResetToNewBuchung(0);
 
     // Changing it shows the stored quantity; a refused negative quantity keeps the question open.
@@ -440,7 +445,7 @@ TEST_F(AendernTest, TheFuelQuantityIsAskedForNewAndChangedPostings)
         b.MengeEdit->SetValue(1450.5);
         b.SpeichernClick();
     });
-    EXPECT_EQ(dlg->EditBuchung(bnr), bnr);
+    EXPECT_EQ(dlg->EditBuchung(bnr), bnr) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(aendernDriver.pending(), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT CAST(BRENNSTMENGE AS NUMERIC(18,1)) FROM BUCHUNG WHERE BNR = %1").arg(bnr)), QStringLiteral("1450.5"));
     EXPECT_BOOKS_RIGHT();
@@ -490,6 +495,7 @@ TEST_F(AendernTest, TheMainWindowLoopReachesTheChange)
         EXPECT_EQ(d.Notebook1->currentIndex(), 0);
         d.BTextCBox->setEditText(QStringLiteral("Geändert"));
         d.OKBtn->click();
+        EXPECT_FALSE(d.isVisible()) << messages->texts().join(u'|').toStdString();
     });
     driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
         ++geoeffnet;
