@@ -416,6 +416,9 @@ TEST_F(AendernTest, TheFuelQuantityIsAskedForNewAndChangedPostings)
             b.SpeichernClick();
         });
         dlg->BuchenVorbereiten();
+        // The assistants of the state panel are connected.
+        EXPECT_TRUE(dlg->RueckLastBtn->isEnabled());
+        EXPECT_TRUE(dlg->KontoUmbuchenBtn->isEnabled());
         dlg->SetAnsicht(1);
         dlg->DatumBuchEdit->setText(kHeute.toString(QStringLiteral("dd.MM.yyyy")));
         ASSERT_TRUE(dlg->DatumBuchEditExit());

@@ -4,9 +4,20 @@
 
 #include "payment_fixture.h"
 
+#include "support/modal_driver.h"
+
 #include "bookkeeping/ruecklast.h"
+#include "bookkeeping/ui/man_soll_b_dlg.h"
+#include "bookkeeping/ui/rueck_last_dlg.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/number_edit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +34,44 @@ protected:
         exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KUSCHLNR1) VALUES (1, 4200, 'Rücklastschriftgebühren', 1, 5)"));
         exec(QStringLiteral("UPDATE OBJEKTE SET BKTORUECKLAS = 4200, EKTORUECKLAS = 4200 WHERE ONR = 1"));
         mainConn().commitRetaining();
+    }
+    void TearDown() override
+    {
+        mainConn().rollback();
+        mainConn().clearStatementCache();
+        for (const char* ddl : {"DROP TRIGGER KOVARO_TEST_RLFEHLER", "DROP EXCEPTION KOVARO_TEST_FEHLER"}) {
+            try {
+                exec(QString::fromLatin1(ddl));
+                mainConn().commit();
+            } catch (const std::exception&) {
+                mainConn().rollback();
+            }
+        }
+        PaymentTest::TearDown();
+    }
+
+    /// The dialog as the posting dialog opens it, with the resident chosen and 400 + 100 returned.
+    std::unique_ptr<TRueckLastDlg> dialog()
+    {
+        auto d = std::make_unique<TRueckLastDlg>();
+        d->Haus = 1;
+        d->HausText = QStringLiteral("001 Haus 1, Hauptstraße 1");
+        d->BankNr = 1;
+        d->BankKnr = 1200;
+        d->BankText = QStringLiteral("Giro");
+        d->Datum = kHeute;
+        d->Vorbereiten();
+        d->SetKonto(100100, QStringLiteral("B.001.00 Mustermann"));
+        d->TextEdit->setText(QStringLiteral("Miete 03.24 Mustermann"));
+        d->GebuehrEdit->SetValue(3);
+        ModalDriver driver;
+        driver.then<TManSollBDlg>([](TManSollBDlg& m) {
+            m.BetragEdit[1]->setText(QStringLiteral("400"));
+            m.BetragEdit[2]->setText(QStringLiteral("100"));
+            m.OkClick();
+        });
+        d->FrageClick();
+        return d;
     }
 
     Ruecklastschrift vorgabe(int knr, const char* gebuehr, std::initializer_list<const char*> anteile)
@@ -160,6 +209,65 @@ TEST_F(RuecklastTest, OwnersAndArrearsTakeTheFeeInTheFirstSlotOrAsASecondPosting
                            QStringLiteral("Miete 03.24 Mustermann: 60090 120.00/120.00"),
                            QStringLiteral("RL-Gebühr Rücklastschrift Miete 03.24 Mustermann: 60010 3.00/3.00")}));
     EXPECT_BOOKS_RIGHT();
+}
+
+TEST_F(RuecklastTest, TheDialogChecksThenPostsAsOneUnitOfWork)
+{
+    {
+        TRueckLastDlg leer;
+        leer.Haus = 1;
+        leer.Datum = kHeute;
+        leer.Vorbereiten();
+        leer.FrageClick();
+        leer.BuchenClick();
+        EXPECT_EQ(messages->texts(),
+                  (QStringList{QStringLiteral("Wählen Sie bitte zuerst das Konto des Bewohners/Eigentümers aus (Schalter \"K\" klicken)."),
+                               QStringLiteral("Wählen Sie bitte das Konto des Bewohners/Eigentümers aus (Schalter \"K\").")}));
+        messages->clear();
+    }
+    std::unique_ptr<TRueckLastDlg> d = dialog();
+    EXPECT_EQ(d->GebKontoLabel->text(), QStringLiteral("4200 Rücklastschriftgebühren"));
+    EXPECT_EQ(d->SummeLabel->text(), QStringLiteral("503,00 €"));
+    // Charging is allowed and the fee is set automatically: the option is shown as a fixed text.
+    EXPECT_FALSE(d->FestbetragLabel->isHidden());
+    EXPECT_TRUE(d->FestbetragCheck->isHidden());
+    d->AutoSollCheck->setChecked(false);
+    d->AutoSollClick();
+    EXPECT_FALSE(d->FestbetragCheck->isHidden());
+    d->AutoSollCheck->setChecked(true);
+    d->AutoSollClick();
+
+    // An error after the fee posting leaves nothing behind and reports no success.
+    exec(QStringLiteral("CREATE EXCEPTION KOVARO_TEST_FEHLER 'Testfehler'"));
+    exec(QStringLiteral("CREATE TRIGGER KOVARO_TEST_RLFEHLER FOR BUCHUNG BEFORE INSERT POSITION 99 AS "
+                        "BEGIN IF (NEW.TEXT STARTING WITH 'Rücklastschrift Miete') THEN EXCEPTION KOVARO_TEST_FEHLER; END"));
+    mainConn().commit();
+    d->BuchenClick();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG")), 0);
+    EXPECT_EQ(anteil(100100), QStringLiteral("0.0000"));
+    EXPECT_EQ(hausAnteil(), QStringLiteral("0.0000"));
+    EXPECT_FALSE(messages->saw(QStringLiteral("durchgeführt")));
+    exec(QStringLiteral("DROP TRIGGER KOVARO_TEST_RLFEHLER"));
+    mainConn().commit();
+
+    messages->clear();
+    d->BuchenClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].endsWith(QStringLiteral("\n\nfür \"B.001.00 Mustermann\" durchgeführt.")));
+    EXPECT_GT(d->ZahlungBnr, 0);
+    EXPECT_EQ(anteil(100100), QStringLiteral("3.0000"));
+    EXPECT_BOOKS_RIGHT();
+}
+
+// Renders the dialog for a look (run with --gtest_also_run_disabled_tests).
+TEST_F(RuecklastTest, DISABLED_Screenshot)
+{
+    std::unique_ptr<TRueckLastDlg> d = dialog();
+    d->resize(560, 470);
+    d->show();
+    d->grab().save(qEnvironmentVariable("KOVARO_SCREENSHOTS", QDir::tempPath()) + QStringLiteral("/rueck_last_dlg.png"));
 }
 
 TEST_F(RuecklastTest, FeeAccountLookupAndProposedText)

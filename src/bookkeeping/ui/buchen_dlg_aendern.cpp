@@ -256,7 +256,8 @@ void TBuchenDlg::aenderungLaden()
         BMwstCBox->setCurrentIndex(std::max(0, i));
     }
     MwstPanel->setVisible(true);
-    MwstArtLabel->setText(z.ArtSoll >= 10 && z.ArtSoll <= 19 ? QStringLiteral("Umsatzsteuer") : QStringLiteral("Vorsteuer"));
+    const auto einnahme = [](int k) { return k >= 10 && k <= 19; };
+    MwstArtLabel->setText(einnahme(z.ArtSoll) || einnahme(z.ArtHaben) ? QStringLiteral("Umsatzsteuer") : QStringLiteral("Vorsteuer"));
     SetBetrag(z.Betrag);
     for (QLineEdit* f : {KtoSMaskEdit, KtoHMaskEdit})
         f->setReadOnly(true);

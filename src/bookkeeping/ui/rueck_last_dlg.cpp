@@ -324,7 +324,7 @@ void TRueckLastDlg::BuchenClick()
         melden(GebuehrenKontoFehlt());
         return;
     }
-    const bool festbetrag = FestbetragCheck->isChecked() && (FestbetragCheck->isVisible() || FestbetragLabel->isVisible());
+    const bool festbetrag = FestbetragCheck->isChecked() && (!FestbetragCheck->isHidden() || !FestbetragLabel->isHidden());
     if (gebuehr() <= Money() && (AutoSollCheck->isChecked() || festbetrag)) {
         melden(QStringLiteral("Geben Sie eine Rücklastschriftgebühr größer Null ein."));
         GebuehrEdit->setFocus();
