@@ -157,11 +157,11 @@ void modusLaden(db::Connection& conn, AenderungsVorlage& v)
             v.Hinweis = QStringLiteral("Hinweis: Diese Sollstellung wurde bereits gebucht. Konto und Betrag kann nicht mehr geändert werden.");
             break;
         case AenderungsModus::OPOffen:
-            v.Hinweis = QStringLiteral("Hinweis: Dieser Sollstellung wurde bereits zum Teil gebucht. OP-Betrag kann unter Sollstellungen "
+            v.Hinweis = QStringLiteral("Hinweis: Diese Sollstellung wurde bereits zum Teil gebucht. OP-Betrag kann unter Sollstellungen "
                                        "buchen gelöscht werden.");
             break;
         default:
-            v.Hinweis = QStringLiteral("Hinweis: Dieser Sollstellung wurde bereits zum Teil gebucht. OP-Betrag kann geändert werden.");
+            v.Hinweis = QStringLiteral("Hinweis: Diese Sollstellung wurde bereits zum Teil gebucht. OP-Betrag kann geändert werden.");
             break;
         }
         if (!v.Gesperrt)

@@ -209,10 +209,12 @@ TEST_F(AendernTest, APartlyPaidOpenItemKeepsAccountAndAmount)
 {
     const int item = ziel(1, 100100, "500");
     zahlen(item, "200");
+    exec(QStringLiteral("UPDATE BUCHUNG SET WDATUM = '2024-01-31' WHERE BNR = %1").arg(item));
+    mainConn().commitRetaining();
     const int r = aendern(item, [](TBuchenDlg& d) {
         EXPECT_EQ(d.BuchGroupBox->title(), QStringLiteral("Sollstellung ändern:"));
         EXPECT_FALSE(d.AenderungsPanel->isHidden());
-        EXPECT_EQ(d.AenderungsHinweisLabel->text(), QStringLiteral("Hinweis: Dieser Sollstellung wurde bereits zum Teil gebucht. "
+        EXPECT_EQ(d.AenderungsHinweisLabel->text(), QStringLiteral("Hinweis: Diese Sollstellung wurde bereits zum Teil gebucht. "
                                                                    "OP-Betrag kann unter Sollstellungen buchen gelöscht werden."));
         EXPECT_EQ(d.AenderungsOPLabel->text(), QStringLiteral("OP-Betrag: 300,00 €"));
         EXPECT_EQ(d.AenderungsSollLabel->text(), QStringLiteral("Soll: 500,00   Bezahlt: 200,00 "));
@@ -225,6 +227,8 @@ TEST_F(AendernTest, APartlyPaidOpenItemKeepsAccountAndAmount)
     });
     EXPECT_EQ(r, item);
     EXPECT_EQ(zeile(item), QStringLiteral("100100/60000 500.00/300.00 0.00 2024-03-05 Miete März"));
+    // The date was not touched: the stored value date stays.
+    EXPECT_EQ(text(QStringLiteral("SELECT WDATUM FROM BUCHUNG WHERE BNR = %1").arg(item)), QStringLiteral("2024-01-31"));
     EXPECT_BOOKS_RIGHT();
 }
 
@@ -291,7 +295,7 @@ TEST_F(AendernTest, APartlyPaidSplitTargetPostingLowersItsOpenAmounts)
     driver.then<TBuchenDlg>([](TBuchenDlg& d) {
         EXPECT_EQ(d.Aenderung().Modus, AenderungsModus::SplitOffen);
         EXPECT_EQ(d.AenderungsHinweisLabel->text(),
-                  QStringLiteral("Hinweis: Dieser Sollstellung wurde bereits zum Teil gebucht. OP-Betrag kann geändert werden."));
+                  QStringLiteral("Hinweis: Diese Sollstellung wurde bereits zum Teil gebucht. OP-Betrag kann geändert werden."));
         EXPECT_EQ(d.AenderungsSlots()[1], Money::parse(QStringLiteral("250")));
         d.FrageBtn->click();
         EXPECT_EQ(d.Betrag(), Money::parse(QStringLiteral("450")));
