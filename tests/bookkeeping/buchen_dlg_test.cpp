@@ -460,12 +460,14 @@ TEST_F(BuchenDlgTest, AChangeRequestReopensTheDialogInTheViewItWasIn)
         d.AenderungsBnr = bnr;
         BuchenAktion = BuchenAktionAendern;
         d.reject();
+        QTest::qWait(50); // the driver sees the dialog hidden before the loop shows it again
     });
     driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
         // The change layout: the open-item page is refused while a posting is changed.
         d.TabClick(1);
         tabImAendern = d.Notebook1->currentIndex() == 1;
         d.AbbruchBtn->click();
+        QTest::qWait(50);
     });
     driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
         ++geoeffnet;

@@ -213,6 +213,7 @@ TEST_F(AendernTest, APartlyPaidOpenItemKeepsAccountAndAmount)
     mainConn().commitRetaining();
     const int r = aendern(item, [](TBuchenDlg& d) {
         EXPECT_EQ(d.BuchGroupBox->title(), QStringLiteral("Sollstellung ändern:"));
+        EXPECT_EQ(d.WertDatum(), QDate(2024, 1, 31));
         EXPECT_FALSE(d.AenderungsPanel->isHidden());
         EXPECT_EQ(d.AenderungsHinweisLabel->text(), QStringLiteral("Hinweis: Diese Sollstellung wurde bereits zum Teil gebucht. "
                                                                    "OP-Betrag kann unter Sollstellungen buchen gelöscht werden."));
@@ -223,12 +224,13 @@ TEST_F(AendernTest, APartlyPaidOpenItemKeepsAccountAndAmount)
         EXPECT_TRUE(d.BetragNumberEdit->isReadOnly());
         d.BetragNumberEdit->setText(QStringLiteral("999"));
         d.BTextCBox->setEditText(QStringLiteral("Miete März"));
+        EXPECT_EQ(d.WertDatum(), QDate(2024, 1, 31));
         d.OKBtn->click();
     });
     EXPECT_EQ(r, item);
     EXPECT_EQ(zeile(item), QStringLiteral("100100/60000 500.00/300.00 0.00 2024-03-05 Miete März"));
     // The date was not touched: the stored value date stays.
-    EXPECT_EQ(text(QStringLiteral("SELECT WDATUM FROM BUCHUNG WHERE BNR = %1").arg(item)), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(text(QStringLiteral("SELECT WDATUM FROM BUCHUNG WHERE BNR = %1").arg(item)), QStringLiteral("31.01.2024"));
     EXPECT_BOOKS_RIGHT();
 }
 
@@ -494,6 +496,7 @@ TEST_F(AendernTest, TheMainWindowLoopReachesTheChange)
         d.AenderungsBnr = bnr;
         BuchenAktion = BuchenAktionAendern;
         d.reject();
+        QTest::qWait(50); // the driver sees the dialog hidden before the loop shows it again
     });
     driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
         ++geoeffnet;
@@ -503,6 +506,7 @@ TEST_F(AendernTest, TheMainWindowLoopReachesTheChange)
         d.BTextCBox->setEditText(QStringLiteral("Geändert"));
         d.OKBtn->click();
         EXPECT_FALSE(d.isVisible()) << messages->texts().join(u'|').toStdString();
+        QTest::qWait(50);
     });
     driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
         ++geoeffnet;

@@ -9,21 +9,6 @@ namespace kovaro::test {
 namespace {
 constexpr int kStuckMs = 20000;
 
-class HideWatcher : public QObject
-{
-public:
-    explicit HideWatcher(std::function<void(QWidget*)> hidden) : m_hidden(std::move(hidden)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide && watched->isWidgetType())
-            m_hidden(static_cast<QWidget*>(watched));
-        return false;
-    }
-
-private:
-    std::function<void(QWidget*)> m_hidden;
-};
-
 void closeDialog(QWidget* w)
 {
     if (auto* d = qobject_cast<QDialog*>(w))
@@ -35,10 +20,6 @@ void closeDialog(QWidget* w)
 
 ModalDriver::ModalDriver()
 {
-    m_hideWatcher = std::make_unique<HideWatcher>([this](QWidget* w) {
-        m_handled.removeAll(w);
-        w->removeEventFilter(m_hideWatcher.get());
-    });
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start();
@@ -48,9 +29,6 @@ ModalDriver::ModalDriver()
 ModalDriver::~ModalDriver()
 {
     m_timer.stop();
-    for (const QPointer<QWidget>& w : m_handled)
-        if (w)
-            w->removeEventFilter(m_hideWatcher.get());
     for (const Step& s : m_steps)
         ADD_FAILURE() << "the dialog " << s.className << " was never shown";
 }
@@ -74,7 +52,6 @@ void ModalDriver::poll()
         return;
     }
     m_handled.append(w);
-    w->installEventFilter(m_hideWatcher.get());
     if (!m_steps.empty() && m_steps.front().matches(w)) {
         const Step step = m_steps.front();
         m_steps.pop_front();

@@ -8,7 +8,6 @@
 
 #include <deque>
 #include <functional>
-#include <memory>
 
 namespace kovaro::test {
 
@@ -50,9 +49,6 @@ private:
     std::deque<Step> m_steps;
     QStringList m_unexpected;
     QList<QPointer<QWidget>> m_handled; ///< dialogs a step acted on that are still shown
-    /// Notices a handled dialog being hidden at once: a caller that shows it again before the next
-    /// poll (a loop reopening the same dialog) gets a new step.
-    std::unique_ptr<QObject> m_hideWatcher;
     QPointer<QWidget> m_lastActive;
     QTimer m_timer;
     QElapsedTimer m_since;

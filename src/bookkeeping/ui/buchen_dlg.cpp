@@ -1073,8 +1073,10 @@ bool TBuchenDlg::DatumBuchEditExit()
         DatumBuchEdit->setSelection(0, 1);
         return false;
     }
+    // A stored posting keeps its value date while its date is only passed through.
+    if (!m_aenderung || d != m_datum)
+        m_wdatum = d;
     m_datum = d;
-    m_wdatum = d;
     UpdateArtPanel();
     return true;
 }

@@ -435,12 +435,7 @@ void TBuchenDlg::SaveGeaenderteBuchung()
     if (!m_aend.Zeile)
         return;
     const AenderungsZeile& z = *m_aend.Zeile;
-    // A date typed anew takes the value date with it, as on entry; an unchanged date keeps the
-    // stored (or chosen) value date.
-    QDate datum;
-    const bool datumNeu = BuchenFormular::PruefeDatum(DatumBuchEdit->text(), datum) != BuchenFormular::DatumFehler::Keiner
-                          || datum != m_datum;
-    if (!DatumBuchEdit->isReadOnly() && datumNeu && !DatumBuchEditExit())
+    if (!DatumBuchEdit->isReadOnly() && !DatumBuchEditExit())
         return;
     BetragExit();
     const bool split = !SplitPanel->isHidden();
