@@ -448,23 +448,26 @@ TEST_F(BuchenDlgTest, SupplierAssistantWalksThroughBothAccounts)
 
 TEST_F(BuchenDlgTest, AChangeRequestReopensTheDialogInTheViewItWasIn)
 {
+    const int bnr = post(1, 4000, 1, 1200, 20, "100", 1, nullptr, -1, 1);
+    mainConn().commit();
     dlg = std::make_unique<TBuchenDlg>();
-    QList<int> geaendert;
     bool tabImAendern = true;
-    dlg->EditBuchungHandler = [&](TBuchenDlg& d, int bnr) {
-        geaendert << bnr;
-        d.TabClick(1);
-        tabImAendern = d.Notebook1->currentIndex() == 1;
-        return bnr;
-    };
     int geoeffnet = 0;
     ModalDriver driver;
     driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
         ++geoeffnet;
         d.SetAnsicht(1);
-        d.AenderungsBnr = 77;
+        d.AenderungsBnr = bnr;
         BuchenAktion = BuchenAktionAendern;
         d.reject();
+        QTest::qWait(50); // the driver sees the dialog hidden before the loop shows it again
+    });
+    driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
+        // The change layout: the open-item page is refused while a posting is changed.
+        d.TabClick(1);
+        tabImAendern = d.Notebook1->currentIndex() == 1;
+        d.AbbruchBtn->click();
+        QTest::qWait(50);
     });
     driver.then<TBuchenDlg>([&](TBuchenDlg& d) {
         ++geoeffnet;
@@ -475,9 +478,7 @@ TEST_F(BuchenDlgTest, AChangeRequestReopensTheDialogInTheViewItWasIn)
     });
     BuchenDialogAusfuehren(*dlg, false);
     EXPECT_EQ(geoeffnet, 2);
-    EXPECT_EQ(geaendert, QList<int>{77});
     EXPECT_EQ(BuchenAktion, 0);
-    // The open-item page is refused while a posting is changed.
     EXPECT_FALSE(tabImAendern);
     EXPECT_TRUE(messages->saw(QStringLiteral("Sollstellung (OP) buchen nicht möglich. Sie sind im Modus \"Buchung ändern\".")));
 }

@@ -170,6 +170,7 @@ TBuchenDlg::TBuchenDlg(QWidget* parent) : QDialog(parent)
         NotebookHistory->setCurrentIndex(0);
     }
     NotebookRO->setCurrentIndex(1);
+    assistentenVerbinden();
     layoutFest();
 }
 
@@ -1039,8 +1040,10 @@ bool TBuchenDlg::DatumBuchEditExit()
         DatumBuchEdit->setSelection(0, 1);
         return false;
     }
+    // A stored posting keeps its value date while its date is only passed through.
+    if (!m_aenderung || d != m_datum)
+        m_wdatum = d;
     m_datum = d;
-    m_wdatum = d;
     UpdateArtPanel();
     return true;
 }
@@ -1795,18 +1798,9 @@ void TBuchenDlg::AllgemeineBuchungstexteClick()
 
 // --- Change mode and closing ------------------------------------------------------------------------
 
-int TBuchenDlg::EditBuchung(int bnr)
-{
-    if (!EditBuchungHandler)
-        return -1;
-    m_aenderung = true;
-    AenderungsBnr = bnr;
-    const int r = EditBuchungHandler(*this, bnr);
-    return r;
-}
-
 void TBuchenDlg::ResetToNewBuchung(int ansicht)
 {
+    aenderungZuruecksetzen();
     m_aenderung = false;
     setMinimumSize(kBreite, kHoehe);
     layoutFest();

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/account_entry.h"
 #include "bookkeeping/bank_sperre.h"
+#include "bookkeeping/buchung_aendern.h"
 #include "bookkeeping/buchen_formular.h"
 #include "bookkeeping/buchen_speichern.h"
 #include "bookkeeping/posting_rules.h"
@@ -39,6 +40,7 @@ struct SollListeAbfrage;
 class PaymentContext;
 class TStapBuDlg;
 class THDBetragEditDlg;
+class TBrennMDlg;
 class TManSollBDlg;
 class TOnlSplitEdDlg;
 
@@ -67,21 +69,19 @@ public:
     std::function<void(TBuchenDlg&)> Ruecklagen;        ///< "&Rück&lagen"
     std::function<void(TBuchenDlg&)> VorlageWaehlen;    ///< "W&ählen"
     std::function<void(TBuchenDlg&)> VorlageHinzufuegen;///< "Hi&nzuf."
-    std::function<void(TBuchenDlg&)> Buchen;            ///< saving a changed posting ("&Buchen" in change mode)
     /// The reserves wizard, prefilled: its result when it wrote its postings, nothing otherwise.
     std::function<std::optional<RuecklagenErgebnis>(TBuchenDlg&, const RuecklagenVorgabe&)> RuecklagenAssistent;
     /// The transfer-order dialog for a prepared order: true when the order was saved.
     std::function<bool(TBuchenDlg&, const UeberweisungsVorgabe&)> UeberweisungDialog;
     std::function<bool()> AllgemeineBuchungstexte;      ///< the preferences' posting texts; true when changed
-    /// Change mode for a posting: the saved BNR, or -1 when it cannot be changed or was cancelled.
-    std::function<int(TBuchenDlg&, int bnr)> EditBuchungHandler;
 
     // --- Opening and modes ---------------------------------------------------------------------------
     /// Prepares the dialog for a new posting of the current house and shows it modally.
     int ShowBuchen();
     /// The preparation of ShowBuchen without showing.
     void BuchenVorbereiten();
-    /// Change mode for a posting (through EditBuchungHandler); -1 when none is installed.
+    /// Change mode for a posting: shows it in the change layout; the BNR of the saved posting (a
+    /// new one when it was rewritten), or -1 when it cannot be changed or the user cancels.
     int EditBuchung(int bnr);
     /// Restores the layout for new postings after a change.
     void ResetToNewBuchung(int ansicht);
@@ -304,6 +304,26 @@ public:
     QAction* BuchungLoeschenAction = nullptr;
     QAction* BuchungAendernAction = nullptr;
 
+    // --- Changing a posting, returned direct debits, re-posting, fuel quantity ----------------------
+    /// "&Speichern" in change mode.
+    void SaveGeaenderteBuchung();
+    /// "?" of the sub-modes 1 to 3: the posting's payment kinds or its payment.
+    void SplitBetragSButtonClick();
+    /// The writer's fuel question through TBrennMDlg, showing `vorgabe` first.
+    [[nodiscard]] BrennstoffmengeFrage AskBrennstoffmenge(double vorgabe = 0);
+    TBrennMDlg& BrennMDlg();
+    /// "&Rücklastschrift": the returned direct debit of a resident or owner.
+    void RueckLastClick();
+    /// "Konto u&mbuchen" with the account chosen: re-posting onto up to five accounts.
+    void KontoUmbuchenAusfuehren();
+    [[nodiscard]] const AenderungsVorlage& Aenderung() const { return m_aend; }
+    /// The slots the "?" dialogs hold for the change (payment kinds, open amounts or payment).
+    [[nodiscard]] const SlotBetraege& AenderungsSlots() const { return m_aendSlots; }
+    QWidget* AenderungsPanel = nullptr;
+    QLabel* AenderungsHinweisLabel = nullptr;
+    QLabel* AenderungsOPLabel = nullptr;     ///< "OP-Betrag: ..."
+    QLabel* AenderungsSollLabel = nullptr;   ///< "Soll: ...  Bezahlt: ..."
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -487,6 +507,16 @@ private:
     bool m_opBeschaeftigt = false;
     bool m_opAktiv = false; ///< the page was entered (the bank box's own settings are no user choice)
     int m_zahlDatumSpin = 0;
+    // Change mode and the assistants (buchen_dlg_aendern.cpp).
+    void assistentenVerbinden();
+    void aenderungsLayout();
+    void aenderungLaden();
+    void aenderungsModusZeigen();
+    void aenderungZuruecksetzen();
+    AenderungsVorlage m_aend;
+    SlotBetraege m_aendSlots{};
+    int m_aendErgebnis = -1;
+    TBrennMDlg* m_brennM = nullptr;
 };
 
 } // namespace kovaro

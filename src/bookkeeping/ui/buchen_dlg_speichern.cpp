@@ -621,8 +621,7 @@ TManSollBDlg& TBuchenDlg::manSollB()
 void TBuchenDlg::OKBtnClick()
 {
     if (m_aenderung) {
-        if (Buchen)
-            Buchen(*this);
+        SaveGeaenderteBuchung();
         return;
     }
     if (!SaveNeueBuchung())
@@ -751,6 +750,7 @@ bool TBuchenDlg::SaveNeueBuchung()
     bd.KAuszugNr = AktKAuszugNr;
     bd.KAuszugBlatt = AktKAuszugBlatt;
     bd.LastBank = d.Art == 7 ? d.LastBank : -1;
+    bd.FrageBrennstoffmenge = AskBrennstoffmenge();
     n.Split = e.Split && (bd.Art == 1 || bd.Art == 7);
     n.Teile = m_splitTeile;
     n.AutoBelegNr = voreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
