@@ -44,6 +44,11 @@ void ConnectBuchen(TMain& main)
     c.setHandler(QStringLiteral("BEinAusClick"), [&main] { buchen(main, false); });
     c.setHandler(QStringLiteral("dxBarButtonQuickBuchenClick"), [&main] { buchen(main, false); });
     c.setHandler(QStringLiteral("ASollstBuchenClick"), [&main] { buchen(main, true); });
+    // "Buchung ändern" of the postings view: the change layout of the posting dialog.
+    main.callSites.EditBuchung = [&main](int bnr) {
+        TBuchenDlg dlg(&main);
+        return dlg.EditBuchung(bnr);
+    };
 }
 
 } // namespace kovaro
