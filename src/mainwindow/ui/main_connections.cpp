@@ -5,6 +5,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/chart_connections.h"
+#include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -46,22 +47,6 @@ std::optional<int> kontoAuswaehlen(int onr, int knr, int kontoArt)
     return KtoAuswDlg->Ergebnis.KontoNr;
 }
 
-// The chart of accounts of the current house: the picker in management mode with the tree.
-void kontenrahmen()
-{
-    if (!KtoAuswDlg)
-        return;
-    const QString caption = KtoAuswDlg->AuswahlBtn->text();
-    KtoAuswDlg->Haus = Vars->AktObjekt;
-    KtoAuswDlg->KontoNr = 0;
-    KtoAuswDlg->AuswahlArt = 0;
-    KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
-    KtoAuswDlg->BaumBtn->setChecked(true);
-    KtoAuswDlg->SetBaumAnsicht(true);
-    KtoAuswDlg->ShowKontenAuswahl(AktHausArt);
-    KtoAuswDlg->AuswahlBtn->setText(caption);
-}
-
 void bankkonten(QWidget* parent)
 {
     TBankListDlg dlg(parent);
@@ -75,7 +60,6 @@ void ConnectMainWindow(TMain& main)
 {
     main.callSites.BankAuswaehlen = [&main](int bankNr) { return bankAuswaehlen(&main, bankNr); };
     main.callSites.KontoAuswaehlen = kontoAuswaehlen;
-    main.commands().setHandler(QStringLiteral("KontenClick"), kontenrahmen);
     main.commands().setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
     ConnectMasterData(main);
     ConnectSollstellungen(main);
@@ -85,6 +69,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchen(main);
     ConnectOwners(main);
     ConnectListen(main);
+    ConnectBefehle(main);
 }
 
 } // namespace kovaro
