@@ -1,5 +1,7 @@
 #include "mainwindow_fixture.h"
 
+#include "connections_reset.h"
+
 #include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/installation.h"
@@ -9,11 +11,13 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/unit_connections.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
+#include "foundation/ui/num_aus_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
@@ -61,9 +65,7 @@ protected:
     void TearDown() override
     {
         main.reset();
-        unitCallSites() = {};
-        sollstellungCallSites() = {};
-        masterDataCallSites() = {};
+        VerbindungenLoesen();
         KlassikStil = false;
         MainWindowTest::TearDown();
     }
@@ -279,7 +281,29 @@ TEST_F(BefehleTest, TheUnitDialogOfAGotoOpensTheAccountsUnitAndNeverThatWayFromT
     EXPECT_EQ(briefe[1].seite, 1);
 }
 
-TEST_F(BefehleTest, MeterReadingsAreCarriedOnlyAfterBothQuestions)
+TEST_F(BefehleTest, CopyingAHouseRunsTheRepairForTheProposalAlsoWhenCancelled)
+{
+    QList<int> repariert;
+    masterDataCallSites().ReparaturLauf = [&](int onr) { repariert << onr; };
+    messages->answer(mrYes);
+    ModalDriver driver;
+    driver.then<TNumAusDlg>([](TNumAusDlg& d) { d.reject(); }); // the number of the copy
+    main->commands().trigger(QStringLiteral("Kopieren1Click"));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(repariert, QList<int>{10});
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 10")), 0);
+
+    // Not confirmed: nothing at all.
+    messages->answer(mrNo);
+    main->commands().trigger(QStringLiteral("Kopieren1Click"));
+    EXPECT_EQ(repariert, QList<int>{10});
+}
+
+// Carrying the readings and converting the categories commit: each has a database of its own.
+using ZaehlerVortragTest = BefehleTest;
+using ArchivOrdnerTest = BefehleTest;
+
+TEST_F(ZaehlerVortragTest, MeterReadingsAreCarriedOnlyAfterBothQuestions)
 {
     messages->answer(mrNo);
     main->commands().trigger(QStringLiteral("Zhlerstndevortragen1Click"));
@@ -295,7 +319,7 @@ TEST_F(BefehleTest, MeterReadingsAreCarriedOnlyAfterBothQuestions)
     EXPECT_EQ(messages->texts()[2], QStringLiteral("Zählerstände wurden vorgetragen."));
 }
 
-TEST_F(BefehleTest, ArchiveCategoriesBecomeFoldersOfANewGroup)
+TEST_F(ArchivOrdnerTest, ArchiveCategoriesBecomeFoldersOfANewGroup)
 {
     exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (20005, 'Alt', 1)"));
     exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (1, 'Rechnung')"));
@@ -345,8 +369,7 @@ TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithout
     EXPECT_FALSE(zweites.commands().hasHandler(QStringLiteral("dxBarButtonHilfeLinkFAQClick")));
     for (QAction* a : zweites.commands().links(blog, CommandPlace::Ribbon))
         EXPECT_TRUE(a->isVisible());
-    unitCallSites() = {};
-    sollstellungCallSites() = {};
+    VerbindungenLoesen();
 }
 
 } // namespace kovaro::test

@@ -6,6 +6,7 @@
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
 #include "support/modal_driver.h"
 

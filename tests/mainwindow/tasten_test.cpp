@@ -1,11 +1,14 @@
 #include "mainwindow_fixture.h"
 
+#include "connections_reset.h"
+
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/unit_connections.h"
@@ -31,9 +34,7 @@ protected:
     void TearDown() override
     {
         main.reset();
-        unitCallSites() = {};
-        sollstellungCallSites() = {};
-        masterDataCallSites() = {};
+        VerbindungenLoesen();
         KlassikStil = false;
         MainWindowTest::TearDown();
     }
@@ -156,16 +157,16 @@ TEST_F(TastenTest, CtrlKeysRunTheirCommandsAndCtrlERunsTheLettingManagement)
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
 
     std::vector<QString> gelaufen;
-    for (const char* id : {"BEinAusClick", "HStammdatenClick", "Zahlungstermine1Click"}) {
+    for (const char* id : {"BEinAusClick", "HStammdatenClick", "Nachweise1Click"}) {
         const QString name = QString::fromLatin1(id);
         main->commands().setHandler(name, [&gelaufen, name] { gelaufen.push_back(name); });
     }
     EXPECT_TRUE(taste(Qt::Key_B, Qt::ControlModifier));
     EXPECT_TRUE(taste(Qt::Key_H, Qt::ControlModifier));
-    EXPECT_TRUE(taste(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_TRUE(taste(Qt::Key_N, Qt::ControlModifier));
     EXPECT_FALSE(taste(Qt::Key_Q, Qt::ControlModifier));
     EXPECT_FALSE(taste(Qt::Key_B, Qt::ControlModifier | Qt::AltModifier));
-    EXPECT_EQ(gelaufen, (std::vector<QString>{"BEinAusClick", "HStammdatenClick", "Zahlungstermine1Click"}));
+    EXPECT_EQ(gelaufen, (std::vector<QString>{"BEinAusClick", "HStammdatenClick", "Nachweise1Click"}));
 }
 
 } // namespace kovaro::test

@@ -20,6 +20,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_startup.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/unit_connections.h"
 
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QUrl>
 
 namespace kovaro {
@@ -41,12 +43,6 @@ void mitAufruf(TMain& main, const char* id, const Site& site, std::function<void
 {
     main.commands().setHandler(QString::fromLatin1(id), std::move(handler));
     main.commands().setAvailability(QString::fromLatin1(id), [&site] { return bool(site); });
-}
-
-void gehezu(TMain& main)
-{
-    if (Vars->GotoBefehl != -1)
-        main.ExecuteGotoCommand();
 }
 
 // The chart of accounts of the current house: the picker in management mode with the tree.

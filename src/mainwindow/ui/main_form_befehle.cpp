@@ -8,6 +8,7 @@
 #include "foundation/tvars.h"
 #include "foundation/wait_cursor.h"
 #include "mainwindow/main_befehle.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/einheit_stammdaten.h"
 
 #include <QStatusBar>

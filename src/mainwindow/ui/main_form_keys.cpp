@@ -4,6 +4,7 @@
 #include "mainwindow/ui/main_form.h"
 
 #include "foundation/haus_auswahl.h"
+#include "foundation/tvars.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QApplication>
