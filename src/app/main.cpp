@@ -25,6 +25,7 @@
 #include "masterdata/gesamt_anteile.h"
 #include "mainwindow/global_objects.h"
 #include "mainwindow/musterhaeuser.h"
+#include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_host.h"
@@ -87,7 +88,10 @@ int main(int argc, char** argv)
             return true;
         };
     }
-    MainStartup startup(host, std::move(environment));
+    StartupCallSites startupCalls;
+    // The counters of the status bar, once the start has a database and a manager.
+    startupCalls.RefreshAppointmentCounters = [&mainWindow] { mainWindow.RefreshStatusZaehler(true, true); };
+    MainStartup startup(host, std::move(environment), std::move(startupCalls));
     host.attach(&startup);
     startup.FormCreate();
     if (!startup.StartOk)
@@ -111,6 +115,7 @@ int main(int argc, char** argv)
     reports::installReportDesigner();
     TPreviewForm::installAsPreviewHandler();
     ConnectMainWindow(mainWindow);
+    ConnectStartupBefehle(mainWindow, startup);
     splash.reset();
 
     int rc = 0;

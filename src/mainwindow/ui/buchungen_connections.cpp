@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -86,6 +87,24 @@ void ConnectBuchungenUndAbrechnung(TMain& main)
     main.callSites.CreateBuchhaltungPage = [&main](QWidget* host) { return buchhaltungSeite(main, host); };
     main.callSites.SammlerZeigen = [&main](int lbnr) { sammlerZeigen(&main, lbnr); };
     BuchungsansichtAktualisieren = [&main] { main.RefreshBuchungsansicht(); };
+    main.callSites.ExecuteGotoCommand = [&main] { main.ExecuteGotoCommand(); };
+    // F5..F7 of the classic style: the postings view with "Bankbuchungen", "Alle Buchungen" or
+    // "Alle Buchungen (Split)", shown first when the start page was shown.
+    main.callSites.ZeigeBuchungsansicht = [&main](int ansicht) {
+        TBuchungsansichtSeite* seite = main.buchungsansichtSeite();
+        if (!seite)
+            return;
+        {
+            const QSignalBlocker still(seite->leiste->BuchAnsichtComboBox);
+            seite->leiste->BuchAnsichtComboBox->setCurrentIndex(ansicht);
+        }
+        if (!main.BuchansichtAn) {
+            main.BuchansichtAn = true;
+            main.SwitchBuchansicht(false);
+        } else {
+            main.RefreshBuchungsansicht();
+        }
+    };
     main.callSites.Abrechnung.AnteileZaehlerstaendeSpeichern = [&main] { SaveAnteileZaehlerstaende(&main); };
     main.callSites.Abrechnung.UmlageKontrollWahl = [&main](const QStringList& positionen) -> std::optional<QString> {
         bool alle = false;

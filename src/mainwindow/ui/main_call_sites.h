@@ -1,8 +1,10 @@
 #pragma once
 
 #include "mainwindow/abrechnung_schritte.h"
+#include "mainwindow/main_befehle.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -36,6 +38,18 @@ public:
     virtual void PrintListe() = 0;
     /// Refreshes and finds the posting of the current row again (after it was changed or deleted).
     virtual void RefreshListeKeepPosition() = 0;
+};
+
+/// A letter for the current unit: the accounts and the recipient side the word processor starts
+/// with (`TMain.StartTextverarbeitung`).
+struct BriefAufruf
+{
+    int haus = 0;
+    int einheit = 0;
+    int vorlageIndex = -1; ///< entry of the recent-template list, -1 none
+    int eigKnr = 0;
+    int bewKnr = 0;
+    int seite = 1; ///< 1 residents, 2 owners
 };
 
 /// What the main window opens in subsystems that are connected from outside: embedded pages,
@@ -80,6 +94,44 @@ struct MainCallSites
     std::function<void(int index)> StartTextverarbeitung;
     /// The statement, association and payment runs and dialogs of the settlement-steps page.
     abrechnung::Aufrufe Abrechnung;
+    // --- Dialogs of other subsystems the commands open; while one is empty its commands stay
+    // disabled. Each is shown modally and released by the subsystem that owns it.
+    /// `TLastSchrDlg` in a mode (0 printed form, 1 DTAUS file, 2 QIF export), one file per bank
+    /// code when `proBlz`.
+    std::function<void(int mode, bool proBlz)> ShowLastschriften;
+    /// `TUListeDlg.Execute` with `TUebDlg` in a mode (0 printed form, 1 DTAUS per account, 2 QIF,
+    /// 3 DTAUS per bank code).
+    std::function<void(int mode)> ShowUeberweisungen;
+    /// `THausAbrDlg.ShowHausAbrechnung` (collective flag, kind 0 house account statement, 1 income
+    /// statement, 2 VAT list).
+    std::function<void(bool sammel, int art)> ShowHausAbrechnung;
+    /// The backup page as a window of its own (0 database backup, 1 report backup, 2 database
+    /// restore, 3 report restore).
+    std::function<void(int mode)> ShowDatensicherung;
+    /// The internal editor or the external word processor, whichever the settings choose.
+    std::function<void(const BriefAufruf& brief)> Textverarbeitung;
+    /// `TMahnListDlg.ShowDunningList` given the unit count: the house and unit of the chosen line.
+    std::function<std::pair<int, int>(int anzEinheiten)> ShowMahnliste;
+    /// `TAltPListDlg.OpenFormerOccupant` on the former occupants of a sub-account.
+    std::function<void(const QList<FruehererBewohner>& rows, int knr, bool bewohner)> OpenFormerOccupant;
+    /// The postings view with a view (0 "Bankbuchungen", 1 "Alle Buchungen", 2 "Alle Buchungen
+    /// (Split)"), shown first when the start page is shown.
+    std::function<void(int ansicht)> ZeigeBuchungsansicht;
+    /// Puts the focus into the search box `SuchF4Edit`.
+    std::function<void()> SucheFokussieren;
+
+    // Owners' association
+    std::function<void()> Ruecklagenabrechnung;   ///< `TRueckLDlg.Execute`
+    std::function<void()> Ruecklagenpositionen;   ///< `TRueckLisDlg`
+    std::function<void(int mode)> GeldAnpassen;   ///< `TGeldAnpDlg` (1 new advance payments)
+    std::function<void(int onr)> Beschluesse;     ///< `TBeschlussListDlg.Execute`
+    std::function<void()> Versammlung;            ///< `TVersStepDlg`
+    std::function<void()> Wirtschaftsplan;        ///< `TWIPLStepDlg` (`TVars.AbrModus` set before)
+    // Heating costs
+    std::function<void()> Heizkostenabrechnung;   ///< `THeizkostDlg`
+    // Letting management for owners
+    /// `TSEVDlg.Execute` on its first contract and first processing page.
+    std::function<void()> Sondereigentumsverwaltung;
 };
 
 } // namespace kovaro

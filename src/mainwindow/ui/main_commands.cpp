@@ -358,7 +358,7 @@ std::vector<MenuEntry> classicMenuBar()
         Sub("&Buchhaltung",
             {E("&Buchen", "BEinAusClick", "Ctrl+B"), E("&Automatische Sollstellung", "AutomatischeSollstellungClick", "Ctrl+A"),
              Sub("Manuelle &Sollstellung",
-                 {E("&Sondersollstellung für Einmalzahlungen", "NormaleVorauszahlung1Click", "Ctrl+E"),
+                 {E("&Sondersollstellung für Einmalzahlungen", "NormaleVorauszahlung1Click"),
                   E("&Guthaben/Nachzahlung aus Fremdabrechnungen", "GuthabenNachzahlung1Click")}),
              E("&Sollstellungen buchen (Zahlungen)", "ASollstBuchenClick", "Ctrl+S"),
              E("Zahlungs&termine", "Zahlungstermine1Click", "Ctrl+Z"), E("Sonderumlage (&WEG)", "SonderumlageWEG1Click"),
@@ -490,7 +490,7 @@ const RibbonItem kRibbon[] = {
     // Buchhaltung
     {1, "Buchen", "BEinAusClick", "&Buchen", true, nullptr, false, "Ctrl+B", nullptr},
     {1, "Sollstellungen", "AutomatischeSollstellungClick", "&Automatische Sollstellung", true, nullptr, false, "Ctrl+A", nullptr},
-    {1, "Sollstellungen", "NormaleVorauszahlung1Click", "Manuelle Sollst&ellung", false, nullptr, false, "Ctrl+E", nullptr},
+    {1, "Sollstellungen", "NormaleVorauszahlung1Click", "Manuelle Sollst&ellung", false, nullptr, false, "", nullptr},
     {1, "Sollstellungen", "GuthabenNachzahlung1Click", "G/N Sollstellen", false, nullptr, false, "", nullptr},
     {1, "Sollstellungen", "ASollstBuchenClick", "&Sollstellungen buchen", true, nullptr, false, "Ctrl+S", nullptr},
     {1, "Zahlungsverkehr", "dxBarLargeButtonLastschriftenClick", "Lastschriften", true, "Lastschriftmenue", true, "", nullptr},

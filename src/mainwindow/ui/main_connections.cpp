@@ -6,6 +6,7 @@
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
+#include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -49,22 +50,6 @@ std::optional<int> kontoAuswaehlen(int onr, int knr, int kontoArt)
     return KtoAuswDlg->Ergebnis.KontoNr;
 }
 
-// The chart of accounts of the current house: the picker in management mode with the tree.
-void kontenrahmen()
-{
-    if (!KtoAuswDlg)
-        return;
-    const QString caption = KtoAuswDlg->AuswahlBtn->text();
-    KtoAuswDlg->Haus = Vars->AktObjekt;
-    KtoAuswDlg->KontoNr = 0;
-    KtoAuswDlg->AuswahlArt = 0;
-    KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
-    KtoAuswDlg->BaumBtn->setChecked(true);
-    KtoAuswDlg->SetBaumAnsicht(true);
-    KtoAuswDlg->ShowKontenAuswahl(AktHausArt);
-    KtoAuswDlg->AuswahlBtn->setText(caption);
-}
-
 void bankkonten(QWidget* parent)
 {
     TBankListDlg dlg(parent);
@@ -78,7 +63,6 @@ void ConnectMainWindow(TMain& main)
 {
     main.callSites.BankAuswaehlen = [&main](int bankNr) { return bankAuswaehlen(&main, bankNr); };
     main.callSites.KontoAuswaehlen = kontoAuswaehlen;
-    main.commands().setHandler(QStringLiteral("KontenClick"), kontenrahmen);
     main.commands().setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
     ConnectMasterData(main);
     ConnectSollstellungen(main);
@@ -91,6 +75,7 @@ void ConnectMainWindow(TMain& main)
     ConnectMeters(main);
     ConnectBuchungenUndAbrechnung(main);
     ConnectReportPrints(main);
+    ConnectBefehle(main);
 }
 
 } // namespace kovaro

@@ -18,6 +18,7 @@
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -158,6 +159,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent)
 
     AttachLists();
     m_classicPanel->setVisible(KlassikStil);
+    // The keys and the mouse wheel are looked at before the focused control gets them.
+    qApp->installEventFilter(this);
 }
 
 void TMain::AttachLists()
@@ -178,6 +181,7 @@ void TMain::ShowWaehrung()
 
 TMain::~TMain()
 {
+    qApp->removeEventFilter(this);
     if (U2_DM && selectionOwner == this) {
         U2_DM->AuswahlChanged = nullptr;
         selectionOwner = nullptr;
@@ -378,9 +382,13 @@ void TMain::installHandlers()
     for (const ListenBefehl& b : ListenBefehle()) {
         const ListenBefehl cmd = b;
         c.setHandler(QString::fromLatin1(cmd.id), [this, cmd] {
-            const int konto = cmd.konto && Vars->GotoBefehl > 0 ? Vars->GotoKNR : -1;
+            // Inside a go-to command the list opens on the request's account (the bank overview
+            // on its bank); from a menu without a preset.
+            const bool bank = qstrcmp(cmd.id, "BankkontoListClick") == 0;
+            const int konto = cmd.konto && m_gotoAktiv ? Vars->GotoKNR : -1;
+            const int bankNr = bank && m_gotoAktiv ? Vars->GotoKNR : -1;
             // Group 4: the open items grouped by account.
-            ShowListenDialog(cmd.opNachKonten ? 4 : cmd.gruppe, cmd.index, Vars->AktObjekt, konto, -1);
+            ShowListenDialog(cmd.opNachKonten ? 4 : cmd.gruppe, cmd.index, Vars->AktObjekt, konto, bankNr);
         });
         c.setAvailability(QString::fromLatin1(cmd.id), [this] { return bool(callSites.ShowListenDialog); });
     }
@@ -587,10 +595,20 @@ void TMain::RefreshStatusZaehler(bool termine, bool zahlungen)
 
 void TMain::ShowListenDialog(int gruppe, int listIndex, int haus, int kontoNr, int bankNr)
 {
-    if (callSites.ShowListenDialog)
-        callSites.ShowListenDialog(gruppe, listIndex, haus, kontoNr, bankNr);
-    else
+    if (!Vars || Vars->AnzObjekte < 1) {
+        MsgDlg(KeinHausText, mtInformation, 0, mbOK);
+        return;
+    }
+    if (!callSites.ShowListenDialog) {
         m_commands->Unhandled(QStringLiteral("ShowListenDialog"));
+        return;
+    }
+    // The window's own period items follow the lists page while it is open.
+    const bool zeitGuard = m_zeitGuard;
+    m_zeitGuard = true;
+    callSites.ShowListenDialog(gruppe, listIndex, haus, kontoNr, bankNr);
+    m_zeitGuard = zeitGuard;
+    RefreshBuchungsansicht();
 }
 
 void TMain::ShowZahlungsplaner(int zeitArt)

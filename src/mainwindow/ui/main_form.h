@@ -11,6 +11,7 @@
 class QCheckBox;
 class QDateTime;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -97,6 +98,28 @@ public:
     [[nodiscard]] bool SucheOffen() const override { return SuchePanelOffen; }
     [[nodiscard]] QString HausCaption() const override;
     [[nodiscard]] QString WhgCaption() const override;
+
+    // --- Commands shared by several items, and the go-to protocol --------------------------------
+    /// Runs the navigation request `TVars.GotoBefehl` for `TVars.GotoKNR` in the current house; the
+    /// commands it runs see `GotoAktiv` for the whole run, also when one fails.
+    void ExecuteGotoCommand();
+    /// Set while `ExecuteGotoCommand` runs: the list commands take the go-to account as preset.
+    [[nodiscard]] bool GotoAktiv() const { return m_gotoAktiv; }
+    /// The manual target posting (GN 0 one-off payments, 1 credit or back payment).
+    void ShowManuelleSollstellung(int gn);
+    void ShowLastschriften(int mode);
+    void ShowUeberweisungen(int mode);
+    void ShowHausAbrechnung(int sammel, int art);
+    void ShowDatensicherung(int mode);
+    /// A letter for the current unit, or for the go-to account inside a go-to command.
+    void StartTextverarbeitung(int vorlageIndex);
+    /// The house totals of the allocation keys after accounts or keys changed.
+    void RecalcHausanteile();
+    /// The main window's keys (Ctrl keys, cursor keys, F2..F8); true when the key was used.
+    bool FormShortCut(const QKeyEvent& key);
+    /// In the ribbon style on tab "Listen", the mouse wheel moves the focused list combo as the
+    /// cursor keys would; true when the wheel event was turned into a key.
+    bool MouseWheelToKey(QObject* watched, QEvent* event);
 
     // --- Postings view (buchungsansicht.cpp) ------------------------------------------------------
     /// Reloads the postings view of the main window (the view, period and scope it shows): the
@@ -213,6 +236,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildRibbon();
@@ -281,6 +306,7 @@ private:
     bool m_pickerGuard = true; ///< the picker and list items react to changes
     bool m_zeitGuard = false;  ///< the period items react to changes (on while the lists page exists)
     bool m_startupComplete = false;
+    bool m_gotoAktiv = false;
 };
 
 } // namespace kovaro

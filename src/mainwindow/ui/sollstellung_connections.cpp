@@ -21,7 +21,7 @@ void manuelleSollstellung(TMain& main, bool gn)
 {
     // The account the main window shows in its go-to chain, else the current unit's.
     const int hausArt = Vars->GetHausArt(Vars->AktObjekt);
-    const int konto = Vars->GotoBefehl > 0 ? Vars->GotoKNR : Vars->AktEinheit * 100 + (hausArt == 1 ? 200000 : 100000);
+    const int konto = main.GotoAktiv() ? Vars->GotoKNR : Vars->AktEinheit * 100 + (hausArt == 1 ? 200000 : 100000);
     TManSollDlg dlg(gn, konto, &main);
     dlg.Ueberweisung = sollstellungCallSites().Ueberweisung;
     const bool ok = dlg.exec() == QDialog::Accepted;

@@ -52,7 +52,7 @@ void neueEinheit(TMain& main)
 void einheitStammdaten(TMain& main)
 {
     const int gemerkt = Vars->AktEinheit;
-    const bool gehezuAktiv = Vars->GotoBefehl > 0;
+    const bool gehezuAktiv = main.GotoAktiv();
     bool geaendert = false;
     {
         TEStammDlg dlg(&main);

@@ -1,0 +1,110 @@
+#include "mainwindow/main_befehle.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/query.h"
+
+#include <QStringList>
+
+namespace kovaro {
+
+using db::Query;
+
+QList<FruehererBewohner> FruehereBewohnerLesen(db::Connection& conn, int onr, int knr)
+{
+    const bool bewohner = knr < 200000;
+    Query q(conn, bewohner
+                      ? QStringLiteral("select BName as HName, BVName as Vorname, VBEGINN as Beginn, VENDE as Ende, ENR, KNR, ONR "
+                                       "from bewohner where ONR=:ONR and KNR=:KNR")
+                      : QStringLiteral("select a.EName as HName, a.EVName as Vorname, e.EZBEGINN as Beginn, e.EZENDE as Ende, "
+                                       "e.ENR, e.KNR, e.ONR from eigentuemer e, eigadr a "
+                                       "where e.ONR=:ONR and e.KNR=:KNR and e.eignr = a.eignr"));
+    q.bind("ONR", onr).bind("KNR", knr);
+    QList<FruehererBewohner> rows;
+    for (q.exec(); q.next();) {
+        FruehererBewohner r;
+        r.name = q.asString(QStringLiteral("HNAME"));
+        r.vorname = q.asString(QStringLiteral("VORNAME"));
+        r.beginn = q.asDate(QStringLiteral("BEGINN"));
+        r.ende = q.asDate(QStringLiteral("ENDE"));
+        r.enr = int(q.asInt(QStringLiteral("ENR")));
+        r.knr = int(q.asInt(QStringLiteral("KNR")));
+        r.onr = int(q.asInt(QStringLiteral("ONR")));
+        rows << r;
+    }
+    return rows;
+}
+
+QString GotoBefehlId(int code)
+{
+    switch (code) {
+    case 1:
+    case 7:
+        return QStringLiteral("NormaleVorauszahlung1Click");
+    case 2:
+    case 8:
+        return QStringLiteral("Kontoauszug1Click");
+    case 3:
+    case 9:
+        return QStringLiteral("dxBarButtonKontenblattClick");
+    case 4:
+    case 10:
+        return QStringLiteral("MieteinnahmenClick");
+    case 5:
+    case 11:
+        return QStringLiteral("Mahnliste1Click");
+    case 12:
+        return QStringLiteral("Textverarbeitung1Click");
+    case 13:
+        return QStringLiteral("NamenSuchenClick");
+    case 16:
+        return QStringLiteral("Journal1Click");
+    case 17:
+        return QStringLiteral("BankkontoListClick");
+    case 18:
+        return QStringLiteral("KontenClick");
+    case 19:
+        return QStringLiteral("Umlageschlssel1Click");
+    case 30:
+        return QStringLiteral("OffenePostenbersicht2Click");
+    case 31:
+        return QStringLiteral("Saldenliste1Click");
+    case 32:
+        return QStringLiteral("ESaldenlisteClick");
+    case 33:
+        return QStringLiteral("Zahlungsbersicht1Click");
+    case 34:
+        return QStringLiteral("Einzelkontoauszug1Click");
+    case 35:
+        return QStringLiteral("EEinzelkontoauszugClick");
+    default:
+        return {};
+    }
+}
+
+int NachweisOrdnerAusKategorien(db::Connection& conn)
+{
+    int root = 10000;
+    {
+        Query q(conn, QStringLiteral("select max(NR) as NR from ARCHIV_TREE"));
+        if (q.execFirst())
+            root = int((q.asInt(QStringLiteral("NR")) + 10000) / 10000 * 10000);
+    }
+    QStringList kategorien;
+    {
+        Query q(conn, QStringLiteral("select distinct KATEGORIE from NACHWEIS where KATEGORIE is not null order by KATEGORIE"));
+        for (q.exec(); q.next();)
+            kategorien << q.asString(QStringLiteral("KATEGORIE"));
+    }
+    Query ins(conn, QStringLiteral("insert into ARCHIV_TREE (NR, BEZ, ICON) values (:NR, :BEZ, :ICON)"));
+    ins.bind("NR", root).bind("BEZ", QStringLiteral("Nachweise")).bind("ICON", 0).exec();
+    for (int i = 0; i < kategorien.size(); ++i)
+        ins.bind("NR", root + 1 + i).bind("BEZ", kategorien[i].trimmed()).bind("ICON", 1).exec();
+    conn.commitRetaining();
+    Query upd(conn, QStringLiteral("update NACHWEIS set ARCHIV_TREE_NR=:ATN where KATEGORIE=:KAT"));
+    for (int i = 0; i < kategorien.size(); ++i)
+        upd.bind("ATN", root + 1 + i).bind("KAT", kategorien[i]).exec();
+    conn.commitRetaining();
+    return root;
+}
+
+} // namespace kovaro

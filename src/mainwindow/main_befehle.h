@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace kovaro::db {
+class Connection;
+}
+
+namespace kovaro {
+
+/// A former resident or owner of a sub-account, as the former-occupant view lists them.
+struct FruehererBewohner
+{
+    QString name;
+    QString vorname;
+    QDate beginn;
+    QDate ende;
+    int enr = 0;
+    int knr = 0;
+    int onr = 0;
+};
+
+/// The occupants of account `knr` of house `onr`: residents for an account below 200000, owners
+/// (with their address-book names) otherwise.
+[[nodiscard]] QList<FruehererBewohner> FruehereBewohnerLesen(db::Connection& conn, int onr, int knr);
+
+/// The go-to command of a request code: the id of the command it runs, or empty for the codes that
+/// do something else (14/15 on a sub-account, 20..22) or nothing.
+[[nodiscard]] QString GotoBefehlId(int code);
+
+/// Turns the categories of the documents into archive folders: a new main group "Nachweise" above
+/// the highest folder number and one folder per distinct category, into which the documents of
+/// that category move. Returns the number of the new group. Commits.
+int NachweisOrdnerAusKategorien(db::Connection& conn);
+
+} // namespace kovaro

@@ -1,0 +1,375 @@
+#include "mainwindow_fixture.h"
+
+#include "connections_reset.h"
+
+#include "foundation/haus_auswahl.h"
+#include "foundation/ini_file.h"
+#include "foundation/installation.h"
+#include "foundation/tvars.h"
+#include "mainwindow/main_befehle.h"
+#include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/main_commands.h"
+#include "mainwindow/ui/main_connections.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
+#include "mainwindow/ui/masterdata_connections.h"
+#include "mainwindow/ui/sollstellung_connections.h"
+#include "mainwindow/ui/unit_connections.h"
+#include "masterdata/einheit_stammdaten.h"
+#include "masterdata/haus_stammdaten.h"
+#include "foundation/ui/num_aus_dlg.h"
+#include "masterdata/ui/e_stamm_dlg.h"
+#include "support/modal_driver.h"
+#include "support/sql_helpers.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+
+namespace kovaro::test {
+
+namespace {
+
+/// What the lists window was asked to show.
+struct ListenAufruf
+{
+    int gruppe, index, haus, konto, bank;
+    bool operator==(const ListenAufruf&) const = default;
+};
+
+void PrintTo(const ListenAufruf& a, std::ostream* os)
+{
+    *os << '{' << a.gruppe << ',' << a.index << ',' << a.haus << ',' << a.konto << ',' << a.bank << '}';
+}
+
+} // namespace
+
+/// The main window with every command connected as the program connects them, and a lists window
+/// that records what it was asked for.
+class BefehleTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        main = std::make_unique<TMain>();
+        main->setStartupComplete(true);
+        ConnectMainWindow(*main);
+        main->callSites.ShowListenDialog = [this](int g, int i, int h, int k, int b) {
+            listen.push_back({g, i, h, k, b});
+            hausBeimAufruf = Vars->AktObjekt;
+        };
+        main->commands().updateAvailability();
+        Vars->GotoBefehl = 0;
+        Vars->GotoKNR = 0;
+    }
+    void TearDown() override
+    {
+        main.reset();
+        VerbindungenLoesen();
+        KlassikStil = false;
+        MainWindowTest::TearDown();
+    }
+    void gehezu(int code, int knr)
+    {
+        Vars->GotoBefehl = code;
+        Vars->GotoKNR = knr;
+        main->ExecuteGotoCommand();
+    }
+
+    std::unique_ptr<TMain> main;
+    std::vector<ListenAufruf> listen;
+    int hausBeimAufruf = -1;
+};
+
+TEST_F(BefehleTest, EveryCommandNeedingAHouseRefusesOnAnEmptyDatabase)
+{
+    Vars->AktVerwalter = 3; // sees no house
+    ASSERT_EQ(main->CountHaeuser(), 0);
+    ModalDriver driver; // a dialog that opened anyway would be noted here
+    MainCommands& c = main->commands();
+    int geprueft = 0;
+    for (const QString& id : c.ids()) {
+        if (c.need(id) != CommandNeed::House && c.need(id) != CommandNeed::Unit)
+            continue;
+        messages->clear();
+        c.trigger(id);
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Noch kein Haus angelegt.")}) << id.toStdString();
+        ++geprueft;
+    }
+    EXPECT_GT(geprueft, 50);
+    messages->clear();
+    main->ShowListenDialog(0, 1, 0, -1, -1);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Noch kein Haus angelegt.")});
+    EXPECT_TRUE(listen.empty());
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+}
+
+TEST_F(BefehleTest, NewHousesAndUnitsAreNumberedAfterTheHighest)
+{
+    // Units 3 and 5: the next is 6 although 1, 2 and 4 are free; a house without units starts at 1.
+    EXPECT_EQ(VorschlagEinheitNr(mainConn(), 7), 6);
+    EXPECT_EQ(VorschlagEinheitNr(mainConn(), 4), 1);
+    EXPECT_EQ(VorschlagHausNr(mainConn()), 10);
+    exec(QStringLiteral("DELETE FROM OBJEKTE"));
+    EXPECT_EQ(VorschlagHausNr(mainConn()), 1);
+}
+
+TEST_F(BefehleTest, GotoCodesOpenTheirListPresetToTheRequest)
+{
+    struct Fall
+    {
+        int code;
+        int knr;
+        ListenAufruf erwartet;
+    };
+    const Fall faelle[] = {
+        {2, 100100, {0, 1, 1, 100100, -1}},  {8, 100100, {0, 1, 1, 100100, -1}},  {3, 100200, {0, 8, 1, 100200, -1}},
+        {9, 100200, {0, 8, 1, 100200, -1}},  {4, 100100, {0, 9, 1, 100100, -1}},  {10, 100100, {0, 9, 1, 100100, -1}},
+        {16, 4400, {0, 2, 1, 4400, -1}},     {17, 4, {0, 0, 1, -1, 4}},            {30, 100200, {0, 5, 1, 100200, -1}},
+        {31, 100100, {0, 10, 1, -1, -1}},    {32, 200100, {0, 10, 1, -1, -1}},     {33, 100100, {0, 7, 1, 100100, -1}},
+        {34, 100100, {0, 11, 1, 100100, -1}}, {35, 200100, {0, 11, 1, 200100, -1}},
+    };
+    for (const Fall& f : faelle) {
+        listen.clear();
+        gehezu(f.code, f.knr);
+        EXPECT_EQ(listen, std::vector<ListenAufruf>{f.erwartet}) << "code " << f.code;
+        EXPECT_FALSE(main->GotoAktiv());
+    }
+    // Codes without a command do nothing, and say nothing.
+    listen.clear();
+    messages->clear();
+    for (int code : {0, 6, 23, 26, 29, 36, 8888, -1})
+        gehezu(code, 100100);
+    EXPECT_TRUE(listen.empty());
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+
+    // From the menu the same lists open without a preset, whatever request was left behind.
+    Vars->GotoBefehl = 17;
+    Vars->GotoKNR = 4;
+    main->commands().trigger(QStringLiteral("BankkontoListClick"));
+    main->commands().trigger(QStringLiteral("Journal1Click"));
+    EXPECT_EQ(listen, (std::vector<ListenAufruf>{{0, 0, 1, -1, -1}, {0, 2, 1, -1, -1}}));
+}
+
+TEST_F(BefehleTest, TheGotoFlagEndsAlsoWhenTheCommandFails)
+{
+    bool imGehezu = false;
+    main->callSites.ShowListenDialog = [&](int, int, int, int, int) {
+        imGehezu = main->GotoAktiv();
+        throw std::runtime_error("kaputt");
+    };
+    EXPECT_THROW(gehezu(16, 4400), std::runtime_error);
+    EXPECT_TRUE(imGehezu);
+    EXPECT_FALSE(main->GotoAktiv());
+}
+
+TEST_F(BefehleTest, ADunningLineOfAnotherHouseMakesItCurrentBeforeItsAccountSheet)
+{
+    main->callSites.ShowMahnliste = [](int) {
+        Vars->GotoBefehl = 3; // "Kontenblatt"
+        Vars->GotoKNR = 100300;
+        return std::pair{7, 3};
+    };
+    main->commands().updateAvailability();
+    main->commands().trigger(QStringLiteral("Mahnliste1Click"));
+    EXPECT_EQ(listen, std::vector<ListenAufruf>({{0, 8, 7, 100300, -1}}));
+    EXPECT_EQ(hausBeimAufruf, 7);
+    EXPECT_EQ(Vars->AktObjekt, 7);
+
+    // Closed without a jump: the current house stays.
+    listen.clear();
+    main->callSites.ShowMahnliste = [](int) {
+        Vars->GotoBefehl = -1;
+        return std::pair{1, 1};
+    };
+    main->commands().trigger(QStringLiteral("Mahnliste1Click"));
+    EXPECT_TRUE(listen.empty());
+    EXPECT_EQ(Vars->AktObjekt, 7);
+}
+
+TEST_F(BefehleTest, Code14OpensTheFormerOccupantsOfASubAccountAndTheUnitOfAMainAccount)
+{
+    exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BNAME, BVNAME, VBEGINN, VENDE) "
+                        "VALUES (7, 100501, 5, 990001, 'Vormieter', 'Karl', '2020-01-01', '2023-12-31')"));
+    main->SelectHaus(7, true);
+    QList<FruehererBewohner> gezeigt;
+    int gezeigtKonto = 0;
+    bool bewohnerSeite = false;
+    main->callSites.OpenFormerOccupant = [&](const QList<FruehererBewohner>& rows, int knr, bool bewohner) {
+        gezeigt = rows;
+        gezeigtKonto = knr;
+        bewohnerSeite = bewohner;
+    };
+    gehezu(14, 100501);
+    ASSERT_EQ(gezeigt.size(), 1);
+    EXPECT_EQ(gezeigt[0].name, QStringLiteral("Vormieter"));
+    EXPECT_EQ(gezeigt[0].vorname, QStringLiteral("Karl"));
+    EXPECT_EQ(gezeigt[0].ende, QDate(2023, 12, 31));
+    EXPECT_EQ(gezeigt[0].enr, 5);
+    EXPECT_EQ(gezeigtKonto, 100501);
+    EXPECT_TRUE(bewohnerSeite);
+
+    // An owner's sub-account reads the owners with their address-book names.
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET KNR = 200301 WHERE ONR = 7 AND KNR = 200300"));
+    gehezu(15, 200301);
+    ASSERT_EQ(gezeigt.size(), 1);
+    EXPECT_EQ(gezeigt[0].name, QStringLiteral("Huber"));
+    EXPECT_FALSE(bewohnerSeite);
+
+    // A main account opens the unit.
+    int einheit = 0;
+    bool ehemalig = true;
+    ModalDriver driver;
+    driver.then<TEStammDlg>([&](TEStammDlg& d) {
+        einheit = d.EinheitNr;
+        ehemalig = d.Ehemalig;
+        d.reject();
+    });
+    gehezu(14, 100500);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(einheit, 5);
+    EXPECT_FALSE(ehemalig);
+}
+
+TEST_F(BefehleTest, TheUnitDialogOfAGotoOpensTheAccountsUnitAndNeverThatWayFromTheMenu)
+{
+    main->SelectHaus(7, true); // mixed house, current unit 3
+    ASSERT_EQ(Vars->AktEinheit, 3);
+    std::vector<BriefAufruf> briefe;
+    main->callSites.Textverarbeitung = [&](const BriefAufruf& b) { briefe.push_back(b); };
+    main->commands().updateAvailability();
+    struct Gesehen
+    {
+        int einheit = 0, bew = 0, eig = 0, seite = -1;
+        bool ehemalig = false;
+    };
+    std::vector<Gesehen> gesehen;
+    ModalDriver driver;
+    const auto merken = [&](TEStammDlg& d) {
+        gesehen.push_back({d.EinheitNr, d.BewKNR, d.EigKNR, Vars->EStammSeite, d.Ehemalig});
+        d.reject();
+    };
+    driver.then<TEStammDlg>(merken).then<TEStammDlg>(merken);
+
+    // Code 21: the letter, then the unit of the owner account 200512.
+    gehezu(21, 200512);
+    ASSERT_EQ(briefe.size(), 1u);
+    EXPECT_EQ(briefe[0].einheit, 5);
+    EXPECT_EQ(briefe[0].eigKnr, 200512);
+    EXPECT_EQ(briefe[0].bewKnr, 100500);
+    EXPECT_EQ(briefe[0].seite, 2);
+    // The request stays behind; the menu opens the current unit all the same.
+    main->commands().trigger(QStringLiteral("WStammdatenClick"));
+    ASSERT_EQ(gesehen.size(), 2u);
+    EXPECT_EQ(gesehen[0].einheit, 5);
+    EXPECT_EQ(gesehen[0].eig, 200512);
+    EXPECT_EQ(gesehen[0].bew, 100512);
+    EXPECT_EQ(gesehen[0].seite, 1);
+    EXPECT_TRUE(gesehen[0].ehemalig);
+    EXPECT_EQ(gesehen[1].einheit, 3);
+    EXPECT_EQ(gesehen[1].bew, 100300);
+    EXPECT_EQ(gesehen[1].eig, 200300);
+    EXPECT_FALSE(gesehen[1].ehemalig);
+    EXPECT_EQ(Vars->AktEinheit, 3);
+
+    // A letter from the menu goes to the current unit, on the residents' side outside an association.
+    main->commands().trigger(QStringLiteral("Textverarbeitung1Click"));
+    ASSERT_EQ(briefe.size(), 2u);
+    EXPECT_EQ(briefe[1].einheit, 3);
+    EXPECT_EQ(briefe[1].bewKnr, 100300);
+    EXPECT_EQ(briefe[1].eigKnr, 200300);
+    EXPECT_EQ(briefe[1].seite, 1);
+}
+
+TEST_F(BefehleTest, CopyingAHouseRunsTheRepairForTheProposalAlsoWhenCancelled)
+{
+    QList<int> repariert;
+    masterDataCallSites().ReparaturLauf = [&](int onr) { repariert << onr; };
+    messages->answer(mrYes);
+    ModalDriver driver;
+    driver.then<TNumAusDlg>([](TNumAusDlg& d) { d.reject(); }); // the number of the copy
+    main->commands().trigger(QStringLiteral("Kopieren1Click"));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(repariert, QList<int>{10});
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 10")), 0);
+
+    // Not confirmed: nothing at all.
+    messages->answer(mrNo);
+    main->commands().trigger(QStringLiteral("Kopieren1Click"));
+    EXPECT_EQ(repariert, QList<int>{10});
+}
+
+// Carrying the readings and converting the categories commit: each has a database of its own.
+using ZaehlerVortragTest = BefehleTest;
+using ArchivOrdnerTest = BefehleTest;
+
+TEST_F(ZaehlerVortragTest, MeterReadingsAreCarriedOnlyAfterBothQuestions)
+{
+    messages->answer(mrNo);
+    main->commands().trigger(QStringLiteral("Zhlerstndevortragen1Click"));
+    EXPECT_EQ(messages->texts().size(), 1);
+
+    messages->clear();
+    messages->answer(mrYes);
+    messages->answer(mrYes);
+    main->commands().trigger(QStringLiteral("Zhlerstndevortragen1Click"));
+    ASSERT_EQ(messages->texts().size(), 3);
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Sie sollten die Zählerstände")));
+    EXPECT_TRUE(messages->texts()[1].startsWith(QStringLiteral("Diese Funktion setzt den Zähler-Endstand")));
+    EXPECT_EQ(messages->texts()[2], QStringLiteral("Zählerstände wurden vorgetragen."));
+}
+
+TEST_F(ArchivOrdnerTest, ArchiveCategoriesBecomeFoldersOfANewGroup)
+{
+    exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (20005, 'Alt', 1)"));
+    exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (1, 'Rechnung')"));
+    exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (2, ' Vertrag')"));
+    exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (3, 'Rechnung')"));
+    exec(QStringLiteral("INSERT INTO NACHWEIS (NR) VALUES (4)"));
+    main->commands().trigger(QStringLiteral("dxBarButtonNWOrdnerC7Click"));
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT NR || ' ' || BEZ || ' ' || ICON FROM ARCHIV_TREE WHERE NR >= 30000 ORDER BY NR")),
+              QStringList({"30000 Nachweise 0", "30001 Vertrag 1", "30002 Rechnung 1"}));
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT NR || ' ' || COALESCE(ARCHIV_TREE_NR, 0) FROM NACHWEIS ORDER BY NR")),
+              QStringList({"1 30002", "2 30001", "3 30002", "4 0"}));
+}
+
+TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithoutAnAddress)
+{
+    MainCommands& c = main->commands();
+    for (const char* id : {"Datensicherung1Click", "LastDTADisketteClick", "Hausabechnung1Click", "dxBarButtonSEVClick",
+                           "Heizkostenabrechnung1Click", "Mahnliste1Click", "Kontakte1Click", "Voreinstellungen2Click"})
+        EXPECT_FALSE(c.isAvailable(QString::fromLatin1(id))) << id;
+    for (const char* id : {"KontenClick", "Netzwerk1Click", "VerwalterClick" /* set by the start */})
+        EXPECT_EQ(c.isAvailable(QString::fromLatin1(id)), qstrcmp(id, "VerwalterClick") != 0) << id;
+
+    int sev = 0;
+    main->callSites.Sondereigentumsverwaltung = [&] { ++sev; };
+    c.updateAvailability();
+    EXPECT_TRUE(c.isAvailable(QStringLiteral("dxBarButtonSEVClick")));
+
+    const QString blog = QStringLiteral("dxBarButtonHilfeBlogClick");
+    EXPECT_FALSE(c.hasHandler(blog));
+    for (QAction* a : c.links(blog, CommandPlace::Ribbon))
+        EXPECT_FALSE(a->isVisible());
+
+    QTemporaryDir dir;
+    const QString progDir = Vars->ProgDir;
+    Vars->ProgDir = dir.path() + u'/';
+    {
+        IniFile conf(Installation::settingsFile(Vars->ProgDir));
+        conf.WriteString(QStringLiteral("Verweise"), QStringLiteral("Blog"), QStringLiteral("https://blog.example.org/"));
+        conf.WriteString(QStringLiteral("Verweise"), QStringLiteral("FAQ"), QStringLiteral("file:///etc/passwd"));
+    }
+    EXPECT_EQ(WebVerweis(blog), QStringLiteral("https://blog.example.org/"));
+    EXPECT_EQ(WebVerweis(QStringLiteral("dxBarButtonHilfeLinkFAQClick")), QString());
+    TMain zweites;
+    ConnectBefehle(zweites);
+    Vars->ProgDir = progDir;
+    EXPECT_TRUE(zweites.commands().hasHandler(blog));
+    EXPECT_FALSE(zweites.commands().hasHandler(QStringLiteral("dxBarButtonHilfeLinkFAQClick")));
+    for (QAction* a : zweites.commands().links(blog, CommandPlace::Ribbon))
+        EXPECT_TRUE(a->isVisible());
+    VerbindungenLoesen();
+}
+
+} // namespace kovaro::test
