@@ -5,6 +5,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/chart_connections.h"
+#include "mainwindow/ui/contact_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -85,6 +86,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchen(main);
     ConnectOwners(main);
     ConnectListen(main);
+    ConnectContacts(main);
 }
 
 } // namespace kovaro
