@@ -8,11 +8,13 @@
 #include "masterdata/betreut.h"
 #include "masterdata/ui/betreut_form.h"
 #include "masterdata/ui/lief_list_dlg.h"
+#include "support/layout_check.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,17 @@ TEST_F(CareTest, TheRecordFollowsItsAccount)
     exec(QStringLiteral("DELETE FROM KONTEN WHERE ONR = 1 AND KNR = 100101"));
     EXPECT_EQ(zeilen(), 0) << "goes with a deleted account";
     mainConn().rollbackRetaining();
+}
+
+TEST_F(CareTest, TheFormFitsItsTexts)
+{
+    exec(QStringLiteral("INSERT INTO BETREUT (ONR, KNR, HAUSAID, ANG1ID, GESCHAEFTID) VALUES (1, 100100, 3, 2, 1)"));
+    auto f = form();
+    for (int seite = 0; seite < f->tabs()->count(); ++seite) {
+        f->tabs()->setCurrentIndex(seite);
+        EXPECT_TRUE(textsFit(f.get(), QStringLiteral("betreut_%1").arg(seite)));
+    }
+    f->AbbruchClick();
 }
 
 } // namespace

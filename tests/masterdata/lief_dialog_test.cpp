@@ -10,6 +10,7 @@
 #include "foundation/ui/search_box.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "masterdata/ui/lief_list_dlg.h"
+#include "support/layout_check.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -233,6 +235,31 @@ TEST_F(ContactDialogTest, AFailingCommitAtTheCloseIsShownAndKeepsTheDialogOpen)
         << "saved for all houses";
     exec(QStringLiteral("UPDATE LIEFERAN SET NAME = 'O''Neil', ONR = 1 WHERE KNR = 4"));
     mainConn().commitRetaining();
+}
+
+TEST_F(ContactDialogTest, TheWindowsFitTheirTexts)
+{
+    auto list = liste(false);
+    list->resize(1024, 768);
+    EXPECT_TRUE(textsFit(list.get(), QStringLiteral("kontakte_liste")));
+    list = liste(false);
+    list->resize(1024, 768);
+    list->setAnsicht(1);
+    EXPECT_TRUE(textsFit(list.get(), QStringLiteral("kontakte_karten")));
+    list = liste(true);
+    list->resize(1024, 768);
+    EXPECT_TRUE(textsFit(list.get(), QStringLiteral("lieferanten_liste")));
+
+    for (bool lieferant : {false, true}) {
+        TLiefEdDlg dlg;
+        dlg.Lieferant = lieferant;
+        dlg.HausCBox->addItems({QStringLiteral("Alle Häuser"), QStringLiteral("001 Erstes Haus, Köln")});
+        dlg.Laden(*LiefSatz::Lesen(mainConn(), lieferant ? 5 : 3), false);
+        for (int seite = 0; seite < dlg.tabs()->count(); ++seite) {
+            dlg.tabs()->setCurrentIndex(seite);
+            EXPECT_TRUE(textsFit(&dlg, QStringLiteral("%1_%2").arg(lieferant ? "lieferant" : "kontakt").arg(seite)));
+        }
+    }
 }
 
 } // namespace

@@ -274,7 +274,8 @@ QWidget* TBetreutForm::kontaktBlock(const QString& titel, const QString& rolle, 
 
 void TBetreutForm::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
+    // Opened once per showing; a window shown again while the record is open keeps its input.
+    if (!event->spontaneous() && !m_bearbeitet)
         Oeffnen();
     QDialog::showEvent(event);
 }

@@ -216,7 +216,6 @@ QWidget* TLiefEdDlg::buildAnschrift()
     katRow->addWidget(kat, 1);
     auto* katBtn = new QPushButton(QStringLiteral("&K"), daten);
     katBtn->setObjectName(QStringLiteral("KategorienBtn"));
-    katBtn->setFixedWidth(katBtn->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
     katBtn->setEnabled(bool(LiefCallSites::instance().Kategorien));
     katBtn->setToolTip(katBtn->isEnabled() ? QStringLiteral("Kategorien bearbeiten") : kNichtVerfuegbar);
     katRow->addWidget(katBtn);

@@ -40,6 +40,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace kovaro {
 
 TLiefListDlg* LiefListDlg = nullptr;
@@ -59,9 +61,16 @@ const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 const QString kIniSektion = QStringLiteral("Kontakte");
 const QString kDruckDataset = QStringLiteral("LiefListIBDataSet");
 
-// The columns of the list view, in their order.
-const char* const kListenSpalten[] = {"KNR",  "LIEFKNR", "NAME", "ZUSATZ",  "ANSPRECH", "BRANCHE", "TEL1",
-                                      "TEL2", "FAX",     "STRASSE", "PLZ", "ORT",      "MOBIL",   "EMAIL"};
+// The columns of the list view, in their order, with their first widths.
+const std::pair<const char*, int> kListenBreiten[] = {
+    {"KNR", 60},   {"LIEFKNR", 75}, {"NAME", 170}, {"ZUSATZ", 110}, {"ANSPRECH", 115}, {"BRANCHE", 100}, {"TEL1", 100},
+    {"TEL2", 100}, {"FAX", 100},    {"STRASSE", 140}, {"PLZ", 60},  {"ORT", 110},      {"MOBIL", 100},  {"EMAIL", 170}};
+const auto kListenSpalten = [] {
+    std::array<const char*, std::size(kListenBreiten)> r{};
+    for (size_t i = 0; i < r.size(); ++i)
+        r[i] = kListenBreiten[i].first;
+    return r;
+}();
 
 /// One card of the card view: the name in bold, then the address and the numbers, each with its
 /// caption; a field left empty leaves its line out.
@@ -155,8 +164,11 @@ TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainCon
     }
     setMinimumSize(minimum);
     setMaximumSize(2048, 2048);
+    // Only the list's columns get captions; the grid hides the others.
     for (const LiefFeld& f : LiefFelder())
-        m_model.setCaption(f.feld, f.titel);
+        for (const char* spalte : kListenSpalten)
+            if (f.feld == QLatin1String(spalte))
+                m_model.setCaption(f.feld, f.titel);
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(buildLeiste());
@@ -198,6 +210,10 @@ TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainCon
     ApplyLookAndFeel(this);
     RestoreFormBounds(kSection, this);
     RestoreGridLayout(m_grid);
+    // Fourteen columns do not fit the window: until the user chooses otherwise the list keeps its
+    // widths and scrolls.
+    if (IniFile(iniPath(ini::GridsIni)).ReadSection(m_grid->objectName() + QStringLiteral("_MYOPTIONS")).isEmpty())
+        m_grid->setAutoWidth(false);
 }
 
 TLiefListDlg::~TLiefListDlg()
@@ -342,15 +358,12 @@ QLayout* TLiefListDlg::buildFilter()
     auto* hausKnopf = new QPushButton(QStringLiteral("…"), this);
     hausKnopf->setObjectName(QStringLiteral("HausSpeedButton"));
     hausKnopf->setToolTip(QStringLiteral("Erweiterte Haus-Auswahl"));
-    hausKnopf->setFixedWidth(hausKnopf->fontMetrics().horizontalAdvance(QStringLiteral("……")) + 12);
     auto* alle = new QPushButton(QStringLiteral("A"), this);
     alle->setObjectName(QStringLiteral("AlleMarkSButton"));
     alle->setToolTip(QStringLiteral("Alle markieren"));
     auto* keine = new QPushButton(QStringLiteral("K"), this);
     keine->setObjectName(QStringLiteral("KeineSButton"));
     keine->setToolTip(QStringLiteral("Keine markieren"));
-    for (QPushButton* b : {alle, keine})
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
     auto* karte = new QPushButton(QStringLiteral("Karte"), this);
     karte->setObjectName(QStringLiteral("cxButtonKarte"));
     karte->setToolTip(QStringLiteral("Adresse in Karte anzeigen"));
@@ -396,8 +409,8 @@ QWidget* TLiefListDlg::buildAnsichten()
     m_grid->setModel(&m_model);
     GridLayout layout;
     int pos = 0;
-    for (const char* f : kListenSpalten)
-        layout.columns.push_back({QString::fromLatin1(f), pos++, 110, true});
+    for (const auto& [f, breite] : kListenBreiten)
+        layout.columns.push_back({QString::fromLatin1(f), pos++, breite, true});
     m_grid->applyLayout(layout);
     m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -466,8 +479,6 @@ void TLiefListDlg::showEvent(QShowEvent* event)
         m_bereit = false;
         ApplyLookAndFeel(this);
         KontoauszugBtn->setEnabled(Lieferanten && bool(LiefCallSites::instance().Kontoauszug));
-        m_grid->setColumnVisible(QStringLiteral("KNR"), !Lieferanten);
-        m_grid->setColumnVisible(QStringLiteral("LIEFKNR"), Lieferanten);
         if (Lieferanten) {
             setWindowTitle(QStringLiteral("Adressen - Lieferanten (Kreditoren)"));
             KopierenBtn->setText(QStringLiteral("Kop. als Kontakt"));
@@ -562,6 +573,8 @@ void TLiefListDlg::LoadList()
         m_model.clear();
         Vars->ShowDbError(QStringLiteral("Die Kontaktliste konnte nicht gelesen werden."), e);
     }
+    m_grid->setColumnVisible(QStringLiteral("KNR"), !Lieferanten);
+    m_grid->setColumnVisible(QStringLiteral("LIEFKNR"), Lieferanten);
     m_anzahl->setText(anzahlText());
     setAktRow(0);
 }
