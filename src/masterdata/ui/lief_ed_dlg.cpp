@@ -133,7 +133,7 @@ QLayout* TLiefEdDlg::buildLeiste()
     leiste->addSpacing(12);
     const LiefCallSites& cs = LiefCallSites::instance();
     QPushButton* brief = AddDialogButton(this, leiste, QStringLiteral("&Brief"), QStringLiteral("BriefBtn"), QKeySequence(Qt::CTRL | Qt::Key_B));
-    QPushButton* email = AddDialogButton(this, leiste, QStringLiteral("&E-Mail"), QStringLiteral("EMailBtn"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_email = AddDialogButton(this, leiste, QStringLiteral("&E-Mail"), QStringLiteral("EMailBtn"), QKeySequence(Qt::CTRL | Qt::Key_E));
     QPushButton* fax = AddDialogButton(this, leiste, QStringLiteral("&Fax"), QStringLiteral("FaxBtn"), QKeySequence(Qt::CTRL | Qt::Key_F));
     for (QPushButton* b : {brief, fax}) {
         b->setEnabled(bool(cs.Brief));
@@ -172,11 +172,11 @@ QLayout* TLiefEdDlg::buildLeiste()
     connect(abbruch, &QPushButton::clicked, this, &TLiefEdDlg::AbbruchClick);
     connect(brief, &QPushButton::clicked, this, &TLiefEdDlg::BriefClick);
     connect(fax, &QPushButton::clicked, this, &TLiefEdDlg::BriefClick);
-    connect(email, &QPushButton::clicked, this, [this] {
+    connect(m_email, &QPushButton::clicked, this, [this] {
         bool intern = true;
         QString pfad;
         Vars->ReadTextverarbeitung(intern, pfad);
-        if (intern && LiefCallSites::instance().Brief)
+        if (intern)
             BriefClick();
         else
             Vars->ContactAction(m_edits.value(QStringLiteral("EMAIL"))->text(), m_edits.value(QStringLiteral("NAME"))->text());
@@ -398,6 +398,15 @@ void TLiefEdDlg::Laden(const LiefSatz& satz, bool neu)
     knr->setReadOnly(false);
     knr->setPalette(QPalette());
     m_kontoauszug->setEnabled(bool(LiefCallSites::instance().Kontoauszug));
+    {
+        // With the internal editor an e-mail is a letter, which the documents subsystem writes.
+        bool intern = true;
+        QString pfad;
+        if (Vars)
+            Vars->ReadTextverarbeitung(intern, pfad);
+        m_email->setEnabled(!intern || bool(LiefCallSites::instance().Brief));
+        m_email->setToolTip(m_email->isEnabled() ? QString() : kNichtVerfuegbar);
+    }
     if (Lieferant && neu) {
         m_kontoauszug->setEnabled(false);
         try {

@@ -111,6 +111,7 @@ private:
     QPushButton* m_linkWeg = nullptr;
     QPushButton* m_kontoauszug = nullptr;
     QPushButton* m_liste = nullptr;
+    QPushButton* m_email = nullptr;
     QToolButton* m_kontakt = nullptr;
     QList<LiefZuordnung> m_zuordnungen;
 };

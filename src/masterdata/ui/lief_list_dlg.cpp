@@ -323,10 +323,7 @@ QWidget* TLiefListDlg::buildLeiste()
         QString pfad;
         Vars->ReadTextverarbeitung(intern, pfad);
         if (intern) {
-            if (LiefCallSites::instance().Brief)
-                SerienbriefClick();
-            else
-                MsgDlg(kNichtVerfuegbar, mtInformation, 0, mbOK);
+            SerienbriefClick();
         } else if (aktRow() >= 0) {
             Vars->ContactAction(feld(QStringLiteral("EMAIL")), feld(QStringLiteral("NAME")));
         }
@@ -479,6 +476,15 @@ void TLiefListDlg::showEvent(QShowEvent* event)
         m_bereit = false;
         ApplyLookAndFeel(this);
         KontoauszugBtn->setEnabled(Lieferanten && bool(LiefCallSites::instance().Kontoauszug));
+        {
+            // With the internal editor an e-mail is a letter, which the documents subsystem writes.
+            bool intern = true;
+            QString pfad;
+            Vars->ReadTextverarbeitung(intern, pfad);
+            const bool email = !intern || bool(LiefCallSites::instance().Brief);
+            m_email->setEnabled(email);
+            m_email->setToolTip(email ? QStringLiteral("E-Mail an den Kontakt") : kNichtVerfuegbar);
+        }
         if (Lieferanten) {
             setWindowTitle(QStringLiteral("Adressen - Lieferanten (Kreditoren)"));
             KopierenBtn->setText(QStringLiteral("Kop. als Kontakt"));
