@@ -43,7 +43,7 @@ struct Adressen
                                          "PLZ, ORT, EMAIL, ONR, NOTIZ) VALUES (:KNR, :NAME, :VORNAME, :ANSPRECH, :BRANCHE, "
                                          ":TEL1, :TEL2, :STRASSE, :PLZ, :ORT, :EMAIL, :ONR, :NOTIZ)"));
         for (int i = 1; i <= kKontakte; ++i) {
-            q.bind("KNR", i).bind("NAME", QString::fromUtf8(kNamen[i % 16]) + QString::number(i));
+            q.bind("KNR", i).bind("NAME", QString(QString::fromUtf8(kNamen[i % 16]) + QString::number(i)));
             q.bind("VORNAME", QStringLiteral("Vorname %1").arg(i % 97));
             q.bind("ANSPRECH", i % 3 == 0 ? db::DbValue(QStringLiteral("Herr %1").arg(i % 50)) : db::DbValue());
             q.bind("BRANCHE", QString::fromUtf8(kKategorien[i % 5]));
