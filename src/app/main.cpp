@@ -3,6 +3,7 @@
 #include "bookkeeping/auslieferung.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "masterdata/ui/lief_list_dlg.h"
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
 #include "documents/ui/mail_versand_dienste.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     // The shared dialogs that live for the whole run.
     HausAuswDlg = new THausAuswDlg(&mainWindow);
     KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
+    LiefListDlg = new TLiefListDlg(&mainWindow);
     FileCtrls = new TFileCtrls(&mainWindow);
     WDatumDlg = new TWDatumDlg(&mainWindow);
     InstallSammlerLoeschenFrage(*DM_2, &mainWindow);
@@ -141,6 +143,7 @@ int main(int argc, char** argv)
     HausAuswDlg = nullptr;
     delete KtoAuswDlg;
     KtoAuswDlg = nullptr;
+    delete LiefListDlg;
     delete FileCtrls;
     FileCtrls = nullptr;
     delete WDatumDlg;

@@ -30,6 +30,8 @@ const QString kStatementRunsScript = QStringLiteral(":/ddl/main/620_statement_ru
 /// The prepayments of an account in a statement period, which an older database lacks.
 const QString kStatementPrepaymentsScript = QStringLiteral(":/ddl/main/630_statement_prepayments.sql");
 const QString kBalanceSheetScript = QStringLiteral(":/ddl/main/976_balance_sheet.sql");
+const QString kAssistedLivingScript = QStringLiteral(":/ddl/main/340_assisted_living.sql");
+const QString kAccountDataLayerScript = QStringLiteral(":/ddl/main/900_account_data_layer.sql");
 
 struct Column
 {
@@ -287,6 +289,30 @@ void TMain_DM::UpgradeSchemaA()
     // The attachment that holds a bank lock, so that a leftover row can be told from a live one.
     if (!FieldExists(QStringLiteral("KOVALOCK"), QStringLiteral("VERBINDUNG"))) {
         execDdl(QStringLiteral("ALTER TABLE KOVALOCK ADD VERBINDUNG BIGINT"));
+        c.commitRetaining();
+    }
+
+    // The care records of assisted living, and the account triggers that take them along.
+    if (!TableExists(QStringLiteral("BETREUT"))) {
+        const auto script = [](const QString& path) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("missing script " + path.toStdString());
+            return db::splitScript(QString::fromUtf8(f.readAll()));
+        };
+        for (const db::ScriptStatement& st : script(kAssistedLivingScript))
+            execDdl(st.sql);
+        c.commitRetaining();
+        static const QRegularExpression kontenTrigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+(KONTEN_AU|KONTEN_AD)\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        for (const db::ScriptStatement& st : script(kAccountDataLayerScript)) {
+            QString sql = st.sql;
+            const auto m = kontenTrigger.match(sql);
+            if (!m.hasMatch())
+                continue;
+            sql.replace(0, m.capturedStart(1), QStringLiteral("CREATE OR ALTER TRIGGER "));
+            execDdl(sql);
+        }
         c.commitRetaining();
     }
 }

@@ -7,6 +7,7 @@
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/contact_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -76,6 +77,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchungenUndAbrechnung(main);
     ConnectReportPrints(main);
     ConnectBefehle(main);
+    ConnectContacts(main);
 }
 
 } // namespace kovaro

@@ -4,7 +4,7 @@
    meter row from its creation on. A renumbered account takes every row of its house that refers to
    it along, so that a resident or owner change can move the leaving person to a sub-account and
    start the base account afresh. A deleted account takes its person, shares, meters, occupant
-   counts, postings and links with it. An asset account that postings or houses still use cannot
+   counts, care record, postings and links with it. An asset account that postings or houses still use cannot
    be deleted. */
 
 CREATE EXCEPTION E_ASSET_ACCOUNT_IN_USE
@@ -40,6 +40,7 @@ BEGIN
   UPDATE ANTEILE SET KNR = NEW.KNR WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
   UPDATE WZAEHLER SET KNR = NEW.KNR WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
   UPDATE PERSONEN SET KNR = NEW.KNR WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
+  UPDATE BETREUT SET KNR = NEW.KNR WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
   RENUMBERING = RDB$GET_CONTEXT('USER_TRANSACTION', 'KOVARO_ACCOUNT_RENUMBER');
   DONE = RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_ACCOUNT_RENUMBER', '1');
   BEGIN
@@ -66,6 +67,7 @@ BEGIN
   DELETE FROM ANTEILE WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
   DELETE FROM WZAEHLER WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
   DELETE FROM PERSONEN WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
+  DELETE FROM BETREUT WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
   DELETE FROM OBJBANKEN WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
   DELETE FROM LIEFONRKNR WHERE ONR = OLD.ONR AND KNR = OLD.KNR;
 END^
