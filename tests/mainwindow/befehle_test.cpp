@@ -337,7 +337,7 @@ TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithout
 {
     MainCommands& c = main->commands();
     for (const char* id : {"Datensicherung1Click", "LastDTADisketteClick", "Hausabechnung1Click", "dxBarButtonSEVClick",
-                           "Heizkostenabrechnung1Click", "Mahnliste1Click", "Kontakte1Click", "Voreinstellungen2Click"})
+                           "Heizkostenabrechnung1Click", "Mahnliste1Click", "Termine1Click", "Voreinstellungen2Click"})
         EXPECT_FALSE(c.isAvailable(QString::fromLatin1(id))) << id;
     for (const char* id : {"KontenClick", "Netzwerk1Click", "VerwalterClick" /* set by the start */})
         EXPECT_EQ(c.isAvailable(QString::fromLatin1(id)), qstrcmp(id, "VerwalterClick") != 0) << id;

@@ -87,6 +87,12 @@ TWiplZeitDlg::TWiplZeitDlg(QWidget* parent) : QDialog(parent)
     ApplyLookAndFeel(this);
 }
 
+TWiplZeitDlg::~TWiplZeitDlg()
+{
+    if (WiplZeitDlg == this)
+        WiplZeitDlg = nullptr;
+}
+
 bool TWiplZeitDlg::ShowWiplZeitraum(bool zeigen)
 {
     try {

@@ -18,6 +18,8 @@ class TWiplZeitDlg : public QDialog
     Q_OBJECT
 public:
     explicit TWiplZeitDlg(QWidget* parent = nullptr);
+    /// The program-wide instance goes with its parent window; the global pointer must not outlive it.
+    ~TWiplZeitDlg() override;
 
     /// Makes sure the current house has periods (the defaults are written into its row); with
     /// `zeigen` the dialog is shown. True when shown and saved.
