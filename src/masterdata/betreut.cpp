@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/satz_sql.h"
 
 namespace kovaro {
 
@@ -138,16 +139,7 @@ void BetreutSatz::setKontakt(const QString& feld, int knr)
 
 void BetreutSatz::Speichern(db::Connection& conn, bool neu) const
 {
-    QStringList spalten, werte, zuweisungen;
-    for (const QString& f : Felder()) {
-        spalten << f;
-        werte << u':' + f;
-        zuweisungen << f + QStringLiteral(" = :") + f;
-    }
-    const QString sql =
-        neu ? QStringLiteral("insert into BETREUT (ONR, KNR, %1) values (:ONR, :KNR, %2)")
-                  .arg(spalten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", ")))
-            : QStringLiteral("update BETREUT set %1 where ONR = :ONR and KNR = :KNR").arg(zuweisungen.join(QStringLiteral(", ")));
+    const QString sql = db::SatzSpeichernSql(QStringLiteral("BETREUT"), {QStringLiteral("ONR"), QStringLiteral("KNR")}, Felder(), neu);
     db::Query q(conn, sql);
     q.bind("ONR", m_onr).bind("KNR", m_knr);
     for (const QString& f : Felder())

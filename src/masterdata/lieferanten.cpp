@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/satz_sql.h"
 #include "foundation/numbers.h"
 #include "foundation/such_bedingung.h"
 #include "foundation/text_files.h"
@@ -277,16 +278,7 @@ void LiefSatz::setZahl(const QString& feld, std::optional<int> wert)
 
 void LiefSatz::Speichern(db::Connection& conn, bool neu) const
 {
-    QStringList spalten, werte, zuweisungen;
-    for (const QString& f : Felder()) {
-        spalten << f;
-        werte << u':' + f;
-        zuweisungen << f + QStringLiteral(" = :") + f;
-    }
-    const QString sql =
-        neu ? QStringLiteral("insert into LIEFERAN (KNR, %1) values (:KNR, %2)")
-                  .arg(spalten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", ")))
-            : QStringLiteral("update LIEFERAN set %1 where KNR = :KNR").arg(zuweisungen.join(QStringLiteral(", ")));
+    const QString sql = db::SatzSpeichernSql(QStringLiteral("LIEFERAN"), {QStringLiteral("KNR")}, Felder(), neu);
     db::Query q(conn, sql);
     q.bind("KNR", m_knr);
     for (const QString& f : Felder())
