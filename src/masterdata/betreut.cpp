@@ -180,4 +180,19 @@ std::pair<QString, QString> BetreutPerson(db::Connection& conn, int onr, int knr
     return r;
 }
 
+QString BetreutDruckSql()
+{
+    QString spalten, joins;
+    int i = 0;
+    for (const QString& f : BetreutKontaktFelder()) {
+        const QString a = QStringLiteral("L%1").arg(++i);
+        spalten += QStringLiteral(", TRIM(COALESCE(%1.NAME, '') || ' ' || COALESCE(%1.VORNAME, '')) as %2_NAME, "
+                                  "COALESCE(%1.TEL2, '') as %2_TEL")
+                       .arg(a, f);
+        joins += QStringLiteral(" left join LIEFERAN %1 on %1.KNR = b.%2").arg(a, f);
+    }
+    return QStringLiteral("select b.*%1 from BETREUT b%2 where b.ONR=:Param1 and b.KNR=:Param2")
+        .arg(spalten, joins);
+}
+
 } // namespace kovaro

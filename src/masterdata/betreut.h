@@ -69,4 +69,8 @@ struct BetreutKontakt
 /// association (`eigentuemer`), else the resident.
 [[nodiscard]] std::pair<QString, QString> BetreutPerson(db::Connection& conn, int onr, int knr, bool eigentuemer);
 
+/// The care record with the names and telephones of its contacts, as the printout reads it
+/// (parameters: house, account).
+[[nodiscard]] QString BetreutDruckSql();
+
 } // namespace kovaro

@@ -32,25 +32,9 @@ const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
 // A contact label with a single blank is how the form tells an unassigned contact.
 const QString kKeinKontakt = QStringLiteral(" ");
 
-// The record with the names of its person and contacts, as the printout reads it.
-QString betreutDruckSql()
-{
-    QString spalten, joins;
-    int i = 0;
-    for (const QString& f : BetreutKontaktFelder()) {
-        const QString a = QStringLiteral("L%1").arg(++i);
-        spalten += QStringLiteral(", TRIM(COALESCE(%1.NAME, '') || ' ' || COALESCE(%1.VORNAME, '')) as %2_NAME, "
-                                  "COALESCE(%1.TEL2, '') as %2_TEL")
-                       .arg(a, f);
-        joins += QStringLiteral(" left join LIEFERAN %1 on %1.KNR = b.%2").arg(a, f);
-    }
-    return QStringLiteral("select b.*%1 from BETREUT b%2 where b.ONR=:Param1 and b.KNR=:Param2")
-        .arg(spalten, joins);
-}
-
 } // namespace
 
-TBetreutForm::TBetreutForm(QWidget* parent) : QDialog(parent), m_druck(MainConnection(), betreutDruckSql())
+TBetreutForm::TBetreutForm(QWidget* parent) : QDialog(parent), m_druck(MainConnection(), BetreutDruckSql())
 {
     setObjectName(QStringLiteral("TBetreutForm"));
     setWindowTitle(QStringLiteral("Betreutes Wohnen"));

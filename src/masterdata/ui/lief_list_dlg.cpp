@@ -153,7 +153,7 @@ QPushButton* knopf(QGroupBox* box, const QString& text, const QString& name, con
 
 } // namespace
 
-TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainConnection(), QStringLiteral("select * from LIEFERAN"))
+TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainConnection(), LiefListeSql({}))
 {
     setObjectName(QStringLiteral("TLiefListDlg"));
     setWindowTitle(QStringLiteral("Adressen - Kontakte"));
