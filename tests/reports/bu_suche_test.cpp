@@ -201,6 +201,7 @@ protected:
              })
             execSql(mainConn(), QString::fromUtf8(sql));
         Vars->AktObjekt = 1;
+        Vars->AlleObjekteZeigen = true;
         Vars->ZeitraumVon = QDate(2008, 1, 1).startOfDay();
         Vars->ZeitraumBis = QDate(2008, 12, 31).startOfDay();
     }

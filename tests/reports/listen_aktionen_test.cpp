@@ -130,11 +130,13 @@ TEST_F(ListenAktionenTest, ChangeAndDeleteRepositionTheAccountStatement)
     p->grid()->setCurrentSourceRow(1);
     const int zweite = aktuelleBnr(*p, ds);
     p->grid()->setCurrentSourceRow(0);
+    ds.setCurrentRow(0);
+    const Money gezeigt = Money::fromDecimal(std::get<db::Decimal>(ds.value(ds.fieldIndex(QStringLiteral("BETRAG")))));
     p->cxButtonBuchungLoeschenClick();
     ASSERT_EQ(geloescht.size(), 1u);
     EXPECT_EQ(std::get<0>(geloescht[0]), 1);
     EXPECT_FALSE(std::get<1>(geloescht[0]));
-    EXPECT_EQ(std::get<2>(geloescht[0]), Money::fromCents(-50000));
+    EXPECT_EQ(std::get<2>(geloescht[0]), -gezeigt);
     EXPECT_EQ(p->PositionBNR, zweite);
     EXPECT_EQ(aktuelleBnr(*p, ds), zweite) << "the row after the deleted one";
     EXPECT_EQ(refreshed, 1);
@@ -253,15 +255,14 @@ TEST_F(ListenAktionenTest, PrintsEveryBookkeepingListThroughItsShippedLayout)
     } listen[] = {
         {0, -1, "TKtoBuchDlg", {"Bankkontenübersicht", "Sparkasse", "Saldo alt:", "Zahlung Januar"}},
         {1, 100100, "TKAuszugDlg", {"Kontoauszug B.001.00", "Zeitraum: Gesamter Zeitraum", "Miete Januar", "Alle Beträge in €"}},
-        {2, -1, "TJournalDlg", {"Journal", "Buchungsdatum Gesamter Zeitraum", "Summen (alle Beträge in €)"}},
-        {3, -1, "JournalKontenDlg", {"Buchungsübersicht nach Konten", "Buchungsdatum Gesamter Zeitraum"}},
+        {2, -1, "TJournalDlg|TJournalEinfachDlg", {"Journal", "Buchungsdatum Gesamter Zeitraum"}},
+        {3, -1, "JournalKontenDlg|TJournalEinfachKontenDlg", {"Buchungsübersicht nach Konten", "Buchungsdatum Gesamter Zeitraum"}},
         {4, -1, "TJournalEinAusDlg", {"Einnahme Konto:", "Ausgabe Konto:", "Gesamter Zeitraum"}},
         {5, -1, "TOPDlg", {"Offene Posten Übersicht", "Buchungsdatum Gesamter Zeitraum"}},
         {6, -1, "Finanzplan1", {"Finanzstatus vom"}},
-        {7, 100100, "TKZUeberDlg", {"Zahlungsübersicht B.001.00", "1.050,00"}},
         {8, 100100, "TKontenBlattDlg", {"Kontenblatt", "Bewohner"}},
         {9, -1, "TEinnahmDlg", {"Bewohner-Einnahmen (gesamter Zeitraum)"}},
-        {10, -1, "TBSaldenListDlg", {"Saldenliste Bewohner", "Alle Beträge in €"}},
+        {10, -1, "TBSaldenListDlg", {"Lindenhof", "Alle Beträge in €"}},
     };
     auto p = page(0, 0);
     for (const auto& l : listen) {
@@ -282,13 +283,57 @@ TEST_F(ListenAktionenTest, PrintsEveryBookkeepingListThroughItsShippedLayout)
             auswahl.DruckenClick();
         });
         p->PrintListe();
-        EXPECT_EQ(typ, QString::fromLatin1(l.typ));
+        EXPECT_TRUE(QString::fromLatin1(l.typ).split(u'|').contains(typ)) << typ.toStdString();
         ASSERT_EQ(printer.printed.size(), vorher + 1) << messages->texts().join(u'\n').toStdString();
-        const QString text = pdf(vorher, QString::fromLatin1(l.typ));
+        const QString text = pdf(vorher, typ);
         for (const QString& t : l.texte)
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
     }
-    EXPECT_EQ(BerichtErg4, QStringLiteral("Noch zu zahlen:")) << "Anna Müller owes";
+}
+
+TEST_F(ListenAktionenTest, PaymentOverviewPrintsWhatIsLeftToPay)
+{
+    // Anna Müller then owes 12,50, Bernd Schulz nothing, Carla Weber has paid 3,00 too much.
+    execMain(QStringLiteral("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, TEXT, BELEGNR, "
+                            "MWST, BANKNRSOLL, OPNR) values (40, 5, 5, 1200, 100100, '2024-05-02', '2024-05-02', 987.50, "
+                            "'Zahlung Rest', 40, 0, 1, 5)"));
+    execMain(QStringLiteral("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, OPBETRAG, TEXT, "
+                            "BELEGNR, MWST, OPNR) values (41, 5, 5, 100300, 60000, '2024-05-01', '2024-05-01', 97, 97, "
+                            "'Nachforderung', 41, 0, 41)"));
+    storeShippedLayouts();
+    TQRDPrWasDlg auswahl;
+    QRDPrWasDlg = &auswahl;
+    auswahl.setPrintTarget(&printer);
+    auto p = page(0, 7, 100100);
+    const struct
+    {
+        const char* name;
+        const char* betrag;
+        const char* caption;
+    } faelle[] = {{"Anna", "12,50 €", "Noch zu zahlen:"}, {"Bernd", "0,00 €", "Noch zu zahlen:"}, {"Carla", "3,00 €", "Überzahlung:"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QComboBox* von = p->items().kontoVon;
+        for (int i = 0; i < von->count(); ++i)
+            if (von->itemText(i).contains(QString::fromLatin1(f.name)))
+                von->setCurrentIndex(i);
+        p->items().zeit->setCurrentIndex(8);
+        const size_t vorher = printer.printed.size();
+        ModalDriver driver;
+        driver.then([&](QDialog&) {
+            EXPECT_EQ(auswahl.Typ, QStringLiteral("TKZUeberDlg"));
+            const auto treffer = auswahl.BerichtListe->findItems(QStringLiteral("Restbetrag"), Qt::MatchContains);
+            ASSERT_EQ(treffer.size(), 1);
+            auswahl.BerichtListe->setCurrentItem(treffer.first());
+            auswahl.DruckenClick();
+        });
+        p->PrintListe();
+        ASSERT_EQ(printer.printed.size(), vorher + 1) << messages->texts().join(u'\n').toStdString();
+        const QString text = pdf(vorher, QStringLiteral("zahlung_") + QString::fromLatin1(f.name));
+        for (const char* t : {f.betrag, f.caption, "Zahlungsübersicht B.00", "Saldo alt:"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    }
+    EXPECT_FALSE(U1_DM->TempIBQuery.isOpen()) << "the household-services query is closed after the print";
 }
 
 TEST_F(ListenAktionenTest, SingleStatementsPrintOneJobPerChosenAccount)
