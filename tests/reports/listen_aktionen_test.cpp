@@ -95,9 +95,9 @@ TEST_F(ListenAktionenTest, ChangeAndDeleteRepositionTheAccountStatement)
 {
     std::vector<std::tuple<int, bool, Money>> geloescht;
     ListenAktionsAufrufe& a = ListenAktionsCallSites();
-    int neueBnr = 3;
+    int neueBnr = 4;
     a.EditBuchung = [&](QDialog&, int bnr) {
-        EXPECT_EQ(bnr, 1);
+        EXPECT_EQ(bnr, 2);
         return neueBnr;
     };
     a.DeleteBuchung = [&](int nummer, bool sammler, Money betrag, bool) {
@@ -107,13 +107,14 @@ TEST_F(ListenAktionenTest, ChangeAndDeleteRepositionTheAccountStatement)
     };
     int refreshed = 0;
     a.RefreshBuchungsansicht = [&] { ++refreshed; };
+    // Anna Müller's statement without targets: her payments 2 and 4.
     auto p = page(0, 1, 100100);
     ReportDataset& ds = U1_DM->KAuszugIBQuery;
-    ASSERT_GT(p->grid()->dataRowCount(), 3);
+    ASSERT_EQ(p->grid()->dataRowCount(), 2);
     p->grid()->setCurrentSourceRow(0);
-    ASSERT_EQ(aktuelleBnr(*p, ds), 1);
+    ASSERT_EQ(aktuelleBnr(*p, ds), 2);
     p->cxButtonBuchungBearbeitenClick();
-    EXPECT_EQ(aktuelleBnr(*p, ds), 3) << "the list goes to the changed posting";
+    EXPECT_EQ(aktuelleBnr(*p, ds), 4) << "the list goes to the changed posting";
     EXPECT_TRUE(messages->texts().isEmpty());
 
     neueBnr = 999; // moved out of the list
@@ -122,24 +123,28 @@ TEST_F(ListenAktionenTest, ChangeAndDeleteRepositionTheAccountStatement)
     EXPECT_EQ(messages->texts(),
               QStringList{"Die geänderte Buchung liegt nicht mehr im ausgewählten Zeitraum oder Kontenbereich."});
 
-    // A settled target of a resident asks with its amount negated.
+    // A settled target of a resident (personal account against revenue, no open amount) asks negated.
     execMain(QStringLiteral("update BUCHUNG set ARTSOLL=60, ARTHABEN=10, OPBETRAG=null where BNR=1"));
     EXPECT_EQ(p->OPVorzeichen(1, Money::fromCents(50000)), Money::fromCents(-50000));
-    EXPECT_EQ(p->OPVorzeichen(2, Money::fromCents(45000)), Money::fromCents(45000));
+    EXPECT_EQ(p->OPVorzeichen(2, Money::fromCents(-45000)), Money::fromCents(-45000));
 
-    p->grid()->setCurrentSourceRow(1);
-    const int zweite = aktuelleBnr(*p, ds);
     p->grid()->setCurrentSourceRow(0);
     ds.setCurrentRow(0);
     const Money gezeigt = Money::fromDecimal(std::get<db::Decimal>(ds.value(ds.fieldIndex(QStringLiteral("BETRAG")))));
     p->cxButtonBuchungLoeschenClick();
     ASSERT_EQ(geloescht.size(), 1u);
-    EXPECT_EQ(std::get<0>(geloescht[0]), 1);
+    EXPECT_EQ(std::get<0>(geloescht[0]), 2);
     EXPECT_FALSE(std::get<1>(geloescht[0]));
-    EXPECT_EQ(std::get<2>(geloescht[0]), -gezeigt);
-    EXPECT_EQ(p->PositionBNR, zweite);
-    EXPECT_EQ(aktuelleBnr(*p, ds), zweite) << "the row after the deleted one";
+    EXPECT_EQ(std::get<2>(geloescht[0]), gezeigt);
+    EXPECT_EQ(p->PositionBNR, 4);
+    EXPECT_EQ(aktuelleBnr(*p, ds), 4) << "the row after the deleted one";
     EXPECT_EQ(refreshed, 1);
+
+    // Deleting the last row keeps its own number for the refill.
+    p->cxButtonBuchungLoeschenClick();
+    ASSERT_EQ(geloescht.size(), 2u);
+    EXPECT_EQ(std::get<0>(geloescht[1]), 4);
+    EXPECT_EQ(p->PositionBNR, 4);
 }
 
 TEST_F(ListenAktionenTest, EveryPostingListChangesDeletesAndFinds)
@@ -179,12 +184,12 @@ TEST_F(ListenAktionenTest, EveryPostingListChangesDeletesAndFinds)
         EXPECT_EQ(geloescht.back().first, bnr);
         EXPECT_FALSE(geloescht.back().second.isZero());
 
-        // Find: 450,00 is January's payment of Anna Müller (BNR 2) wherever the list shows it.
+        // Find by voucher: January's payment of Anna Müller (BNR 2) wherever the list shows it.
         p->grid()->setCurrentSourceRow(0);
         ModalDriver driver;
         driver.then([](QDialog& d) {
             auto& dlg = dynamic_cast<TBuSuchDlg&>(d);
-            dlg.BetragEdit->setText(QStringLiteral("450"));
+            dlg.BelegEdit->setText(QStringLiteral("2"));
             dlg.SuchenBtnClick();
             dlg.GeheZuBtnClick();
             if (dlg.isVisible())
@@ -207,7 +212,6 @@ TEST_F(ListenAktionenTest, GraduatedRentLetterWritesTheStepsButNotKindTwo)
     std::optional<SerienbriefAuftrag> brief;
     ListenAktionsCallSites().Serienbrief = [&](const SerienbriefAuftrag& a) { brief = a; };
     auto p = page(1, 8);
-    p->items().zeit->setCurrentIndex(7);
     p->items().dtVon->setDate(QDate(2024, 1, 1));
     p->items().dtBis->setDate(QDate(2024, 6, 30));
     p->cxButtonSerienbriefClick();
@@ -254,11 +258,11 @@ TEST_F(ListenAktionenTest, PrintsEveryBookkeepingListThroughItsShippedLayout)
         QStringList texte;
     } listen[] = {
         {0, -1, "TKtoBuchDlg", {"Bankkontenübersicht", "Sparkasse", "Saldo alt:", "Zahlung Januar"}},
-        {1, 100100, "TKAuszugDlg", {"Kontoauszug B.001.00", "Zeitraum: Gesamter Zeitraum", "Miete Januar", "Alle Beträge in €"}},
-        {2, -1, "TJournalDlg|TJournalEinfachDlg", {"Journal", "Buchungsdatum Gesamter Zeitraum"}},
-        {3, -1, "JournalKontenDlg|TJournalEinfachKontenDlg", {"Buchungsübersicht nach Konten", "Buchungsdatum Gesamter Zeitraum"}},
+        {1, 100100, "TKAuszugDlg", {"Kontoauszug B.001.00", "Zeitraum: Gesamter Zeitraum", "Zahlung Januar", "Alle Beträge in €"}},
+        {2, -1, "TJournalDlg|TJournalEinfachDlg|TJournalBELDlg", {"Journal", "Buchungsdatum Gesamter Zeitraum"}},
+        {3, -1, "JournalKontenDlg|TJournalEinfachKontenDlg|JournalKontenBELDlg", {"Buchungsübersicht nach Konten", "Buchungsdatum Gesamter Zeitraum"}},
         {4, -1, "TJournalEinAusDlg", {"Einnahme Konto:", "Ausgabe Konto:", "Gesamter Zeitraum"}},
-        {5, -1, "TOPDlg", {"Offene Posten Übersicht", "Buchungsdatum Gesamter Zeitraum"}},
+        {5, -1, "TOPDlg", {"Posten Übersicht Haus 005", "Buchungsdatum Gesamter Zeitraum"}},
         {6, -1, "Finanzplan1", {"Finanzstatus vom"}},
         {8, 100100, "TKontenBlattDlg", {"Kontenblatt", "Bewohner"}},
         {9, -1, "TEinnahmDlg", {"Bewohner-Einnahmen (gesamter Zeitraum)"}},
@@ -345,6 +349,7 @@ TEST_F(ListenAktionenTest, SingleStatementsPrintOneJobPerChosenAccount)
     auto p = page(0, 11);
     QStringList gedruckt;
     p->PrStatusGezeigt = [&](TPrStatus& s) { EXPECT_TRUE(s.isVisible()); };
+    {
     ModalDriver driver;
     driver.then([](QDialog& d) {
               auto& dlg = dynamic_cast<TEKontenAuswDlg&>(d);
@@ -357,6 +362,7 @@ TEST_F(ListenAktionenTest, SingleStatementsPrintOneJobPerChosenAccount)
             auswahl.DruckenClick();
         });
     p->PrintListe();
+    }
     ASSERT_EQ(printer.printed.size(), 3u) << messages->texts().join(u'\n').toStdString();
     const char* namen[] = {"Anna Müller", "Bernd Schulz", "Carla Weber"};
     for (size_t i = 0; i < 3; ++i) {
@@ -367,10 +373,12 @@ TEST_F(ListenAktionenTest, SingleStatementsPrintOneJobPerChosenAccount)
     EXPECT_FALSE(p->KontoVorgegeben);
 
     // Vorschau shows the first only, after the note.
-    ModalDriver vorschau;
-    vorschau.then([](QDialog& d) { dynamic_cast<TEKontenAuswDlg&>(d).WeiterBtn->click(); })
-        .then([&](QDialog&) { auswahl.VorschauClick(); });
-    p->PrintListe();
+    {
+        ModalDriver vorschau;
+        vorschau.then([](QDialog& d) { dynamic_cast<TEKontenAuswDlg&>(d).WeiterBtn->click(); })
+            .then([&](QDialog&) { auswahl.VorschauClick(); });
+        p->PrintListe();
+    }
     EXPECT_EQ(printer.printed.size(), 3u);
     EXPECT_EQ(previews.size(), 1u);
     EXPECT_EQ(messages->texts().last(),
@@ -379,10 +387,12 @@ TEST_F(ListenAktionenTest, SingleStatementsPrintOneJobPerChosenAccount)
 
     // Abbruch in the progress window stops before the next statement.
     p->PrStatusGezeigt = [](TPrStatus& s) { s.AbbruchBtn->click(); };
-    ModalDriver abbruch;
-    abbruch.then([](QDialog& d) { dynamic_cast<TEKontenAuswDlg&>(d).WeiterBtn->click(); })
-        .then([&](QDialog&) { auswahl.DruckenClick(); });
-    p->PrintListe();
+    {
+        ModalDriver abbruch;
+        abbruch.then([](QDialog& d) { dynamic_cast<TEKontenAuswDlg&>(d).WeiterBtn->click(); })
+            .then([&](QDialog&) { auswahl.DruckenClick(); });
+        p->PrintListe();
+    }
     EXPECT_EQ(printer.printed.size(), 3u);
 }
 

@@ -144,7 +144,14 @@ void TBuSuchDlg::SuchenBtnClick()
         k.auszug = AuszugEdit->text().toLongLong();
         k.jahr = JahrCombo->currentText().toInt();
     } else {
-        k.betrag = Money::parse(BetragEdit->text()).toDecimal();
+        const QString betrag = BetragEdit->text().trimmed();
+        try {
+            k.betrag = betrag.isEmpty() ? db::Decimal{} : Money::parse(betrag).toDecimal();
+        } catch (const std::exception& e) {
+            MsgDlg(QString::fromUtf8(e.what()), mtWarning, 0, mbOK);
+            BetragEdit->setFocus();
+            return;
+        }
         k.text = TextEdit->text();
         k.beleg = BelegEdit->text().toLongLong();
     }
