@@ -12,10 +12,12 @@
 #include "reports/ui/e_konten_ausw_dlg.h"
 #include "reports/ui/haus_ext_ausw_dlg.h"
 #include "reports/ui/listen_form.h"
+#include "reports/ui/pr_status.h"
 #include "support/sql_helpers.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -175,6 +177,21 @@ TEST_F(BuSuchDlgTest, Screenshot)
     const QString dir = qEnvironmentVariable("KOVARO_SCREENSHOTS", QDir::tempPath());
     EXPECT_TRUE(dlg.grab().save(dir + QStringLiteral("/bu_such_dlg.png")));
     EXPECT_GE(dlg.width(), 760);
+
+    TEKontenAuswDlg konten;
+    konten.setWindowTitle(QStringLiteral("Auswahl Saldenliste"));
+    konten.ComboBox2->addItems({"B.001.00 Anna Müller", "B.002.00 Bernd Schulz", "B.003.00 Carla Weber"});
+    konten.SetAuswahlEintraege({"Alle", "Wohnhaft im Zeitraum", "Akt. Bewohner", "Ausgezogene Bewohner"});
+    konten.Label1->setText(QStringLiteral("Zeitraum: Gesamter Zeitraum"));
+    konten.show();
+    EXPECT_TRUE(konten.grab().save(dir + QStringLiteral("/e_konten_ausw_dlg.png")));
+    THausExtAuswDlg haeuser;
+    haeuser.show();
+    EXPECT_TRUE(haeuser.grab().save(dir + QStringLiteral("/haus_ext_ausw_dlg.png")));
+    TPrStatus status;
+    status.lblDruckstatus->setText(QStringLiteral("Drucke Einzelkontoauszug für B.001.00 Anna Müller"));
+    status.show();
+    EXPECT_TRUE(status.grab().save(dir + QStringLiteral("/pr_status.png")));
 }
 
 /// Houses of two managers and kinds, and occupancies on the page's house 2 that differ from house 1.

@@ -264,7 +264,7 @@ TEST_F(ListenAktionenTest, PrintsEveryBookkeepingListThroughItsShippedLayout)
         {4, -1, "TJournalEinAusDlg", {"Einnahme Konto:", "Ausgabe Konto:", "Gesamter Zeitraum"}},
         {5, -1, "TOPDlg", {"Posten Übersicht Haus 005", "Buchungsdatum Gesamter Zeitraum"}},
         {6, -1, "Finanzplan1", {"Finanzstatus vom"}},
-        {8, 100100, "TKontenBlattDlg", {"Kontenblatt", "Bewohner"}},
+        {8, 100100, "TKontenBlattDlg", {"Kontenblatt", "Bewohner", "Übertrag aus Vorjahren"}},
         {9, -1, "TEinnahmDlg", {"Bewohner-Einnahmen (gesamter Zeitraum)"}},
         {10, -1, "TBSaldenListDlg", {"Lindenhof", "Alle Beträge in €"}},
     };
@@ -292,6 +292,9 @@ TEST_F(ListenAktionenTest, PrintsEveryBookkeepingListThroughItsShippedLayout)
         const QString text = pdf(vorher, typ);
         for (const QString& t : l.texte)
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        if (l.index > 6) {
+            EXPECT_FALSE(text.contains(QStringLiteral("€ 2.100,00 H"))) << "the financial status's total stays there";
+        }
     }
 }
 

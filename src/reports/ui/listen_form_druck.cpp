@@ -105,9 +105,12 @@ void TListenForm::PrintListe()
         GesamterZeitraum = m_items.zeit->currentIndex() == 8;
     BerichtZeitraum = ListenBerichtZeitraum(GesamterZeitraum, m_items.zeit ? m_items.zeit->currentText() : QString(),
                                             Vars->ZeitraumVon.date(), Vars->ZeitraumBis.date());
-    if (Gruppe == 0)
+    if (Gruppe == 0) {
+        // Every bookkeeping list sets the values it prints; one list's totals never reach another's.
+        for (QString* erg : {&BerichtErg1, &BerichtErg2, &BerichtErg3, &BerichtErg4, &BerichtErg5, &BerichtErg6, &BerichtErg7})
+            erg->clear();
         druckeBuchhaltung();
-    else
+    } else
         druckePersonenliste();
 }
 
