@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "mainwindow/ui/list_actions_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/ribbon_bar.h"
@@ -116,11 +117,13 @@ void InstallListenDienste()
     a.FillKontenCombo = [](QStringList& liste, int eintrag, int aktKonto, int onr, int seite, QList<int>* knrs) {
         return DM_2 ? DM_2->FillKontenCombo(liste, eintrag, aktKonto, onr, seite, knrs) : -1;
     };
+    InstallListenAktionen(nullptr);
 }
 
 void ConnectListen(TMain& main)
 {
     InstallListenDienste();
+    InstallListenAktionen(&main);
     main.callSites.CreateListenPage = [&main](QWidget* host) -> EmbeddedListenPage* {
         return new EmbeddedListen(new TListenForm(host, ribbonItems(main)));
     };
@@ -143,7 +146,6 @@ void ConnectListen(TMain& main)
         if (main.listenPage())
             main.listenPage()->PrintListe();
     });
-    main.commands().setAvailability(drucken, [] { return bool(ListenCallSites().PrintListe); });
 }
 
 } // namespace kovaro

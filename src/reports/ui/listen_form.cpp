@@ -1,6 +1,7 @@
 // The lists page: construction of its areas. What happens on show, set-up, refresh and the
 // option handlers lives in listen_form_ablauf.cpp.
 #include "reports/ui/listen_form.h"
+#include "reports/ui/listen_aktionen.h"
 
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/settings.h"
@@ -194,9 +195,6 @@ void TListenForm::buildOwnRibbon()
     connect(zurueck, &QPushButton::clicked, this, &QDialog::accept);
     auto* drucken = new QPushButton(QStringLiteral("&Drucken"), funktion);
     drucken->setObjectName(QStringLiteral("dxBarLargeButtonListenDrucken"));
-    drucken->setEnabled(bool(ListenCallSites().PrintListe));
-    if (!drucken->isEnabled())
-        drucken->setToolTip(QStringLiteral("Noch nicht verfügbar"));
     connect(drucken, &QPushButton::clicked, this, &TListenForm::PrintListe);
     place(funktion, zurueck, 0, 0);
     place(funktion, drucken, 1, 0);
@@ -310,6 +308,10 @@ QWidget* TListenForm::buildBuchhaltungsSeite()
     m_grid = new DataGrid(page);
     m_grid->setObjectName(QStringLiteral("cxGridListen"));
     m_grid->setModel(m_model.get());
+    connect(m_grid, &DataGrid::rowActivated, this, [this] {
+        if (postenListe())
+            cxButtonBuchungBearbeitenClick();
+    });
     v->addWidget(m_grid, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -322,12 +324,19 @@ QWidget* TListenForm::buildBuchhaltungsSeite()
     const char* captions[] = {"&Ändern", "&Löschen", "&Suchen"};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), m_panelBuchung);
-        b->setEnabled(bool(ListenCallSites().Buchungsaktion));
+        b->setObjectName(QString::fromLatin1(i == 0 ? "cxButtonBuchungBearbeiten" : i == 1 ? "cxButtonBuchungLoeschen"
+                                                                                           : "cxButtonBuchungSuchen"));
+        const ListenAktionsAufrufe& a = ListenAktionsCallSites();
+        b->setEnabled(i == 2 || (i == 0 ? bool(a.EditBuchung) : bool(a.DeleteBuchung)));
         if (!b->isEnabled())
             b->setToolTip(QStringLiteral("Noch nicht verfügbar"));
         connect(b, &QPushButton::clicked, this, [this, i] {
-            if (ListenCallSites().Buchungsaktion && m_buchenDlg)
-                ListenCallSites().Buchungsaktion(*this, *m_buchenDlg, i);
+            if (i == 0)
+                cxButtonBuchungBearbeitenClick();
+            else if (i == 1)
+                cxButtonBuchungLoeschenClick();
+            else
+                cxButtonBuchungSuchenClick();
         });
         m_buchungButtons[i] = b;
         pb->addWidget(b);
@@ -673,21 +682,7 @@ QWidget* TListenForm::buildSaldenSeite()
     opt->addWidget(m_saldenAnsicht);
     auto* auswahl = new QPushButton(QStringLiteral("Auswahl"), page);
     auswahl->setObjectName(QStringLiteral("cxButtonSaldenAuswahl"));
-    auswahl->setEnabled(bool(ListenCallSites().EKontenAuswahl));
-    if (!auswahl->isEnabled())
-        auswahl->setToolTip(QStringLiteral("Noch nicht verfügbar"));
-    connect(auswahl, &QPushButton::clicked, this, [this] {
-        if (!ListenCallSites().EKontenAuswahl)
-            return;
-        QList<int> bisher;
-        for (const QString& k : SaldenAuswahl.split(QStringLiteral(", "), Qt::SkipEmptyParts))
-            bisher << k.toInt();
-        const auto gewaehlt = ListenCallSites().EKontenAuswahl(Haus, bisher);
-        if (!gewaehlt)
-            return;
-        SaldenAuswahl = SaldenAuswahlText(*gewaehlt);
-        RefreshListe();
-    });
+    connect(auswahl, &QPushButton::clicked, this, &TListenForm::btnSaldenlisteAuswahlClick);
     opt->addWidget(auswahl);
     m_keineSplits = box(QStringLiteral("Keine Splits"), page, "cbKeineSplits");
     m_keineNullwerte = box(QStringLiteral("Keine Nullwerte"), page, "cbKeineNullwerte");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/money.h"
 #include "reports/listen_einstellungen.h"
 #include "reports/listen_katalog.h"
 #include "reports/personenlisten.h"
@@ -35,6 +36,7 @@ class DataGrid;
 class DatasetTableModel;
 class ListenNavigation;
 class SaldenPanelListe;
+class TPrStatus;
 class TListenForm;
 class ReportDataset;
 struct Betragsanzeige;
@@ -215,6 +217,21 @@ public:
     /// The datasets the page fills, closed when it goes.
     [[nodiscard]] bool anyDatasetOpen() const;
 
+    // --- Posting actions, letters and printing (listen_form_aktionen.cpp, listen_form_druck.cpp) ------
+    void cxButtonBuchungBearbeitenClick();
+    void cxButtonBuchungLoeschenClick();
+    void cxButtonBuchungSuchenClick();
+    /// The amount the deletion asks about: negated for a settled resident target without open amount.
+    [[nodiscard]] Money OPVorzeichen(int bnr, Money betrag);
+    void cxButtonBEStammdatenClick();
+    void cxButtonSerienbriefClick();
+    /// Reopens the graduated rents for the letter: the house (-1 all) over the period.
+    void OpenStaffMietForLetter();
+    /// The balance list's "Auswahl".
+    void btnSaldenlisteAuswahlClick();
+    /// Where the single statements' batch print shows its progress (tests read it).
+    std::function<void(TPrStatus& status)> PrStatusGezeigt;
+
 Q_SIGNALS:
     void listeAktualisiert();
 
@@ -263,6 +280,12 @@ private:
     void moveBE(bool alle, bool zumDruck);
     void updateBEButtons();
     void layoutSalden();
+    // Printing (listen_form_druck.cpp).
+    void druckeBuchhaltung();
+    void druckeEinzelkontoauszuege();
+    void druckePersonenliste();
+    [[nodiscard]] ReportDataset* gezeigteBuchungsliste() const;
+    [[nodiscard]] bool postenListe() const;
 
     ListenBedienelemente m_items;
     QWidget* m_hostPanel = nullptr;

@@ -770,23 +770,6 @@ void TListenForm::RefreshListe()
     Q_EMIT listeAktualisiert();
 }
 
-void TListenForm::RefreshListeKeepPosition()
-{
-    if (Gruppe != 0 || !(ListIndex == 0 || ListIndex == 1 || ListIndex == 2 || ListIndex == 3 || ListIndex == 7))
-        return;
-    const QVariant bnr = m_grid->currentValue(QStringLiteral("BNR"));
-    // The posting number is not among the shown columns; the model keeps every field it loads.
-    RefreshListe();
-    if (bnr.isValid())
-        m_grid->locate(QStringLiteral("BNR"), bnr);
-}
-
-void TListenForm::PrintListe()
-{
-    if (ListenCallSites().PrintListe)
-        ListenCallSites().PrintListe(*this);
-}
-
 // --- Navigation and period -----------------------------------------------------------------------------
 
 bool TListenForm::GruppeWaehlen(int gruppe)
