@@ -7,6 +7,7 @@
 #include "mainwindow/haus_loeschen.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 
 #include <QLabel>
 
@@ -204,16 +205,17 @@ TEST_F(DeletionTest, CollectorsOnTheUnitsAccountsRefuseTheUnit)
                      .arg(++bnr)
                      .arg(knr));
         EXPECT_EQ(HausLoeschen::SammlerDerEinheit(mainConn(), 7, 3), f.anzahl);
-        mainConn().rollback();
+        exec(QStringLiteral("DELETE FROM BUCHUNG"));
     }
 
+    oeffnen(7);
     exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, BETRAG, LBNR, DATUM) "
                         "VALUES (501, 7, 7, 100301, 60000, 10, 77, '2024-01-01')"));
-    oeffnen(7);
     Vars->Auswahl().Aendern({.einheit = 3});
+    ASSERT_EQ(Vars->AktObjekt, 7);
     messages->clear();
     main->WLschenClick();
-    ASSERT_EQ(messages->texts().size(), 1);
+    ASSERT_EQ(messages->texts().size(), 1) << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(messages->texts().first().startsWith(
         QStringLiteral("Wichtiger Hinweis: Für diese Wohnung sind bereits Sammler vorhanden. Wohnung kann nicht gelöscht werden!")));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM WOHNUNG WHERE ONR = 7 AND ENR = 3")), 1);

@@ -1,8 +1,13 @@
 // The repair list of "Kontostände aktualisieren": the steps that change data by rule, the stored
-// balances afterwards, and the index statistics that the run leaves behind.
-#include "books_fixture.h"
+// balances afterwards, and the index statistics that the run leaves behind; and the two checks
+// after an import, which repair in the same committed way.
+#include "bookkeeping/books_fixture.h"
 
+#include "mainwindow/import_pruefung.h"
 #include "mainwindow/kontostaende_reparatur.h"
+#include "support/sql_helpers.h"
+
+#include "foundation/main_dm.h"
 
 namespace kovaro::test {
 namespace {
@@ -40,7 +45,7 @@ TEST_F(RepairTest, StepsRepairUnitNumbersNumberTextsAndAccountNames)
     EXPECT_EQ(text(QStringLiteral("SELECT KNRSTR FROM KONTEN WHERE ONR = 1 AND KNR = 480")), QStringLiteral("00480"));
     EXPECT_EQ(text(QStringLiteral("SELECT KNRSTR FROM KONTEN WHERE ONR = 1 AND KNR = 490")), QStringLiteral("00490"));
     EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 1 AND KNR = 100100")), QStringLiteral("Mustermann, Max EG links"));
-    EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 1 AND KNR = 100200")), QStringLiteral("Schmidt, Eva "));
+    EXPECT_EQ(text(QStringLiteral("SELECT '[' || KBEZ || ']' FROM KONTEN WHERE ONR = 1 AND KNR = 100200")), QStringLiteral("[Schmidt, Eva ]"));
     // An owner row without a known owner (address -1) names its account "Unbelegt".
     EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 1 AND KNR = 200100")), QStringLiteral("Unbelegt EG links"));
     EXPECT_EQ(column(QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE ORDER BY NR")),
@@ -119,6 +124,65 @@ TEST_F(RepairTest, BalancesAreRecomputedAndIndexStatisticsSet)
     KontostaendeReparatur::Ausfuehren(mainConn(), -1);
     EXPECT_BALANCES_RIGHT();
     EXPECT_EQ(num(nullStatistik), 0);
+}
+
+/// A collector row and postings with its LBNR in house 1, amounts given.
+void sammler(int lbnr, const char* text, const char* betrag, std::initializer_list<const char*> buchungen)
+{
+    execSql(MainConnection(), QStringLiteral("INSERT INTO SLEVBUCH (LBNR, OPNR, TEXT, BETRAG, ONR) VALUES (%1, %1, '%2', %3, 1)")
+                                  .arg(lbnr)
+                                  .arg(QString::fromUtf8(text), QLatin1String(betrag)));
+    static int bnr = 900;
+    for (const char* b : buchungen)
+        execSql(MainConnection(), QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, BETRAG, LBNR, DATUM) "
+                                                 "VALUES (%1, 1, 1, 1200, 100100, %2, %3, '2024-02-01')")
+                                      .arg(++bnr)
+                                      .arg(QLatin1String(b))
+                                      .arg(lbnr));
+}
+
+TEST_F(RepairTest, CollectorCheckFindsTotalsThatDifferFromTheirPostings)
+{
+    sammler(70, "Lastschrift Februar", "100", {"60", "30"}); // 90 against 100: faulty
+    sammler(71, "Lastschrift März", "50", {"20", "30"});
+    sammler(72, "SEV-Sammler April", "80", {"10"});         // letting management: not looked at
+    sammler(73, "Überweisung", "40", {"10", "-10"});        // postings summing to 0
+    sammler(74, "Lastschrift Mai", "30", {"10"});
+    exec(QStringLiteral("UPDATE SLEVBUCH SET OPNR = 5 WHERE LBNR = 74")); // not its own item
+    EXPECT_EQ(ImportPruefung::FehlerhafteSammler(mainConn()), (QList<int>{70, 74}));
+
+    ImportPruefung::SammlerOpBetraege(dm2(), mainConn(), 70);
+    ImportPruefung::SammlerOpBetraege(dm2(), mainConn(), 74);
+    EXPECT_EQ(column(QStringLiteral("SELECT LBNR || ' ' || COALESCE(OPBETRAG, 'NULL') FROM BUCHUNG WHERE LBNR IN (70, 74) ORDER BY BNR")),
+              (QStringList{QStringLiteral("70 60.00"), QStringLiteral("70 30.00"), QStringLiteral("74 NULL")}));
+    EXPECT_EQ(ImportPruefung::SammlerErgebnis(2, 1), QStringLiteral("Es sind 2 fehlerhafte Sammler vorhanden. Davon wurden 1 angepasst."));
+    EXPECT_EQ(ImportPruefung::SammlerErgebnis(0, 0), QStringLiteral("Alle Sammler sind in Ordnung."));
+}
+
+TEST_F(RepairTest, AccountingCheckRepairsKindsCollectorsAndAllocations)
+{
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, EA, KKSTNR) VALUES (1, 60500, 'Mieten', 10, 1, 1)"));
+    exec(QStringLiteral("UPDATE KONTEN SET EA = 0 WHERE ONR = 1 AND KNR IN (100100, 8000)"));
+    // An empty collector, and a payment 803 with a stale open-item kind and an allocation without account.
+    exec(QStringLiteral("INSERT INTO SLEVBUCH (LBNR, TEXT, BETRAG) VALUES (75, 'Leer', 10)"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, BETRAG, OPBETRAG, OPNR, ARTHABEN, MWST, DATUM) "
+                        "VALUES (801, 1, 1, 100100, 60000, 50, 50, 801, 10, 7, '2024-01-01')"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, BETRAG, OPNR, ARTOP, MWSTOP, KNROP, DATUM) "
+                        "VALUES (803, 1, 1, 1200, 100100, 50, 801, 10, 7, 60000, '2024-01-02')"));
+    exec(QStringLiteral("INSERT INTO BUCHZAHL (NR, BNR, KNR, BETRAG) VALUES (21, 803, 0, 50)"));
+
+    EXPECT_EQ(ImportPruefung::BuchhaltungPruefen(mainConn()), 1);
+
+    EXPECT_EQ(num(QStringLiteral("SELECT EA FROM KONTEN WHERE ONR = 1 AND KNR = 100100")), 6);
+    EXPECT_EQ(num(QStringLiteral("SELECT EA FROM KONTEN WHERE ONR = 1 AND KNR = 8000")), 2);
+    EXPECT_EQ(num(QStringLiteral("SELECT KKSTNR FROM KONTEN WHERE ONR = 1 AND KNR = 60500")), 3);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SLEVBUCH WHERE LBNR = 75")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT ARTOP || ' ' || CAST(MWSTOP AS INTEGER) || ' ' || KNROP FROM BUCHUNG WHERE BNR = 803")),
+              QStringLiteral("0 0 0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KNR || ' ' || OPNR || ' ' || ARTOP || ' ' || CAST(MWSTOP AS INTEGER) FROM BUCHZAHL WHERE NR = 21")),
+              QStringLiteral("60000 801 10 7"));
+    EXPECT_EQ(ImportPruefung::BuchhaltungMeldung(1), QStringLiteral("Buchhaltung überprüft. Aktualisierte Buchungen: 1\r\r"));
+    EXPECT_EQ(ImportPruefung::BuchhaltungMeldung(0), QStringLiteral("Buchhaltung überprüft und aktualisiert."));
 }
 
 TEST(RepairMessage, NamesAllHousesOrTheOne)

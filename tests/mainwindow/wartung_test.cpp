@@ -7,6 +7,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/datenbank_reorg.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/versions_import.h"
 #include "support/sql_helpers.h"
 
@@ -67,6 +68,7 @@ protected:
     /// A committed row that must survive every outcome.
     static void markieren()
     {
+        mainConn().rollback(); // the fixture's rows stay out of the database that is rebuilt
         exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (55555, 'Merker', 1)"));
         mainConn().commit();
     }

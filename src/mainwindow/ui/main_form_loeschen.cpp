@@ -1,6 +1,7 @@
 // House and unit deletion: the questions and refusals of the main window around the data work of
 // HausLoeschen, and the selection that follows.
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/haus_auswahl.h"

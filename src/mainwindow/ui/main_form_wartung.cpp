@@ -1,6 +1,7 @@
 // The database maintenance of the main window: the repair list with the balance update, the
 // reorganisation, the two checks after an import and the import of an earlier version's data.
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/slev_zeig_form.h"

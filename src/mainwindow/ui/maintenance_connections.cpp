@@ -2,6 +2,7 @@
 
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/main_startup.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/versions_import.h"
