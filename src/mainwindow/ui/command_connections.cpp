@@ -20,6 +20,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_startup.h"
+#include "mainwindow/ui/maintenance_connections.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/unit_connections.h"
@@ -312,6 +313,7 @@ void ConnectStartupBefehle(TMain& main, MainStartup& startup)
             startup.VerwalterLoginClick();
     });
     main.commands().setHandler(QStringLiteral("WasIstNeuClick"), [&startup] { startup.WasIstNeuClick(); });
+    ConnectMaintenanceRestart(main, startup);
 }
 
 } // namespace kovaro

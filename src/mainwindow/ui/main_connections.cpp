@@ -11,6 +11,7 @@
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/maintenance_connections.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/meter_connections.h"
@@ -78,6 +79,7 @@ void ConnectMainWindow(TMain& main)
     ConnectReportPrints(main);
     ConnectBefehle(main);
     ConnectContacts(main);
+    ConnectMaintenance(main);
 }
 
 } // namespace kovaro

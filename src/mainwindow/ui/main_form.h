@@ -121,6 +121,25 @@ public:
     /// cursor keys would; true when the wheel event was turned into a key.
     bool MouseWheelToKey(QObject* watched, QEvent* event);
 
+    // --- Deletion and database maintenance (main_form_loeschen.cpp, main_form_wartung.cpp) -------
+    /// "Haus löschen": the current house with everything on it; the nearest house becomes current.
+    void HLoeschenClick();
+    /// "Wohnung löschen": the current unit; refused while collectors touch its personal accounts.
+    void WLschenClick();
+    /// The repair list over all houses, then the stored balances of all houses (-1) or of one.
+    void UpdateKontostaende(int onr);
+    /// Rebuilds the database through a backup and a restore; the program then ends for a restart.
+    void DatenbankReorganisation1Click();
+    void SammlerprfennachImportausKovaro61Click();
+    void BuchhaltungprfennachImportausKovaro61Click();
+    /// Imports the database of an earlier version (on the PC that holds the database only).
+    void DatenimportausfrherenVersionen1Click();
+    /// Ends the program for a restart (no backup reminder); connected with the start-up.
+    std::function<void()> BeendenFuerNeustart;
+    /// This PC holds the database (a single PC or the server PC), not a network workstation;
+    /// taken over from the start-up once it has looked.
+    bool LocalInstall = false;
+
     // --- Postings view (buchungsansicht.cpp) ------------------------------------------------------
     /// Reloads the postings view of the main window (the view, period and scope it shows): the
     /// classic page when it is shown, the bookkeeping page in the ribbon style.

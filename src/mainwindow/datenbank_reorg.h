@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro {
+
+class TMain_DM;
+
+namespace db {
+class Connection;
+}
+
+/// What the reorganisation needs to know; the program fills it from `TVars` and `TMain_DM`.
+struct ReorgParameter
+{
+    QString gbak;      ///< the database tool; empty when it is not installed
+    QString datenbank; ///< the connection string of the main database (`TVars.DatabaseName`)
+    QString datenDir;  ///< where the backup files lie (`TVars.DataDir`, with a trailing "/")
+    QString benutzer;  ///< the administrator login
+    QString passwort;  ///< handed to the tool in its environment, never on its command line
+};
+
+/// How a reorganisation ended.
+struct ReorgErgebnis
+{
+    enum class Art {
+        Fertig,              ///< the restored database replaced the old one (kept beside it)
+        ToolFehlt,           ///< the tool could not be started
+        SicherungFehler,     ///< the backup ended with an exit code other than 0
+        SicherungOhneDatei,  ///< the backup ended with 0 but left no file
+        RuecksicherungFehler,///< the restore failed or its result does not open: the old database stays
+        DateiNichtErreichbar,///< the database file is not on this PC: only the server PC can replace it
+    };
+    Art art = Art::Fertig;
+    int exitCode = 0;
+    QString ausgabe; ///< the last lines the tool wrote, for a failed step
+};
+
+/// Rebuilds the main database through a backup and a restore with Firebird's `gbak`. The backup
+/// goes to "kovaro2009.fdg" in the data folder (a previous one is kept as "kovaro2009_alt.fdg");
+/// the restore writes a new file beside the database, and only when the tool succeeded and that
+/// file opens as a database does it take the database's place, the old file staying beside it
+/// with "_alt" in its name. The caller disconnects first and connects again unless `Fertig`.
+class DatenbankReorg
+{
+public:
+    /// Another user is attached to the database besides this connection.
+    [[nodiscard]] static bool AndereAngemeldet(db::Connection& conn);
+    /// Disconnects both databases of `dm`, runs the reorganisation and, unless it ended with
+    /// `Fertig` (the program then ends for a restart), connects again; a failed connect throws.
+    [[nodiscard]] static ReorgErgebnis Reorganisieren(TMain_DM& dm, const ReorgParameter& p);
+    /// The backup, restore and replacement alone, on a disconnected database.
+    [[nodiscard]] static ReorgErgebnis Ausfuehren(const ReorgParameter& p);
+
+    /// The message for a result that is not `Fertig`.
+    [[nodiscard]] static QString Meldung(const ReorgErgebnis& e);
+
+    /// The file of a connection string without its server prefix ("localhost:/a/b.fdb" → "/a/b.fdb").
+    [[nodiscard]] static QString DateiPfad(const QString& datenbank);
+    /// The prefix of a connection string ("localhost:"; empty for a plain path).
+    [[nodiscard]] static QString ServerPraefix(const QString& datenbank);
+    /// The file the restore writes, and the name the replaced database keeps.
+    [[nodiscard]] static QString NeueDatei(const QString& datei);
+    [[nodiscard]] static QString AlteDatei(const QString& datei);
+
+    static const QString SicherungsDatei;      ///< "kovaro2009.fdg"
+    static const QString AlteSicherungsDatei;  ///< "kovaro2009_alt.fdg"
+};
+
+} // namespace kovaro

@@ -1,0 +1,263 @@
+// The database reorganisation and the import of an earlier version: refusals while others work,
+// what a failing backup tool leaves behind, and that the password never reaches a command line.
+#include "mainwindow_fixture.h"
+
+#include "foundation/db/firebird_env.h"
+#include "foundation/main_dm.h"
+#include "foundation/tvars.h"
+#include "mainwindow/datenbank_reorg.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
+#include "mainwindow/versions_import.h"
+#include "support/sql_helpers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace kovaro::test {
+namespace {
+
+const QString kPasswort = QStringLiteral("Geheim-Reorg-4711");
+
+class MaintenanceTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // Only the program's own attachment, as on a PC where nobody else works.
+        if (s_conn->isConnected())
+            s_conn->detach();
+        Vars->DataDir = database().folder() + u'/';
+        for (const QString& datei : {DatenbankReorg::SicherungsDatei, DatenbankReorg::AlteSicherungsDatei})
+            QFile::remove(Vars->DataDir + datei);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        versionsImportAufrufe() = {};
+        if (!MainConnection().isConnected())
+            Main_DM->Connect(Vars->DatabaseName);
+        MainWindowTest::TearDown();
+    }
+
+    /// A stand-in for gbak that logs its arguments and environment, then does what `body` says
+    /// ("$GBAK" is the real tool).
+    QString werkzeug(const QString& body)
+    {
+        const QString pfad = m_tools.filePath(QStringLiteral("gbak-%1").arg(++m_zaehler));
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nGBAK='%1'\nprintf 'ARGS %s\\n' \"$*\" >> '%2'\nprintf 'ENV %s\\n' \"$ISC_PASSWORD\" >> '%2'\n%3\n")
+                    .arg(db::gbakProgram(), logPfad(), body)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return pfad;
+    }
+    QString logPfad() const { return m_tools.filePath(QStringLiteral("gbak.log")); }
+    QStringList log() const
+    {
+        QFile f(logPfad());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    }
+    ReorgParameter parameter(const QString& gbak) const
+    {
+        return {gbak, Vars->DatabaseName, Vars->DataDir, QStringLiteral("SYSDBA"), kPasswort};
+    }
+    /// A committed row that must survive every outcome.
+    static void markieren()
+    {
+        mainConn().rollback(); // the fixture's rows stay out of the database that is rebuilt
+        exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (55555, 'Merker', 1)"));
+        mainConn().commit();
+    }
+    static void merkerEntfernen()
+    {
+        exec(QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR = 55555"));
+        mainConn().commit();
+    }
+    static QString dateiInhalt(const QString& pfad)
+    {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    std::unique_ptr<TMain> main;
+    QTemporaryDir m_tools;
+    int m_zaehler = 0;
+};
+
+TEST_F(MaintenanceTest, ReorganisationIsRefusedWhileAnotherUserIsAttached)
+{
+    auto andere = database().connectAgain();
+    main = std::make_unique<TMain>();
+    messages->clear();
+    main->DatenbankReorganisation1Click();
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Reorganisation nicht möglich. "
+                                         "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben.")});
+    EXPECT_TRUE(MainConnection().isConnected());
+    EXPECT_FALSE(QFile::exists(Vars->DataDir + DatenbankReorg::SicherungsDatei));
+}
+
+TEST_F(MaintenanceTest, FailingBackupLeavesTheDatabaseConnectedAndTheOldBackupRenamed)
+{
+    QFile alt(Vars->DataDir + DatenbankReorg::SicherungsDatei);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("vorige Sicherung");
+    alt.close();
+
+    const ReorgErgebnis e = DatenbankReorg::Reorganisieren(*Main_DM, parameter(werkzeug(QStringLiteral("echo 'kaputt'; exit 1"))));
+    EXPECT_EQ(e.art, ReorgErgebnis::Art::SicherungFehler);
+    EXPECT_EQ(e.exitCode, 1);
+    EXPECT_TRUE(DatenbankReorg::Meldung(e).startsWith(
+        QStringLiteral("Achtung: Die Datenbank konnte nicht reorganisiert werden (GBAK-Fehlercode 1). Kontaktieren Sie den technischen "
+                       "Support. Siehe Hilfe-Info in Kovaro.")));
+    EXPECT_EQ(dateiInhalt(Vars->DataDir + DatenbankReorg::AlteSicherungsDatei), QStringLiteral("vorige Sicherung"));
+    EXPECT_FALSE(QFile::exists(Vars->DataDir + DatenbankReorg::SicherungsDatei));
+    ASSERT_TRUE(MainConnection().isConnected());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM VERWALTER")), 0) << "a working connection, nothing pending";
+
+    // A tool that cannot be started, and one that leaves no file.
+    EXPECT_EQ(DatenbankReorg::Reorganisieren(*Main_DM, parameter(m_tools.filePath(QStringLiteral("fehlt")))).art,
+              ReorgErgebnis::Art::ToolFehlt);
+    EXPECT_EQ(DatenbankReorg::Reorganisieren(*Main_DM, parameter(werkzeug(QStringLiteral("exit 0")))).art,
+              ReorgErgebnis::Art::SicherungOhneDatei);
+    EXPECT_TRUE(MainConnection().isConnected());
+}
+
+TEST_F(MaintenanceTest, FailingRestoreKeepsTheOldDatabase)
+{
+    markieren();
+    const QString gbak = werkzeug(QStringLiteral("for a in \"$@\"; do [ \"$a\" = -c ] && { echo 'gbak: ERROR: Wiederherstellung "
+                                                 "misslungen'; exit 2; }; done\nexec \"$GBAK\" \"$@\""));
+    const ReorgErgebnis e = DatenbankReorg::Reorganisieren(*Main_DM, parameter(gbak));
+    EXPECT_EQ(e.art, ReorgErgebnis::Art::RuecksicherungFehler);
+    const QString meldung = DatenbankReorg::Meldung(e);
+    EXPECT_TRUE(meldung.contains(QStringLiteral("(GBAK-Fehlercode 2)")));
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Wiederherstellung misslungen")));
+    EXPECT_TRUE(QFile::exists(Vars->DataDir + DatenbankReorg::SicherungsDatei));
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    EXPECT_FALSE(QFile::exists(DatenbankReorg::NeueDatei(datei)));
+    EXPECT_FALSE(QFile::exists(DatenbankReorg::AlteDatei(datei)));
+    ASSERT_TRUE(MainConnection().isConnected());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 55555")), 1);
+    merkerEntfernen();
+}
+
+TEST_F(MaintenanceTest, SuccessfulReorganisationReplacesTheDatabaseWithoutShowingThePassword)
+{
+    markieren();
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    const ReorgErgebnis e = DatenbankReorg::Reorganisieren(*Main_DM, parameter(werkzeug(QStringLiteral("exec \"$GBAK\" \"$@\""))));
+    ASSERT_EQ(e.art, ReorgErgebnis::Art::Fertig) << e.ausgabe.toStdString();
+    EXPECT_FALSE(MainConnection().isConnected()) << "the program ends for its restart";
+
+    const QStringList zeilen = log();
+    ASSERT_EQ(zeilen.size(), 4) << zeilen.join(u'\n').toStdString();
+    for (const QString& z : zeilen) {
+        if (z.startsWith(QStringLiteral("ARGS ")))
+            EXPECT_FALSE(z.contains(kPasswort)) << z.toStdString();
+        else
+            EXPECT_EQ(z, QStringLiteral("ENV ") + kPasswort);
+    }
+    EXPECT_TRUE(zeilen.first().startsWith(QStringLiteral("ARGS -b ")));
+    EXPECT_TRUE(zeilen.at(2).startsWith(QStringLiteral("ARGS -c ")));
+    EXPECT_TRUE(QFile::exists(DatenbankReorg::AlteDatei(datei)));
+    EXPECT_FALSE(QFile::exists(DatenbankReorg::NeueDatei(datei)));
+
+    Main_DM->Connect(Vars->DatabaseName);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 55555")), 1);
+    merkerEntfernen();
+    QFile::remove(DatenbankReorg::AlteDatei(datei));
+}
+
+TEST(ReorgPaths, ServerPrefixAndFileNames)
+{
+    EXPECT_EQ(DatenbankReorg::ServerPraefix(QStringLiteral("/home/a/daten/kovaro2009.fdb")), QString());
+    EXPECT_EQ(DatenbankReorg::ServerPraefix(QStringLiteral("localhost:/home/a/daten/kovaro2009.fdb")), QStringLiteral("localhost:"));
+    EXPECT_EQ(DatenbankReorg::DateiPfad(QStringLiteral("server/3051:/srv/daten/kovaro2009.fdb")),
+              QStringLiteral("/srv/daten/kovaro2009.fdb"));
+    EXPECT_EQ(DatenbankReorg::NeueDatei(QStringLiteral("/d/kovaro2009.fdb")), QStringLiteral("/d/kovaro2009_neu.fdb"));
+    EXPECT_EQ(DatenbankReorg::AlteDatei(QStringLiteral("/d/kovaro2009.fdb")), QStringLiteral("/d/kovaro2009_alt.fdb"));
+}
+
+TEST_F(MaintenanceTest, VersionImportIsRefusedOnAWorkstationBeforeAnyQuestion)
+{
+    bool gefragt = false;
+    versionsImportAufrufe().ImpPfadDialog = [&gefragt] {
+        gefragt = true;
+        return std::optional<FruehereVersion>();
+    };
+    main = std::make_unique<TMain>();
+    main->LocalInstall = false;
+    messages->clear();
+    main->DatenimportausfrherenVersionen1Click();
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts().first().startsWith(
+        QStringLiteral("Daten aus einer früheren Version können nicht vom Netz-Arbeitsplatz übernommen werden.")));
+    EXPECT_FALSE(gefragt);
+}
+
+TEST_F(MaintenanceTest, VersionImportByTheVersionFound)
+{
+    struct Fall
+    {
+        const char* name;
+        int version;
+        bool andererBenutzer;
+        const char* meldung; ///< the start of the last message; empty: none after the question
+        bool importiert;
+    };
+    const Fall faelle[] = {
+        {"version 5", 5, false, "Daten einer früheren Kovaro Version 5 können nicht direkt importiert werden. ", false},
+        {"version 6", 6, false, "Daten einer früheren Kovaro Version 6 können nicht direkt importiert werden. ", false},
+        {"a newer version", 2010, false, "Daten einer neueren Kovaro Version 2010 können nicht in die Kovaro Version 2009 importiert werden.", false},
+        {"version 7 with another user", 7, true, "Der Import kann im Moment nicht durchgeführt werden.\r\rEs sind außer Ihnen zusätzlich noch 1 Benutzer", false},
+        {"version 7", 7, false, "", true},
+    };
+    const int versionVorher = int(num(QStringLiteral("SELECT COALESCE(VERSION, 0) FROM STATUS")));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QStringList aufrufe;
+        versionsImportAufrufe().ImpPfadDialog = [&f] { return std::optional<FruehereVersion>({f.version, QStringLiteral("/alt/"), {}}); };
+        versionsImportAufrufe().ImportFruehereVersion = [&aufrufe](const QString& ordner, const QString& datei) {
+            aufrufe << ordner + u'|' + datei;
+            return true;
+        };
+        versionsImportAufrufe().ImportSeite = [&aufrufe](bool an) { aufrufe << (an ? QStringLiteral("Seite an") : QStringLiteral("Seite aus")); };
+        std::unique_ptr<db::Connection> andere = f.andererBenutzer ? database().connectAgain() : nullptr;
+        bool beendet = false;
+        main = std::make_unique<TMain>();
+        main->LocalInstall = true;
+        main->BeendenFuerNeustart = [&beendet] { beendet = true; };
+        messages->clear();
+        messages->answer(mrYes);
+        messages->answer(mrYes);
+        main->DatenimportausfrherenVersionen1Click();
+
+        ASSERT_GE(messages->texts().size(), 2);
+        EXPECT_EQ(messages->texts().at(1), FundFrage(f.version, QStringLiteral("/alt/")));
+        if (*f.meldung) {
+            ASSERT_EQ(messages->texts().size(), 3);
+            EXPECT_TRUE(messages->texts().last().startsWith(QString::fromUtf8(f.meldung))) << messages->texts().last().toStdString();
+        } else {
+            EXPECT_EQ(messages->texts().size(), 2);
+        }
+        EXPECT_EQ(beendet, f.importiert);
+        if (f.importiert) {
+            EXPECT_EQ(aufrufe, (QStringList{QStringLiteral("Seite an"), QStringLiteral("/alt/|/alt/kova70.fdb")}));
+            EXPECT_EQ(num(QStringLiteral("SELECT VERSION FROM STATUS")), 2009);
+            exec(QStringLiteral("UPDATE STATUS SET VERSION = %1").arg(versionVorher));
+            mainConn().commit();
+        } else if (f.version < 2009) {
+            EXPECT_EQ(aufrufe, (QStringList{QStringLiteral("Seite an"), QStringLiteral("Seite aus")}));
+        } else {
+            EXPECT_TRUE(aufrufe.isEmpty());
+        }
+    }
+}
+
+} // namespace
+} // namespace kovaro::test
