@@ -22,7 +22,7 @@ struct AltePerson
     int knr = 0;
     int onr = 0;
     /// "Name Vorname" as the list shows it.
-    [[nodiscard]] QString anzeigeName() const { return (name + u' ' + vorname).trimmed(); }
+    [[nodiscard]] QString anzeigeName() const { return QString(name + u' ' + vorname).trimmed(); }
 };
 
 /// Which event of the occupancy must lie in the period.

@@ -15,6 +15,7 @@
 #include "masterdata/ui/wechs_inf_dlg.h"
 #include "support/layout_check.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -5,6 +5,7 @@
 #include "mainwindow/u2_dm.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/ui/alt_p_list_dlg.h"
 
 namespace kovaro {

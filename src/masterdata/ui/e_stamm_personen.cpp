@@ -660,7 +660,7 @@ void TEStammDlg::auswahlListeErweitern(QComboBox* box)
             spalte = QString::fromLatin1(s);
     if (spalte.endsWith(u'2'))
         spalte.chop(1);
-    for (const QString& s : {spalte, spalte + u'2'})
+    for (const QString& s : {spalte, QString(spalte + u'2')})
         if (auto* c = qobject_cast<QComboBox*>(feld('B', s))) {
             const QString aktuell = c->currentText();
             c->addItem(wert);
