@@ -53,12 +53,13 @@ TAltPListDlg::TAltPListDlg(QWidget* parent) : QDialog(parent)
     m_dataset.addField(QStringLiteral("ENR"), FieldType::Integer);
     m_dataset.addField(QStringLiteral("KNR"), FieldType::Integer);
     m_dataset.addField(QStringLiteral("ONR"), FieldType::Integer);
-    m_model.setFields({QStringLiteral("NAME"), QStringLiteral("BEGINN"), QStringLiteral("ENDE"), QStringLiteral("ENR"), QStringLiteral("KNR")});
+    m_dataset.addField(QStringLiteral("KONTO"), FieldType::Text);
+    m_model.setFields({QStringLiteral("NAME"), QStringLiteral("BEGINN"), QStringLiteral("ENDE"), QStringLiteral("ENR"), QStringLiteral("KONTO")});
     m_model.setCaption(QStringLiteral("NAME"), QStringLiteral("Name"));
     m_model.setCaption(QStringLiteral("BEGINN"), QStringLiteral("Beginn"));
     m_model.setCaption(QStringLiteral("ENDE"), QStringLiteral("Ende"));
     m_model.setCaption(QStringLiteral("ENR"), QStringLiteral("Whg."));
-    m_model.setCaption(QStringLiteral("KNR"), QStringLiteral("Konto"));
+    m_model.setCaption(QStringLiteral("KONTO"), QStringLiteral("Konto"));
 
     auto* root = new QVBoxLayout(this);
     auto* filter = new QGridLayout;
@@ -106,7 +107,7 @@ TAltPListDlg::TAltPListDlg(QWidget* parent) : QDialog(parent)
     GridLayout layout;
     int pos = 0;
     for (const auto& [f, breite] : std::initializer_list<std::pair<const char*, int>>{
-             {"NAME", 300}, {"BEGINN", 110}, {"ENDE", 110}, {"ENR", 70}, {"KNR", 100}})
+             {"NAME", 300}, {"BEGINN", 110}, {"ENDE", 110}, {"ENR", 70}, {"KONTO", 100}})
         layout.columns.push_back({QString::fromLatin1(f), pos++, breite, true});
     m_grid->applyLayout(layout);
     root->addWidget(m_grid, 1);
@@ -257,7 +258,8 @@ void TAltPListDlg::LoadList()
     for (const AltePerson& p : m_liste)
         m_dataset.appendRow({db::DbValue(p.name), db::DbValue(p.vorname), db::DbValue(p.anzeigeName()),
                              p.beginn.isValid() ? db::DbValue(p.beginn) : db::DbValue(), p.ende.isValid() ? db::DbValue(p.ende) : db::DbValue(),
-                             db::DbValue(int64_t(p.enr)), db::DbValue(int64_t(p.knr)), db::DbValue(int64_t(p.onr))});
+                             db::DbValue(int64_t(p.enr)), db::DbValue(int64_t(p.knr)), db::DbValue(int64_t(p.onr)),
+                             db::DbValue(Main_DM->AltPIBQueryKNRGetText(p.onr, p.knr))});
     m_model.load(m_dataset);
     const AltePersonenHinweis h = AltePersonenHinweisText(Bewohner, AltePersonenGesamt(conn, Bewohner, f.onr, f.enr), int(m_liste.size()));
     LabelAnzAusserhalb->setText(h.label);
