@@ -8,6 +8,7 @@
 #include "masterdata/alte_personen.h"
 #include "masterdata/person_wechsel.h"
 #include "masterdata/ui/alt_p_list_dlg.h"
+#include "support/pdf_text.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -127,6 +128,12 @@ TEST_F(AltePersonenTest, DialogFiltersAndATypedDateSwitchesTheKind)
         ASSERT_EQ(dlg.liste().size(), 2);
         EXPECT_EQ(dlg.liste()[0].name, QStringLiteral("Erster"));
         EXPECT_EQ(dlg.LabelAnzAusserhalb->text(), QStringLiteral("1 Bew. außerhalb des Zeitraums!"));
+
+        dlg.DruckenClick();
+        const QString druck = shippedLayoutText(QStringLiteral("320.qr2"), bilderOrdner());
+        for (const char* e : {"Liste der ausgezogenen Bewohner", "Erster Vorname", "31.12.2019", "Zweiter Vorname", "B.001.02"})
+            EXPECT_TRUE(druck.contains(QString::fromUtf8(e))) << e << "\n" << druck.toStdString();
+        EXPECT_FALSE(druck.contains(QStringLiteral("Dritter")));
         dlg.accept();
     }
     EXPECT_EQ(Vars->ReadZeitraumArt(QStringLiteral("1")), 7) << "remembered for the next opening";

@@ -12,6 +12,7 @@
 #include "masterdata/person_wechsel.h"
 #include "masterdata/personen_details.h"
 #include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/eig_list_dlg.h"
 #include "masterdata/ui/wechs_inf_dlg.h"
 #include "support/layout_check.h"
 
@@ -82,9 +83,9 @@ protected:
         exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, BNAME) VALUES (%1, %2, %3, '%4')").arg(onr).arg(knr).arg(enr).arg(name));
     }
 
-    /// Opens unit 1 of the current house in the dialog and runs `schritt` in it; the change's
-    /// information window is confirmed when `wechselInfo`.
-    bool bearbeiten(int art, const std::function<void(TEStammDlg&)>& schritt, bool wechselInfo = false)
+    /// Opens unit 1 of the current house in the dialog and runs `schritt` in it; `danach` adds the
+    /// steps for the dialogs that `schritt` opens.
+    bool bearbeiten(int art, const std::function<void(TEStammDlg&)>& schritt, const std::function<void(ModalDriver&)>& danach = {})
     {
         ModalDriver driver;
         driver.then<TEStammDlg>([&](TEStammDlg& dlg) {
@@ -92,8 +93,8 @@ protected:
             if (dlg.isVisible())
                 dlg.AbbruchBtnClick();
         });
-        if (wechselInfo)
-            driver.then<TWechsInfDlg>([](TWechsInfDlg& d) { d.accept(); });
+        if (danach)
+            danach(driver);
         TEStammDlg dlg;
         dlg.HausArt = art;
         dlg.EinheitNr = 1;
@@ -103,6 +104,12 @@ protected:
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
         return ergebnis;
+    }
+
+    /// The change's information window is confirmed.
+    static void wechselInfo(ModalDriver& driver)
+    {
+        driver.then<TWechsInfDlg>([](TWechsInfDlg& d) { d.accept(); });
     }
 
     std::unique_ptr<TDM_2> m_dm2;
@@ -258,7 +265,7 @@ TEST_F(PersonWechselTest, UnitDialogRunsTheResidentChange)
             qobject_cast<QLineEdit*>(dlg.feld('B', QStringLiteral("BNAME")))->setText(QStringLiteral("Neumann"));
             dlg.OKBtnClick();
         },
-        true);
+        wechselInfo);
     EXPECT_TRUE(ergebnis);
     mainConn().rollbackRetaining();
     EXPECT_EQ(text(QStringLiteral("SELECT BNAME FROM BEWOHNER WHERE ONR = 34 AND KNR = 100101")), QStringLiteral("Alt")) << "committed";
@@ -284,7 +291,7 @@ TEST_F(PersonWechselTest, YesToTheMeterQuestionStopsTheChangeWithNothingWritten)
             EXPECT_EQ(dlg.BewNotebook->currentIndex(), 6);
             EXPECT_FALSE(dlg.Gewechselt);
         },
-        true);
+        wechselInfo);
     mainConn().rollbackRetaining();
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = 35 AND KNR BETWEEN 100101 AND 100199")), 0);
 }
@@ -422,6 +429,31 @@ TEST_F(PersonWechselTest, GermanSortCodeWithABlankIsIncomplete)
         EXPECT_FALSE(dlg.BlzVerlassen());
         EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Die Bankleitzahl ist unvollständig.")});
     });
+}
+
+TEST_F(PersonWechselTest, ChoosingTheOwnerRenamesTheOwnerAccountAtOnce)
+{
+    haus(40, 1);
+    einheit(40, 1, QStringLiteral("DG"));
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME) VALUES (4001, 'Käufer', 'Karl')"));
+    mainConn().commitRetaining();
+    aktuell(40, 1);
+    bearbeiten(
+        1,
+        [this](TEStammDlg& dlg) {
+            dlg.EListBtnClick();
+            EXPECT_TRUE(messages->texts().isEmpty()) << "the placeholder before: no question";
+        EXPECT_EQ(Main_DM->EigentuemerIBDataSet.integer(QStringLiteral("EIGNR")), 4001);
+        EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 40 AND KNR = 200100")), dlg.EigKontoText);
+        EXPECT_TRUE(dlg.EigKontoText.startsWith(QStringLiteral("Käufer"))) << dlg.EigKontoText.toStdString();
+        EXPECT_TRUE(dlg.EigKontoText.endsWith(QStringLiteral(" DG")));
+        },
+        [](ModalDriver& driver) {
+            driver.then<TEigListDlg>([](TEigListDlg& d) {
+                d.LocateEigNr(4001);
+                d.AuswahlClick();
+            });
+        });
 }
 
 } // namespace

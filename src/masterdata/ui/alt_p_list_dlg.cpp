@@ -372,11 +372,11 @@ void TAltPListDlg::DruckenClick()
         MsgDlg(Vars->MsgKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
-    if (!QRDPrWasDlg)
-        return;
     BerichtTitel.clear();
     m_dataset.first();
     dataModuleDatasets().add(QStringLiteral("AltPIBQuery"), &m_dataset);
+    if (!QRDPrWasDlg)
+        return;
     QRDPrWasDlg->SetBerichtTyp(Bewohner ? QStringLiteral("TBAltPList") : QStringLiteral("TEAltPList"));
     QRDPrWasDlg->ShowModal();
 }

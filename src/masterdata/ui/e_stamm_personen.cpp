@@ -14,6 +14,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/frei_ein_dlg.h"
+#include "foundation/ui/look.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
 #include "masterdata/person_wechsel.h"
@@ -269,6 +270,15 @@ void TEStammDlg::personenDetailsVerbinden()
     });
     for (int n = 1; n <= 12; ++n)
         FreiCaptionEdit[size_t(n)]->installEventFilter(this);
+    // Enter moves on in the pick lists and the date fields, as in the other fields of the dialog.
+    InstallEnterToNextControl(ArtCBox);
+    for (const char* spalte : {"BANREDE", "BTITEL", "BBRIEFAN", "BANREDE2", "BTITEL2", "BBRIEFAN2", "VABSCHLUS", "VBEGINN", "VENDE",
+                               "GEKDATUM", "BEWWARTEDATUM"})
+        if (QWidget* w = feld('B', QString::fromLatin1(spalte)))
+            InstallEnterToNextControl(w);
+    for (const char* spalte : {"EZBEGINN", "EZENDE"})
+        if (QWidget* w = feld('E', QString::fromLatin1(spalte)))
+            InstallEnterToNextControl(w);
 }
 
 bool TEStammDlg::eventFilter(QObject* watched, QEvent* event)
