@@ -362,6 +362,13 @@ TEST_F(PersonWechselTest, OwnerOccupierCopiesTheOwnerAddressAndRefusesThePlaceho
         EXPECT_TRUE(feld("BNAME")->isReadOnly());
         EXPECT_TRUE(feld("BSTR")->isReadOnly());
         EXPECT_FALSE(feld("BBANK")->isReadOnly());
+        dlg.resize(1024, 768);
+        dlg.grab().save(bilderOrdner() + QStringLiteral("/einheit_eigennutzer.png"));
+        dlg.PageControlStammDlg->setCurrentIndex(1);
+        dlg.grab().save(bilderOrdner() + QStringLiteral("/einheit_eigentuemer.png"));
+        dlg.PageControlStammDlg->setCurrentIndex(0);
+        dlg.BewNotebook->setCurrentIndex(3);
+        dlg.grab().save(bilderOrdner() + QStringLiteral("/einheit_vertrag.png"));
     });
 }
 
