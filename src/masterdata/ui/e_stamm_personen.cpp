@@ -239,6 +239,8 @@ void TEStammDlg::personenDetailsVerbinden()
         BNamenLabel[size_t(i - 1)]->setStyleSheet(QStringLiteral("font-weight: bold"));
         l->addWidget(BNamenLabel[size_t(i - 1)]);
         l->addWidget(seite, 1);
+        // The tab bar had hidden the page while it was not current.
+        seite->show();
         BewNotebook->insertTab(i, rahmen, titel);
     }
     connect(StatusCBox, &QComboBox::currentIndexChanged, this, [this] {
