@@ -8,6 +8,7 @@
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/contact_connections.h"
+#include "mainwindow/ui/former_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -80,6 +81,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBefehle(main);
     ConnectContacts(main);
     ConnectMaintenance(main);
+    ConnectFormerOccupants(main);
 }
 
 } // namespace kovaro

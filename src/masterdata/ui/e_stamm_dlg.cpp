@@ -142,6 +142,7 @@ TEStammDlg::TEStammDlg(QWidget* parent) : QDialog(parent)
     setMinimumSize(std::min(934, bildschirm.width() - 40), std::min(720, bildschirm.height() - 60));
 
     m_staffelDlg = new TStaffelMietDlg(Main_DM->BewohnerIBDataSet, this);
+    personenDetailsVerbinden();
 }
 
 TEStammDlg::~TEStammDlg()
@@ -193,6 +194,7 @@ QWidget* TEStammDlg::buildKnoepfe()
     navKnopf(QStringLiteral("Vorige Wohnung (Tastatur F5)"), [this] { MoveWohnung(-1); });
     navKnopf(QStringLiteral("Nächste Wohnung (Tastatur F6)"), [this] { MoveWohnung(1); });
     navKnopf(QStringLiteral("Wohnung auswählen"), [this] { GeheZuBtnClick(); });
+    nav->itemAt(nav->count() - 1)->widget()->setObjectName(QStringLiteral("GeheZuBtn"));
     return w;
 }
 
@@ -326,22 +328,15 @@ QWidget* TEStammDlg::buildBewohnerPerson()
     sl->addWidget(WagnisCBox);
     m_wartePanel = new QLabel;
     sl->addWidget(m_wartePanel);
+    sl->addWidget(buildKontostand(true));
     grid->addWidget(status, 1, 3, 4, 1);
 
     auto* auszug = new QGroupBox(QStringLiteral("Bei Auszug:"));
     auto* al = new QVBoxLayout(auszug);
-    auto* wechsel = new QPushButton(QStringLiteral("Bewohnerwechsel"));
-    al->addWidget(wechsel);
-    if (!callSites().Wechsel) {
-        wechsel->setEnabled(false);
-        wechsel->setToolTip(kNichtVerfuegbar);
-    }
-    connect(wechsel, &QPushButton::clicked, this, [this] {
-        ausfuehren([this] {
-            if (callSites().Wechsel(*this, true))
-                Gewechselt = true;
-        });
-    });
+    NeuMieterBtn = new QPushButton(QStringLiteral("Bewohn&erwechsel"));
+    al->addWidget(NeuMieterBtn);
+    al->addWidget(buildFruehererPanel(true));
+    connect(NeuMieterBtn, &QPushButton::clicked, this, [this] { ausfuehren([this] { NeuMieterBtnClick(); }); });
     grid->addWidget(auszug, 5, 3, 2, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
@@ -494,6 +489,7 @@ QWidget* TEStammDlg::buildBank()
     auto* sperre = new QCheckBox(QStringLiteral("Mahnsperre"));
     bind('B', QStringLiteral("BMAHNSPERRE"), sperre, artFlag);
     form->addRow(sperre);
+    form->addRow(buildBankKnoepfe());
     return w;
 }
 
@@ -526,6 +522,7 @@ QWidget* TEStammDlg::buildVertrag()
     kl->addWidget(JahresendeRBtn);
     kl->addWidget(VertragsendeRBtn);
     form->addRow(QStringLiteral("Kündigung zum:"), kuend);
+    form->addRow(buildWartePanel());
     layout->addLayout(form, 1);
     auto* rechtsBox = new QVBoxLayout;
     rechtsBox->addWidget(new QLabel(QStringLiteral("Notizen zum Vertrag:")));
@@ -680,40 +677,21 @@ QWidget* TEStammDlg::buildEigentuemerPerson()
     layout->addWidget(EigAdresseLabel, 0, 1, 3, 1);
     auto* auswaehlen = new QPushButton(QStringLiteral("Auswählen"));
     auswaehlen->setObjectName(QStringLiteral("EigAuswaehlenBtn"));
-    if (!callSites().EigentuemerWaehlen) {
-        auswaehlen->setEnabled(false);
-        auswaehlen->setToolTip(kNichtVerfuegbar);
-    }
-    connect(auswaehlen, &QPushButton::clicked, this, [this] {
-        ausfuehren([this] {
-            RecordDataset& e = Main_DM->EigentuemerIBDataSet;
-            if (const auto nr = callSites().EigentuemerWaehlen(this, int(e.integer(QStringLiteral("EIGNR"), -1)))) {
-                e.setInt(QStringLiteral("EIGNR"), *nr);
-                EigAdresseZeigen();
-            }
-        });
-    });
+    connect(auswaehlen, &QPushButton::clicked, this, [this] { ausfuehren([this] { EListBtnClick(); }); });
     layout->addWidget(auswaehlen, 0, 2);
-    auto* eigennutzer = new QCheckBox(QStringLiteral("Eigennutzer"));
-    bind('E', QStringLiteral("EIGENNUTZER"), eigennutzer, artFlag);
-    layout->addWidget(eigennutzer, 1, 2);
+    EigennutzerCBox = new QCheckBox(QStringLiteral("Eigennutzer"));
+    bind('E', QStringLiteral("EIGENNUTZER"), EigennutzerCBox, artFlag);
+    layout->addWidget(EigennutzerCBox, 1, 2);
     auto* verkauf = new QGroupBox(QStringLiteral("Bei Verkauf:"));
     auto* vl = new QVBoxLayout(verkauf);
-    auto* wechsel = new QPushButton(QStringLiteral("Eigentümerwechsel"));
-    if (!callSites().Wechsel) {
-        wechsel->setEnabled(false);
-        wechsel->setToolTip(kNichtVerfuegbar);
-    }
-    connect(wechsel, &QPushButton::clicked, this, [this] {
-        ausfuehren([this] {
-            if (callSites().Wechsel(*this, false))
-                Gewechselt = true;
-        });
-    });
-    vl->addWidget(wechsel);
+    EigWechselBtn = new QPushButton(QStringLiteral("Eigentümerwechsel"));
+    connect(EigWechselBtn, &QPushButton::clicked, this, [this] { ausfuehren([this] { EigWechselBtnClick(); }); });
+    vl->addWidget(EigWechselBtn);
+    vl->addWidget(buildFruehererPanel(false));
     layout->addWidget(verkauf, 2, 2);
+    layout->addWidget(buildKontostand(false), 3, 2);
     layout->setColumnStretch(1, 1);
-    layout->setRowStretch(3, 1);
+    layout->setRowStretch(4, 1);
     return w;
 }
 
@@ -1051,6 +1029,7 @@ void TEStammDlg::LoadWohnung()
         EigAdresseZeigen();
         ShowAnteileEig();
     }
+    personenDetailsLaden();
     m_guard = false;
 }
 

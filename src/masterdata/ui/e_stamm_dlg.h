@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QStringList>
 
@@ -37,10 +38,6 @@ struct EStammCallSites
     std::function<bool(QWidget* parent, int onr, int enr, const QString& name, bool bewohner, int knr)> Personenzahl;
     /// The hint on adding keys (`TTip1Form`).
     std::function<void(QWidget* parent)> InfoSchluessel;
-    /// The resident or owner change: true when a change was made.
-    std::function<bool(TEStammDlg& dlg, bool bewohner)> Wechsel;
-    /// The owner address book as chooser, preset to `eignr`: the chosen address, or nothing.
-    std::function<std::optional<int>(QWidget* parent, int eignr)> EigentuemerWaehlen;
     /// Prints, letters, contact actions, archive and appointments of the unit.
     std::function<void(TEStammDlg& dlg)> Drucken, Brief, Kontaktieren, Dokumente, Termine;
 };
@@ -131,6 +128,64 @@ public:
 
     /// The edit bound to a column of the resident ("B"), owner ("E") or unit ("W") row.
     [[nodiscard]] QWidget* feld(char seite, const QString& spalte) const;
+
+    // --- Residents and owners: changes, account state, letting status, owner-occupier, imports
+    //     and the former-person mode (e_stamm_personen.cpp) ------------------------------------------
+    void NeuMieterBtnClick();
+    void EigWechselBtnClick();
+    /// Asks whether to stop the change when meters of the side have no reading yet: false stops.
+    [[nodiscard]] bool CheckZaehlerstaende(bool bewohner);
+    void StatusGeaendert();
+    void ApplyStatus();
+    void SetLeerstandNamen();
+    void EigennutzerGeaendert();
+    void CopyEigentuemerAdresse(bool kopieren, bool aussehen, const QColor& farbe, bool nurLesen);
+    void EListBtnClick();
+    void ImportAusEigentuemerliste();
+    void ImportAusKontaktliste();
+    void WarteKontaktWaehlen();
+    void MahnstufeGeaendert(bool bewohner);
+    /// Leaving the sort code: false (focus stays) when a German code is incomplete.
+    bool BlzVerlassen();
+    void NamenVerlassen(bool nachname);
+    void RenameFreifeld(int n);
+    /// The former-person mode: the change buttons and the waiting panel go, the hint panels come.
+    void setFrueherePerson(bool bewohner);
+    QPushButton* NeuMieterBtn = nullptr;
+    QPushButton* EigWechselBtn = nullptr;
+    QLabel* BSaldoLabel = nullptr;
+    QLabel* ESaldoLabel = nullptr;
+    QComboBox* BMahnCBox = nullptr;
+    QComboBox* EMahnCBox = nullptr;
+    QLabel* BMahnDatumLabel = nullptr;
+    QLabel* EMahnDatumLabel = nullptr;
+    QWidget* BMahnPanel = nullptr;
+    QWidget* EMahnPanel = nullptr;
+    QLabel* SevLabel = nullptr;
+    QCheckBox* EigennutzerCBox = nullptr;
+    QWidget* EigennutzerHinweis = nullptr;
+    QWidget* BAusgezogenPanel = nullptr;
+    QWidget* EigFrueherPanel = nullptr;
+    QWidget* BewWartePanel = nullptr;
+    QLabel* WarteLabel = nullptr;
+    std::array<QLabel*, 4> BNamenLabel{};
+
+private:
+    QWidget* buildKontostand(bool bewohner);
+    QWidget* buildWartePanel();
+    QWidget* buildFruehererPanel(bool bewohner);
+    QWidget* buildBankKnoepfe();
+    void personenDetailsVerbinden();
+    void personenDetailsLaden();
+    void KontostandLaden(bool bewohner);
+    void setzeFeld(char seite, const QString& spalte, const QString& text);
+    [[nodiscard]] QString feldText(char seite, const QString& spalte) const;
+    void auswahlListeErweitern(QComboBox* box);
+    void anteileNachWechsel(bool bewohner);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int m_bMahnstufe = 0;
+    int m_eMahnstufe = 0;
+    // --- end of the residents' and owners' block --------------------------------------------------
 
 protected:
     void done(int r) override;
