@@ -371,7 +371,7 @@ SammelErgebnis BucheSammelUeberweisung(PaymentContext& ctx, const QList<UebDTAZe
             opNr = k->OpNr;
             e.LetzteBnr = dm.WriteBuchung(b, opNr);
         }
-        letzterText = k->Text;
+        letzterText = z.Text;
         if (ctx.AutoBelegNr)
             ++AktBelegNr;
     }

@@ -139,7 +139,7 @@ struct SammelErgebnis
     int ErsterBeleg = 0;
     int LetzteBnr = -1;
     int Haus = 0;
-    QString Text;  ///< last text " Bel.Nr. " first "-" last voucher
+    QString Text;  ///< the last transfer's text, " Bel.Nr. ", first "-" last voucher
 };
 /// Posts the transfers through bank `bank` on the turnover's date and deletes the collector's
 /// UEBDTA rows. `einBeleg`: one voucher number for all houses (no per-house numbers are read).

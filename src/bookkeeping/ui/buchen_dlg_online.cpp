@@ -317,7 +317,13 @@ bool TBuchenDlg::PostMatchedOP(const QDate& datum)
         int bankKonto = m_bankKnr >= 0 ? m_bankKnr : DM_2->GetBankKontoNr(row.ONR, OnlineBankNr);
         SammlerZaehler sammler{0, 1};
         ctx.OnlineText.clear();
-        const int bnr = PayOpenItem(ctx, row, OnlineBankNr, 2, sammler, row.TEXT, row.OPBETRAG, datum, bankKonto);
+        // A turnover smaller than the open amount pays part of it: the bank moves what the
+        // statement shows, not more.
+        Money betrag = row.OPBETRAG;
+        const bool negativ = row.OPBETRAG < Money();
+        if (!row.istSplit() && !row.istSammler() && m_online.Betrag < (negativ ? -betrag : betrag))
+            betrag = negativ ? -m_online.Betrag : m_online.Betrag;
+        const int bnr = PayOpenItem(ctx, row, OnlineBankNr, 2, sammler, row.TEXT, betrag, datum, bankKonto);
         c.commitRetaining();
         LetzteBnr = bnr;
         OnlineText = ctx.OnlineText;
