@@ -23,10 +23,10 @@ class Connection;
 struct Buchungsvorlage
 {
     int Nr = -1;
-    QString Text;
-    QString KontoStr;   ///< debit account as displayed
-    QString KontoStrH;  ///< credit account as displayed; empty in the bank view
-    std::optional<Money> Betrag;
+    QString Text{};
+    QString KontoStr{};   ///< debit account as displayed
+    QString KontoStrH{};  ///< credit account as displayed; empty in the bank view
+    std::optional<Money> Betrag{};
     bool Einnahme = false;
     double Mwst = 0;    ///< percent
     int Onr = 0;

@@ -30,22 +30,22 @@ struct OnlineUmsatzZeile
 {
     int Nr = -1;
     int Status = 0;
-    QDate Datum;
-    Money Betrag;             ///< always positive
-    QString SH;               ///< "S" money out, "H" money in
-    QString NameKunde;
-    QString VZweck1;
-    QString UmsInfo;
+    QDate Datum{};
+    Money Betrag{};             ///< always positive
+    QString SH{};               ///< "S" money out, "H" money in
+    QString NameKunde{};
+    QString VZweck1{};
+    QString UmsInfo{};
     int Gvc = 0;
     int BKontoC = -1;         ///< the own bank account (BANKEN.NR)
     int Onr = 0;
     int Knr = 0;
-    QString KnrStr;
-    QString KBez;
+    QString KnrStr{};
+    QString KBez{};
     int Art = 0;              ///< class of the matched account
-    std::optional<int> OpBnr; ///< matched open item or collector
-    std::optional<Money> BetragOPC;
-    std::optional<int> RueckBKto;
+    std::optional<int> OpBnr{}; ///< matched open item or collector
+    std::optional<Money> BetragOPC{};
+    std::optional<int> RueckBKto{};
 
     [[nodiscard]] bool Soll() const { return SH == QLatin1String("S"); }
     [[nodiscard]] bool OpBnrGesetzt() const { return OpBnr && *OpBnr != 0; }
@@ -69,9 +69,9 @@ enum class OPWeg { Sammelueberweisung, Ruecklastschrift, Liste };
 struct OnlSollParameter
 {
     int IStatus = 4;
-    std::optional<int> IBnr, IOnr, Knr, BankNr, EigNr;
-    std::optional<Money> RBetrag;
-    QString SollHaben; ///< empty: NULL
+    std::optional<int> IBnr{}, IOnr{}, Knr{}, BankNr{}, EigNr{};
+    std::optional<Money> RBetrag{};
+    QString SollHaben{}; ///< empty: NULL
 };
 /// SOLL_HABEN of an account: below 100000 the opposite of SH, for residents and owners SH itself.
 [[nodiscard]] QString OnlineSollHaben(int knr, const QString& sh);
@@ -92,11 +92,11 @@ struct UebDTAZeile
 {
     int Nr = -1;
     int GKonto = -1;
-    QString Text;
-    Money Betrag;
+    QString Text{};
+    Money Betrag{};
     int Lbnr = -1;
     int Art = 0;
-    std::optional<int> Op;
+    std::optional<int> Op{};
     int Onr = 0;
     int Knr = 0;
 };
@@ -116,8 +116,8 @@ struct UebKlassifikation
     int KnrOP = -1, ArtOP = -1;
     int OpNr = -1;        ///< the open item paid (kind 5)
     int GefundeneBnr = -1;///< the posting the transfer named, when there is one
-    QString Text;
-    QDate WDatum;
+    QString Text{};
+    QDate WDatum{};
 };
 /// Nothing when the transfer is skipped. `kontoKlasse` gives the class of an account of a house.
 [[nodiscard]] std::optional<UebKlassifikation> ClassifyUebDTAItem(db::Connection& conn, const UebDTAZeile& z,

@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 
@@ -71,9 +72,9 @@ protected:
         const char* sh = "H";
         int onr = 1;
         int knr = 100100;
-        std::optional<int> opbnr;
-        std::optional<const char*> betragopc;
-        std::optional<int> rueckbkto;
+        std::optional<int> opbnr{};
+        std::optional<const char*> betragopc{};
+        std::optional<int> rueckbkto{};
         int gvc = 0;
         const char* vzweck = "Miete";
     };
@@ -117,7 +118,7 @@ protected:
         QueryDataset& ds = dm2().MT940IBDataSet;
         ds.open();
         EXPECT_TRUE(ds.locate(QStringLiteral("NR"), db::DbValue(int64_t(nr))));
-        const int status = int(db::toInt(ds.fieldValue(QStringLiteral("STATUS"))));
+        const int status = int(num(QStringLiteral("SELECT STATUS FROM BAUSZUG940 WHERE NR = %1").arg(nr)));
         dlg->OPModus = opModus;
         const bool gebucht = dlg->BookOnlineUmsatz(direct, status);
         if (gebucht && status != 5 && status != 555) {
