@@ -102,7 +102,8 @@ protected:
     }
 
     /// The module's side of one turnover: lock, position, call, record on the line.
-    bool buche(int nr, bool direct, bool opModus)
+    /// The module creates the posting dialog for its run and locks the banks of the run.
+    TBuchenDlg& modul()
     {
         if (!dlg) {
             BankingModus = true;
@@ -115,6 +116,12 @@ protected:
             dlg->OnlineLaufBeginnen();
             EXPECT_TRUE(sperre->SperrenAlle({1}));
         }
+        return *dlg;
+    }
+
+    bool buche(int nr, bool direct, bool opModus)
+    {
+        modul();
         QueryDataset& ds = dm2().MT940IBDataSet;
         ds.open();
         EXPECT_TRUE(ds.locate(QStringLiteral("NR"), db::DbValue(int64_t(nr))));
@@ -383,8 +390,7 @@ TEST_F(OnlineUmsatzTest, AReserveAccountTurnoverGoesToTheReservesWizard)
 {
     std::optional<RuecklagenVorgabe> gesehen;
     const int nr = zeile({.status = 6, .betrag = "1000.00", .sh = "S", .knr = 1800, .rueckbkto = 4, .vzweck = "Festgeld"});
-    BankingModus = true;
-    dlg = std::make_unique<TBuchenDlg>();
+    modul();
     dlg->RuecklagenAssistent = [&](TBuchenDlg&, const RuecklagenVorgabe& v) -> std::optional<RuecklagenErgebnis> {
         gesehen = v;
         return RuecklagenErgebnis{33, 4711, QStringLiteral("Zuführung Festgeld"), 1800};
@@ -408,8 +414,7 @@ TEST_F(OnlineUmsatzTest, CashTransfersNeverOpenThePages)
     QList<std::tuple<bool, bool, int>> aufrufe;
     const int abhebung = zeile({.status = 4, .betrag = "200.00", .sh = "S", .knr = 0});
     const int einzahlung = zeile({.status = 555, .betrag = "50.00", .sh = "H", .onr = 2, .knr = 0});
-    BankingModus = true;
-    dlg = std::make_unique<TBuchenDlg>();
+    modul();
     dlg->KassenUmbuchung = [&](TBuchenDlg&, bool direct, bool ab, int onr) {
         aufrufe << std::tuple{direct, ab, onr};
         return true;
@@ -431,8 +436,7 @@ TEST_F(OnlineUmsatzTest, AReturnedDebitHandsBackThePaymentOfTheReturn)
     exec(QStringLiteral("UPDATE OBJEKTE SET BKTORUECKLAS = 4200 WHERE ONR = 1"));
     mainConn().commitRetaining();
     const int nr = zeile({.status = 223, .betrag = "503.00", .sh = "S", .vzweck = "RUECKLASTSCHRIFT"});
-    BankingModus = true;
-    dlg = std::make_unique<TBuchenDlg>();
+    modul();
     QString hausText, online;
     dlg->RuecklastDialog = [&](TRueckLastDlg& d) {
         hausText = d.HausLabel->text();
@@ -462,17 +466,26 @@ TEST_F(OnlineUmsatzTest, ShownTurnoversAreConfirmedOnTheEntryPage)
 {
     // No open item: open-item mode falls back to the entry page, prefilled from the turnover.
     const int nr = zeile({.status = 1, .betrag = "120.00", .sh = "H", .knr = 8000, .vzweck = " Nebenkosten "});
-    BankingModus = true;
-    dlg = std::make_unique<TBuchenDlg>();
+    modul();
     QString textGesehen;
     int seite = -1;
+    QList<std::pair<int, int>> gelernt;
+    dlg->LernDialog = [&](TBuchenDlg&, int onr, int knr) {
+        gelernt << std::pair{onr, knr};
+        return false;
+    };
     dlg->OnlineAnzeigen = [&](TBuchenDlg& d) {
         textGesehen = d.BTextCBox->currentText();
         seite = d.Notebook1->currentIndex();
+        // "Lernen" assigns the account to the line; the learning dialog is left without OK.
+        d.LernNeuBitBtnClick();
         d.OKBtnClick();
         return d.result();
     };
     ASSERT_TRUE(buche(nr, false, true));
+    EXPECT_EQ(gelernt, (QList<std::pair<int, int>>{{1, 8000}}));
+    EXPECT_TRUE(dlg->LernenOffen);
+    EXPECT_EQ(zeileWert(nr, "KNR") + u' ' + zeileWert(nr, "KBEZ"), QStringLiteral("8000 Sonstige Einnahmen"));
     EXPECT_EQ(seite, 0);
     EXPECT_EQ(textGesehen, QStringLiteral("Max Mustermann Nebenkosten"));
     EXPECT_EQ(column(QStringLiteral("SELECT KSOLL || ' ' || BANKNRSOLL || ' ' || KHABEN || ' ' || BETRAG || ' ' || DATUM FROM BUCHUNG")),
@@ -492,8 +505,7 @@ TEST_F(OnlineUmsatzTest, ShownTurnoversAreConfirmedOnTheEntryPage)
 TEST_F(OnlineUmsatzTest, DISABLED_Screenshot)
 {
     const int nr = zeile({.status = 1, .betrag = "120.00", .sh = "H", .knr = 8000, .vzweck = "Nebenkosten"});
-    BankingModus = true;
-    dlg = std::make_unique<TBuchenDlg>();
+    modul();
     dlg->OnlineAnzeigen = [](TBuchenDlg& d) {
         d.resize(1024, 768);
         d.show();
