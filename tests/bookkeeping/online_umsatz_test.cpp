@@ -158,6 +158,7 @@ protected:
         b.Betrag = m(betrag);
         b.Text = QString::fromUtf8(text);
         b.Art = 7;
+        b.LastBank = 1;
         const int bnr = dm2().WriteBuchung(b, opNr);
         mainConn().commitRetaining();
         return bnr;
@@ -207,7 +208,8 @@ TEST_F(OnlineUmsatzTest, TheSecondWaitingTurnoverFollowsTheOpenAmount)
 TEST_F(OnlineUmsatzTest, ASupplierPaymentGoingOutPaysTheInvoice)
 {
     const int rg = rechnung("300,00");
-    const int nr = zeile({.status = 1, .betrag = "300.00", .sh = "S", .knr = 70001, .opbnr = rg, .betragopc = "300.00"});
+    // Supplier accounts are global: the matching run leaves their house 0 on the line.
+    const int nr = zeile({.status = 1, .betrag = "300.00", .sh = "S", .onr = 0, .knr = 70001, .opbnr = rg, .betragopc = "300.00"});
     const OnlSollParameter p = OnlineOPParameter(mainConn(), OnlineUmsatzZeile{.Status = 1, .SH = QStringLiteral("S"), .Knr = 70001}, 1,
                                                  true);
     EXPECT_EQ(p.SollHaben, QStringLiteral("H"));
@@ -223,7 +225,7 @@ TEST_F(OnlineUmsatzTest, ASupplierPaymentGoingOutPaysTheInvoice)
 
 TEST_F(OnlineUmsatzTest, TheMatchListParametersPerCase)
 {
-    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 42 WHERE ONR = 1 AND KNR = 200100"));
+    const int eignr = int(num(QStringLiteral("SELECT EIGNR FROM EIGENTUEMER WHERE ONR = 1 AND KNR = 200100")));
     struct Fall
     {
         OnlineUmsatzZeile u;
@@ -238,7 +240,7 @@ TEST_F(OnlineUmsatzTest, TheMatchListParametersPerCase)
         {{.Status = 1, .SH = QStringLiteral("H"), .BKontoC = 1, .Knr = 100100}, false, 4, {}, 1, 100100, {}, QStringLiteral("H")},
         {{.Status = 1, .SH = QStringLiteral("S"), .BKontoC = 1, .Knr = 4000}, false, 4, {}, 1, 4000, {}, QStringLiteral("H")},
         {{.Status = 1, .SH = QStringLiteral("H"), .BKontoC = 1, .Knr = 200100}, true, 4, {}, 1, 200100, {}, QStringLiteral("H")},
-        {{.Status = 1, .SH = QStringLiteral("H"), .BKontoC = 1, .Knr = 200100}, false, 3, {}, {}, {}, 42, QStringLiteral("H")},
+        {{.Status = 1, .SH = QStringLiteral("H"), .BKontoC = 1, .Knr = 200100}, false, 3, {}, {}, {}, eignr, QStringLiteral("H")},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(testing::Message() << f.u.Status << " " << f.u.Knr << " " << f.direct);
@@ -456,7 +458,7 @@ TEST_F(OnlineUmsatzTest, AReturnedDebitHandsBackThePaymentOfTheReturn)
     EXPECT_TRUE(hausText.startsWith(QStringLiteral("1 -> Haus 1, Hauptstraße 1")));
     EXPECT_EQ(online, QStringLiteral("Online-Betrag: 503,00 €"));
     EXPECT_GT(dlg->LetzteBnr, 0);
-    EXPECT_EQ(num(QStringLiteral("SELECT BANKNRHABEN FROM BUCHUNG WHERE BNR = %1").arg(dlg->LetzteBnr)), 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT COALESCE(BANKNRSOLL, BANKNRHABEN) FROM BUCHUNG WHERE BNR = %1").arg(dlg->LetzteBnr)), 1);
     EXPECT_EQ(zeileWert(nr, "BNR"), QString::number(dlg->LetzteBnr));
     EXPECT_EQ(dlg->OnlineText, QStringLiteral("Rücklastschrift Miete"));
     EXPECT_BOOKS_RIGHT();

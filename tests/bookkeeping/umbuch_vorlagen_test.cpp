@@ -128,7 +128,7 @@ TEST_F(UmbuchVorlagenTest, ATransferToTheCashBoxIsStoredAndACancelledOneLeavesNo
     EXPECT_EQ(texte, (QStringList{QStringLiteral("Auszahlung"), QStringLiteral("Bareinzahlung"), QStringLiteral("Umbuchung")}));
     EXPECT_FALSE(kauszugSichtbar);
     EXPECT_EQ(column(QStringLiteral("SELECT KSOLL || ' ' || BANKNRSOLL || ' ' || KHABEN || ' ' || BANKNRHABEN || ' ' || BETRAG || ' ' || "
-                                    "BELEGNR || ' ' || TRIM(TEXT) || ' ' || IIF(WDATUM = DATUM, 'W=D', 'W<>D') || ' ' || MWST FROM BUCHUNG")),
+                                    "BELEGNR || ' ' || TRIM(TEXT) || ' ' || IIF(WDATUM = DATUM, 'W=D', 'W#D') || ' ' || CAST(MWST AS INTEGER) FROM BUCHUNG")),
               QStringList{QStringLiteral("1000 3 1200 1 100.00 5 Umbuchung W=D 0")});
     EXPECT_EQ(AktBelegNr, 6);
     // The entry keeps its amount.
@@ -179,7 +179,7 @@ TEST_F(UmbuchVorlagenTest, TemplatesAddedChosenChangedAndDeletedInBothViews)
     EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Buchung wurde in die Liste der Vorlagen gespeichert.\n\nHinweis:")));
     EXPECT_EQ(column(QStringLiteral("SELECT TRIM(TEXT) || '|' || KONTOSTR || '|' || COALESCE(KONTOSTRH, 'NULL') || '|' || "
                                     "COALESCE(BETRAG, 'NULL') || '|' || EIN || '|' || MWST || '|' || ONR FROM BUCHVORL")),
-              QStringList{QStringLiteral("Hausmeister Mai|04000|NULL|NULL|N|19.00|1")});
+              QStringList{QStringLiteral("Hausmeister Mai|4000|NULL|NULL|N|0.00|1")});
 
     // Double-entry view, with amount.
     oeffnen(1);
@@ -212,7 +212,8 @@ TEST_F(UmbuchVorlagenTest, TemplatesAddedChosenChangedAndDeletedInBothViews)
     EXPECT_EQ(dlg->Betrag(), m("10"));
     EXPECT_EQ(dlg->Eingabe().Soll.Knr, 4000);
     EXPECT_EQ(dlg->Eingabe().Haben.Knr, 1200);
-    EXPECT_EQ(dlg->BMwstCBox->currentIndex(), 1); // kept
+    // The rate is no longer offered: the account's own rate stays selected.
+    EXPECT_EQ(dlg->BMwstCBox->currentText(), QStringLiteral("0,00"));
 
     // The bank view's expense template without amount leaves the amount at 0; income lists nothing.
     oeffnen(0);

@@ -482,7 +482,9 @@ void TBuchenDlg::LernNeuBitBtnClick()
         hinweis(QStringLiteral("Bitte ordnen Sie diesem Umsatz zuerst eine Kontonummer zu."));
         return;
     }
-    const BuchungsSeite& s = !einfach() && m_e.Haben.Klasse != 20 ? m_e.Haben : m_e.Soll;
+    // The simple view's account field is whichever side is not the bank.
+    const BuchungsSeite& s = einfach() ? (m_e.Soll.Klasse == 20 ? m_e.Haben : m_e.Soll)
+                                       : (m_e.Haben.Klasse != 20 ? m_e.Haben : m_e.Soll);
     try {
         LerneUmsatzKonto(MainConnection(), m_online.Nr, m_onr, s.Knr, s.Text, s.Name);
         MainConnection().commitRetaining();
