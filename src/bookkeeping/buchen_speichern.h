@@ -101,6 +101,7 @@ struct RuecklagenVorgabe
     Seite Vorwahl = Seite::Keine; ///< addition or withdrawal preselected
     bool AndereGesperrt = false;  ///< banking: the other side cannot be chosen
     int RlPos = 0;                ///< the reserve position
+    int RueckBKto = -1;           ///< banking: the reserve bank account of the turnover
 };
 
 /// What the reserves wizard gives back after it has written its postings.

@@ -136,6 +136,9 @@ public:
     /// The open-item page's list over OFFENE_SOLLSTELLUNGEN; the page sets its statement (filters,
     /// search, order) and parameters before each opening.
     QueryDataset SollBuchIBQuery;
+    /// The online-banking module's statement lines (BAUSZUG940); the module positions it on the
+    /// turnover it hands to the posting dialog.
+    QueryDataset MT940IBDataSet;
 
     /// What the accounts dataset shows beside its columns ("Info" and the balance), prepared by the
     /// account picker for the house it lists.

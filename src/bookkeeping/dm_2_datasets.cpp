@@ -132,6 +132,7 @@ TDM_2::TDM_2(TMain_DM& mainDM)
                                                              "OPBETRAG is NULL plan sort (buchung index "
                                                              "(IX_BUCHUNG_OPNR)) order by BNR")),
       SollBuchIBQuery(mainDM.IBDatabase1, QStringLiteral("select * from OFFENE_SOLLSTELLUNGEN(:BANKNR,:DTVON,:DTBIS)")),
+      MT940IBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from BAUSZUG940 order by NR")),
       m_mainDM(mainDM)
 {
     setUpDatasets();
@@ -236,6 +237,7 @@ void TDM_2::setUpDatasets()
         {"LiefONRKNRIBQuery", &LiefONRKNRIBQuery}, {"DatevIBDataSet", &DatevIBDataSet},
         {"AktBuchIBQuery", &AktBuchIBQuery},       {"SollBuchIBQuery", &SollBuchIBQuery},
         {"DatevManIBDataSet", &DatevManIBDataSet}, {"DatevExpIBQuery", &DatevExpIBQuery},
+        {"MT940IBDataSet", &MT940IBDataSet},
     };
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
     for (const auto& [name, ds] : datasets) {

@@ -716,6 +716,8 @@ void zahlungseingangVorbereiten(PaymentContext& ctx, PaymentReceipt& pr, const O
     pr.BankKonto = ctx.BankKontoNr;
     pr.LastBank = row.LASTBANK;
     pr.Online = ctx.Online;
+    pr.OnlineBetrag = ctx.OnlineBetrag;
+    pr.OnlineAnzahl = ctx.OnlineAnzahl;
     pr.Beschreibung = QStringLiteral(", Konto ") + row.KNRSTR + u' ' + row.TEXT.trimmed();
     if (row.istSplit()) {
         pr.OPBetrag = pr.Zahlung = LoadSplitParts(ctx.conn(), OPTeile, row.SPLITNR);
@@ -749,8 +751,8 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
     };
 
     bool gebucht = false;
+    int bnr = -1;
     try {
-        int bnr = -1;
         int bankKonto = -1;
         SammlerZaehler sammler{0, 1};
         if (row->istSammler()) {
@@ -815,6 +817,7 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
         return false;
     }
     c.commitRetaining();
+    ctx.OnlineBnr = bnr;
     if (!ctx.Online && ein.NachBuchung)
         ein.NachBuchung();
     return true;

@@ -42,6 +42,10 @@ public:
     double OnlineMwst = 0;
     QString OnlineText;
     int OnlineGegenkonto = 0;
+    /// The turnover's amount the payment dialog insists on, and how many open items were found.
+    Money OnlineBetrag;
+    int OnlineAnzahl = 0;
+    int OnlineBnr = -1; ///< the (last) payment a manual payment wrote; -1 none or several
 
     /// A payment was written outside the online-banking module and outside change mode: the dialog
     /// puts it first in its list of postings and in the history of its house.

@@ -33,6 +33,8 @@ const QString kBalanceSheetScript = QStringLiteral(":/ddl/main/976_balance_sheet
 const QString kAssistedLivingScript = QStringLiteral(":/ddl/main/340_assisted_living.sql");
 const QString kAccountDataLayerScript = QStringLiteral(":/ddl/main/900_account_data_layer.sql");
 const QString kAccountNameScript = QStringLiteral(":/ddl/main/935_account_name_procedures.sql");
+const QString kOnlineBankingScript = QStringLiteral(":/ddl/main/730_online_banking.sql");
+const QString kPostingTemplatesScript = QStringLiteral(":/ddl/main/498_posting_templates.sql");
 
 struct Column
 {
@@ -322,6 +324,18 @@ void TMain_DM::UpgradeSchemaA()
         QFile f(kAccountNameScript);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("missing script " + kAccountNameScript.toStdString());
+        for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
+            execDdl(st.sql);
+        c.commitRetaining();
+    }
+
+    // The statement lines and DTAUS transfers of online banking, and the posting templates.
+    for (const auto& [table, path] : {std::pair{"BAUSZUG940", &kOnlineBankingScript}, std::pair{"BUCHVORL", &kPostingTemplatesScript}}) {
+        if (TableExists(QLatin1String(table)))
+            continue;
+        QFile f(*path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("missing script " + path->toStdString());
         for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
             execDdl(st.sql);
         c.commitRetaining();

@@ -296,14 +296,8 @@ void TBuchenDlg::aufbauen()
         if (an)
             AusgabeGewaehlt(false);
     });
-    connect(VorlagenBitBtn, &QPushButton::clicked, this, [this] {
-        if (VorlageWaehlen)
-            VorlageWaehlen(*this);
-    });
-    connect(HinzBitBtn, &QPushButton::clicked, this, [this] {
-        if (VorlageHinzufuegen)
-            VorlageHinzufuegen(*this);
-    });
+    connect(VorlagenBitBtn, &QPushButton::clicked, this, &TBuchenDlg::VorlagenBitBtnClick);
+    connect(HinzBitBtn, &QPushButton::clicked, this, &TBuchenDlg::HinzBitBtnClick);
     connect(TabSet1, &QTabBar::tabBarClicked, this, &TBuchenDlg::TabClick);
     historieAufbauen();
 }
@@ -553,9 +547,6 @@ QWidget* TBuchenDlg::zustandsPanel()
         auto* l = new QVBoxLayout(banking);
         LernenBtn = new QPushButton(QStringLiteral("Lernen"), banking);
         LernEdBtn = new QPushButton(QStringLiteral("Lerndatei bearbeiten"), banking);
-        // The learning dialogs belong to the banking module, which is not connected yet.
-        LernenBtn->setEnabled(false);
-        LernEdBtn->setEnabled(false);
         l->addWidget(LernenBtn);
         l->addWidget(LernEdBtn);
         l->addStretch();
@@ -629,10 +620,9 @@ QWidget* TBuchenDlg::zustandsPanel()
     }
     v->addWidget(NotebookRU, 2);
 
-    connect(BankUmbuchenBtn, &QPushButton::clicked, this, [this] {
-        if (BankUmbuchen)
-            BankUmbuchen(*this);
-    });
+    connect(BankUmbuchenBtn, &QPushButton::clicked, this, &TBuchenDlg::UmbuchBitBtnClick);
+    connect(LernenBtn, &QPushButton::clicked, this, &TBuchenDlg::LernNeuBitBtnClick);
+    connect(LernEdBtn, &QPushButton::clicked, this, &TBuchenDlg::LernEdBitBtnClick);
     connect(KontoUmbuchenBtn, &QPushButton::clicked, this, &TBuchenDlg::KontoUmbuchenClick);
     connect(RueckLastBtn, &QPushButton::clicked, this, [this] {
         if (Ruecklastschrift)
@@ -682,11 +672,11 @@ void TBuchenDlg::BuchenVorbereiten()
     BTextCBox->clear();
     m_regeln.OPHinweisZuruecksetzen();
     // What is not connected yet stays disabled rather than pretending to work.
-    BankUmbuchenBtn->setEnabled(bool(BankUmbuchen));
+    // The learning dialogs belong to the banking module: without them the buttons stay disabled.
+    LernenBtn->setEnabled(bool(LernDialog));
+    LernEdBtn->setEnabled(bool(LernListe));
     KontoUmbuchenBtn->setEnabled(bool(KontoUmbuchen));
     RueckLastBtn->setEnabled(bool(Ruecklastschrift));
-    VorlagenBitBtn->setEnabled(bool(VorlageWaehlen));
-    HinzBitBtn->setEnabled(bool(VorlageHinzufuegen));
     OKBtn->setEnabled(true);
 
     LoadHausDaten(Vars->AktObjekt);

@@ -5,6 +5,7 @@
 #include "bookkeeping/buchung_aendern.h"
 #include "bookkeeping/buchen_formular.h"
 #include "bookkeeping/buchen_speichern.h"
+#include "bookkeeping/online_umsatz.h"
 #include "bookkeeping/posting_rules.h"
 
 #include <QDate>
@@ -43,6 +44,10 @@ class THDBetragEditDlg;
 class TBrennMDlg;
 class TManSollBDlg;
 class TOnlSplitEdDlg;
+class TRueckLastDlg;
+class TInputBetragDlg;
+class TUmbuchDlg;
+class TBuVorlagDlg;
 
 /// "Buchen": the dialog in which postings of a house are entered by hand, either against a bank
 /// ('Bank buchen') or as a debit and a credit account ('Doppelte Buchführung'), and in which the
@@ -63,12 +68,9 @@ public:
     int OnlineBankKnr = -1; ///< its ledger account in the turnover's house
 
     // --- Call sites of neighbouring functions (empty: the button stays disabled) -------------------
-    std::function<void(TBuchenDlg&)> BankUmbuchen;      ///< "Bank umbuchen"
     std::function<void(TBuchenDlg&)> KontoUmbuchen;     ///< "Konto u&mbuchen", after the account is chosen
     std::function<void(TBuchenDlg&)> Ruecklastschrift;  ///< "&Rücklastschrift"
     std::function<void(TBuchenDlg&)> Ruecklagen;        ///< "&Rück&lagen"
-    std::function<void(TBuchenDlg&)> VorlageWaehlen;    ///< "W&ählen"
-    std::function<void(TBuchenDlg&)> VorlageHinzufuegen;///< "Hi&nzuf."
     /// The reserves wizard, prefilled: its result when it wrote its postings, nothing otherwise.
     std::function<std::optional<RuecklagenErgebnis>(TBuchenDlg&, const RuecklagenVorgabe&)> RuecklagenAssistent;
     /// The transfer-order dialog for a prepared order: true when the order was saved.
@@ -304,6 +306,70 @@ public:
     QAction* BuchungLoeschenAction = nullptr;
     QAction* BuchungAendernAction = nullptr;
 
+    // --- Online banking (buchen_dlg_online.cpp) ---------------------------------------------------
+    /// Posts the turnover on which `TDM_2.MT940IBDataSet` stands, with the module's matching
+    /// status: directly, or shown prefilled for the user to confirm. True when it was posted.
+    bool BookOnlineUmsatz(bool direct, int status);
+    /// Open-item mode: the turnover's match list, posted directly or on the open-item page.
+    bool BookOnlineOP(bool direct, int status);
+    /// Pays the first row of the match list in full on `datum`.
+    bool PostMatchedOP(const QDate& datum);
+    /// The collective transfer of the program's DTAUS file whose collector the turnover names.
+    bool BookSammelUeberweisung(bool direct);
+    /// A returned direct debit through TRueckLastDlg.
+    bool BookOnlineRuecklast();
+    /// A letting-management payment of collector `lbnr` through `bank`.
+    bool BookOnlineSEV(int lbnr, int bank);
+    /// Statuses and open amounts of the turnovers still waiting, after the current one was posted.
+    void UpdateOtherUmsatzStatus();
+    /// "Lernen": the account of the entry form is assigned to the turnover.
+    void LernNeuBitBtnClick();
+    /// "Lerndatei bearbeiten".
+    void LernEdBitBtnClick();
+    /// A new run of the module: the first turnover loads its house's voucher number and payment kinds.
+    void OnlineLaufBeginnen();
+
+    // What the module hands over per bank of its run, and what it reads back after each turnover.
+    QString OnlineBankText;   ///< display text of the bank
+    QString OnlineBankName;
+    Money OnlineBankStand;    ///< its current balance
+    bool OnlineGebucht = false;
+    double OnlineMwst = 0;
+    int OnlineHaus = 0;
+    int OnlineSammelBelegNr = -1; ///< voucher number of a collective transfer; -1 none
+    bool LernenOffen = false;     ///< the learning dialog was not finished
+    [[nodiscard]] const OnlineUmsatzZeile& OnlineZeile() const { return m_online; }
+
+    // Call sites of the banking module's own dialogs (empty: nothing is posted or learned).
+    /// `TOnlBankKasseDlg.BookCashTransfer`: withdrawal to the cash box or deposit from it; true when posted.
+    std::function<bool(TBuchenDlg&, bool direct, bool abhebung, int onr)> KassenUmbuchung;
+    /// `TSEVDlg.BookSollstellung` for the collector through the bank; true when booked.
+    std::function<bool(TBuchenDlg&, int lbnr, int bank)> SEVSollstellungBuchen;
+    /// The assignment dialog on its learning page for house and account; true on OK.
+    std::function<bool(TBuchenDlg&, int onr, int knr)> LernDialog;
+    /// The list of learned texts.
+    std::function<void(TBuchenDlg&)> LernListe;
+    /// Shows the dialog modally for a turnover; by default exec (tests answer it).
+    std::function<int(TBuchenDlg&)> OnlineAnzeigen;
+    /// Shows the returned-debit dialog; by default exec (tests answer it).
+    std::function<int(TRueckLastDlg&)> RuecklastDialog;
+    /// Asks the voucher number of a collective transfer; by default the dialog's InputBetrag.
+    std::function<bool(TInputBetragDlg&, double&)> BelegNrFrage;
+
+    // --- Transfers between asset accounts and posting templates -----------------------------------
+    /// "Bank umbuchen".
+    void UmbuchBitBtnClick();
+    /// "Hi&nzuf.": the entry as a new template.
+    void HinzBitBtnClick();
+    /// "W&ählen": a template fills the entry.
+    void VorlagenBitBtnClick();
+    TUmbuchDlg& UmbuchDlg();
+    TBuVorlagDlg& BuVorlagDlg();
+    /// Shows the transfer dialog modally; by default exec (tests answer it).
+    std::function<int(TUmbuchDlg&)> UmbuchAnzeigen;
+    /// Shows the template list modally; by default exec (tests answer it).
+    std::function<int(TBuVorlagDlg&)> VorlagenAnzeigen;
+
     // --- Changing a posting, returned direct debits, re-posting, fuel quantity ----------------------
     /// "&Speichern" in change mode.
     void SaveGeaenderteBuchung();
@@ -494,6 +560,8 @@ private:
     void opSeiteVerlassen();
     void sollZeileGewechselt();
     void sollListeLaden(int bnr);
+    /// Shows what SollBuchIBQuery holds, on the row of `bnr` when given.
+    void sollListeAnzeigen(int bnr);
     void sollSummeZeigen();
     void sBankSaldoZeigen();
     [[nodiscard]] QDate zahlDatum() const;
@@ -517,6 +585,17 @@ private:
     SlotBetraege m_aendSlots{};
     int m_aendErgebnis = -1;
     TBrennMDlg* m_brennM = nullptr;
+
+    // Online banking (buchen_dlg_online.cpp).
+    void onlineHausWechsel(int onr);
+    bool onlineRuecklagen();
+    bool onlineEintrag(bool direct);
+    int onlineZeigen();
+    OnlineUmsatzZeile m_online;
+    int m_onlineLetztesHaus = -1; ///< the house of the last payment of the run
+    int m_hausBoxBank = -1;       ///< the bank whose houses the house box holds
+    TUmbuchDlg* m_umbuchDlg = nullptr;
+    TBuVorlagDlg* m_vorlagDlg = nullptr;
 };
 
 } // namespace kovaro

@@ -525,6 +525,13 @@ void TBuchenDlg::sollListeLaden(int bnr)
         ds.close();
         Vars->ShowDbError(QStringLiteral("Die Sollstellungen konnten nicht gelesen werden."), e);
     }
+    sollListeAnzeigen(bnr);
+}
+
+void TBuchenDlg::sollListeAnzeigen(int bnr)
+{
+    auto* stapel = static_cast<QStackedWidget*>(cxGridSollstellungenBuchen->parentWidget());
+    QueryDataset& ds = DM_2->SollBuchIBQuery;
     m_sollSumme = ds.isOpen() ? SollListeSumme(ds) : Money();
     m_sollQuelle->load(ds);
     spaltenSetzen(cxGridSollstellungenBuchen);
