@@ -32,6 +32,7 @@ const QString kStatementPrepaymentsScript = QStringLiteral(":/ddl/main/630_state
 const QString kBalanceSheetScript = QStringLiteral(":/ddl/main/976_balance_sheet.sql");
 const QString kAssistedLivingScript = QStringLiteral(":/ddl/main/340_assisted_living.sql");
 const QString kAccountDataLayerScript = QStringLiteral(":/ddl/main/900_account_data_layer.sql");
+const QString kEquipmentScript = QStringLiteral(":/ddl/main/350_equipment.sql");
 
 struct Column
 {
@@ -313,6 +314,16 @@ void TMain_DM::UpgradeSchemaA()
             sql.replace(0, m.capturedStart(1), QStringLiteral("CREATE OR ALTER TRIGGER "));
             execDdl(sql);
         }
+        c.commitRetaining();
+    }
+
+    // The equipment register with its technical data, photos and documents.
+    if (!TableExists(QStringLiteral("LIEGEN"))) {
+        QFile f(kEquipmentScript);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("missing script " + kEquipmentScript.toStdString());
+        for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
+            execDdl(st.sql);
         c.commitRetaining();
     }
 }
