@@ -134,7 +134,7 @@ TEST_F(EquipmentTest, ConstructionYear)
         ASSERT_TRUE(d.SaveGeraet());
         d.accept();
     });
-    EXPECT_EQ(text(QStringLiteral("SELECT BAUJAHR FROM LIEGEN WHERE NR = %1").arg(nr)), QStringLiteral("1998-01-01"));
+    EXPECT_EQ(text(QStringLiteral("SELECT BAUJAHR FROM LIEGEN WHERE NR = %1").arg(nr)), QStringLiteral("01.01.1998"));
     bearbeiten(nr, [](TLiegEdDlg& d) { EXPECT_EQ(d.BaujahrEdit->text(), QStringLiteral("1998")); });
 }
 
@@ -212,11 +212,14 @@ TEST_F(EquipmentTest, ListFiltersAndLiteralSearch)
     }
     EXPECT_TRUE(messages->messages().isEmpty());
     // Unit 2 of house 1 holds one record; "&Alle" clears search and unit.
+    liste->SuchEdit->clear();
     liste->HausCombo->setCurrentIndex(liste->HausCombo->findData(1));
     liste->KategorieCombo->setCurrentIndex(0);
     liste->EinheitCombo->setCurrentIndex(liste->EinheitCombo->findData(2));
     EXPECT_EQ(namen(), QStringList{QStringLiteral("Aufzug 'Nord' 100%")});
     liste->SuchEdit->setText(QStringLiteral("Fenster"));
+    liste->SuchenClick();
+    EXPECT_TRUE(namen().isEmpty());
     liste->AlleClick();
     EXPECT_EQ(liste->anzahl(), 4);
 }

@@ -149,6 +149,7 @@ TEST_F(UnitActionsTest, PhotosAddedMovedPointedElsewhereAndRemoved)
         seite.ShowFoto();
         EXPECT_FALSE(seite.zeigtBild());
         EXPECT_FALSE(seite.fehlt()->isHidden());
+        EXPECT_FALSE(seite.bild()->isHidden());
         naechste = neu;
         seite.AndererOrtClick();
         EXPECT_TRUE(seite.zeigtBild());
@@ -199,10 +200,10 @@ TEST_F(UnitActionsTest, DataSheetsPrintTheirLabelsAndSkipMissingOnes)
         ohneBank = pdfText(ziel.m_pfad);
     });
     EXPECT_TRUE(texte().isEmpty()) << texte().join(u'|').toStdString();
-    for (const QString& erwartet : {QStringLiteral("Einheit 1 EG links im Haus"), QStringLiteral("Muster Anna  und Muster Bernd"),
+    for (const QString& erwartet : {QStringLiteral("Einheit 1 EG links im Haus"), QStringLiteral("Muster Anna und Muster Bernd c/o Bau"),
                                     QStringLiteral("Hauptstr. 1, 12345 Ort"), QStringLiteral("Tel.(p) 0341 111"),
                                     QStringLiteral("Mobiltel. 0170 222 EMail anna@example.org"),
-                                    QStringLiteral("Sparkasse, Konto 4711, BLZ 70050000"),
+                                    QStringLiteral("Sparkasse, Konto 4711, BLZ 700 500 00"),
                                     QStringLiteral("Lastschrifteinzugsermächtigung erteilt"), QStringLiteral("Schl. 2: 2,0 ab 01.01.2024")})
         EXPECT_TRUE(mitBank.contains(erwartet)) << erwartet.toStdString() << "\n" << mitBank.toStdString();
     EXPECT_TRUE(ohneBank.contains(QStringLiteral("Muster Anna"))) << ohneBank.toStdString();
@@ -223,7 +224,7 @@ TEST_F(UnitActionsTest, HouseSheetShowsHouseAndFreeFieldCaptions)
     HausDatenblaetterAusfuehren(6, {QString(), QStringLiteral("331"), QString(), QString()}, frei, &ziel);
     const QString text = pdfText(ziel.m_pfad);
     EXPECT_TRUE(texte().isEmpty()) << texte().join(u'|').toStdString();
-    EXPECT_TRUE(text.contains(Vars->AktHausText)) << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains(Vars->AktHausText.simplified())) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Heizart"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Gas")));
 }

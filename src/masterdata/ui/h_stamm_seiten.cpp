@@ -199,7 +199,9 @@ void HausFotoSeite::ShowFoto()
     m_geladen = QImage();
     if (!zeile || !QFileInfo(pfad).isFile()) {
         m_bild->clear();
-        m_bild->setVisible(!zeile);
+        // A unit's page keeps its (empty) box beside the hint while it has photos, and shows
+        // neither once the last one is gone.
+        m_bild->setVisible(m_enr ? zeile : !zeile);
         m_pfad->clear();
         m_fehlt->setVisible(zeile);
         return;
