@@ -12,6 +12,7 @@
 #include "masterdata/geraete.h"
 #include "masterdata/ui/lieg_ed_dlg.h"
 #include "masterdata/ui/lieg_list_dlg.h"
+#include "support/layout_check.h"
 #include "support/sql_helpers.h"
 
 #include <QComboBox>
@@ -272,6 +273,8 @@ TEST_F(EquipmentTest, DeleteTakesTechnicalDataPhotosAndDocuments)
         for (int i = 0; i < d.PageControl->count(); ++i) {
             d.PageControl->setCurrentIndex(i);
             d.grab().save(bilderOrdner() + QStringLiteral("/lieg_ed_dlg_%1.png").arg(i));
+            const QStringList abgeschnitten = cutTexts(&d);
+            EXPECT_TRUE(abgeschnitten.isEmpty()) << i << ": " << abgeschnitten.join(u'|').toStdString();
         }
         ASSERT_TRUE(d.SaveGeraet());
         d.accept();

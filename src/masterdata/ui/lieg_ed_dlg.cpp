@@ -171,7 +171,10 @@ QWidget* TLiegEdDlg::buildKnoepfe()
 QWidget* TLiegEdDlg::buildStammSeite()
 {
     auto* w = new QWidget;
-    auto* form = new QFormLayout(w);
+    auto* aussen = new QVBoxLayout(w);
+    auto* form = new QFormLayout;
+    aussen->addLayout(form);
+    aussen->addStretch();
     HausCombo = new QComboBox;
     EinheitCombo = new QComboBox;
     BezeichnungEdit = new TEnterEdit;
@@ -278,11 +281,13 @@ QWidget* TLiegEdDlg::buildDateiSeite(Geraete::DateiArt art)
     ort->setWordWrap(true);
     ortZeile->addWidget(ort, 1);
     links->addLayout(ortZeile);
-    auto* knoepfe = new QHBoxLayout;
+    auto* knoepfe = new QGridLayout;
+    int knopfNr = 0;
     const auto knopf = [&](const QString& titel, std::function<void()> f) {
         auto* b = new QPushButton(titel);
         connect(b, &QPushButton::clicked, this, f);
-        knoepfe->addWidget(b);
+        knoepfe->addWidget(b, knopfNr / 3, knopfNr % 3);
+        ++knopfNr;
     };
     knopf(QStringLiteral("&Neu"), [this, art] { DateiNeu(art); });
     knopf(QStringLiteral("&Ändern"), [this, art] { DateiAendern(art); });
