@@ -241,6 +241,11 @@ TEST_F(EquipmentTest, RecordMovedToAnotherHouseKeepsNoUnitOfTheOldOne)
     liste->Vorbereiten();
     EXPECT_EQ(namen(), QStringList{QStringLiteral("Waschmaschine")});
 
+    // The records go with their house.
+    exec(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR = 2"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LIEGEN WHERE NR = %1").arg(nr)), 0);
+    mainConn().rollbackRetaining();
+
     // "<alle>" as house cannot be saved.
     bearbeiten(nr, [this](TLiegEdDlg& d) {
         d.HausCombo->setCurrentIndex(0);

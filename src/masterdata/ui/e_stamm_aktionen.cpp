@@ -122,21 +122,25 @@ void TEStammDlg::kontaktMenue(QPushButton* knopf)
     knopf->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        const bool eigentuemer = eigentuemerSeiteGezeigt();
-        const QString name = eigentuemer ? [this] {
-            const RecordDataset& e = Main_DM->EigentuemerIBDataSet;
-            const auto a = e.isNull(QStringLiteral("EIGNR"))
-                               ? std::nullopt
-                               : EigAdresse::Lesen(MainConnection(), int(e.integer(QStringLiteral("EIGNR"))));
-            return a ? a->text(QStringLiteral("ENAME")) : QString();
-        }()
-                                         : qobject_cast<QLineEdit*>(feld('B', QStringLiteral("BNAME")))->text();
-        for (const auto& [caption, wert] : KontaktEintraege()) {
-            const QString v = wert;
-            menu->addAction(caption + wert, this, [v, name] {
-                if (Vars)
-                    Vars->ContactAction(v, name);
-            });
+        try {
+            QString name;
+            if (eigentuemerSeiteGezeigt()) {
+                const RecordDataset& e = Main_DM->EigentuemerIBDataSet;
+                if (!e.isEmpty() && !e.isNull(QStringLiteral("EIGNR")))
+                    if (const auto a = EigAdresse::Lesen(MainConnection(), int(e.integer(QStringLiteral("EIGNR")))))
+                        name = a->text(QStringLiteral("ENAME"));
+            } else if (auto* b = qobject_cast<QLineEdit*>(feld('B', QStringLiteral("BNAME")))) {
+                name = b->text();
+            }
+            for (const auto& [caption, wert] : KontaktEintraege()) {
+                const QString v = wert;
+                menu->addAction(caption + wert, this, [v, name] {
+                    if (Vars)
+                        Vars->ContactAction(v, name);
+                });
+            }
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Die Kontaktdaten konnten nicht gelesen werden."), e);
         }
     });
 }

@@ -346,8 +346,8 @@ QWidget* TEStammDlg::buildBewohnerPerson()
     grid->addWidget(auszug, 5, 3, 2, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    grid->addWidget(buildAdressKnoepfe(false), 14, 0, 1, 3);
-    grid->setRowStretch(15, 1);
+    grid->addWidget(buildAdressKnoepfe(false), 15, 0, 1, 3);
+    grid->setRowStretch(16, 1);
     return w;
 }
 

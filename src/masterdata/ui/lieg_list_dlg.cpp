@@ -41,7 +41,11 @@ void FillGeraeteHausCombo(QComboBox* combo, int onr)
         QStringList zeilen;
         QList<int> nummern;
         int akt = onr;
-        DM_2->FillHausList(zeilen, akt, -1, &nummern);
+        try {
+            DM_2->FillHausList(zeilen, akt, -1, &nummern);
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Die Häuser konnten nicht gelesen werden."), e);
+        }
         for (int i = 0; i < zeilen.size() && i < nummern.size(); ++i)
             combo->addItem(zeilen[i], nummern[i]);
     }
