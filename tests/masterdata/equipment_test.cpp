@@ -223,6 +223,12 @@ TEST_F(EquipmentTest, ListFiltersAndLiteralSearch)
     EXPECT_TRUE(namen().isEmpty());
     liste->AlleClick();
     EXPECT_EQ(liste->anzahl(), 4);
+    liste->resize(1024, 768);
+    liste->show();
+    liste->grab().save(bilderOrdner() + QStringLiteral("/lieg_list_dlg.png"));
+    const QStringList abgeschnitten = cutTexts(liste.get());
+    EXPECT_TRUE(abgeschnitten.isEmpty()) << abgeschnitten.join(u'|').toStdString();
+    liste->hide();
 }
 
 TEST_F(EquipmentTest, RecordMovedToAnotherHouseKeepsNoUnitOfTheOldOne)
