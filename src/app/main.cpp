@@ -23,6 +23,7 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/splash_screen_form.h"
+#include "masterdata/dm_3.h"
 #include "masterdata/gesamt_anteile.h"
 #include "mainwindow/global_objects.h"
 #include "mainwindow/musterhaeuser.h"
@@ -99,6 +100,8 @@ int main(int argc, char** argv)
         return 1;
 
     auto globals = std::make_unique<GlobalObjects>(progDir);
+    // The equipment register's data module, after the list modules.
+    auto dm3 = std::make_unique<TDM_3>(*Main_DM);
     Main_DM->RecalcGesamtAnteile = [](int onr) { RecalcGesamtAnteile(MainConnection(), *Vars, onr); };
     installDesktopServices(*Vars);
     installDesktopMailVersand(*Vars);
@@ -152,6 +155,7 @@ int main(int argc, char** argv)
         DM_2->SammlerLoeschenFrage = nullptr;
     QRDPrWasDlg = nullptr;
     reportSelection.reset();
+    dm3.reset();
     globals.reset();
     return rc;
 }

@@ -35,6 +35,7 @@ const QString kAccountDataLayerScript = QStringLiteral(":/ddl/main/900_account_d
 const QString kAccountNameScript = QStringLiteral(":/ddl/main/935_account_name_procedures.sql");
 const QString kOnlineBankingScript = QStringLiteral(":/ddl/main/730_online_banking.sql");
 const QString kPostingTemplatesScript = QStringLiteral(":/ddl/main/498_posting_templates.sql");
+const QString kEquipmentScript = QStringLiteral(":/ddl/main/350_equipment.sql");
 
 struct Column
 {
@@ -336,6 +337,16 @@ void TMain_DM::UpgradeSchemaA()
         QFile f(*path);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("missing script " + path->toStdString());
+        for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
+            execDdl(st.sql);
+        c.commitRetaining();
+    }
+
+    // The equipment register with its technical data, photos and documents.
+    if (!TableExists(QStringLiteral("LIEGEN"))) {
+        QFile f(kEquipmentScript);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("missing script " + kEquipmentScript.toStdString());
         for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
             execDdl(st.sql);
         c.commitRetaining();

@@ -9,6 +9,7 @@
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/contact_connections.h"
 #include "mainwindow/ui/former_connections.h"
+#include "mainwindow/ui/equipment_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -82,6 +83,7 @@ void ConnectMainWindow(TMain& main)
     ConnectContacts(main);
     ConnectMaintenance(main);
     ConnectFormerOccupants(main);
+    ConnectEquipment(main);
 }
 
 } // namespace kovaro

@@ -116,6 +116,7 @@ TEStammDlg::TEStammDlg(QWidget* parent) : QDialog(parent)
     PageControlStammDlg->addTab(buildEigentuemerSeite(), QStringLiteral("&Eigentümer"));
     PageControlStammDlg->addTab(buildWohnungSeite(), QStringLiteral("Wohnung"));
     layout->addWidget(PageControlStammDlg, 1);
+    buildAktionsSeiten();
     connect(PageControlStammDlg, &QTabWidget::currentChanged, this, [this](int i) {
         for (QPushButton* b : m_anteilKnoepfe)
             b->setVisible(i != 2);
@@ -173,9 +174,9 @@ QWidget* TEStammDlg::buildKnoepfe()
     knopf(QStringLiteral("&Abbruch"), [this] { AbbruchBtnClick(); });
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { ausfuehren([this] { OKBtnClick(); }); });
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this, [this] { AbbruchBtnClick(); });
-    knopf(QStringLiteral("&Drucken"), [this] { callSites().Drucken(*this); }, bool(cs.Drucken));
+    knopf(QStringLiteral("&Drucken"), [this] { DruckenClick(); });
     knopf(QStringLiteral("&Brief"), [this] { callSites().Brief(*this); }, bool(cs.Brief));
-    knopf(QStringLiteral("Kontaktieren"), [this] { callSites().Kontaktieren(*this); }, bool(cs.Kontaktieren));
+    kontaktMenue(knopf(QStringLiteral("Kontaktieren"), [] {}));
     m_anteilKnoepfe << knopf(QStringLiteral("&Dokumente/Nachw."), [this] { callSites().Dokumente(*this); }, bool(cs.Dokumente));
     m_anteilKnoepfe << knopf(QStringLiteral("&Termine"), [this] { callSites().Termine(*this); }, bool(cs.Termine));
     m_anteilKnoepfe << knopf(QStringLiteral("&Personenzahl"), [this] { PersBtnClick(); }, bool(cs.Personenzahl));
@@ -250,7 +251,7 @@ QWidget* TEStammDlg::buildBewohnerSeite()
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
     m_bKontoLabel = new QLabel;
-    layout->addWidget(m_bKontoLabel);
+    layout->addWidget(buildKontoZeile(m_bKontoLabel, false));
     BewNotebook = new QTabWidget;
     BewNotebook->addTab(buildBewohnerPerson(), QStringLiteral("Bewohner"));
     BewNotebook->addTab(buildZahlungen(true), QStringLiteral("Zahlungen"));
@@ -340,7 +341,8 @@ QWidget* TEStammDlg::buildBewohnerPerson()
     grid->addWidget(auszug, 5, 3, 2, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(15, 1);
+    grid->addWidget(buildAdressKnoepfe(false), 15, 0, 1, 3);
+    grid->setRowStretch(16, 1);
     return w;
 }
 
@@ -547,6 +549,7 @@ QWidget* TEStammDlg::buildKaution()
     auto* notiz = new QPlainTextEdit;
     bind('B', QStringLiteral("BKAUTIONMEMO"), notiz, artMemo);
     form->addRow(QStringLiteral("Notizen:"), notiz);
+    form->addRow(buildKautionKnopf());
     return w;
 }
 
@@ -645,7 +648,7 @@ QWidget* TEStammDlg::buildEigentuemerSeite()
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
     m_eKontoLabel = new QLabel;
-    layout->addWidget(m_eKontoLabel);
+    layout->addWidget(buildKontoZeile(m_eKontoLabel, true));
     EigNotebook = new QTabWidget;
     EigNotebook->addTab(buildEigentuemerPerson(), QStringLiteral("Eigentümer"));
     EigNotebook->addTab(buildZahlungen(false), QStringLiteral("Zahlungen"));
@@ -690,6 +693,7 @@ QWidget* TEStammDlg::buildEigentuemerPerson()
     vl->addWidget(buildFruehererPanel(false));
     layout->addWidget(verkauf, 2, 2);
     layout->addWidget(buildKontostand(false), 3, 2);
+    layout->addWidget(buildAdressKnoepfe(true), 5, 0, 1, 3);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(4, 1);
     return w;
@@ -1031,6 +1035,7 @@ void TEStammDlg::LoadWohnung()
     }
     personenDetailsLaden();
     m_guard = false;
+    fotoSeiteLaden();
 }
 
 void TEStammDlg::EigAdresseZeigen()

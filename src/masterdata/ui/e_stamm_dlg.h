@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,6 +22,11 @@ class QWidget;
 
 namespace kovaro {
 
+namespace reports {
+class PrintTarget;
+}
+class HausFotoSeite;
+struct EStammDruckTexte;
 class RecordDataset;
 class TEStammDlg;
 class TStaffelMietDlg;
@@ -40,6 +46,32 @@ struct EStammCallSites
     std::function<void(QWidget* parent)> InfoSchluessel;
     /// Prints, letters, contact actions, archive and appointments of the unit.
     std::function<void(TEStammDlg& dlg)> Drucken, Brief, Kontaktieren, Dokumente, Termine;
+};
+
+/// Where the unit dialog's actions reach subsystems above master data; an empty call site leaves
+/// its control disabled.
+struct EStammAktionen
+{
+    /// The main window's account lists: `liste` 1 the account statement, 7 the payment overview.
+    std::function<void(int liste, int knr, int onr)> KontoListe;
+    /// The deposit management of a resident account ("Kaution Bewohner") with its two caption lines.
+    std::function<void(QWidget* parent, int onr, int knr, const QString& zeile1, const QString& zeile2)> Kautionen;
+};
+
+/// The recipients of a letter from the unit dialog.
+struct EStammBriefEmpfaenger
+{
+    int gruppe = 1; ///< 1 resident side, 2 owner side
+    int eigKnr = 0;
+    int bewKnr = 0;
+};
+
+/// The filter of the archive and appointment lists opened from the unit dialog (-1: none).
+struct EStammArchivFilter
+{
+    int onr = -1;
+    int knr = -1;
+    int eigNr = -1;
 };
 
 /// "Stammdaten Wohnung": a unit of the current house with its current resident and owner (or a
@@ -170,6 +202,26 @@ public:
     QLabel* WarteLabel = nullptr;
     std::array<QLabel*, 4> BNamenLabel{};
 
+    // --- Photos, prints and actions (e_stamm_aktionen.cpp) -------------------------------------------
+    static EStammAktionen& aktionen();
+    void DruckenClick();
+    /// Runs the chosen sheets (result 6 print, 1 preview) with their labels filled.
+    void DruckenAusfuehren(int ergebnis, const std::array<QString, 4>& nummern, bool eigentuemerBlatt);
+    [[nodiscard]] EStammDruckTexte DruckTexte(bool eigentuemerBlatt) const;
+    [[nodiscard]] EStammBriefEmpfaenger BriefEmpfaenger() const;
+    [[nodiscard]] EStammArchivFilter ArchivFilter() const;
+    /// The entries of the "Kontaktieren" drop-down: caption and value.
+    [[nodiscard]] QList<std::pair<QString, QString>> KontaktEintraege() const;
+    void KontoListeClick(int liste);
+    void KautionsverwaltungClick();
+    void GeraeteClick();
+    void BetreutClick();
+    [[nodiscard]] QString ZwischenablageText(bool eigentuemer, bool zweitePerson) const;
+    void ZwischenablageClick(bool eigentuemer, bool zweitePerson);
+    HausFotoSeite* FotoSeite = nullptr;
+    /// Where printed sheets go; null: the default printer.
+    reports::PrintTarget* DruckZiel = nullptr;
+
 private:
     QWidget* buildKontostand(bool bewohner);
     QWidget* buildWartePanel();
@@ -190,6 +242,14 @@ private:
 protected:
     void done(int r) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildAktionsSeiten();
+    QWidget* buildKontoZeile(QLabel* kontoLabel, bool eigentuemer);
+    QWidget* buildAdressKnoepfe(bool eigentuemer);
+    QWidget* buildKautionKnopf();
+    void kontaktMenue(QPushButton* knopf);
+    void fotoSeiteLaden();
 
 private:
     struct Bindung;

@@ -34,7 +34,8 @@ QString bildFilter()
 
 } // namespace
 
-HausFotoSeite::HausFotoSeite(QWidget* parent, int onr) : QWidget(parent), m_onr(onr)
+HausFotoSeite::HausFotoSeite(QWidget* parent, int onr, std::optional<int> enr)
+    : QWidget(parent), m_onr(onr), m_enr(enr), m_sofort(!enr)
 {
     setObjectName(QStringLiteral("HausFotoSeite"));
     // ID and PFAD travel along uncaptioned, so the grid keeps them hidden.
@@ -122,13 +123,21 @@ void HausFotoSeite::Oeffnen()
 {
     if (!U1_DM)
         return;
-    U1_DM->FotosEinheit = false;
+    U1_DM->FotosEinheit = m_enr.has_value();
     U1_DM->ShowFoto = [this](bool einheit) {
-        if (!einheit)
+        if (einheit == m_enr.has_value())
             ShowFoto();
     };
     m_offen = true;
     neuLesen(-1);
+}
+
+void HausFotoSeite::setEinheit(int onr, int enr)
+{
+    m_onr = onr;
+    m_enr = enr;
+    if (m_offen)
+        Oeffnen();
 }
 
 void HausFotoSeite::Schliessen()
@@ -147,8 +156,10 @@ void HausFotoSeite::neuLesen(int positionId)
     QueryDataset& ds = U1_DM->FotosIBDataSet;
     try {
         ds.close();
-        ds.setSql(kHausFotosSql);
+        ds.setSql(m_enr ? kEinheitFotosSql : kHausFotosSql);
         ds.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(m_onr)));
+        if (m_enr)
+            ds.setParam(QStringLiteral("IENR"), db::DbValue(int64_t(*m_enr)));
         ds.open();
         m_model.load(ds);
     } catch (const std::exception& e) {
@@ -188,7 +199,9 @@ void HausFotoSeite::ShowFoto()
     m_geladen = QImage();
     if (!zeile || !QFileInfo(pfad).isFile()) {
         m_bild->clear();
-        m_bild->setVisible(!zeile);
+        // A unit's page keeps its (empty) box beside the hint while it has photos, and shows
+        // neither once the last one is gone.
+        m_bild->setVisible(m_enr ? zeile : !zeile);
         m_pfad->clear();
         m_fehlt->setVisible(zeile);
         return;
@@ -218,7 +231,7 @@ void HausFotoSeite::NeuClick()
     if (!datei)
         return;
     try {
-        const int id = HausFotos::Neu(MainConnection(), m_onr, std::nullopt, *beschr, QFileInfo(*datei).absoluteFilePath());
+        const int id = HausFotos::Neu(MainConnection(), m_onr, m_enr, *beschr, QFileInfo(*datei).absoluteFilePath(), m_sofort);
         neuLesen(id);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Das Foto konnte nicht gespeichert werden."), e);
@@ -236,7 +249,7 @@ void HausFotoSeite::AendernClick()
     if (!beschr)
         return;
     try {
-        HausFotos::Beschreibung(MainConnection(), *id, *beschr);
+        HausFotos::Beschreibung(MainConnection(), *id, *beschr, m_sofort);
         neuLesen(*id);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Das Foto konnte nicht gespeichert werden."), e);
@@ -251,7 +264,7 @@ void HausFotoSeite::EntfernenClick()
         return;
     }
     try {
-        HausFotos::Entfernen(MainConnection(), *id);
+        HausFotos::Entfernen(MainConnection(), *id, m_sofort);
         neuLesen(-1);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Das Foto konnte nicht entfernt werden."), e);
@@ -269,7 +282,7 @@ void HausFotoSeite::AndererOrtClick()
     if (!datei)
         return;
     try {
-        HausFotos::Pfad(MainConnection(), *id, QFileInfo(*datei).absoluteFilePath());
+        HausFotos::Pfad(MainConnection(), *id, QFileInfo(*datei).absoluteFilePath(), m_sofort);
         neuLesen(*id);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Das Foto konnte nicht gespeichert werden."), e);

@@ -15,13 +15,17 @@ namespace kovaro {
 class DataGrid;
 class KartenPanel;
 
-/// Page "Fotos" of the house dialog: the house's photos (FOTOS without a unit) over the data
-/// module's photo list, which the page holds open while it is shown.
+/// Page "Fotos" of the house dialog (the house's photos, FOTOS without a unit) and of the unit
+/// dialog (the photos of unit `enr`), over the data module's photo list, which the page holds open
+/// while it is shown.
 class HausFotoSeite : public QWidget
 {
     Q_OBJECT
 public:
-    HausFotoSeite(QWidget* parent, int onr);
+    HausFotoSeite(QWidget* parent, int onr, std::optional<int> enr = std::nullopt);
+
+    /// Another unit of the house (the unit dialog moved on); an open list is read again.
+    void setEinheit(int onr, int enr);
     ~HausFotoSeite() override;
 
     void NeuClick();
@@ -59,6 +63,9 @@ private:
     [[nodiscard]] QString aktFeld(const QString& name) const;
 
     int m_onr;
+    std::optional<int> m_enr;
+    /// A house's photos are committed at once; a unit's travel with the unit dialog's transaction.
+    bool m_sofort = true;
     DataGrid* m_grid = nullptr;
     DatasetTableModel m_model;
     QLabel* m_bild = nullptr;

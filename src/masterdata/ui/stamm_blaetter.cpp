@@ -1,0 +1,59 @@
+#include "masterdata/ui/stamm_blaetter.h"
+
+#include "foundation/datasets/dataset_registry.h"
+#include "foundation/db/connection.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/tvars.h"
+#include "masterdata/stamm_druck.h"
+#include "reports/qrreport_store.h"
+#include "reports/report_engine.h"
+#include "reports/ui/pr_was3_dlg.h"
+#include "reports/ui/report_printer.h"
+
+namespace kovaro {
+
+void StammBlaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern,
+                             const std::function<void(reports::ReportLayout&)>& fuellen, reports::PrintTarget* ziel)
+{
+    reports::ReportEngine engine(dataModuleDatasets());
+    reports::ReportPrinter drucker;
+    engine.setPrintTarget(ziel ? ziel : &drucker);
+    engine.afterLayoutLoaded = fuellen;
+    for (const QString& nr : nummern) {
+        if (nr.isEmpty())
+            continue;
+        QString fehler;
+        const auto bericht = reports::loadLayoutFromQrReport(Main_DM->IBDatabaseBerichte, nr.toInt(), &fehler);
+        const QString text = bericht ? QString::fromUtf8(bericht->layout.toJson()) : QString();
+        if (!bericht || !(ergebnis == 1 ? engine.preview(text, &fehler) : engine.print(text, &fehler))) {
+            MsgDlg(fehler, mtError, 0, mbOK);
+            return;
+        }
+    }
+}
+
+void HausDatenblaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern, const QStringList& freiCaptions,
+                                 reports::PrintTarget* ziel)
+{
+    try {
+        const StammDruckDaten daten(MainConnection(), Vars->AktObjekt);
+        const QString haus = Vars->AktHausText;
+        StammBlaetterAusfuehren(
+            ergebnis, nummern,
+            [&](reports::ReportLayout& layout) { StammDruck::FillHStammLayout(layout, haus, freiCaptions); }, ziel);
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Hausdaten konnten nicht gedruckt werden."), e);
+    }
+}
+
+void HausDatenblaetterDrucken(QWidget* parent, const QStringList& freiCaptions, reports::PrintTarget* ziel)
+{
+    TPrWas3Dlg wahl(parent);
+    if (wahl.Execute(QStringLiteral("THStammDlg"), 1) == 2)
+        return;
+    HausDatenblaetterAusfuehren(wahl.Ergebnis, {wahl.BerichtNr1, wahl.BerichtNr2, wahl.BerichtNr3, wahl.BerichtNr4},
+                                freiCaptions, ziel);
+}
+
+} // namespace kovaro
