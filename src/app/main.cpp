@@ -27,6 +27,7 @@
 #include "mainwindow/global_objects.h"
 #include "mainwindow/musterhaeuser.h"
 #include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/help_connections.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_host.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
     TPreviewForm::installAsPreviewHandler();
     ConnectMainWindow(mainWindow);
     ConnectStartupBefehle(mainWindow, startup);
+    // The backup reminder, quick-start help and the rest of the exit.
+    ConnectHilfeStart(mainWindow, startup);
     splash.reset();
 
     int rc = 0;

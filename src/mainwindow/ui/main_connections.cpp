@@ -8,6 +8,7 @@
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/contact_connections.h"
+#include "mainwindow/ui/help_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -78,6 +79,7 @@ void ConnectMainWindow(TMain& main)
     ConnectReportPrints(main);
     ConnectBefehle(main);
     ConnectContacts(main);
+    ConnectHilfe(main);
 }
 
 } // namespace kovaro
