@@ -157,15 +157,14 @@ TEST_F(GlobaleSucheTest, SixtyMatchesGiveFiftyOneHitsAndOneMessage)
     EXPECT_TRUE(U1_DM->SuchStop);
 }
 
-TEST_F(GlobaleSucheTest, AFailingReadKeepsTheHitsAndTellsTheError)
+TEST_F(GlobaleSucheTest, AFailingQueryKeepsTheHitsAndTellsTheError)
 {
-    kontakt(800, QStringLiteral("Fehlerfall eins"));
-    // A stored byte that has no character in the column's character set cannot be read.
-    exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME) VALUES (801, CAST(x'466568816C6572' AS VARCHAR(20) CHARACTER SET WIN1252))"));
+    // A period start before the first day the database can store makes the appointments' query fail
+    // after the houses were searched.
     Opt opt;
-    opt.objekte = false;
     opt.kontakte = true;
-    EXPECT_FALSE(U1_DM->GlobalSuche(QStringLiteral("Fehler"), opt));
+    opt.heute = QDate(1, 2, 1);
+    EXPECT_FALSE(U1_DM->GlobalSuche(QStringLiteral("Sonnenhof"), opt));
     EXPECT_EQ(U1_DM->SuchIBDataSet.rowCount(), 1);
     EXPECT_FALSE(U1_DM->SuchFehler.isEmpty());
     EXPECT_TRUE(U1_DM->SuchStop);

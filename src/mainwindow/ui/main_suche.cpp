@@ -420,6 +420,7 @@ void TMainSuche::RunSuche()
         return;
     }
     opt.monate = SuchMonate(kovaIni());
+    opt.heute = Heute;
     const QString text = SuchF4Edit->text();
     MemoryDataset& t = treffer();
     const int lauf = U1_DM->SuchLauf() + 1;
