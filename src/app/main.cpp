@@ -27,6 +27,7 @@
 #include "mainwindow/global_objects.h"
 #include "mainwindow/musterhaeuser.h"
 #include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/deutsche_texte.h"
 #include "mainwindow/ui/help_connections.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     KovaroApplication app(argc, argv);
+    InstallDeutscheQtTexte(app);
     QApplication::setApplicationName(QStringLiteral("Kovaro"));
     setProgrammTitel(QStringLiteral("Kovaro 2009"));
     MessageBoxPresenter presenter;
