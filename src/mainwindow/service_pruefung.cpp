@@ -11,7 +11,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kService = QStringLiteral("Service");
+const QString kVerweise = QStringLiteral("Verweise");
 const QString kVoreinstellungen = QStringLiteral("VOREINSTELLUNGEN");
 const QString kDefaultText = QStringLiteral(
     "Die Kovaro Download-Seite wird nun in Ihrem Browser aufgerufen und Sie können hier die aktuellste Servicedatei laden.\n"
@@ -28,11 +28,18 @@ QString schluessel(bool intern, bool name, int n)
 
 ServiceSeiten ServiceSeiten::laden(const QString& progDir)
 {
-    const IniFile f(Installation::settingsFile(progDir));
     ServiceSeiten s;
-    s.download = f.ReadString(kService, QStringLiteral("Downloadseite"), QString()).trimmed();
-    s.video = f.ReadString(kService, QStringLiteral("Videoseite"), QString()).trimmed();
-    s.web = f.ReadString(kService, QStringLiteral("Webseite"), QString()).trimmed();
+    if (progDir.isEmpty())
+        return s;
+    const IniFile f(Installation::settingsFile(progDir));
+    auto seite = [&f](const char* key) {
+        const QString adresse = f.ReadString(kVerweise, QString::fromLatin1(key), QString()).trimmed();
+        // Only web pages: anything else would be handed to whatever program opens it.
+        return adresse.startsWith(QLatin1String("https://")) || adresse.startsWith(QLatin1String("http://")) ? adresse : QString();
+    };
+    s.download = seite("Downloadseite");
+    s.video = seite("Videoseite");
+    s.web = seite("Startseite");
     return s;
 }
 

@@ -12,9 +12,9 @@ namespace db {
 class Connection;
 }
 
-/// The pages of the program's service site, from the installation's kovaro.conf [Service]
-/// (`Downloadseite`, `Videoseite`, `Webseite`). Each is empty by default; an empty one hides the
-/// entries and buttons that would lead there.
+/// The pages of the program's service site, from the installation's kovaro.conf [Verweise]
+/// (`Downloadseite`, `Videoseite`, `Startseite`; web addresses only). Each is empty by default; an
+/// empty one hides the entries and buttons that would lead there.
 struct ServiceSeiten
 {
     QString download; ///< where the newest service file can be loaded
