@@ -30,11 +30,11 @@ int adressenAnlegen(db::Connection& c)
         const int schritt = kAdressen / 5;
         const QString wort = i % schritt == 0 ? QStringLiteral(" Rosenweg") : i % schritt == schritt / 2 ? QStringLiteral(" Rosenwegbogen") : QString();
         kontakt.bind("KNR", 1000 + i).bind("NAME", QStringLiteral("Kontakt %1").arg(i)).bind("STR", QStringLiteral("Hauptstraße %1").arg(i % 200));
-        kontakt.bind("NOTIZ", QStringLiteral("Ansprechpartner für Reparaturen") + wort).exec();
+        kontakt.bind("NOTIZ", QString(QStringLiteral("Ansprechpartner für Reparaturen") + wort)).exec();
         termin.bind("NR", i).bind("DATUM", datum).bind("BETREFF", QStringLiteral("Begehung Haus %1").arg(haus)).bind("OBJEKT", haus);
-        termin.bind("BEM", QStringLiteral("Bitte Schlüssel mitbringen") + wort).exec();
+        termin.bind("BEM", QString(QStringLiteral("Bitte Schlüssel mitbringen") + wort)).exec();
         nachweis.bind("NR", i).bind("DATUM", datum).bind("BETREFF", QStringLiteral("Rechnung %1").arg(i)).bind("OBJEKT", haus);
-        nachweis.bind("DOK", QStringLiteral("rechnung_%1.pdf").arg(i) + wort).exec();
+        nachweis.bind("DOK", QString(QStringLiteral("rechnung_%1.pdf").arg(i) + wort)).exec();
     }
     c.commit();
     return kAdressen;

@@ -1,5 +1,6 @@
 #include "mainwindow_fixture.h"
 
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
@@ -20,12 +21,21 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = u1.get();
         exec(QStringLiteral("UPDATE OBJEKTE SET OPLZORT = '50667 Köln', HMTEL = NULL"));
         addHouse(12, QStringLiteral("Zwölfer"), QStringLiteral("Hauptstr. 5"), 0);
         exec(QStringLiteral("UPDATE OBJEKTE SET OPLZORT = '50667 Köln', HMTEL = NULL WHERE ONR = 12"));
         addUnit(12, 3, QStringLiteral("Laden"), QString(), QString());
-        U1_DM->SuchStop = false;
     }
+    void TearDown() override
+    {
+        U1_DM = nullptr;
+        u1.reset();
+        MainWindowTest::TearDown();
+    }
+
+    std::unique_ptr<TU1_DM> u1;
 
     static void kontakt(int knr, const QString& name, bool lieferant = false)
     {
@@ -159,14 +169,16 @@ TEST_F(GlobaleSucheTest, SixtyMatchesGiveFiftyOneHitsAndOneMessage)
 
 TEST_F(GlobaleSucheTest, AFailingQueryKeepsTheHitsAndTellsTheError)
 {
-    // A period start before the first day the database can store makes the appointments' query fail
-    // after the houses were searched.
+    // The connection fails while the rows after the first hit are read.
+    U1_DM->ShowSuchStatus = [](const QString& text) {
+        if (text == QStringLiteral("Treffer 1"))
+            throw db::DbError(QStringLiteral("Verbindung zum Server unterbrochen"));
+    };
     Opt opt;
     opt.kontakte = true;
-    opt.heute = QDate(1, 2, 1);
     EXPECT_FALSE(U1_DM->GlobalSuche(QStringLiteral("Sonnenhof"), opt));
     EXPECT_EQ(U1_DM->SuchIBDataSet.rowCount(), 1);
-    EXPECT_FALSE(U1_DM->SuchFehler.isEmpty());
+    EXPECT_EQ(U1_DM->SuchFehler, QStringLiteral("Verbindung zum Server unterbrochen"));
     EXPECT_TRUE(U1_DM->SuchStop);
 }
 

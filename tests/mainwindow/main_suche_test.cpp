@@ -1,5 +1,6 @@
 #include "mainwindow_fixture.h"
 
+#include "foundation/db/db_error.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = u1.get();
         exec(QStringLiteral("UPDATE OBJEKTE SET OPLZORT = '50667 Köln', HMTEL = NULL"));
         main = std::make_unique<TMain>();
         main->resize(1024, 768);
@@ -36,6 +39,8 @@ protected:
     void TearDown() override
     {
         main.reset();
+        U1_DM = nullptr;
+        u1.reset();
         MainWindowTest::TearDown();
     }
 
@@ -59,6 +64,7 @@ protected:
         return texte;
     }
 
+    std::unique_ptr<TU1_DM> u1;
     std::unique_ptr<TMain> main;
     TMainSuche* suche = nullptr;
     QStringList ausgefuehrt;
@@ -142,13 +148,19 @@ TEST_F(MainSucheTest, UnitMasterDataOfARentalHouseOpensWithTheResidentsAccount)
 
 TEST_F(MainSucheTest, AFailedSearchSaysSoAndKeepsItsHits)
 {
-    suche->Heute = QDate(1, 2, 1); // the appointments' period starts before any storable date
+    // The connection fails while the rows after the first hit are read.
+    auto status = U1_DM->ShowSuchStatus;
+    U1_DM->ShowSuchStatus = [status](const QString& text) {
+        status(text);
+        if (text == QStringLiteral("Treffer 1"))
+            throw db::DbError(QStringLiteral("Verbindung zum Server unterbrochen"));
+    };
     suche->Fokussieren();
     suche->KontaktSuchCBox->setChecked(true);
     suche->SuchF4Edit->setText(QStringLiteral("Sonnenhof"));
     suche->SuchF4EditChange();
-    EXPECT_TRUE(suche->cxGroupBoxSuchen->title().startsWith(QStringLiteral("Suche wegen eines Fehlers abgebrochen (1 Treffer): ")))
-        << suche->cxGroupBoxSuchen->title().toStdString();
+    EXPECT_EQ(suche->cxGroupBoxSuchen->title(),
+              QStringLiteral("Suche wegen eines Fehlers abgebrochen (1 Treffer): Verbindung zum Server unterbrochen"));
     EXPECT_TRUE(suche->SuchDBCtrlGrid->isVisibleTo(main.get()));
     EXPECT_TRUE(messages->messages().isEmpty());
 }

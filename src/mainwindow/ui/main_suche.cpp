@@ -420,7 +420,6 @@ void TMainSuche::RunSuche()
         return;
     }
     opt.monate = SuchMonate(kovaIni());
-    opt.heute = Heute;
     const QString text = SuchF4Edit->text();
     MemoryDataset& t = treffer();
     const int lauf = U1_DM->SuchLauf() + 1;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -107,8 +106,6 @@ public:
     [[nodiscard]] static int SuchMonate(const IniFile& ini);
 
     SuchAufrufe aufrufe;
-    /// The day the search period is counted back from; invalid takes the system date.
-    QDate Heute;
 
     // The controls, named as the window's own.
     QWidget* SuchLeiste = nullptr;
