@@ -95,7 +95,7 @@ TEST_F(ShutdownTest, EndingWithoutBackupStoresTodayAsTheLastBackup)
 {
     Vars->LastBackup = QDate(2026, 1, 1);
     antwort = 2;
-    EXPECT_TRUE(closeAndReset());
+    EXPECT_TRUE(startup->FormCloseQuery());
     EXPECT_EQ(erinnert, QList<QDate>{QDate(2026, 1, 1)});
     EXPECT_EQ(number(QStringLiteral("SELECT DATEDIFF(DAY FROM DATE '2026-03-31' TO LASTBACKUP) FROM STATUS")), 0);
 }
