@@ -12,6 +12,7 @@ PACKAGES=(
   poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core python3-aiosmtpd
   clang libclang-rt-14-dev
   libktoblzcheck1v5
+  qt6-translations-l10n
   libreoffice-writer libreoffice-core
   qt6-webengine-dev libqt6webenginecore6-bin libjs-leaflet
 )

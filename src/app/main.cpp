@@ -28,6 +28,8 @@
 #include "mainwindow/global_objects.h"
 #include "mainwindow/musterhaeuser.h"
 #include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/deutsche_texte.h"
+#include "mainwindow/ui/help_connections.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_host.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     KovaroApplication app(argc, argv);
+    InstallDeutscheQtTexte(app);
     QApplication::setApplicationName(QStringLiteral("Kovaro"));
     setProgrammTitel(QStringLiteral("Kovaro 2009"));
     MessageBoxPresenter presenter;
@@ -121,6 +124,8 @@ int main(int argc, char** argv)
     TPreviewForm::installAsPreviewHandler();
     ConnectMainWindow(mainWindow);
     ConnectStartupBefehle(mainWindow, startup);
+    // The backup reminder, quick-start help and the rest of the exit.
+    ConnectHilfeStart(mainWindow, startup);
     splash.reset();
 
     int rc = 0;

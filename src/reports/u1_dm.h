@@ -143,6 +143,34 @@ public:
     /// "Treffer " + row + " von " + rows + " für ->" + SuchText for the current search hit.
     [[nodiscard]] QString SuchTrefferText() const;
 
+    // --- Global search of the main window (u1_dm_suche.cpp) ------------------------------------------
+    /// Kinds of hits, as SuchIBDataSet.DATENBANK names them by their prefix text.
+    enum SuchArt { SuchObjekt = 1, SuchWohnung, SuchBewohner, SuchEigentuemer, SuchKontakt, SuchTermin, SuchNachweis,
+                   SuchBuchung, SuchLieferant };
+    /// What one global search looks in ("Suchen in:") and how it compares.
+    struct SuchOptionen
+    {
+        bool objekte = true, wohnungen = false, kontakte = false, buchungen = false, ganzeWoerter = false;
+        int monate = 3;   ///< appointments, documents and postings from today minus 30 days per month
+        QDate heute;      ///< today; invalid takes the system date
+    };
+    [[nodiscard]] static QString SuchArtText(int art);       ///< 1 -> "Objekt->"; "" for an unknown kind
+    [[nodiscard]] static int SuchArtVonText(const QString& text); ///< "Objekt->" -> 1; 0 for an unknown text
+    /// The statement of a kind (5 serves 5 and 9); `proVerwalter` adds the manager condition :verwnr.
+    [[nodiscard]] static QString SuchStatement(int art, bool proVerwalter);
+    /// Fills SuchIBDataSet with the hits of `text` (at most 51). False when a query failed; the hits
+    /// found before stay and SuchFehler holds the error.
+    bool GlobalSuche(const QString& text, const SuchOptionen& optionen);
+    /// Set to stop a running search (a new search asked for, more than 50 hits, a failure).
+    bool SuchStop = false;
+    QString SuchFehler; ///< the error that ended the last search; empty when it ran through
+    /// The result box's caption while the search runs ("Suche läuft. Bitte warten...", "Treffer 3").
+    std::function<void(const QString& text)> ShowSuchStatus;
+    /// Lets the window handle its pending events while a search runs (so a new search can start).
+    std::function<void()> SuchEreignisse;
+    /// Counts the searches started; a caller whose search was replaced by a newer one sees it change.
+    [[nodiscard]] int SuchLauf() const { return m_suchLauf; }
+
 private:
     void setUpDisplayHandlers();
     void setUpCalculatedFields();
@@ -160,6 +188,8 @@ private:
     [[nodiscard]] QString lieferantText(int liefKnr) const;
     void sevAbstimmung(QueryDataset& ds, bool mindestgarantie);
     void sevAbrMaster(QueryDataset& ds);
+    void SucheInQuery(db::Query& q, int art, const QString& text, bool ganzeWoerter, int& treffer);
+    int m_suchLauf = 0;
 
 public:
     // --- Letting management for owners ---------------------------------------------------------------

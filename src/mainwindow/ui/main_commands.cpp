@@ -167,6 +167,7 @@ const CatalogueRow kCatalogue[] = {
     {"dxBarButtonHilfeLinkNewsletterClick", "Newsletter", "mail-message-new", N::Nothing},
     {"dxBarLargeButtonKundenmeinungenClick", "Kundenmeinungen", "internet-web-browser", N::Nothing},
     {"Info1Click", "&Info...", "help-about", N::Nothing},
+    {"dxBarButtonStilBlauClick", "Anderen Stil wählen (Farbe und Layout)", "preferences-desktop-theme", N::Nothing},
     // Lists (the lists window, by group and index)
     {"BankkontoListClick", "&Übersicht Bankkonto", "view-list-details", N::House},
     {"Kontoauszug1Click", "&Kontoauszug", "view-list-details", N::House},
@@ -528,6 +529,7 @@ const RibbonItem kRibbon[] = {
     {4, "Datenbank Einstellungen", "Netzwerk1Click", "Netzwerkeinstellungen", false, nullptr, false, "", nullptr},
     {4, "Datenimport", "DatenimportausfrherenVersionen1Click", "Aus früheren Kovaro Versionen", true, nullptr, false, "", nullptr},
     {4, "Datenimport", "DAtenimportindieEigentmerliste1Click", "Aus Fremddatenbanken", false, nullptr, false, "", nullptr},
+    {4, "Oberfläche", "dxBarButtonStilBlauClick", "Stil", true, nullptr, false, "", nullptr},
     // Hilfe
     {5, "Online Hilfe", "Inhalt1Click", "Hilfe", true, nullptr, false, "F1", nullptr},
     {5, "Online Hilfe", "bersichtKovaro1Click", "Übersicht Kovaro", false, nullptr, false, "", nullptr},

@@ -10,6 +10,7 @@
 #include "mainwindow/ui/contact_connections.h"
 #include "mainwindow/ui/former_connections.h"
 #include "mainwindow/ui/equipment_connections.h"
+#include "mainwindow/ui/help_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -84,6 +85,7 @@ void ConnectMainWindow(TMain& main)
     ConnectMaintenance(main);
     ConnectFormerOccupants(main);
     ConnectEquipment(main);
+    ConnectHilfe(main);
 }
 
 } // namespace kovaro

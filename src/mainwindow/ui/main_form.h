@@ -213,6 +213,9 @@ public:
     std::function<void()> Activated;
     /// Set while the global search panel is open (today's page refuses to open then).
     bool SuchePanelOffen = false;
+    /// Makes a colour style current: the program's palette and the icons of the style buttons
+    /// (help_connections.cpp).
+    void ApplySkin(int style);
 
     // --- Parts, for the pages and the tests --------------------------------------------------------
     [[nodiscard]] MainCommands& commands() { return *m_commands; }

@@ -8,6 +8,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_startup.h"
+#include "mainwindow/ui/main_suche.h"
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
@@ -99,6 +100,11 @@ void TMainStartupHost::ShowStartPage(bool terminfenster)
 void TMainStartupHost::PrepareClose()
 {
     m_main.statusBar()->hide();
+    if (TMainSuche* suche = mainSuche(m_main)) {
+        if (m_main.SuchePanelOffen)
+            suche->CloseSearchPanel();
+        suche->SuchLeiste->hide();
+    }
 }
 
 void TMainStartupHost::SaveWindowSettings()

@@ -456,6 +456,8 @@ bool MainStartup::FormCloseQuery()
 {
     if (!StartOk)
         return true;
+    if (m_calls.ReleaseQuickStartHelp)
+        m_calls.ReleaseQuickStartHelp();
     if (m_calls.ReleaseMissedCallsWindow)
         m_calls.ReleaseMissedCallsWindow();
     if (LocalInstall && !ClosingForRestart && m_calls.BackupReminder && !m_calls.BackupReminder())
@@ -478,7 +480,11 @@ bool MainStartup::FormCloseQuery()
     Settings.kovahkNeuStd = Vars->KovahkNeuStd;
     IniFile ini = kovaIni();
     Settings.writeAtExit(ini);
+    if (m_calls.NewsletterHint)
+        m_calls.NewsletterHint();
     m_host.SaveWindowSettings();
+    if (m_calls.ExitSettings)
+        m_calls.ExitSettings();
     if (Vars->TapiTelefonie && U1_DM)
         MissedCalls::save(ini, U1_DM->TAPILetzt20MemData);
     return true;

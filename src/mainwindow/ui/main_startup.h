@@ -60,6 +60,11 @@ struct StartupCallSites
     std::function<void()> ShowQuickStartHelp;
     /// The backup reminder at exit (data exchange and backup): false keeps the program open.
     std::function<bool()> BackupReminder;
+    /// Exit: releases the quick-start help window; after the window's settings, the newsletter hint;
+    /// after the window's own settings, the search options, recent documents and the web check.
+    std::function<void()> ReleaseQuickStartHelp;
+    std::function<void()> NewsletterHint;
+    std::function<void()> ExitSettings;
 };
 
 /// The program's start and the saving part of its exit, driven by the program block around the
@@ -112,6 +117,8 @@ public:
     QString PortalPfad;
 
     [[nodiscard]] TWasIstNeuDlg& wasIstNeuDlg();
+    /// The call sites, for the connections made after the start-up object exists.
+    [[nodiscard]] StartupCallSites& callSites() { return m_calls; }
 
 private:
     void runSequence();
