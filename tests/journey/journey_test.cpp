@@ -16,6 +16,7 @@
 #include "foundation/ui/passw_first_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
+#include "mainwindow/ui/was_ist_neu_dlg.h"
 #include "masterdata/gesamt_anteile.h"
 #include "support/modal_driver.h"
 #include "support/shipped_database.h"
@@ -57,6 +58,8 @@ protected:
                     d.field(QStringLiteral("VERWNAME"))->setText(QStringLiteral("Neumann"));
                     d.SpeichernClick();
                 });
+        else
+            driver.then<TWasIstNeuDlg>([](TWasIstNeuDlg& d) { d.accept(); });
         ASSERT_TRUE(start()) << messages->texts().join(u'|').toStdString();
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u' ').toStdString();

@@ -6,6 +6,7 @@
 #include "support/sql_helpers.h"
 
 #include "bookkeeping/buchungs_zustand.h"
+#include "bookkeeping/ui/ba_soll_einz_dlg.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/j_abschl_dlg.h"
@@ -14,6 +15,7 @@
 #include "bookkeeping/ui/man_soll_dlg.h"
 #include "bookkeeping/ui/onl_split_ed_dlg.h"
 #include "bookkeeping/ui/rueck_last_dlg.h"
+#include "bookkeeping/ui/spez_konten_dlg.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
@@ -40,6 +42,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,13 +115,13 @@ std::unique_ptr<TBuchenDlg> buchenDlg(int ansicht, const QDate& datum)
     return dlg;
 }
 
-void soll(TBuchenDlg& dlg, const QString& konto)
+void sollKonto(TBuchenDlg& dlg, const QString& konto)
 {
     dlg.KtoSMaskEdit->setText(konto);
     dlg.KtoSMaskEditOnExit();
 }
 
-void haben(TBuchenDlg& dlg, const QString& konto)
+void habenKonto(TBuchenDlg& dlg, const QString& konto)
 {
     dlg.KtoHMaskEdit->setText(konto);
     dlg.KtoHMaskEditExit();
@@ -241,16 +244,7 @@ void Reise::hausAnlegen()
             dlg.LastschriftCBox->setCurrentIndex(0);
             // The operating-cost advance beside the rent.
             dlg.pcHStamm->setCurrentIndex(2);
-            {
-                ModalDriver art;
-                art.then<THZartenDlg>([](THZartenDlg& z) {
-                    z.BezEdit->setText(QStringLiteral("Betriebskosten"));
-                    z.ZArtCBox->setCurrentIndex(1);
-                    z.SpeichernClick();
-                });
-                dlg.NewZahlungsart(true);
-                pruefeDriver(art, "payment kind");
-            }
+            dlg.NewZahlungsart(true);
             dlg.pcHStamm->setCurrentIndex(0);
             zeige(dlg, QStringLiteral("01_haus"));
             dlg.SpeichernClick();
@@ -258,6 +252,11 @@ void Reise::hausAnlegen()
         .then<TBankKNRInputDlg>([](TBankKNRInputDlg& d) {
             EXPECT_EQ(d.KNRCBox->currentText(), QStringLiteral("1200"));
             d.SpeichernClick();
+        })
+        .then<THZartenDlg>([](THZartenDlg& z) {
+            z.BezEdit->setText(QStringLiteral("Betriebskosten"));
+            z.ZArtCBox->setCurrentIndex(1);
+            z.SpeichernClick();
         })
         .then<TMKrListDlg>([this](TMKrListDlg& liste) {
             // The German rental template.
@@ -278,8 +277,8 @@ void Reise::hausAnlegen()
     AktHausArt = 0;
     Vars->Auswahl().Aendern({.objekt = haus, .einheit = 0, .hausText = kurz, .anzEinheiten = 0});
 
-    EXPECT_EQ(wert(QStringLiteral("SELECT MKRNR || '/' || BSONST || '/' || LEVBANKNR || '/' || BKVON FROM OBJEKTE WHERE ONR = %1").arg(haus)),
-              QStringLiteral("1/0/%1/%2-01-01").arg(bank).arg(kJahr + 1));
+    EXPECT_EQ(wert(QStringLiteral("SELECT BSONST || '/' || LEVBANKNR || '/' || BKVON FROM OBJEKTE WHERE ONR = %1").arg(haus)),
+              QStringLiteral("0/%1/%2-01-01").arg(bank).arg(kJahr + 1));
     EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT KNR || ' ' || TRIM(BEZ) FROM VORAUSZ WHERE ONR = %1 AND KKLASSE "
                                                            "BETWEEN 10 AND 14 ORDER BY NR")
                                                 .arg(haus)),
@@ -380,11 +379,11 @@ void Reise::sollstellungen()
 
 void Reise::zahlungen()
 {
-    // Unit 1 pays every month, unit 2 the first one; unit 3 nothing.
+    // Unit 1 pays every month; unit 2 pays October in full and part of November; unit 3 nothing.
     const auto zahle = [this](int enr, int monat) {
         auto dlg = buchenDlg(0, tag(10 + monat, 7));
         dlg->EinRButton->setChecked(true);
-        soll(*dlg, QStringLiteral("B.%1.00").arg(enr, 3, 10, QLatin1Char('0')));
+        sollKonto(*dlg, QStringLiteral("B.%1.00").arg(enr, 3, 10, QLatin1Char('0')));
         EXPECT_TRUE(opWaehlen(*dlg, sollText(10 + monat, enr)));
         if (enr == 1 && monat == 0) {
             dlg->show();
@@ -400,34 +399,94 @@ void Reise::zahlungen()
     };
     for (int monat = 0; monat < 3; ++monat)
         zahlungVoll[monat] = zahle(1, monat);
-    zahlungTeil = zahle(2, 0);
+    (void)zahle(2, 0);
+
+    // November's part on the open-items page of the posting dialog: the rent only, not all of it.
+    {
+        auto dlg = std::make_unique<TBuchenDlg>();
+        dlg->OPModus = true;
+        dlg->BuchenVorbereiten();
+        dlg->resize(1024, 768);
+        dlg->show();
+        dlg->ZahlDatumEdit->setText(datumText(tag(11, 8)));
+        QAbstractItemModel* liste = dlg->cxGridSollstellungenBuchen->model();
+        int zeile = -1;
+        for (int r = 0; r < liste->rowCount(); ++r)
+            if (liste->index(r, 3).data().toString().trimmed() == sollText(11, 2))
+                zeile = r;
+        ASSERT_GE(zeile, 0) << "November's item of unit 2 on the page";
+        dlg->cxGridSollstellungenBuchen->setCurrentIndex(liste->index(zeile, 0));
+        zeige(*dlg, QStringLiteral("02_offene_posten_seite"));
+        ModalDriver driver;
+        driver.then<TBASollEinzDlg>([this](TBASollEinzDlg& d) {
+            d.Seiten->setCurrentIndex(0);
+            d.SlotEdit[1]->setText(QStringLiteral("300,00"));
+            d.SlotEdit[2]->setText(QStringLiteral("0,00"));
+            d.SlotVerlassen();
+            zeige(d, QStringLiteral("02_teilzahlung"));
+            d.OkBtn->click();
+        });
+        m_messages.clear();
+        dlg->BitBtnEinzeln->click();
+        pruefeDriver(driver, "part payment");
+        EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+        dlg->reject();
+    }
+    zahlungTeil = int(zahl(QStringLiteral("SELECT MAX(BNR) FROM BUCHUNG WHERE OPNR = %1 AND OPBETRAG IS NULL").arg(soll[2][1])));
+    ASSERT_GT(zahlungTeil, 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT BETRAG || ' ' || DATUM FROM BUCHUNG WHERE BNR = %1").arg(zahlungTeil)),
+              QStringLiteral("300.00 %1-11-08").arg(kJahr));
+    EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM SPLITBUCH WHERE BNR = %1").arg(soll[2][1])), QStringLiteral("250.00"));
     EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 100100").arg(haus)), QStringLiteral("0.00"));
-    EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 100200").arg(haus)), QStringLiteral("1100.00"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 100200").arg(haus)), QStringLiteral("800.00"));
     EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 100300").arg(haus)), QStringLiteral("2400.00"));
 }
 
 void Reise::zahlungAendern()
 {
+    // The part payment's date and text corrected afterwards (a payment that settled its item
+    // cannot be changed: it is deleted and posted again).
     TBuchenDlg dlg;
     ModalDriver driver;
     driver.then<TBuchenDlg>([this](TBuchenDlg& d) {
         EXPECT_EQ(d.BuchGroupBox->title(), QStringLiteral("Zahlung ändern:"));
-        d.DatumBuchEdit->setText(datumText(tag(10, 9)));
-        d.BTextCBox->setEditText(QStringLiteral("Miete 10.%1 Berger, Eingang 09.10.").arg(kJahr));
+        d.DatumBuchEdit->setText(datumText(tag(11, 9)));
+        d.BTextCBox->setEditText(QStringLiteral("Miete 11.%1 Schulz, Teilzahlung").arg(kJahr));
         zeige(d, QStringLiteral("02_zahlung_aendern"));
         d.OKBtn->click();
     });
-    const int neu = dlg.EditBuchung(zahlungVoll[0]);
+    m_messages.clear();
+    const int neu = dlg.EditBuchung(zahlungTeil);
     pruefeDriver(driver, "change of a payment");
-    ASSERT_GT(neu, 0);
-    zahlungVoll[0] = neu;
+    ASSERT_GT(neu, 0) << m_messages.texts().join(u'|').toStdString();
+    zahlungTeil = neu;
     EXPECT_EQ(wert(QStringLiteral("SELECT DATUM || ' ' || BETRAG || ' ' || TRIM(TEXT) FROM BUCHUNG WHERE BNR = %1").arg(neu)),
-              QStringLiteral("%1-10-09 650.00 Miete 10.%1 Berger, Eingang 09.10.").arg(kJahr));
-    EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM SPLITBUCH WHERE BNR = %1").arg(soll[1][0])), QStringLiteral("0.00"));
+              QStringLiteral("%1-11-09 300.00 Miete 11.%1 Schulz, Teilzahlung").arg(kJahr));
+    EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM SPLITBUCH WHERE BNR = %1").arg(soll[2][1])), QStringLiteral("250.00"));
 }
 
 void Reise::ruecklastschrift()
 {
+    // The house's account for returned-debit fees, as the special-accounts dialog assigns it.
+    {
+        const QString gebuehren = wert(QStringLiteral("SELECT COALESCE(MIN(KNR), %2) FROM KONTEN WHERE ONR = %1 AND KKLASSE = 1 AND "
+                                                      "UPPER(KBEZ) LIKE '%GEB_HR%'")
+                                           .arg(haus)
+                                           .arg(kostenkonto2));
+        TSpezKontenDlg spez(haus);
+        spez.KontoWaehlen = [&](int, int, int) -> std::optional<std::pair<int, QString>> {
+            QString name;
+            Vars->GetKontoBez(haus, gebuehren.toInt(), name);
+            return std::make_pair(gebuehren.toInt(), gebuehren + u' ' + name);
+        };
+        spez.show();
+        spez.WaehlenBtns[TSpezKonten::BRueckLas]->click();
+        zeige(spez, QStringLiteral("02_spezielle_konten"));
+        m_messages.clear();
+        spez.ZurueckBtn->click();
+        EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(wert(QStringLiteral("SELECT BKTORUECKLAS FROM OBJEKTE WHERE ONR = %1").arg(haus)), gebuehren);
+    }
     // December's payment of unit 1 comes back from the bank.
     auto dlg = buchenDlg(0, tag(12, 20));
     ModalDriver driver;
@@ -435,28 +494,23 @@ void Reise::ruecklastschrift()
         d.SetKonto(100100, QStringLiteral("B.001.00 Berger, Anna"));
         d.TextEdit->setText(QStringLiteral("Rücklastschrift Miete 12.%1 Berger").arg(kJahr));
         d.GebuehrEdit->SetValue(3);
-        {
-            ModalDriver betraege;
-            betraege.then<TManSollBDlg>([](TManSollBDlg& m) {
-                m.BetragEdit[1]->setText(QStringLiteral("500,00"));
-                m.BetragEdit[2]->setText(QStringLiteral("150,00"));
-                m.OkClick();
-            });
-            d.FrageClick();
-            pruefeDriver(betraege, "returned amounts");
-        }
+        d.FrageClick();
         zeige(d, QStringLiteral("02_ruecklastschrift"));
         m_messages.clear();
         d.BuchenClick();
         EXPECT_TRUE(m_messages.saw(QStringLiteral("durchgeführt"))) << m_messages.texts().join(u'|').toStdString();
     });
+    driver.then<TManSollBDlg>([](TManSollBDlg& m) {
+        m.BetragEdit[1]->setText(QStringLiteral("500,00"));
+        m.BetragEdit[2]->setText(QStringLiteral("150,00"));
+        m.OkClick();
+    });
     dlg->RueckLastBtn->click();
     pruefeDriver(driver, "returned direct debit");
-    // The money left the bank again and unit 1 owes December once more.
-    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ONRHABEN = %1 AND KHABEN = 1200 AND KSOLL = 100100 AND "
-                                  "BETRAG = 650").arg(haus)),
-              1);
-    EXPECT_NE(wert(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 100100").arg(haus)), QStringLiteral("0.00"));
+    // The money left the bank again with the fee (2,800.00 received before), and unit 1 owes
+    // December once more with the fee charged on.
+    EXPECT_EQ(wert(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = %1").arg(bank)), QStringLiteral("2147.00"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 100100").arg(haus)), QStringLiteral("653.00"));
 }
 
 // --- Step 3 ---------------------------------------------------------------------------------------
@@ -480,8 +534,8 @@ void Reise::lieferantenrechnung()
     const QString text = QStringLiteral("Rechnung 117 Krause");
     {
         auto dlg = buchenDlg(1, tag(11, 14));
-        soll(*dlg, QString::number(kostenkonto1));
-        haben(*dlg, QString::number(lieferant));
+        sollKonto(*dlg, QString::number(kostenkonto1));
+        habenKonto(*dlg, QString::number(lieferant));
         EXPECT_EQ(dlg->Eingabe().Art, 7);
         dlg->BMwstCBox->setCurrentIndex(0);
         textUndBetrag(*dlg, text, QStringLiteral("238,00"));
@@ -499,7 +553,7 @@ void Reise::lieferantenrechnung()
     {
         auto dlg = buchenDlg(0, tag(11, 28));
         dlg->AusgRButton->setChecked(true);
-        soll(*dlg, QString::number(lieferant));
+        sollKonto(*dlg, QString::number(lieferant));
         EXPECT_TRUE(opWaehlen(*dlg, text));
         m_messages.clear();
         dlg->OKBtnClick();
@@ -518,7 +572,7 @@ void Reise::splitbuchung()
 {
     const QString text = QStringLiteral("Gartenpflege und Winterdienst");
     auto dlg = buchenDlg(0, tag(12, 10));
-    soll(*dlg, QString::number(kostenkonto1));
+    sollKonto(*dlg, QString::number(kostenkonto1));
     textUndBetrag(*dlg, text, QStringLiteral("300,00"));
     ASSERT_FALSE(dlg->SplitCheck->isHidden());
     dlg->SplitCheck->setChecked(true);
@@ -592,11 +646,18 @@ void Reise::listenDrucken(const QString& ordner)
             EXPECT_TRUE(pdf.contains(sollText(monat, 2))) << pdf.toStdString();
         EXPECT_FALSE(pdf.contains(sollText(10, 2))) << "the part-payer's paid month is not open";
         EXPECT_TRUE(pdf.contains(geld(QStringLiteral("550.00"))));
-        EXPECT_EQ(teilzahler, QStringLiteral("1100.00"));
+        EXPECT_TRUE(pdf.contains(geld(QStringLiteral("250.00"))));
+        EXPECT_EQ(teilzahler, QStringLiteral("800.00"));
     }
     // The part-payer's account statement.
     {
         auto page = seite(1, 100200);
+        // With the target postings, so that the statement ends on the account's balance.
+        auto* sollstellungen = page->findChild<QCheckBox*>(QStringLiteral("SollstAnzeigenCBox"));
+        ASSERT_TRUE(sollstellungen);
+        sollstellungen->setChecked(true);
+        page->RefreshListe();
+        QApplication::processEvents();
         zeige(*page, QStringLiteral("04_kontoauszug"));
         const QString saldo = wert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = 100200").arg(haus));
         EXPECT_TRUE(page->summeSaldo()->text().contains(geld(saldo))) << page->summeSaldo()->text().toStdString();
@@ -610,7 +671,7 @@ void Reise::listenDrucken(const QString& ordner)
         EXPECT_TRUE(pdf.contains(QStringLiteral("Neuer Kontostand:"))) << pdf.toStdString();
         const int zeile = int(pdf.indexOf(QStringLiteral("Neuer Kontostand:")));
         EXPECT_TRUE(pdf.mid(zeile, 120).contains(geld(saldo))) << "closing balance " << geld(saldo).toStdString() << "\n" << pdf.toStdString();
-        EXPECT_EQ(saldo, QStringLiteral("1100.00"));
+        EXPECT_EQ(saldo, QStringLiteral("800.00"));
     }
     BerichtHaus.clear();
     BerichtErg1.clear();

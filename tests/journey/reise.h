@@ -17,7 +17,7 @@ class QWidget;
 namespace kovaro::test {
 
 /// The journey's house: a rental house with three units on one bank. Unit 1 pays in full, unit 2
-/// (the part-payer) pays the first of three months, unit 3 pays nothing.
+/// (the part-payer) pays the first of three months and part of the second, unit 3 pays nothing.
 class Reise
 {
 public:
@@ -42,9 +42,10 @@ public:
     // --- Step 2: target postings and payments -----------------------------------------------------
     /// Three months of manual target postings for every unit.
     void sollstellungen();
-    /// The payments through the posting dialog: unit 1 all months, unit 2 the first month.
+    /// The payments through the posting dialog: unit 1 all months, unit 2 the first month and part
+    /// of the second on the open-items page.
     void zahlungen();
-    /// Unit 1's first payment changed afterwards (date and text).
+    /// Unit 2's part payment changed afterwards (date and text).
     void zahlungAendern();
     /// Unit 1's last payment returned by the bank, with its fee.
     void ruecklastschrift();
