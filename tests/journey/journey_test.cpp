@@ -10,6 +10,7 @@
 #include "journey/reise.h"
 #include "mainwindow/startup_fixture.h"
 
+#include "bookkeeping/ui/buchen_dlg.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
@@ -22,6 +23,7 @@
 #include "support/shipped_database.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -139,6 +141,14 @@ protected:
         Reise danach(*messages);
         danach.haus = hausNr;
         EXPECT_EQ(danach.kontostaende(), staende);
+        if (bild) {
+            // The posting dialog of the house as the next session finds it, with the bank's balance.
+            TBuchenDlg buchen;
+            buchen.BuchenVorbereiten();
+            buchen.show();
+            QApplication::processEvents();
+            bild(buchen, QStringLiteral("07_neustart"));
+        }
         buecherStimmen("7 started again");
     }
 

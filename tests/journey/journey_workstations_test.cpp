@@ -80,7 +80,7 @@ TEST_F(JourneyWorkstationsTest, BothPostOnTheSameBankAtOnce)
     TDM_2 zweiteBuecher(*zweiter);
     TBuchungDaten gebuehr;
     gebuehr.Onr = r.haus;
-    gebuehr.KSoll = r.kostenkonto1, gebuehr.KlasseSoll = 1;
+    gebuehr.KSoll = r.gebuehrenkonto, gebuehr.KlasseSoll = 1;
     gebuehr.KHaben = 1200, gebuehr.KlasseHaben = 20, gebuehr.BankHaben = r.bank;
     gebuehr.Datum = gebuehr.WDatum = Reise::tag(10, 7);
     gebuehr.Mwst = 0;

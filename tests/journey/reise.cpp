@@ -285,12 +285,19 @@ void Reise::hausAnlegen()
               (QStringList{QStringLiteral("60000 Miete"), QStringLiteral("60010 Betriebskosten")}));
     EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT BANKNR || ' ' || KNR FROM OBJBANKEN WHERE ONR = %1").arg(haus)),
               QStringList{QStringLiteral("%1 1200").arg(bank)});
-    // The template's cost accounts: the two first of them take the journey's costs.
-    const QStringList kosten =
-        queryColumn(MainConnection(), QStringLiteral("SELECT KNR FROM KONTEN WHERE ONR = %1 AND KKLASSE = 1 ORDER BY KNR").arg(haus));
-    ASSERT_GE(kosten.size(), 2) << "the template brings cost accounts";
-    kostenkonto1 = kosten[0].toInt();
-    kostenkonto2 = kosten[1].toInt();
+    // The template's cost accounts the journey's costs go to.
+    const auto konto = [this](const char* name) {
+        db::Query q(MainConnection(), QStringLiteral("SELECT KNR FROM KONTEN WHERE ONR = :ONR AND KKLASSE = 1 AND KBEZ = :KBEZ"));
+        q.bind("ONR", haus).bind("KBEZ", QString::fromUtf8(name));
+        return q.execFirst() ? int(db::toInt(q.value(0))) : 0;
+    };
+    reparaturkonto = konto("Instandhaltung und Reparaturen");
+    kostenkonto1 = konto("Gartenpflege");
+    kostenkonto2 = konto("Straßenreinigung");
+    gebuehrenkonto = konto("Kontoführungsgebühren");
+    EXPECT_EQ(QList<int>({reparaturkonto, kostenkonto1, kostenkonto2, gebuehrenkonto}), QList<int>({42000, 41000, 40800, 42200}))
+        << "the rental template's cost accounts";
+    ASSERT_TRUE(reparaturkonto > 0 && kostenkonto1 > 0 && kostenkonto2 > 0 && gebuehrenkonto > 0);
 }
 
 void Reise::einheitenAnlegen()
@@ -469,10 +476,7 @@ void Reise::ruecklastschrift()
 {
     // The house's account for returned-debit fees, as the special-accounts dialog assigns it.
     {
-        const QString gebuehren = wert(QStringLiteral("SELECT COALESCE(MIN(KNR), %2) FROM KONTEN WHERE ONR = %1 AND KKLASSE = 1 AND "
-                                                      "UPPER(KBEZ) LIKE '%GEB_HR%'")
-                                           .arg(haus)
-                                           .arg(kostenkonto2));
+        const QString gebuehren = QString::number(gebuehrenkonto);
         TSpezKontenDlg spez(haus);
         spez.KontoWaehlen = [&](int, int, int) -> std::optional<std::pair<int, QString>> {
             QString name;
@@ -522,7 +526,7 @@ void Reise::lieferantenrechnung()
         dlg.Lieferant = true;
         dlg.Laden(LiefSatz::Neu(int(Main_DM->NextGeneratorId(QStringLiteral("LIEFERAN_KNR_GEN"), 1))), true);
         dlg.show();
-        dlg.edit(QStringLiteral("NAME"))->setText(QStringLiteral("Hausmeisterdienst Krause"));
+        dlg.edit(QStringLiteral("NAME"))->setText(QStringLiteral("Sanitär Krause GmbH"));
         dlg.combo(QStringLiteral("BRANCHE"))->setCurrentText(QStringLiteral("Handwerker"));
         lieferant = dlg.edit(QStringLiteral("LIEFKNR"))->text().toInt();
         zeige(dlg, QStringLiteral("03_lieferant"));
@@ -531,10 +535,10 @@ void Reise::lieferantenrechnung()
         ASSERT_GT(lieferant, 0);
     }
     // The invoice with 19 % VAT as the supplier's open item.
-    const QString text = QStringLiteral("Rechnung 117 Krause");
+    const QString text = QStringLiteral("Rechnung 117 Krause, Rohrbruch");
     {
         auto dlg = buchenDlg(1, tag(11, 14));
-        sollKonto(*dlg, QString::number(kostenkonto1));
+        sollKonto(*dlg, QString::number(reparaturkonto));
         habenKonto(*dlg, QString::number(lieferant));
         EXPECT_EQ(dlg->Eingabe().Art, 7);
         dlg->BMwstCBox->setCurrentIndex(0);
@@ -548,7 +552,7 @@ void Reise::lieferantenrechnung()
     const int rechnung = int(wertMit(QStringLiteral("SELECT MAX(BNR) FROM BUCHUNG WHERE TEXT = :T"), QStringLiteral("T"), db::DbValue(text)).toInt());
     EXPECT_EQ(wert(QStringLiteral("SELECT KSOLL || '/' || KHABEN || ' ' || BETRAG || ' ' || MWST || ' ' || OPBETRAG FROM BUCHUNG WHERE BNR = %1")
                        .arg(rechnung)),
-              QStringLiteral("%1/%2 238.00 19.00 238.00").arg(kostenkonto1).arg(lieferant));
+              QStringLiteral("%1/%2 238.00 19.00 238.00").arg(reparaturkonto).arg(lieferant));
     // Paid from the bank.
     {
         auto dlg = buchenDlg(0, tag(11, 28));

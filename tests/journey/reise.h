@@ -72,7 +72,8 @@ public:
     int haus = 0;
     int bank = 0;
     int lieferant = 0; ///< the supplier's creditor account
-    int kostenkonto1 = 0, kostenkonto2 = 0;
+    /// The template's accounts for repairs, garden, street cleaning and bank charges.
+    int reparaturkonto = 0, kostenkonto1 = 0, kostenkonto2 = 0, gebuehrenkonto = 0;
     /// Target postings per unit (index 1..3) and month (0..2).
     int soll[4][3] = {};
     int zahlungVoll[3] = {};
