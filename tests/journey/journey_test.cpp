@@ -49,7 +49,7 @@ protected:
     }
 
     /// The program started on the installation: the first start asks for the interface, the
-    /// password and the manager; a later one selects the remembered house.
+    /// password and the manager; the next one shows what is new once and selects the remembered house.
     void starten(bool erstesMal)
     {
         ModalDriver driver;
@@ -69,10 +69,10 @@ protected:
         Main_DM->RecalcGesamtAnteile = [](int onr) { RecalcGesamtAnteile(MainConnection(), *Vars, onr); };
     }
 
-    /// A step's own checks passed; now the books agree with the postings.
+    /// A step's own checks passed; now the books agree with the postings. (Nothing is committed
+    /// here: what a dialog failed to commit is missing after the restart of step 7.)
     void buecherStimmen(const char* schritt)
     {
-        MainConnection().commitRetaining();
         EXPECT_EQ(Reise::buecherAbweichungen(), QStringList()) << schritt;
     }
 
@@ -89,7 +89,9 @@ protected:
         // 1. The house, its bank and its units.
         r.bankAnlegen();
         ASSERT_FALSE(HasFatalFailure());
-        r.hausAnlegen();
+        r.eigentuemerAnlegen();
+    ASSERT_FALSE(HasFatalFailure());
+    r.hausAnlegen();
         ASSERT_FALSE(HasFatalFailure());
         r.einheitenAnlegen();
         ASSERT_FALSE(HasFatalFailure());

@@ -13,6 +13,8 @@
 #include "support/shipped_database.h"
 #include "support/sql_helpers.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -54,6 +56,9 @@ protected:
         dm->Connect(p.database);
         return dm;
     }
+    /// Step 6 of the journey; `bild` gets the posting dialog after the conflict.
+    void zweiArbeitsplaetze(const std::function<void(QWidget&, const QString&)>& bild);
+
     static QString wert(const QString& sql)
     {
         const QStringList c = queryColumn(mainConn(), sql);
@@ -61,10 +66,12 @@ protected:
     }
 };
 
-TEST_F(JourneyWorkstationsTest, BothPostOnTheSameBankAtOnce)
+void JourneyWorkstationsTest::zweiArbeitsplaetze(const std::function<void(QWidget&, const QString&)>& bild)
 {
     Reise r(*messages);
     r.bankAnlegen();
+    ASSERT_FALSE(HasFatalFailure());
+    r.eigentuemerAnlegen();
     ASSERT_FALSE(HasFatalFailure());
     r.hausAnlegen();
     ASSERT_FALSE(HasFatalFailure());
@@ -117,6 +124,11 @@ TEST_F(JourneyWorkstationsTest, BothPostOnTheSameBankAtOnce)
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE TEXT = 'Kontoführung Platz 2'")), QStringLiteral("1"));
     EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
     EXPECT_EQ(dlg.KtoSMaskEdit->text(), QStringLiteral("B.002.00"));
+    if (bild) {
+        dlg.show();
+        QApplication::processEvents();
+        bild(dlg, QStringLiteral("06_zwei_arbeitsplaetze"));
+    }
 
     messages->clear();
     dlg.OKBtnClick();
@@ -125,6 +137,21 @@ TEST_F(JourneyWorkstationsTest, BothPostOnTheSameBankAtOnce)
     EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM SPLITBUCH WHERE BNR = %1").arg(r.soll[2][0])), QStringLiteral("0.00"));
     EXPECT_EQ(wert(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = %1").arg(r.bank)), QStringLiteral("537.50"));
     EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
+}
+
+TEST_F(JourneyWorkstationsTest, BothPostOnTheSameBankAtOnce)
+{
+    zweiArbeitsplaetze({});
+}
+
+// The journey's picture series (see the README) takes this step's picture here.
+TEST_F(JourneyWorkstationsTest, DISABLED_Screenshots)
+{
+    const QString ordner = workDir() + QStringLiteral("/screenshots/journey");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    zweiArbeitsplaetze([&ordner](QWidget& fenster, const QString& name) {
+        EXPECT_TRUE(fenster.grab().save(ordner + u'/' + name + QStringLiteral(".png")));
+    });
 }
 
 } // namespace

@@ -26,9 +26,11 @@
 #include "foundation/ui/num_aus_dlg.h"
 #include "foundation/ui/number_edit.h"
 #include "mainwindow/ui/listen_connections.h"
+#include "masterdata/eig_adressen.h"
 #include "masterdata/lieferanten.h"
 #include "masterdata/ui/bank_knr_input_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/eig_edit_dlg.h"
 #include "masterdata/ui/h_stamm_dlg.h"
 #include "masterdata/ui/hz_arten_dlg.h"
 #include "masterdata/ui/lief_ed_dlg.h"
@@ -154,19 +156,24 @@ QString sollText(int monat, int enr)
 
 Reise::Reise(ScriptedPresenter& messages) : m_messages(messages)
 {
+    // The shared dialogs and the lists' data module as the program block makes them.
     if (!KtoAuswDlg)
-        KtoAuswDlg = new TKtoAuswDlg;
+        KtoAuswDlg = m_kontoAuswahl = new TKtoAuswDlg;
     if (!U1_DM)
-        U1_DM = new TU1_DM(*Main_DM);
+        U1_DM = m_listen = new TU1_DM(*Main_DM);
     InstallListenDienste();
 }
 
 Reise::~Reise()
 {
-    delete KtoAuswDlg;
-    KtoAuswDlg = nullptr;
-    delete U1_DM;
-    U1_DM = nullptr;
+    if (m_kontoAuswahl) {
+        delete m_kontoAuswahl;
+        KtoAuswDlg = nullptr;
+    }
+    if (m_listen) {
+        delete m_listen;
+        U1_DM = nullptr;
+    }
     ListenCallSites() = ListenAufrufe{};
 }
 
@@ -194,7 +201,17 @@ void Reise::voreinstellungen()
 
 QString Reise::geld(const QString& betrag)
 {
-    return QLocale(QLocale::German).toString(betrag.toDouble(), 'f', 2);
+    // "-1234.50" -> "-1.234,50", digit by digit (no rounding through a double).
+    const bool minus = betrag.startsWith(u'-');
+    const QString ohne = minus ? betrag.mid(1) : betrag;
+    const QString ganz = ohne.section(u'.', 0, 0);
+    QString mitPunkten;
+    for (int i = 0; i < ganz.size(); ++i) {
+        if (i > 0 && (ganz.size() - i) % 3 == 0)
+            mitPunkten += u'.';
+        mitPunkten += ganz[i];
+    }
+    return (minus ? QStringLiteral("-") : QString()) + mitPunkten + u',' + ohne.section(u'.', 1, 1).leftJustified(2, u'0');
 }
 
 // --- Step 1 ---------------------------------------------------------------------------------------
@@ -215,6 +232,23 @@ void Reise::bankAnlegen()
     ASSERT_GT(bank, 0);
 }
 
+void Reise::eigentuemerAnlegen()
+{
+    TEigEditDlg dlg;
+    dlg.Neu = true;
+    eigentuemer = int(Main_DM->NextGeneratorId(QStringLiteral("EIGADR_EIGNR_GEN"), 1));
+    dlg.Laden(EigAdresse::Neu(eigentuemer));
+    dlg.edit(QStringLiteral("ENAME"))->setText(QStringLiteral("Hoffmann"));
+    dlg.edit(QStringLiteral("EVNAME"))->setText(QStringLiteral("Gerda"));
+    dlg.show();
+    zeige(dlg, QStringLiteral("01_eigentuemer"));
+    m_messages.clear();
+    dlg.SpeichernClick();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(wert(QStringLiteral("SELECT TRIM(ENAME) || ', ' || TRIM(EVNAME) FROM EIGADR WHERE EIGNR = %1").arg(eigentuemer)),
+              QStringLiteral("Hoffmann, Gerda"));
+}
+
 void Reise::hausAnlegen()
 {
     // The one question of a new house: take a chart template.
@@ -231,6 +265,15 @@ void Reise::hausAnlegen()
             dlg.edit(QStringLiteral("OSTRASSE"))->setText(QStringLiteral("Lindenweg 3"));
             dlg.edit(QStringLiteral("OPLZORT"))->setText(QStringLiteral("80331 München"));
             dlg.rbMiete->click();
+            // The owner of the rental house, chosen with "E" from the address book.
+            HStammCallSites& aufrufe = THStammDlg::callSites();
+            const auto vorher = aufrufe.EigentuemerWaehlen;
+            aufrufe.EigentuemerWaehlen = [this](QWidget*, int) { return std::optional<int>(eigentuemer); };
+            for (QPushButton* b : dlg.EigentuemerZeile->findChildren<QPushButton*>())
+                if (b->text().remove(u'&') == QLatin1String("E"))
+                    b->click();
+            aufrufe.EigentuemerWaehlen = vorher;
+            EXPECT_TRUE(dlg.EigentuemerLabel->text().contains(QStringLiteral("Hoffmann"))) << dlg.EigentuemerLabel->text().toStdString();
             // The next year is the billing year: the journey's year can be closed.
             dlg.BKVonEdit->setDate(QDate(kJahr + 1, 1, 1));
             dlg.BKBisEdit->setDate(QDate(kJahr + 1, 12, 31));
@@ -277,8 +320,8 @@ void Reise::hausAnlegen()
     AktHausArt = 0;
     Vars->Auswahl().Aendern({.objekt = haus, .einheit = 0, .hausText = kurz, .anzEinheiten = 0});
 
-    EXPECT_EQ(wert(QStringLiteral("SELECT BSONST || '/' || LEVBANKNR || '/' || BKVON FROM OBJEKTE WHERE ONR = %1").arg(haus)),
-              QStringLiteral("0/%1/%2-01-01").arg(bank).arg(kJahr + 1));
+    EXPECT_EQ(wert(QStringLiteral("SELECT BSONST || '/' || LEVBANKNR || '/' || BKVON || '/' || EIGNR FROM OBJEKTE WHERE ONR = %1").arg(haus)),
+              QStringLiteral("0/%1/%2-01-01/%3").arg(bank).arg(kJahr + 1).arg(eigentuemer));
     EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT KNR || ' ' || TRIM(BEZ) FROM VORAUSZ WHERE ONR = %1 AND KKLASSE "
                                                            "BETWEEN 10 AND 14 ORDER BY NR")
                                                 .arg(haus)),

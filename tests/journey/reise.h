@@ -14,6 +14,11 @@
 
 class QWidget;
 
+namespace kovaro {
+class TKtoAuswDlg;
+class TU1_DM;
+} // namespace kovaro
+
 namespace kovaro::test {
 
 /// The journey's house: a rental house with three units on one bank. Unit 1 pays in full, unit 2
@@ -33,7 +38,9 @@ public:
     // --- Step 1: master data ----------------------------------------------------------------------
     /// The bank "Giro Lindenhof" through the asset-account editor.
     void bankAnlegen();
-    /// The house from the German rental template, with the bank linked as 1200 for direct debits,
+    /// The owner's address through the owner dialog.
+    void eigentuemerAnlegen();
+    /// The house from the German rental template, owned by that owner, with the bank linked as 1200 for direct debits,
     /// a second resident payment kind "Betriebskosten" and the billing periods of the next year.
     void hausAnlegen();
     /// Units 1..3 with their residents, rent and operating-cost advance.
@@ -71,6 +78,7 @@ public:
     static constexpr int kJahr = 2024;
     int haus = 0;
     int bank = 0;
+    int eigentuemer = 0; ///< the house owner's address
     int lieferant = 0; ///< the supplier's creditor account
     /// The template's accounts for repairs, garden, street cleaning and bank charges.
     int reparaturkonto = 0, kostenkonto1 = 0, kostenkonto2 = 0, gebuehrenkonto = 0;
@@ -86,6 +94,8 @@ public:
 
 private:
     ScriptedPresenter& m_messages;
+    TKtoAuswDlg* m_kontoAuswahl = nullptr; ///< made here, so removed here
+    TU1_DM* m_listen = nullptr;
     void zeige(QWidget& fenster, const QString& name);
 };
 
