@@ -230,7 +230,7 @@ void TVars::RefreshLetzteBuchungen(const std::function<void(bool)>& busy, int bn
 }
 
 void TVars::UpdateReportCurrency(const QString& oldSymbol, const QString& newSymbol,
-                                 const std::function<void(const QString&)>& progress)
+                                 const std::function<void(const QString&)>& progress, bool commit)
 {
     struct HideProgress
     {
@@ -267,7 +267,8 @@ void TVars::UpdateReportCurrency(const QString& oldSymbol, const QString& newSym
         if (progress)
             progress(QStringLiteral("Aktualisiere Währung ") + newSymbol + QStringLiteral(" in Bericht:\n\n") + name);
     }
-    r.commitRetaining();
+    if (commit)
+        r.commitRetaining();
 }
 
 void TVars::RepairEigentuemerNull()
