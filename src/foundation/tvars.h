@@ -284,18 +284,6 @@ public:
     QString ServiceAdresse;
     QDate ServiceDatum;  ///< the date found on the service page
     QDate ProgrammDatum; ///< the date of this program version
-    int TapiTreiber = 0;         ///< index of the chosen telephony driver (KOVA.INI TAPITreiber)
-    int TapiTelefon = 0;         ///< index of the chosen phone (KOVA.INI TAPITelefon)
-    // --- Per-user preferences (KOVA.INI [Voreinstellungen]): read at the start, written and taken
-    // over by the preferences when they are confirmed ------------------------------------------------
-    double Druckrand = 0;        ///< top margin of printed transfer forms in mm (+ down, - up)
-    double DruckrandLinks = 0;   ///< left margin in mm
-    bool LiefObj = false;        ///< the account picker shows only the current house's suppliers
-    bool BuchWarnDatum = true;   ///< warn about posting dates outside the statement period
-    bool ClearBuchMask = false;  ///< simple bookkeeping keeps account and text after posting
-    bool TermineOutlook = false; ///< appointments go to the desktop calendar
-    int SuchMonate = 3;          ///< months the global search looks back
-    int BackupTage = 30;         ///< days until the backup reminder at exit
     /// Posting numbers of the last 20 postings of the current house (index 1..20, -1 = none).
     std::array<int, 21> Letzte20{};
     /// The error lines collected while mail is sent.
@@ -351,9 +339,9 @@ public:
     void RefreshLetzteBuchungen(const std::function<void(bool)>& busy, int bnr, int force);
     /// Replaces the money format "#,##0.00 " + old symbol by the new one in every stored report
     /// layout; `progress` gets a line per layout and an empty text at the end. Retaining commit of the
-    /// report database unless `commit` is false (the caller then commits with its own writes).
+    /// report database.
     void UpdateReportCurrency(const QString& oldSymbol, const QString& newSymbol,
-                              const std::function<void(const QString&)>& progress, bool commit = true);
+                              const std::function<void(const QString&)>& progress);
     /// Gives owners without an owner address the placeholder address -1 (made when missing).
     void RepairEigentuemerNull();
     /// The mail component's status: an error goes into SmtpStatusListe; the serial-letter progress

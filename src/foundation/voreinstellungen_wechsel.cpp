@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/report_currency.h"
 #include "foundation/tvars.h"
 
 namespace kovaro::VoreinstellungenWechsel {
@@ -12,7 +13,7 @@ void WaehrungUmstellen(TVars& vars, db::Connection& main, db::Connection& report
     {
         db::SavepointScope layouts(reports, QStringLiteral("WAEHRUNG"));
         db::SavepointScope row(main, QStringLiteral("WAEHRUNG"));
-        vars.UpdateReportCurrency(alt, neu, progress, false);
+        ReplaceReportCurrency(reports, alt, neu, progress);
         db::Query u(main, QStringLiteral("UPDATE STATUS SET GELDSYMBOL = :G, WARGELDSYMBOL = :W, LAND = :L "
                                          "WHERE NR = (SELECT MIN(NR) FROM STATUS)"));
         u.bind("G", neu).bind("W", alt).bind("L", land).exec();

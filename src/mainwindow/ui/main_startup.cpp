@@ -315,7 +315,7 @@ void MainStartup::runSequence()
     if (Vars->TapiTelefonie) {
         Vars->InitTelefonie(false);
         if (m_calls.SelectTelephonyDevices)
-            m_calls.SelectTelephonyDevices(Vars->TapiTreiber, Vars->TapiTelefon);
+            m_calls.SelectTelephonyDevices(Voreinst.TapiTreiber, Voreinst.TapiTelefon);
         if (U1_DM)
             MissedCalls::load(kovaIni(), U1_DM->TAPILetzt20MemData);
     }
