@@ -8,6 +8,7 @@
 #include "foundation/tvars.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <stdexcept>
 
@@ -305,6 +306,13 @@ void VoreinstellungenStatus::copyToVars(TVars& vars) const
     set(vars.UmbuchungsTexte, "UBUTEXTE");
     set(vars.ObjektArten, "OART");
     set(vars.EinheitArten, "EART");
+}
+
+bool ExportProgrammStarten(const VoreinstellungenIni::Export& e, const QString& datei)
+{
+    if (!e.start || e.programm.trimmed().isEmpty())
+        return true;
+    return QProcess::startDetached(e.programm.trimmed(), {datei});
 }
 
 // --- Numbers ---------------------------------------------------------------------------------------

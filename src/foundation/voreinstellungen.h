@@ -142,6 +142,11 @@ struct VoreinstellungenStatus
     void copyToVars(TVars& vars) const;
 };
 
+/// After an export: starts the export's program with the written file as its one argument when the
+/// export asks for it, directly and never through a shell. False when it asks for it and the program
+/// could not be started.
+[[nodiscard]] bool ExportProgrammStarten(const VoreinstellungenIni::Export& e, const QString& datei);
+
 /// The VAT-rate edits: a percentage as the user typed it ("19,00", "7") as the stored fraction
 /// (0.19); nullopt when it is no number.
 [[nodiscard]] std::optional<db::Decimal> ProzentZuAnteil(const QString& text);

@@ -12,6 +12,7 @@
 #include "foundation/voreinstellungen_wechsel.h"
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
+#include "support/layout_check.h"
 #include "support/sql_helpers.h"
 
 #include <QCheckBox>
@@ -604,6 +605,19 @@ TEST_F(VoreinstellungenTest, CallersBringAPageAndTabToFrontAndTheOutlookBoxCanno
         TListenEdDlg::SeiteBuchhaltung, 1));
     EXPECT_TRUE(messages->saw(QStringLiteral("Outlook kann nicht verwendet werden")));
     EXPECT_EQ(Vars->IstBuchhaltung, 1) << "NULL is shown as Ist and stored so";
+}
+
+TEST_F(VoreinstellungenTest, ThreeAreasShowTheirTextsUncut)
+{
+    TListenEdDlg dlg;
+    dlg.resize(1024, 768);
+    const std::pair<int, const char*> areas[] = {{TListenEdDlg::SeiteBuchhaltung, "voreinstellungen_buchhaltung"},
+                                                 {TListenEdDlg::SeiteOptionen, "voreinstellungen_optionen"},
+                                                 {TListenEdDlg::SeiteTextverarbeitung, "voreinstellungen_textverarbeitung"}};
+    for (const auto& [seite, name] : areas) {
+        dlg.ShowPage(seite);
+        EXPECT_TRUE(test::textsFit(&dlg, QString::fromLatin1(name)));
+    }
 }
 
 } // namespace

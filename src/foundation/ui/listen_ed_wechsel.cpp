@@ -62,6 +62,8 @@ void TListenEdDlg::ChangeCountry(const QString& name, int land)
 {
     if (m_landNotiz != 3 && land != 3) {
         Vars->Land = land;
+        if (Vars->SetMusterLand)
+            Vars->SetMusterLand(land);
         MsgDlg(QStringLiteral("Hinweis: Klicken Sie in der linken Baumansicht auf \"Mwst.-Sätze\" und überprüfen Sie die "
                               "Mwst.-Sätze für ") +
                    name,
@@ -79,6 +81,8 @@ void TListenEdDlg::ChangeCountry(const QString& name, int land)
     }
     m_landNotiz = land;
     Vars->Land = land;
+    if (Vars->SetMusterLand)
+        Vars->SetMusterLand(land);
     if (callSites().LandBefehle)
         callSites().LandBefehle(land);
     updateLastschriftNode();
