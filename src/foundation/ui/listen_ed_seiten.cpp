@@ -398,6 +398,7 @@ QWidget* TListenEdDlg::textverarbeitungPage()
         if (!m_filling && callSites().ZuletztVerwendeteLeeren)
             callSites().ZuletztVerwendeteLeeren();
     });
+    enableExternal();
     connect(WordSuchenBtn, &QPushButton::clicked, this, [this] { chooseProgram(EnterEdit4); });
     connect(vorbelegen, &QPushButton::clicked, this, [this] {
         const QString path = Vars->GetWordPath(false);
