@@ -115,7 +115,7 @@ QWidget* TListenEdDlg::buchhaltungPage()
     BuZeigTextCheckBox = named(new QCheckBox(QStringLiteral("Erster Buchungstext automatisch vorbelegt")), "BuZeigTextCheckBox");
     TagDatumCBox = named(new QCheckBox(QStringLiteral("Zuletzt eingegebenes Buchungsdatum vorbelegt (nicht Tagesdatum)")),
                          "TagDatumCBox");
-    KAuszugCheckBox = named(new QCheckBox(QStringLiteral("Kontauszugs-Nr. und Blatt-Nr. anzeigen")), "KAuszugCheckBox");
+    KAuszugCheckBox = named(new QCheckBox(QStringLiteral("Kontoauszugs-Nr. und Blatt-Nr. anzeigen")), "KAuszugCheckBox");
     WarnDatumCheckBox = named(new QCheckBox(QStringLiteral("Warnen, wenn Datum außerhalb des Abrechnungszeitraums liegt")),
                               "WarnDatumCheckBox");
     cbClearBuchMask = named(new QCheckBox(QStringLiteral("Konto/Text in einf. Buchhaltung nach Buchen nicht zurücksetzen")),
