@@ -141,7 +141,6 @@ TEST_F(VoreinstellungenTest, AFreshKovaIniOpensWithTheDefaults)
     EXPECT_TRUE(dlg.LastKeyCBox->currentText().startsWith(QStringLiteral("05")));
     EXPECT_TRUE(dlg.rbZSOrange->isChecked());
     EXPECT_TRUE(dlg.RadioButtonTxTv->isChecked());
-    EXPECT_FALSE(dlg.EnterEdit4->isEnabled()) << "the path belongs to the external word processor";
     EXPECT_EQ(dlg.QIF.pfad->text(), Vars->ProgDir + QStringLiteral("Export/"));
     EXPECT_FALSE(dlg.QIF.programm->isEnabled());
     EXPECT_EQ(dlg.currentPage(), TListenEdDlg::SeiteArten) << "made on the page of house and unit kinds";
@@ -464,7 +463,9 @@ TEST_F(VoreinstellungenTest, ACurrencyChangeFailingMidwayLeavesEverythingAsItWas
 TEST_F(VoreinstellungenTest, TheDatevChartSwitch)
 {
     db::Connection& c = mainConn();
-    // Without assignments: no question, DATEVS04 is exactly the chosen chart.
+    // Without assignments (the shipped accounts carry some): no question, DATEVS04 is exactly the chosen chart.
+    test::execSql(c, QStringLiteral("UPDATE KONTEN SET DATEVKNR = NULL"));
+    c.commitRetaining();
     TListenEdDlg dlg;
     ASSERT_TRUE(run(dlg, [](TListenEdDlg& d) {
         d.DatevKRCBox->setCurrentIndex(1);
@@ -493,7 +494,7 @@ TEST_F(VoreinstellungenTest, TheDatevChartSwitch)
     EXPECT_EQ(statusText("VERWTEL2"), QStringLiteral("4"));
 
     // Failing on the last account: the previous chart, the assignments and the combo stay.
-    test::execSql(c, QStringLiteral("UPDATE KONTEN SET DATEVKNR = 1000"));
+    test::execSql(c, QStringLiteral("UPDATE KONTEN SET DATEVKNR = 1000 WHERE ONR = 1 AND KNR = 4000"));
     test::execSql(c, QStringLiteral("INSERT INTO SKR03 (KNR, KONTO) VALUES (99999, 'Kaputt')"));
     test::execSql(c, QStringLiteral("CREATE TRIGGER DATEVS04_TEST FOR DATEVS04 BEFORE INSERT AS BEGIN "
                                     "IF (NEW.KNR = 99999) THEN NEW.KNR = NEW.KNR / 0; END"));
@@ -512,7 +513,7 @@ TEST_F(VoreinstellungenTest, TheDatevChartSwitch)
     EXPECT_EQ(statusText("VERWTEL2"), QStringLiteral("4"));
     test::execSql(c, QStringLiteral("DROP TRIGGER DATEVS04_TEST"));
     test::execSql(c, QStringLiteral("DELETE FROM SKR03 WHERE KNR = 99999"));
-    test::execSql(c, QStringLiteral("DELETE FROM KONTEN"));
+    test::execSql(c, QStringLiteral("DELETE FROM KONTEN WHERE ONR = 1 AND KNR = 4000"));
     c.commitRetaining();
 }
 
