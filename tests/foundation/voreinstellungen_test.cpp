@@ -465,6 +465,8 @@ TEST_F(VoreinstellungenTest, TheDatevChartSwitch)
     db::Connection& c = mainConn();
     // Without assignments (the shipped accounts carry some): no question, DATEVS04 is exactly the chosen chart.
     test::execSql(c, QStringLiteral("UPDATE KONTEN SET DATEVKNR = NULL"));
+    test::execSql(c, QStringLiteral("INSERT INTO SKR03 (KNR, KONTO, ART, FINANZ, STEXP) VALUES (1000, 'Kasse', 'Aktivkonto', 'J', 'N')"));
+    test::execSql(c, QStringLiteral("INSERT INTO SKR04 (KNR, KONTO, ART, FINANZ, STEXP) VALUES (1600, 'Kasse', 'Aktivkonto', 'J', 'N')"));
     c.commitRetaining();
     TListenEdDlg dlg;
     ASSERT_TRUE(run(dlg, [](TListenEdDlg& d) {
