@@ -20,6 +20,7 @@
 #include "foundation/ui/file_ctrls.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/kovaro_application.h"
+#include "foundation/ui/listen_ed_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/message_box_presenter.h"
 #include "foundation/ui/splash_screen_form.h"
@@ -94,6 +95,11 @@ int main(int argc, char** argv)
         };
     }
     StartupCallSites startupCalls;
+    // The posting mode of supplier items not chosen yet: the preferences on that tab.
+    startupCalls.BookkeepingPreferences = [] {
+        if (ListenEdDlg)
+            ListenEdDlg->Execute(TListenEdDlg::SeiteBuchhaltung, 1);
+    };
     // The counters of the status bar, once the start has a database and a manager.
     startupCalls.RefreshAppointmentCounters = [&mainWindow] { mainWindow.RefreshStatusZaehler(true, true); };
     MainStartup startup(host, std::move(environment), std::move(startupCalls));
@@ -117,6 +123,7 @@ int main(int argc, char** argv)
     LiefListDlg = new TLiefListDlg(&mainWindow);
     FileCtrls = new TFileCtrls(&mainWindow);
     WDatumDlg = new TWDatumDlg(&mainWindow);
+    ListenEdDlg = new TListenEdDlg(&mainWindow);
     InstallSammlerLoeschenFrage(*DM_2, &mainWindow);
     auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
     QRDPrWasDlg = reportSelection.get();
@@ -156,6 +163,7 @@ int main(int argc, char** argv)
     FileCtrls = nullptr;
     delete WDatumDlg;
     WDatumDlg = nullptr;
+    delete ListenEdDlg;
     if (DM_2)
         DM_2->SammlerLoeschenFrage = nullptr;
     QRDPrWasDlg = nullptr;

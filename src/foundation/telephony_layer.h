@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -31,9 +32,16 @@ public:
     /// Clears the host window, puts `number` in as the address to dial and dials it when the line
     /// can dial. True only when a call was started.
     virtual bool dial(const QString& number, const QString& calledName) = 0;
+    /// The telephony drivers the host window offers, in its order (the stored index points here).
+    [[nodiscard]] virtual QStringList drivers() const { return {}; }
+    /// The phones of the chosen driver, in the host window's order.
+    [[nodiscard]] virtual QStringList phones() const { return {}; }
+    /// Selects the driver and phone by index in the host window.
+    virtual void selectDevices(int driver, int phone) { (void)driver; (void)phone; }
 };
 
-/// Stands in until the telephony subsystem is there: it cannot start and never dials.
+/// Stands in until the telephony subsystem is there: it cannot start, lists no drivers or phones and
+/// never dials.
 class UnavailableTelephony : public TelephonyLayer
 {
 public:

@@ -7,6 +7,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/mail_dienst.h"
 #include "foundation/main_dm.h"
+#include "foundation/report_currency.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/telefonie_start.h"
@@ -232,6 +233,15 @@ void TVars::RefreshLetzteBuchungen(const std::function<void(bool)>& busy, int bn
 void TVars::UpdateReportCurrency(const QString& oldSymbol, const QString& newSymbol,
                                  const std::function<void(const QString&)>& progress)
 {
+    if (!mainDM)
+        throw db::DbError(QStringLiteral("Keine Verbindung zur Berichtsdatenbank."));
+    ReplaceReportCurrency(mainDM->IBDatabaseBerichte, oldSymbol, newSymbol, progress);
+    mainDM->IBDatabaseBerichte.commitRetaining();
+}
+
+void ReplaceReportCurrency(db::Connection& r, const QString& oldSymbol, const QString& newSymbol,
+                           const std::function<void(const QString&)>& progress)
+{
     struct HideProgress
     {
         const std::function<void(const QString&)>& progress;
@@ -242,9 +252,6 @@ void TVars::UpdateReportCurrency(const QString& oldSymbol, const QString& newSym
         }
     } hide{progress};
     WaitCursor cursor;
-    if (!mainDM)
-        throw db::DbError(QStringLiteral("Keine Verbindung zur Berichtsdatenbank."));
-    db::Connection& r = mainDM->IBDatabaseBerichte;
     std::vector<int> numbers;
     {
         db::Query all(r, QStringLiteral("SELECT NR FROM QRREPORT ORDER BY NR"));
@@ -267,7 +274,6 @@ void TVars::UpdateReportCurrency(const QString& oldSymbol, const QString& newSym
         if (progress)
             progress(QStringLiteral("Aktualisiere Währung ") + newSymbol + QStringLiteral(" in Bericht:\n\n") + name);
     }
-    r.commitRetaining();
 }
 
 void TVars::RepairEigentuemerNull()

@@ -44,15 +44,7 @@ StartupSettings StartupSettings::read(const IniFile& ini, const QDate& today)
     s.klassikStil = b("CLASSICSTYLE", false);
     s.exeIniDate = readDate(ini, kSection, QStringLiteral("ExeIniDate"), NeverStarted);
     s.wasIstNeu = b("WasIstNeu", false);
-    s.druckrand = ini.ReadFloat(kSection, QStringLiteral("Druckrand"), 0);
-    s.druckrandLinks = ini.ReadFloat(kSection, QStringLiteral("DruckrandLinks"), 0);
-    s.liefObj = b("LiefObj", false);
     s.kovahkNeuStd = b("KovahkNeuStd", false);
-    s.tapiTelefonie = b("TAPITelefonie", false);
-    s.tapiAmtsvorwahl = b("TAPIAmtsvorwahl", false);
-    s.tapiAmtsvorwahlNr = i("TAPIAmtsvorwahlNR", 0);
-    s.tapiTreiber = i("TAPITreiber", 0);
-    s.tapiTelefon = i("TAPITelefon", 0);
     s.zuletztDatumVon = readDate(ini, kSection, QStringLiteral("ZuletztDatumVon"), today);
     s.zuletztDatumBis = readDate(ini, kSection, QStringLiteral("ZuletztDatumBis"), today);
     return s;

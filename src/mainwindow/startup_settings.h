@@ -10,7 +10,7 @@ class IniFile;
 
 /// The user's settings that the program's start reads from KOVA.INI [Voreinstellungen] and the exit
 /// writes back (the main window's own keys, tabs, search boxes and lists, are read and written by the
-/// window itself).
+/// window itself; the keys of the preferences dialog by VoreinstellungenIni).
 struct StartupSettings
 {
     bool terminfenster = false;  ///< start on the appointments view
@@ -19,15 +19,7 @@ struct StartupSettings
     bool klassikStil = false;    ///< CLASSICSTYLE
     QDate exeIniDate;            ///< the program file's date seen at the previous start
     bool wasIstNeu = false;      ///< the what's-new window waits for the next program version
-    double druckrand = 0;
-    double druckrandLinks = 0;
-    bool liefObj = false; ///< supplier lists per house
     bool kovahkNeuStd = false;
-    bool tapiTelefonie = false;
-    bool tapiAmtsvorwahl = false;
-    int tapiAmtsvorwahlNr = 0;
-    int tapiTreiber = 0;  ///< the chosen line device
-    int tapiTelefon = 0;  ///< the chosen phone device
     QDate zuletztDatumVon, zuletztDatumBis; ///< the last period used
 
     /// The date ExeIniDate has before any start wrote it, and the one that makes the next start see

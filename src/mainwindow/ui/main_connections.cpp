@@ -20,6 +20,7 @@
 #include "mainwindow/ui/meter_connections.h"
 #include "mainwindow/ui/owner_connections.h"
 #include "mainwindow/ui/posting_connections.h"
+#include "mainwindow/ui/preferences_connections.h"
 #include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/year_end_connections.h"
@@ -86,6 +87,7 @@ void ConnectMainWindow(TMain& main)
     ConnectFormerOccupants(main);
     ConnectEquipment(main);
     ConnectHilfe(main);
+    ConnectPreferences(main);
 }
 
 } // namespace kovaro

@@ -12,6 +12,7 @@
 #include "foundation/program_terminator.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/voreinstellungen.h"
 #include "foundation/ui/log_in_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/netz_ini_dlg.h"
@@ -309,14 +310,12 @@ void MainStartup::runSequence()
 
     Vars->KovahkNeuStd = Settings.kovahkNeuStd;
 
-    // Telephony.
-    Vars->TapiTelefonie = Settings.tapiTelefonie;
-    Vars->TapiAmtsvorwahl = Settings.tapiAmtsvorwahl;
-    Vars->TapiAmtsvorwahlNr = Settings.tapiAmtsvorwahlNr;
-    if (Settings.tapiTelefonie) {
+    // The per-user preferences, telephony's among them; the preferences dialog writes them.
+    VoreinstellungenIni::read(kovaIni(), m_env.progDir, NachweisPfad).copyToVars(*Vars);
+    if (Vars->TapiTelefonie) {
         Vars->InitTelefonie(false);
         if (m_calls.SelectTelephonyDevices)
-            m_calls.SelectTelephonyDevices(Settings.tapiTreiber, Settings.tapiTelefon);
+            m_calls.SelectTelephonyDevices(Voreinst.TapiTreiber, Voreinst.TapiTelefon);
         if (U1_DM)
             MissedCalls::load(kovaIni(), U1_DM->TAPILetzt20MemData);
     }

@@ -1,0 +1,76 @@
+#include "mainwindow/ui/preferences_connections.h"
+
+#include "bookkeeping/dm_2.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/listen_ed_dlg.h"
+#include "mainwindow/startup_missed_calls.h"
+#include "mainwindow/ui/main_commands.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/stammdaten_form.h"
+#include "masterdata/ui/lief_list_dlg.h"
+#include "reports/u1_dm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+
+namespace kovaro {
+
+namespace {
+
+/// Swiss installations print payment slips (BESR) and the balance sheet; the others make transfers
+/// and direct debits.
+void landBefehle(TMain& main, int land)
+{
+    const bool schweiz = land == 3;
+    for (const CommandPlace place : {CommandPlace::Ribbon, CommandPlace::Classic}) {
+        for (QAction* a : main.commands().items(QStringLiteral("menu:BESR"), place))
+            a->setVisible(schweiz);
+        for (QAction* a : main.commands().links(QStringLiteral("Bilanz1Click"), place))
+            a->setVisible(schweiz);
+        for (const char* key : {"menu:Ueberweisungen", "menu:Lastschriften"})
+            for (QAction* a : main.commands().items(QString::fromLatin1(key), place))
+                a->setVisible(!schweiz);
+    }
+}
+
+} // namespace
+
+void ConnectPreferences(TMain& main)
+{
+    main.commands().setHandler(QStringLiteral("Voreinstellungen2Click"), [&main] {
+        if (!ListenEdDlg)
+            return;
+        ListenEdDlg->Execute();
+        main.ShowWaehrung();
+        if (ListenEdDlg->OberflaecheGeaendert && ListenEdDlg->CheckBoxAlteOberflaeche->isChecked() != KlassikStil) {
+            KlassikStil = ListenEdDlg->CheckBoxAlteOberflaeche->isChecked();
+            main.SwitchOberflaeche();
+        }
+    });
+    main.commands().setAvailability(QStringLiteral("Voreinstellungen2Click"), [] { return ListenEdDlg != nullptr; });
+
+    LiefCallSites::instance().Kategorien = [](QWidget*, QString& kategorie) {
+        if (!ListenEdDlg || !ListenEdDlg->Execute(TListenEdDlg::SeiteKategorien))
+            return false;
+        const QListWidgetItem* item = ListenEdDlg->KatListBox->currentItem();
+        kategorie = item ? item->text() : QString();
+        return true;
+    };
+
+    ListenEdCallSites& sites = TListenEdDlg::callSites();
+    sites.LandBefehle = [&main](int land) { landBefehle(main, land); };
+    sites.GeldFormateGeaendert = [] {
+        if (DM_2)
+            DM_2->SetMoneyDisplayFormats();
+    };
+    sites.LetzteAnrufeLaden = [] {
+        if (!U1_DM)
+            return;
+        U1_DM->TAPILetzt20MemData.clearRows();
+        MissedCalls::load(kovaIni(), U1_DM->TAPILetzt20MemData);
+    };
+}
+
+} // namespace kovaro
