@@ -270,6 +270,20 @@ public:
     // =================================================================================================
 
     // --- Settings --------------------------------------------------------------------------------------
+    // Preferences of KOVA.INI the running program keeps: read at start, written by the preferences.
+    double Druckrand = 0;        ///< top margin of printed transfer forms in mm (+ down, - up)
+    double DruckrandLinks = 0;   ///< left margin in mm
+    bool LiefObj = false;        ///< the account picker shows only the current house's suppliers
+    bool BuchWarnDatum = true;   ///< warn about posting dates outside the statement period
+    bool ClearBuchMask = false;  ///< simple bookkeeping keeps account and text after posting
+    bool TermineOutlook = false; ///< appointments go to the desktop calendar
+    int SuchMonate = 3;          ///< months the global search looks back
+    int BackupTage = 30;         ///< days until the backup reminder at exit
+    int TapiTreiber = 0;         ///< index of the chosen telephony driver
+    int TapiTelefon = 0;         ///< index of the chosen phone
+    /// This PC holds the database (an installation in the program folder), set at start; false on a
+    /// workstation, where the maintenance commands that replace the file are refused.
+    bool LocalInstall = false;
     bool TapiTelefonie = false;  ///< numbers are dialled through the telephony layer
     bool TapiAmtsvorwahl = false;///< an outside-line digit is dialled first
     int TapiAmtsvorwahlNr = 0;   ///< that digit

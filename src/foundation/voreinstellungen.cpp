@@ -73,7 +73,6 @@ std::optional<QString> germanNumber(const QString& text)
 
 } // namespace
 
-LaufendeVoreinstellungen Voreinst;
 
 const std::array<int, 8> VoreinstellungenIni::SuchMonateWerte = {1, 2, 3, 6, 9, 12, 24, 36};
 
@@ -179,17 +178,17 @@ void VoreinstellungenIni::write(IniFile& ini) const
 
 void VoreinstellungenIni::copyToVars(TVars& vars) const
 {
-    Voreinst.BuchWarnDatum = buchWarnDatum;
-    Voreinst.ClearBuchMask = clearBuchMask;
-    Voreinst.TermineOutlook = termineOutlook;
-    Voreinst.SuchMonate = suchMonate(suchMonateIndex);
-    Voreinst.BackupTage = backupTage;
-    Voreinst.Druckrand = druckrand;
-    Voreinst.DruckrandLinks = druckrandLinks;
-    Voreinst.LiefObj = liefObj;
+    vars.BuchWarnDatum = buchWarnDatum;
+    vars.ClearBuchMask = clearBuchMask;
+    vars.TermineOutlook = termineOutlook;
+    vars.SuchMonate = suchMonate(suchMonateIndex);
+    vars.BackupTage = backupTage;
+    vars.Druckrand = druckrand;
+    vars.DruckrandLinks = druckrandLinks;
+    vars.LiefObj = liefObj;
     vars.TapiTelefonie = tapiTelefonie;
-    Voreinst.TapiTreiber = tapiTreiber;
-    Voreinst.TapiTelefon = tapiTelefon;
+    vars.TapiTreiber = tapiTreiber;
+    vars.TapiTelefon = tapiTelefon;
     vars.TapiAmtsvorwahl = tapiAmtsvorwahl;
     vars.TapiAmtsvorwahlNr = tapiAmtsvorwahlNr;
 }

@@ -20,26 +20,6 @@ namespace db {
 class Connection;
 }
 
-/// The per-user preferences the running program keeps (KOVA.INI [Voreinstellungen]): read at the
-/// start and taken over when the preferences are confirmed. Telephony's switch and outside-line
-/// prefix live in `TVars` itself.
-struct LaufendeVoreinstellungen
-{
-    double Druckrand = 0;        ///< top margin of printed transfer forms in mm (+ down, - up)
-    double DruckrandLinks = 0;   ///< left margin in mm
-    bool LiefObj = false;        ///< the account picker shows only the current house's suppliers
-    bool BuchWarnDatum = true;   ///< warn about posting dates outside the statement period
-    bool ClearBuchMask = false;  ///< simple bookkeeping keeps account and text after posting
-    bool TermineOutlook = false; ///< appointments go to the desktop calendar
-    int SuchMonate = 3;          ///< months the global search looks back
-    int BackupTage = 30;         ///< days until the backup reminder at exit
-    int TapiTreiber = 0;         ///< index of the chosen telephony driver
-    int TapiTelefon = 0;         ///< index of the chosen phone
-};
-
-/// The one instance, beside `Vars`.
-extern LaufendeVoreinstellungen Voreinst;
-
 /// The per-user preferences in KOVA.INI: read once when the preferences dialog is made, written when
 /// it is confirmed. Margins and indices are kept as the dialog shows them.
 struct VoreinstellungenIni
@@ -105,7 +85,7 @@ struct VoreinstellungenIni
                                                   const std::function<QString()>& wordPath = {});
     /// Writes every key.
     void write(IniFile& ini) const;
-    /// The settings the running program keeps: `Voreinst` and telephony's in `vars`.
+    /// The settings the running program keeps, into `vars`.
     void copyToVars(TVars& vars) const;
 };
 

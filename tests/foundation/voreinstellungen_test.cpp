@@ -239,7 +239,7 @@ TEST_F(VoreinstellungenTest, ClosingTheWindowSavesAndAnInvalidEntryKeepsItOpen)
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(messages->saw(QStringLiteral("Bitte den Pfad und den Namen der Textverarbeitung eingeben.")));
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(Voreinst.LiefObj);
+    EXPECT_TRUE(Vars->LiefObj);
     EXPECT_TRUE(kovaIni().ReadBool(kVor, QStringLiteral("LiefObj"), false));
     EXPECT_EQ(kovaIni().ReadString(QStringLiteral("TEXTV"), QStringLiteral("PFAD"), QString()), QStringLiteral("/usr/bin/lowriter"));
     EXPECT_EQ(statusText("VERWWWW"), QStringLiteral("N"));
@@ -253,7 +253,7 @@ TEST_F(VoreinstellungenTest, AMarginThatIsNoNumberKeepsBothMarginsAndSavesTheRes
         d.Edit2->setText(QStringLiteral("4"));
         d.ZurueckBtnClick();
     }));
-    EXPECT_DOUBLE_EQ(Voreinst.Druckrand, -2.5) << "in force at once";
+    EXPECT_DOUBLE_EQ(Vars->Druckrand, -2.5) << "in force at once";
     EXPECT_DOUBLE_EQ(kovaIni().ReadFloat(kVor, QStringLiteral("Druckrand"), 0), -2.5);
 
     ASSERT_TRUE(run(dlg, [](TListenEdDlg& d) {
@@ -263,8 +263,8 @@ TEST_F(VoreinstellungenTest, AMarginThatIsNoNumberKeepsBothMarginsAndSavesTheRes
         d.ZurueckBtnClick();
     }));
     EXPECT_TRUE(messages->saw(QStringLiteral("'zwei' ist kein gültiger Gleitkommawert.")));
-    EXPECT_DOUBLE_EQ(Voreinst.Druckrand, -2.5);
-    EXPECT_DOUBLE_EQ(Voreinst.DruckrandLinks, 4);
+    EXPECT_DOUBLE_EQ(Vars->Druckrand, -2.5);
+    EXPECT_DOUBLE_EQ(Vars->DruckrandLinks, 4);
     EXPECT_DOUBLE_EQ(kovaIni().ReadFloat(kVor, QStringLiteral("DruckrandLinks"), 0), 4);
     EXPECT_EQ(kovaIni().ReadString(kVor, QStringLiteral("BSOLLTEXT"), QString()), QStringLiteral("Nutzungsentgelt"));
 }
@@ -532,7 +532,7 @@ TEST_F(VoreinstellungenTest, TelephonyOnFillsTheCallerIndexAndOffEmptiesIt)
     EXPECT_EQ(TVars::PhoneToNumber(QStringLiteral("+49 (89) 123-45")), 498912345);
     ListingTelephony telephony;
     Vars->Telefonie = &telephony;
-    Voreinst.TapiTreiber = 1;
+    Vars->TapiTreiber = 1;
     bool knopf = false;
     bool geladen = false;
     TListenEdDlg::callSites().LetzteAnrufeKnopf = [&](bool on) { knopf = on; };

@@ -40,9 +40,9 @@ TEST_F(StartupTest, ThePostingModeHintOpensTheBookkeepingTabUntilAModeIsChosen)
         EXPECT_EQ(d.currentPage(), TListenEdDlg::SeiteBuchhaltung);
         EXPECT_EQ(d.BuchhaltungTabs->currentIndex(), 1) << "OP Lieferant buchen";
         // What the start read is in force already.
-        EXPECT_TRUE(Voreinst.LiefObj);
-        EXPECT_DOUBLE_EQ(Voreinst.Druckrand, 3.5);
-        EXPECT_EQ(Voreinst.TapiTreiber, 2);
+        EXPECT_TRUE(Vars->LiefObj);
+        EXPECT_DOUBLE_EQ(Vars->Druckrand, 3.5);
+        EXPECT_EQ(Vars->TapiTreiber, 2);
         d.SollBuchhRButton->setChecked(true);
         d.Edit1->setText(QStringLiteral("7"));
         d.ZurueckBtnClick();
@@ -52,7 +52,7 @@ TEST_F(StartupTest, ThePostingModeHintOpensTheBookkeepingTabUntilAModeIsChosen)
     EXPECT_TRUE(messages->saw(kHint));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Vars->IstBuchhaltung, 0);
-    EXPECT_DOUBLE_EQ(Voreinst.Druckrand, 7) << "a changed margin is in force at once";
+    EXPECT_DOUBLE_EQ(Vars->Druckrand, 7) << "a changed margin is in force at once";
 
     dlg.reset();
     ASSERT_TRUE(closeAndReset());
@@ -60,7 +60,7 @@ TEST_F(StartupTest, ThePostingModeHintOpensTheBookkeepingTabUntilAModeIsChosen)
     ASSERT_TRUE(start());
     EXPECT_FALSE(messages->saw(kHint));
     EXPECT_EQ(opened, 1);
-    EXPECT_DOUBLE_EQ(Voreinst.Druckrand, 7) << "and read from KOVA.INI at the next start";
+    EXPECT_DOUBLE_EQ(Vars->Druckrand, 7) << "and read from KOVA.INI at the next start";
     EXPECT_EQ(number(QStringLiteral("SELECT ISTBUCHHALTUNG FROM STATUS")), 0);
 }
 

@@ -191,7 +191,7 @@ TEST_F(MaintenanceTest, VersionImportIsRefusedOnAWorkstationBeforeAnyQuestion)
         return std::optional<FruehereVersion>();
     };
     main = std::make_unique<TMain>();
-    main->LocalInstall = false;
+    Vars->LocalInstall = false;
     messages->clear();
     main->DatenimportausfrherenVersionen1Click();
     ASSERT_EQ(messages->texts().size(), 1);
@@ -230,7 +230,7 @@ TEST_F(MaintenanceTest, VersionImportByTheVersionFound)
         std::unique_ptr<db::Connection> andere = f.andererBenutzer ? database().connectAgain() : nullptr;
         bool beendet = false;
         main = std::make_unique<TMain>();
-        main->LocalInstall = true;
+        Vars->LocalInstall = true;
         main->BeendenFuerNeustart = [&beendet] { beendet = true; };
         messages->clear();
         messages->answer(mrYes);

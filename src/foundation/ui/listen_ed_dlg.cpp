@@ -170,9 +170,9 @@ TListenEdDlg::TListenEdDlg(QWidget* parent) : QDialog(parent)
     connect(cxCBTAPITreiber, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (m_filling || i < 0)
             return;
-        Voreinst.TapiTreiber = i;
+        Vars->TapiTreiber = i;
         if (Vars->Telefonie)
-            Vars->Telefonie->selectDevices(Voreinst.TapiTreiber, Voreinst.TapiTelefon);
+            Vars->Telefonie->selectDevices(Vars->TapiTreiber, Vars->TapiTelefon);
         Vars->InitTelefonie(false);
     });
 
@@ -316,8 +316,8 @@ void TListenEdDlg::fillTelephony()
         cxCBTAPITreiber->addItems(Vars->Telefonie->drivers());
         cxCBTAPITelefon->addItems(Vars->Telefonie->phones());
     }
-    cxCBTAPITreiber->setCurrentIndex(Voreinst.TapiTreiber < cxCBTAPITreiber->count() ? Voreinst.TapiTreiber : -1);
-    cxCBTAPITelefon->setCurrentIndex(Voreinst.TapiTelefon < cxCBTAPITelefon->count() ? Voreinst.TapiTelefon : -1);
+    cxCBTAPITreiber->setCurrentIndex(Vars->TapiTreiber < cxCBTAPITreiber->count() ? Vars->TapiTreiber : -1);
+    cxCBTAPITelefon->setCurrentIndex(Vars->TapiTelefon < cxCBTAPITelefon->count() ? Vars->TapiTelefon : -1);
     cbAmtsvorwahl->setChecked(Vars->TapiAmtsvorwahl);
     AmtsvorwahlEdit->setText(QString::number(Vars->TapiAmtsvorwahlNr));
     m_filling = filling;
@@ -468,8 +468,8 @@ void TListenEdDlg::takeIniControls(VoreinstellungenIni& v) const
     v.textvPfad = EnterEdit4->text();
     v.nachweisPfad = NachweisPfad;
     v.tapiTelefonie = Vars->TapiTelefonie;
-    v.tapiTreiber = Voreinst.TapiTreiber;
-    v.tapiTelefon = Voreinst.TapiTelefon;
+    v.tapiTreiber = Vars->TapiTreiber;
+    v.tapiTelefon = Vars->TapiTelefon;
     v.tapiAmtsvorwahl = Vars->TapiAmtsvorwahl;
     v.tapiAmtsvorwahlNr = Vars->TapiAmtsvorwahlNr;
 }

@@ -136,9 +136,6 @@ public:
     void DatenimportausfrherenVersionen1Click();
     /// Ends the program for a restart (no backup reminder); connected with the start-up.
     std::function<void()> BeendenFuerNeustart;
-    /// This PC holds the database (a single PC or the server PC), not a network workstation;
-    /// taken over from the start-up once it has looked.
-    bool LocalInstall = false;
 
     // --- Postings view (buchungsansicht.cpp) ------------------------------------------------------
     /// Reloads the postings view of the main window (the view, period and scope it shows): the

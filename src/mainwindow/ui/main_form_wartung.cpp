@@ -122,7 +122,7 @@ void TMain::BuchhaltungprfennachImportausKovaro61Click()
 
 void TMain::DatenimportausfrherenVersionen1Click()
 {
-    if (!LocalInstall) {
+    if (!Vars->LocalInstall) {
         MsgDlg(QStringLiteral("Daten aus einer früheren Version können nicht vom Netz-Arbeitsplatz übernommen werden. Schließen Sie "
                               "bitte alle Netz-Arbeitsplätze und starten Sie die Server-Version, um die Daten einer früheren "
                               "Version zu übernehmen."),

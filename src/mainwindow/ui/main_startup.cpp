@@ -111,6 +111,8 @@ void MainStartup::FormCreate()
         return;
     }
     LocalInstall = Installation::exists(m_env.progDir);
+    if (Vars)
+        Vars->LocalInstall = LocalInstall;
 
     Settings = StartupSettings::read(kovaIni());
     AppStyle = Settings.appStyle;
@@ -315,7 +317,7 @@ void MainStartup::runSequence()
     if (Vars->TapiTelefonie) {
         Vars->InitTelefonie(false);
         if (m_calls.SelectTelephonyDevices)
-            m_calls.SelectTelephonyDevices(Voreinst.TapiTreiber, Voreinst.TapiTelefon);
+            m_calls.SelectTelephonyDevices(Vars->TapiTreiber, Vars->TapiTelefon);
         if (U1_DM)
             MissedCalls::load(kovaIni(), U1_DM->TAPILetzt20MemData);
     }

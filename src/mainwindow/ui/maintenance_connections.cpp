@@ -30,7 +30,6 @@ void ConnectMaintenance(TMain& main)
 
 void ConnectMaintenanceRestart(TMain& main, MainStartup& startup)
 {
-    main.LocalInstall = startup.LocalInstall;
     main.BeendenFuerNeustart = [&main, &startup] {
         startup.ClosingForRestart = true;
         main.close();
