@@ -36,11 +36,16 @@ void VorlagenAnzeige(QueryDataset& ds)
     ds.setDisplayFormat(QStringLiteral("BETRAG"), QStringLiteral("#,##0.00"));
 }
 
+QString VorlagenGrundSql()
+{
+    return QStringLiteral("select * from buchvorl");
+}
+
 void OeffneVorlagen(QueryDataset& ds, bool doppelt, bool einnahme, std::optional<int> onr)
 {
     ds.close();
     ds.clearParams();
-    QString sql = QStringLiteral("select * from buchvorl");
+    QString sql = VorlagenGrundSql();
     if (doppelt) {
         sql += QStringLiteral(" where KONTOSTRH IS NOT NULL");
     } else {

@@ -40,6 +40,9 @@ void VorlagenAnzeige(QueryDataset& ds);
 
 /// Opens `ds` on the templates of the view: the double-entry ones, or the bank view's of income or
 /// expense; `onr` narrows to one house.
+/// Every template, the statement the list starts from before `OeffneVorlagen` narrows it.
+[[nodiscard]] QString VorlagenGrundSql();
+
 void OeffneVorlagen(QueryDataset& ds, bool doppelt, bool einnahme, std::optional<int> onr);
 
 /// Stores a new template with its number from BUCHVORL_NR_GEN, which it returns. Commits nothing.

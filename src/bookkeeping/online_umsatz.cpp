@@ -474,4 +474,14 @@ void LerneUmsatzKonto(db::Connection& conn, int nr, int onr, int knr, const QStr
     q.bind("O", onr).bind("K", knr).bind("S", knrStr.left(8)).bind("B", kbez.left(40)).bind("NR", nr).exec();
 }
 
+QString OnlineHausText(db::Connection& conn, int onr)
+{
+    db::Query q(conn, QStringLiteral("select OBEZ, OStrasse, OPLZOrt from objekte where ONR=:ONR"));
+    q.bind("ONR", onr);
+    if (!q.execFirst())
+        return QString::number(onr);
+    return QString::number(onr) + QStringLiteral(" -> ") + q.asString(QStringLiteral("OBEZ")).trimmed() + QStringLiteral(", ") +
+           q.asString(QStringLiteral("OSTRASSE")).trimmed() + QStringLiteral(", ") + q.asString(QStringLiteral("OPLZORT")).trimmed();
+}
+
 } // namespace kovaro

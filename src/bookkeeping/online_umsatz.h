@@ -60,6 +60,8 @@ enum class OnlineWeg { Abhebung, Einzahlung, Ruecklagen, OffenePosten, Eintrag }
 [[nodiscard]] OnlineWeg OnlineWegFuer(const OnlineUmsatzZeile& u, bool opModus);
 /// Collective direct debits and transfers keep the dialog's house: the collector spans houses.
 [[nodiscard]] bool HausAusUmsatz(int status);
+/// "<ONR> -> <Bezeichnung>, <Straße>, <PLZ Ort>" of a house, the number alone when it has no row.
+[[nodiscard]] QString OnlineHausText(db::Connection& conn, int onr);
 
 /// What the open-item mode does with a turnover before any list is built.
 enum class OPWeg { Sammelueberweisung, Ruecklastschrift, Liste };

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -24,5 +25,8 @@ public:
 /// Replaces the file with `bytes` in one step (a reader never sees half a file), creating its folder
 /// when missing. Throws FileError.
 void writeFileReplacing(const QString& path, const QByteArray& bytes);
+
+/// Memo text → list: one entry per line (CR LF, LF or CR); a trailing line break adds no entry.
+[[nodiscard]] QStringList linesOf(const QString& text);
 
 } // namespace kovaro

@@ -10,6 +10,7 @@
 #include "foundation/managers.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
+#include "foundation/text_files.h"
 
 #include <QDir>
 
@@ -25,18 +26,6 @@ const QString kHdEinlText = QStringLiteral(
 const QString kHdAbschlText = QStringLiteral(
     "Hinweis der Finanzverwaltung: Zur Überprüfung der Bescheinigung kann das Finanzamt die Vorlage von Unterlagen "
     "und Zahlungsnachweisen vom Verwalter oder Vermieter verlangen.");
-
-/// Memo text → list: one entry per line (CR LF, LF or CR), a trailing line break adds no entry.
-QStringList linesOf(const QString& text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList lines = t.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 std::unique_ptr<QStringList> sortedList(const QString& memo, bool acceptDuplicates)
 {

@@ -18,17 +18,6 @@ namespace {
 
 const QString kVor = QStringLiteral("Voreinstellungen");
 
-QStringList linesOf(const QString& text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList lines = t.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 VoreinstellungenIni::Export readExport(const IniFile& ini, const QString& section, const QString& progDir)
 {
     VoreinstellungenIni::Export e;

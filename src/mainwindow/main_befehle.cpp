@@ -20,17 +20,8 @@ QList<FruehererBewohner> FruehereBewohnerLesen(db::Connection& conn, int onr, in
                                        "where e.ONR=:ONR and e.KNR=:KNR and e.eignr = a.eignr"));
     q.bind("ONR", onr).bind("KNR", knr);
     QList<FruehererBewohner> rows;
-    for (q.exec(); q.next();) {
-        FruehererBewohner r;
-        r.name = q.asString(QStringLiteral("HNAME"));
-        r.vorname = q.asString(QStringLiteral("VORNAME"));
-        r.beginn = q.asDate(QStringLiteral("BEGINN"));
-        r.ende = q.asDate(QStringLiteral("ENDE"));
-        r.enr = int(q.asInt(QStringLiteral("ENR")));
-        r.knr = int(q.asInt(QStringLiteral("KNR")));
-        r.onr = int(q.asInt(QStringLiteral("ONR")));
-        rows << r;
-    }
+    for (q.exec(); q.next();)
+        rows << AltePersonAusZeile(q);
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/alte_personen.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -11,16 +13,7 @@ class Connection;
 namespace kovaro {
 
 /// A former resident or owner of a sub-account, as the former-occupant view lists them.
-struct FruehererBewohner
-{
-    QString name;
-    QString vorname;
-    QDate beginn;
-    QDate ende;
-    int enr = 0;
-    int knr = 0;
-    int onr = 0;
-};
+using FruehererBewohner = AltePerson;
 
 /// The occupants of account `knr` of house `onr`: residents for an account below 200000, owners
 /// (with their address-book names) otherwise.

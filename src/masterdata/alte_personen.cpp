@@ -18,6 +18,19 @@ QString frueherBedingung(bool bewohner)
 
 } // namespace
 
+AltePerson AltePersonAusZeile(const db::Query& q)
+{
+    AltePerson r;
+    r.name = q.asString(QStringLiteral("HNAME"));
+    r.vorname = q.asString(QStringLiteral("VORNAME"));
+    r.beginn = q.asDate(QStringLiteral("BEGINN"));
+    r.ende = q.asDate(QStringLiteral("ENDE"));
+    r.enr = int(q.asInt(QStringLiteral("ENR")));
+    r.knr = int(q.asInt(QStringLiteral("KNR")));
+    r.onr = int(q.asInt(QStringLiteral("ONR")));
+    return r;
+}
+
 QList<AltePerson> AltePersonenLesen(db::Connection& conn, const AltePersonenFilter& f)
 {
     const QString beginn = f.bewohner ? QStringLiteral("b.VBEGINN") : QStringLiteral("e.EZBEGINN");
@@ -55,17 +68,8 @@ QList<AltePerson> AltePersonenLesen(db::Connection& conn, const AltePersonenFilt
     if (zeitraum)
         q.bind("DTVON", f.von).bind("DTBIS", f.bis);
     QList<AltePerson> liste;
-    for (q.exec(); q.next();) {
-        AltePerson r;
-        r.name = q.asString(QStringLiteral("HNAME"));
-        r.vorname = q.asString(QStringLiteral("VORNAME"));
-        r.beginn = q.asDate(QStringLiteral("BEGINN"));
-        r.ende = q.asDate(QStringLiteral("ENDE"));
-        r.enr = int(q.asInt(QStringLiteral("ENR")));
-        r.knr = int(q.asInt(QStringLiteral("KNR")));
-        r.onr = int(q.asInt(QStringLiteral("ONR")));
-        liste << r;
-    }
+    for (q.exec(); q.next();)
+        liste << AltePersonAusZeile(q);
     return liste;
 }
 

@@ -9,6 +9,7 @@ namespace kovaro {
 
 namespace db {
 class Connection;
+class Query;
 }
 
 /// A former resident or owner of a house: a person row on a sub-account of a unit.
@@ -24,6 +25,10 @@ struct AltePerson
     /// "Name Vorname" as the list shows it.
     [[nodiscard]] QString anzeigeName() const { return QString(name + u' ' + vorname).trimmed(); }
 };
+
+/// The person of the current row of a query with the columns HNAME, VORNAME, BEGINN, ENDE, ENR,
+/// KNR and ONR.
+[[nodiscard]] AltePerson AltePersonAusZeile(const db::Query& q);
 
 /// Which event of the occupancy must lie in the period.
 enum class AltePersonenEreignis { Auszug, Einzug, EinUndAuszug, Bewohnt };

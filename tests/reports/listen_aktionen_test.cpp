@@ -65,6 +65,10 @@ protected:
         p->AnzeigeAufgeschoben = false;
         p->Anzeigen();
         p->items().zeit->setCurrentIndex(8); // the whole period
+        // The residents' accounts, whatever class an earlier page left in KOVA.INI: a fresh
+        // installation opens on the expense accounts, which this house has none of.
+        QComboBox* klassen = p->items().klassen;
+        klassen->setCurrentIndex(klassen->findText(QStringLiteral("Bewohner (Debitoren)")));
         return p;
     }
     static int aktuelleBnr(TListenForm& p, ReportDataset& ds)

@@ -24,7 +24,7 @@
 namespace kovaro {
 
 TBuVorlagDlg::TBuVorlagDlg(QWidget* parent)
-    : QDialog(parent), BuchVorlIBDataSet(MainConnection(), QStringLiteral("select * from BUCHVORL"))
+    : QDialog(parent), BuchVorlIBDataSet(MainConnection(), VorlagenGrundSql())
 {
     setObjectName(QStringLiteral("BuVorlagDlg"));
     setWindowTitle(QStringLiteral("Buchungsvorlagen"));

@@ -408,14 +408,8 @@ bool TBuchenDlg::BookOnlineRuecklast()
     TRueckLastDlg dlg(this, &manSollB());
     dlg.BankText = OnlineBankName.isEmpty() ? OnlineBankText : OnlineBankName + QStringLiteral("  ") + OnlineBankText;
     dlg.Haus = m_online.Onr;
-    dlg.HausText = QString::number(m_online.Onr);
     try {
-        db::Query q(MainConnection(), QStringLiteral("select OBEZ, OStrasse, OPLZOrt from objekte where ONR=:ONR"));
-        q.bind("ONR", m_online.Onr);
-        if (q.execFirst())
-            dlg.HausText = QString::number(m_online.Onr) + QStringLiteral(" -> ") + q.asString(QStringLiteral("OBEZ")).trimmed()
-                         + QStringLiteral(", ") + q.asString(QStringLiteral("OSTRASSE")).trimmed() + QStringLiteral(", ")
-                         + q.asString(QStringLiteral("OPLZORT")).trimmed();
+        dlg.HausText = OnlineHausText(MainConnection(), m_online.Onr);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Das Haus konnte nicht gelesen werden."), e);
         return false;

@@ -68,14 +68,10 @@ struct ListenBedienelemente
     std::function<QWidget*(QWidget* item)> behaelter;
 };
 
-/// What the lists page opens in subsystems built elsewhere (printing, posting actions and the
-/// choosers of the search and selection dialogs). An empty call site leaves its button disabled.
+/// What the lists page opens in subsystems built elsewhere (the posting dialog, pick lists and
+/// choosers). An empty call site leaves its button disabled.
 struct ListenAufrufe
 {
-    /// Prints the current list.
-    std::function<void(TListenForm& page)> PrintListe;
-    /// "&Ändern", "&Löschen", "&Suchen" of the posting bar (0, 1, 2) with the page's posting dialog.
-    std::function<void(TListenForm& page, QDialog& buchenDlg, int aktion)> Buchungsaktion;
     /// The posting dialog `TBuchenDlg` the page owns for its posting buttons.
     std::function<QDialog*(QWidget* parent)> CreateBuchenDlg;
 
@@ -89,8 +85,6 @@ struct ListenAufrufe
     /// The multi-house chooser `THausExtAuswDlg`: the chosen entries, and whether every house was
     /// chosen; nothing on cancel.
     std::function<std::optional<std::pair<QStringList, bool>>()> HausExtAuswahl;
-    /// The account chooser `TEKontenAuswDlg` of the balance list for a house and its current choice.
-    std::function<std::optional<QList<int>>(int onr, const QList<int>& auswahl)> EKontenAuswahl;
     /// Runs the report selection for the income of several houses ("TEinnahmenOBJDlg").
     std::function<void(TListenForm& page)> EinnahmenObjBericht;
     /// "Stammdaten" and "Serienbrief" of the resident lists.

@@ -14,6 +14,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "reports/buchungslisten2.h"
+#include "reports/listen_aktionen_daten.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/bu_such_dlg.h"
 #include "reports/ui/e_konten_ausw_dlg.h"
@@ -176,17 +177,7 @@ void TListenForm::cxButtonBuchungBearbeitenClick()
 
 Money TListenForm::OPVorzeichen(int bnr, Money b)
 {
-    db::Query q(MainConnection(), QStringLiteral("select OPNR, OPBETRAG, ARTSOLL, ARTHABEN from BUCHUNG where BNR=:BNR"));
-    q.bind("BNR", bnr).exec();
-    if (!q.next())
-        return b;
-    const bool op = !q.isNull(QStringLiteral("OPNR")) && q.asInt(QStringLiteral("OPNR")) != 0;
-    const int64_t soll = q.asInt(QStringLiteral("ARTSOLL"), -1);
-    const int64_t haben = q.asInt(QStringLiteral("ARTHABEN"), -1);
-    // A settled resident target (personal account against revenue) shows its amount the other way.
-    if (op && q.isNull(QStringLiteral("OPBETRAG")) && soll >= 60 && soll <= 64 && haben >= 10 && haben <= 18)
-        return -b;
-    return b;
+    return OPVorzeichenDerBuchung(MainConnection(), bnr, b);
 }
 
 void TListenForm::cxButtonBuchungLoeschenClick()
@@ -361,23 +352,12 @@ void TListenForm::cxButtonSerienbriefClick()
         if (Gruppe == 1 && ListIndex == 8) {
             OpenStaffMietForLetter();
             QueryDataset& q = U1_DM->StaffMietIBQuery;
-            // The previous step's date goes into the date of the previous amount (ZADATUM1); ZDATUM2
-            // belongs to payment kind 2 and stays as it is.
-            db::Query upd(MainConnection(),
-                          QStringLiteral("update BEWOHNER set Z1=:IZ1, ZA1=:IZA1, ZDATUM1=:IZDATUM1, ZADATUM1=:IZADATUM1 "
-                                         "where ONR=:IONR and KNR=:IKNR"));
+            StaffelSchritteSchreiben(MainConnection(), q);
             auto feld = [&q](const char* name) { return q.value(q.fieldIndex(QString::fromLatin1(name))); };
             for (int r = 0; r < q.rowCount(); ++r) {
                 q.setCurrentRow(r);
                 const int onr = int(zahl(feld("ONR")));
                 const int knr = int(zahl(feld("KNR")));
-                upd.bind("IZ1", feld("STAFFMIET"))
-                    .bind("IZA1", feld("STAFFMIETALT"))
-                    .bind("IZDATUM1", feld("SDATUM"))
-                    .bind("IZADATUM1", feld("SDATUMALT"))
-                    .bind("IONR", onr)
-                    .bind("IKNR", knr)
-                    .exec();
                 a.empfaenger << QStringLiteral("H%1 %2 %3")
                                     .arg(onr, 3, 10, QLatin1Char('0'))
                                     .arg(TVars::KontoNrToText(knr), q.displayText(q.fieldIndex(QStringLiteral("BEWSTR"))));

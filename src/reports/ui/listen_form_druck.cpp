@@ -10,6 +10,7 @@
 #include "foundation/ui/data_grid.h"
 #include "reports/buchungslisten.h"
 #include "reports/buchungslisten2.h"
+#include "reports/listen_aktionen_daten.h"
 #include "reports/listen_druck.h"
 #include "reports/personenlisten.h"
 #include "reports/report_captions.h"
@@ -72,15 +73,6 @@ private:
     std::function<void(ReportLayout&)> m_alt;
 };
 
-/// The household-services query of one posting, which the band "HDBUCHBAND" shows under it.
-void oeffneHDBuch(TU1_DM& dm, const db::DbValue& bnr)
-{
-    dm.TempIBQuery.close();
-    dm.TempIBQuery.setSql(QStringLiteral("select * from HDBUCH where BNR=:BNR"));
-    dm.TempIBQuery.setParam(QStringLiteral("BNR"), bnr);
-    dm.TempIBQuery.open();
-}
-
 /// The posting statements' band "BAND2": per row its household-services shares when the layout
 /// has a band for them; the row itself always prints.
 void hdBuchBand(ReportLayout& layout, ReportDataset& zeilen)
@@ -90,7 +82,7 @@ void hdBuchBand(ReportLayout& layout, ReportDataset& zeilen)
     layout.setBeforePrint(QStringLiteral("BAND2"), [&zeilen](reports::ReportBand&, bool& print) {
         print = true;
         if (U1_DM)
-            oeffneHDBuch(*U1_DM, zeilen.value(zeilen.fieldIndex(QStringLiteral("BNR"))));
+            HDBuchOeffnen(*U1_DM, zeilen.value(zeilen.fieldIndex(QStringLiteral("BNR"))));
     });
 }
 
@@ -176,7 +168,7 @@ void TListenForm::druckeBuchhaltung()
                 f.text(QStringLiteral("Titel"), BerichtTitel);
             captions(true);
             f.text(QStringLiteral("GELD"), QStringLiteral("Alle Beträge in ") + geld());
-            oeffneHDBuch(dm, db::DbValue(int64_t(-1)));
+            HDBuchOeffnen(dm, db::DbValue(int64_t(-1)));
             zeilen->setCurrentRow(zeilen->isEmpty() ? -1 : 0);
             if (ListIndex == 1) {
                 dlg.RunBericht(typ, designer);
