@@ -1,6 +1,7 @@
 // The global state's allocation-key and payment-kind tables and its account-number routines.
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
@@ -8,47 +9,6 @@
 namespace kovaro {
 
 namespace {
-
-/// Reads the key rows of one side into their slots; numbers outside [first, last] have no slot.
-void loadKeySide(std::array<AllocationKeySlot, 100>& keys, const QString& sql, int nr, int first, int last)
-{
-    db::Query q(MainConnection(), sql);
-    q.bind("NR", nr);
-    for (q.exec(); q.next();) {
-        const int64_t keyNr = q.asInt("NR");
-        if (keyNr < first || keyNr > last)
-            continue;
-        AllocationKeySlot& s = keys[size_t(keyNr)];
-        s = AllocationKeySlot{};
-        s.Nr = int(keyNr);
-        s.Bez = q.asString("BEZ");
-        s.Einheit = q.asString("EINHEIT");
-        s.Art = int(q.asInt("ART"));
-        s.Weg = q.asString("WEG") == u"J";
-        s.Zaehler = q.asString("ZAEHLER") == u"J";
-        s.ZSumme = int(q.asInt("ZSUMME"));
-    }
-}
-
-void loadPaymentKinds(VZArten_Typ& kinds, const QString& sql, int onr)
-{
-    db::Query q(MainConnection(), sql);
-    q.bind("IONR", onr);
-    q.exec();
-    for (size_t i = 1; i <= 8 && q.next(); ++i) {
-        kinds.KNR[i] = int(q.asInt("KNR"));
-        kinds.KKLASSE[i] = int(q.asInt("KKLASSE"));
-        kinds.Bez[i] = q.asString("BEZ");
-        kinds.InUse[i] = true;
-        kinds.Prior[i] = int(q.asInt("PRIOR"));
-        kinds.Soll[i] = int(q.asInt("SOLL"));
-        kinds.Monat[i] = int(q.asInt("MONAT"));
-        kinds.MwstSatz[i] = int(q.asInt("MWSTSATZ"));
-        kinds.MwstSatzP[i] = q.asDouble("MWSTSATZ_P");
-        kinds.MwstSatzG[i] = q.asDouble("MWSTSATZ_G");
-    }
-    q.close();
-}
 
 bool isKeyNumber(int64_t nr)
 {
@@ -61,10 +21,7 @@ bool isKeyNumber(int64_t nr)
 
 void TVars::LoadUmlageschluessel(int nr, bool fromSampleChart)
 {
-    Schluessel.fill(AllocationKeySlot{});
-    const QString where = fromSampleChart ? QStringLiteral("MKRNR") : QStringLiteral("ONR");
-    loadKeySide(Schluessel, QStringLiteral("select * from buschlu where %1=:NR order by nr").arg(where), nr, 1, 49);
-    loadKeySide(Schluessel, QStringLiteral("select * from euschlu where %1=:NR order by nr").arg(where), nr, 50, 99);
+    Schluessel = kovaro::LadeUmlageschluessel(MainConnection(), nr, fromSampleChart);
 }
 
 void TVars::MarkUsedUmlageschluessel()
@@ -114,15 +71,7 @@ void TVars::MarkUsedUmlageschluessel()
 
 void TVars::LoadVZArten(int onr)
 {
-    VZArtenBew = VZArten_Typ{};
-    VZArtenEig = VZArten_Typ{};
-    const int art = GetHausArt(onr);
-    if (art != 1)
-        loadPaymentKinds(VZArtenBew,
-                         QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR"), onr);
-    if (art != 0)
-        loadPaymentKinds(VZArtenEig,
-                         QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE>=15 order by NR"), onr);
+    kovaro::LadeVZArten(MainConnection(), onr, GetHausArt(onr), VZArtenBew, VZArtenEig);
 }
 
 void TVars::SelectVZArten(int knr)

@@ -1,0 +1,103 @@
+#include "foundation/db/unit_of_work.h"
+
+#include "foundation/db/connection.h"
+
+#include <QHash>
+
+namespace kovaro::db {
+
+namespace {
+
+/// The innermost open unit of each connection (everything runs on the GUI thread).
+QHash<const Connection*, UnitOfWork*>& offeneEinheiten()
+{
+    static QHash<const Connection*, UnitOfWork*> einheiten;
+    return einheiten;
+}
+
+} // namespace
+
+DatenAenderungen& DatenAenderungen::instanz()
+{
+    static DatenAenderungen instanz;
+    return instanz;
+}
+
+UnitOfWork::UnitOfWork(Connection& conn) : m_conn(conn)
+{
+    m_aeussere = offeneEinheiten().value(&conn, nullptr);
+    if (m_aeussere) {
+        int tiefe = 1;
+        for (const UnitOfWork* u = m_aeussere; u->m_aeussere; u = u->m_aeussere)
+            ++tiefe;
+        m_savepoint = QStringLiteral("KOVARO_UOW_%1").arg(tiefe);
+        m_conn.savepoint(m_savepoint);
+    }
+    offeneEinheiten().insert(&conn, this);
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    if (!m_beendet)
+        rollback();
+    if (m_aeussere)
+        offeneEinheiten().insert(&m_conn, m_aeussere);
+    else
+        offeneEinheiten().remove(&m_conn);
+}
+
+bool UnitOfWork::offen(const Connection& conn)
+{
+    return offeneEinheiten().contains(&conn);
+}
+
+void UnitOfWork::commit()
+{
+    if (m_beendet)
+        return;
+    if (m_aeussere) {
+        // The outer unit decides; what must be undone if it does not commit goes to it.
+        m_conn.releaseSavepoint(m_savepoint);
+        for (auto& undo : m_undo)
+            m_aeussere->m_undo.push_back(std::move(undo));
+        m_aeussere->m_haeuser.insert(m_haeuser.begin(), m_haeuser.end());
+        m_undo.clear();
+        m_committed = m_beendet = true;
+        return;
+    }
+    m_conn.commitRetaining();
+    m_committed = m_beendet = true;
+    m_undo.clear();
+    for (const int onr : m_haeuser)
+        Q_EMIT DatenAenderungen::instanz().HausGeaendert(onr);
+}
+
+void UnitOfWork::rollback() noexcept
+{
+    if (m_beendet)
+        return;
+    m_beendet = true;
+    try {
+        if (m_aeussere)
+            m_conn.rollbackToSavepoint(m_savepoint);
+        else if (m_conn.inTransaction())
+            m_conn.rollbackRetaining();
+    } catch (...) {
+        // The connection is gone; what was written is lost with it.
+    }
+    for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+        (*it)();
+    m_undo.clear();
+}
+
+void UnitOfWork::beiRuecknahme(std::function<void()> undo)
+{
+    m_undo.push_back(std::move(undo));
+}
+
+void UnitOfWork::hausGeaendert(int onr)
+{
+    m_haeuser.insert(onr);
+}
+
+} // namespace kovaro::db

@@ -1,0 +1,114 @@
+#include "foundation/haus_kontext.h"
+
+#include "foundation/db/query.h"
+
+namespace kovaro {
+
+namespace {
+
+/// Reads the key rows of one side into their slots; numbers outside [first, last] have no slot.
+void ladeSchluesselSeite(db::Connection& conn, std::array<AllocationKeySlot, 100>& keys, const QString& sql, int nr,
+                         int first, int last)
+{
+    db::Query q(conn, sql);
+    q.bind("NR", nr);
+    for (q.exec(); q.next();) {
+        const int64_t keyNr = q.asInt("NR");
+        if (keyNr < first || keyNr > last)
+            continue;
+        AllocationKeySlot& s = keys[size_t(keyNr)];
+        s = AllocationKeySlot{};
+        s.Nr = int(keyNr);
+        s.Bez = q.asString("BEZ");
+        s.Einheit = q.asString("EINHEIT");
+        s.Art = int(q.asInt("ART"));
+        s.Weg = q.asString("WEG") == u"J";
+        s.Zaehler = q.asString("ZAEHLER") == u"J";
+        s.ZSumme = int(q.asInt("ZSUMME"));
+    }
+}
+
+void ladeZahlarten(db::Connection& conn, VZArten_Typ& kinds, const QString& sql, int onr)
+{
+    db::Query q(conn, sql);
+    q.bind("IONR", onr);
+    q.exec();
+    for (size_t i = 1; i <= 8 && q.next(); ++i) {
+        kinds.KNR[i] = int(q.asInt("KNR"));
+        kinds.KKLASSE[i] = int(q.asInt("KKLASSE"));
+        kinds.Bez[i] = q.asString("BEZ");
+        kinds.InUse[i] = true;
+        kinds.Prior[i] = int(q.asInt("PRIOR"));
+        kinds.Soll[i] = int(q.asInt("SOLL"));
+        kinds.Monat[i] = int(q.asInt("MONAT"));
+        kinds.MwstSatz[i] = int(q.asInt("MWSTSATZ"));
+        kinds.MwstSatzP[i] = q.asDouble("MWSTSATZ_P");
+        kinds.MwstSatzG[i] = q.asDouble("MWSTSATZ_G");
+    }
+    q.close();
+}
+
+} // namespace
+
+std::array<AllocationKeySlot, 100> LadeUmlageschluessel(db::Connection& conn, int nr, bool ausMusterKontenrahmen)
+{
+    std::array<AllocationKeySlot, 100> keys{};
+    const QString where = ausMusterKontenrahmen ? QStringLiteral("MKRNR") : QStringLiteral("ONR");
+    ladeSchluesselSeite(conn, keys, QStringLiteral("select * from buschlu where %1=:NR order by nr").arg(where), nr, 1,
+                        49);
+    ladeSchluesselSeite(conn, keys, QStringLiteral("select * from euschlu where %1=:NR order by nr").arg(where), nr, 50,
+                        99);
+    return keys;
+}
+
+void LadeVZArten(db::Connection& conn, int onr, int hausArt, VZArten_Typ& bewohner, VZArten_Typ& eigentuemer)
+{
+    bewohner = VZArten_Typ{};
+    eigentuemer = VZArten_Typ{};
+    if (hausArt != 1)
+        ladeZahlarten(conn, bewohner, QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR"),
+                      onr);
+    if (hausArt != 0)
+        ladeZahlarten(conn, eigentuemer,
+                      QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE>=15 order by NR"), onr);
+}
+
+std::optional<HausKontext> HausKontext::laden(db::Connection& conn, int onr)
+{
+    db::Query q(conn, QStringLiteral("select ONR, ART, OBEZ, OSTRASSE, OPLZORT, BSONST, BKVON, BKBIS, HKVON, HKBIS, "
+                                     "HEIZEXTERN, RECHNR, RECHNRSTR, USTID, BELNR, LEVBANKNR, LEVBANKNR2, VERWNR "
+                                     "from objekte where ONR=:ONR"));
+    q.bind("ONR", onr);
+    if (!q.execFirst())
+        return std::nullopt;
+    HausKontext h;
+    h.onr = onr;
+    h.hausArt = int(q.asInt("BSONST"));
+    h.art = q.asString("ART");
+    h.bezeichnung = q.asString("OBEZ");
+    h.strasse = q.asString("OSTRASSE");
+    h.plzOrt = q.asString("OPLZORT");
+    h.kurzText = QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("  ") + h.bezeichnung.trimmed() +
+                 u' ' + h.strasse.trimmed();
+    h.langText = h.art + u' ' + QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") +
+                 h.bezeichnung + u' ' + h.strasse + QStringLiteral(", ") + h.plzOrt;
+    h.bkVon = q.asDate("BKVON");
+    h.bkBis = q.asDate("BKBIS");
+    h.hkVon = q.asDate("HKVON");
+    h.hkBis = q.asDate("HKBIS");
+    h.heizExtern = q.asString("HEIZEXTERN").trimmed() != u"N";
+    h.rechNr = int(q.asInt("RECHNR"));
+    h.rechNrStr = q.asString("RECHNRSTR");
+    h.ustId = q.asString("USTID");
+    h.belNr = int(q.asInt("BELNR"));
+    h.levBankNr = int(q.asInt("LEVBANKNR", -1));
+    h.levBankNr2 = int(q.asInt("LEVBANKNR2", -1));
+    if (!q.isNull("VERWNR"))
+        h.verwNr = int(q.asInt("VERWNR"));
+    q.close();
+    h.schluessel = LadeUmlageschluessel(conn, onr, false);
+    LadeVZArten(conn, onr, h.hausArt, h.vzArtenBew, h.vzArtenEig);
+    return h;
+}
+
+} // namespace kovaro

@@ -1,0 +1,117 @@
+// The unit of work windows write through: commit, rollback with the in-memory state it gives back,
+// nesting, and the announcement of changed houses.
+#include "foundation/beleg_zaehler.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
+#include "support/test_database.h"
+
+#include <QSignalSpy>
+
+#include <stdexcept>
+
+using namespace kovaro;
+using namespace kovaro::db;
+using kovaro::test::DatabaseTest;
+
+class UnitOfWorkTest : public DatabaseTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        conn().executeImmediate(QStringLiteral("CREATE TABLE T_UOW (ID INTEGER)"));
+        conn().commit();
+    }
+
+    void SetUp() override
+    {
+        Query(conn(), QStringLiteral("DELETE FROM T_UOW")).exec();
+        conn().commitRetaining();
+    }
+
+    static void schreibe(int id) { Query(conn(), QStringLiteral("INSERT INTO T_UOW (ID) VALUES (:ID)")).bind("ID", id).exec(); }
+
+    static int64_t anzahl(Connection& c)
+    {
+        Query q(c, QStringLiteral("SELECT COUNT(*) FROM T_UOW"));
+        q.execFirst();
+        return toInt(q.value(0));
+    }
+};
+
+TEST_F(UnitOfWorkTest, CommitMakesDurableAndAnnouncesHousesOnce)
+{
+    QSignalSpy spy(&DatenAenderungen::instanz(), &DatenAenderungen::HausGeaendert);
+    auto andere = database().connectAgain();
+    BelegZaehler beleg(41);
+    {
+        UnitOfWork einheit(conn());
+        beleg.teilnehmen(einheit);
+        schreibe(1);
+        beleg.weiter();
+        einheit.hausGeaendert(7);
+        einheit.hausGeaendert(7);
+        EXPECT_TRUE(spy.isEmpty()) << "nothing is announced before the commit";
+        einheit.commit();
+    }
+    EXPECT_EQ(anzahl(*andere), 1) << "another attachment sees the committed row";
+    EXPECT_EQ(beleg.wert(), 42) << "a committed counter keeps its value";
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 7);
+    EXPECT_TRUE(conn().inTransaction()) << "the commit is a retaining one";
+}
+
+TEST_F(UnitOfWorkTest, LeavingWithoutCommitRollsBackAndRestoresState)
+{
+    QSignalSpy spy(&DatenAenderungen::instanz(), &DatenAenderungen::HausGeaendert);
+    BelegZaehler beleg(10);
+    QString zustand = QStringLiteral("vorher");
+    try {
+        UnitOfWork einheit(conn());
+        beleg.teilnehmen(einheit);
+        einheit.beiRuecknahme([&] { zustand = QStringLiteral("vorher"); });
+        schreibe(2);
+        beleg.weiter();
+        zustand = QStringLiteral("geändert");
+        einheit.hausGeaendert(3);
+        throw std::runtime_error("Fehler mitten im Schritt");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(anzahl(conn()), 0);
+    EXPECT_EQ(beleg.wert(), 10);
+    EXPECT_EQ(zustand, QStringLiteral("vorher"));
+    EXPECT_TRUE(spy.isEmpty()) << "a rolled-back unit announces nothing";
+}
+
+TEST_F(UnitOfWorkTest, InnerUnitsLeaveTheDecisionToTheOuterOne)
+{
+    BelegZaehler beleg(1);
+    {
+        UnitOfWork aussen(conn());
+        schreibe(10);
+        {
+            UnitOfWork innen(conn());
+            EXPECT_TRUE(UnitOfWork::offen(conn()));
+            beleg.teilnehmen(innen);
+            beleg.weiter();
+            schreibe(11);
+            // Left without commit: only its own row and counter step go back.
+        }
+        EXPECT_EQ(anzahl(conn()), 1);
+        EXPECT_EQ(beleg.wert(), 1);
+        {
+            UnitOfWork innen(conn());
+            beleg.teilnehmen(innen);
+            beleg.weiter();
+            schreibe(12);
+            innen.commit();
+        }
+        auto andere = database().connectAgain();
+        EXPECT_EQ(anzahl(*andere), 0) << "an inner commit is no commit of the transaction";
+        // The outer unit ends without commit: the inner unit's committed step goes back with it.
+    }
+    EXPECT_FALSE(UnitOfWork::offen(conn()));
+    EXPECT_EQ(anzahl(conn()), 0);
+    EXPECT_EQ(beleg.wert(), 1);
+}
