@@ -445,11 +445,11 @@ TEST_F(PersonenlistenTest, FixedAmountsForShareAndMeterKeys)
     PrepareFestAntListe(*u1, dm(), 7, 4, true, true, QString(), kopf);
     EXPECT_EQ(zeilen(u1->FestAntQuery, {"KNR", "WERT", "EINHEIT"}), (QStringList{"100100|24.0000|m³", "100200|0.0000|m³", "100300|12.0000|m³"}));
 
-    PrepareFestAntListe(*u1, dm(), 7, 5, true, true, QString());
+    PrepareFestAntListe(*u1, dm(), 7, 5, true, true, QString(), kopf);
     EXPECT_EQ(u1->FestAntQuery.rowCount(), 0) << "a meter key without meters lists nothing";
 
     Vars->LoadUmlageschluessel(8, false);
-    PrepareFestAntListe(*u1, dm(), 8, 51, false, true, QString());
+    PrepareFestAntListe(*u1, dm(), 8, 51, false, true, QString(), kopf);
     EXPECT_EQ(zeilen(u1->FestAntQuery, {"KNR", "NAME", "VORNAME", "WERT"}),
               (QStringList{"200100|Eigner|Eva|100.0000", "200200|Eigner|Eva|50.0000", "200300|Leerstand Whg. 3||30.0000"}));
 }

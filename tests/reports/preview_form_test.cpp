@@ -214,7 +214,7 @@ TEST_F(PreviewFormTest, SendingWritesAPdfUnderTheLayoutsNameAndNeverOverwrites)
     form->dxBarComboEmpfaenger->setCurrentIndex(2); // "Kontakt"
     form->Senden(AusgabeEMail);
     ASSERT_EQ(documents.sent.size(), 1u);
-    const SendDokumentAuftrag& first = documents.sent[0];
+    const SendDokumentAuftrag first = documents.sent[0]; // a copy: later sends grow the list
     EXPECT_EQ(first.pfad, documentsDir.filePath(QStringLiteral("Mahnung.pdf")));
     EXPECT_EQ(first.ausgabe, AusgabeEMail);
     EXPECT_EQ(first.empfaengerGruppe, 3);
