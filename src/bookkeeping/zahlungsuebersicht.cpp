@@ -6,7 +6,6 @@
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "reports/konto_saldo.h"
-#include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 
 
@@ -44,14 +43,16 @@ QString dateText(const QDate& date)
 Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, int tage, const QDate& abDatum,
                                              const QDate& heute)
 {
+    Zahlungsuebersicht result;
+    reports::BerichtKopf& kopf = result.kopf;
     QString hausCaption;
     Vars->HausCaption(onr, false, hausCaption);
-    BerichtHaus = QStringLiteral("Haus: ") + hausCaption;
+    kopf.haus = QStringLiteral("Haus: ") + hausCaption;
     Vars->ZeitraumVon = abDatum.startOfDay();
     Vars->ZeitraumBis = heute.startOfDay();
     QString kontoBez;
     Vars->GetKontoBez(onr, int(knr), kontoBez);
-    BerichtErg1 = QStringLiteral("Zahlungsübersicht ") + kontoBez;
+    kopf.erg[0] = QStringLiteral("Zahlungsübersicht ") + kontoBez;
 
     reports::QueryDataset& rows = dm.ZahlUebersichtIBQuery;
     const auto openRows = [&](const QDate& von, const QDate& bis) {
@@ -71,7 +72,6 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
     }
 
     // One pass with the bound controls quiet: the sums, and the first day of the current debt.
-    Zahlungsuebersicht result;
     result.start = abDatum;
     Money soll;
     Money haben;
@@ -99,18 +99,18 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
         result.saldo = haben - soll + result.saldoVortrag;
         if (hasRows)
             openRows(result.start, QDate(heute.year(), 12, 31));
-        BerichtZeitraum = QStringLiteral("Zeitraum: ") + dateText(result.start) + QStringLiteral(" bis 31.12.") +
+        kopf.zeitraum = QStringLiteral("Zeitraum: ") + dateText(result.start) + QStringLiteral(" bis 31.12.") +
                           QString::number(heute.year());
     } else {
         result.saldoVortrag = ZahlungsSaldoAlt(onr, int(knr), abDatum);
         result.saldo = haben - soll + result.saldoVortrag;
-        BerichtZeitraum = QStringLiteral("Zeitraum: ") + dateText(abDatum) + QStringLiteral(" bis ") + dateText(heute);
+        kopf.zeitraum = QStringLiteral("Zeitraum: ") + dateText(abDatum) + QStringLiteral(" bis ") + dateText(heute);
     }
 
     const QString symbol = Vars->GeldSymbol;
     const auto betragOhneVorzeichen = [](Money m) { return (m < Money() ? -m : m).toDecimal(); };
-    BerichtErg2 = FormatFloat(QStringLiteral("#,##0.00 ") + symbol, betragOhneVorzeichen(result.saldoVortrag));
-    BerichtErg3 = FormatFloat((result.saldo >= Money() ? QStringLiteral("#,##0.00 H") : QStringLiteral("#,##0.00 S")) + symbol,
+    kopf.erg[1] = FormatFloat(QStringLiteral("#,##0.00 ") + symbol, betragOhneVorzeichen(result.saldoVortrag));
+    kopf.erg[2] = FormatFloat((result.saldo >= Money() ? QStringLiteral("#,##0.00 H") : QStringLiteral("#,##0.00 S")) + symbol,
                               betragOhneVorzeichen(result.saldo));
     rows.first();
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/money.h"
+#include "reports/bericht_kopf.h"
 
 #include <QDate>
 #include <QString>
@@ -110,8 +111,9 @@ struct Lauf
     QString spitzeAusweisen;
 };
 
-/// The shared report print: kind, and the rows it prints (owned by the caller, open).
-using BerichtDruck = std::function<void(const QString& berichtTyp, ReportDataset& daten)>;
+/// The shared report print: kind, the rows it prints (owned by the caller, open) and its header.
+using BerichtDruck =
+    std::function<void(const QString& berichtTyp, ReportDataset& daten, const reports::BerichtKopf& kopf)>;
 
 /// Where a house's statement runs, dialogs and reports are opened; each subsystem installs its
 /// entry. An empty entry does nothing.

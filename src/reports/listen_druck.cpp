@@ -14,7 +14,7 @@ QString kurz(const QDate& d)
 
 } // namespace
 
-QString ListenBerichtZeitraum(bool gesamt, const QString& zeitText, const QDate& von, const QDate& bis)
+QString ListenZeitraumText(bool gesamt, const QString& zeitText, const QDate& von, const QDate& bis)
 {
     if (gesamt)
         return QStringLiteral("Zeitraum: Gesamter Zeitraum");

@@ -17,14 +17,14 @@ class ReportLayout;
 // component name. The page gathers its labels; these routines decide.
 
 /// "Zeitraum: Gesamter Zeitraum" or "Zeitraum: <kind> von dd.MM.yyyy bis dd.MM.yyyy".
-[[nodiscard]] QString ListenBerichtZeitraum(bool gesamt, const QString& zeitText, const QDate& von, const QDate& bis);
+[[nodiscard]] QString ListenZeitraumText(bool gesamt, const QString& zeitText, const QDate& von, const QDate& bis);
 /// The journals' and open items' period: `prefix` + "Gesamter Zeitraum" or `prefix` + `von` +
 /// from + " bis " + to ("Buchungsdatum ", "von " / "vom ").
 [[nodiscard]] QString DatumsZeitraum(const QString& prefix, const QString& von, bool gesamt, const QDate& ab,
                                      const QDate& bis);
 
-/// The payment overview's balance row: the amount without sign with the currency (`BerichtErg3`)
-/// and "Überzahlung:" above 0, else "Noch zu zahlen:" (`BerichtErg4`).
+/// The payment overview's balance row: the amount without sign with the currency (ERG3)
+/// and "Überzahlung:" above 0, else "Noch zu zahlen:" (ERG4).
 [[nodiscard]] QPair<QString, QString> ZahlungsSaldoTexte(Money saldo, const QString& geld);
 
 /// Journal (2) and postings by account (3): the open-item classes, the double-entry and the simple view.

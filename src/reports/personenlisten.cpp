@@ -5,7 +5,6 @@
 #include "foundation/messages.h"
 #include "foundation/share_columns.h"
 #include "foundation/tvars.h"
-#include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 
 #include <QSet>
@@ -322,12 +321,12 @@ QString PrepareBEListe(TU1_DM& dm, TMain_DM& mainDM, const BEListenOptionen& o, 
 }
 
 void PrepareUnterschriftenliste(TU1_DM& dm, int onr, bool bewohner, int schluesselNr, bool nachName,
-                                const QString& druckDatum)
+                                const QString& druckDatum, reports::BerichtKopf& kopf)
 {
     const QString* anteil = schluesselNr > 0 ? festeSpalte("S", schluesselNr) : nullptr;
-    BerichtErg1 = QStringLiteral(" ");
+    kopf.erg[0] = QStringLiteral(" ");
     if (anteil && Vars && !Vars->Schluessel[size_t(schluesselNr)].Einheit.isEmpty())
-        BerichtErg1 = Vars->Schluessel[size_t(schluesselNr)].Einheit;
+        kopf.erg[0] = Vars->Schluessel[size_t(schluesselNr)].Einheit;
     dm.UnterschAnteil = anteil != nullptr;
     dm.UnterschNachKNR = bewohner;
 
@@ -358,7 +357,7 @@ void PrepareUnterschriftenliste(TU1_DM& dm, int onr, bool bewohner, int schluess
         dm.ListenIBQuery.open();
     }
 
-    BerichtZeitraum = druckDatum;
+    kopf.zeitraum = druckDatum;
     dm.UnterschIBQuery.close();
     dm.UnterschIBQuery.setSql(QStringLiteral("select * from UNTERSCHR_LISTE(:IONR, :BBEW) ") +
                               (nachName ? QStringLiteral("order by NAME") : QStringLiteral("order by ENR")));
@@ -389,8 +388,13 @@ void OpenEinAuszugListe(TU1_DM& dm, int onr, const QDate& von, const QDate& bis,
     q.setParam(QStringLiteral("BBEW"), jn(bewohner));
     q.setParam(QStringLiteral("IART"), int64_t(art));
     q.open();
-    BerichtErg1 = bewohner ? QStringLiteral("Einzug am") : QStringLiteral("Kauf am");
-    BerichtErg2 = bewohner ? QStringLiteral("Auszug am") : QStringLiteral("Verkauf am");
+}
+
+std::array<QString, 2> EinAuszugUeberschriften(bool bewohner)
+{
+    if (bewohner)
+        return {QStringLiteral("Einzug am"), QStringLiteral("Auszug am")};
+    return {QStringLiteral("Kauf am"), QStringLiteral("Verkauf am")};
 }
 
 void OpenGekuendigteWohnungen(TU1_DM& dm, int onr, const QDate& von, const QDate& bis)
@@ -408,8 +412,6 @@ void OpenGekuendigteWohnungen(TU1_DM& dm, int onr, const QDate& von, const QDate
     q.setParam(QStringLiteral("IBEGIN"), von);
     q.setParam(QStringLiteral("IENDE"), bis);
     q.open();
-    BerichtErg1 = QStringLiteral("Einzug am");
-    BerichtErg2 = QStringLiteral("Auszug am");
 }
 
 // --- Lists built from allocation keys ---------------------------------------------------------------
@@ -451,7 +453,7 @@ QString EURQMMietAusdruck(bool alleVorauszahlungen)
 }
 
 void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool alleVorauszahlungen,
-                       bool nachName, const QString& hausText, const QDate& heute)
+                       bool nachName, const QString& hausText, reports::BerichtKopf& kopf, const QDate& heute)
 {
     const QString& anteil = spalte("S", schluesselNr);
     mainDM.UpdateStaffelMieten(onr, heute);
@@ -468,10 +470,10 @@ void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, 
     q.open();
 
     const QString geld = Vars ? Vars->GeldSymbol : QString();
-    BerichtHaus = hausText + (alleVorauszahlungen ? QStringLiteral(" (Warmmiete)") : QString());
-    BerichtErg1 = geld + QStringLiteral(" / m² Liste vom ") + kurzDatum(heute);
-    BerichtErg2 = geld + QStringLiteral(" / m²");
-    BerichtErg3 = QStringLiteral("Alle Beträge in ") + geld + u'.';
+    kopf.haus = hausText + (alleVorauszahlungen ? QStringLiteral(" (Warmmiete)") : QString());
+    kopf.erg[0] = geld + QStringLiteral(" / m² Liste vom ") + kurzDatum(heute);
+    kopf.erg[1] = geld + QStringLiteral(" / m²");
+    kopf.erg[2] = QStringLiteral("Alle Beträge in ") + geld + u'.';
 }
 
 PxTZeitraeume PxTZeitraeumeLesen(db::Connection& conn, int onr, bool bewohner)
@@ -653,7 +655,7 @@ int BuildPxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, c
 }
 
 bool PreparePxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const PxTZeitraeume& perioden,
-                     int periodenIndex, const QString& schluesselText)
+                     int periodenIndex, const QString& schluesselText, reports::BerichtKopf& kopf)
 {
     const int key = SchluesselNrAusEintrag(schluesselText);
     if (key == 0) {
@@ -664,8 +666,8 @@ bool PreparePxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner
     const bool heizung = bewohner && periodenIndex == 1;
     BuildPxTListe(mainDM, pt, onr, bewohner, heizung ? perioden.hkVon : perioden.bkVon,
                   heizung ? perioden.hkBis : perioden.bkBis, key);
-    BerichtZeitraum = perioden.texte.value(heizung ? 1 : 0);
-    BerichtErg1 = QStringLiteral("Schlüssel ") + schluesselText;
+    kopf.zeitraum = perioden.texte.value(heizung ? 1 : 0);
+    kopf.erg[0] = QStringLiteral("Schlüssel ") + schluesselText;
     return true;
 }
 
@@ -684,7 +686,7 @@ QString ZaehlerWertAusdruck(int maske)
 }
 
 void PrepareFestAntListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool bewohner, bool nurAktuelle,
-                         const QString& schluesselText)
+                         const QString& schluesselText, reports::BerichtKopf& kopf)
 {
     const QString& anteil = spalte("S", schluesselNr);
     const AllocationKeySlot slot = Vars ? Vars->Schluessel[size_t(schluesselNr)] : AllocationKeySlot{};
@@ -748,8 +750,8 @@ void PrepareFestAntListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr
     q.setParam(QStringLiteral("INR"), int64_t(schluesselNr));
     q.setParam(QStringLiteral("IONR"), int64_t(onr));
     q.open();
-    BerichtErg1 = schluesselText;
-    BerichtZeitraum = QStringLiteral("Zeitraum: Gesamter Zeitraum");
+    kopf.erg[0] = schluesselText;
+    kopf.zeitraum = QStringLiteral("Zeitraum: Gesamter Zeitraum");
 }
 
 } // namespace kovaro

@@ -8,6 +8,7 @@
 // and column names built from numbers come from festeSpalte.
 
 #include "foundation/datasets/memory_dataset.h"
+#include "reports/bericht_kopf.h"
 
 #include <QDate>
 #include <QString>
@@ -130,17 +131,19 @@ QString PrepareBEListe(TU1_DM& dm, TMain_DM& mainDM, const BEListenOptionen& o, 
 
 /// The signature list (`TListenForm.PrintUnterschriftenliste`): `UnterschIBQuery` with the share
 /// of key `schluesselNr` per row (0: none), owners also `ListenIBQuery` with their units.
-/// `BerichtErg1` gets the key's unit, `BerichtZeitraum` the print date. Throws DbError.
+/// The header's ERG1 gets the key's unit (" " without), its period the print date. Throws DbError.
 void PrepareUnterschriftenliste(TU1_DM& dm, int onr, bool bewohner, int schluesselNr, bool nachName,
-                                const QString& druckDatum);
+                                const QString& druckDatum, reports::BerichtKopf& kopf);
 
 /// `StaffMietIBQuery` for one house (-1 all houses) and period. Throws DbError.
 void OpenStaffMietListe(TU1_DM& dm, int onr, const QDate& von, const QDate& bis);
-/// `BEAusEinzugQuery` over BEAUSEINZUG; `art` 0 both, 1 moves in, 2 moves out. Sets
-/// BerichtErg1/2 to "Einzug am"/"Auszug am" or "Kauf am"/"Verkauf am". Throws DbError.
+/// `BEAusEinzugQuery` over BEAUSEINZUG; `art` 0 both, 1 moves in, 2 moves out. Throws DbError.
 void OpenEinAuszugListe(TU1_DM& dm, int onr, const QDate& von, const QDate& bis, bool bewohner, int art);
 /// `BEAusEinzugQuery` over the units terminated in the period (one house or -1). Throws DbError.
 void OpenGekuendigteWohnungen(TU1_DM& dm, int onr, const QDate& von, const QDate& bis);
+/// The date columns of both lists above as their printouts head them (ERG1, ERG2): "Einzug am"/
+/// "Auszug am" for residents (also the terminated units), "Kauf am"/"Verkauf am" for owners.
+[[nodiscard]] std::array<QString, 2> EinAuszugUeberschriften(bool bewohner);
 
 // --- Lists built from allocation keys ---------------------------------------------------------------
 
@@ -157,9 +160,10 @@ enum class USchlListe
 
 /// The EUR/m² list: graduated rents brought up to `heute`, then `EURQMQuery` with the rent (plus
 /// the operating-cost and heating advances with `alleVorauszahlungen`) and the key's share; the
-/// caption variables for "TDMQMDlg" (`hausText` is the page's house text). Throws DbError.
+/// header's house and ERG1..3 for "TDMQMDlg" (`hausText` is the page's house text). Throws DbError.
 void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool alleVorauszahlungen,
-                       bool nachName, const QString& hausText, const QDate& heute = QDate::currentDate());
+                       bool nachName, const QString& hausText, reports::BerichtKopf& kopf,
+                       const QDate& heute = QDate::currentDate());
 /// The rent expression of the EUR/m² list.
 [[nodiscard]] QString EURQMMietAusdruck(bool alleVorauszahlungen);
 
@@ -190,19 +194,19 @@ void SetUpPTIBDataSet(MemoryDataset& pt);
 int BuildPxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const QDate& von, const QDate& bis,
                   int schluesselNr);
 /// The print request: an empty key choice shows "Kein Eintrag in der Liste. Funktion nicht
-/// möglich." and returns false; else the rows are built and `BerichtZeitraum`/`BerichtErg1` set
+/// möglich." and returns false; else the rows are built and the header's period and ERG1 set
 /// for "TPMALTDlg". Throws DbError.
 bool PreparePxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const PxTZeitraeume& perioden,
-                     int periodenIndex, const QString& schluesselText);
+                     int periodenIndex, const QString& schluesselText, reports::BerichtKopf& kopf);
 
 /// The meter sum expression of a meter mask (`TListenForm.BuildZaehlerFestAntSQL`); empty when the
 /// mask has no meter.
 [[nodiscard]] QString ZaehlerWertAusdruck(int maske);
 /// The list of fixed amounts and shares: `FestAntQuery` of key `schluesselNr` with the house's
 /// operating-cost period behind IMZEIT; current persons only for a key of kind 1 or with
-/// `nurAktuelle`. A meter key without meters gives an empty list. Sets `BerichtErg1` to
-/// `schluesselText`. Throws DbError.
+/// `nurAktuelle`. A meter key without meters gives an empty list. Sets the header's ERG1 to
+/// `schluesselText` and its period to the whole period. Throws DbError.
 void PrepareFestAntListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool bewohner, bool nurAktuelle,
-                         const QString& schluesselText);
+                         const QString& schluesselText, reports::BerichtKopf& kopf);
 
 } // namespace kovaro

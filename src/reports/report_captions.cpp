@@ -4,16 +4,7 @@
 #include "reports/report_engine.h"
 #include "reports/u1_dm.h"
 
-namespace kovaro {
-
-QString BerichtTitel;
-QString BerichtHaus;
-QString BerichtZeitraum;
-QString BerichtErg1, BerichtErg2, BerichtErg3, BerichtErg4, BerichtErg5, BerichtErg6, BerichtErg7;
-QString BerichtExpr1, BerichtExpr2;
-int BerichtAusgabe = AusgabeDrucken;
-
-namespace reports {
+namespace kovaro::reports {
 
 namespace {
 PreviewHandler& previewHandler()
@@ -23,26 +14,25 @@ PreviewHandler& previewHandler()
 }
 } // namespace
 
-void FillBerichtLayout(ReportLayout& layout)
+void FillBerichtLayout(ReportLayout& layout, const BerichtKopf& kopf)
 {
-    if (!BerichtTitel.isEmpty())
-        layout.setCaption(QStringLiteral("Titel"), BerichtTitel);
-    layout.setCaption(QStringLiteral("Haus"), BerichtHaus);
-    layout.setCaption(QStringLiteral("Zeitraum"), BerichtZeitraum);
-    const QString* ergs[] = {&BerichtErg1, &BerichtErg2, &BerichtErg3, &BerichtErg4,
-                             &BerichtErg5, &BerichtErg6, &BerichtErg7};
-    for (int i = 0; i < 7; ++i)
-        layout.setCaption(QStringLiteral("ERG%1").arg(i + 1), *ergs[i]);
-    layout.setExpression(QStringLiteral("Expr1"), BerichtExpr1);
-    layout.setExpression(QStringLiteral("Expr2"), BerichtExpr2);
+    if (!kopf.titel.isEmpty())
+        layout.setCaption(QStringLiteral("Titel"), kopf.titel);
+    layout.setCaption(QStringLiteral("Haus"), kopf.haus);
+    layout.setCaption(QStringLiteral("Zeitraum"), kopf.zeitraum);
+    for (size_t i = 0; i < kopf.erg.size(); ++i)
+        layout.setCaption(QStringLiteral("ERG%1").arg(i + 1), kopf.erg[i]);
+    layout.setExpression(QStringLiteral("Expr1"), kopf.expr[0]);
+    layout.setExpression(QStringLiteral("Expr2"), kopf.expr[1]);
 
     layout.setCaption(QStringLiteral("GELD"), QStringLiteral("Alle Beträge in ") + (Vars ? Vars->GeldSymbol : QString()));
 
     // A rent-increase layout prints the old and new amount of the payment kind being raised.
-    if (BerichtTitel == u"Erhöhungen" && !BerichtErg3.isEmpty()) {
-        layout.setDataField(QStringLiteral("Altbetrag"), QStringLiteral("ZA") + BerichtErg3);
-        layout.setDataField(QStringLiteral("Neubetrag"), QStringLiteral("Z") + BerichtErg3);
-        layout.setDataField(QStringLiteral("ErhDatum"), QStringLiteral("ZDATUM") + BerichtErg3);
+    const QString& art = kopf.erg[2];
+    if (kopf.titel == u"Erhöhungen" && !art.isEmpty()) {
+        layout.setDataField(QStringLiteral("Altbetrag"), QStringLiteral("ZA") + art);
+        layout.setDataField(QStringLiteral("Neubetrag"), QStringLiteral("Z") + art);
+        layout.setDataField(QStringLiteral("ErhDatum"), QStringLiteral("ZDATUM") + art);
     }
 
     const QString shareMask = Vars && Vars->AbrNachkommastellen == 2 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.000");
@@ -65,9 +55,16 @@ void setPreviewHandler(PreviewHandler handler)
 
 void SetUpReportComponent(ReportEngine& engine)
 {
-    engine.afterLayoutLoaded = FillBerichtLayout;
-    engine.afterReportCreated = [](Report& report) { report.onPreview = previewHandler(); };
+    engine.afterLayoutLoaded = [&engine](ReportLayout& layout) { FillBerichtLayout(layout, engine.kopf); };
+    engine.afterReportCreated = [&engine](Report& report) {
+        // Without a preview window the report has no preview (the run then says so).
+        if (const PreviewHandler& handler = previewHandler())
+            report.onPreview = [handler, ausgabe = engine.kopf.ausgabe](std::shared_ptr<PageSet> pages) {
+                handler(std::move(pages), ausgabe);
+            };
+        else
+            report.onPreview = nullptr;
+    };
 }
 
-} // namespace reports
-} // namespace kovaro
+} // namespace kovaro::reports

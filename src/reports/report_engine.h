@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/bericht_kopf.h"
 #include "reports/report.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ public:
 
     std::function<void(ReportLayout& layout)> afterLayoutLoaded;
     std::function<void(Report& report)> afterReportCreated;
+    /// The header of the printout this component runs next; whoever starts the run sets it (the
+    /// report selection from the caller's header), the hooks of SetUpReportComponent read it.
+    BerichtKopf kopf;
 
     /// The printer for print(); not owned.
     void setPrintTarget(PrintTarget* target) { m_printTarget = target; }

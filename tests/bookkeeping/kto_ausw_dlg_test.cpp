@@ -7,7 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QApplication>
@@ -342,8 +342,8 @@ TEST_F(KtoAuswDlgTest, PrintHandsTheListedAccountsToTheReportSelection)
     dlg->DruckenClick();
     QRDPrWasDlg = nullptr;
     EXPECT_EQ(auswahl.Typ, QStringLiteral("BKtoListEdDlg"));
-    EXPECT_EQ(BerichtErg1, QStringLiteral("Sachkonten - Einnahmen"));
-    EXPECT_EQ(BerichtHaus, dlg->windowTitle());
+    EXPECT_EQ(auswahl.Kopf().erg[0], QStringLiteral("Sachkonten - Einnahmen"));
+    EXPECT_EQ(auswahl.Kopf().haus, dlg->windowTitle());
     ASSERT_EQ(gedruckt, &dm2().KontenIBDataSet);
     EXPECT_EQ(gedruckt->rowCount(), dlg->grid()->dataRowCount());
     // What the shipped chart layouts print beside the stored columns.

@@ -6,8 +6,8 @@
 #include "bookkeeping/soll_liste.h"
 #include "bookkeeping/stapel.h"
 #include "bookkeeping/ui/stap_bu_dlg.h"
+#include "reports/bericht_kopf.h"
 #include "reports/page_renderer.h"
-#include "reports/report_captions.h"
 
 #include <QFile>
 #include <QLabel>
@@ -59,9 +59,10 @@ TEST_F(OpSeiteDruckTest, ListOfOpenItems)
     ziel(2, 100100, "1234,5", "Miete Februar");
     mainConn().commitRetaining();
     (void)listeOeffnen();
-    BerichtErg1 = QStringLiteral("Liste der Sollstellungen (Gesamter Zeitraum)");
-    BerichtErg2 = QStringLiteral("Giro Sparkasse");
-    const QString text = shippedLayoutText(QStringLiteral("560.qr2"), dir.path());
+    reports::BerichtKopf kopf;
+    kopf.erg[0] = QStringLiteral("Liste der Sollstellungen (Gesamter Zeitraum)");
+    kopf.erg[1] = QStringLiteral("Giro Sparkasse");
+    const QString text = shippedLayoutText(QStringLiteral("560.qr2"), dir.path(), kopf);
     for (const char* erwartet : {"Liste der Sollstellungen (Gesamter Zeitraum)", "Giro Sparkasse", "Miete Januar", "Miete Februar",
                                  "1.234,50", "1.334,50", "Anzahl: 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
@@ -80,10 +81,11 @@ TEST_F(OpSeiteDruckTest, BatchPrintsOnlyItsItems)
         s.StapelListe->item(i)->setSelected(s.StapelListe->item(i)->text().contains(QStringLiteral("Bleibt oben")));
     s.MoveSelected(s.StapelListe, s.ObenListe);
     ASSERT_EQ(s.StapelListe->count(), 2);
-    BerichtHaus = QStringLiteral("Diesen Stapel buchen auf Giro am 01.03.2025");
-    BerichtErg1 = s.SummeLabel->text();
-    BerichtErg2 = s.KontostandLabel->text();
-    BerichtErg3 = s.NeuKontostandLabel->text();
+    reports::BerichtKopf& kopf = s.Designer().kopf;
+    kopf.haus = QStringLiteral("Diesen Stapel buchen auf Giro am 01.03.2025");
+    kopf.erg[0] = s.SummeLabel->text();
+    kopf.erg[1] = s.KontostandLabel->text();
+    kopf.erg[2] = s.NeuKontostandLabel->text();
 
     const QString band = drucken(s.Designer(), QStringLiteral("565.qr2"));
     for (const char* erwartet : {"Diesen Stapel buchen auf Giro am 01.03.2025", "Im Stapel", "Auch im Stapel", "175,00", "1.175,00"})

@@ -36,7 +36,7 @@
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "masterdata/ui/mkr_list_dlg.h"
 #include "foundation/ui/data_grid.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/listen_form.h"
 
@@ -685,8 +685,9 @@ void Reise::listenDrucken(const QString& ordner)
     {
         auto page = seite(5, -1);
         zeige(*page, QStringLiteral("04_offene_posten"));
-        BerichtHaus = page->items().haus ? page->items().haus->currentText() : QString();
-        const QString pdf = shippedLayoutText(QStringLiteral("600.qr2"), ordner);
+        reports::BerichtKopf kopf;
+        kopf.haus = page->items().haus ? page->items().haus->currentText() : QString();
+        const QString pdf = shippedLayoutText(QStringLiteral("600.qr2"), ordner, kopf);
         ASSERT_FALSE(pdf.isEmpty());
         EXPECT_TRUE(pdf.contains(geld(offen))) << "open amount " << geld(offen).toStdString() << "\n" << pdf.toStdString();
         for (int monat : {11, 12})
@@ -709,21 +710,18 @@ void Reise::listenDrucken(const QString& ordner)
         const QString saldo = wert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = 100200").arg(haus));
         EXPECT_TRUE(page->summeSaldo()->text().contains(geld(saldo))) << page->summeSaldo()->text().toStdString();
         // What printing the page hands the layout.
-        BerichtHaus = page->items().haus ? page->items().haus->currentText() : QString();
-        BerichtErg1 = QStringLiteral("Kontoauszug B.002.00 Schulz, Bernd");
-        BerichtErg2 = page->saldoAlt()->text();
-        BerichtErg3 = page->summeSaldo()->text();
-        const QString pdf = shippedLayoutText(QStringLiteral("101.qr2"), ordner);
+        reports::BerichtKopf kopf;
+        kopf.haus = page->items().haus ? page->items().haus->currentText() : QString();
+        kopf.erg[0] = QStringLiteral("Kontoauszug B.002.00 Schulz, Bernd");
+        kopf.erg[1] = page->saldoAlt()->text();
+        kopf.erg[2] = page->summeSaldo()->text();
+        const QString pdf = shippedLayoutText(QStringLiteral("101.qr2"), ordner, kopf);
         ASSERT_FALSE(pdf.isEmpty());
         EXPECT_TRUE(pdf.contains(QStringLiteral("Neuer Kontostand:"))) << pdf.toStdString();
         const int zeile = int(pdf.indexOf(QStringLiteral("Neuer Kontostand:")));
         EXPECT_TRUE(pdf.mid(zeile, 120).contains(geld(saldo))) << "closing balance " << geld(saldo).toStdString() << "\n" << pdf.toStdString();
         EXPECT_EQ(saldo, QStringLiteral("800.00"));
     }
-    BerichtHaus.clear();
-    BerichtErg1.clear();
-    BerichtErg2.clear();
-    BerichtErg3.clear();
 }
 
 // --- Step 5 ---------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "mainwindow/abrechnung_schritte.h"
 #include "mainwindow/ui/abrechnung_seite.h"
 #include "mainwindow/ui/main_commands.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -66,7 +66,10 @@ protected:
         Vars->AnzObjekte = 2;
         Vars->AbrModus = 0;
         aufrufe.Abrechnung = [this](const Lauf& l) { laeufe.push_back(l); };
-        aufrufe.Bericht = [this](const QString& typ, ReportDataset& daten) { berichte.emplace_back(typ, daten.rowCount()); };
+        aufrufe.Bericht = [this](const QString& typ, ReportDataset& daten, const reports::BerichtKopf& kopf) {
+            berichte.emplace_back(typ, daten.rowCount());
+            koepfe.push_back(kopf);
+        };
         aufrufe.AnteileZaehler = [this](int modus, int seite, const Zeitraum& z, const Zeitraum& vorher) {
             anteile.push_back({modus, seite, z, vorher});
         };
@@ -105,6 +108,7 @@ protected:
     Aufrufe aufrufe;
     std::vector<Lauf> laeufe;
     std::vector<std::pair<QString, int>> berichte;
+    std::vector<reports::BerichtKopf> koepfe; ///< the header of each report, as berichte
     std::vector<AnteileAufruf> anteile;
     std::unique_ptr<TAbrechnungsSeite> page;
 };
@@ -236,20 +240,20 @@ TEST_F(AbrechnungSeiteTest, AllocationControlListTotals)
     page->MietUmlKontrollButtonClick();
     ASSERT_EQ(angeboten.size(), 1u);
     EXPECT_EQ(angeboten[0], (QStringList{QStringLiteral("Wasser"), QStringLiteral("Strom")}));
-    EXPECT_EQ(BerichtHaus, QStringLiteral("001 Haus 1"));
-    EXPECT_EQ(BerichtErg1, QStringLiteral("150,00 €"));
-    EXPECT_EQ(BerichtErg2, QStringLiteral("0,01 €"));
-
     wahl = QStringLiteral("Wasser");
     page->MietUmlKontrollButtonClick();
-    EXPECT_EQ(BerichtErg1, QStringLiteral("100,00 €"));
-    EXPECT_EQ(BerichtErg2, QStringLiteral("0,01 €"));
     wahl = QStringLiteral("Strom");
     page->MietUmlKontrollButtonClick();
-    EXPECT_EQ(BerichtErg1, QStringLiteral("50,00 €"));
-    EXPECT_EQ(BerichtErg2, QStringLiteral("0,00 €"));
     EXPECT_EQ(berichte, (std::vector<std::pair<QString, int>>{
                             {QStringLiteral("TUmlKontroll"), 3}, {QStringLiteral("TUmlKontroll1"), 2}, {QStringLiteral("TUmlKontroll1"), 1}}));
+    // Each report's header: the house, the costs and the difference of what was chosen.
+    ASSERT_EQ(koepfe.size(), 3u);
+    const std::pair<const char*, const char*> summen[] = {{"150,00 €", "0,01 €"}, {"100,00 €", "0,01 €"}, {"50,00 €", "0,00 €"}};
+    for (size_t i = 0; i < koepfe.size(); ++i) {
+        EXPECT_EQ(koepfe[i].haus, QStringLiteral("001 Haus 1")) << i;
+        EXPECT_EQ(koepfe[i].erg[0], QString::fromUtf8(summen[i].first)) << i;
+        EXPECT_EQ(koepfe[i].erg[1], QString::fromUtf8(summen[i].second)) << i;
+    }
 }
 
 } // namespace kovaro::test

@@ -6,8 +6,8 @@
 #include "bookkeeping/ui/kto_ed_form.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "reports/bericht_kopf.h"
 #include "reports/page_renderer.h"
-#include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/layout_check.h"
@@ -191,7 +191,7 @@ TEST_F(BilanzTest, PrintedInDirectMode)
     });
     dlg->DruckenClick();
     QRDPrWasDlg = nullptr;
-    EXPECT_EQ(BerichtHaus, dlg->HausListCBox->currentText());
+    EXPECT_EQ(auswahl.Kopf().haus, dlg->HausListCBox->currentText());
     ASSERT_EQ(printer.printed.size(), 1u);
 
     QTemporaryDir out;

@@ -537,7 +537,7 @@ protected:
         ReportEngine engine(dataModuleDatasets());
         SetUpReportComponent(engine);
         engine.afterLayoutLoaded = [&](ReportLayout& layout) {
-            FillBerichtLayout(layout);
+            FillBerichtLayout(layout, kopf);
             for (auto it = labels.begin(); it != labels.end(); ++it)
                 layout.setCaption(it.key(), it.value());
         };
@@ -557,6 +557,7 @@ protected:
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
     }
     QTemporaryDir out;
+    BerichtKopf kopf; ///< the header the lists page hands to the run
 };
 
 TEST_F(ListenLayoutsTest, BankOverviewAndAccountStatements)
@@ -565,21 +566,21 @@ TEST_F(ListenLayoutsTest, BankOverviewAndAccountStatements)
     Vars->AktVerwalter = 1;
     a.bankNr = 1;
     const BankUebersicht b = FillUebersichtBankkonto(*u1, a);
-    BerichtHaus = QStringLiteral("Giro");
-    BerichtZeitraum = QStringLiteral("Zeitraum: Jahr von 01.01.2024 bis 31.12.2024");
-    BerichtErg1 = b.saldoAlt.text;
-    BerichtErg2 = b.umsatz.text;
-    BerichtErg3 = b.neuerSaldo.text;
+    kopf.haus = QStringLiteral("Giro");
+    kopf.zeitraum = QStringLiteral("Zeitraum: Jahr von 01.01.2024 bis 31.12.2024");
+    kopf.erg[0] = b.saldoAlt.text;
+    kopf.erg[1] = b.umsatz.text;
+    kopf.erg[2] = b.neuerSaldo.text;
     erwarte(drucke(100, {}), {"Hausmann Verwaltung", "Bankkontenübersicht", "Einnahme (H)", "Ausgabe (S)", "Kontostand", "Abschlag Dach",
                               "3.000,00", "Saldo alt:", "500,00 € H", "Umsätze:", "Neuer Saldo:", b.neuerSaldo.text, "Seite 1 von 1"});
 
     a.konto = 100100;
     a.mitSollstellungen = true;
     const Kontoauszug k = FillKontoauszug(*u1, a);
-    BerichtHaus = QStringLiteral("Haus 001->Haus 1");
-    BerichtErg1 = QStringLiteral("Kontoauszug B.001.00 Anna Müller");
-    BerichtErg2 = k.saldoAlt.text;
-    BerichtErg3 = k.neuerKontostand.text;
+    kopf.haus = QStringLiteral("Haus 001->Haus 1");
+    kopf.erg[0] = QStringLiteral("Kontoauszug B.001.00 Anna Müller");
+    kopf.erg[1] = k.saldoAlt.text;
+    kopf.erg[2] = k.neuerKontostand.text;
     erwarte(drucke(101, {}), {"Kontoauszug B.001.00 Anna Müller", "G-Konto", "Beleg.-Nr.", "8000 Mieteinnahmen", "Miete Februar",
                               "600,00", "100,00 €", "Neuer Kontostand:", "700,00 €"});
     a.nachWDatum = true;
@@ -591,8 +592,8 @@ TEST_F(ListenLayoutsTest, BankOverviewAndAccountStatements)
         QFile f(QStringLiteral(":/data/reports/layouts/102.qr2"));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         ReportEngine engine(dataModuleDatasets());
-        engine.afterLayoutLoaded = [](ReportLayout& layout) {
-            FillBerichtLayout(layout);
+        engine.afterLayoutLoaded = [this](ReportLayout& layout) {
+            FillBerichtLayout(layout, kopf);
             layout.band(QStringLiteral("BAND2"))->beforePrint = [](ReportBand&, bool&) {
                 QueryDataset& hd = U1_DM->TempIBQuery;
                 hd.setParam(QStringLiteral("BNR"), U1_DM->KAuszugIBQuery.fieldValue(QStringLiteral("BNR")));
@@ -612,8 +613,8 @@ TEST_F(ListenLayoutsTest, BankOverviewAndAccountStatements)
 
 TEST_F(ListenLayoutsTest, JournalsAndCashBasis)
 {
-    BerichtZeitraum = QStringLiteral("Buchungsdatum von 01.01.2024 bis 31.12.2024");
-    BerichtErg1 = QStringLiteral("Konto: 840 bis 100300");
+    kopf.zeitraum = QStringLiteral("Buchungsdatum von 01.01.2024 bis 31.12.2024");
+    kopf.erg[0] = QStringLiteral("Konto: 840 bis 100300");
     const QString summen = QStringLiteral("Summen (alle Beträge in €) :");
     const auto geld = [](Money m) { return BetragMitVorzeichen(m).text; };
     struct Fall
@@ -641,7 +642,7 @@ TEST_F(ListenLayoutsTest, JournalsAndCashBasis)
         a.doppelteBuchfuehrung = f.doppelt;
         a.mitSollstellungen = true;
         const Journalsummen j = FillJournal(*u1, a, f.nachKonten);
-        BerichtHaus = (f.nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) + QStringLiteral("Haus 001->Haus 1");
+        kopf.haus = (f.nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) + QStringLiteral("Haus 001->Haus 1");
         const QMap<QString, QString> labels = {{QStringLiteral("Geld"), summen}, {QStringLiteral("Summe_S"), geld(j.soll)},        {QStringLiteral("Summe_H"), geld(j.haben)},
                                                {QStringLiteral("Summe_UST_S"), geld(j.ustSoll)}, {QStringLiteral("Summe_UST_H"), geld(j.ustHaben)},
                                                {QStringLiteral("NettoS"), geld(j.soll)},         {QStringLiteral("NettoH"), geld(j.haben)},
@@ -651,7 +652,7 @@ TEST_F(ListenLayoutsTest, JournalsAndCashBasis)
                                                {QStringLiteral("BruttoSaldo"), geld(j.saldoBrutto)}};
         SCOPED_TRACE(f.nr);
         QStringList texte = f.texte;
-        texte << summen << BerichtHaus << BerichtZeitraum << geld(f.nachKonten ? j.saldoBrutto : j.soll);
+        texte << summen << kopf.haus << kopf.zeitraum << geld(f.nachKonten ? j.saldoBrutto : j.soll);
         erwarte(drucke(f.nr, labels), texte);
     }
 
@@ -663,9 +664,9 @@ TEST_F(ListenLayoutsTest, JournalsAndCashBasis)
         a.nachKonten = nr >= 111;
         a.einAusArt = nr % 2 == 1 ? 2 : 1;
         const EinAusSummen e = FillJournalEinAus(*u1, a);
-        BerichtHaus = (a.nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) + QStringLiteral("Haus 001->Haus 1");
-        BerichtErg1 = a.einAusArt == 2 ? QStringLiteral("Einnahme Konto: 8000 bis 8000") : QStringLiteral("Konto: 4000 bis 4100");
-        BerichtErg2 = a.einAusArt == 2 ? QStringLiteral("Ausgabe Konto: 4000 bis 4100") : QString();
+        kopf.haus = (a.nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) + QStringLiteral("Haus 001->Haus 1");
+        kopf.erg[0] = a.einAusArt == 2 ? QStringLiteral("Einnahme Konto: 8000 bis 8000") : QStringLiteral("Konto: 4000 bis 4100");
+        kopf.erg[1] = a.einAusArt == 2 ? QStringLiteral("Ausgabe Konto: 4000 bis 4100") : QString();
         const bool beide = a.einAusArt == 2;
         const QMap<QString, QString> labels = {
             {QStringLiteral("BETRAG_NETTO"), geld(beide ? e.saldoNetto : e.ausNetto)}, {QStringLiteral("BETRAG_UST"), geld(beide ? e.saldoUst : e.ausUst)},
@@ -673,7 +674,7 @@ TEST_F(ListenLayoutsTest, JournalsAndCashBasis)
             {QStringLiteral("BETRAG_UST_EIN"), geld(e.einUst)}, {QStringLiteral("BETRAG_BRUTTO_EIN"), geld(e.einBrutto)},
             {QStringLiteral("BETRAG_NETTO_AUS"), geld(e.ausNetto)}, {QStringLiteral("BETRAG_UST_AUS"), geld(e.ausUst)},
             {QStringLiteral("BETRAG_BRUTTO_AUS"), geld(e.ausBrutto)}};
-        QStringList texte = {BerichtHaus, BerichtErg1, "Heizöl", "107,00", "Kleinmaterial", geld(beide ? e.saldoBrutto : e.ausBrutto)};
+        QStringList texte = {kopf.haus, kopf.erg[0], "Heizöl", "107,00", "Kleinmaterial", geld(beide ? e.saldoBrutto : e.ausBrutto)};
         if (beide)
             texte << "Einnahmen:" << "Ausgaben:" << "Stellplatz" << geld(e.einNetto);
         if (a.nachKonten)

@@ -6,7 +6,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/layout_check.h"
 #include "support/sql_helpers.h"
@@ -175,8 +175,8 @@ TEST_F(JournalEinAusDlgTest, TheWholePeriodPrintsWithItsLabels)
     });
     dlg->WeiterClick();
     QRDPrWasDlg = nullptr;
-    EXPECT_EQ(BerichtZeitraum, QStringLiteral("Gesamter Zeitraum"));
-    EXPECT_EQ(BerichtErg1, QStringLiteral("Einnahme Konto: ") + dlg->EVonKontoCBox->currentText() +
+    EXPECT_EQ(auswahl.Kopf().zeitraum, QStringLiteral("Gesamter Zeitraum"));
+    EXPECT_EQ(auswahl.Kopf().erg[0], QStringLiteral("Einnahme Konto: ") + dlg->EVonKontoCBox->currentText() +
                                QStringLiteral(" bis ") + dlg->EBisKontoCBox->currentText());
     ASSERT_EQ(printer.printed.size(), 1u);
     const QStringList lines = allLines(printer.printed[0]);

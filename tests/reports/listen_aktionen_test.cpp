@@ -7,7 +7,7 @@
 #include "mainwindow/ui/listen_connections.h"
 #include "reports/listen_druck.h"
 #include "reports/page_renderer.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/bu_such_dlg.h"
 #include "reports/ui/e_konten_ausw_dlg.h"
 #include "reports/ui/listen_aktionen.h"

@@ -11,8 +11,8 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "reports/bericht_kopf.h"
 #include "reports/listen_katalog.h"
-#include "reports/report_captions.h"
 #include "reports/ui/listen_form.h"
 #include "reports/ui/listen_widgets.h"
 #include "reports/ui/zeitraum_dlg.h"
@@ -318,14 +318,18 @@ TEST_F(ListenFormTest, F5OnTheIncomeListRunsTheIncomeOfTheChosenHouses)
         return std::optional<std::pair<QStringList, bool>>(
             {{QStringLiteral("003 Mühlenweg"), QStringLiteral("001 Sonnenhof"), QStringLiteral("1) or (1=1")}, false});
     };
-    ListenCallSites().EinnahmenObjBericht = [&geoeffnet](TListenForm&) { geoeffnet = U1_DM->ListenIBQuery.isOpen(); };
+    BerichtKopf kopf;
+    ListenCallSites().EinnahmenObjBericht = [&geoeffnet, &kopf](TListenForm&, const BerichtKopf& k) {
+        geoeffnet = U1_DM->ListenIBQuery.isOpen();
+        kopf = k;
+    };
     auto page = standalone(0, 9, 1);
     page->items().zeit->setCurrentIndex(3);
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
     QApplication::sendEvent(page.get(), &f5);
     EXPECT_EQ(geoeffnet, 1);
     EXPECT_FALSE(U1_DM->ListenIBQuery.isOpen()) << "closed after the report";
-    EXPECT_EQ(BerichtZeitraum, QStringLiteral("Datum von %1 bis %2")
+    EXPECT_EQ(kopf.zeitraum, QStringLiteral("Datum von %1 bis %2")
                                    .arg(Vars->ZeitraumVon.date().toString(QStringLiteral("dd.MM.yyyy")),
                                         Vars->ZeitraumBis.date().toString(QStringLiteral("dd.MM.yyyy"))));
     geoeffnet = -1;

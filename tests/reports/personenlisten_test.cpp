@@ -279,13 +279,13 @@ TEST_F(PersonenlistenTest, MovesInAndOutByKindAndTheMainWindowsReminders)
         OpenEinAuszugListe(*u1, 7, von, bis, true, art);
         EXPECT_EQ(zeilen(u1->BEAusEinzugQuery, spalten), erwartet) << art;
     }
-    EXPECT_EQ(BerichtErg1, QStringLiteral("Einzug am"));
+    EXPECT_EQ(EinAuszugUeberschriften(true), (std::array<QString, 2>{"Einzug am", "Auszug am"}));
 
     OpenEinAuszugListe(*u1, -1, QDate(2014, 12, 1), QDate(2015, 1, 31), false, 0);
     EXPECT_EQ(zeilen(u1->BEAusEinzugQuery, spalten),
               (QStringList{"8|200100|Eva Eigner|01.01.2015||1", "8|200101|Fritz Vorbesitzer|01.01.2000|31.12.2014|1",
                            "8|200200|Eva Eigner|01.01.2015||2", "8|200300|Leerstand Whg. 3|01.01.2015||3"}));
-    EXPECT_EQ(BerichtErg2, QStringLiteral("Verkauf am"));
+    EXPECT_EQ(EinAuszugUeberschriften(false), (std::array<QString, 2>{"Kauf am", "Verkauf am"}));
 
     OpenGekuendigteWohnungen(*u1, 7, QDate(2024, 1, 1), QDate(2024, 12, 31));
     EXPECT_EQ(zeilen(u1->BEAusEinzugQuery, {"KNR", "BESTR", "GEKDATUM"}), QStringList{"100300|Carl Neu|30.06.2024"});
@@ -299,21 +299,22 @@ TEST_F(PersonenlistenTest, MovesInAndOutByKindAndTheMainWindowsReminders)
 TEST_F(PersonenlistenTest, SignatureListSharesSumAnOwnersUnits)
 {
     Vars->LoadUmlageschluessel(8, false);
-    PrepareUnterschriftenliste(*u1, 8, false, 51, true, QStringLiteral("01.02.2025"));
+    BerichtKopf kopf;
+    PrepareUnterschriftenliste(*u1, 8, false, 51, true, QStringLiteral("01.02.2025"), kopf);
     EXPECT_EQ(zeilen(u1->UnterschIBQuery, {"EIGNR", "NAME", "ANZ_WHG", "Anteil"}),
               (QStringList{"501|Eigner|2|150.0000", "502|Leerstand Whg. 3|1|30.0000"}));
     EXPECT_EQ(zeilen(u1->ListenIBQuery, {"ENR", "EBEZ", "ANTEILE", "EIGNR"}),
               (QStringList{"1|Whg. 1|100.0000|501", "2|Whg. 2|50.0000|501", "3|Whg. 3|30.0000|502"}));
-    EXPECT_EQ(BerichtErg1, QStringLiteral("MEA"));
-    EXPECT_EQ(BerichtZeitraum, QStringLiteral("01.02.2025"));
+    EXPECT_EQ(kopf.erg[0], QStringLiteral("MEA"));
+    EXPECT_EQ(kopf.zeitraum, QStringLiteral("01.02.2025"));
 
     Vars->LoadUmlageschluessel(7, false);
-    PrepareUnterschriftenliste(*u1, 7, true, 1, false, QString());
+    PrepareUnterschriftenliste(*u1, 7, true, 1, false, QString(), kopf);
     EXPECT_EQ(zeilen(u1->UnterschIBQuery, {"KNR", "NAME", "Anteil"}),
               (QStringList{"100100|Müller|75.5000", "100300|Neu|50.0000"})) << "no vacancy account signs";
-    PrepareUnterschriftenliste(*u1, 7, true, 0, true, QString());
+    PrepareUnterschriftenliste(*u1, 7, true, 0, true, QString(), kopf);
     EXPECT_EQ(zeilen(u1->UnterschIBQuery, {"KNR", "Anteil"}), (QStringList{"100100|", "100300|"}));
-    EXPECT_EQ(BerichtErg1, QStringLiteral(" "));
+    EXPECT_EQ(kopf.erg[0], QStringLiteral(" "));
 }
 
 TEST_F(PersonenlistenTest, PersonDaysRowsLeaveNothingButTheGeneratorValue)
@@ -355,15 +356,16 @@ TEST_F(PersonenlistenTest, PersonDaysRowsLeaveNothingButTheGeneratorValue)
     const PxTZeitraeume z = PxTZeitraeumeLesen(mainConn(), 8, false);
     EXPECT_EQ(z.texte, QStringList{"Hausgeldabrechnung 01.01.2015 bis 31.12.2015"});
     EXPECT_EQ(PxTSchluesselEintraege(false), QStringList{"52 - Einheiten"});
-    ASSERT_TRUE(PreparePxTListe(dm(), pt, 8, false, z, 0, QStringLiteral("52 - Einheiten")));
+    BerichtKopf kopf;
+    ASSERT_TRUE(PreparePxTListe(dm(), pt, 8, false, z, 0, QStringLiteral("52 - Einheiten"), kopf));
     EXPECT_EQ(zeilen(pt, {"KNR", "PERS", "TAGE"}), (QStringList{"200100|1|365", "200200|1|365", "200300|1|365"}));
-    EXPECT_EQ(BerichtErg1, QStringLiteral("Schlüssel 52 - Einheiten"));
-    EXPECT_EQ(BerichtZeitraum, z.texte[0]);
+    EXPECT_EQ(kopf.erg[0], QStringLiteral("Schlüssel 52 - Einheiten"));
+    EXPECT_EQ(kopf.zeitraum, z.texte[0]);
 
     // No key of kind 2: the shared message, and nothing is built.
     messages->clear();
     pt.clearRows();
-    EXPECT_FALSE(PreparePxTListe(dm(), pt, 8, false, z, 0, QString()));
+    EXPECT_FALSE(PreparePxTListe(dm(), pt, 8, false, z, 0, QString(), kopf));
     EXPECT_TRUE(messages->saw(QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")));
     EXPECT_EQ(pt.rowCount(), 0);
 }
@@ -397,24 +399,25 @@ TEST_F(PersonenlistenTest, EuroPerSquareMetreWithAndWithoutAllAdvances)
 
     // Without advance kinds of class 11 or 12 "alle Vorauszahlungen" is the rent alone.
     EXPECT_EQ(EURQMMietAusdruck(true), QStringLiteral("bewohner.z1"));
-    PrepareEURQMListe(*u1, dm(), 7, 1, true, false, QStringLiteral("Haus 007->Rosenhof"), QDate(2024, 10, 1));
-    EXPECT_EQ(BerichtHaus, QStringLiteral("Haus 007->Rosenhof (Warmmiete)"));
+    BerichtKopf kopf;
+    PrepareEURQMListe(*u1, dm(), 7, 1, true, false, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
+    EXPECT_EQ(kopf.haus, QStringLiteral("Haus 007->Rosenhof (Warmmiete)"));
     EXPECT_EQ(zeilen(u1->EURQMQuery, {"KNR", "MIETE", "SANTEIL"}),
               (QStringList{"100100|550.00|75.5000", "100200|0.00|60.0000", "100300|700.00|50.0000"}))
         << "graduated rents brought up to the day";
 
     Vars->VZArtenBew.KKLASSE[2] = 11;
     Vars->VZArtenBew.KKLASSE[3] = 12;
-    PrepareEURQMListe(*u1, dm(), 7, 1, true, true, QStringLiteral("Haus 007->Rosenhof"), QDate(2024, 10, 1));
+    PrepareEURQMListe(*u1, dm(), 7, 1, true, true, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
     u1->EURQMQuery.first();
     EXPECT_EQ(db::toString(u1->EURQMQuery.fieldValue(QStringLiteral("BNAME"))), QStringLiteral("Leerstand Whg. 2"));
     ASSERT_TRUE(u1->EURQMQuery.locate(QStringLiteral("KNR"), int64_t(100100)));
     EXPECT_EQ(db::toDouble(u1->EURQMQuery.fieldValue(QStringLiteral("MIETE"))), 700.0);
     EXPECT_NEAR(db::toDouble(u1->EURQMQuery.fieldValue(QStringLiteral("Miete_QM"))), 700.0 / 75.5, 1e-9);
 
-    PrepareEURQMListe(*u1, dm(), 7, 1, false, false, QStringLiteral("Haus 007->Rosenhof"), QDate(2024, 10, 1));
-    EXPECT_EQ(BerichtHaus, QStringLiteral("Haus 007->Rosenhof"));
-    EXPECT_EQ(BerichtErg1, QStringLiteral("€ / m² Liste vom 01.10.2024"));
+    PrepareEURQMListe(*u1, dm(), 7, 1, false, false, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
+    EXPECT_EQ(kopf.haus, QStringLiteral("Haus 007->Rosenhof"));
+    EXPECT_EQ(kopf.erg[0], QStringLiteral("€ / m² Liste vom 01.10.2024"));
     ASSERT_TRUE(u1->EURQMQuery.locate(QStringLiteral("KNR"), int64_t(100100)));
     EXPECT_EQ(db::toDouble(u1->EURQMQuery.fieldValue(QStringLiteral("MIETE"))), 550.0);
 }
@@ -424,27 +427,29 @@ TEST_F(PersonenlistenTest, FixedAmountsForShareAndMeterKeys)
     Vars->LoadUmlageschluessel(7, false);
     const QStringList spalten{"KNR", "NAME", "WERT", "ART", "IMZEIT"};
     // Kind 1: the current persons only, whatever the box says.
-    PrepareFestAntListe(*u1, dm(), 7, 6, true, false, QStringLiteral(" 6 - Wohnung (Whg.) Bew."));
+    BerichtKopf kopf;
+    PrepareFestAntListe(*u1, dm(), 7, 6, true, false, QStringLiteral(" 6 - Wohnung (Whg.) Bew."), kopf);
     EXPECT_EQ(zeilen(u1->FestAntQuery, spalten),
               (QStringList{"100100|Müller|1.0000|1|Ja", "100200|Leerstand Whg. 2|1.0000|1|Ja", "100300|Neu|1.0000|1|Nein"}));
-    EXPECT_EQ(BerichtErg1, QStringLiteral(" 6 - Wohnung (Whg.) Bew."));
+    EXPECT_EQ(kopf.erg[0], QStringLiteral(" 6 - Wohnung (Whg.) Bew."));
+    EXPECT_EQ(kopf.zeitraum, QStringLiteral("Zeitraum: Gesamter Zeitraum"));
     u1->FestAntQuery.first();
     EXPECT_EQ(u1->FestAntQuery.displayText(u1->FestAntQuery.fieldIndex(QStringLiteral("KNR"))), QStringLiteral("B.001.00"));
 
-    PrepareFestAntListe(*u1, dm(), 7, 1, true, false, QString());
+    PrepareFestAntListe(*u1, dm(), 7, 1, true, false, QString(), kopf);
     EXPECT_EQ(u1->FestAntQuery.rowCount(), 5) << "former persons too";
 
     // Meters 1 and 2, end minus start times the conversion factor.
     EXPECT_EQ(ZaehlerWertAusdruck(3), QStringLiteral("cast((((ZEnde1*ZUMRECH1)+(ZEnde2*ZUMRECH2))-((ZAnf1*ZUMRECH1)+"
                                                      "(ZAnf2*ZUMRECH2))) AS numeric(18,4)) as Wert"));
-    PrepareFestAntListe(*u1, dm(), 7, 4, true, true, QString());
+    PrepareFestAntListe(*u1, dm(), 7, 4, true, true, QString(), kopf);
     EXPECT_EQ(zeilen(u1->FestAntQuery, {"KNR", "WERT", "EINHEIT"}), (QStringList{"100100|24.0000|m³", "100200|0.0000|m³", "100300|12.0000|m³"}));
 
-    PrepareFestAntListe(*u1, dm(), 7, 5, true, true, QString());
+    PrepareFestAntListe(*u1, dm(), 7, 5, true, true, QString(), kopf);
     EXPECT_EQ(u1->FestAntQuery.rowCount(), 0) << "a meter key without meters lists nothing";
 
     Vars->LoadUmlageschluessel(8, false);
-    PrepareFestAntListe(*u1, dm(), 8, 51, false, true, QString());
+    PrepareFestAntListe(*u1, dm(), 8, 51, false, true, QString(), kopf);
     EXPECT_EQ(zeilen(u1->FestAntQuery, {"KNR", "NAME", "VORNAME", "WERT"}),
               (QStringList{"200100|Eigner|Eva|100.0000", "200200|Eigner|Eva|50.0000", "200300|Leerstand Whg. 3||30.0000"}));
 }
@@ -482,11 +487,15 @@ TEST_F(PersonenlistenTest, SelectionListPrintsOnlyTheChosenRows)
 TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
 {
     QTemporaryDir out;
+    // One header through the whole run, as the lists page's house; each list fills its own captions.
+    BerichtKopf kopf;
+    kopf.haus = QStringLiteral("Haus 007->Rosenhof Rosenweg 1, 04109 Leipzig");
     const auto print = [&](const QString& nr) {
         QFile f(QStringLiteral(":/data/reports/layouts/") + nr + QStringLiteral(".qr2"));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nr.toStdString();
         ReportEngine engine(dataModuleDatasets());
         SetUpReportComponent(engine);
+        engine.kopf = kopf;
         QString error;
         const std::shared_ptr<PageSet> pages = engine.prepare(QString::fromUtf8(f.readAll()), &error);
         EXPECT_TRUE(pages) << nr.toStdString() << error.toStdString();
@@ -505,9 +514,6 @@ TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
     execMain(QStringLiteral("update or insert into VERWALTER (NR, VERWNAME, VERWFIRMA) values (1, 'Petra Hausmann', "
                             "'Hausmann Immobilienverwaltung GmbH') matching (NR)"));
     Vars->GeldSymbol = QStringLiteral("€");
-    BerichtTitel.clear();
-    BerichtHaus = QStringLiteral("Haus 007->Rosenhof Rosenweg 1, 04109 Leipzig");
-    BerichtZeitraum.clear();
     QStringList auswahl;
     const QStringList rosenhof{QStringLiteral("H007 B.001.00 Anna Müller"), QStringLiteral("H007 B.003.00 Carl Neu")};
     const QStringList ahornweg{QStringLiteral("H008 E.001.00 Eva Eigner"), QStringLiteral("H008 E.002.00 Eva Eigner"),
@@ -520,11 +526,11 @@ TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
     };
 
     Vars->LoadUmlageschluessel(7, false);
-    PrepareUnterschriftenliste(*u1, 7, true, 1, false, QStringLiteral("01.02.2025"));
+    PrepareUnterschriftenliste(*u1, 7, true, 1, false, QStringLiteral("01.02.2025"), kopf);
     expectTexts(QStringLiteral("630"), {"Hausmann Immobilienverwaltung GmbH", "Unterschriftenliste", "Haus 007->Rosenhof",
                                         "01.02.2025", "Anna Müller", "75,50", "m²", "Unterschrift", "Seite 1 von 1"});
     Vars->LoadUmlageschluessel(8, false);
-    PrepareUnterschriftenliste(*u1, 8, false, 51, true, QString());
+    PrepareUnterschriftenliste(*u1, 8, false, 51, true, QString(), kopf);
     expectTexts(QStringLiteral("631"), {"Eva Eigner", "150,00", "MEA", "Leerstand Whg. 3"});
 
     liste(true, BEListe::Bankverbindungen, rosenhof);
@@ -557,21 +563,23 @@ TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
     expectTexts(QStringLiteral("644"), {"Summe der Erhöhungen", "B.001.00", "Anna Müller", "480,00", "505,00", "01.03.2023",
                                         "725,00"});
     OpenEinAuszugListe(*u1, 7, QDate(2010, 1, 1), QDate(2010, 12, 31), true, 0);
+    std::copy_n(EinAuszugUeberschriften(true).begin(), 2, kopf.erg.begin());
     expectTexts(QStringLiteral("645"), {"Ein- und Auszugsliste", "B.001.01", "Otto Alt", "31.03.2010", "Einzug am"});
     OpenEinAuszugListe(*u1, 8, QDate(2014, 1, 1), QDate(2015, 12, 31), false, 2);
+    std::copy_n(EinAuszugUeberschriften(false).begin(), 2, kopf.erg.begin());
     expectTexts(QStringLiteral("645"), {"Verkauf am", "Fritz Vorbesitzer", "31.12.2014"});
     OpenGekuendigteWohnungen(*u1, 7, QDate(2024, 1, 1), QDate(2024, 12, 31));
     expectTexts(QStringLiteral("646"), {"Gekündigte Wohnungen", "Carl Neu", "30.06.2024", "15.05.2024"});
 
     Vars->LoadUmlageschluessel(7, false);
-    PrepareEURQMListe(*u1, dm(), 7, 1, false, false, BerichtHaus, QDate(2024, 10, 1));
+    PrepareEURQMListe(*u1, dm(), 7, 1, false, false, kopf.haus, kopf, QDate(2024, 10, 1));
     expectTexts(QStringLiteral("647"), {"€ / m² Liste vom 01.10.2024", "Anna Müller", "550,00", "75,50", "7,28", "14,00",
                                         "Alle Beträge in €."});
     const PxTZeitraeume z = PxTZeitraeumeLesen(mainConn(), 7, true);
-    ASSERT_TRUE(PreparePxTListe(dm(), u1->PTIBDataSet, 7, true, z, 0, QStringLiteral("02 - Personen")));
+    ASSERT_TRUE(PreparePxTListe(dm(), u1->PTIBDataSet, 7, true, z, 0, QStringLiteral("02 - Personen"), kopf));
     expectTexts(QStringLiteral("648"), {"Personen x Tage", "Betriebskostenabrechnung 01.01.2010 bis 31.12.2010",
                                         "Schlüssel 02 - Personen", "Anna Müller", "30.06.2010", "91", "184", "734"});
-    PrepareFestAntListe(*u1, dm(), 7, 4, true, true, QStringLiteral(" 4 - Wasser (m³) Bew."));
+    PrepareFestAntListe(*u1, dm(), 7, 4, true, true, QStringLiteral(" 4 - Wasser (m³) Bew."), kopf);
     expectTexts(QStringLiteral("649"), {"Festbeträge und Anteile", " 4 - Wasser (m³) Bew.", "Anna Müller", "24,00", "Ja", "Nein",
                                         "36,00"});
 }

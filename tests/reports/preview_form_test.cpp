@@ -9,7 +9,7 @@
 #include "foundation/tvars.h"
 #include "reports/document_handoff.h"
 #include "reports/preview_export.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_neu_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -111,8 +111,7 @@ TEST_F(PreviewFormTest, OffersWhatTheOutputModeAllows)
     for (const auto& c : cases) {
         Vars->AbrDialogOffen = c.abrDialog;
         Vars->NurVorschau = c.nurVorschau;
-        BerichtAusgabe = c.ausgabe;
-        TPreviewForm form(threePages());
+        TPreviewForm form(threePages(), c.ausgabe);
         EXPECT_EQ(!form.BtnPrintOptions->isHidden(), c.print) << c.label;
         EXPECT_EQ(!form.BtnPrint->isHidden(), c.print) << c.label;
         EXPECT_EQ(!form.dxBarLargeButtonEMail->isHidden(), c.email) << c.label;
@@ -215,14 +214,14 @@ TEST_F(PreviewFormTest, SendingWritesAPdfUnderTheLayoutsNameAndNeverOverwrites)
     form->dxBarComboEmpfaenger->setCurrentIndex(2); // "Kontakt"
     form->Senden(AusgabeEMail);
     ASSERT_EQ(documents.sent.size(), 1u);
-    const SendDokumentAuftrag& first = documents.sent[0];
+    const SendDokumentAuftrag first = documents.sent[0]; // a copy: later sends grow the list
     EXPECT_EQ(first.pfad, documentsDir.filePath(QStringLiteral("Mahnung.pdf")));
     EXPECT_EQ(first.ausgabe, AusgabeEMail);
     EXPECT_EQ(first.empfaengerGruppe, 3);
     EXPECT_EQ(first.onr, 5);
     EXPECT_EQ(first.enr, 1);
     EXPECT_EQ(first.kontaktKnr, -1);
-    EXPECT_EQ(BerichtAusgabe, AusgabeEMail);
+    EXPECT_EQ(form->ausgabe(), AusgabeEMail) << "the preview keeps the way it sent by";
     EXPECT_TRUE(pdfText(first.pfad).contains(QStringLiteral("Seite 1 der Vorschau")));
 
     // The same name again: a new file beside the first, which stays as it was.

@@ -98,7 +98,8 @@ TEST_F(ReportSelectionTest, DirectModePreviewsAndPrintsItself)
     EXPECT_EQ(titleOf(*previews[0]), QStringLiteral("Layout 999"));
     ASSERT_EQ(printer.printed.size(), 1u);
     EXPECT_EQ(titleOf(printer.printed[0]), QStringLiteral("Layout 999"));
-    EXPECT_EQ(BerichtAusgabe, AusgabeDrucken);
+    EXPECT_EQ(previewAusgaben, std::vector<int>{AusgabeDrucken});
+    EXPECT_EQ(dlg->Kopf().ausgabe, AusgabeDrucken);
     EXPECT_EQ(dlg->GewaehlteNr, 999);
     EXPECT_EQ(dlg->GewaehlterName, QStringLiteral("Liste (Stil 2)"));
     EXPECT_FALSE(dlg->Berichte().isOpen()) << "outside caller mode the list closes";
@@ -169,7 +170,7 @@ TEST_F(ReportSelectionTest, EMailAndFaxSetTheOutputMode)
     ModalDriver driver;
     driver.then([&](QDialog&) { dlg->BtnFax->click(); });
     EXPECT_EQ(dlg->RunBericht(kArt, nullptr), mrOk);
-    EXPECT_EQ(BerichtAusgabe, AusgabeFax);
+    EXPECT_EQ(dlg->Kopf().ausgabe, AusgabeFax) << "the caller previews with the mode chosen here";
 
     // In direct mode the preview opens and the dialog stays.
     dlg->SetBerichtTyp(kArt);
@@ -179,8 +180,8 @@ TEST_F(ReportSelectionTest, EMailAndFaxSetTheOutputMode)
         dlg->AbbruchClick();
     });
     EXPECT_EQ(dlg->ShowModal(), mrCancel);
-    EXPECT_EQ(BerichtAusgabe, AusgabeEMail);
-    EXPECT_EQ(previews.size(), 1u);
+    EXPECT_EQ(dlg->Kopf().ausgabe, AusgabeEMail);
+    EXPECT_EQ(previewAusgaben, std::vector<int>{AusgabeEMail});
 
     // While the statement output dialog is open nothing is sent from here.
     Vars->AbrDialogOffen = true;
@@ -388,14 +389,12 @@ TEST(BerichtFill, CaptionsMasksAndBindingsOfALoadedLayout)
         layout.element(QStringLiteral("dbDATEVKNR"))->enabled = false;
         return layout;
     };
-    BerichtTitel.clear();
-    BerichtHaus = QStringLiteral("Haus: Lindenhof");
-    BerichtErg1.clear();
-    BerichtErg7 = QStringLiteral("sieben");
-    BerichtErg3.clear();
-    BerichtExpr1 = QStringLiteral("2 + 3");
+    BerichtKopf kopf;
+    kopf.haus = QStringLiteral("Haus: Lindenhof");
+    kopf.erg[6] = QStringLiteral("sieben");
+    kopf.expr[0] = QStringLiteral("2 + 3");
     ReportLayout layout = make();
-    FillBerichtLayout(layout);
+    FillBerichtLayout(layout, kopf);
     EXPECT_EQ(layout.element(QStringLiteral("Titel"))->text, QStringLiteral("Eigener Titel")) << "an empty title keeps the layout's";
     EXPECT_EQ(layout.element(QStringLiteral("Haus"))->text, QStringLiteral("Haus: Lindenhof"));
     EXPECT_EQ(layout.element(QStringLiteral("ERG1"))->text, QString()) << "also overwritten with empty text";
@@ -405,17 +404,50 @@ TEST(BerichtFill, CaptionsMasksAndBindingsOfALoadedLayout)
     EXPECT_TRUE(layout.element(QStringLiteral("dbDATEVKNR"))->enabled);
     EXPECT_EQ(layout.element(QStringLiteral("Altbetrag"))->field, QStringLiteral("Z1"));
 
-    BerichtTitel = QStringLiteral("Erhöhungen");
-    BerichtErg3 = QStringLiteral("3");
+    kopf.titel = QStringLiteral("Erhöhungen");
+    kopf.erg[2] = QStringLiteral("3");
     layout = make();
-    FillBerichtLayout(layout);
+    FillBerichtLayout(layout, kopf);
     EXPECT_EQ(layout.element(QStringLiteral("Titel"))->text, QStringLiteral("Erhöhungen"));
     EXPECT_EQ(layout.element(QStringLiteral("Altbetrag"))->field, QStringLiteral("ZA3"));
-    BerichtTitel.clear();
-    BerichtErg3.clear();
-    BerichtHaus.clear();
-    BerichtErg7.clear();
-    BerichtExpr1.clear();
+}
+
+TEST_F(ReportSelectionTest, EachRunPrintsTheHeaderItsCallerHandsOver)
+{
+    storeLayout(1001, kArt, QStringLiteral("Mit Kopf"),
+                QString::fromUtf8(layoutOf({band("Kopf", BandType::Title, 20,
+                                                 {label("Haus", "", 0, 0, 80), label("ERG1", "", 0, 5, 80)})})
+                                      .toJson()));
+    BerichtKopf kopf;
+    kopf.haus = QStringLiteral("Haus 005->Lindenhof");
+    kopf.erg[0] = QStringLiteral("Saldo 12,00 €");
+
+    // Caller mode: the caller's component previews by e-mail, then prints, each with the header.
+    ModalDriver driver;
+    driver.then([&](QDialog&) {
+        select(1001);
+        dlg->BtnEMail->click();
+    });
+    driver.then([&](QDialog&) { dlg->DruckenClick(); });
+    EXPECT_EQ(dlg->RunBericht(kArt, &caller, kopf), mrYes);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previewAusgaben, std::vector<int>{AusgabeEMail});
+    const QStringList mitKopf{kopf.haus, kopf.erg[0]};
+    EXPECT_EQ(allLines(*previews[0]), mitKopf);
+    ASSERT_EQ(callerPrinter.printed.size(), 1u);
+    EXPECT_EQ(allLines(callerPrinter.printed[0]), mitKopf);
+
+    // The next printout without a header shows none of it: nothing is left over from the last run.
+    driver.then([&](QDialog&) {
+        select(1001);
+        dlg->DruckenClick();
+    });
+    dlg->SetBerichtTyp(kArt);
+    EXPECT_EQ(dlg->ShowModal(), mrYes);
+    ASSERT_EQ(printer.printed.size(), 1u);
+    for (const QString& zeile : allLines(printer.printed[0]))
+        EXPECT_TRUE(zeile.trimmed().isEmpty()) << zeile.toStdString();
+    EXPECT_EQ(dlg->Kopf(), BerichtKopf());
 }
 
 TEST_F(ReportSelectionTest, ConsumptionMasksFollowTheStatementDecimals)
@@ -424,12 +456,12 @@ TEST_F(ReportSelectionTest, ConsumptionMasksFollowTheStatementDecimals)
                                          {field("dbVerbrauch", "AbrIBQuery", "V", 0, 0, 20),
                                           field("dbSAnteil", "AbrIBQuery", "S", 20, 0, 20), label("GELD", "", 40, 0, 50)})});
     Vars->AbrNachkommastellen = 3;
-    FillBerichtLayout(layout);
+    FillBerichtLayout(layout, {});
     EXPECT_EQ(layout.element(QStringLiteral("dbVerbrauch"))->mask, QStringLiteral("#,##0.000"));
     EXPECT_EQ(layout.element(QStringLiteral("dbSAnteil"))->mask, QStringLiteral("#,##0.000"));
     EXPECT_EQ(layout.element(QStringLiteral("GELD"))->text, QStringLiteral("Alle Beträge in €"));
     Vars->AbrNachkommastellen = 2;
-    FillBerichtLayout(layout);
+    FillBerichtLayout(layout, {});
     EXPECT_EQ(layout.element(QStringLiteral("dbVerbrauch"))->mask, QStringLiteral("#,##0.00"));
 }
 

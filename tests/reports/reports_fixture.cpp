@@ -72,11 +72,12 @@ void ReportsTest::SetUp()
     AppTest::SetUp();
     u1 = std::make_unique<TU1_DM>(dm());
     U1_DM = u1.get();
-    setPreviewHandler([this](std::shared_ptr<PageSet> pages) { previews.push_back(std::move(pages)); });
+    setPreviewHandler([this](std::shared_ptr<PageSet> pages, int ausgabe) {
+        previews.push_back(std::move(pages));
+        previewAusgaben.push_back(ausgabe);
+    });
     Vars->NurVorschau = false;
     Vars->AbrDialogOffen = false;
-    BerichtAusgabe = AusgabeDrucken;
-    BerichtTitel.clear();
 }
 
 void ReportsTest::TearDown()

@@ -77,6 +77,7 @@ protected:
 
     std::unique_ptr<TU1_DM> u1;
     std::vector<std::shared_ptr<PageSet>> previews; ///< what went to the preview window
+    std::vector<int> previewAusgaben;               ///< ... and the output mode of each
     RecordingPrinter printer;
 };
 

@@ -29,10 +29,11 @@ class ShippedLayoutsTest : public ReportsTest
 {
 protected:
     /// Prints a layout to PDF (kept in KOVARO_LAYOUT_OUT when set, to look at) and returns its text.
-    QString printToPdf(const QString& file, const DatasetRegistry& registry)
+    QString printToPdf(const QString& file, const DatasetRegistry& registry, const BerichtKopf& kopf)
     {
         ReportEngine engine(registry);
         SetUpReportComponent(engine);
+        engine.kopf = kopf;
         QString error;
         const std::shared_ptr<PageSet> pages = engine.prepare(layoutText(file), &error);
         EXPECT_TRUE(pages) << error.toStdString();
@@ -68,8 +69,8 @@ TEST_F(ShippedLayoutsTest, EveryFileIsListedWithNameAndKindAndReadable)
 TEST_F(ShippedLayoutsTest, PaymentOverviewPrintsLikeALetterAttachment)
 {
     createHouseWithResidents();
-    PrepareZahlungsuebersicht(*u1, 5, 100100, 90, QDate(2024, 2, 1), QDate(2024, 4, 30));
-    const QString text = printToPdf(QStringLiteral("500.qr2"), dataModuleDatasets());
+    const Zahlungsuebersicht z = PrepareZahlungsuebersicht(*u1, 5, 100100, 90, QDate(2024, 2, 1), QDate(2024, 4, 30));
+    const QString text = printToPdf(QStringLiteral("500.qr2"), dataModuleDatasets(), z.kopf);
     for (const char* expected : {"Hausmann Immobilienverwaltung GmbH", "Petra Hausmann", "Marktplatz 3", "Tel. 0341 123456",
                                  "Zahlungsübersicht Anna Müller", "Haus: Haus 005->Lindenhof", "Zeitraum: 01.02.2024 bis 30.04.2024",
                                  "Alle Beträge in €", "Datum (S)", "Zahlung", "Miete Februar", "Sparkasse", "550,00",
@@ -103,24 +104,24 @@ TEST_F(ShippedLayoutsTest, ChartsOfAccounts)
     registry.add(QStringLiteral("KontenIBDataSet"), &konten);
     registry.add(QStringLiteral("VerwalterIBQuery"), &u1->VerwalterIBQuery);
 
-    BerichtErg1 = QStringLiteral("Kontenplan – alle Konten");
-    BerichtHaus = QStringLiteral("Haus: Haus 005->Lindenhof Lindenstraße 12, 04109 Leipzig");
-    const QString withBalances = printToPdf(QStringLiteral("510.qr2"), registry);
+    BerichtKopf kopf;
+    kopf.erg[0] = QStringLiteral("Kontenplan – alle Konten");
+    kopf.haus = QStringLiteral("Haus: Haus 005->Lindenhof Lindenstraße 12, 04109 Leipzig");
+    const QString withBalances = printToPdf(QStringLiteral("510.qr2"), registry, kopf);
     for (const char* expected : {"Hausmann Immobilienverwaltung GmbH", "Kontenplan – alle Konten", "Haus: Haus 005->Lindenhof",
                                  "Aktuelles WJ/OP", "Gebäudeversicherung", "-843,12", "12.345,50", "Anzahl Konten: 72",
                                  "Seite 1 von 2", "Seite 2 von 2"})
         EXPECT_TRUE(withBalances.contains(QString::fromUtf8(expected))) << expected << "\n" << withBalances.toStdString();
 
-    const QString plain = printToPdf(QStringLiteral("511.qr2"), registry);
+    const QString plain = printToPdf(QStringLiteral("511.qr2"), registry, kopf);
     EXPECT_TRUE(plain.contains(QStringLiteral("Gebäudeversicherung"))) << "(pdftotext reads fl as a ligature)";
     EXPECT_FALSE(plain.contains(QStringLiteral("12.345,50")));
 
-    BerichtErg1 = QStringLiteral("Musterkontenrahmen Wohnhaus");
-    const QString muster = printToPdf(QStringLiteral("520.qr2"), registry);
+    BerichtKopf vorlage;
+    vorlage.erg[0] = QStringLiteral("Musterkontenrahmen Wohnhaus");
+    const QString muster = printToPdf(QStringLiteral("520.qr2"), registry, vorlage);
     EXPECT_TRUE(muster.contains(QStringLiteral("Musterkontenrahmen Wohnhaus")));
     EXPECT_FALSE(muster.contains(QStringLiteral("Lindenhof"))) << "a template belongs to no house";
-    BerichtErg1.clear();
-    BerichtHaus.clear();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "reports_fixture.h"
 
 #include "foundation/tvars.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "bookkeeping/ui/zahlungsuebersicht_druck.h"
@@ -41,24 +41,25 @@ TEST_F(ZahlungsuebersichtTest, AnAccountThatOwesListsItsCurrentDebt)
     // Settled after the February payment, in debt again since the March rent.
     EXPECT_EQ(z.start, QDate(2024, 3, 1));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Miete März"), QStringLiteral("Miete April")}));
-    EXPECT_EQ(BerichtZeitraum, QStringLiteral("Zeitraum: 01.03.2024 bis 31.12.2024"));
-    EXPECT_EQ(BerichtErg1, QStringLiteral("Zahlungsübersicht Anna Müller"));
-    EXPECT_EQ(BerichtHaus, QStringLiteral("Haus: Haus 005->Lindenhof Lindenstraße 12, 04109 Leipzig"));
-    EXPECT_EQ(BerichtErg2, QStringLiteral("0,00 €"));
-    EXPECT_EQ(BerichtErg3, QStringLiteral("1.000,00 S€"));
+    EXPECT_EQ(z.kopf.zeitraum, QStringLiteral("Zeitraum: 01.03.2024 bis 31.12.2024"));
+    EXPECT_EQ(z.kopf.erg[0], QStringLiteral("Zahlungsübersicht Anna Müller"));
+    EXPECT_EQ(z.kopf.haus, QStringLiteral("Haus: Haus 005->Lindenhof Lindenstraße 12, 04109 Leipzig"));
+    EXPECT_EQ(z.kopf.erg[1], QStringLiteral("0,00 €"));
+    EXPECT_EQ(z.kopf.erg[2], QStringLiteral("1.000,00 S€"));
     EXPECT_EQ(Vars->ZeitraumVon.date(), heute);
 }
 
 TEST_F(ZahlungsuebersichtTest, SettledAndCreditAccountsListNothing)
 {
     const QDate heute(2024, 4, 30);
+    Zahlungsuebersicht z;
     for (const int knr : {100200, 100300}) {
-        PrepareZahlungsuebersicht(*u1, 5, knr, 0, heute, heute);
+        z = PrepareZahlungsuebersicht(*u1, 5, knr, 0, heute, heute);
         EXPECT_TRUE(u1->ZahlUebersichtIBQuery.isEmpty()) << knr;
     }
     // The credit of 100.00 shows as carried forward and as closing balance on the credit side.
-    EXPECT_EQ(BerichtErg2, QStringLiteral("100,00 €"));
-    EXPECT_EQ(BerichtErg3, QStringLiteral("100,00 H€"));
+    EXPECT_EQ(z.kopf.erg[1], QStringLiteral("100,00 €"));
+    EXPECT_EQ(z.kopf.erg[2], QStringLiteral("100,00 H€"));
     EXPECT_EQ(ZahlungsSaldoAlt(5, 100300, QDate(4000, 1, 1)), Money::fromCents(10000));
     EXPECT_EQ(ZahlungsSaldoAlt(5, 100100, QDate(4000, 1, 1)), Money::fromCents(-100000));
 }
@@ -71,9 +72,9 @@ TEST_F(ZahlungsuebersichtTest, AGivenNumberOfDays)
                                     QStringLiteral("Miete März"), QStringLiteral("Miete April")}));
     // 50.00 still open from January, then 1,500.00 due and 550.00 paid.
     EXPECT_EQ(z.saldoVortrag, Money::fromCents(-5000));
-    EXPECT_EQ(BerichtErg2, QStringLiteral("50,00 €"));
-    EXPECT_EQ(BerichtErg3, QStringLiteral("1.000,00 S€"));
-    EXPECT_EQ(BerichtZeitraum, QStringLiteral("Zeitraum: 01.02.2024 bis 30.04.2024"));
+    EXPECT_EQ(z.kopf.erg[1], QStringLiteral("50,00 €"));
+    EXPECT_EQ(z.kopf.erg[2], QStringLiteral("1.000,00 S€"));
+    EXPECT_EQ(z.kopf.zeitraum, QStringLiteral("Zeitraum: 01.02.2024 bis 30.04.2024"));
 }
 
 TEST_F(ZahlungsuebersichtTest, PrintedPerAddresseeWithTheChosenLayout)

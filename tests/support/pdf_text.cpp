@@ -22,7 +22,7 @@ QString pdfText(const QString& pdfFile)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QString shippedLayoutText(const QString& layoutFile, const QString& folder)
+QString shippedLayoutText(const QString& layoutFile, const QString& folder, const reports::BerichtKopf& kopf)
 {
     QFile file(QStringLiteral(":/data/reports/layouts/") + layoutFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -31,6 +31,7 @@ QString shippedLayoutText(const QString& layoutFile, const QString& folder)
     }
     reports::ReportEngine engine(reports::dataModuleDatasets());
     reports::SetUpReportComponent(engine);
+    engine.kopf = kopf;
     QString error;
     const std::shared_ptr<reports::PageSet> pages = engine.prepare(QString::fromUtf8(file.readAll()), &error);
     if (!pages) {

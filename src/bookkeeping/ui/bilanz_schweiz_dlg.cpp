@@ -11,7 +11,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
@@ -280,9 +280,10 @@ void TBilanzSchweizDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    BerichtHaus = HausListCBox->currentText();
-    BerichtErg1 = StatusLabel->text();
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("BilanzSchwDlg"));
+    reports::BerichtKopf kopf;
+    kopf.haus = HausListCBox->currentText();
+    kopf.erg[0] = StatusLabel->text();
+    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("BilanzSchwDlg"), kopf);
     QRDPrWasDlg->ShowModal();
 }
 

@@ -7,6 +7,7 @@
 #include "bookkeeping/buchen_speichern.h"
 #include "bookkeeping/online_umsatz.h"
 #include "bookkeeping/posting_rules.h"
+#include "reports/bericht_kopf.h"
 
 #include <QDate>
 #include <QDialog>
@@ -487,8 +488,8 @@ public:
     bool StapelLaeuft = false;
     /// The batch dialog of "S&tapel buchen", shown modally: its result (tests answer it).
     std::function<int(TStapBuDlg&)> StapelDialog;
-    /// The report selection for the list's report kind; by default the program's.
-    std::function<void(const QString& typ)> BerichtDrucken;
+    /// The report selection for the list's report kind and header; by default the program's.
+    std::function<void(const QString& typ, const reports::BerichtKopf& kopf)> BerichtDrucken;
     void RefreshSollListe();
     /// The bank lock of the page; false when another workstation pays through the bank.
     bool LockBank(int bank);

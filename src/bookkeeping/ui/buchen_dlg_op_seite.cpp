@@ -28,7 +28,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/wait_cursor.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "reports/u1_dm.h"
 
@@ -849,12 +849,13 @@ void TBuchenDlg::PrintBitBtnClick()
             sollListeLaden(-1);
         }
     }
-    BerichtErg1 = QStringLiteral("Liste der Sollstellungen (") + ZeitCBox->currentText() + u')';
-    BerichtErg2 = OPBankCBox->currentText();
+    reports::BerichtKopf kopf;
+    kopf.erg[0] = QStringLiteral("Liste der Sollstellungen (") + ZeitCBox->currentText() + u')';
+    kopf.erg[1] = OPBankCBox->currentText();
     if (BerichtDrucken) {
-        BerichtDrucken(QStringLiteral("TSollBuDlg"));
+        BerichtDrucken(QStringLiteral("TSollBuDlg"), kopf);
     } else if (QRDPrWasDlg) {
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TSollBuDlg"));
+        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TSollBuDlg"), kopf);
         QRDPrWasDlg->ShowModal();
     }
 }

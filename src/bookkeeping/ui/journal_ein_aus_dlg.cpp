@@ -397,6 +397,31 @@ void TJournalEinAusDlg::datumGeaendert()
     Refresh();
 }
 
+reports::BerichtKopf TJournalEinAusDlg::Kopf() const
+{
+    reports::BerichtKopf kopf;
+    kopf.zeitraum = ZeitCBox->currentIndex() == kGesamt
+                        ? QStringLiteral("Gesamter Zeitraum")
+                        : QStringLiteral("Datum von ") + datumText(VonMEdit->date()) + QStringLiteral(" bis ") +
+                              datumText(BisMEdit->date());
+    kopf.haus = (JournalRadio->isChecked() ? QStringLiteral("Journal ") : QStringLiteral("Buchungsübersicht nach Konten ")) +
+                LabelHaus->text();
+    const QString einnahmen = EVonKontoCBox->currentText() + QStringLiteral(" bis ") + EBisKontoCBox->currentText();
+    const QString ausgaben = AVonKontoCBox->currentText() + QStringLiteral(" bis ") + ABisKontoCBox->currentText();
+    switch (druckArt()) {
+    case 0:
+        kopf.erg[0] = QStringLiteral("Konto: ") + einnahmen;
+        break;
+    case 1:
+        kopf.erg[0] = QStringLiteral("Konto: ") + ausgaben;
+        break;
+    default:
+        kopf.erg[0] = QStringLiteral("Einnahme Konto: ") + einnahmen;
+        kopf.erg[1] = QStringLiteral("Ausgabe Konto: ") + ausgaben;
+    }
+    return kopf;
+}
+
 QString TJournalEinAusDlg::BerichtTyp() const
 {
     const bool beide = BeideRadio->isChecked();
@@ -407,7 +432,7 @@ QString TJournalEinAusDlg::BerichtTyp() const
 
 void TJournalEinAusDlg::fuelleBerichtLayout(reports::ReportLayout& layout) const
 {
-    reports::FillBerichtLayout(layout);
+    reports::FillBerichtLayout(layout, m_designer.kopf);
     const auto text = [this](int i) { return BetragMitVorzeichen(m_summen[size_t(i)]).text; };
     // The three plain figures are those of the printed side; with both sides the balance.
     const int zeile = druckArt();
@@ -421,31 +446,11 @@ void TJournalEinAusDlg::fuelleBerichtLayout(reports::ReportLayout& layout) const
 
 void TJournalEinAusDlg::WeiterClick()
 {
-    BerichtZeitraum = ZeitCBox->currentIndex() == kGesamt
-                          ? QStringLiteral("Gesamter Zeitraum")
-                          : QStringLiteral("Datum von ") + datumText(VonMEdit->date()) + QStringLiteral(" bis ") +
-                                datumText(BisMEdit->date());
-    BerichtHaus = (JournalRadio->isChecked() ? QStringLiteral("Journal ") : QStringLiteral("Buchungsübersicht nach Konten ")) +
-                  LabelHaus->text();
-    BerichtErg1.clear();
-    BerichtErg2.clear();
-    const QString einnahmen = EVonKontoCBox->currentText() + QStringLiteral(" bis ") + EBisKontoCBox->currentText();
-    const QString ausgaben = AVonKontoCBox->currentText() + QStringLiteral(" bis ") + ABisKontoCBox->currentText();
-    switch (druckArt()) {
-    case 0:
-        BerichtErg1 = QStringLiteral("Konto: ") + einnahmen;
-        break;
-    case 1:
-        BerichtErg1 = QStringLiteral("Konto: ") + ausgaben;
-        break;
-    default:
-        BerichtErg1 = QStringLiteral("Einnahme Konto: ") + einnahmen;
-        BerichtErg2 = QStringLiteral("Ausgabe Konto: ") + ausgaben;
-    }
+    const reports::BerichtKopf kopf = Kopf();
     if (!QRDPrWasDlg)
         return;
     try {
-        QRDPrWasDlg->RunBericht(BerichtTyp(), &m_designer);
+        QRDPrWasDlg->RunBericht(BerichtTyp(), &m_designer, kopf);
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Das Journal konnte nicht gedruckt werden."), e);

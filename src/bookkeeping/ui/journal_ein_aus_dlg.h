@@ -32,7 +32,7 @@ public:
 
     /// Reads the rows for the current choices and shows the totals; messages say why nothing was read.
     void Refresh();
-    /// "&Weiter": fills the captions and runs the report selection; a failure is shown, the dialog stays.
+    /// "&Weiter": runs the report selection with Kopf(); a failure is shown, the dialog stays.
     void WeiterClick();
     /// "&Haus": another house through the shared house picker.
     void HausClick();
@@ -41,6 +41,8 @@ public:
 
     /// The report kind of mode and print choice.
     [[nodiscard]] QString BerichtTyp() const;
+    /// The printout's header: mode and house, period, and the account ranges of the printed side.
+    [[nodiscard]] reports::BerichtKopf Kopf() const;
 
     // The totals as shown: income, expenses, balance (0..2) x net, VAT, gross (0..2).
     [[nodiscard]] Money Summe(int zeile, int spalte) const { return m_summen[size_t(zeile * 3 + spalte)]; }

@@ -100,7 +100,7 @@ TStapBuDlg::TStapBuDlg(QWidget* parent) : QDialog(parent), m_designer(dataModule
 
     reports::SetUpReportComponent(m_designer);
     m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
-        reports::FillBerichtLayout(layout);
+        reports::FillBerichtLayout(layout, m_designer.kopf);
         BerichtAnpassen(layout);
     };
     connect(VorDatumCheck, &QCheckBox::toggled, this, &TStapBuDlg::FillLists);
@@ -431,14 +431,16 @@ void TStapBuDlg::PrintBitBtnClick()
 {
     if (leer())
         return;
-    BerichtHaus = StapelLabel->text() + QStringLiteral(" am ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    BerichtErg1 = SummeLabel->text();
-    BerichtErg2 = KontostandLabel->text();
-    BerichtErg3 = NeuKontostandLabel->text();
+    reports::BerichtKopf kopf;
+    kopf.haus = StapelLabel->text() + QStringLiteral(" am ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    kopf.erg[0] = SummeLabel->text();
+    kopf.erg[1] = KontostandLabel->text();
+    kopf.erg[2] = NeuKontostandLabel->text();
+    m_designer.kopf = kopf;
     if (Drucken)
         Drucken(QStringLiteral("TStapBuDlg"), m_designer);
     else if (QRDPrWasDlg)
-        QRDPrWasDlg->RunBericht(QStringLiteral("TStapBuDlg"), &m_designer);
+        QRDPrWasDlg->RunBericht(QStringLiteral("TStapBuDlg"), &m_designer, kopf);
 }
 
 void TStapBuDlg::done(int result)

@@ -9,7 +9,7 @@ namespace kovaro {
 bool PrintZahlungsuebersicht(TQRDPrWasDlg& dlg, int onr, int64_t knr, int tage, const QDate& abDatum)
 {
     const bool printed = dlg.PrintPrepared(
-        [&] { PrepareZahlungsuebersicht(*U1_DM, onr, knr, tage, abDatum, QDate::currentDate()); });
+        [&] { return PrepareZahlungsuebersicht(*U1_DM, onr, knr, tage, abDatum, QDate::currentDate()).kopf; });
     U1_DM->ZahlUebersichtIBQuery.close();
     return printed;
 }

@@ -10,7 +10,7 @@
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -417,7 +417,7 @@ void TAbrechnungsSeite::lauf(Lauf l)
     zeigeBereich(true);
 }
 
-void TAbrechnungsSeite::bericht(const QString& typ, QueryDataset& daten)
+void TAbrechnungsSeite::bericht(const QString& typ, QueryDataset& daten, const reports::BerichtKopf& kopf)
 {
     try {
         daten.open();
@@ -426,7 +426,7 @@ void TAbrechnungsSeite::bericht(const QString& typ, QueryDataset& daten)
         return;
     }
     if (m_aufrufe.Bericht)
-        m_aufrufe.Bericht(typ, daten);
+        m_aufrufe.Bericht(typ, daten, kopf);
     daten.close();
 }
 
@@ -452,13 +452,16 @@ void TAbrechnungsSeite::MietNKSammelClick()
     m_liste->clearParams();
     m_liste->setSql(NkSammelSql());
     m_liste->setParam(QStringLiteral("IONR"), db::DbValue(int64_t(Vars->AktObjekt)));
-    BerichtZeitraum = QStringLiteral("Buchungszeitraum von ") + m_haus.zeitraumText();
-    bericht(QStringLiteral("TMIETSammelListe"), *m_liste);
+    reports::BerichtKopf kopf;
+    kopf.haus = Vars->AktHausText;
+    kopf.zeitraum = QStringLiteral("Buchungszeitraum von ") + m_haus.zeitraumText();
+    bericht(QStringLiteral("TMIETSammelListe"), *m_liste, kopf);
 }
 
 void TAbrechnungsSeite::MietUmlKontrollButtonClick()
 {
-    BerichtHaus = Vars->AktHausText;
+    reports::BerichtKopf kopf;
+    kopf.haus = Vars->AktHausText;
     const int onr = Vars->AktObjekt;
     QStringList namen;
     try {
@@ -488,13 +491,13 @@ void TAbrechnungsSeite::MietUmlKontrollButtonClick()
         Vars->ShowDbError(QStringLiteral("Die Umlagekontroll-Liste konnte nicht gelesen werden."), e);
         return;
     }
-    BerichtErg1 = BetragMitSymbol(summen.kosten, Vars->GeldSymbol);
-    BerichtErg2 = BetragMitSymbol(summen.differenz, Vars->GeldSymbol);
+    kopf.erg[0] = BetragMitSymbol(summen.kosten, Vars->GeldSymbol);
+    kopf.erg[1] = BetragMitSymbol(summen.differenz, Vars->GeldSymbol);
     QueryDataset daten(MainConnection(), UmlageKontrollSql(bool(position)));
     daten.setParam(QStringLiteral("ONR"), db::DbValue(int64_t(onr)));
     if (position)
         daten.setParam(QStringLiteral("KN"), db::DbValue(*position));
-    bericht(position ? QStringLiteral("TUmlKontroll1") : QStringLiteral("TUmlKontroll"), daten);
+    bericht(position ? QStringLiteral("TUmlKontroll1") : QStringLiteral("TUmlKontroll"), daten, kopf);
 }
 
 void TAbrechnungsSeite::MietKontrollButtonClick()
@@ -584,10 +587,11 @@ void TAbrechnungsSeite::WEGGeldButtonClick()
     m_liste->setParam(QStringLiteral("DTBIS_PLUSEINS"), db::DbValue(m_haus.bkBisPlusEins));
     m_liste->setParam(QStringLiteral("DTVONTEXT"), db::DbValue(DateToText(m_haus.bkVon)));
     m_liste->setParam(QStringLiteral("DTBISTEXT"), db::DbValue(DateToText(m_haus.bkBis)));
-    BerichtHaus = Vars->AktHausText;
-    BerichtZeitraum = QStringLiteral("Jahresabrechnung ") + DateToText(m_haus.bkVon) + QStringLiteral(" - ") +
-                      DateToText(m_haus.bkBis) + QStringLiteral(" (Entwicklung Bankkonten)");
-    bericht(QStringLiteral("TEntwicklungGeld"), *m_liste);
+    reports::BerichtKopf kopf;
+    kopf.haus = Vars->AktHausText;
+    kopf.zeitraum = QStringLiteral("Jahresabrechnung ") + DateToText(m_haus.bkVon) + QStringLiteral(" - ") +
+                    DateToText(m_haus.bkBis) + QStringLiteral(" (Entwicklung Bankkonten)");
+    bericht(QStringLiteral("TEntwicklungGeld"), *m_liste, kopf);
 }
 
 void TAbrechnungsSeite::WEGSammelListButtonClick()
@@ -598,8 +602,10 @@ void TAbrechnungsSeite::WEGSammelListButtonClick()
     m_liste->setSql(WegSammelSql());
     m_liste->setParam(QStringLiteral("IONR"), db::DbValue(int64_t(Vars->AktObjekt)));
     m_liste->setParam(QStringLiteral("IART"), db::DbValue(int64_t(iart)));
-    BerichtZeitraum = QStringLiteral("Buchungszeitraum von ") + m_haus.zeitraumText();
-    bericht(QStringLiteral("TWEGSammelListe"), *m_liste);
+    reports::BerichtKopf kopf;
+    kopf.haus = Vars->AktHausText;
+    kopf.zeitraum = QStringLiteral("Buchungszeitraum von ") + m_haus.zeitraumText();
+    bericht(QStringLiteral("TWEGSammelListe"), *m_liste, kopf);
 }
 
 void TAbrechnungsSeite::WEGKontrollListButtonClick()

@@ -96,7 +96,7 @@ private:
     void addHinweis(QGridLayout* grid, int row, const QString& text);
     void zeigeBereich(bool sichtbar);
     void lauf(abrechnung::Lauf lauf);
-    void bericht(const QString& typ, QueryDataset& daten);
+    void bericht(const QString& typ, QueryDataset& daten, const reports::BerichtKopf& kopf);
     /// The current tab's title text.
     void titelSetzen();
     [[nodiscard]] int hausArt() const;

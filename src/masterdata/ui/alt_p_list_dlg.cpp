@@ -15,7 +15,6 @@
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/person_wechsel.h"
 #include "masterdata/ui/e_stamm_dlg.h"
-#include "reports/report_captions.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QComboBox>
@@ -372,7 +371,6 @@ void TAltPListDlg::DruckenClick()
         MsgDlg(Vars->MsgKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
-    BerichtTitel.clear();
     m_dataset.first();
     dataModuleDatasets().add(QStringLiteral("AltPIBQuery"), &m_dataset);
     if (!QRDPrWasDlg)

@@ -9,7 +9,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 #include "masterdata/ui/lief_list_dlg.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QComboBox>
@@ -416,7 +416,8 @@ void TBetreutForm::DruckenClick()
     m_druck.setParam(QStringLiteral("Param1"), db::DbValue(int64_t(ONR)));
     m_druck.setParam(QStringLiteral("Param2"), db::DbValue(int64_t(KNR)));
     dataModuleDatasets().add(QStringLiteral("BetreutIBDataSet"), &m_druck);
-    BerichtTitel = QStringLiteral("Betreutes Wohnen - ") + m_person->text();
+    reports::BerichtKopf kopf;
+    kopf.titel = QStringLiteral("Betreutes Wohnen - ") + m_person->text();
     int ergebnis = mrCancel;
     do {
         try {
@@ -426,7 +427,7 @@ void TBetreutForm::DruckenClick()
             Vars->ShowDbError(QStringLiteral("Die Daten des betreuten Wohnens konnten nicht gelesen werden."), e);
             break;
         }
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TBetreutDlg"));
+        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TBetreutDlg"), kopf);
         ergebnis = QRDPrWasDlg->ShowModal();
     } while (ergebnis != mrCancel);
     dataModuleDatasets().remove(QStringLiteral("BetreutIBDataSet"));

@@ -16,7 +16,7 @@
 #include "foundation/ui/search_box.h"
 #include "masterdata/ui/eig_edit_dlg.h"
 #include "masterdata/ui/form_karte.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QComboBox>
@@ -479,9 +479,10 @@ void TEigListDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    BerichtTitel = QStringLiteral("Liste der Eigentümer");
+    reports::BerichtKopf kopf;
+    kopf.titel = QStringLiteral("Liste der Eigentümer");
     if (cxComboBoxAuswahl->currentIndex() == int(EigFilter::Objekt))
-        BerichtTitel += QStringLiteral(" - ") + HausCBox->currentText();
+        kopf.titel += QStringLiteral(" - ") + HausCBox->currentText();
     // The printout follows the grid's order.
     try {
         EigListeOeffnen(m_dataset, abfrage(true));
@@ -490,7 +491,7 @@ void TEigListDlg::DruckenClick()
         return;
     }
     dataModuleDatasets().add(QStringLiteral("EigAdrIBDataSet"), &m_dataset);
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TEigListDlg"));
+    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TEigListDlg"), kopf);
     QRDPrWasDlg->ShowModal();
 }
 

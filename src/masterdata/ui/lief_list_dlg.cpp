@@ -18,7 +18,7 @@
 #include "foundation/ui/search_box.h"
 #include "masterdata/ui/form_karte.h"
 #include "masterdata/ui/lief_ed_dlg.h"
-#include "reports/report_captions.h"
+#include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QComboBox>
@@ -812,10 +812,11 @@ void TLiefListDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    BerichtHaus = QStringLiteral("Kategorie: ") + KatCBox->currentText() + QStringLiteral("   Haus: ") + HausCBox->currentText();
-    BerichtTitel = QStringLiteral("Liste der ") + windowTitle();
+    reports::BerichtKopf kopf;
+    kopf.haus = QStringLiteral("Kategorie: ") + KatCBox->currentText() + QStringLiteral("   Haus: ") + HausCBox->currentText();
+    kopf.titel = QStringLiteral("Liste der ") + windowTitle();
     dataModuleDatasets().add(kDruckDataset, &m_dataset);
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TLiefListDlg"));
+    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TLiefListDlg"), kopf);
     QRDPrWasDlg->ShowModal();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/money.h"
+#include "reports/bericht_kopf.h"
 #include "reports/listen_einstellungen.h"
 #include "reports/listen_katalog.h"
 #include "reports/personenlisten.h"
@@ -85,8 +86,8 @@ struct ListenAufrufe
     /// The multi-house chooser `THausExtAuswDlg`: the chosen entries, and whether every house was
     /// chosen; nothing on cancel.
     std::function<std::optional<std::pair<QStringList, bool>>()> HausExtAuswahl;
-    /// Runs the report selection for the income of several houses ("TEinnahmenOBJDlg").
-    std::function<void(TListenForm& page)> EinnahmenObjBericht;
+    /// Runs the report selection for the income of several houses ("TEinnahmenOBJDlg") with its header.
+    std::function<void(TListenForm& page, const reports::BerichtKopf& kopf)> EinnahmenObjBericht;
     /// "Stammdaten" and "Serienbrief" of the resident lists.
     std::function<void(TListenForm& page)> Stammdaten;
     std::function<void(TListenForm& page)> Serienbrief;
@@ -275,9 +276,9 @@ private:
     void updateBEButtons();
     void layoutSalden();
     // Printing (listen_form_druck.cpp).
-    void druckeBuchhaltung();
-    void druckeEinzelkontoauszuege();
-    void druckePersonenliste();
+    void druckeBuchhaltung(reports::BerichtKopf kopf);
+    void druckeEinzelkontoauszuege(reports::BerichtKopf kopf);
+    void druckePersonenliste(reports::BerichtKopf kopf);
     [[nodiscard]] ReportDataset* gezeigteBuchungsliste() const;
     [[nodiscard]] bool postenListe() const;
 

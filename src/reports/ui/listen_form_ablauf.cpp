@@ -10,11 +10,11 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/period_edits.h"
+#include "reports/bericht_kopf.h"
 #include "reports/buchungslisten.h"
 #include "reports/buchungslisten2.h"
 #include "reports/listen_daten.h"
 #include "reports/listen_spalten.h"
-#include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/listen_widgets.h"
 #include "reports/ui/zeitraum_dlg.h"
@@ -272,7 +272,6 @@ void TListenForm::UpdateHausInfo()
     if (!(neu == ListenPosition{Gruppe, ListIndex}))
         SetListe(neu.gruppe, neu.listIndex);
     Vars->HausCaption(Haus, false, HausText);
-    BerichtHaus = HausText;
     fillEAKontenCombos();
     Vars->LoadVZArten(Haus);
     m_einnahmenTabs->setTabVisible(0, HausArt != 1);
@@ -928,9 +927,11 @@ void TListenForm::EinnahmenMehrererHaeuser()
     if (haeuser.isEmpty())
         return;
     try {
-        BerichtZeitraum = OeffneEinnahmenObj(*U1_DM, haeuser, wahl->second, auswahl());
+        reports::BerichtKopf kopf;
+        kopf.haus = HausText;
+        kopf.zeitraum = OeffneEinnahmenObj(*U1_DM, haeuser, wahl->second, auswahl());
         if (c.EinnahmenObjBericht)
-            c.EinnahmenObjBericht(*this);
+            c.EinnahmenObjBericht(*this, kopf);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Einnahmen konnten nicht gelesen werden."), e);
     }

@@ -1,4 +1,4 @@
-// Printing the lists of the lists page: the caption variables, the report kind per list, the
+// Printing the lists of the lists page: the printout's header, the report kind per list, the
 // datasets the layouts read, and what a loaded layout gets by component name.
 #include "reports/ui/listen_form.h"
 
@@ -8,12 +8,12 @@
 #include "foundation/tvars.h"
 #include "foundation/key_tables.h"
 #include "foundation/ui/data_grid.h"
+#include "reports/bericht_kopf.h"
 #include "reports/buchungslisten.h"
 #include "reports/buchungslisten2.h"
 #include "reports/listen_aktionen_daten.h"
 #include "reports/listen_druck.h"
 #include "reports/personenlisten.h"
-#include "reports/report_captions.h"
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 #include "reports/u1_dm.h"
@@ -92,21 +92,20 @@ void TListenForm::PrintListe()
 {
     if (!U1_DM || !QRDPrWasDlg)
         return;
-    BerichtHaus = HausText;
+    // Every list starts from the page's house and period; one list's totals never reach another's.
+    reports::BerichtKopf kopf;
+    kopf.haus = HausText;
     if (m_items.zeit)
         GesamterZeitraum = m_items.zeit->currentIndex() == 8;
-    BerichtZeitraum = ListenBerichtZeitraum(GesamterZeitraum, m_items.zeit ? m_items.zeit->currentText() : QString(),
-                                            Vars->ZeitraumVon.date(), Vars->ZeitraumBis.date());
-    if (Gruppe == 0) {
-        // Every bookkeeping list sets the values it prints; one list's totals never reach another's.
-        for (QString* erg : {&BerichtErg1, &BerichtErg2, &BerichtErg3, &BerichtErg4, &BerichtErg5, &BerichtErg6, &BerichtErg7})
-            erg->clear();
-        druckeBuchhaltung();
-    } else
-        druckePersonenliste();
+    kopf.zeitraum = ListenZeitraumText(GesamterZeitraum, m_items.zeit ? m_items.zeit->currentText() : QString(),
+                                       Vars->ZeitraumVon.date(), Vars->ZeitraumBis.date());
+    if (Gruppe == 0)
+        druckeBuchhaltung(std::move(kopf));
+    else
+        druckePersonenliste(std::move(kopf));
 }
 
-void TListenForm::druckeBuchhaltung()
+void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
 {
     TU1_DM& dm = *U1_DM;
     TQRDPrWasDlg& dlg = *QRDPrWasDlg;
@@ -120,13 +119,11 @@ void TListenForm::druckeBuchhaltung()
     QString hausCaption;
     Vars->HausCaption(Haus, false, hausCaption);
     LayoutFuellung f;
-    auto captions = [&f](bool gross) {
-        f.text(QStringLiteral("Haus"), BerichtHaus);
-        f.text(QStringLiteral("Zeitraum"), BerichtZeitraum);
-        const QString* ergs[] = {&BerichtErg1, &BerichtErg2, &BerichtErg3, &BerichtErg4,
-                                 &BerichtErg5, &BerichtErg6, &BerichtErg7};
-        for (int i = 0; i < 7; ++i)
-            f.text((gross ? QStringLiteral("ERG%1") : QStringLiteral("Erg%1")).arg(i + 1), *ergs[i]);
+    auto captions = [&f, &kopf](bool gross) {
+        f.text(QStringLiteral("Haus"), kopf.haus);
+        f.text(QStringLiteral("Zeitraum"), kopf.zeitraum);
+        for (size_t i = 0; i < kopf.erg.size(); ++i)
+            f.text((gross ? QStringLiteral("ERG%1") : QStringLiteral("Erg%1")).arg(i + 1), kopf.erg[i]);
     };
     ReportDataset* zeilen = nullptr;
     const DruckHaken haken(dlg, [&](ReportLayout& layout) {
@@ -138,42 +135,40 @@ void TListenForm::druckeBuchhaltung()
     try {
         switch (ListIndex) {
         case 0:
-            BerichtHaus = m_items.bank->currentText();
-            BerichtErg1 = m_saldoAltLabel->text();
-            BerichtErg2 = m_umsBetrag->text();
-            BerichtErg3 = m_summeSaldo->text();
+            kopf.haus = m_items.bank->currentText();
+            kopf.erg[0] = m_saldoAltLabel->text();
+            kopf.erg[1] = m_umsBetrag->text();
+            kopf.erg[2] = m_summeSaldo->text();
             captions(true);
-            dlg.SetBerichtTyp(QStringLiteral("TKtoBuchDlg"));
+            dlg.SetBerichtTyp(QStringLiteral("TKtoBuchDlg"), kopf);
             dlg.ShowModal();
             break;
         case 1:
         case 7: {
             QString typ;
             if (ListIndex == 1) {
-                BerichtErg1 = QStringLiteral("Kontoauszug ") + m_items.kontoVon->currentText();
-                BerichtErg2 = m_saldoAltLabel->text();
-                BerichtErg3 = m_summeSaldo->text();
+                kopf.erg[0] = QStringLiteral("Kontoauszug ") + m_items.kontoVon->currentText();
+                kopf.erg[1] = m_saldoAltLabel->text();
+                kopf.erg[2] = m_summeSaldo->text();
                 zeilen = &dm.KAuszugIBQuery;
                 typ = wDatum ? QStringLiteral("TWKAuszugDlg") : QStringLiteral("TKAuszugDlg");
             } else {
                 const Zahlungsuebersichtsliste r = FillZahlungsuebersicht(dm, a);
-                BerichtErg1 = QStringLiteral("Zahlungsübersicht ") + m_items.kontoVon->currentText();
-                BerichtErg2 = m_saldoAltLabel->text();
+                kopf.erg[0] = QStringLiteral("Zahlungsübersicht ") + m_items.kontoVon->currentText();
+                kopf.erg[1] = m_saldoAltLabel->text();
                 const auto [betrag, caption] = ZahlungsSaldoTexte(r.saldoZahlung, geld());
-                BerichtErg3 = betrag;
-                BerichtErg4 = caption;
+                kopf.erg[2] = betrag;
+                kopf.erg[3] = caption;
                 zeilen = &dm.ZahlUebersichtIBQuery;
             }
-            if (!BerichtTitel.isEmpty())
-                f.text(QStringLiteral("Titel"), BerichtTitel);
             captions(true);
             f.text(QStringLiteral("GELD"), QStringLiteral("Alle Beträge in ") + geld());
             HDBuchOeffnen(dm, db::DbValue(int64_t(-1)));
             zeilen->setCurrentRow(zeilen->isEmpty() ? -1 : 0);
             if (ListIndex == 1) {
-                dlg.RunBericht(typ, designer);
+                dlg.RunBericht(typ, designer, kopf);
             } else {
-                dlg.SetBerichtTyp(QStringLiteral("TKZUeberDlg"));
+                dlg.SetBerichtTyp(QStringLiteral("TKZUeberDlg"), kopf);
                 dlg.ShowModal();
             }
             dm.TempIBQuery.close();
@@ -182,23 +177,23 @@ void TListenForm::druckeBuchhaltung()
         case 2:
         case 3:
         case 5: {
-            BerichtErg1 = kontoBereich;
+            kopf.erg[0] = kontoBereich;
             QString typ;
             if (ListIndex == 5) {
-                BerichtZeitraum = DatumsZeitraum(QStringLiteral("Buchungsdatum "), QStringLiteral("vom "),
-                                                 GesamterZeitraum, Vars->ZeitraumVon.date(), Vars->ZeitraumBis.date());
+                kopf.zeitraum = DatumsZeitraum(QStringLiteral("Buchungsdatum "), QStringLiteral("vom "),
+                                               GesamterZeitraum, Vars->ZeitraumVon.date(), Vars->ZeitraumBis.date());
                 const bool nachKonten = m_opNachKonten->isChecked();
-                BerichtHaus = nachKonten ? QStringLiteral("Offene Posten Übersicht nach Konten ") + hausCaption
-                              : AlleObjekte ? QStringLiteral("Offene Posten Übersicht Alle Objekte")
-                                            : QStringLiteral("Offene Posten Übersicht ") + hausCaption;
+                kopf.haus = nachKonten ? QStringLiteral("Offene Posten Übersicht nach Konten ") + hausCaption
+                            : AlleObjekte ? QStringLiteral("Offene Posten Übersicht Alle Objekte")
+                                          : QStringLiteral("Offene Posten Übersicht ") + hausCaption;
                 typ = OPBerichtTyp(nachKonten, AlleObjekte);
             } else {
                 const bool nachKonten = ListIndex == 3;
-                BerichtZeitraum = DatumsZeitraum(wDatum ? QStringLiteral("Wertstellungsdatum ") : QStringLiteral("Buchungsdatum "),
-                                                 QStringLiteral("von "), GesamterZeitraum, Vars->ZeitraumVon.date(),
-                                                 Vars->ZeitraumBis.date());
-                BerichtHaus = (nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) +
-                              hausCaption;
+                kopf.zeitraum = DatumsZeitraum(wDatum ? QStringLiteral("Wertstellungsdatum ") : QStringLiteral("Buchungsdatum "),
+                                               QStringLiteral("von "), GesamterZeitraum, Vars->ZeitraumVon.date(),
+                                               Vars->ZeitraumBis.date());
+                kopf.haus = (nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) +
+                            hausCaption;
                 const Journalsummen r = FillJournal(dm, a, nachKonten);
                 typ = JournalBerichtTyp(nachKonten, a.klasse, r.volleAnsicht);
                 const QPair<const char*, Money> summen[] = {
@@ -216,27 +211,25 @@ void TListenForm::druckeBuchhaltung()
                 f.felder.append({QStringLiteral("Datum_Feld"), wDatum ? QStringLiteral("WDATUM") : QStringLiteral("DATUM")});
             }
             captions(false);
-            dlg.RunBericht(typ, designer);
+            dlg.RunBericht(typ, designer, kopf);
             break;
         }
         case 4: {
             const bool nachKonten = m_journalArt->currentIndex() == 1;
             const int art = m_einAusArt->checkedId();
-            BerichtZeitraum = GesamterZeitraum ? QStringLiteral("Gesamter Zeitraum")
-                                               : QStringLiteral("Datum von ") + von + QStringLiteral(" bis ") + bis;
-            BerichtHaus = (nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) +
-                          hausCaption;
-            BerichtErg1.clear();
-            BerichtErg2.clear();
+            kopf.zeitraum = GesamterZeitraum ? QStringLiteral("Gesamter Zeitraum")
+                                             : QStringLiteral("Datum von ") + von + QStringLiteral(" bis ") + bis;
+            kopf.haus = (nachKonten ? QStringLiteral("Buchungsübersicht nach Konten ") : QStringLiteral("Journal ")) +
+                        hausCaption;
             const QString ein = m_eVon->currentText() + QStringLiteral(" bis ") + m_eBis->currentText();
             const QString aus = m_aVon->currentText() + QStringLiteral(" bis ") + m_aBis->currentText();
             if (art == 0)
-                BerichtErg1 = QStringLiteral("Konto: ") + ein;
+                kopf.erg[0] = QStringLiteral("Konto: ") + ein;
             else if (art == 1)
-                BerichtErg1 = QStringLiteral("Konto: ") + aus;
+                kopf.erg[0] = QStringLiteral("Konto: ") + aus;
             else {
-                BerichtErg1 = QStringLiteral("Einnahme Konto: ") + ein;
-                BerichtErg2 = QStringLiteral("Ausgabe Konto: ") + aus;
+                kopf.erg[0] = QStringLiteral("Einnahme Konto: ") + ein;
+                kopf.erg[1] = QStringLiteral("Ausgabe Konto: ") + aus;
             }
             const EinAusSummen r = FillJournalEinAus(dm, a);
             const Money* zeile = art == 0 ? &r.einNetto : art == 1 ? &r.ausNetto : &r.saldoNetto;
@@ -247,7 +240,7 @@ void TListenForm::druckeBuchhaltung()
                 f.text(QString::fromLatin1(namen[i]) + QStringLiteral("_AUS"), Zahl2((&r.ausNetto)[i]));
             }
             captions(false);
-            dlg.RunBericht(EinAusBerichtTyp(nachKonten, art), designer);
+            dlg.RunBericht(EinAusBerichtTyp(nachKonten, art), designer, kopf);
             break;
         }
         case 6: {
@@ -271,10 +264,10 @@ void TListenForm::druckeBuchhaltung()
             for (int i = 0; i < m_items.haus->count(); ++i)
                 haeuser << m_items.haus->itemText(i).left(3).toInt();
             FillFinanzStatusDataSet(dm, status, fa, gewaehlt, haeuser);
-            BerichtErg2 = QStringLiteral("Finanzstatus vom ") + fa.datum.toString(QStringLiteral("dd.MM.yyyy"));
-            BerichtErg1 = QStringLiteral("%1 %2").arg(geld(), BetragHS(FinanzstatusSumme(status, gewaehlt)));
+            kopf.erg[1] = QStringLiteral("Finanzstatus vom ") + fa.datum.toString(QStringLiteral("dd.MM.yyyy"));
+            kopf.erg[0] = QStringLiteral("%1 %2").arg(geld(), BetragHS(FinanzstatusSumme(status, gewaehlt)));
             captions(true);
-            dlg.SetBerichtTyp(FinanzBerichtTyp(AlleObjekte, int(fa.gruppierung)));
+            dlg.SetBerichtTyp(FinanzBerichtTyp(AlleObjekte, int(fa.gruppierung)), kopf);
             dlg.ShowModal();
             dm.FinanzStatusIBDataSet.clearRows();
             break;
@@ -301,7 +294,7 @@ void TListenForm::druckeBuchhaltung()
                 f.text(QStringLiteral("Saldo%1").arg(m + 1), Zahl2(r.werte[2][size_t(m)]));
             }
             captions(true);
-            dlg.RunBericht(QStringLiteral("TKontenBlattDlg"), designer);
+            dlg.RunBericht(QStringLiteral("TKontenBlattDlg"), designer, kopf);
             break;
         }
         case 9: {
@@ -347,15 +340,15 @@ void TListenForm::druckeBuchhaltung()
                 f.text(QStringLiteral("SUM_3"), r.gesamtOffen + sg);
             }
             captions(true);
-            dlg.RunBericht(QStringLiteral("TEinnahmDlg"), designer);
+            dlg.RunBericht(QStringLiteral("TEinnahmDlg"), designer, kopf);
             break;
         }
         case 10: {
             const bool eig = m_saldenAnsicht->currentIndex() == 1;
             if (m_saldenWDatum->isChecked())
-                BerichtZeitraum += QStringLiteral(" (W-Datum)");
-            BerichtHaus = (eig ? QStringLiteral("Saldenliste Eigentümer ") : QStringLiteral("Saldenliste Bewohner ")) +
-                          hausCaption;
+                kopf.zeitraum += QStringLiteral(" (W-Datum)");
+            kopf.haus = (eig ? QStringLiteral("Saldenliste Eigentümer ") : QStringLiteral("Saldenliste Bewohner ")) +
+                        hausCaption;
             const bool keinVortrag = m_keinVortrag->isChecked();
             captions(false);
             f.text(QStringLiteral("Haus"), hausCaption);
@@ -368,11 +361,11 @@ void TListenForm::druckeBuchhaltung()
                                  QStringLiteral("IF(SUM(SaldenlisteIBQuery.%1)<>0,SUM(SaldenlisteIBQuery.%1),' ')").arg(feld)});
             for (const char* n : {"Netto1", "Netto2", "Netto3", "MieteNetto"})
                 f.an(QString::fromLatin1(n), !eig && m_mieteNetto->isChecked());
-            dlg.RunBericht(eig ? QStringLiteral("TESaldenListDlg") : QStringLiteral("TBSaldenListDlg"), designer);
+            dlg.RunBericht(eig ? QStringLiteral("TESaldenListDlg") : QStringLiteral("TBSaldenListDlg"), designer, kopf);
             break;
         }
         case 11:
-            druckeEinzelkontoauszuege();
+            druckeEinzelkontoauszuege(std::move(kopf));
             break;
         default:
             break;
@@ -383,24 +376,24 @@ void TListenForm::druckeBuchhaltung()
     }
 }
 
-void TListenForm::druckeEinzelkontoauszuege()
+void TListenForm::druckeEinzelkontoauszuege(reports::BerichtKopf kopf)
 {
     TU1_DM& dm = *U1_DM;
     TQRDPrWasDlg& dlg = *QRDPrWasDlg;
     QString hausCaption;
     Vars->HausCaption(Haus, false, hausCaption);
-    BerichtHaus = (m_einzelWDatum->isChecked() ? QStringLiteral("Einzelkontoauszug (W-Datum) ")
-                                               : QStringLiteral("Einzelkontoauszug ")) +
-                  hausCaption;
+    kopf.haus = (m_einzelWDatum->isChecked() ? QStringLiteral("Einzelkontoauszug (W-Datum) ")
+                                             : QStringLiteral("Einzelkontoauszug ")) +
+                hausCaption;
     const int kontoAlt = KontoNr;
     const bool eig = m_einzelBewEig->currentIndex() == 1;
 
     TEKontenAuswDlg wahl(this);
     wahl.Bereit = false;
-    BerichtErg1 = QStringLiteral("Konto ") + m_items.kontoVon->currentText().trimmed();
+    kopf.erg[0] = QStringLiteral("Konto ") + m_items.kontoVon->currentText().trimmed();
     for (int i = 0; i < m_items.kontoVon->count(); ++i)
         wahl.ComboBox2->addItem(m_items.kontoVon->itemText(i));
-    wahl.Label1->setText(BerichtZeitraum);
+    wahl.Label1->setText(kopf.zeitraum);
     wahl.SetAuswahlEintraege({QStringLiteral("Alle"), QStringLiteral("Wohnhaft im Zeitraum"),
                               eig ? QStringLiteral("Akt. Eigentümer") : QStringLiteral("Akt. Bewohner"),
                               eig ? QStringLiteral("Ausgezogene Eigentümer") : QStringLiteral("Ausgezogene Bewohner")});
@@ -416,9 +409,9 @@ void TListenForm::druckeEinzelkontoauszuege()
     Einzelkontoauszug r;
     auto fuellung = [&]() {
         LayoutFuellung f;
-        f.text(QStringLiteral("Haus"), BerichtHaus);
-        f.text(QStringLiteral("Zeitraum"), BerichtZeitraum);
-        f.text(QStringLiteral("ERG1"), BerichtErg1);
+        f.text(QStringLiteral("Haus"), kopf.haus);
+        f.text(QStringLiteral("Zeitraum"), kopf.zeitraum);
+        f.text(QStringLiteral("ERG1"), kopf.erg[0]);
         const bool vortrag = !m_einzelKeinVortrag->isChecked();
         auto zelle = [&r](int zeile, int spalte) { return r.summeText[size_t(zeile)][size_t(spalte)]; };
         if (r.eigentuemer) {
@@ -459,14 +452,16 @@ void TListenForm::druckeEinzelkontoauszuege()
         o.keinVortrag = m_einzelKeinVortrag->isChecked();
         o.keineSollstellungen = m_keineSollstellungen->isChecked();
         r = FillEinzelkontoauszug(dm, a, o);
-        BerichtErg1 = QStringLiteral("Konto ") + eintrag.trimmed();
+        kopf.erg[0] = QStringLiteral("Konto ") + eintrag.trimmed();
     };
     const DruckHaken haken(dlg, [&](ReportLayout& layout) { fuellung().anwenden(layout); });
     reports::ReportEngine& designer = dlg.ReportDesignerDialog1();
 
     try {
         fuellen(konten.first());
-        const int ergebnis = dlg.RunBericht(EinzelkontoBerichtTyp(KontoNr), nullptr);
+        // The statements run on the selection's own component after it closes, with the header and
+        // the output mode chosen there.
+        const int ergebnis = dlg.RunBericht(EinzelkontoBerichtTyp(KontoNr), nullptr, kopf);
         const reports::StoredLayout* row = dlg.Berichte().currentRow();
         const QString text = row ? dlg.Berichte().layoutText(row->nr) : QString();
         QString fehler;
@@ -506,7 +501,7 @@ void TListenForm::druckeEinzelkontoauszuege()
     RefreshListe();
 }
 
-void TListenForm::druckePersonenliste()
+void TListenForm::druckePersonenliste(reports::BerichtKopf kopf)
 {
     TU1_DM& dm = *U1_DM;
     TQRDPrWasDlg& dlg = *QRDPrWasDlg;
@@ -536,16 +531,17 @@ void TListenForm::druckePersonenliste()
         QString typ;
         bool waehlen = false; // the selection dialog prints itself
         if (bewohner && pos == 0) {
-            PrepareEURQMListe(dm, *Main_DM, Haus, nr, m_vzAlle->isChecked(), m_uschlNachName->isChecked(), HausText);
+            PrepareEURQMListe(dm, *Main_DM, Haus, nr, m_vzAlle->isChecked(), m_uschlNachName->isChecked(), HausText, kopf);
             typ = QStringLiteral("TDMQMDlg");
         } else if ((bewohner && pos == 1) || (!bewohner && pos == 0)) {
             PrepareUnterschriftenliste(dm, Haus, bewohner, nr, m_uschlNachName->isChecked(),
                                        m_datumUschl->isChecked() ? m_meDatum->date().toString(QStringLiteral("dd.MM.yyyy"))
-                                                                 : QString());
+                                                                 : QString(),
+                                       kopf);
             typ = bewohner ? QStringLiteral("TBewUnterschForm") : QStringLiteral("TEigUnterschForm");
         } else if ((bewohner && pos == 6) || (!bewohner && pos == 5)) {
             if (!PreparePxTListe(*Main_DM, dm.PTIBDataSet, Haus, bewohner, m_pxt, m_pxtZeitraum->currentIndex(),
-                                 m_pxtSchluessel->currentText()))
+                                 m_pxtSchluessel->currentText(), kopf))
                 return;
             typ = QStringLiteral("TPMALTDlg");
         } else if (bewohner && pos == 8) {
@@ -553,10 +549,12 @@ void TListenForm::druckePersonenliste()
             waehlen = true;
         } else if ((bewohner && pos == 9) || (!bewohner && pos == 7)) {
             typ = QStringLiteral("TBEAusEinzugDlg");
+            std::copy_n(EinAuszugUeberschriften(bewohner).begin(), 2, kopf.erg.begin());
         } else if (bewohner && pos == 11) {
             typ = QStringLiteral("TBGekWohnung");
+            std::copy_n(EinAuszugUeberschriften(true).begin(), 2, kopf.erg.begin());
         } else if ((bewohner && pos == 10) || (!bewohner && pos == 8)) {
-            PrepareFestAntListe(dm, *Main_DM, Haus, nr, bewohner, m_altPers->isChecked(), m_uschl->currentText());
+            PrepareFestAntListe(dm, *Main_DM, Haus, nr, bewohner, m_altPers->isChecked(), m_uschl->currentText(), kopf);
             typ = QStringLiteral("TFestAntDlg");
         } else {
             BEListenOptionen o;
@@ -592,10 +590,10 @@ void TListenForm::druckePersonenliste()
             f.an(QStringLiteral("expZaehlerObjekt"), !AlleObjekte);
         }
         if (waehlen) {
-            dlg.SetBerichtTyp(typ);
+            dlg.SetBerichtTyp(typ, kopf);
             dlg.ShowModal();
         } else {
-            dlg.RunBericht(typ, designer);
+            dlg.RunBericht(typ, designer, kopf);
         }
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Liste konnte nicht gedruckt werden."), e);

@@ -67,8 +67,8 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hin
 
 } // namespace
 
-TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_pages(std::move(pages))
+TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, int ausgabe, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_pages(std::move(pages)), m_ausgabe(ausgabe)
 {
     if (!m_pages)
         m_pages = std::make_shared<reports::PageSet>();
@@ -164,8 +164,8 @@ TPreviewForm::~TPreviewForm() = default;
 
 void TPreviewForm::installAsPreviewHandler()
 {
-    reports::setPreviewHandler([](std::shared_ptr<reports::PageSet> pages) {
-        auto* form = new TPreviewForm(std::move(pages));
+    reports::setPreviewHandler([](std::shared_ptr<reports::PageSet> pages, int ausgabe) {
+        auto* form = new TPreviewForm(std::move(pages), ausgabe);
         form->show();
     });
 }
@@ -179,9 +179,9 @@ void TPreviewForm::applyButtonRules()
         email = fax = combo = false;
     } else if (nurVorschau) {
         print = email = fax = combo = false;
-    } else if (BerichtAusgabe == AusgabeEMail) {
+    } else if (m_ausgabe == AusgabeEMail) {
         exportButton = print = fax = false;
-    } else if (BerichtAusgabe == AusgabeFax) {
+    } else if (m_ausgabe == AusgabeFax) {
         exportButton = print = email = false;
     }
     BtnPrintOptions->setVisible(print);
@@ -349,7 +349,7 @@ void TPreviewForm::Senden(int modus)
                mtInformation, 0, mbOK);
         return;
     }
-    BerichtAusgabe = modus;
+    m_ausgabe = modus;
 
     QString name = m_pages->title;
     if (QRDPrWasDlg)

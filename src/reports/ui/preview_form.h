@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/bericht_kopf.h"
 #include "reports/page_set.h"
 
 #include <QWidget>
@@ -21,7 +22,9 @@ class TPreviewForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TPreviewForm(std::shared_ptr<reports::PageSet> pages, QWidget* parent = nullptr);
+    /// `ausgabe`: the printout's output mode; e-mail (18) and fax (44) offer only that way of sending.
+    explicit TPreviewForm(std::shared_ptr<reports::PageSet> pages, int ausgabe = AusgabeDrucken,
+                          QWidget* parent = nullptr);
     ~TPreviewForm() override;
 
     /// Makes every preview of the program open in a new preview window.
@@ -40,8 +43,9 @@ public:
     /// Writes the pages to a file chosen by the user (what "Exportieren" does after its save dialog),
     /// then asks for the archive record. False when nothing was written.
     bool ExportTo(const QString& fileName);
-    /// Sends the pages as a PDF by e-mail (18) or fax (44).
+    /// Sends the pages as a PDF by e-mail (18) or fax (44); the preview then keeps that output mode.
     void Senden(int modus);
+    [[nodiscard]] int ausgabe() const { return m_ausgabe; }
 
     QToolButton* BtnOK = nullptr;
     QToolButton* BtnPrintOptions = nullptr;
@@ -89,6 +93,7 @@ private:
     QLabel* m_statusPage = nullptr;
     QLabel* m_statusZoom = nullptr;
     QLabel* m_empfaengerLabel = nullptr;
+    int m_ausgabe = AusgabeDrucken;
     int m_page = 1;
     int m_zoom = 100;
     int m_ownDialogs = 0; // the preview's own modal dialogs do not count as another window

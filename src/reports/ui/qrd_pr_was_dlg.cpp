@@ -152,9 +152,10 @@ void TQRDPrWasDlg::setPrintTarget(reports::PrintTarget* target)
     m_designer.setPrintTarget(target ? target : &m_defaultPrinter);
 }
 
-void TQRDPrWasDlg::SetBerichtTyp(const QString& typ)
+void TQRDPrWasDlg::SetBerichtTyp(const QString& typ, const reports::BerichtKopf& kopf)
 {
     AufruferModus = false;
+    m_designer.kopf = kopf;
     LoadBerichte(typ);
 }
 
@@ -186,9 +187,10 @@ void TQRDPrWasDlg::refreshList()
     m_filling = false;
 }
 
-int TQRDPrWasDlg::RunBericht(const QString& typ, reports::ReportEngine* designer)
+int TQRDPrWasDlg::RunBericht(const QString& typ, reports::ReportEngine* designer, const reports::BerichtKopf& kopf)
 {
     AufruferModus = true;
+    m_designer.kopf = kopf;
     LoadBerichte(typ);
     if (!designer)
         return exec();
@@ -205,8 +207,10 @@ int TQRDPrWasDlg::RunBericht(const QString& typ, reports::ReportEngine* designer
     return result;
 }
 
-int TQRDPrWasDlg::ChooseBericht(const QString& typ, reports::ReportEngine* designer, int nurVorschau)
+int TQRDPrWasDlg::ChooseBericht(const QString& typ, reports::ReportEngine* designer, int nurVorschau,
+                                const reports::BerichtKopf& kopf)
 {
+    m_designer.kopf = kopf;
     if (Vars)
         Vars->NurVorschau = nurVorschau != 0;
     DruckenGroup->setTitle(QStringLiteral("Funktion"));
@@ -244,7 +248,7 @@ int TQRDPrWasDlg::ChooseBericht(const QString& typ, reports::ReportEngine* desig
 
 void TQRDPrWasDlg::SetAusgabe(int modus)
 {
-    BerichtAusgabe = modus;
+    m_designer.kopf.ausgabe = modus;
     if (AufruferModus)
         done(mrOk);
     else
@@ -253,7 +257,7 @@ void TQRDPrWasDlg::SetAusgabe(int modus)
 
 void TQRDPrWasDlg::DruckenClick()
 {
-    BerichtAusgabe = AusgabeDrucken;
+    m_designer.kopf.ausgabe = AusgabeDrucken;
     if (!AufruferModus && BitBtnVorschau->isEnabled())
         runCurrent(m_designer, false);
     done(mrYes);
@@ -261,7 +265,7 @@ void TQRDPrWasDlg::DruckenClick()
 
 void TQRDPrWasDlg::VorschauClick()
 {
-    BerichtAusgabe = AusgabeDrucken;
+    m_designer.kopf.ausgabe = AusgabeDrucken;
     if (AufruferModus)
         done(mrOk);
     else
@@ -416,6 +420,8 @@ bool TQRDPrWasDlg::runCurrent(reports::ReportEngine& designer, bool preview)
     const reports::StoredLayout* row = m_list.currentRow();
     if (!row)
         return false;
+    // The caller's component runs with the header handed to this dialog.
+    designer.kopf = m_designer.kopf;
     QString error;
     try {
         const QString text = m_list.layoutText(row->nr);
@@ -433,13 +439,12 @@ void TQRDPrWasDlg::showDbError(const std::exception& e)
     MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
 }
 
-bool TQRDPrWasDlg::PrintPrepared(const std::function<void()>& prepare)
+bool TQRDPrWasDlg::PrintPrepared(const std::function<reports::BerichtKopf()>& prepare)
 {
     if (!m_list.currentRow())
         return false;
     try {
-        if (prepare)
-            prepare();
+        m_designer.kopf = prepare ? prepare() : reports::BerichtKopf();
         return runCurrent(m_designer, false);
     } catch (const std::exception& e) {
         showDbError(e);
@@ -455,10 +460,11 @@ int TQRDPrWasDlg::PrintKontenListe(reports::ReportDataset* konten, const QString
     reports::ReportDataset* before = registry.find(name);
     if (konten)
         registry.add(name, konten);
-    BerichtErg1 = heading;
+    reports::BerichtKopf kopf;
+    kopf.erg[0] = heading;
     if (!vorlage)
-        BerichtHaus = houseCaption;
-    SetBerichtTyp(vorlage ? QStringLiteral("TBStammKto") : QStringLiteral("BKtoListEdDlg"));
+        kopf.haus = houseCaption;
+    SetBerichtTyp(vorlage ? QStringLiteral("TBStammKto") : QStringLiteral("BKtoListEdDlg"), kopf);
     const int result = ShowModal();
     registry.add(name, before);
     return result;

@@ -36,25 +36,29 @@ public:
     QString GewaehlterName;    ///< ... and its NAME
 
     // --- Entries to printing ------------------------------------------------------------------------
-    /// Direct mode: the dialog prints and previews itself. The caller then shows it modally; the result
-    /// is mrYes after "Drucken", mrCancel after "Abbruch" or closing.
-    void SetBerichtTyp(const QString& typ);
+    /// Direct mode: the dialog prints and previews itself with the caller's header. The caller then
+    /// shows it modally; the result is mrYes after "Drucken", mrCancel after "Abbruch" or closing.
+    void SetBerichtTyp(const QString& typ, const reports::BerichtKopf& kopf = {});
     int ShowModal() { return exec(); }
     /// Caller mode. With the caller's report component: shown again after every preview; "Drucken"
-    /// prints with that component. Without: one show, the layout list stays open on the choice.
-    int RunBericht(const QString& typ, reports::ReportEngine* designer);
+    /// prints with that component, which gets the header for each run. Without: one show, the layout
+    /// list stays open on the choice, and Kopf() holds the header with the output mode chosen.
+    int RunBericht(const QString& typ, reports::ReportEngine* designer, const reports::BerichtKopf& kopf = {});
     /// Choose-only mode for batch output: "Auswahl" returns mrYes and prints nothing; previews offer
     /// neither printing nor sending when `nurVorschau` is not 0.
-    int ChooseBericht(const QString& typ, reports::ReportEngine* designer, int nurVorschau);
+    int ChooseBericht(const QString& typ, reports::ReportEngine* designer, int nurVorschau,
+                      const reports::BerichtKopf& kopf = {});
     /// Lists the layouts of a kind and preselects the one used last with it.
     void LoadBerichte(const QString& typ);
     /// "E-Mail" (18) and "Fax" (44): the preview then offers only sending.
     void SetAusgabe(int modus);
+    /// The header of the current or last printout, with the output mode its button chose.
+    [[nodiscard]] const reports::BerichtKopf& Kopf() const { return m_designer.kopf; }
 
     /// Prints with the current layout at once (no preview) after `prepare` has opened and filled the
-    /// datasets the layout reads; an error of `prepare` is shown and nothing prints. False without a
-    /// current layout.
-    bool PrintPrepared(const std::function<void()>& prepare);
+    /// datasets the layout reads and returned the printout's header; an error of `prepare` is shown
+    /// and nothing prints. False without a current layout.
+    bool PrintPrepared(const std::function<reports::BerichtKopf()>& prepare);
     /// The account picker's "Drucken": its listed accounts (registered as "KontenIBDataSet" for the
     /// run) under the heading, for a house chart with the house caption, in direct mode for the kind
     /// "BKtoListEdDlg", or "TBStammKto" for a chart template. Returns the modal result.
