@@ -1,5 +1,6 @@
 #include "foundation/haus_kontext.h"
 
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 
 namespace kovaro {
@@ -48,6 +49,11 @@ void ladeZahlarten(db::Connection& conn, VZArten_Typ& kinds, const QString& sql,
     q.close();
 }
 
+bool istSchluesselNr(int64_t nr)
+{
+    return nr >= 1 && nr <= 99;
+}
+
 } // namespace
 
 std::array<AllocationKeySlot, 100> LadeUmlageschluessel(db::Connection& conn, int nr, bool ausMusterKontenrahmen)
@@ -59,6 +65,50 @@ std::array<AllocationKeySlot, 100> LadeUmlageschluessel(db::Connection& conn, in
     ladeSchluesselSeite(conn, keys, QStringLiteral("select * from euschlu where %1=:NR order by nr").arg(where), nr, 50,
                         99);
     return keys;
+}
+
+void MarkiereBenutzteUmlageschluessel(db::Connection& conn, int onr, std::array<AllocationKeySlot, 100>& schluessel)
+{
+    for (AllocationKeySlot& s : schluessel)
+        s.InUse = false;
+
+    db::Query accounts(conn, QStringLiteral("select KUschlNr1, KKstNr, KUschlNr2 from konten where ONr=:ONR and KKstNr<3 "
+                                            "and KNR<100000"));
+    accounts.bind("ONR", onr);
+    for (accounts.exec(); accounts.next();) {
+        for (const char* column : {"KUSCHLNR1", "KUSCHLNR2"}) {
+            const int64_t key = accounts.asInt(QString::fromLatin1(column), -1);
+            if (!istSchluesselNr(key))
+                continue;
+            schluessel[size_t(key)].InUse = true;
+            schluessel[size_t(key)].KKstNr = int(accounts.asInt("KKSTNR"));
+        }
+    }
+
+    db::Query house(conn, QStringLiteral("select HeizExtern,BUschl1,BUschl2,WUschl1,WUschl2,KWUSchl from objekte where "
+                                         "ONR=:ONR"));
+    house.bind("ONR", onr);
+    if (house.execFirst() && house.asString("HEIZEXTERN") == u"N") {
+        for (const char* column : {"BUSCHL1", "BUSCHL2", "WUSCHL1", "WUSCHL2", "KWUSCHL"}) {
+            const int64_t key = house.asInt(QString::fromLatin1(column), -1);
+            if (istSchluesselNr(key))
+                schluessel[size_t(key)].InUse = true;
+        }
+    }
+    house.close();
+
+    try {
+        db::Query letting(conn, QStringLiteral("select USCHLQM+1 as USCHLNR from severtrag where ONr=:ONR and "
+                                               "MIETGARANTIEART>0"));
+        letting.bind("ONR", onr);
+        for (letting.exec(); letting.next();) {
+            const int64_t key = letting.asInt("USCHLNR", -1);
+            if (istSchluesselNr(key))
+                schluessel[size_t(key)].InUse = true;
+        }
+    } catch (const db::DbError&) {
+        // A database without the letting tables has no contracts to mark keys.
+    }
 }
 
 void LadeVZArten(db::Connection& conn, int onr, int hausArt, VZArten_Typ& bewohner, VZArten_Typ& eigentuemer)

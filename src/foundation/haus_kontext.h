@@ -58,6 +58,10 @@ struct HausKontext
 /// row in the slot of its number, a slot without a row empty.
 [[nodiscard]] std::array<AllocationKeySlot, 100> LadeUmlageschluessel(db::Connection& conn, int nr,
                                                                       bool ausMusterKontenrahmen);
+/// Marks the keys that house `onr` uses (`InUse`), clearing every other mark: by its cost accounts
+/// (with their cost kind, `KKstNr`), by its heating settings when heating costs are settled here,
+/// and by letting contracts with a rent guarantee (skipped on a database without letting tables).
+void MarkiereBenutzteUmlageschluessel(db::Connection& conn, int onr, std::array<AllocationKeySlot, 100>& schluessel);
 /// The payment kinds of house `onr` of a house kind: the first eight of each side by NR; a pure
 /// owners' association has no residents' kinds, a pure rental house no owners' kinds.
 void LadeVZArten(db::Connection& conn, int onr, int hausArt, VZArten_Typ& bewohner, VZArten_Typ& eigentuemer);

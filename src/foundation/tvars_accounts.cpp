@@ -1,21 +1,12 @@
 // The global state's allocation-key and payment-kind tables and its account-number routines.
-#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_kontext.h"
+#include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
 
 namespace kovaro {
-
-namespace {
-
-bool isKeyNumber(int64_t nr)
-{
-    return nr >= 1 && nr <= 99;
-}
-
-} // namespace
 
 // --- Allocation keys and payment kinds ----------------------------------------------------------------
 
@@ -26,47 +17,7 @@ void TVars::LoadUmlageschluessel(int nr, bool fromSampleChart)
 
 void TVars::MarkUsedUmlageschluessel()
 {
-    for (AllocationKeySlot& s : Schluessel)
-        s.InUse = false;
-    db::Connection& c = MainConnection();
-
-    db::Query accounts(c, QStringLiteral("select KUschlNr1, KKstNr, KUschlNr2 from konten where ONr=:ONR and KKstNr<3 "
-                                         "and KNR<100000"));
-    accounts.bind("ONR", AktObjekt);
-    for (accounts.exec(); accounts.next();) {
-        for (const char* column : {"KUSCHLNR1", "KUSCHLNR2"}) {
-            const int64_t key = accounts.asInt(QString::fromLatin1(column), -1);
-            if (!isKeyNumber(key))
-                continue;
-            Schluessel[size_t(key)].InUse = true;
-            Schluessel[size_t(key)].KKstNr = int(accounts.asInt("KKSTNR"));
-        }
-    }
-
-    db::Query house(c, QStringLiteral("select HeizExtern,BUschl1,BUschl2,WUschl1,WUschl2,KWUSchl from objekte where "
-                                      "ONR=:ONR"));
-    house.bind("ONR", AktObjekt);
-    if (house.execFirst() && house.asString("HEIZEXTERN") == u"N") {
-        for (const char* column : {"BUSCHL1", "BUSCHL2", "WUSCHL1", "WUSCHL2", "KWUSCHL"}) {
-            const int64_t key = house.asInt(QString::fromLatin1(column), -1);
-            if (isKeyNumber(key))
-                Schluessel[size_t(key)].InUse = true;
-        }
-    }
-    house.close();
-
-    try {
-        db::Query letting(c, QStringLiteral("select USCHLQM+1 as USCHLNR from severtrag where ONr=:ONR and "
-                                            "MIETGARANTIEART>0"));
-        letting.bind("ONR", AktObjekt);
-        for (letting.exec(); letting.next();) {
-            const int64_t key = letting.asInt("USCHLNR", -1);
-            if (isKeyNumber(key))
-                Schluessel[size_t(key)].InUse = true;
-        }
-    } catch (const db::DbError&) {
-        // A database without the letting tables has no contracts to mark keys.
-    }
+    kovaro::MarkiereBenutzteUmlageschluessel(MainConnection(), AktObjekt, Schluessel);
 }
 
 void TVars::LoadVZArten(int onr)
@@ -94,33 +45,17 @@ void TVars::ZaehlerMaskText(int mask, bool empty, QString& text, const QString& 
 
 QString TVars::KontoNrToText(int64_t knr)
 {
-    QString text = QString::number(knr);
-    if (knr > 99999) {
-        text[0] = knr >= 300000 ? u'S' : knr < 200000 ? u'B' : u'E';
-        text.insert(1, u'.');
-        text.insert(5, u'.');
-    }
-    return text;
+    return kovaro::KontoNrToText(knr);
 }
 
 QString TVars::KontoTextToNr(const QString& text)
 {
-    QString digits = text;
-    digits.replace(u'B', u'1').replace(u'E', u'2').replace(u'S', u'3');
-    digits.remove(u' ').remove(u'\'').remove(u'.');
-    return digits;
+    return kovaro::KontoTextToNr(text);
 }
 
 void TVars::KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr)
 {
-    if (knr < 100000) {
-        enr = -1;
-        return;
-    }
-    // Residents 100000, owners 200000, letting contracts 300000: + 100 * unit + person.
-    const int64_t r = knr < 200000 ? knr - 100000 : knr < 300000 ? knr - 200000 : knr - 300000;
-    isSubKonto = r % 100 != 0;
-    enr = int(r / 100);
+    kovaro::KontoNrToEinheit(knr, isSubKonto, enr);
 }
 
 int TVars::ParseKontoItem(const QString& itemText, QString& kontoText, QString& name)

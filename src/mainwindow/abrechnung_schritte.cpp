@@ -8,35 +8,24 @@
 
 namespace kovaro::abrechnung {
 
-QString HausDaten::zeitraumText() const
+QString zeitraumText(const HausKontext& haus)
 {
-    return DateToText(bkVon) + QStringLiteral(" bis ") + DateToText(bkBis);
+    return DateToText(haus.bkVon) + QStringLiteral(" bis ") + DateToText(haus.bkBis);
 }
 
-QString HausDaten::nebenkostenTitel() const
+QString nebenkostenTitel(const HausKontext& haus)
 {
-    return QStringLiteral("Nebenkostenabrechnung ") + zeitraumText();
+    return QStringLiteral("Nebenkostenabrechnung ") + zeitraumText(haus);
 }
 
-QString HausDaten::wegTitel() const
+QString wegTitel(const HausKontext& haus)
 {
-    return QStringLiteral("WEG-Abrechnung ") + zeitraumText();
+    return QStringLiteral("WEG-Abrechnung ") + zeitraumText(haus);
 }
 
-HausDaten LeseHaus(db::Connection& conn, int onr)
+QDate bkBisPlusEins(const HausKontext& haus)
 {
-    HausDaten h;
-    db::Query q(conn, QStringLiteral("select BKVON, BKBIS, HKVON, HKBIS, HEIZEXTERN from objekte where ONR=:IONR"));
-    q.bind("IONR", onr);
-    if (!q.execFirst())
-        return h;
-    h.bkVon = q.asDate(QStringLiteral("BKVON"));
-    h.bkBis = q.asDate(QStringLiteral("BKBIS"));
-    h.hkVon = q.asDate(QStringLiteral("HKVON"));
-    h.hkBis = q.asDate(QStringLiteral("HKBIS"));
-    h.bkBisPlusEins = h.bkBis.isValid() ? h.bkBis.addDays(1) : QDate();
-    h.heizExtern = q.asString(QStringLiteral("HEIZEXTERN")).trimmed() != u"N";
-    return h;
+    return haus.bkBis.isValid() ? haus.bkBis.addDays(1) : QDate();
 }
 
 Tabs TabsFuerHausArt(int hausArt, int gemerkterTab)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/haus_kontext.h"
 #include "foundation/money.h"
 #include "reports/bericht_kopf.h"
 
@@ -32,19 +33,15 @@ struct Zeitraum
     QDate bis;
 };
 
-/// The statement period of a house and the texts built from it.
-struct HausDaten
-{
-    QDate bkVon, bkBis, hkVon, hkBis;
-    QDate bkBisPlusEins;
-    bool heizExtern = true; ///< HEIZEXTERN "N" is the internal heating-cost statement
-    [[nodiscard]] QString zeitraumText() const;
-    [[nodiscard]] QString nebenkostenTitel() const;
-    [[nodiscard]] QString wegTitel() const;
-    [[nodiscard]] static QString wirtschaftsplanTitel() { return QStringLiteral("Wirtschaftsplan"); }
-};
-/// Reads the house's periods; a missing house gives empty dates. Throws DbError.
-[[nodiscard]] HausDaten LeseHaus(db::Connection& conn, int onr);
+/// "<BKVON> bis <BKBIS>": the house's statement period as the titles and lists show it.
+[[nodiscard]] QString zeitraumText(const HausKontext& haus);
+/// "Nebenkostenabrechnung " and the period.
+[[nodiscard]] QString nebenkostenTitel(const HausKontext& haus);
+/// "WEG-Abrechnung " and the period.
+[[nodiscard]] QString wegTitel(const HausKontext& haus);
+[[nodiscard]] inline QString wirtschaftsplanTitel() { return QStringLiteral("Wirtschaftsplan"); }
+/// The day after the statement period; empty without a period.
+[[nodiscard]] QDate bkBisPlusEins(const HausKontext& haus);
 
 /// The tabs a house kind shows and the one that becomes active: a rental house only the operating
 /// costs; an owners' association the WEG statement and the budget plan; a mixed house all three.
@@ -125,7 +122,7 @@ struct Aufrufe
     std::function<void()> GuthabenNachzahlungen;                  ///< TNKGUTNzDlg.Execute, not print-only
     std::function<void(int modus)> GeldAnpassung;                 ///< TGeldAnpDlg
     /// TNeuesWSDLG.ShowNeuesWirtschaftsjahr for the house (kind, BKVON, BKBIS, HKVON, HKBIS); true on OK.
-    std::function<bool(int onr, int hausArt, const HausDaten& haus)> NeuesWirtschaftsjahr;
+    std::function<bool(int onr, int hausArt, const HausKontext& haus)> NeuesWirtschaftsjahr;
     std::function<void()> Ruecklagen;                             ///< TRueckLDlg.Execute
     std::function<void()> AnteileZaehlerstaendeSpeichern;         ///< TMain.SaveAnteileZaehlerstaende
     std::function<void()> WegAbstimmung;                          ///< TWEGAbstimmungDlg, modal

@@ -5,7 +5,7 @@
 #include "foundation/db/query.h"
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
-#include "foundation/tvars.h"
+#include "foundation/konto_nummer.h"
 #include "statements/abr_schluessel.h"
 
 #include <QStringList>
@@ -44,11 +44,12 @@ std::vector<int> einheitenMit(db::Connection& conn, int onr, const QString& bedi
 }
 
 /// The former occupants of the run's units take the kind-1 shares of their unit's main account.
-void ehemaligeAngleichen(db::Connection& conn, const TVars& vars, int seite, const std::vector<int>& einheiten)
+void ehemaligeAngleichen(db::Connection& conn, int onr, const AbrSchluessel& schluessel, int seite,
+                         const std::vector<int>& einheiten)
 {
     std::vector<int> art1;
     for (int n = 1; n <= 99; ++n)
-        if (vars.Schluessel[size_t(n)].InUse && vars.Schluessel[size_t(n)].Art == 1)
+        if (schluessel[size_t(n)].InUse && schluessel[size_t(n)].Art == 1)
             art1.push_back(n);
     if (art1.empty() || einheiten.empty())
         return;
@@ -74,7 +75,7 @@ void ehemaligeAngleichen(db::Connection& conn, const TVars& vars, int seite, con
     std::vector<Haupt> haupt;
     {
         Query q(conn, sql);
-        q.bind("IONR", vars.AktObjekt);
+        q.bind("IONR", onr);
         for (size_t i = 0; i < einheiten.size(); ++i)
             q.bind(QStringLiteral("E%1").arg(i), einheiten[i]);
         for (q.exec(); q.next();) {
@@ -89,24 +90,23 @@ void ehemaligeAngleichen(db::Connection& conn, const TVars& vars, int seite, con
     for (const Haupt& h : haupt) {
         for (size_t i = 0; i < art1.size(); ++i)
             u.bind(S(art1[i]), h.werte[i]);
-        u.bind("IONR", vars.AktObjekt).bind("IKNR1", h.knr + 1).bind("IKNR2", h.knr + 99).exec();
+        u.bind("IONR", onr).bind("IKNR1", h.knr + 1).bind("IKNR2", h.knr + 99).exec();
     }
     conn.commitRetaining();
 }
 
 /// Budget plans: a unit's fixed amounts and meter consumption, summed over all its rows, go onto
 /// its main owner and resident accounts.
-void wirtschaftsplanSummen(db::Connection& conn, const TVars& vars)
+void wirtschaftsplanSummen(db::Connection& conn, int onr, const AbrSchluessel& schluesselSlots)
 {
     std::vector<int> schluessel;
     for (int n = 1; n <= 99; ++n) {
-        const AllocationKeySlot& s = vars.Schluessel[size_t(n)];
+        const AllocationKeySlot& s = schluesselSlots[size_t(n)];
         if (s.InUse && (s.Art == 3 || s.Art == 4))
             schluessel.push_back(n);
     }
     if (schluessel.empty())
         return;
-    const int onr = vars.AktObjekt;
     QStringList summen, zuweisungen;
     for (int n : schluessel) {
         summen << QStringLiteral("Sum(%1)").arg(S(n));
@@ -132,16 +132,17 @@ void wirtschaftsplanSummen(db::Connection& conn, const TVars& vars)
 
 } // namespace
 
-void WriteAbrAnteile(db::Connection& conn, const TVars& vars, int runId, int seite, const QDate& periodenEnde)
+void WriteAbrAnteile(db::Connection& conn, const AbrUmgebung& u, const AbrSchluessel& schluessel, int runId, int seite,
+                     const QDate& periodenEnde)
 {
-    const int onr = vars.AktObjekt;
-    ehemaligeAngleichen(conn, vars, seite, einheitenMit(conn, onr, QStringLiteral("KABRECHNEN>1")));
+    const int onr = u.onr();
+    ehemaligeAngleichen(conn, onr, schluessel, seite, einheitenMit(conn, onr, QStringLiteral("KABRECHNEN>1")));
 
     // The columns of the account query: shares of kinds 1 to 3, then one consumption per meter key.
     QStringList spalten, zaehler;
     std::vector<int> spaltenSchluessel, zaehlerSchluessel;
     for (int n = 1; n <= 99; ++n) {
-        const AllocationKeySlot& s = vars.Schluessel[size_t(n)];
+        const AllocationKeySlot& s = schluessel[size_t(n)];
         if (!s.InUse)
             continue;
         if (s.Art >= 1 && s.Art <= 3) {
@@ -197,12 +198,12 @@ void WriteAbrAnteile(db::Connection& conn, const TVars& vars, int runId, int sei
         }
     }
 
-    const int stellen = vars.AbrNachkommastellen;
+    const int stellen = u.nachkommastellen;
     for (const Zeile& z : zeilen) {
         const int tage = int(z.von.daysTo(z.bis)) + 1;
         ins.bind("ID", runId).bind("ONR", onr).bind("KNR", z.knr);
         for (int n = 1; n <= 99; ++n) {
-            const AllocationKeySlot& s = vars.Schluessel[size_t(n)];
+            const AllocationKeySlot& s = schluessel[size_t(n)];
             double wert = 0;
             if (s.InUse) {
                 switch (s.Art) {
@@ -210,12 +211,12 @@ void WriteAbrAnteile(db::Connection& conn, const TVars& vars, int runId, int sei
                 case 3: wert = z.spalte[size_t(n)]; break;
                 case 2:
                     wert = PersonenTyp(n) != 0
-                               ? PersonDays(conn, vars.AbrModus, onr, z.knr, PersonenTyp(n), z.von, z.bis, periodenEnde)
+                               ? PersonDays(conn, u.modus, onr, z.knr, PersonenTyp(n), z.von, z.bis, periodenEnde)
                                : z.spalte[size_t(n)] * tage;
                     break;
                 case 4: {
                     // A budget plan for owners and residents gives each side's meters to that side only.
-                    const bool andereSeite = vars.AbrModus == 5 && ((n <= 49) != (z.knr < 200000));
+                    const bool andereSeite = u.modus == 5 && ((n <= 49) != (z.knr < 200000));
                     wert = andereSeite ? 0.0 : z.spalte[size_t(n)];
                     break;
                 }
@@ -226,13 +227,13 @@ void WriteAbrAnteile(db::Connection& conn, const TVars& vars, int runId, int sei
         }
         bool unter = false;
         int enr = 0;
-        TVars::KontoNrToEinheit(z.knr, unter, enr);
+        KontoNrToEinheit(z.knr, unter, enr);
         ins.bind("ENR", enr).bind("HEIZK", z.heizk).bind("WIPLHEIZK", z.wiplHeizk).exec();
     }
     conn.commitRetaining();
 
-    if (vars.AbrModus == 4 || vars.AbrModus == 5)
-        wirtschaftsplanSummen(conn, vars);
+    if (u.wirtschaftsplan())
+        wirtschaftsplanSummen(conn, onr, schluessel);
 }
 
 } // namespace kovaro

@@ -2,7 +2,6 @@
 #include "statements/abr_lauf.h"
 
 #include "foundation/db/query.h"
-#include "foundation/tvars.h"
 
 namespace kovaro {
 
@@ -33,7 +32,7 @@ void StoreUstSaetze(db::Connection& conn, const UstSlots& saetze)
     q.exec();
 }
 
-void AbrLauf::Beginne(int abrModus, const QDate& von, const QDate& bis, const TVars& vars)
+void AbrLauf::Beginne(int abrModus, const QDate& von, const QDate& bis, int landNr)
 {
     modus = abrModus;
     abrVon = von;
@@ -41,7 +40,7 @@ void AbrLauf::Beginne(int abrModus, const QDate& von, const QDate& bis, const TV
     zeitraumTage = int(von.daysTo(bis)) + 1;
     wiplLauf = modus == 4 || modus == 5;
     abrNrLauf = 1;
-    land = vars.Land;
+    land = landNr;
     if (land == 2) {
         UstAT1 = 0.20;
         UstAT2 = 0.20;

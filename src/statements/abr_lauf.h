@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/money.h"
+#include "foundation/rl_anteile.h"
+#include "statements/abr_umgebung.h"
 
 #include <QDate>
 #include <QString>
@@ -13,7 +15,6 @@ namespace kovaro {
 namespace db {
 class Connection;
 }
-class TVars;
 
 /// The six VAT rates of the owners' VAT statement in percent (index 1..6, -1 a free slot), as
 /// TDM_2::GetKontoSaldoUst places an account's net amounts onto them.
@@ -81,9 +82,21 @@ struct AbrLaufsummen
 
 /// The run context of one statement computation: the values fixed for the whole run, the context of
 /// the side being computed and of the recipient in hand with its running sums, the VAT slots and the
-/// owners' VAT table. The computation fills it; the line writers read it and add to its sums.
+/// owners' VAT table. The computation fills it; the line writers read it and add to its sums. It
+/// also holds the run's working values the caller hands in and takes back: the key slots, the
+/// invoice counter and the reserve shares.
 struct AbrLauf
 {
+    // --- Working values of the caller -------------------------------------------------------------
+    /// The house's keys with their use marks and run totals (CalcSchluesselTotals).
+    AbrSchluessel schluessel{};
+    /// The house's running invoice number: a result row that takes over an invoice number counts it
+    /// up first. The caller hands in the current number and keeps the one the run leaves.
+    int rechNr = 0;
+    /// The owners' reserve shares of the reserve check (CheckRuecklageAnteile) the owners' result
+    /// rows read.
+    RLAnteilTabelle rlAnteile;
+
     // --- Fixed for the whole run --------------------------------------------------------------------
     int modus = 1;          ///< statement mode (1..5, 10, 60)
     int land = 1;           ///< 1 Germany, 2 Austria, 3 Switzerland
@@ -136,7 +149,7 @@ struct AbrLauf
     std::vector<AbrUstZeile> ustTabelle;
 
     /// Mode, period, country and the values derived from them at the start of a run.
-    void Beginne(int abrModus, const QDate& von, const QDate& bis, const TVars& vars);
+    void Beginne(int abrModus, const QDate& von, const QDate& bis, int land);
     /// Statement modes 1 to 3 (not budget plans, not heating or certificates).
     [[nodiscard]] bool abrechnungsModus() const { return modus >= 1 && modus <= 3; }
     [[nodiscard]] bool oesterreichAbrechnung() const { return land == 2 && abrechnungsModus(); }

@@ -5,7 +5,6 @@
 #include "foundation/main_dm.h"
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
-#include "foundation/tvars.h"
 #include "masterdata/gesamt_anteile.h"
 
 #include <QStringList>
@@ -76,7 +75,7 @@ SchluesselKonten seite(int n, bool hauptkonten, bool imLauf)
 }
 
 /// Occupant-days of a person key over the accounts marked 1 of its side.
-double personenTageSumme(db::Connection& conn, const TVars& vars, int n, const QDate& periodenEnde)
+double personenTageSumme(db::Connection& conn, const AbrUmgebung& u, int n, const QDate& periodenEnde)
 {
     struct Konto
     {
@@ -87,14 +86,14 @@ double personenTageSumme(db::Connection& conn, const TVars& vars, int n, const Q
     Query q(conn, QStringLiteral("select anz, ab, ihrabrvon, ihrabrbis, personen.knr from personen, konten "
                                  "where konten.onr=:IONR and konten.kabrechnen=1 and konten.kbew=:KB and ptnr=:IPTNR "
                                  "and personen.onr=konten.onr and personen.knr=konten.knr order by konten.knr, ab"));
-    q.bind("IONR", vars.AktObjekt).bind("KB", n <= 49 ? "J" : "N").bind("IPTNR", PersonenTyp(n));
+    q.bind("IONR", u.onr()).bind("KB", n <= 49 ? "J" : "N").bind("IPTNR", PersonenTyp(n));
     for (q.exec(); q.next();) {
         Konto& k = konten[q.asInt("KNR")];
         k.von = q.asDate(QStringLiteral("IHRABRVON"));
         k.bis = q.asDate(QStringLiteral("IHRABRBIS"));
         k.zeilen.push_back({q.asDate(QStringLiteral("AB")), q.asDouble(QStringLiteral("ANZ"))});
     }
-    const bool wipl = vars.AbrModus == 4 || vars.AbrModus == 5;
+    const bool wipl = u.wirtschaftsplan();
     double summe = 0;
     for (const auto& [knr, k] : konten)
         summe += PersonDays(k.zeilen, k.von, k.bis, wipl ? k.bis : periodenEnde);
@@ -113,16 +112,17 @@ double tageSumme(db::Connection& conn, int onr, int n)
 
 } // namespace
 
-void CalcSchluesselTotals(db::Connection& conn, TVars& vars, const QDate& periodenEnde)
+void CalcSchluesselTotals(db::Connection& conn, const AbrUmgebung& u, AbrSchluessel& schluessel,
+                          const QDate& periodenEnde)
 {
-    const int onr = vars.AktObjekt;
-    const int stellen = vars.AbrNachkommastellen;
+    const int onr = u.onr();
+    const int stellen = u.nachkommastellen;
     auto gerundet = [&](const db::Decimal& d) { return double(RoundTo(stellen, d.toDouble())); };
 
     for (int n = 1; n <= 99; ++n)
-        vars.Schluessel[size_t(n)].Summe = 0;
+        schluessel[size_t(n)].Summe = 0;
     for (int n = 1; n <= 99; ++n) {
-        AllocationKeySlot& s = vars.Schluessel[size_t(n)];
+        AllocationKeySlot& s = schluessel[size_t(n)];
         if (!s.InUse)
             continue;
         const QString spalte = QStringLiteral("Sum(%1)").arg(*festeSpalte("S", n));
@@ -142,7 +142,7 @@ void CalcSchluesselTotals(db::Connection& conn, TVars& vars, const QDate& period
                                                    QStringLiteral("WZAEHLER"), onr, seite(n, false, true)));
             break;
         case 2:
-            s.Summe = PersonenTyp(n) != 0 ? personenTageSumme(conn, vars, n, periodenEnde) : tageSumme(conn, onr, n);
+            s.Summe = PersonenTyp(n) != 0 ? personenTageSumme(conn, u, n, periodenEnde) : tageSumme(conn, onr, n);
             break;
         default: break;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statements/abr_umgebung.h"
+
 #include <QDate>
 #include <QString>
 
@@ -10,7 +12,6 @@ namespace kovaro {
 namespace db {
 class Connection;
 }
-class TVars;
 
 /// The person type (PERSONEN.PTNR 1..3) a key counts as occupant-days when it is of kind 2
 /// (keys 2, 48, 49 of the residents, 51, 98, 99 of the owners); 0 for every other key.
@@ -39,11 +40,11 @@ struct PersonenZeile
 [[nodiscard]] double PersonDays(db::Connection& conn, int abrModus, int onr, int knr, int ptnr, const QDate& ihrVon,
                                 const QDate& ihrBis, const QDate& periodenEnde);
 
-/// Forms the run totals (`Summe`) of every used key of the current house (`vars.AktObjekt`) in
-/// `vars.Schluessel`: shares over every unit's main account, fixed amounts and meters over the
+/// Forms the run totals (`Summe`) of every used key in `schluessel` over house `u.onr()`: shares over every unit's main account, fixed amounts and meters over the
 /// accounts in the run (KABRECHNEN 1 or 3), both rounded to the statement's decimal places;
 /// share-times-days and occupant-days over the accounts marked 1, unrounded. The caller has marked
 /// the accounts, written their own periods and loaded and marked the keys. Errors reach the caller.
-void CalcSchluesselTotals(db::Connection& conn, TVars& vars, const QDate& periodenEnde);
+void CalcSchluesselTotals(db::Connection& conn, const AbrUmgebung& u, AbrSchluessel& schluessel,
+                          const QDate& periodenEnde);
 
 } // namespace kovaro

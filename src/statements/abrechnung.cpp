@@ -7,10 +7,9 @@
 #include "foundation/main_dm_statements.h"
 #include "foundation/numbers.h"
 #include "foundation/progress.h"
-#include "foundation/settings.h"
 #include "foundation/share_columns.h"
-#include "foundation/tvars.h"
 #include "statements/abr_lauf.h"
+#include "statements/abr_umgebung.h"
 #include "statements/abr_vorgaben.h"
 #include "statements/nk_detail.h"
 #include "statements/nk_master.h"
@@ -92,14 +91,14 @@ struct Run
 {
     TMain_DM& dm;
     TDM_2& dm2;
-    TVars& vars;
+    const AbrUmgebung& umgebung;
     const AbrVorgaben& v;
     AbrLauf& lauf;
     ProgressReporter* progress;
     std::vector<AbrZahlungsart> zahlungsarten;
 
     db::Connection& conn() { return dm.IBDatabase1; }
-    int onr() const { return vars.AktObjekt; }
+    int onr() const { return umgebung.onr(); }
     void status(const QString& text)
     {
         if (progress)
@@ -156,7 +155,7 @@ void Run::betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, bool bewohne
     }
     Query upd(conn(), QStringLiteral("update konten set OPBETRAG=:KW1, MAW=:KW2 where ONR=:IONR and KNR=:IKNR"));
     for (AbrKostenkonto& k : konten) {
-        lauf.nurSchluessel12 = NurSchluessel12(k, vars);
+        lauf.nurSchluessel12 = NurSchluessel12(k, lauf.schluessel);
         if (lauf.nurSchluessel12) {
             Money saldo, netto;
             if (bewohner) {
@@ -310,9 +309,9 @@ void Run::kostenzeilen(const std::vector<AbrKostenkonto>& konten, const QString&
     for (const AbrKostenkonto& k : konten) {
         status(text);
         lauf.konto = k;
-        WriteKostenanteile(dm, vars, lauf);
+        WriteKostenanteile(dm, umgebung, lauf);
     }
-    WriteHeizkostenzeile(dm, vars, lauf);
+    WriteHeizkostenzeile(dm, umgebung, lauf);
 }
 
 void Run::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& konten)
@@ -330,7 +329,7 @@ void Run::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& konten)
         if (lauf.land == 2)
             lauf.kostenSumme = 0;
         // VAT of the recipient.
-        const double satz = e.mwstSatz >= 1 && e.mwstSatz <= 8 ? vars.MwstSatz[size_t(e.mwstSatz)] : 0.0;
+        const double satz = e.mwstSatz >= 1 && e.mwstSatz <= 8 ? umgebung.mwstSatz[size_t(e.mwstSatz)] : 0.0;
         if (v.ustAusweisen && lauf.modus != 1) {
             lauf.mwstAusweis = e.mwstAusw;
             lauf.ustSatz = e.mwstAusw ? satz : 0;
@@ -365,7 +364,7 @@ void Run::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& konten)
         AbrVZ vz;
         if (!lauf.wiplLauf)
             vz = AbrechnungVZ(conn(), onr(), e.knr, lauf.abrVon, lauf.abrBis, v.istVZ);
-        WriteNKMaster(conn(), vars, lauf, e, AbrMasterKontext{v, zahlungsarten, vz});
+        WriteNKMaster(conn(), umgebung, lauf, e, AbrMasterKontext{v, zahlungsarten, vz});
         if (progress)
             progress->StepIt();
         if (i + 1 < empfaenger.size() && empfaenger[i + 1].knr != e.knr)
@@ -505,13 +504,13 @@ void Run::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& konten)
 
 } // namespace
 
-void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, TVars& vars, const AbrVorgaben& vorgaben, AbrLauf& lauf,
-                            ProgressReporter* progress, bool bewohnerLauf)
+void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const AbrVorgaben& vorgaben,
+                            AbrLauf& lauf, ProgressReporter* progress, bool bewohnerLauf)
 {
-    Run run{dm, dm2, vars, vorgaben, lauf, progress, {}};
+    Run run{dm, dm2, u, vorgaben, lauf, progress, {}};
     {
         Query z(dm.IBDatabase1, QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR"));
-        z.bind("IONR", vars.AktObjekt);
+        z.bind("IONR", u.onr());
         for (z.exec(); z.next();)
             run.zahlungsarten.push_back({z.asString(QStringLiteral("BEZ")), zahl(z, "KKLASSE", 0), zahl(z, "SOLL", 0)});
     }
@@ -542,23 +541,17 @@ void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, TVars& vars, const AbrVorg
         run.ordentlicherDurchlauf(konten);
 }
 
-void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, TVars& vars, const AbrVorgaben& vorgaben, AbrLauf& lauf,
+void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const AbrVorgaben& vorgaben, AbrLauf& lauf,
                        ProgressReporter* progress)
 {
-    lauf.Beginne(vars.AbrModus, vorgaben.abrVon, vorgaben.abrBis, vars);
-    const IniFile ini = kovaIni();
-    lauf.mawProzent = ini.ReadFloat(QStringLiteral("MAWagnis"), QStringLiteral("MAW"), 2.0);
-    lauf.heizUstSatz = HeizUstSatzAusText(
-        ini.ReadString(QStringLiteral("INTHK"), QString::number(vars.AktObjekt), QStringLiteral("19,00")));
+    lauf.Beginne(u.modus, vorgaben.abrVon, vorgaben.abrBis, u.land);
+    lauf.mawProzent = u.mawProzent;
+    lauf.heizUstSatz = u.heizUstSatz;
     {
         Query s(dm.IBDatabase1, QStringLiteral("select VERWWWW from STATUS"));
         lauf.mawNurBK = s.execFirst() && s.asString(QStringLiteral("VERWWWW")) == QStringLiteral("J");
     }
-    {
-        Query h(dm.IBDatabase1, QStringLiteral("select BSONST from OBJEKTE where ONR=:IONR"));
-        h.bind("IONR", vars.AktObjekt);
-        lauf.hausArt = h.execFirst() ? int(h.asInt(QStringLiteral("BSONST"), 0)) : 0;
-    }
+    lauf.hausArt = u.haus.hausArt;
     lauf.ustAusweisen = vorgaben.ustAusweisen;
     lauf.nullwerteUnterdruecken = vorgaben.nullwerte;
     lauf.nullPositionenUnterdruecken = vorgaben.nullpositionen;
@@ -568,7 +561,7 @@ void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, TVars& vars, const AbrVorgaben&
     lauf.heizKNetto = vorgaben.heizKNetto;
     lauf.heizKonto = vorgaben.heizKonto;
 
-    auto seite = [&](bool bewohner) { ComputeAbrechnungSeite(dm, dm2, vars, vorgaben, lauf, progress, bewohner); };
+    auto seite = [&](bool bewohner) { ComputeAbrechnungSeite(dm, dm2, u, vorgaben, lauf, progress, bewohner); };
     switch (lauf.modus) {
     case 1:
         seite(true);

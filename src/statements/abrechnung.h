@@ -5,24 +5,25 @@ namespace kovaro {
 class ProgressReporter;
 class TDM_2;
 class TMain_DM;
-class TVars;
 struct AbrLauf;
+struct AbrUmgebung;
 struct AbrVorgaben;
 
-/// Computes one statement run of the current house in the statement mode `vars.AbrModus` (1..5;
-/// any other mode computes nothing): the cost accounts' amounts of the period, the owners' VAT
-/// slots and table, and per recipient the cost lines, the heating line and the result row with its
-/// follow-up rows. In the owners' statement of a mixed house (mode 3) and the budget plan for
-/// owners and residents (mode 5) the residents' costs are added to the owner of their unit.
-/// The front end has marked the recipients, formed the key totals and written the shares.
-/// `lauf` is the run context and keeps the VAT slots and table afterwards. The run commits
+/// Computes one statement run of house `u.onr()` in the statement mode `u.modus` (1..5; any other
+/// mode computes nothing): the cost accounts' amounts of the period, the owners' VAT slots and
+/// table, and per recipient the cost lines, the heating line and the result row with its follow-up
+/// rows. In the owners' statement of a mixed house (mode 3) and the budget plan for owners and
+/// residents (mode 5) the residents' costs are added to the owner of their unit. The front end has
+/// marked the recipients, formed the key totals in `lauf.schluessel`, written the shares and handed
+/// in its invoice counter and reserve shares (`lauf.rechNr`, `lauf.rlAnteile`). `lauf` is the run
+/// context and keeps the VAT slots and table and the invoice counter afterwards. The run commits
 /// nothing: its caller makes it one unit of work. Errors (also UstSatzNichtZugeordnet for a VAT
 /// rate without a slot) end the run and reach the caller. `progress` may be null.
-void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, TVars& vars, const AbrVorgaben& vorgaben, AbrLauf& lauf,
+void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const AbrVorgaben& vorgaben, AbrLauf& lauf,
                        ProgressReporter* progress);
 
 /// One side of the run: residents (`bewohnerLauf`) or owners. Called by ComputeAbrechnung.
-void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, TVars& vars, const AbrVorgaben& vorgaben, AbrLauf& lauf,
-                            ProgressReporter* progress, bool bewohnerLauf);
+void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const AbrVorgaben& vorgaben,
+                            AbrLauf& lauf, ProgressReporter* progress, bool bewohnerLauf);
 
 } // namespace kovaro

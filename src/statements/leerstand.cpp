@@ -3,7 +3,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
-#include "foundation/tvars.h"
+#include "foundation/konto_nummer.h"
 
 namespace kovaro {
 
@@ -13,7 +13,7 @@ QString InsertLeerstandKonto(db::Connection& conn, int onr, int knr, const QDate
 {
     bool sub = false;
     int enr = 0;
-    TVars::KontoNrToEinheit(knr, sub, enr);
+    KontoNrToEinheit(knr, sub, enr);
     const bool bewohner = knr < 200000;
     const int untergrenze = (bewohner ? 100000 : 200000) + 100 * enr;
 
@@ -43,7 +43,7 @@ QString InsertLeerstandKonto(db::Connection& conn, int onr, int knr, const QDate
     p.bind("ONR", onr).bind("ENR", enr).bind("KNR", neu).bind("ID", id).bind("VON", von).bind("BIS", bis).exec();
     einheit.release();
     conn.commitRetaining();
-    return TVars::KontoNrToText(neu);
+    return KontoNrToText(neu);
 }
 
 } // namespace kovaro

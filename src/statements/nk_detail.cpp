@@ -8,7 +8,6 @@
 #include "foundation/main_dm.h"
 #include "foundation/money.h"
 #include "foundation/numbers.h"
-#include "foundation/tvars.h"
 #include "statements/abr_lauf.h"
 
 #include <QStringList>
@@ -92,12 +91,12 @@ struct Buchungen
 };
 
 /// The period's credit postings of the cost account by Austrian rate, negated.
-Buchungen habenBuchungen(db::Connection& conn, const TVars& vars, const AbrLauf& l)
+Buchungen habenBuchungen(db::Connection& conn, int onr, const AbrLauf& l)
 {
     Buchungen b;
     Query q(conn, QStringLiteral("SELECT betrag, mwst from buchung where ONRHABEN=:ONR and KHABEN=:KHABEN and "
                                  "(WDatum>=:DTVON and WDATUM<=:DTBIS)"));
-    q.bind("ONR", vars.AktObjekt).bind("KHABEN", l.konto.knr).bind("DTVON", l.abrVon).bind("DTBIS", l.abrBis);
+    q.bind("ONR", onr).bind("KHABEN", l.konto.knr).bind("DTVON", l.abrVon).bind("DTBIS", l.abrBis);
     for (q.exec(); q.next();) {
         const double betrag = q.asDouble(QStringLiteral("BETRAG"));
         if (gleich(q.asDouble(QStringLiteral("MWST")), 100 * l.UstAT2))
@@ -108,10 +107,10 @@ Buchungen habenBuchungen(db::Connection& conn, const TVars& vars, const AbrLauf&
     return b;
 }
 
-const AllocationKeySlot& slot(const TVars& vars, int schluessel)
+const AllocationKeySlot& slot(const AbrSchluessel& schluesselSlots, int schluessel)
 {
     static const AllocationKeySlot leer;
-    return schluessel >= 1 && schluessel <= 99 ? vars.Schluessel[size_t(schluessel)] : leer;
+    return schluessel >= 1 && schluessel <= 99 ? schluesselSlots[size_t(schluessel)] : leer;
 }
 
 } // namespace
@@ -146,9 +145,9 @@ void NkDetailZeile::Post(db::Connection& conn) const
     q.exec();
 }
 
-bool NurSchluessel12(const AbrKostenkonto& k, const TVars& vars)
+bool NurSchluessel12(const AbrKostenkonto& k, const AbrSchluessel& schluesselSlots)
 {
-    auto art = [&](int schluessel) { return slot(vars, schluessel == 0 ? 1 : schluessel).Art; };
+    auto art = [&](int schluessel) { return slot(schluesselSlots, schluessel == 0 ? 1 : schluessel).Art; };
     const bool teil1 = k.kuschlProz1 > 0;
     const bool teil2 = k.kuschlProz2 > 0;
     if (!teil1 && !teil2)
@@ -156,29 +155,29 @@ bool NurSchluessel12(const AbrKostenkonto& k, const TVars& vars)
     return (!teil1 || art(k.kuschlNr1) < 3) && (!teil2 || art(k.kuschlNr2) < 3);
 }
 
-void WriteKostenanteile(TMain_DM& dm, TVars& vars, AbrLauf& lauf)
+void WriteKostenanteile(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf)
 {
     const AbrKostenkonto k = lauf.konto;
-    lauf.nurSchluessel12 = NurSchluessel12(k, vars);
+    lauf.nurSchluessel12 = NurSchluessel12(k, lauf.schluessel);
     if (k.kuschlProz1 > 0)
-        WriteNKDetail(dm, vars, lauf, k.kuschlNr1, 1, k.kuschlProz1 / 100.0);
+        WriteNKDetail(dm, u, lauf, k.kuschlNr1, 1, k.kuschlProz1 / 100.0);
     if (k.kuschlProz2 > 0)
-        WriteNKDetail(dm, vars, lauf, k.kuschlNr2, 2, k.kuschlProz2 / 100.0);
+        WriteNKDetail(dm, u, lauf, k.kuschlNr2, 2, k.kuschlProz2 / 100.0);
 }
 
-void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int teil, double p)
+void WriteNKDetail(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf, int schluessel, int teil, double p)
 {
     if (schluessel == 0)
         schluessel = 1;
-    const AllocationKeySlot& s = slot(vars, schluessel);
+    const AllocationKeySlot& s = slot(lauf.schluessel, schluessel);
     const double kontoWert = schluessel >= 1 && schluessel <= 99 ? lauf.kontoWerte[size_t(schluessel)] : 0.0;
     const AbrKostenkonto& k = lauf.konto;
     AbrLaufsummen& sum = lauf.summen;
     const bool oesterreich = lauf.oesterreichAbrechnung();
-    const int stellen = vars.AbrNachkommastellen;
+    const int stellen = u.nachkommastellen;
 
     NkDetailZeile z;
-    z.ONR = vars.AktObjekt;
+    z.ONR = u.onr();
     z.KNAME = p >= 100 ? k.kbez
                        : QString(k.kbez + QStringLiteral(" (") + QString::number(teil) + QStringLiteral(") ") +
                                  FormatFloat(QStringLiteral("0.00"), p) + u'%');
@@ -215,7 +214,7 @@ void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int
             lauf.ustSatz = lauf.UstAT2;
             kgesamt = p * k.maw / 100;
         } else if (k.opBetrag != 0) {
-            zweiSaetze = habenBuchungen(dm.IBDatabase1, vars, lauf);
+            zweiSaetze = habenBuchungen(dm.IBDatabase1, u.onr(), lauf);
             if (zweiSaetze.s20 != 0 && zweiSaetze.s10 != 0) {
                 lauf.ustSatz = lauf.UstAT3;
                 kgesamt = (p * k.opBetrag / 100 - zweiSaetze.s20) / (lauf.ustSatz + 1);
@@ -308,14 +307,14 @@ void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int
 
     // The owners' VAT statement splits the share by the account's net amounts per rate.
     if (!lauf.wiplLauf && lauf.mwstAusweis && !lauf.bewohnerLauf && lauf.land == 1) {
-        for (const AbrUstZeile& u : lauf.ustTabelle) {
-            if (u.knr != k.knr)
+        for (const AbrUstZeile& ust : lauf.ustTabelle) {
+            if (ust.knr != k.knr)
                 continue;
             double d = 0;
             for (int n = 1; n <= 6; ++n) {
-                z.MWST[size_t(n)] = u.satz[size_t(n)];
+                z.MWST[size_t(n)] = ust.satz[size_t(n)];
                 // Without a key total the recipient has no share, at any rate.
-                z.NETTO[size_t(n)] = RoundBetrag(u.netto[size_t(n)] * q);
+                z.NETTO[size_t(n)] = RoundBetrag(ust.netto[size_t(n)] * q);
                 d += *z.NETTO[size_t(n)];
             }
             const double abweichung = RoundBetrag(d - nettoAnteil);
@@ -363,7 +362,7 @@ void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int
     }
 }
 
-void WriteHeizkostenzeile(TMain_DM& dm, TVars& vars, AbrLauf& lauf)
+void WriteHeizkostenzeile(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf)
 {
     const int m = lauf.modus;
     const bool bew = lauf.bewohnerLauf;
@@ -375,7 +374,7 @@ void WriteHeizkostenzeile(TMain_DM& dm, TVars& vars, AbrLauf& lauf)
     const bool oesterreich = lauf.oesterreichAbrechnung();
 
     NkDetailZeile z;
-    z.ONR = vars.AktObjekt;
+    z.ONR = u.onr();
     z.KNAME = QStringLiteral("Heizkosten siehe Heizk.-Abr.");
     z.KBRUTTOGESAMT = lauf.heizKGesamt;
     z.SGESAMT = lauf.heizKGesamt;
@@ -411,7 +410,7 @@ void WriteHeizkostenzeile(TMain_DM& dm, TVars& vars, AbrLauf& lauf)
     z.KBRUTTOANTEIL = anteil;
 
     z.SNAME = QStringLiteral("Heizk. Abr.");
-    z.SEINH = vars.GeldSymbol;
+    z.SEINH = u.geldSymbol;
     z.KBEW = bew ? QStringLiteral("J") : QStringLiteral("N");
     z.KKST = 2;
     z.SART = 3;
@@ -434,7 +433,7 @@ void WriteHeizkostenzeile(TMain_DM& dm, TVars& vars, AbrLauf& lauf)
             }
         }
         if (platz == 0)
-            throw UstSatzNichtZugeordnet(vars.AktObjekt, lauf.heizKonto.toInt(), lauf.heizUstSatz);
+            throw UstSatzNichtZugeordnet(u.onr(), lauf.heizKonto.toInt(), lauf.heizUstSatz);
         for (int n = 1; n <= 6; ++n) {
             z.MWST[size_t(n)] = -1;
             z.NETTO[size_t(n)] = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statements/abr_umgebung.h"
+
 #include <QString>
 
 #include <array>
@@ -11,7 +13,6 @@ namespace db {
 class Connection;
 }
 class TMain_DM;
-class TVars;
 struct AbrLauf;
 struct AbrKostenkonto;
 
@@ -32,23 +33,25 @@ struct NkDetailZeile
 };
 
 /// Whether a cost account uses keys of kind 1 or 2 only: at least one part with a percentage above
-/// 0, and the key of every such part of a kind below 3. Decided by the account's own parts alone.
-[[nodiscard]] bool NurSchluessel12(const AbrKostenkonto& k, const TVars& vars);
+/// 0, and the key of every such part of a kind below 3 in `schluessel`. Decided by the account's own
+/// parts alone.
+[[nodiscard]] bool NurSchluessel12(const AbrKostenkonto& k, const AbrSchluessel& schluessel);
 
-/// Writes the lines of the cost account in hand (`lauf.konto`) for the recipient in hand: one per
-/// allocation part with a percentage above 0, part 1 before part 2. Sets `lauf.nurSchluessel12`
-/// first: whether the parts use keys of kind 1 or 2 only. Errors reach the caller.
-void WriteKostenanteile(TMain_DM& dm, TVars& vars, AbrLauf& lauf);
+/// Writes the lines of the cost account in hand (`lauf.konto`) of house `u.onr()` for the recipient
+/// in hand, by the key slots of `lauf.schluessel`: one per allocation part with a percentage above
+/// 0, part 1 before part 2. Sets `lauf.nurSchluessel12` first: whether the parts use keys of kind 1
+/// or 2 only. Errors reach the caller.
+void WriteKostenanteile(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf);
 
 /// Writes the line of one allocation part (key `schluessel`, 0 meaning key 1; part `teil`;
 /// `prozent` of the account's amount), or two in the Austrian case of a reserve position with
 /// postings at both rates, and adds the recipient's share to the running sums of `lauf`.
-void WriteNKDetail(TMain_DM& dm, TVars& vars, AbrLauf& lauf, int schluessel, int teil, double prozent);
+void WriteNKDetail(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf, int schluessel, int teil, double prozent);
 
 /// Writes the recipient's heating-cost line when the house bills its heating costs internally and
 /// the pass shows heating costs, and adds it to the running sums. On the owners' side the heating
 /// VAT rate takes a VAT slot (stored in USTSAETZE); with all six slots holding other rates it throws
 /// UstSatzNichtZugeordnet, which ends the run.
-void WriteHeizkostenzeile(TMain_DM& dm, TVars& vars, AbrLauf& lauf);
+void WriteHeizkostenzeile(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf);
 
 } // namespace kovaro

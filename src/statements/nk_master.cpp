@@ -3,12 +3,12 @@
 #include "statements/nk_master.h"
 
 #include "foundation/date_routines.h"
+#include "foundation/konto_nummer.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm_statements.h"
 #include "foundation/money.h"
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
-#include "foundation/tvars.h"
 #include "statements/abr_lauf.h"
 #include "statements/abr_vorgaben.h"
 
@@ -210,7 +210,7 @@ void WriteNKGutNa(db::Connection& conn, const AbrLauf& lauf, bool istVZ, const N
     q.exec();
 }
 
-void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEmpfaengerZeile& e,
+void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, const AbrEmpfaengerZeile& e,
                    const AbrMasterKontext& ctx)
 {
     const AbrVorgaben& v = ctx.vorgaben;
@@ -225,8 +225,8 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
     // 1, 2: identity, periods and unit.
     bool sub = false;
     int enr = 0;
-    TVars::KontoNrToEinheit(knr, sub, enr);
-    z.set("ONR", db::DbValue(int64_t(vars.AktObjekt)));
+    KontoNrToEinheit(knr, sub, enr);
+    z.set("ONR", db::DbValue(int64_t(u.onr())));
     z.set("KNR", db::DbValue(int64_t(knr)));
     z.text("ALT", sub ? QStringLiteral("J") : QStringLiteral("N"), 1);
     z.set("ENR", db::DbValue(int64_t(enr)));
@@ -270,7 +270,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
     // 4: the owner's planned, paid and missing reserve share.
     if (deutschWeg) {
         double soll = 0, ist = 0, fehl = 0;
-        for (const RLAnteil& a : vars.RLAnteile) {
+        for (const RLAnteil& a : lauf.rlAnteile) {
             if (a.KNR != knr)
                 continue;
             const double sz = RoundBetrag(double(lauf.kontoTage) / lauf.zeitraumTage * a.SollZufuehrung);
@@ -315,7 +315,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
     else
         mwstaus = lauf.mwstAusweis ? 100 * lauf.ustSatz : 0;
     z.set("MWSTAUS", geld(mwstaus));
-    z.text("WSYMBOL", vars.GeldSymbol, 5);
+    z.text("WSYMBOL", u.geldSymbol, 5);
     NkMasterAnschrift adr;
     BuildAnschrift(e.adr, adr);
     z.text("STRASSE", adr.STRASSE, 30);
@@ -343,7 +343,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
             bkerg = bkvz - (bkant + maw);
             const double neu = neueVZ(lauf, v.rundenAuf, bkant, lauf.kontoTage);
             z.set("BKNEUVZ", geld(neu));
-            WriteNKAnpass(conn, lauf, vars.AktObjekt, 1, knr, neu, adr.NAME, e.wohnung());
+            WriteNKAnpass(conn, lauf, u.onr(), 1, knr, neu, adr.NAME, e.wohnung());
         }
         if (v.kostenArt == 2 || v.kostenArt == 3) {
             hkvz = vz.HKVZ;
@@ -351,7 +351,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
             hkerg = v.kostenArt != 2 || lauf.mawNurBK ? hkvz - hkant : hkvz - (hkant + maw);
             const double neu = neueVZ(lauf, v.rundenAuf, hkant, lauf.kontoTage);
             z.set("HKNEUVZ", geld(neu));
-            WriteNKAnpass(conn, lauf, vars.AktObjekt, 2, knr, neu, adr.NAME, e.wohnung());
+            WriteNKAnpass(conn, lauf, u.onr(), 2, knr, neu, adr.NAME, e.wohnung());
         }
         geserg = bkerg + hkerg;
         z.set("BKERG", geld(bkerg));
@@ -361,7 +361,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
             const double neu = RoundUpToStep(v.rundenAuf, hausgant / lauf.zeitraumTage * 30.416666666666668 * v.zahlMonate);
             z.set("HGNEUVZ", geld(neu));
             if (m != 5)
-                WriteNKAnpass(conn, lauf, vars.AktObjekt, 3, knr, neu, adr.NAME, e.wohnung());
+                WriteNKAnpass(conn, lauf, u.onr(), 3, knr, neu, adr.NAME, e.wohnung());
         } else {
             hausgvz = vz.HAUSGVZ;
             if (lauf.land == 2 && (m == 2 || m == 3)) {
@@ -374,7 +374,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
                 z.set("HAUSGVZUST", geld(hausgvz - vz.HAUSGVZ_NETTO));
             }
             if (v.opVerrechnen) {
-                const AbrVZ alt = AbrechnungVZ(conn, vars.AktObjekt, knr, QDate(1970, 1, 1), lauf.abrBis, v.istVZ);
+                const AbrVZ alt = AbrechnungVZ(conn, u.onr(), knr, QDate(1970, 1, 1), lauf.abrBis, v.istVZ);
                 if (alt.OPGN != 0)
                     opgn = alt.OPGN;
             }
@@ -408,7 +408,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
                                      "EName2, EVName2, EStr, EPLZOrt, ETel1, EFax, EBank, EBLZ, EKonto "
                                      "from eigentuemer, eigadr where ONR=:IONR and ENR=:IENR "
                                      "and eigentuemer.eignr = eigadr.eignr"));
-        o.bind("IONR", vars.AktObjekt).bind("IENR", e.enr);
+        o.bind("IONR", u.onr()).bind("IENR", e.enr);
         for (o.exec(); o.next();) {
             QDate von = o.asDate(QStringLiteral("EZBEGINN"));
             QDate bis = o.asDate(QStringLiteral("EZENDE"));
@@ -436,17 +436,18 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
         }
     }
     if (!eigentuemerAbsender) {
-        z.text("VERW_NAME", vars.VerwName, 130);
-        z.text("VERW_ZUSATZ", vars.VerwFirma, 60);
-        z.text("VERW_STRASSE", vars.VerwStr, 60);
-        z.text("VERW_PLZ_ORT", vars.VerwOrt, 60);
-        z.text("VERW_TEL", vars.VerwTel, 30);
-        z.text("VERW_FAX", vars.VerwFax, 30);
-        z.text("UST_ID", vars.UstId, 30);
+        const AbrBriefkopf& b = u.briefkopf;
+        z.text("VERW_NAME", b.name, 130);
+        z.text("VERW_ZUSATZ", b.firma, 60);
+        z.text("VERW_STRASSE", b.strasse, 60);
+        z.text("VERW_PLZ_ORT", b.ort, 60);
+        z.text("VERW_TEL", b.tel, 30);
+        z.text("VERW_FAX", b.fax, 30);
+        z.text("UST_ID", b.ustId, 30);
         z.text("VERW_BANK", bew ? v.bankText1 : v.bankText2, 200);
         if (v.rechNrUebernehmen) {
-            ++vars.RechNr;
-            z.text("RECHNR", vars.RechNrStr + QString::number(vars.RechNr), 40);
+            ++lauf.rechNr;
+            z.text("RECHNR", b.rechNrStr + QString::number(lauf.rechNr), 40);
         }
     }
 
@@ -479,7 +480,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
                 continue;
             const double betrag = i == 0 ? TMain_DM::GetStaffelMiete(e.staffel, stichtag) : e.z[i + 1];
             if (betrag > 0) {
-                text += a.bez + u' ' + FormatBetrag(betrag) + u' ' + vars.GeldSymbol + u' ';
+                text += a.bez + u' ' + FormatBetrag(betrag) + u' ' + u.geldSymbol + u' ';
                 ++anzahl;
             }
             miete += betrag;
@@ -499,7 +500,7 @@ void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEm
     // 13: the credit or back payment.
     if (m == 1 || m == 2 || (m == 3 && lauf.hausArt == 1)) {
         NkErgebnis r;
-        r.ONR = vars.AktObjekt;
+        r.ONR = u.onr();
         r.KNR = knr;
         r.IHRABRVON = e.ihrAbrVon;
         r.IHRABRBIS = e.ihrAbrBis;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/main_dm.h"
+#include "statements/abr_umgebung.h"
 #include "statements/anschrift.h"
 
 #include <QDate>
@@ -15,7 +16,6 @@ namespace db {
 class Connection;
 class Query;
 }
-class TVars;
 struct AbrLauf;
 struct AbrVorgaben;
 
@@ -78,10 +78,11 @@ struct AbrMasterKontext
     const AbrVZ& vz; ///< the recipient's prepayments over the period
 };
 
-/// Writes the recipient's result row (NKMASTER) from the run context, then its new prepayments
-/// (NKANPASS) and its credit or back payment (NKGUTNA) where the mode asks for them. No commit;
-/// errors reach the caller.
-void WriteNKMaster(db::Connection& conn, TVars& vars, AbrLauf& lauf, const AbrEmpfaengerZeile& e,
+/// Writes the recipient's result row (NKMASTER) of house `u.onr()` from the run context, then its
+/// new prepayments (NKANPASS) and its credit or back payment (NKGUTNA) where the mode asks for them.
+/// An owner's row takes its reserve share from `lauf.rlAnteile`; a row in the manager's name that
+/// takes over an invoice number counts `lauf.rechNr` up. No commit; errors reach the caller.
+void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, const AbrEmpfaengerZeile& e,
                    const AbrMasterKontext& ctx);
 
 /// Records the new monthly amount of kind `art` (1 operating costs, 2 heating costs, 3 house

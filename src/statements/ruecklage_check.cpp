@@ -5,7 +5,6 @@
 #include "foundation/db/query.h"
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
-#include "foundation/tvars.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -87,11 +86,10 @@ std::vector<Position> positionen(db::Connection& conn, int onr)
 
 } // namespace
 
-bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, TVars& vars, const QDate& von, const QDate& bis,
-                           const HinweisRuecklage& hinweis)
+bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, int onr, RLAnteilTabelle& anteile, const QDate& von,
+                           const QDate& bis, const HinweisRuecklage& hinweis)
 {
-    const int onr = vars.AktObjekt;
-    vars.RLAnteile.clear();
+    anteile.clear();
     {
         Query q(conn, QStringLiteral("select onr,knr,ihrabrvon,ihrabrbis from konten where onr=:onr and kabrechnen=1 "
                                      "order by knr"));
@@ -100,10 +98,10 @@ bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, TVars& vars, const 
             RLAnteil a;
             a.KNR = int(q.asInt(QStringLiteral("KNR")));
             a.Tage = int(q.asDate(QStringLiteral("IHRABRVON")).daysTo(q.asDate(QStringLiteral("IHRABRBIS")))) + 1;
-            vars.RLAnteile.push_back(a);
+            anteile.push_back(a);
         }
     }
-    for (RLAnteil& a : vars.RLAnteile) {
+    for (RLAnteil& a : anteile) {
         a.IstHausgeld = RoundBetrag(hausgeldVZ(conn, onr, a.KNR, von, bis, true));
         a.SollHausgeld = RoundBetrag(hausgeldVZ(conn, onr, a.KNR, von, bis, false));
     }
@@ -113,7 +111,7 @@ bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, TVars& vars, const 
     // Planned shares of the whole period.
     for (const Position& p : pos)
         for (const Anteil& s : schluesselAnteile(conn, onr, p.schluessel))
-            if (RLAnteil* a = eintrag(vars.RLAnteile, s.knr); a && s.ges != 0)
+            if (RLAnteil* a = eintrag(anteile, s.knr); a && s.ges != 0)
                 a->SollZufuehrung += RoundBetrag(s.ant * p.kwBrutto / s.ges);
 
     // The addition actually paid against the booked one.
@@ -124,7 +122,7 @@ bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, TVars& vars, const 
         const double geplant = RoundBetrag(p.kwBrutto);
         double unbezahlt = 0;
         for (const Anteil& s : schluesselAnteile(conn, onr, p.schluessel)) {
-            const RLAnteil* a = eintrag(vars.RLAnteile, s.knr);
+            const RLAnteil* a = eintrag(anteile, s.knr);
             if (!a)
                 continue;
             double anteil = s.ges != 0 ? RoundBetrag(s.ant * geplant / s.ges) : 0.0;

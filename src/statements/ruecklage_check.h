@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/rl_anteile.h"
+
 #include <QDate>
 #include <QString>
 
@@ -11,20 +13,19 @@ namespace db {
 class Connection;
 }
 class TDM_2;
-class TVars;
 
 /// The notice of a reserve position whose actual addition differs from the booked one: the
 /// position's addition account, the actual reserve share, the booked and the planned addition;
 /// true lets the run go on.
 using HinweisRuecklage = std::function<bool(const QString& konto, double ist, double gebucht, double soll)>;
 
-/// Before an owners' statement: fills `vars.RLAnteile` with the house money paid and due and the
-/// planned reserve addition of every account offered for the run (KABRECHNEN 1), then compares, per
-/// reserve position of the current house, the addition the owners actually paid with the one
+/// Before an owners' statement: fills `anteile` with the house money paid and due and the planned
+/// reserve addition of every account of house `onr` offered for the run (KABRECHNEN 1), then
+/// compares, per reserve position of the house, the addition the owners actually paid with the one
 /// booked in `von`..`bis` and shows `hinweis` for each that differs by a cent or more. True when
 /// no notice was shown, else the answer to the last one (no notice to show counts as a refusal).
 /// Writes nothing; errors reach the caller.
-[[nodiscard]] bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, TVars& vars, const QDate& von,
-                                         const QDate& bis, const HinweisRuecklage& hinweis);
+[[nodiscard]] bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, int onr, RLAnteilTabelle& anteile,
+                                         const QDate& von, const QDate& bis, const HinweisRuecklage& hinweis);
 
 } // namespace kovaro

@@ -68,3 +68,23 @@ TEST_F(HausKontextTest, HouseKindDecidesWhichSidesHavePaymentKinds)
     EXPECT_FALSE(h->vzArtenEig.InUse[1]) << "a rental house has no owners' kinds";
     EXPECT_FALSE(HausKontext::laden(mainConn(), 4711)) << "a missing house has no context";
 }
+
+TEST_F(HausKontextTest, MarksTheKeysOfTheHouseItIsGiven)
+{
+    kovaro::test::execSql(mainConn(), QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KKLASSE, KKSTNR, KUSCHLNR1, KUSCHLNR2) "
+                                                     "VALUES (18, 4000, 1, 2, 3, 52)"));
+    kovaro::test::execSql(mainConn(), QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KKLASSE, KKSTNR, KUSCHLNR1) "
+                                                     "VALUES (17, 4000, 1, 1, 9)"));
+    std::array<AllocationKeySlot, 100> schluessel{};
+    schluessel[40].InUse = true; // a mark of an earlier house goes
+
+    MarkiereBenutzteUmlageschluessel(mainConn(), 18, schluessel);
+
+    QList<int> benutzt;
+    for (int n = 1; n <= 99; ++n)
+        if (schluessel[size_t(n)].InUse)
+            benutzt << n;
+    EXPECT_EQ(benutzt, (QList<int>{3, 52})) << "house 18 settles its heating outside";
+    EXPECT_EQ(schluessel[3].KKstNr, 2);
+    mainConn().rollbackRetaining();
+}

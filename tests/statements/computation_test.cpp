@@ -5,7 +5,10 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/main_dm_statements.h"
 #include "foundation/numbers.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/tvars.h"
+#include "statements/abrechnung.h"
+#include "statements/ui/abr_umgebung_sitzung.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,39 @@ TEST_F(ComputationTest, ResidentsStatementOfARentalHouse)
                                       mtext(onr, 100200, "KBEZ")));
 }
 
+TEST_F(ComputationTest, RunOfAHouseThatIsNotCurrentCountsTheInvoiceNumbersItIsHanded)
+{
+    const int onr = 430;
+    hausMitBank(onr, 0, 2);
+    key(1, 1, 100);
+    kostenkonto(onr, 4000, QStringLiteral("J"), 1, 1, 100);
+    kosten(onr, 4000, 1000, d(2026, 3, 1));
+    empfaenger(onr, 100100, d(2026, 1, 1), d(2026, 12, 31));
+    empfaenger(onr, 100200, d(2026, 1, 1), d(2026, 12, 31));
+    werte(onr, 100100, {{1, 25}});
+    werte(onr, 100200, {{1, 75}});
+    hausMitBank(431, 0, 1); // the current house from here on
+    Vars->AbrModus = 1;
+    Vars->RechNr = 7;
+    mainConn().commitRetaining();
+
+    AbrUmgebung u = AbrUmgebungAusSitzung(*Vars, *HausKontext::laden(mainConn(), onr));
+    u.briefkopf.name = QStringLiteral("Verwaltung Nord");
+    u.briefkopf.rechNrStr = QStringLiteral("R-");
+    vorgaben.rechNrUebernehmen = true;
+    lauf.schluessel = keys;
+    lauf.rechNr = 41;
+    ComputeAbrechnung(dm(), *DM_2, u, vorgaben, lauf, &status);
+
+    EXPECT_EQ(lauf.rechNr, 43) << "one number per result row, counted up first";
+    EXPECT_EQ(Vars->RechNr, 7) << "the session's counter is the caller's to update";
+    EXPECT_EQ(mtext(onr, 100100, "RECHNR"), QStringLiteral("R-42"));
+    EXPECT_EQ(mtext(onr, 100200, "RECHNR"), QStringLiteral("R-43"));
+    EXPECT_EQ(mtext(onr, 100100, "VERW_NAME"), QStringLiteral("Verwaltung Nord"));
+    EXPECT_DOUBLE_EQ(master(onr, 100200, "BKANT"), 750);
+    EXPECT_EQ(anzahl(QStringLiteral("NKMASTER"), 431), 0);
+}
+
 TEST_F(ComputationTest, NewPrepaymentIsAFullMonthRoundedUpToTheStep)
 {
     struct Fall
@@ -182,7 +218,7 @@ TEST_F(ComputationTest, OwnersStatementWithReserveSharesAndARepeatedRun)
     werte(onr, 200200, {{50, 50}});
     zahlung(onr, 200100, soll(onr, 200100, 60100, 1200, d(2026, 1, 1)), 15, 1200, d(2026, 1, 5));
     zahlung(onr, 200200, soll(onr, 200200, 60100, 1200, d(2026, 1, 1)), 15, 600, d(2026, 1, 5));
-    Vars->RLAnteile = {{200200, 600, 1200, 1200, 182}};
+    lauf.rlAnteile = {{200200, 600, 1200, 1200, 182}};
 
     rechne(3);
 

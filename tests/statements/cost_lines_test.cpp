@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         StatementTest::SetUp();
-        lauf.Beginne(1, d(2026, 1, 1), d(2026, 12, 31), *Vars);
+        lauf.Beginne(1, d(2026, 1, 1), d(2026, 12, 31), Vars->Land);
         lauf.empfaenger = {100100, QStringLiteral("B.001.00"), QStringLiteral("Meier"), QStringLiteral("Meier"),
                            QStringLiteral("Hans")};
         lauf.kontoVon = d(2026, 1, 1);
@@ -49,13 +49,14 @@ protected:
     void beginne(int onr, int modus)
     {
         Vars->Auswahl().Aendern({.objekt = onr});
-        lauf.Beginne(modus, d(2026, 1, 1), d(2026, 12, 31), *Vars);
+        lauf.Beginne(modus, d(2026, 1, 1), d(2026, 12, 31), Vars->Land);
     }
     /// Key `n` of kind `art` with total `summe` and the recipient's value `wert`.
     void key(int n, int art, double summe, double wert)
     {
         schluessel(n, art);
-        Vars->Schluessel[size_t(n)].Summe = summe;
+        keys[size_t(n)].Summe = summe;
+        lauf.schluessel[size_t(n)] = keys[size_t(n)];
         lauf.kontoWerte[size_t(n)] = wert;
     }
     static int zeilen(int onr) { return int(num(QStringLiteral("SELECT COUNT(*) FROM NKDETAIL WHERE ONR = %1").arg(onr))); }
@@ -78,7 +79,7 @@ TEST_F(CostLinesTest, ShareOfAKindOneKeyIsProratedByDays)
     lauf.kontoTage = 183;
     lauf.abrNrLauf = 4;
     lauf.empfaenger.kbez.clear();
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
 
     ASSERT_EQ(zeilen(301), 1);
     EXPECT_DOUBLE_EQ(wert(301, 1, "KANTEIL"), RoundBetrag(1200.0 * 50 / 1000 * 183 / 365));
@@ -109,7 +110,7 @@ TEST_F(CostLinesTest, TwoPartsGiveTwoLinesAndAMeterKeyIsNotProrated)
     lauf.konto.kuschlNr2 = 5;
     lauf.konto.kuschlProz2 = 4000;
     lauf.kontoTage = 100;
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
 
     ASSERT_EQ(zeilen(302), 2);
     EXPECT_EQ(feld(302, 1, "KNAME"), QStringLiteral("Hauswart (1) 60,00%"));
@@ -132,7 +133,7 @@ TEST_F(CostLinesTest, AVatLiableResidentPaysTheGrossShareOfTheNetCost)
     lauf.konto.opBetrag = 1190;
     lauf.mwstAusweis = true;
     lauf.ustSatz = 0.19;
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
     EXPECT_DOUBLE_EQ(wert(303, 1, "KGESAMT"), 1000);
     EXPECT_DOUBLE_EQ(wert(303, 1, "KANTEIL"), 119);
     EXPECT_DOUBLE_EQ(wert(303, 1, "KBRUTTOANTEIL"), 119);
@@ -148,7 +149,7 @@ TEST_F(CostLinesTest, AnOwnersLineShowsTheGrossShareAndAddsToTheSumsOfTheOtherCo
     lauf.konto.kbew = QStringLiteral("N");
     lauf.konto.maw = 1000;
     lauf.konto.opBetrag = 1142;
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
     EXPECT_DOUBLE_EQ(wert(304, 1, "KGESAMT"), 1142);
     EXPECT_DOUBLE_EQ(wert(304, 1, "KANTEIL"), 114.20);
     EXPECT_DOUBLE_EQ(wert(304, 1, "KBRUTTOANTEIL"), 114.20);
@@ -188,7 +189,7 @@ TEST_F(CostLinesTest, OwnersVatColumnsSplitTheNetShareByRate)
         u.satz = {0, 19, 7, -1, -1, -1, -1};
         u.netto = {0, f.netto1, f.netto2, 0, 0, 0, 0};
         lauf.ustTabelle = {u};
-        WriteKostenanteile(dm(), *Vars, lauf);
+        WriteKostenanteile(dm(), umgebung(), lauf);
         EXPECT_EQ(feld(onr, 1, "NETTO1"), QString::fromLatin1(f.want1));
         EXPECT_EQ(feld(onr, 1, "NETTO2"), QString::fromLatin1(f.want2));
         EXPECT_EQ(feld(onr, 1, "NETTO3"), QStringLiteral("0.00"));
@@ -223,7 +224,7 @@ TEST_F(CostLinesTest, SuppressionOptions)
         lauf.nullwerteUnterdruecken = f.nullwerte;
         lauf.nullPositionenUnterdruecken = f.nullPositionen;
         lauf.konto.opBetrag = lauf.konto.maw = f.kosten;
-        WriteKostenanteile(dm(), *Vars, lauf);
+        WriteKostenanteile(dm(), umgebung(), lauf);
         EXPECT_EQ(zeilen(onr), f.zeilen);
         ++onr;
     }
@@ -236,7 +237,7 @@ TEST_F(CostLinesTest, ResidentsCostsPassedOnToTheOwner)
     lauf.eigentuemerKnr = 200100;
     lauf.kontoVon = d(2026, 3, 1);
     lauf.kontoBis = d(2026, 6, 30);
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
     EXPECT_EQ(feld(320, 1, "KNR"), QStringLiteral("200100"));
     EXPECT_EQ(feld(320, 1, "NAME"),
               QStringLiteral("Zur Umlage auf Bewohner Meier Hans (01.03.2026 bis 30.06.2026) bestimmte Kosten"));
@@ -245,7 +246,7 @@ TEST_F(CostLinesTest, ResidentsCostsPassedOnToTheOwner)
 
     beginne(321, 5);
     key(1, 1, 1000, 100);
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
     EXPECT_EQ(feld(321, 1, "KNR"), QStringLiteral("200100"));
     EXPECT_EQ(feld(321, 1, "NAME"), QStringLiteral("Umlage Bewohner"));
     EXPECT_DOUBLE_EQ(wert(321, 1, "KGESAMT"), 0) << "a budget plan distributes the planned amount";
@@ -263,7 +264,7 @@ TEST_F(CostLinesTest, ReservePositionsOfAGermanOwnersStatement)
     lauf.konto.rlpos = 1;
     lauf.konto.maw = 1000;
     lauf.konto.opBetrag = 1190;
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
     EXPECT_EQ(zeilen(330), 0);
     EXPECT_DOUBLE_EQ(lauf.summen.EntnahmeAnteil, -119);
     EXPECT_DOUBLE_EQ(lauf.summen.EntnahmeAnteilBrutto, -119);
@@ -276,7 +277,7 @@ TEST_F(CostLinesTest, ReservePositionsOfAGermanOwnersStatement)
     lauf.konto.kklasse = 1;
     lauf.konto.kverteilung = QStringLiteral("N");
     lauf.konto.kwBrutto = 500;
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
     EXPECT_EQ(feld(331, 1, "ABRNR"), QStringLiteral("0"));
     EXPECT_EQ(feld(331, 1, "EAR"), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(wert(331, 1, "KANTEIL"), 50);
@@ -319,7 +320,7 @@ TEST_F(CostLinesTest, AustrianLinesWithOneRate)
         lauf.konto.rlpos = f.rlpos;
         lauf.konto.maw = 1000;
         lauf.konto.opBetrag = 1150;
-        WriteKostenanteile(dm(), *Vars, lauf);
+        WriteKostenanteile(dm(), umgebung(), lauf);
         EXPECT_DOUBLE_EQ(wert(onr, 1, "KGESAMT"), f.kgesamt);
         EXPECT_DOUBLE_EQ(wert(onr, 1, "KANTEIL"), f.kanteil);
         EXPECT_DOUBLE_EQ(wert(onr, 1, "KBRUTTOANTEIL"), f.kbrutto);
@@ -372,7 +373,7 @@ TEST_F(CostLinesTest, AustrianReserveIncomeWithPostingsAtBothRatesGetsASecondLin
         lauf.konto.rlpos = 1;
         lauf.konto.opBetrag = -350;
         lauf.konto.maw = -300;
-        WriteKostenanteile(dm(), *Vars, lauf);
+        WriteKostenanteile(dm(), umgebung(), lauf);
 
         const double s20 = -240, q = f.summe != 0 ? 10 / f.summe : 0;
         const double kg1 = (-350 - s20) / 1.1, kg2 = s20 / 1.2;
@@ -405,7 +406,7 @@ TEST_F(CostLinesTest, AustrianReserveIncomeWithoutAmountComputesNothing)
     lauf.konto.kklasse = 19;
     lauf.konto.rlpos = 1;
     lauf.konto.opBetrag = 0;
-    WriteKostenanteile(dm(), *Vars, lauf);
+    WriteKostenanteile(dm(), umgebung(), lauf);
     EXPECT_EQ(feld(355, 1, "KGESAMT"), QStringLiteral("<null>"));
     EXPECT_DOUBLE_EQ(wert(355, 1, "KANTEIL"), 0);
     EXPECT_DOUBLE_EQ(lauf.kostenSumme, 0);

@@ -25,7 +25,7 @@ protected:
     {
         Vars->Auswahl().Aendern({.objekt = onr});
         lauf = AbrLauf{};
-        lauf.Beginne(modus, d(2026, 1, 1), d(2026, 12, 31), *Vars);
+        lauf.Beginne(modus, d(2026, 1, 1), d(2026, 12, 31), Vars->Land);
         lauf.hausArt = art;
         lauf.heizIntern = true;
         lauf.heizKGesamt = 5000;
@@ -71,7 +71,7 @@ TEST_F(HeatingLineTest, OnlyInternalHeatingInThePassesThatShowIt)
         lauf.bewohnerLauf = f.bewohner;
         lauf.heizIntern = f.intern;
         lauf.kostenArt = f.kostenArt;
-        WriteHeizkostenzeile(dm(), *Vars, lauf);
+        WriteHeizkostenzeile(dm(), umgebung(), lauf);
         EXPECT_EQ(zeilen(onr), f.zeilen);
         ++onr;
     }
@@ -81,7 +81,7 @@ TEST_F(HeatingLineTest, CarriesTheRecipientsHeatingCosts)
 {
     beginne(410, 1);
     lauf.abrNrLauf = 3;
-    WriteHeizkostenzeile(dm(), *Vars, lauf);
+    WriteHeizkostenzeile(dm(), umgebung(), lauf);
     EXPECT_EQ(feld(410, "KNAME"), QStringLiteral("Heizkosten siehe Heizk.-Abr."));
     EXPECT_EQ(feld(410, "KANTEIL"), QStringLiteral("412.37"));
     EXPECT_EQ(feld(410, "KBRUTTOANTEIL"), QStringLiteral("412.37"));
@@ -100,7 +100,7 @@ TEST_F(HeatingLineTest, CarriesTheRecipientsHeatingCosts)
     // A recipient who shows VAT sees the net total.
     beginne(411, 1);
     lauf.mwstAusweis = true;
-    WriteHeizkostenzeile(dm(), *Vars, lauf);
+    WriteHeizkostenzeile(dm(), umgebung(), lauf);
     EXPECT_EQ(feld(411, "KGESAMT"), QStringLiteral("4300.00"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(HeatingLineTest, AustriaWithVatShown)
     beginne(420, 1);
     lauf.ustAusweisen = true;
     lauf.heizkostenanteil = 550;
-    WriteHeizkostenzeile(dm(), *Vars, lauf);
+    WriteHeizkostenzeile(dm(), umgebung(), lauf);
     EXPECT_EQ(feld(420, "KANTEIL"), QStringLiteral("458.33"));
     EXPECT_EQ(feld(420, "KBRUTTOANTEIL"), QStringLiteral("550.00"));
     EXPECT_EQ(feld(420, "MWST1"), QStringLiteral("20.0000"));
@@ -144,7 +144,7 @@ TEST_F(HeatingLineTest, OwnersVatStatementTakesASlotForTheHeatingRate)
         lauf.bewohnerLauf = false;
         lauf.ustSaetze = f.saetze;
         lauf.heizUstSatz = f.satz;
-        WriteHeizkostenzeile(dm(), *Vars, lauf);
+        WriteHeizkostenzeile(dm(), umgebung(), lauf);
         EXPECT_EQ(feld(onr, QStringLiteral("NETTO%1").arg(f.platz).toLatin1().constData()), QStringLiteral("412.37"));
         EXPECT_DOUBLE_EQ(db::toDouble(queryValue(mainConn(), QStringLiteral("SELECT MWST%1 FROM NKDETAIL WHERE ONR = %2")
                                                                   .arg(f.platz)
@@ -164,7 +164,7 @@ TEST_F(HeatingLineTest, OwnersVatStatementTakesASlotForTheHeatingRate)
     lauf.bewohnerLauf = false;
     lauf.ustSaetze = {0, 19, 7, -1, -1, -1, -1};
     lauf.heizUstSatz = 16;
-    WriteHeizkostenzeile(dm(), *Vars, lauf);
+    WriteHeizkostenzeile(dm(), umgebung(), lauf);
     const UstSlots gespeichert = LoadUstSaetze(mainConn());
     EXPECT_EQ(gespeichert[1], 19);
     EXPECT_EQ(gespeichert[3], 16);
@@ -177,7 +177,7 @@ TEST_F(HeatingLineTest, AFullSlotTableEndsTheRun)
     lauf.ustSaetze = {0, 19, 7, 16, 5, 10, 20};
     lauf.heizUstSatz = 13;
     try {
-        WriteHeizkostenzeile(dm(), *Vars, lauf);
+        WriteHeizkostenzeile(dm(), umgebung(), lauf);
         FAIL() << "no error";
     } catch (const UstSatzNichtZugeordnet& e) {
         EXPECT_EQ(e.onr, 450);

@@ -136,18 +136,18 @@ TEST_F(KeyTotalsTest, EachKindSumsItsOwnAccounts)
     schluessel(4, 2);         // share times days: accounts marked 1
     schluessel(5, 4, 1 | 4);  // meters 1 and 3 with their factors: accounts marked 1 or 3
     schluessel(6, 4, 0);      // a meter key with an empty mask
-    Vars->Schluessel[7].Art = 1; // not in use
-    Vars->Schluessel[8].Summe = 55; // a total of an earlier run goes
-    CalcSchluesselTotals(mainConn(), *Vars, d(2026, 12, 31));
+    keys[7].Art = 1; // not in use
+    keys[8].Summe = 55; // a total of an earlier run goes
+    CalcSchluesselTotals(mainConn(), umgebung(), keys, d(2026, 12, 31));
 
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[1].Summe, 100);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[2].Summe, 2 * 181 + 3 * 184 + 59);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[3].Summe, 35);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[4].Summe, 2 * 365 + 3 * 59);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[5].Summe, (25 * 2 + 7) - (10 * 2 + 5) + 8);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[6].Summe, 0);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[7].Summe, 0);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[8].Summe, 0);
+    EXPECT_DOUBLE_EQ(keys[1].Summe, 100);
+    EXPECT_DOUBLE_EQ(keys[2].Summe, 2 * 181 + 3 * 184 + 59);
+    EXPECT_DOUBLE_EQ(keys[3].Summe, 35);
+    EXPECT_DOUBLE_EQ(keys[4].Summe, 2 * 365 + 3 * 59);
+    EXPECT_DOUBLE_EQ(keys[5].Summe, (25 * 2 + 7) - (10 * 2 + 5) + 8);
+    EXPECT_DOUBLE_EQ(keys[6].Summe, 0);
+    EXPECT_DOUBLE_EQ(keys[7].Summe, 0);
+    EXPECT_DOUBLE_EQ(keys[8].Summe, 0);
 }
 
 TEST_F(KeyTotalsTest, KindsOneThreeAndFourAreRoundedToTheStatementsPlacesKindTwoIsNot)
@@ -161,11 +161,11 @@ TEST_F(KeyTotalsTest, KindsOneThreeAndFourAreRoundedToTheStatementsPlacesKindTwo
     schluessel(1, 1);
     schluessel(4, 2);
     schluessel(5, 4, 1);
-    CalcSchluesselTotals(mainConn(), *Vars, d(2026, 12, 31));
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[1].Summe, 1000.0);
-    EXPECT_NEAR(Vars->Schluessel[4].Summe, 0.3333 * 365, 1e-9);
+    CalcSchluesselTotals(mainConn(), umgebung(), keys, d(2026, 12, 31));
+    EXPECT_DOUBLE_EQ(keys[1].Summe, 1000.0);
+    EXPECT_NEAR(keys[4].Summe, 0.3333 * 365, 1e-9);
     // (25 * 2 - 10 * 2) + 8 * 1.0001 = 38.0008
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[5].Summe, 38.001);
+    EXPECT_DOUBLE_EQ(keys[5].Summe, 38.001);
 }
 
 TEST_F(KeyTotalsTest, OwnersKeysCountTheOwnersSide)
@@ -180,10 +180,10 @@ TEST_F(KeyTotalsTest, OwnersKeysCountTheOwnersSide)
     schluessel(50, 1);
     schluessel(51, 2);
     schluessel(53, 3);
-    CalcSchluesselTotals(mainConn(), *Vars, d(2026, 12, 31));
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[50].Summe, 1000);
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[51].Summe, 365) << "only the owners' occupant counts";
-    EXPECT_DOUBLE_EQ(Vars->Schluessel[53].Summe, 7) << "200200 is not in the run";
+    CalcSchluesselTotals(mainConn(), umgebung(), keys, d(2026, 12, 31));
+    EXPECT_DOUBLE_EQ(keys[50].Summe, 1000);
+    EXPECT_DOUBLE_EQ(keys[51].Summe, 365) << "only the owners' occupant counts";
+    EXPECT_DOUBLE_EQ(keys[53].Summe, 7) << "200200 is not in the run";
 }
 
 } // namespace

@@ -68,7 +68,7 @@ protected:
         if (gebucht != 0)
             kosten(onr, kzuf, gebucht, d(2026, 12, 1));
     }
-    bool pruefe() { return CheckRuecklageAnteile(mainConn(), *DM_2, *Vars, d(2026, 1, 1), d(2026, 12, 31), aufzeichnen()); }
+    bool pruefe() { return CheckRuecklageAnteile(mainConn(), *DM_2, Vars->AktObjekt, lauf.rlAnteile, d(2026, 1, 1), d(2026, 12, 31), aufzeichnen()); }
 };
 
 TEST_F(ReserveCheckTest, AllPaidAndBookedShowsNothingAndFillsTheTable)
@@ -76,14 +76,14 @@ TEST_F(ReserveCheckTest, AllPaidAndBookedShowsNothingAndFillsTheTable)
     wegHaus(440, 1200, 1200, 1200);
     EXPECT_TRUE(pruefe());
     EXPECT_TRUE(hinweise.empty());
-    ASSERT_EQ(Vars->RLAnteile.size(), 2u);
-    const RLAnteil& a = Vars->RLAnteile[0];
+    ASSERT_EQ(lauf.rlAnteile.size(), 2u);
+    const RLAnteil& a = lauf.rlAnteile[0];
     EXPECT_EQ(a.KNR, 200100);
     EXPECT_DOUBLE_EQ(a.IstHausgeld, 1200);
     EXPECT_DOUBLE_EQ(a.SollHausgeld, 1200);
     EXPECT_DOUBLE_EQ(a.SollZufuehrung, 300);
     EXPECT_EQ(a.Tage, 365);
-    EXPECT_DOUBLE_EQ(Vars->RLAnteile[1].SollZufuehrung, 900);
+    EXPECT_DOUBLE_EQ(lauf.rlAnteile[1].SollZufuehrung, 900);
 }
 
 TEST_F(ReserveCheckTest, UnpaidHouseMoneyLowersTheActualAddition)
@@ -129,7 +129,7 @@ TEST_F(ReserveCheckTest, TwoDifferingPositionsShowTwoNoticesAndTheLastAnswerCoun
     EXPECT_TRUE(pruefe());
     ASSERT_EQ(hinweise.size(), 2u);
     EXPECT_DOUBLE_EQ(hinweise[1].ist, 600 - 75);
-    EXPECT_DOUBLE_EQ(Vars->RLAnteile[0].SollZufuehrung, 300 + 150);
+    EXPECT_DOUBLE_EQ(lauf.rlAnteile[0].SollZufuehrung, 300 + 150);
 
     hinweise.clear();
     antworten = {true, false};

@@ -16,7 +16,6 @@ void RunTest::SetUp()
     vorgaben.abrBis = d(2026, 12, 31);
     vorgaben.erstelltAm = d(2027, 2, 1);
     vorgaben.ausstellungsort = QStringLiteral("Köln");
-    Vars->RLAnteile.clear();
     Vars->MwstSatz.fill(0);
     Vars->MwstSatz[1] = 0.19;
     exec(QStringLiteral("UPDATE STATUS SET VERWWWW = 'N'"));
@@ -112,14 +111,17 @@ void RunTest::zahlung(int onr, int knr, int bnr, int klasse, double betrag, cons
 void RunTest::key(int n, int art, double summe)
 {
     schluessel(n, art);
-    Vars->Schluessel[size_t(n)].Summe = summe;
+    keys[size_t(n)].Summe = summe;
 }
 
 void RunTest::rechne(int modus)
 {
     Vars->AbrModus = modus;
     mainConn().commitRetaining();
-    ComputeAbrechnung(dm(), *DM_2, *Vars, vorgaben, lauf, &status);
+    lauf.schluessel = keys;
+    lauf.rechNr = Vars->RechNr;
+    ComputeAbrechnung(dm(), *DM_2, umgebung(), vorgaben, lauf, &status);
+    Vars->RechNr = lauf.rechNr;
 }
 
 double RunTest::master(int onr, int knr, const char* spalte)

@@ -48,9 +48,10 @@ protected:
     /// The run's recipient `knr` for `von`..`bis`.
     static void empfaenger(int onr, int knr, const QDate& von, const QDate& bis) { imLauf(onr, knr, 2, von, bis); }
     /// Key slot `n` of kind `art` with its run total.
-    static void key(int n, int art, double summe);
+    void key(int n, int art, double summe);
 
-    /// Runs the computation in `modus` for the current house.
+    /// Runs the computation in `modus` for the current house as the statement window does: the key
+    /// slots and the session's invoice counter go in, the counter comes back.
     void rechne(int modus);
 
     static double master(int onr, int knr, const char* spalte);

@@ -56,7 +56,7 @@ TEST_F(SharesTest, ResidentsRunValuesByKindAndFormerTenantsTakeTheUnitsShare)
     schluessel(5, 4, 1);
     schluessel(50, 1);
 
-    WriteAbrAnteile(mainConn(), *Vars, 77, 7, d(2026, 12, 31));
+    WriteAbrAnteile(mainConn(), umgebung(), keys, 77, 7, d(2026, 12, 31));
 
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ABRANTEILE WHERE ONR = %1 AND ID = 77").arg(onr)), 4);
     // The former tenant carries the unit's current share, here and in the master data.
@@ -91,7 +91,7 @@ TEST_F(SharesTest, OwnersSideOverwritesOnlyTheOwnersFormerShares)
     anteile(onr, 200101, QStringLiteral("S50 = 30"));
     mainConn().commitRetaining();
     schluessel(50, 1);
-    WriteAbrAnteile(mainConn(), *Vars, 1, 8, d(2026, 12, 31));
+    WriteAbrAnteile(mainConn(), umgebung(), keys, 1, 8, d(2026, 12, 31));
     EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT S50 FROM ANTEILE WHERE ONR = %1 AND KNR = 200101").arg(onr)), 70);
     EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT S50 FROM ANTEILE WHERE ONR = %1 AND KNR = 100101").arg(onr)), 4);
 }
@@ -105,7 +105,7 @@ TEST_F(SharesTest, MeterConsumptionIsRoundedToThreePlaces)
     mainConn().commitRetaining();
     Vars->AbrNachkommastellen = 3;
     schluessel(5, 4, 1);
-    WriteAbrAnteile(mainConn(), *Vars, 1, 7, d(2026, 12, 31));
+    WriteAbrAnteile(mainConn(), umgebung(), keys, 1, 7, d(2026, 12, 31));
     EXPECT_DOUBLE_EQ(wert(onr, 100100, 5), 12.346) << "12.34575";
 }
 
@@ -121,7 +121,7 @@ TEST_F(SharesTest, BudgetPlanForBothSidesGivesEachSideItsOwnMeters)
     Vars->AbrModus = 5;
     schluessel(5, 4, 1);
     schluessel(52, 4, 1);
-    WriteAbrAnteile(mainConn(), *Vars, 1, 9, d(2026, 12, 31));
+    WriteAbrAnteile(mainConn(), umgebung(), keys, 1, 9, d(2026, 12, 31));
     EXPECT_DOUBLE_EQ(wert(onr, 100100, 5), 4);
     EXPECT_DOUBLE_EQ(wert(onr, 100100, 52), 0) << "an owners' meter key on a resident account";
     EXPECT_DOUBLE_EQ(wert(onr, 200100, 5), 0);
@@ -142,7 +142,7 @@ TEST_F(SharesTest, BudgetPlanChargesAFormerOwnersFixedAmountToTheUnit)
     mainConn().commitRetaining();
     Vars->AbrModus = 4;
     schluessel(53, 3);
-    WriteAbrAnteile(mainConn(), *Vars, 1, 8, d(2026, 12, 31));
+    WriteAbrAnteile(mainConn(), umgebung(), keys, 1, 8, d(2026, 12, 31));
     EXPECT_DOUBLE_EQ(wert(onr, 200400, 53), 220);
     EXPECT_DOUBLE_EQ(wert(onr, 200401, 53), 120);
     EXPECT_DOUBLE_EQ(wert(onr, 200300, 53), 50) << "a unit without a set-aside account keeps its own";
@@ -157,7 +157,7 @@ TEST_F(SharesTest, ARunWithoutAccountsWritesNothingAndChangesNothing)
     anteile(onr, 100101, QStringLiteral("S1 = 40"));
     mainConn().commitRetaining();
     schluessel(1, 1);
-    WriteAbrAnteile(mainConn(), *Vars, 1, 7, d(2026, 12, 31));
+    WriteAbrAnteile(mainConn(), umgebung(), keys, 1, 7, d(2026, 12, 31));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ABRANTEILE WHERE ONR = %1").arg(onr)), 0);
     EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT S1 FROM ANTEILE WHERE ONR = %1 AND KNR = 100101").arg(onr)), 40);
 }

@@ -2,7 +2,9 @@
 
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/tvars.h"
+#include "statements/ui/abr_umgebung_sitzung.h"
 #include "support/sql_helpers.h"
 
 namespace kovaro::test {
@@ -14,7 +16,17 @@ void StatementTest::SetUp()
     Vars->AbrModus = 1;
     Vars->AbrNachkommastellen = 2;
     Vars->GeldSymbol = QStringLiteral("€");
-    Vars->Schluessel.fill(AllocationKeySlot{});
+    keys.fill(AllocationKeySlot{});
+}
+
+AbrUmgebung StatementTest::umgebung()
+{
+    std::optional<HausKontext> haus = HausKontext::laden(mainConn(), Vars->AktObjekt);
+    if (!haus) {
+        haus = HausKontext{};
+        haus->onr = Vars->AktObjekt;
+    }
+    return AbrUmgebungAusSitzung(*Vars, *haus);
 }
 
 void StatementTest::exec(const QString& sql)
@@ -70,7 +82,7 @@ void StatementTest::ehemalig(int onr, int knr, const QString& kbew)
 
 void StatementTest::schluessel(int n, int art, int mask)
 {
-    AllocationKeySlot& s = Vars->Schluessel[size_t(n)];
+    AllocationKeySlot& s = keys[size_t(n)];
     s.Nr = n;
     s.Art = art;
     s.ZSumme = mask;

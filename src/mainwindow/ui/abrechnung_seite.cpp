@@ -361,8 +361,8 @@ int TAbrechnungsSeite::hausArt() const
 void TAbrechnungsSeite::titelSetzen()
 {
     const int tab = m_tabs->currentIndex();
-    m_titel->setText(tab == Nebenkosten ? m_haus.nebenkostenTitel()
-                                        : tab == Weg ? m_haus.wegTitel() : HausDaten::wirtschaftsplanTitel());
+    m_titel->setText(tab == Nebenkosten ? nebenkostenTitel(m_haus)
+                                        : tab == Weg ? wegTitel(m_haus) : wirtschaftsplanTitel());
 }
 
 void TAbrechnungsSeite::RefreshAbrechnungsseite()
@@ -375,7 +375,7 @@ void TAbrechnungsSeite::RefreshAbrechnungsseite()
         m_tabs->setTabVisible(i, std::find(tabs.sichtbar.begin(), tabs.sichtbar.end(), Tab(i)) != tabs.sichtbar.end());
     m_tabs->setCurrentIndex(tabs.aktiv);
     try {
-        m_haus = LeseHaus(MainConnection(), Vars->AktObjekt);
+        m_haus = HausKontext::laden(MainConnection(), Vars->AktObjekt).value_or(HausKontext{});
     } catch (const db::DbError& e) {
         m_haus = {};
         Vars->ShowDbError(QStringLiteral("Die Daten des Hauses konnten nicht gelesen werden."), e);
@@ -454,7 +454,7 @@ void TAbrechnungsSeite::MietNKSammelClick()
     m_liste->setParam(QStringLiteral("IONR"), db::DbValue(int64_t(Vars->AktObjekt)));
     reports::BerichtKopf kopf;
     kopf.haus = Vars->AktHausText;
-    kopf.zeitraum = QStringLiteral("Buchungszeitraum von ") + m_haus.zeitraumText();
+    kopf.zeitraum = QStringLiteral("Buchungszeitraum von ") + zeitraumText(m_haus);
     bericht(QStringLiteral("TMIETSammelListe"), *m_liste, kopf);
 }
 
@@ -584,7 +584,7 @@ void TAbrechnungsSeite::WEGGeldButtonClick()
     m_liste->setParam(QStringLiteral("IONR"), db::DbValue(int64_t(Vars->AktObjekt)));
     m_liste->setParam(QStringLiteral("DTVON"), db::DbValue(m_haus.bkVon));
     m_liste->setParam(QStringLiteral("DTBIS"), db::DbValue(m_haus.bkBis));
-    m_liste->setParam(QStringLiteral("DTBIS_PLUSEINS"), db::DbValue(m_haus.bkBisPlusEins));
+    m_liste->setParam(QStringLiteral("DTBIS_PLUSEINS"), db::DbValue(bkBisPlusEins(m_haus)));
     m_liste->setParam(QStringLiteral("DTVONTEXT"), db::DbValue(DateToText(m_haus.bkVon)));
     m_liste->setParam(QStringLiteral("DTBISTEXT"), db::DbValue(DateToText(m_haus.bkBis)));
     reports::BerichtKopf kopf;
@@ -604,7 +604,7 @@ void TAbrechnungsSeite::WEGSammelListButtonClick()
     m_liste->setParam(QStringLiteral("IART"), db::DbValue(int64_t(iart)));
     reports::BerichtKopf kopf;
     kopf.haus = Vars->AktHausText;
-    kopf.zeitraum = QStringLiteral("Buchungszeitraum von ") + m_haus.zeitraumText();
+    kopf.zeitraum = QStringLiteral("Buchungszeitraum von ") + zeitraumText(m_haus);
     bericht(QStringLiteral("TWEGSammelListe"), *m_liste, kopf);
 }
 
@@ -747,9 +747,9 @@ void TAbrechnungsSeite::AnteileZaehlerClick(int modus)
 {
     if (!m_aufrufe.AnteileZaehler)
         return;
-    HausDaten h;
+    HausKontext h;
     try {
-        h = LeseHaus(MainConnection(), Vars->AktObjekt);
+        h = HausKontext::laden(MainConnection(), Vars->AktObjekt).value_or(HausKontext{});
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Daten des Hauses konnten nicht gelesen werden."), e);
         return;

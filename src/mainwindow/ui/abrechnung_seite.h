@@ -73,7 +73,7 @@ public:
     /// A step's button by its handler name.
     [[nodiscard]] QPushButton* schritt(const QString& handler) const { return m_schritte.value(handler); }
     [[nodiscard]] QLabel* schrittText(const QString& handler) const { return m_texte.value(handler); }
-    [[nodiscard]] const abrechnung::HausDaten& haus() const { return m_haus; }
+    [[nodiscard]] const HausKontext& haus() const { return m_haus; }
     [[nodiscard]] int wiplJahr() const { return m_wiplJahr; }
 
     QRadioButton* EBGemeinsamRadio = nullptr;
@@ -116,7 +116,7 @@ private:
     QHash<QString, QPushButton*> m_schritte;
     QHash<QString, QLabel*> m_texte;
     std::unique_ptr<QueryDataset> m_liste;
-    abrechnung::HausDaten m_haus;
+    HausKontext m_haus;
     int m_gemerkterTab = abrechnung::Weg;
     int m_wiplJahr = 0;
     bool m_refreshing = false;

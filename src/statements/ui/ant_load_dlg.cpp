@@ -1,6 +1,7 @@
 #include "statements/ui/ant_load_dlg.h"
 
 #include "foundation/anteile_snapshot.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -73,8 +74,9 @@ void TAntLoadDlg::BitBtnDelClick()
                    QString(), tkConfirmation, mbYesNo) != mrYes)
         return;
     try {
+        db::UnitOfWork einheit(MainConnection());
         DeleteAnteileSnapshot(MainConnection(), m_onr, name);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Sicherung kann nicht gelöscht werden."), e);
         return;
