@@ -7,7 +7,6 @@
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
 #include "foundation/share_columns.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 
 #include <stdexcept>
@@ -80,7 +79,7 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
     const VZArten_Typ& arten = ctx.vars().VZArten;
     RuecklastErgebnis e;
     ctx.HausWechsel(r.Onr);
-    AktBelegNr = r.BelegNr;
+    ctx.Beleg().setzen(r.BelegNr);
     ctx.AktKAuszugNr = r.KAuszugNr;
     ctx.AktKAuszugBlatt = r.KAuszugBlatt;
     const bool erlaubt = r.Einstellungen.FestbetragErlaubt(r.Knr);
