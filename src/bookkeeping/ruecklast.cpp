@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/share_columns.h"
 #include "foundation/tvars.h"
 
@@ -76,7 +77,7 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
 {
     db::Connection& c = ctx.conn();
     TDM_2& dm = ctx.dm2();
-    const VZArten_Typ& arten = ctx.vars().VZArten;
+    const VZArten_Typ arten = HausKontext::laden(c, r.Onr).value_or(HausKontext{}).vzArten(r.Knr);
     RuecklastErgebnis e;
     ctx.HausWechsel(r.Onr);
     ctx.Beleg().setzen(r.BelegNr);

@@ -348,11 +348,6 @@ void TRueckLastDlg::BuchenClick()
         melden(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
         return;
     }
-    if (Vars) {
-        Vars->LoadVZArten(Haus);
-        Vars->SelectVZArten(m_knr);
-    }
-
     Ruecklastschrift r;
     r.Onr = Haus;
     r.BankNr = BankNr;
