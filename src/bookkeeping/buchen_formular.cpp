@@ -23,22 +23,6 @@ Money betragAbs(const Money& b)
 
 } // namespace
 
-std::optional<HausDaten> LeseHausDaten(db::Connection& conn, int onr)
-{
-    Query q(conn, QStringLiteral("select BKVON, BKBIS, BSONST, BelNr, LEVBankNr, LEVBankNr2 from objekte where ONR = :ONR"));
-    if (!q.bind("ONR", onr).execFirst())
-        return std::nullopt;
-    HausDaten h;
-    h.BkVon = q.asDate(QStringLiteral("BKVON"));
-    h.BkBis = q.asDate(QStringLiteral("BKBIS"));
-    h.BSonst = int(q.asInt(QStringLiteral("BSONST")));
-    h.BelNr = int(q.asInt(QStringLiteral("BELNR")));
-    h.LevBankNr = int(q.asInt(QStringLiteral("LEVBANKNR"), -1));
-    h.LevBankNr2 = int(q.asInt(QStringLiteral("LEVBANKNR2"), -1));
-    q.close();
-    return h;
-}
-
 std::optional<BankDaten> LeseBankDaten(db::Connection& conn, int bankNr)
 {
     Query q(conn, QStringLiteral("select KSTAND, KAUSZUGNR, KAUSZUGBLATT, ART from banken where NR = :INR"));

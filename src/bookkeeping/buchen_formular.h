@@ -26,21 +26,9 @@ inline constexpr int BuchenAktionAendern = 8888;
 /// The posting dialog's history shows the current house's recent postings (else those of all houses).
 inline bool Letzte20EinHaus = true;
 
-/// The rules and data of the posting dialog's entry form that are not about accounts: house and
-/// bank data, dates, voucher and statement numbers, and the amount of an online-banking turnover.
+/// The rules and data of the posting dialog's entry form that are not about accounts: bank data,
+/// dates, voucher and statement numbers, and the amount of an online-banking turnover.
 namespace BuchenFormular {
-
-/// What the posting dialog reads of its house.
-struct HausDaten
-{
-    QDate BkVon;
-    QDate BkBis;
-    int BSonst = 0;     ///< 0 rental house, 1 owners' association, 2 both
-    int BelNr = 0;      ///< running voucher number
-    int LevBankNr = -1; ///< residents' direct-debit bank; -1 none
-    int LevBankNr2 = -1;///< owners' direct-debit bank; -1 none
-};
-[[nodiscard]] std::optional<HausDaten> LeseHausDaten(db::Connection& conn, int onr);
 
 /// What the posting dialog shows of a bank: balance, statement number and sheet, kind.
 struct BankDaten

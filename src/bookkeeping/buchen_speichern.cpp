@@ -5,7 +5,6 @@
 #include "bookkeeping/payment_context.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
@@ -67,8 +66,8 @@ void teileSchreiben(PaymentContext& ctx, const NeueBuchungSchreiben& n, NeueBuch
     int erste = -1;
     for (const SplitTeil& t : n.Teile) {
         if (vorHaus >= 0 && t.Onr != vorHaus && n.AutoBelegNr) {
-            AktBelegNr = vorBeleg + 1;
-            SchreibeBelegNr(ctx.conn(), vorHaus, AktBelegNr, false);
+            ctx.Beleg().setzen(vorBeleg + 1);
+            SchreibeBelegNr(ctx.conn(), vorHaus, ctx.Beleg().wert(), false);
         }
         TBuchungDaten p = b;
         p.Onr = t.Onr;
@@ -118,7 +117,7 @@ void kontextVorbereiten(PaymentContext& ctx, const TBuchungDaten& b)
     ctx.AktKAuszugBlatt = b.KAuszugBlatt;
     // The payment routine reads the house's voucher number when it enters the house: the number in
     // the voucher field is stored first, so that it is the one written.
-    SchreibeBelegNr(ctx.conn(), b.Onr, AktBelegNr, false);
+    SchreibeBelegNr(ctx.conn(), b.Onr, ctx.Beleg().wert(), false);
     ctx.HausWechsel(b.Onr);
 }
 

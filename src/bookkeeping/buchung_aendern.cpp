@@ -7,7 +7,6 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/numbers.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 
 #include <cmath>
@@ -420,7 +419,7 @@ AenderungsErgebnis zahlungNeuSchreiben(PaymentContext& ctx, const GeaenderteBuch
     ctx.AktKAuszugBlatt = alt.KAuszugBlatt;
     ctx.WDatum = g.WDatum;
     ctx.Aendern = true;
-    AktBelegNr = g.BelegNr;
+    ctx.Beleg().setzen(g.BelegNr);
     SammlerZaehler sammler;
     int bankKonto = -1;
     AenderungsErgebnis r;

@@ -3,7 +3,8 @@
 namespace kovaro {
 
 // Shared values of the posting dialog and its neighbours, read and set by the windows that name
-// them (the voucher number `AktBelegNr` and the house kind live with the current house).
+// them (the running voucher number lives with the run that uses it, the house kind with the current
+// house).
 
 /// The current bank-statement number and sheet (used only with `TDM_2::MitKAuszugNr`).
 inline int AktKAuszugNr = 1;

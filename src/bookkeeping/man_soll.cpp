@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
@@ -58,7 +59,7 @@ void ManuelleSollstellung::Vorbereiten(int haus, int kontoVorgabe, const QDate& 
 {
     Ergebnis = Auftrag = -1;
     Haus = haus;
-    HausArt = m_vars.GetHausArt(haus);
+    HausArt = HausKontext::laden(m_conn, haus).value_or(HausKontext{}).hausArt;
     if (Gn) {
         PrefixBew = PrefixEig = QStringLiteral("G/N");
         Text = QStringLiteral("G/N");
@@ -88,7 +89,7 @@ void ManuelleSollstellung::Vorbereiten(int haus, int kontoVorgabe, const QDate& 
 void ManuelleSollstellung::HausWechsel(int haus)
 {
     Haus = haus;
-    HausArt = m_vars.GetHausArt(haus);
+    HausArt = HausKontext::laden(m_conn, haus).value_or(HausKontext{}).hausArt;
     Konto = -1;
     KontoLabel.clear();
     SevKonto = 0;
@@ -156,12 +157,10 @@ bool ManuelleSollstellung::Sollstellen(const SlotBetraege& betraege, Money betra
         melden(QStringLiteral("Bitte geben Sie einen Betrag ein."));
         return false;
     }
-    if (!Gn) {
-        m_vars.LoadVZArten(Haus);
-        m_vars.SelectVZArten(Konto);
-    }
+    // The payment kinds of the side of the house written to; a credit note takes the current ones.
+    const VZArten_Typ arten = Gn ? m_vars.VZArten : HausKontext::laden(m_conn, Haus).value_or(HausKontext{}).vzArten(Konto);
     try {
-        Ergebnis = m_dm2.WriteSollstellung(Haus, Konto, Datum, QString(), 0, summe, QString(), Text, -1, m_vars.VZArten,
+        Ergebnis = m_dm2.WriteSollstellung(Haus, Konto, Datum, QString(), 0, summe, QString(), Text, -1, arten,
                                            Gn ? SlotBetraege{} : betraege, Gn, SevKonto, 7);
         if (Auftrag > 0) {
             Query u(m_conn, QStringLiteral("UPDATE AUFTRAG SET OP = :OP WHERE ANR = :ANR"));

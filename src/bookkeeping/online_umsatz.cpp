@@ -5,7 +5,6 @@
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 
 namespace kovaro {
@@ -301,7 +300,8 @@ SammelErgebnis BucheSammelUeberweisung(PaymentContext& ctx, const QList<UebDTAZe
     db::Connection& c = ctx.conn();
     TDM_2& dm = ctx.dm2();
     SammelErgebnis e;
-    e.ErsterBeleg = AktBelegNr;
+    BelegZaehler& beleg = ctx.Beleg();
+    e.ErsterBeleg = beleg.wert();
     int haus = -1;
     int bankKnr = -1;
     bool erster = true;
@@ -315,13 +315,13 @@ SammelErgebnis BucheSammelUeberweisung(PaymentContext& ctx, const QList<UebDTAZe
             if (!einBeleg) {
                 if (haus >= 0)
                     ctx.SaveBelegNr(haus);
-                AktBelegNr = ctx.ReadBelegNr(z.Onr);
+                beleg.setzen(ctx.ReadBelegNr(z.Onr));
             }
             haus = z.Onr;
             bankKnr = dm.GetBankKontoNr(haus, bank);
         }
         if (erster) {
-            e.ErsterBeleg = AktBelegNr;
+            e.ErsterBeleg = beleg.wert();
             erster = false;
         }
         const std::optional<UebKlassifikation> k = ClassifyUebDTAItem(c, z, datum, klasse);
@@ -331,7 +331,7 @@ SammelErgebnis BucheSammelUeberweisung(PaymentContext& ctx, const QList<UebDTAZe
         b.Onr = z.Onr;
         b.Datum = datum;
         b.WDatum = k->WDatum.isValid() ? k->WDatum : datum;
-        b.BelegNr = AktBelegNr;
+        b.BelegNr = beleg.wert();
         b.KAuszugNr = 0;
         b.KAuszugBlatt = 0;
         b.Text = k->Text;
@@ -373,7 +373,7 @@ SammelErgebnis BucheSammelUeberweisung(PaymentContext& ctx, const QList<UebDTAZe
         }
         letzterText = z.Text;
         if (ctx.AutoBelegNr)
-            ++AktBelegNr;
+            beleg.weiter();
     }
     if (haus >= 0 && !einBeleg)
         ctx.SaveBelegNr(haus);
@@ -381,7 +381,7 @@ SammelErgebnis BucheSammelUeberweisung(PaymentContext& ctx, const QList<UebDTAZe
     Query del(c, QStringLiteral("delete from uebdta where LBNR=:LBNR and GKONTO=:GKONTO"));
     del.bind("LBNR", lbnr).bind("GKONTO", bank).exec();
     e.Text = letzterText + QStringLiteral(" Bel.Nr. ") + QString::number(e.ErsterBeleg) + QStringLiteral("-")
-           + QString::number(AktBelegNr - 1);
+           + QString::number(beleg.wert() - 1);
     return e;
 }
 

@@ -145,7 +145,7 @@ struct SammelErgebnis
 };
 /// Posts the transfers through bank `bank` on the turnover's date and deletes the collector's
 /// UEBDTA rows. `einBeleg`: one voucher number for all houses (no per-house numbers are read).
-/// `AktBelegNr` is the first voucher number and goes up per transfer with automatic numbering.
+/// The context's voucher number is the first and goes up per transfer with automatic numbering.
 /// Commits nothing; database errors propagate.
 SammelErgebnis BucheSammelUeberweisung(PaymentContext& ctx, const QList<UebDTAZeile>& zeilen, int lbnr, int bank,
                                        const QDate& datum, bool einBeleg);

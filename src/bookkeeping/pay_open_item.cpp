@@ -5,14 +5,15 @@
 #include "bookkeeping/payment_context.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/progress.h"
 #include "foundation/tvars.h"
-#include "foundation/haus_auswahl.h"
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace kovaro {
@@ -69,7 +70,7 @@ int schreiben(PaymentContext& ctx, const TBuchungDaten& b, int& opNr)
 TBuchungDaten basis(const PaymentContext& ctx)
 {
     TBuchungDaten b;
-    b.BelegNr = AktBelegNr;
+    b.BelegNr = ctx.Beleg().wert();
     b.KAuszugNr = ctx.AktKAuszugNr;
     b.KAuszugBlatt = ctx.AktKAuszugBlatt;
     return b;
@@ -136,7 +137,7 @@ int sammlerBezahlen(PaymentContext& ctx, const OffenerPosten& row, int bank, Sam
         Query q(c, QStringLiteral("INSERT INTO SLEVBUCH (LBNR, BETRAG, DATUM, TEXT, BELEGNR, BANKNR, ONR, OPNR) "
                                   "VALUES (:LBNR, :BETRAG, :DATUM, :TEXT, :BELEGNR, :BANKNR, :ONR, :OPNR)"));
         q.bind("LBNR", lbnr).bind("BETRAG", betrag.toDecimal()).bind("DATUM", datum).bind("TEXT", text.left(70));
-        q.bind("BELEGNR", AktBelegNr).bind("BANKNR", bank).bind("ONR", row.ONR).bind("OPNR", row.LBNR).exec();
+        q.bind("BELEGNR", ctx.Beleg().wert()).bind("BANKNR", bank).bind("ONR", row.ONR).bind("OPNR", row.LBNR).exec();
     }
 
     int haus = -1;
@@ -147,7 +148,6 @@ int sammlerBezahlen(PaymentContext& ctx, const OffenerPosten& row, int bank, Sam
         if (p.onr != haus) {
             haus = p.onr;
             bankKonto = ctx.dm2().GetBankKontoNr(haus, bank);
-            ctx.vars().LoadVZArten(haus);
         }
         if (!ctx.Online && fortschritt) {
             fortschritt->setText(QStringLiteral("%1 von %2\nH-%3 %4 %5")
@@ -217,15 +217,12 @@ int sammlerBezahlen(PaymentContext& ctx, const OffenerPosten& row, int bank, Sam
             offenSenken(c, t.bnr, t.offen);
         }
     }
-    if (ctx.LetztesHaus() > 0 && haus != -1 && haus != ctx.LetztesHaus())
-        ctx.vars().LoadVZArten(ctx.LetztesHaus());
-
     Query z(c, QStringLiteral("UPDATE SLEVBUCH SET OPBETRAG = 0 WHERE LBNR = :LBNR"));
     z.bind("LBNR", row.LBNR).exec();
 
     if (!ctx.Online) {
         if (ctx.AutoBelegNr)
-            ++AktBelegNr;
+            ctx.Beleg().weiter();
     } else {
         ctx.OnlineText = row.TEXT.trimmed();
     }
@@ -492,7 +489,7 @@ int PostOffset(PaymentContext& ctx, const OffenerPosten& row, const SlotBetraege
                int creditOnr)
 {
     db::Connection& c = ctx.conn();
-    AktBelegNr = ctx.ReadBelegNr(creditOnr);
+    ctx.Beleg().setzen(ctx.ReadBelegNr(creditOnr));
     TBuchungDaten b = basis(ctx);
     b.Onr = creditOnr;
     b.KSoll = row.KSOLL, b.KlasseSoll = row.ARTSOLL, b.BankSoll = row.BANKNRSOLL;
@@ -706,6 +703,7 @@ void zahlungseingangVorbereiten(PaymentContext& ctx, PaymentReceipt& pr, const O
     pr.Onr = row.ONR;
     pr.Knr = row.KNR;
     pr.OffenerPostenBnr = row.BNR;
+    pr.Beleg = &ctx.Beleg();
     pr.Split = row.istSplit();
     pr.OPBetrag = pr.Zahlung = row.OPBETRAG;
     pr.Text = row.TEXT.trimmed();
@@ -744,21 +742,20 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
         return false;
     }
     db::Connection& c = ctx.conn();
-    const PaymentContext::Stand stand = ctx.Sichern();
-    auto zurueck = [&] {
-        c.rollbackRetaining();
-        ctx.Zuruecksetzen(stand);
-    };
+    // Every way out without a commit takes the payment back, with the context's numbers and house.
+    // The unit closes before the caller's follow-up runs.
+    std::optional<db::UnitOfWork> einheit;
+    einheit.emplace(c);
+    ctx.teilnehmen(*einheit);
 
     bool gebucht = false;
     int bnr = -1;
-    try {
+    {
         int bankKonto = -1;
         SammlerZaehler sammler{0, 1};
         if (row->istSammler()) {
             int kauszugNr = ctx.AktKAuszugNr, blatt = ctx.AktKAuszugBlatt;
             if (!ein.SammlerPruefen || !ein.SammlerPruefen(row->LBNR, kauszugNr, blatt)) {
-                zurueck();
                 return false;
             }
             ctx.AktKAuszugNr = kauszugNr;
@@ -777,10 +774,8 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
             int bank = ein.Bank;
             if (mode != 3) {
                 pr.Vorbereiten();
-                if (!ein.Zahlungseingang || !ein.Zahlungseingang(pr)) {
-                    zurueck();
+                if (!ein.Zahlungseingang || !ein.Zahlungseingang(pr))
                     return false;
-                }
                 bank = pr.Bank;
             }
             const QDate datum = ein.Zahlungsdatum;
@@ -797,7 +792,7 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
                 bnr = -1; // each payment went into the lists already
             } else if (!OffsetCredit(ctx, *row, pr.GewaehlteBnr, pr.GewaehlteBetraege, datum)) {
                 // The whole offset goes: nothing of it stays posted, so there is nothing to delete.
-                zurueck();
+                einheit.reset();
                 MsgDlg(QStringLiteral("Fehler beim Verrechnen. Verrechnung kann nicht gebucht werden."), mtInformation, 0, mbOK);
                 return false;
             } else {
@@ -807,16 +802,13 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
         if (bnr > 0 && !ctx.Online && !ctx.Aendern && ctx.NeueBuchung)
             ctx.NeueBuchung(bnr, row->ONR);
         if (gebucht && !ctx.Online && ctx.AutoBelegNr && mode != 3 && !row->istSammler())
-            ++AktBelegNr;
-    } catch (...) {
-        zurueck();
-        throw;
+            ctx.Beleg().weiter();
     }
-    if (!gebucht) {
-        zurueck();
+    if (!gebucht)
         return false;
-    }
-    c.commitRetaining();
+    einheit->hausGeaendert(row->ONR);
+    einheit->commit();
+    einheit.reset();
     ctx.OnlineBnr = bnr;
     if (!ctx.Online && ein.NachBuchung)
         ein.NachBuchung();

@@ -2,8 +2,8 @@
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/tvars.h"
-#include "foundation/haus_auswahl.h"
 
 namespace kovaro {
 
@@ -20,7 +20,7 @@ void PaymentContext::HausWechsel(int onr)
         return;
     if (!Aendern) {
         SaveBelegNr(m_letztesHaus);
-        AktBelegNr = ReadBelegNr(onr);
+        m_beleg.setzen(ReadBelegNr(onr));
     }
     m_vars.LoadVZArten(onr);
     m_letztesHaus = onr;
@@ -40,23 +40,20 @@ void PaymentContext::SaveBelegNr(int onr)
     if (onr <= 0 || Aendern)
         return;
     db::Query q(m_conn, QStringLiteral("UPDATE OBJEKTE SET BELNR = :BELNR WHERE ONR = :ONR"));
-    q.bind("BELNR", AktBelegNr).bind("ONR", onr).exec();
+    q.bind("BELNR", m_beleg.wert()).bind("ONR", onr).exec();
 }
 
-PaymentContext::Stand PaymentContext::Sichern() const
+void PaymentContext::teilnehmen(db::UnitOfWork& einheit)
 {
-    return Stand{AktBelegNr, m_letztesHaus, BankKontoNr};
-}
-
-void PaymentContext::Zuruecksetzen(const Stand& stand)
-{
-    AktBelegNr = stand.belegNr;
-    BankKontoNr = stand.bankKontoNr;
-    if (stand.letztesHaus != m_letztesHaus) {
-        m_letztesHaus = stand.letztesHaus;
-        if (m_letztesHaus > 0)
-            m_vars.LoadVZArten(m_letztesHaus);
-    }
+    m_beleg.teilnehmen(einheit);
+    einheit.beiRuecknahme([this, letztesHaus = m_letztesHaus, bankKontoNr = BankKontoNr] {
+        BankKontoNr = bankKontoNr;
+        if (letztesHaus != m_letztesHaus) {
+            m_letztesHaus = letztesHaus;
+            if (m_letztesHaus > 0)
+                m_vars.LoadVZArten(m_letztesHaus);
+        }
+    });
 }
 
 SplitModusScope::SplitModusScope(TDM_2& dm2, Money betrag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/beleg_zaehler.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -14,10 +15,11 @@ class TVars;
 
 namespace db {
 class Connection;
+class UnitOfWork;
 }
 
 /// What the posting dialog holds while it pays open items: the house of the last payment with its
-/// voucher number (the shared `AktBelegNr`) and payment kinds, the accounts of the entry form, the
+/// voucher number (held here, not globally) and payment kinds, the accounts of the entry form, the
 /// bank-statement numbers and what the online-banking caller gets back. Owned by the posting
 /// dialog; the payment routines read and change it.
 class PaymentContext
@@ -62,20 +64,18 @@ public:
 
     /// OBJEKTE.BELNR of the house.
     [[nodiscard]] int ReadBelegNr(int onr);
-    /// Stores `AktBelegNr` as the house's voucher number; nothing for no house or while a posting is
+    /// Stores the running voucher number as the house's; nothing for no house or while a posting is
     /// changed. Commits nothing: the caller's unit of work takes it with its postings.
     void SaveBelegNr(int onr);
 
-    /// The in-memory state a unit of work may change, taken at its start and put back when it is
-    /// rolled back, so that memory and database agree again.
-    struct Stand
-    {
-        int belegNr = 0;
-        int letztesHaus = -1;
-        int bankKontoNr = -1;
-    };
-    [[nodiscard]] Stand Sichern() const;
-    void Zuruecksetzen(const Stand& stand);
+    /// The running voucher number of the house of the payments (the posting dialog's too).
+    [[nodiscard]] BelegZaehler& Beleg() { return m_beleg; }
+    [[nodiscard]] const BelegZaehler& Beleg() const { return m_beleg; }
+
+    /// What a unit of work may change here (voucher number, house of the last payment with its
+    /// payment kinds, bank account) comes back as it is now when `einheit` ends without commit, so
+    /// that memory and database agree again.
+    void teilnehmen(db::UnitOfWork& einheit);
 
     [[nodiscard]] db::Connection& conn() { return m_conn; }
     [[nodiscard]] TDM_2& dm2() { return m_dm2; }
@@ -86,6 +86,7 @@ private:
     TDM_2& m_dm2;
     TVars& m_vars;
     int m_letztesHaus = -1;
+    BelegZaehler m_beleg;
 };
 
 /// The writer's split mode around one head payment or head offset of a split item: on for the

@@ -13,6 +13,7 @@
 
 namespace kovaro {
 
+class BelegZaehler;
 class TDM_2;
 class TVars;
 
@@ -77,6 +78,8 @@ public:
     int OnlineAnzahl = 0;       ///< open items the turnover search found
     bool AlleWohnungen = false; ///< "Sollstellungen für alle Wohnungen dieses Eigentümers anzeigen"
     int PageIndex = 1;          ///< KOVA.INI [SOLLBU] PAGEINDEX
+    /// The running voucher number the window shows and OK keeps; none: 0 is shown and nothing kept.
+    BelegZaehler* Beleg = nullptr;
 
     enum Seite { Einzeln = 0, Mehrere = 1, Verrechnen = 2 };
 

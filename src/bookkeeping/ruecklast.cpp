@@ -6,8 +6,8 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/share_columns.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 
 #include <stdexcept>
@@ -77,10 +77,10 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
 {
     db::Connection& c = ctx.conn();
     TDM_2& dm = ctx.dm2();
-    const VZArten_Typ& arten = ctx.vars().VZArten;
+    const VZArten_Typ arten = HausKontext::laden(c, r.Onr).value_or(HausKontext{}).vzArten(r.Knr);
     RuecklastErgebnis e;
     ctx.HausWechsel(r.Onr);
-    AktBelegNr = r.BelegNr;
+    ctx.Beleg().setzen(r.BelegNr);
     ctx.AktKAuszugNr = r.KAuszugNr;
     ctx.AktKAuszugBlatt = r.KAuszugBlatt;
     const bool erlaubt = r.Einstellungen.FestbetragErlaubt(r.Knr);

@@ -79,8 +79,8 @@ struct RuecklastErgebnis
 };
 
 /// Posts the return as one unit of work that commits nothing; database errors propagate and the
-/// caller rolls back. The payment kinds of the house must be loaded and narrowed to the account's
-/// side (TVars::LoadVZArten, SelectVZArten).
+/// caller rolls back. The target postings take the payment kinds of the account's side of the
+/// house, read from its context.
 RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschrift& r);
 
 } // namespace kovaro

@@ -229,17 +229,13 @@ SollLoeschArt LoeschArt(const OffenerPosten& row, const Money& gesamt)
     return SollLoeschArt::Kuerzen;
 }
 
-void KuerzeSollstellung(db::Connection& conn, TVars* vars, const OffenerPosten& row)
+void KuerzeSollstellung(db::Connection& conn, const OffenerPosten& row)
 {
     try {
         Query zeile(conn, QStringLiteral("update buchung set BETRAG=BETRAG - :RBETRAG, OPBETRAG=:OPBETRAG where BNR=:BNR"));
         if (!row.istSplit()) {
             zeile.bind("RBETRAG", row.OPBETRAG.toDecimal()).bind("OPBETRAG", Money().toDecimal()).bind("BNR", row.BNR).exec();
         } else {
-            if (vars) {
-                vars->LoadVZArten(row.ONR);
-                vars->SelectVZArten(row.KNR);
-            }
             OPTeileTabelle teile;
             LoadSplitParts(conn, teile, row.SPLITNR);
             Money summe;
@@ -260,13 +256,13 @@ void KuerzeSollstellung(db::Connection& conn, TVars* vars, const OffenerPosten& 
     }
 }
 
-bool LoescheSollstellung(db::Connection& conn, TDM_2& dm2, TVars* vars, const OffenerPosten& row, const Money& gesamt, bool still)
+bool LoescheSollstellung(db::Connection& conn, TDM_2& dm2, const OffenerPosten& row, const Money& gesamt, bool still)
 {
     if (row.LBNR != -1)
         return dm2.DeleteBuchung(row.LBNR, true, row.OPBETRAG, still);
     if (LoeschArt(row, gesamt) == SollLoeschArt::Loeschen)
         return dm2.DeleteBuchung(row.BNR, false, row.OPBETRAG, still);
-    KuerzeSollstellung(conn, vars, row);
+    KuerzeSollstellung(conn, row);
     return true;
 }
 

@@ -90,10 +90,10 @@ enum class SollLoeschArt { Loeschen, Kuerzen };
 /// Cuts a partly paid debtor item down to what has been paid: each row (a split item: each part with
 /// an open amount, then its head by their sum) loses its open amount and keeps 0 open. Commits
 /// (retaining); an error rolls the item back (retaining) and propagates.
-void KuerzeSollstellung(db::Connection& conn, TVars* vars, const OffenerPosten& row);
+void KuerzeSollstellung(db::Connection& conn, const OffenerPosten& row);
 
 /// Deletes or cuts down the item as "&Löschen" does; `still` deletes without the question.
 /// True when something changed.
-bool LoescheSollstellung(db::Connection& conn, TDM_2& dm2, TVars* vars, const OffenerPosten& row, const Money& gesamt, bool still);
+bool LoescheSollstellung(db::Connection& conn, TDM_2& dm2, const OffenerPosten& row, const Money& gesamt, bool still);
 
 } // namespace kovaro

@@ -6,7 +6,7 @@
 #include "bookkeeping/soll_liste.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
-#include "foundation/haus_auswahl.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/numbers.h"
 #include "foundation/progress.h"
 #include "foundation/tvars.h"
@@ -126,7 +126,7 @@ void StapelBelegNrSetzen(PaymentContext& ctx, int onr, int nummer)
     if (ctx.LetztesHaus() >= 0)
         ctx.SaveBelegNr(ctx.LetztesHaus());
     ctx.VergissHaus();
-    AktBelegNr = nummer;
+    ctx.Beleg().setzen(nummer);
     ctx.SaveBelegNr(onr);
     ctx.conn().commitRetaining();
 }
@@ -155,26 +155,27 @@ StapelErgebnis StapelBuchen(PaymentContext& ctx, const QList<StapelPosten>& post
             fortschritt->setText(fortschrittText(zaehler, erg.anzahl, row));
             fortschritt->StepIt();
         }
-        const PaymentContext::Stand stand = ctx.Sichern();
         try {
-            if (row.istSplit())
-                LoadSplitParts(c, OPTeile, row.SPLITNR);
-            int bankKonto = -1;
-            const int bnr = PayOpenItem(ctx, row, bank, 2, sammler, row.TEXT, row.OPBETRAG, datum, bankKonto, fortschritt);
-            if (ctx.AutoBelegNr && !ctx.Online && !row.istSammler())
-                ++AktBelegNr;
-            c.commitRetaining();
+            int bnr = -1;
+            {
+                // Only this item goes back on an error; the shared transaction stays usable for the
+                // rest of the day.
+                db::UnitOfWork einheit(c);
+                ctx.teilnehmen(einheit);
+                if (row.istSplit())
+                    LoadSplitParts(c, OPTeile, row.SPLITNR);
+                int bankKonto = -1;
+                bnr = PayOpenItem(ctx, row, bank, 2, sammler, row.TEXT, row.OPBETRAG, datum, bankKonto, fortschritt);
+                if (ctx.AutoBelegNr && !ctx.Online && !row.istSammler())
+                    ctx.Beleg().weiter();
+                einheit.hausGeaendert(row.ONR);
+                einheit.commit();
+            }
             ++erg.gebucht;
             erg.buchungen.append({bnr, row.ONR});
             if (bnr > 0 && !ctx.Online && !ctx.Aendern && ctx.NeueBuchung)
                 ctx.NeueBuchung(bnr, row.ONR);
         } catch (...) {
-            // Only this item goes back; the shared transaction stays usable for the rest of the day.
-            try {
-                c.rollbackRetaining();
-            } catch (...) {
-            }
-            ctx.Zuruecksetzen(stand);
             erg.fehler = fehlerText(std::current_exception());
             break;
         }
@@ -186,7 +187,7 @@ StapelErgebnis StapelBuchen(PaymentContext& ctx, const QList<StapelPosten>& post
     return erg;
 }
 
-StapelErgebnis StapelLoeschen(db::Connection& conn, TDM_2& dm2, TVars* vars, const QList<StapelPosten>& posten,
+StapelErgebnis StapelLoeschen(db::Connection& conn, TDM_2& dm2, const QList<StapelPosten>& posten,
                               ProgressReporter* fortschritt)
 {
     StapelErgebnis erg;
@@ -202,7 +203,7 @@ StapelErgebnis StapelLoeschen(db::Connection& conn, TDM_2& dm2, TVars* vars, con
         }
         try {
             // Deletions and cut-downs commit (or roll back) their own unit of work.
-            if (LoescheSollstellung(conn, dm2, vars, p.row, p.gesamt, true))
+            if (LoescheSollstellung(conn, dm2, p.row, p.gesamt, true))
                 ++erg.gebucht;
         } catch (...) {
             erg.fehler = fehlerText(std::current_exception());

@@ -93,7 +93,7 @@ StapelErgebnis StapelBuchen(PaymentContext& ctx, const QList<StapelPosten>& post
 
 /// Deletes every item silently, or cuts a partly paid debtor item down to what has been paid; each
 /// item is a unit of work of its own. An error stops the run as in StapelBuchen.
-StapelErgebnis StapelLoeschen(db::Connection& conn, TDM_2& dm2, TVars* vars, const QList<StapelPosten>& posten,
+StapelErgebnis StapelLoeschen(db::Connection& conn, TDM_2& dm2, const QList<StapelPosten>& posten,
                               ProgressReporter* fortschritt);
 
 } // namespace kovaro

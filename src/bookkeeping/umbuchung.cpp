@@ -1,8 +1,8 @@
 #include "bookkeeping/umbuchung.h"
 
+#include "foundation/beleg_zaehler.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 
 namespace kovaro {
@@ -65,7 +65,7 @@ int klasse(db::Connection& conn, int onr, int knr)
 
 } // namespace
 
-QList<int> SchreibeUmbuchung(TDM_2& dm, db::Connection& conn, const Umbuchung& u)
+QList<int> SchreibeUmbuchung(TDM_2& dm, db::Connection& conn, const Umbuchung& u, BelegZaehler& beleg)
 {
     QList<int> bnrs;
     const int vonKlasse = klasse(conn, u.Onr, u.VonKnr);
@@ -88,7 +88,7 @@ QList<int> SchreibeUmbuchung(TDM_2& dm, db::Connection& conn, const Umbuchung& u
         b.Mwst = z.Mwst >= 0 ? z.Mwst : 0;
         b.Betrag = z.Betrag;
         b.Text = z.Text;
-        b.BelegNr = AktBelegNr > 0 ? AktBelegNr : 0;
+        b.BelegNr = beleg.wert() > 0 ? beleg.wert() : 0;
         if (u.FrageBrennstoffmenge) {
             // The re-posting is written whatever the answer: a cancelled question gives 0.
             const BrennstoffmengeFrage frage = u.FrageBrennstoffmenge;
@@ -98,8 +98,8 @@ QList<int> SchreibeUmbuchung(TDM_2& dm, db::Connection& conn, const Umbuchung& u
         }
         int keinOP = -1;
         bnrs << dm.WriteBuchung(b, keinOP);
-        if (AktBelegNr > 0 && u.AutoBelegNr)
-            ++AktBelegNr;
+        if (beleg.wert() > 0 && u.AutoBelegNr)
+            beleg.weiter();
     }
     return bnrs;
 }

@@ -11,6 +11,8 @@
 
 namespace kovaro {
 
+class BelegZaehler;
+
 namespace db {
 class Connection;
 }
@@ -50,8 +52,8 @@ struct Umbuchung
 /// The checks of "&Umbuchen" in order: the refusal's text, or empty with `summe` the re-posted total.
 [[nodiscard]] QString PruefeUmbuchung(db::Connection& conn, const Umbuchung& u, Money& summe);
 
-/// Writes one posting per ticked row with an amount (voucher numbers from `AktBelegNr`, which goes
-/// up after each when `AutoBelegNr`). Commits nothing; returns the new BNRs in row order.
-QList<int> SchreibeUmbuchung(TDM_2& dm, db::Connection& conn, const Umbuchung& u);
+/// Writes one posting per ticked row with an amount (voucher numbers from `beleg`, which goes up
+/// after each when `AutoBelegNr`). Commits nothing; returns the new BNRs in row order.
+QList<int> SchreibeUmbuchung(TDM_2& dm, db::Connection& conn, const Umbuchung& u, BelegZaehler& beleg);
 
 } // namespace kovaro

@@ -5,7 +5,6 @@
 namespace kovaro {
 
 int AktHausArt = 0;
-int AktBelegNr = 0;
 
 HausAuswahl::HausAuswahl(TVars& vars) : m_vars(vars) {}
 

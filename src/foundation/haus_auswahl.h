@@ -64,7 +64,5 @@ private:
 
 /// OBJEKTE.BSONST of the current house: 0 rental house, 1 owners' association, 2 both.
 extern int AktHausArt;
-/// The running voucher number OBJEKTE.BELNR of the current house.
-extern int AktBelegNr;
 
 } // namespace kovaro

@@ -24,7 +24,6 @@ bool LoadAktHausDaten(TVars& vars)
     vars.RechNr = vars.RechNrAlt = int(q.asInt(QStringLiteral("RECHNR")));
     vars.RechNrStr = q.asString(QStringLiteral("RECHNRSTR"));
     vars.UstId = q.asString(QStringLiteral("USTID"));
-    AktBelegNr = int(q.asInt(QStringLiteral("BELNR")));
     AktHausArt = int(q.asInt(QStringLiteral("BSONST")));
     const std::optional<int> verwNr =
         q.isNull(QStringLiteral("VERWNR")) ? std::nullopt : std::optional<int>(int(q.asInt(QStringLiteral("VERWNR"))));

@@ -306,7 +306,7 @@ void rechnungen(db::Connection& conn, PaymentContext& ctx)
             fehler(d, i, QStringLiteral("kein Datum."));
         b.Mwst = 0;
         b.Betrag = betrag(d.wert(i, QStringLiteral("BETRAG")));
-        b.BelegNr = ++AktBelegNr;
+        b.BelegNr = ctx.Beleg().weiter();
         b.Text = text(d.wert(i, QStringLiteral("TEXT")));
         b.Art = 1;
         int opNr = -1;
@@ -372,7 +372,6 @@ void MusterhausLader::load(const db::ConnectParams& params)
     TU1_DM* const u1 = U1_DM;
     TU2_DM* const u2 = U2_DM;
     const int hausArt = AktHausArt;
-    const int belegNr = AktBelegNr;
     U1_DM = nullptr;
     U2_DM = nullptr;
     const auto zurueck = qScopeGuard([&] {
@@ -382,7 +381,6 @@ void MusterhausLader::load(const db::ConnectParams& params)
         U1_DM = u1;
         U2_DM = u2;
         AktHausArt = hausArt;
-        AktBelegNr = belegNr;
         OPTeile.Clear();
         if (dm2)
             SetKontoSaldoAltQuelle([](int onr, int knr, const QDate& datum, bool mitSoll, bool nachWDatum) {
@@ -400,7 +398,6 @@ void MusterhausLader::load(const db::ConnectParams& params)
     db::Connection& conn = Main_DM->IBDatabase1;
     Vars->LoadStatusSettings();
     AktHausArt = 0;
-    AktBelegNr = 0;
     Musterhaeuser::anlegen(conn);
     conn.commit();
 }

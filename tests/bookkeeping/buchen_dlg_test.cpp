@@ -196,10 +196,10 @@ TEST_F(BuchenDlgTest, VoucherAndStatementNumbers)
     dlg->BelegNrStep(-1);
     EXPECT_EQ(dlg->BelegNrNumberEdit->text(), QStringLiteral("1"));
     dlg->BelegNrStep(1);
-    EXPECT_EQ(AktBelegNr, 2);
+    EXPECT_EQ(dlg->Beleg().wert(), 2);
     dlg->BelegNrNumberEdit->clear();
     dlg->BelegNrExit();
-    EXPECT_EQ(AktBelegNr, 0);
+    EXPECT_EQ(dlg->Beleg().wert(), 0);
 
     // Statement number and sheet of the bank; a step of the number starts a new sheet.
     EXPECT_TRUE(dlg->KAuszugPanel->isVisibleTo(dlg.get()));

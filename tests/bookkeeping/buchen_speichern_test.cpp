@@ -147,7 +147,7 @@ TEST_F(BuchenSpeichernTest, PlainPostingsInBothViews)
         EXPECT_EQ(dlg->Letzte().Haus.value(0), letzte());
         EXPECT_EQ(dlg->AktBuchModel->rowCount(), 1);
         // The voucher number rises, the accounts are cleared for the next posting.
-        EXPECT_EQ(dlg->BelegNrNumberEdit->text().toInt(), AktBelegNr);
+        EXPECT_EQ(dlg->BelegNrNumberEdit->text().toInt(), dlg->Beleg().wert());
         EXPECT_TRUE(dlg->KtoSMaskEdit->text().isEmpty());
         EXPECT_EQ(dlg->Eingabe().Art, 1);
         dlg->accept();
@@ -511,7 +511,7 @@ TEST_F(BuchenSpeichernTest, TheReservesQuestionAnsweredBothWays)
     dlg->OKBtnClick();
     EXPECT_FALSE(messages->saw(hinweis));
     EXPECT_EQ(vorgabeKnr, 840);
-    EXPECT_EQ(AktBelegNr, 34);
+    EXPECT_EQ(dlg->Beleg().wert(), 34);
     EXPECT_EQ(dlg->Letzte().Haus.value(0), letzte());
     EXPECT_TRUE(dlg->KtoSMaskEdit->text().isEmpty());
     dlg->accept();

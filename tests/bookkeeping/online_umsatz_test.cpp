@@ -12,7 +12,6 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/rueck_last_dlg.h"
 #include "bookkeeping/ui/man_soll_b_dlg.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
@@ -408,7 +407,7 @@ TEST_F(OnlineUmsatzTest, AReserveAccountTurnoverGoesToTheReservesWizard)
     EXPECT_EQ(gesehen->Banken, QList<int>{1});
     EXPECT_EQ(dlg->LetzteBnr, 4711);
     EXPECT_EQ(dlg->OnlineText, QStringLiteral("Zuführung Festgeld"));
-    EXPECT_EQ(AktBelegNr, 33);
+    EXPECT_EQ(dlg->Beleg().wert(), 33);
 }
 
 TEST_F(OnlineUmsatzTest, CashTransfersNeverOpenThePages)

@@ -209,7 +209,7 @@ TEST_F(OpSeiteListeTest, DeleteOrCutDown)
         const OffenerPosten r = row(bnr);
         const Money gesamt = m(bnr == einzel ? "100" : "100");
         EXPECT_EQ(LoeschArt(r, gesamt), SollLoeschArt::Kuerzen);
-        EXPECT_TRUE(LoescheSollstellung(mainConn(), dm2(), Vars, r, gesamt, false));
+        EXPECT_TRUE(LoescheSollstellung(mainConn(), dm2(), r, gesamt, false));
     }
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT BETRAG || ' ' || OPBETRAG FROM BUCHUNG WHERE BNR = %1").arg(einzel)), QStringLiteral("40.00 0.00"));
@@ -223,7 +223,7 @@ TEST_F(OpSeiteListeTest, DeleteOrCutDown)
     const int neu = ziel(2, 100100, "75");
     mainConn().commitRetaining();
     messages->answer(mrYes);
-    EXPECT_TRUE(LoescheSollstellung(mainConn(), dm2(), Vars, row(neu), m("75"), false));
+    EXPECT_TRUE(LoescheSollstellung(mainConn(), dm2(), row(neu), m("75"), false));
     EXPECT_EQ(messages->texts().size(), 1);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE BNR = %1").arg(neu)), 0);
     EXPECT_BOOKS_RIGHT();

@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
@@ -43,7 +44,7 @@ TEST_F(PaymentAllocationTest, SingleItemPaidThroughTheBank)
     for (const Fall& f : {Fall{"in full", "100", "0.00"}, Fall{"in part", "60", "40.00"}, Fall{"overpaid", "120", "-20.00"}}) {
         SCOPED_TRACE(f.name);
         const int item = ziel(1, 100100, "100");
-        const int vorher = AktBelegNr;
+        const int vorher = ctx->Beleg().wert();
         messages->clear();
         ASSERT_TRUE(BookSollManuell(*ctx, row(item), 1, eingaben([&](PaymentReceipt& pr) {
             pr.AktiveSeite = PaymentReceipt::Einzeln;
@@ -60,7 +61,7 @@ TEST_F(PaymentAllocationTest, SingleItemPaidThroughTheBank)
         EXPECT_BOOKS_RIGHT();
     }
     // The voucher number goes up with each payment; the page saves it.
-    EXPECT_EQ(AktBelegNr, 13);
+    EXPECT_EQ(ctx->Beleg().wert(), 13);
     EXPECT_EQ(num(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR = 1")), 10);
 }
 
@@ -256,7 +257,7 @@ TEST_F(CollectorTest, CollectiveDirectDebitOfThreeResidents)
         blatt = 4;
         return true;
     };
-    AktBelegNr = 7;
+    ctx->Beleg().setzen(7);
     const OffenerPosten s = sammler();
     EXPECT_TRUE(s.istSammler());
     ASSERT_TRUE(BookSollManuell(*ctx, s, 1, e));
@@ -279,7 +280,7 @@ TEST_F(CollectorTest, CollectiveDirectDebitOfThreeResidents)
     EXPECT_DOUBLE_EQ(fortschritt.schritte.value(0), 100.0 / 3);
     EXPECT_EQ(fortschritt.stepIts, 3);
     EXPECT_TRUE(fortschritt.texte.value(3).startsWith(QStringLiteral("3 von 3\nH-002 B.001.00 75,00")));
-    EXPECT_EQ(AktBelegNr, 8);
+    EXPECT_EQ(ctx->Beleg().wert(), 8);
     EXPECT_EQ(ctx->AktKAuszugBlatt, 4);
     EXPECT_BOOKS_RIGHT();
 }
@@ -289,7 +290,7 @@ TEST_F(CollectorTest, DatabaseErrorRollsTheWholePaymentBack)
     // A sheet number the column cannot hold fails the first payment, after the new collector.
     dm2().MitKAuszugNr = true;
     ctx->AktKAuszugBlatt = 70000;
-    AktBelegNr = 7;
+    ctx->Beleg().setzen(7);
     SollManuellEingaben e = eingaben();
     e.SammlerPruefen = [](int, int&, int&) { return true; };
     const int64_t buchungen = anzahl(QStringLiteral("1 = 1"));
@@ -299,7 +300,7 @@ TEST_F(CollectorTest, DatabaseErrorRollsTheWholePaymentBack)
     EXPECT_EQ(anzahl(QStringLiteral("1 = 1")), buchungen);
     EXPECT_EQ(splitOp(erstes), QStringLiteral("100.00"));
     EXPECT_EQ(dm2().SplitModus, 0);
-    EXPECT_EQ(AktBelegNr, 7);
+    EXPECT_EQ(ctx->Beleg().wert(), 7);
 
     // The viewer cancelled: nothing.
     e.SammlerPruefen = [](int, int&, int&) { return false; };
@@ -360,7 +361,7 @@ TEST_F(PaymentAllocationTest, FailedOffsetLeavesTheDatabaseAsItWas)
     const int credit = ziel(1, 100100, "-50", "Gutschrift");
     mainConn().commitRetaining();
     ctx->HausWechsel(2);
-    AktBelegNr = 25;
+    ctx->Beleg().setzen(25);
     const int64_t buchungen = anzahl(QStringLiteral("1 = 1"));
 
     EXPECT_FALSE(BookSollManuell(*ctx, row(credit), 2, eingaben()));
@@ -371,7 +372,7 @@ TEST_F(PaymentAllocationTest, FailedOffsetLeavesTheDatabaseAsItWas)
     EXPECT_EQ(teile(item), (QStringList{"60000:100.00", "60010:-60.00"}));
     EXPECT_EQ(op(credit), QStringLiteral("-50.00"));
     EXPECT_EQ(column(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR > 0 ORDER BY ONR")), (QStringList{"10", "20"}));
-    EXPECT_EQ(AktBelegNr, 25);
+    EXPECT_EQ(ctx->Beleg().wert(), 25);
     EXPECT_EQ(ctx->LetztesHaus(), 2);
     EXPECT_EQ(dm2().SplitModus, 0);
 }
@@ -396,7 +397,7 @@ TEST_F(PaymentAllocationTest, CreditsConvertedIntoAdvancePayments)
     const int credit = gn(1, 100100, "-30");
     OffenerPosten r = row(credit);
     r.ISGN = 1;
-    AktBelegNr = 5;
+    ctx->Beleg().setzen(5);
     ASSERT_TRUE(BookSollManuell(*ctx, r, 3, eingaben()));
     EXPECT_EQ(zahlungen(credit), QStringList{"6-30.00 Umw. G/N Abrechnung 2023"});
     EXPECT_EQ(op(credit), QStringLiteral("0.00"));
@@ -404,7 +405,7 @@ TEST_F(PaymentAllocationTest, CreditsConvertedIntoAdvancePayments)
     EXPECT_EQ(text(QStringLiteral("SELECT BETRAG || ' ' || OPBETRAG || ' ' || LASTBANK FROM BUCHUNG WHERE BNR = %1").arg(neu)),
               QStringLiteral("30.00 0.00 1"));
     EXPECT_EQ(zahlungen(neu), QStringList{"6--30.00 Umw. G/N Abrechnung 2023"});
-    EXPECT_EQ(AktBelegNr, 10); // the house's number, not advanced by a conversion
+    EXPECT_EQ(ctx->Beleg().wert(), 10); // the house's number, not advanced by a conversion
     EXPECT_BOOKS_RIGHT();
 
     // An overpayment goes into its own target posting, single or split.
@@ -506,6 +507,29 @@ TEST(PaymentSlots, SlotsOfAccountsAndTheOffsetAllocation)
     for (const auto& [soll, haben, bank] : std::vector<std::tuple<int, int, bool>>{
              {1, 20, true}, {71, 20, true}, {20, 19, true}, {20, 60, true}, {20, 64, true}, {20, 1, false}, {60, 20, false}, {20, 20, false}})
         EXPECT_EQ(IsBankPaymentPosting(soll, haben), bank) << soll << ' ' << haben;
+}
+
+TEST_F(PaymentAllocationTest, AUnitEndingWithoutCommitGivesTheContextBack)
+{
+    exec(QStringLiteral("UPDATE VORAUSZ SET BEZ = 'Kaltmiete' WHERE ONR = 2 AND KNR = 60000"));
+    mainConn().commitRetaining();
+    ctx->HausWechsel(1);
+    ctx->Beleg().setzen(12);
+    ctx->BankKontoNr = 1200;
+    {
+        db::UnitOfWork einheit(mainConn());
+        ctx->teilnehmen(einheit);
+        ctx->HausWechsel(2); // stores 12 for house 1 and reads house 2's number and kinds
+        EXPECT_EQ(ctx->Beleg().wert(), 20);
+        EXPECT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Kaltmiete"));
+        ctx->Beleg().weiter();
+        ctx->BankKontoNr = 1201;
+    }
+    EXPECT_EQ(ctx->Beleg().wert(), 12);
+    EXPECT_EQ(ctx->LetztesHaus(), 1);
+    EXPECT_EQ(ctx->BankKontoNr, 1200);
+    EXPECT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Miete")) << "the house's payment kinds are loaded again";
+    EXPECT_EQ(num(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR = 1")), 10) << "the stored number went back too";
 }
 
 } // namespace

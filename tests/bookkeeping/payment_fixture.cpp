@@ -23,7 +23,6 @@ void PaymentTest::SetUp()
     mainConn().commitRetaining();
     Vars->IstBuchhaltung = 0;
     OPTeile.Clear();
-    AktBelegNr = 0;
     ctx = std::make_unique<PaymentContext>(mainConn(), dm2(), *Vars);
 }
 
@@ -143,7 +142,7 @@ QStringList PaymentTest::openAmountMismatches()
 
 bool PaymentTest::bestaetigen(PaymentReceipt& pr)
 {
-    int beleg = AktBelegNr, nr = -1, blatt = -1;
+    int beleg = pr.Beleg ? pr.Beleg->wert() : 0, nr = -1, blatt = -1;
     return pr.Pruefen(QString(), QString(), QString(), beleg, nr, blatt);
 }
 

@@ -12,6 +12,7 @@
 #include "bookkeeping/ui/input_betrag_dlg.h"
 #include "bookkeeping/ui/onl_split_ed_dlg.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
+#include "foundation/beleg_zaehler.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/main_dm.h"
 #include "foundation/ui/data_grid.h"
@@ -198,23 +199,26 @@ TEST_F(SlevZeigFormTest, BookingCheckTakesTheVoucherNumberOnlyOutsideOnlineBanki
     f.BelNrEdit->setValue(1);
     f.BelNrEdit->stepDown();
     EXPECT_EQ(f.BelNrEdit->value(), 1) << "0 becomes 1";
+    BelegZaehler beleg;
+    f.Beleg = &beleg;
     f.BelNrEdit->setValue(23);
     f.ZurueckClick();
     EXPECT_EQ(f.result(), int(mrOk));
-    EXPECT_EQ(AktBelegNr, 23);
+    EXPECT_EQ(beleg.wert(), 23);
     EXPECT_EQ(num(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR = 1")), 23);
 
     dm2().MitKAuszugNr = false;
     BankingModus = true;
-    AktBelegNr = 5;
+    beleg.setzen(5);
     TSLEVZeigForm o;
+    o.Beleg = &beleg;
     o.Lbnr = 90041;
     o.BuchungsKontrolle = true;
     ASSERT_TRUE(o.Vorbereiten());
     EXPECT_TRUE(o.BuchungsPanel->isHidden());
     EXPECT_FALSE(o.KontrolleLabel->isHidden());
     o.ZurueckClick();
-    EXPECT_EQ(AktBelegNr, 5);
+    EXPECT_EQ(beleg.wert(), 5);
     EXPECT_EQ(num(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR = 1")), 23);
     BankingModus = false;
 }

@@ -6,7 +6,6 @@
 
 #include "bookkeeping/stapel.h"
 #include "foundation/db/connection.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "reports/u1_dm.h"
 #include "support/sql_helpers.h"
@@ -111,7 +110,7 @@ TEST_F(StapelLaufTest, BatchDeleteDeletesOrCutsDownEachItem)
     (void)PayOpenItem(*ctx, row(teilweise), 1, 2, s, QStringLiteral("Miete"), m("40"), kHeute, konto);
     mainConn().commitRetaining();
 
-    const StapelErgebnis e = StapelLoeschen(mainConn(), dm2(), Vars, {posten(unberuehrt, "80"), posten(teilweise, "100")}, nullptr);
+    const StapelErgebnis e = StapelLoeschen(mainConn(), dm2(), {posten(unberuehrt, "80"), posten(teilweise, "100")}, nullptr);
     EXPECT_EQ(e.gebucht, 2);
     EXPECT_TRUE(messages->texts().isEmpty()) << "silent";
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE BNR = %1").arg(unberuehrt)), 0);

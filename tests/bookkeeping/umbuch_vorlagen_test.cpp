@@ -96,14 +96,14 @@ TEST_F(UmbuchVorlagenTest, ATransferToTheCashBoxIsStoredAndACancelledOneLeavesNo
 {
     oeffnen();
     dlg->SetBetrag(m("77"));
-    const int belegVorher = AktBelegNr;
+    const int belegVorher = dlg->Beleg().wert();
     ASSERT_EQ(belegVorher, 5);
 
     // Cancelled: no row, the voucher number as it was.
     dlg->UmbuchAnzeigen = [](TUmbuchDlg&) { return int(QDialog::Rejected); };
     dlg->UmbuchBitBtnClick();
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG")), 0);
-    EXPECT_EQ(AktBelegNr, belegVorher);
+    EXPECT_EQ(dlg->Beleg().wert(), belegVorher);
 
     QStringList texte;
     bool kauszugSichtbar = true;
@@ -130,7 +130,7 @@ TEST_F(UmbuchVorlagenTest, ATransferToTheCashBoxIsStoredAndACancelledOneLeavesNo
     EXPECT_EQ(column(QStringLiteral("SELECT KSOLL || ' ' || BANKNRSOLL || ' ' || KHABEN || ' ' || BANKNRHABEN || ' ' || BETRAG || ' ' || "
                                     "BELEGNR || ' ' || TRIM(TEXT) || ' ' || IIF(WDATUM = DATUM, 'W=D', 'W#D') || ' ' || CAST(MWST AS INTEGER) FROM BUCHUNG")),
               QStringList{QStringLiteral("1000 3 1200 1 100.00 5 Umbuchung W=D 0")});
-    EXPECT_EQ(AktBelegNr, 6);
+    EXPECT_EQ(dlg->Beleg().wert(), 6);
     // The entry keeps its amount.
     EXPECT_EQ(dlg->Betrag(), m("77"));
     EXPECT_BALANCES_RIGHT();

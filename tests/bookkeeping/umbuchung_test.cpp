@@ -5,7 +5,6 @@
 
 #include "bookkeeping/umbuchung.h"
 #include "bookkeeping/ui/aus_umbu_dlg.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
 #include "foundation/ui/number_edit.h"
 
@@ -27,7 +26,6 @@ protected:
         exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4010, 'Gartenpflege', 1)"));
         exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4020, 'Zuführung Rücklage', 1)"));
         exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME, KZUF, KENTN) VALUES (901, 1, 'Instandhaltung', 4020, 840)"));
-        AktBelegNr = 0;
     }
     /// The dialog commits its postings: everything goes again so that the next test starts empty.
     void TearDown() override
@@ -69,7 +67,7 @@ TEST_F(UmbuchungTest, ExpenseOntoTwoAccountsDebitsTheTargets)
 {
     Umbuchung u = ausgabe({{4010, "30"}, {4100, "20"}});
     u.Zeilen[1].Mwst = -1; // no rate chosen
-    AktBelegNr = 8;
+    BelegZaehler beleg(8);
     Money summe;
     ASSERT_EQ(PruefeUmbuchung(mainConn(), u, summe), QString());
     EXPECT_EQ(summe, m("50"));
@@ -78,11 +76,11 @@ TEST_F(UmbuchungTest, ExpenseOntoTwoAccountsDebitsTheTargets)
         ++gefragt;
         return std::nullopt; // cancelled: the re-posting is written with 0
     };
-    EXPECT_EQ(SchreibeUmbuchung(dm2(), mainConn(), u).size(), 2);
+    EXPECT_EQ(SchreibeUmbuchung(dm2(), mainConn(), u, beleg).size(), 2);
     EXPECT_EQ(gefragt, 1);
     EXPECT_EQ(buchungen(), (QStringList{QStringLiteral("1/4010 an 1/4000 30.00 19.00 2024-03-16 8"),
                                         QStringLiteral("1/4100 an 1/4000 20.00 0.00 2024-03-17 9")}));
-    EXPECT_EQ(AktBelegNr, 10);
+    EXPECT_EQ(beleg.wert(), 10);
     EXPECT_BALANCES_RIGHT();
 }
 
@@ -93,7 +91,8 @@ TEST_F(UmbuchungTest, IncomeCreditsTheTargetsAndTheClearingAccountIsGlobal)
     u.Einnahme = true;
     Money summe;
     ASSERT_EQ(PruefeUmbuchung(mainConn(), u, summe), QString());
-    SchreibeUmbuchung(dm2(), mainConn(), u);
+    BelegZaehler ohne;
+    SchreibeUmbuchung(dm2(), mainConn(), u, ohne);
     EXPECT_EQ(buchungen(), QStringList{QStringLiteral("1/8000 an 0/99990 12.50 19.00 2024-03-16 -")});
     EXPECT_BALANCES_RIGHT();
 }

@@ -115,3 +115,38 @@ TEST_F(UnitOfWorkTest, InnerUnitsLeaveTheDecisionToTheOuterOne)
     EXPECT_EQ(anzahl(conn()), 0);
     EXPECT_EQ(beleg.wert(), 1);
 }
+
+TEST_F(UnitOfWorkTest, LeftOpenTheWritesWaitForTheCallersCommit)
+{
+    QSignalSpy spy(&DatenAenderungen::instanz(), &DatenAenderungen::HausGeaendert);
+    auto andere = database().connectAgain();
+    BelegZaehler beleg(5);
+    {
+        UnitOfWork einheit(conn());
+        beleg.teilnehmen(einheit);
+        schreibe(20);
+        beleg.weiter();
+        einheit.hausGeaendert(4);
+        einheit.offenLassen();
+    }
+    EXPECT_FALSE(UnitOfWork::offen(conn()));
+    EXPECT_EQ(anzahl(conn()), 1) << "nothing was rolled back";
+    EXPECT_EQ(anzahl(*andere), 0) << "nor committed";
+    EXPECT_EQ(beleg.wert(), 6);
+    EXPECT_TRUE(spy.isEmpty());
+
+    // Inside an outer unit it hands over like a commit: the outer one decides.
+    {
+        UnitOfWork aussen(conn());
+        {
+            UnitOfWork innen(conn());
+            beleg.teilnehmen(innen);
+            schreibe(21);
+            beleg.weiter();
+            innen.offenLassen();
+        }
+        EXPECT_EQ(anzahl(conn()), 2);
+    }
+    EXPECT_EQ(anzahl(conn()), 0) << "the outer rollback takes both rows";
+    EXPECT_EQ(beleg.wert(), 6);
+}

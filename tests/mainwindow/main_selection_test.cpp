@@ -16,7 +16,6 @@ TEST_F(MainSelectionTest, HouseHeaderFillsTheGlobalStateWithTheHousesManager)
     ASSERT_TRUE(LoadAktHausDaten(*Vars));
     EXPECT_EQ(Vars->AktHausText, QStringLiteral("007  Mühlenweg Mühlenweg 7"));
     EXPECT_EQ(AktHausArt, 2);
-    EXPECT_EQ(AktBelegNr, 47);
     EXPECT_EQ(Vars->RechNr, 107);
     EXPECT_EQ(Vars->RechNrAlt, 107);
     EXPECT_EQ(Vars->RechNrStr, QStringLiteral("R-7"));

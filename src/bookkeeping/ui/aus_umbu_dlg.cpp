@@ -5,8 +5,8 @@
 #include "bookkeeping/ui/w_datum_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -213,7 +213,6 @@ void TAusUmbuDlg::UmbuchenClick()
         z.WDatum = WDatum[size_t(i)];
     }
     db::Connection& conn = MainConnection();
-    const int belegVorher = AktBelegNr;
     try {
         Money summe;
         const QString fehler = PruefeUmbuchung(conn, u, summe);
@@ -221,12 +220,13 @@ void TAusUmbuDlg::UmbuchenClick()
             ablehnen(fehler);
             return;
         }
-        SchreibeUmbuchung(*DM_2, conn, u);
-        conn.commitRetaining();
+        db::UnitOfWork einheit(conn);
+        Beleg.teilnehmen(einheit);
+        SchreibeUmbuchung(*DM_2, conn, u, Beleg);
+        einheit.hausGeaendert(u.Onr);
+        einheit.commit();
         Summe = summe;
     } catch (const db::DbError& e) {
-        conn.rollbackRetaining();
-        AktBelegNr = belegVorher;
         Vars->ShowDbError(QStringLiteral("Die Umbuchung konnte nicht gespeichert werden."), e);
         return;
     }

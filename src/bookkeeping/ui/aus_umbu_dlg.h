@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/beleg_zaehler.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -51,6 +52,9 @@ public:
     void UmbuchenClick();
 
     Money Summe;   ///< the re-posted total (after OK)
+    /// The running voucher number the postings take: the caller hands its own in and takes it
+    /// back after OK.
+    BelegZaehler Beleg;
     std::array<QDate, 5> WDatum{};
 
     QLabel* VonLabel = nullptr;

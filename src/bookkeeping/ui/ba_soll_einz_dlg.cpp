@@ -5,8 +5,8 @@
 #include "bookkeeping/pay_open_item.h"
 #include "bookkeeping/ui/number_commit.h"
 #include "bookkeeping/ui/z_prior_dlg.h"
+#include "foundation/beleg_zaehler.h"
 #include "foundation/db/connection.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
@@ -376,7 +376,7 @@ void TBASollEinzDlg::Zeigen(PaymentReceipt& pr, OPTeileTabelle& teile)
             w->setVisible(mitKAuszug);
     KAuszugNrEdit->parentWidget()->setVisible(mitKAuszug);
     BlattEdit->parentWidget()->setVisible(mitKAuszug);
-    BelegNrEdit->setText(QString::number(AktBelegNr));
+    BelegNrEdit->setText(QString::number(pr.Beleg ? pr.Beleg->wert() : 0));
     KAuszugNrEdit->setText(QString::number(AktKAuszugNr));
     BlattEdit->setText(QString::number(AktKAuszugBlatt));
 
@@ -591,7 +591,7 @@ void TBASollEinzDlg::OkClick()
         ZahlungVerlassen();
     if (pr.TextSichtbar)
         pr.Text = TextEdit->text();
-    int beleg = AktBelegNr, nr = AktKAuszugNr, blatt = AktKAuszugBlatt;
+    int beleg = pr.Beleg ? pr.Beleg->wert() : 0, nr = AktKAuszugNr, blatt = AktKAuszugBlatt;
     PaymentReceipt::Fehlerfeld feld = PaymentReceipt::Fehlerfeld::Keins;
     if (!pr.Pruefen(BelegNrEdit->text(), KAuszugNrEdit->text(), BlattEdit->text(), beleg, nr, blatt, &feld)) {
         switch (feld) {
@@ -615,7 +615,8 @@ void TBASollEinzDlg::OkClick()
         }
         return;
     }
-    AktBelegNr = beleg;
+    if (pr.Beleg)
+        pr.Beleg->setzen(beleg);
     if (DM_2 && DM_2->MitKAuszugNr) {
         AktKAuszugNr = nr;
         AktKAuszugBlatt = blatt;

@@ -34,7 +34,7 @@ public:
     ~TBASollEinzDlg() override;
 
     /// Shows the dialog on the prepared model (the caller ran `Vorbereiten`): true on OK, with the
-    /// results in the model, the voucher number in `AktBelegNr` and, with statement numbers, the
+    /// results in the model, the voucher number in the receipt's counter and, with statement numbers, the
     /// statement number and sheet in `AktKAuszugNr`, `AktKAuszugBlatt`.
     bool Ausfuehren(PaymentReceipt& pr, OPTeileTabelle& teile = OPTeile);
 

@@ -2,8 +2,9 @@
 
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
@@ -107,7 +108,7 @@ TBuVorlEdDlg::TBuVorlEdDlg(bool doppelt, QWidget* parent) : QDialog(parent), m_d
         KtoAuswDlg->AuswahlArt = art;
         KtoAuswDlg->KontoNr = 0;
         KtoAuswDlg->BearbeitenPanel->hide();
-        const bool ok = KtoAuswDlg->ShowKontenAuswahl(AktHausArt);
+        const bool ok = KtoAuswDlg->ShowKontenAuswahl(HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt);
         KtoAuswDlg->BearbeitenPanel->show();
         if (!ok)
             return std::nullopt;
@@ -183,10 +184,10 @@ void TBuVorlEdDlg::SpeichernClick()
         MwstCBox->setCurrentIndex(0);
     const Buchungsvorlage v = Vorlage();
     try {
+        db::UnitOfWork einheit(MainConnection());
         AendereVorlage(MainConnection(), v);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Vorlage konnte nicht gespeichert werden."), e);
         return;
     }

@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/bu_vorl_ed_dlg.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
@@ -189,10 +190,10 @@ void TBuVorlagDlg::LoeschenClick()
     if (!v)
         return;
     try {
+        db::UnitOfWork einheit(MainConnection());
         LoescheVorlage(MainConnection(), v->Nr);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Vorlage konnte nicht gelöscht werden."), e);
         return;
     }

@@ -9,8 +9,8 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -744,13 +744,13 @@ void TBuchenDlg::showEvent(QShowEvent* event)
 void TBuchenDlg::LoadHausDaten(int onr)
 {
     m_onr = onr;
-    m_haus = LeseHausDaten(MainConnection(), onr).value_or(HausDaten{});
-    AktBelegNr = m_haus.BelNr;
+    m_haus = HausKontext::laden(MainConnection(), onr).value_or(HausKontext{});
+    Beleg().setzen(m_haus.belNr);
     m_belegHaus = onr;
-    m_e.HausArt = m_haus.BSonst;
+    m_e.HausArt = m_haus.hausArt;
     if (Vars)
         Vars->LoadUmlageschluessel(onr, false);
-    RuecklagenBtn->setEnabled(m_haus.BSonst > 0 && bool(Ruecklagen));
+    RuecklagenBtn->setEnabled(m_haus.hausArt > 0 && bool(Ruecklagen));
     belegNrZeigen();
 }
 
@@ -1073,7 +1073,7 @@ void TBuchenDlg::SaveBelegNr(int onr)
     if (onr <= 0 || m_aenderung)
         return;
     try {
-        SchreibeBelegNr(MainConnection(), onr, AktBelegNr, !InEinheit);
+        SchreibeBelegNr(MainConnection(), onr, Beleg().wert(), !db::UnitOfWork::offen(MainConnection()));
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Beleg-Nr. konnte nicht gespeichert werden."), e);
     }
@@ -1081,18 +1081,18 @@ void TBuchenDlg::SaveBelegNr(int onr)
 
 void TBuchenDlg::belegNrZeigen()
 {
-    BelegNrNumberEdit->setText(QString::number(AktBelegNr));
+    BelegNrNumberEdit->setText(QString::number(Beleg().wert()));
 }
 
 void TBuchenDlg::BelegNrExit()
 {
-    AktBelegNr = zahl(BelegNrNumberEdit);
+    Beleg().setzen(zahl(BelegNrNumberEdit));
     belegNrZeigen();
 }
 
 void TBuchenDlg::BelegNrStep(int delta)
 {
-    AktBelegNr = ZaehlerSchritt(zahl(BelegNrNumberEdit), delta);
+    Beleg().setzen(ZaehlerSchritt(zahl(BelegNrNumberEdit), delta));
     belegNrZeigen();
 }
 
@@ -1100,7 +1100,7 @@ void TBuchenDlg::LaufendeBelegNrClick()
 {
     TBelNrDlg dlg(this);
     if (dlg.ShowBelNr(m_onr)) {
-        AktBelegNr = dlg.BelNr;
+        Beleg().setzen(dlg.BelNr);
         belegNrZeigen();
     }
 }
@@ -1134,7 +1134,7 @@ void TBuchenDlg::KAuszugZurueckschreiben()
         return;
     try {
         SchreibeKAuszug(MainConnection(), m_bankNr, AktKAuszugNr, AktKAuszugBlatt);
-        if (!InEinheit)
+        if (!db::UnitOfWork::offen(MainConnection()))
             MainConnection().commitRetaining();
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Kontoauszugs-Nr. konnte nicht gespeichert werden."), e);
@@ -1201,7 +1201,7 @@ void TBuchenDlg::kontoEingetippt(int seite)
     const std::optional<int> knr = KontoEingabe::TextZuNr(feld->text());
     const std::optional<KontoEingabe::KontoZeile> k = knr ? KontoEingabe::LeseKonto(m_onr, *knr) : std::nullopt;
     // An unknown account, or one of the side the house does not keep, goes to the picker silently.
-    if (!k || !KontoEingabe::SeiteErlaubt(k->Kbew, m_haus.BSonst)) {
+    if (!k || !KontoEingabe::SeiteErlaubt(k->Kbew, m_haus.hausArt)) {
         SelectKonto(seite);
         return;
     }
@@ -1325,7 +1325,7 @@ bool TBuchenDlg::SelectKonto(int seite, int art)
     KtoAuswDlg->KontoNr = std::max(0, m_e.seite(seite).Knr);
     KtoAuswDlg->AuswahlArt = art >= 0 ? art : KontoEingabe::AuswahlArt(lage);
     KtoAuswDlg->SetBaumAnsicht(false);
-    if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.BSonst)) {
+    if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.hausArt)) {
         if (!m_aenderung) {
             seiteLeeren(seite);
             if (einfach()) {
@@ -1499,7 +1499,7 @@ void TBuchenDlg::UpdateArtPanel()
         UeberweisungCheck->setVisible(s.UeberweisungAngeboten);
         if (s.UeberweisungAngeboten) {
             const bool bewohner = m_e.Soll.Knr >= 100000 && m_e.Soll.Knr < 200000;
-            const int levBank = bewohner || m_haus.LevBankNr2 < 0 ? m_haus.LevBankNr : m_haus.LevBankNr2;
+            const int levBank = bewohner || m_haus.levBankNr2 < 0 ? m_haus.levBankNr : m_haus.levBankNr2;
             const int i = BankIndex(m_bankNummern, levBank);
             if (i >= 0)
                 UebBankCBox->setCurrentIndex(i);
@@ -1668,7 +1668,7 @@ void TBuchenDlg::Notebook1PageChanged(int page)
         SaveBelegNr(m_belegHaus);
         m_belegHaus = -1;
         KAuszugZurueckschreiben();
-        if (m_bankNr >= 0 && (m_bankNr == m_haus.LevBankNr || m_bankNr == m_haus.LevBankNr2)) {
+        if (m_bankNr >= 0 && (m_bankNr == m_haus.levBankNr || m_bankNr == m_haus.levBankNr2)) {
             const int i = BankIndex(m_opBankNummern, m_bankNr);
             if (i >= 0)
                 OPBankCBox->setCurrentIndex(i);
@@ -1689,7 +1689,7 @@ void TBuchenDlg::Notebook1PageChanged(int page)
     const int onr = h >= 0 && h < m_hausNummern.size() ? m_hausNummern[h] : m_onr;
     if (m_belegHaus != onr) {
         m_onr = onr;
-        AktBelegNr = ReadBelegNr(onr);
+        Beleg().setzen(ReadBelegNr(onr));
         m_belegHaus = onr;
         belegNrZeigen();
         if (Vars)

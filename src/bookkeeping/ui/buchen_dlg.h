@@ -8,6 +8,8 @@
 #include "bookkeeping/online_umsatz.h"
 #include "bookkeeping/posting_rules.h"
 #include "reports/bericht_kopf.h"
+#include "foundation/beleg_zaehler.h"
+#include "foundation/haus_kontext.h"
 
 #include <QDate>
 #include <QDialog>
@@ -93,6 +95,7 @@ public:
     int AenderungsBnr = -1;
 
     // --- House, bank, view -----------------------------------------------------------------------------
+    /// Makes `onr` the dialog's house: its context, voucher number, keys and the reserves button.
     void LoadHausDaten(int onr);
     void FillBankCombos();
     void HausCBoxOnChange(int index);
@@ -105,15 +108,15 @@ public:
     [[nodiscard]] int Haus() const { return m_onr; }
     [[nodiscard]] int AktBank() const { return m_bankNr; }
     [[nodiscard]] int AktBankKnr() const { return m_bankKnr; }
-    [[nodiscard]] const BuchenFormular::HausDaten& HausDatenAkt() const { return m_haus; }
+    [[nodiscard]] const HausKontext& HausDatenAkt() const { return m_haus; }
     [[nodiscard]] QList<int> BankNummern() const { return m_bankNummern; }
 
     // --- Voucher and statement numbers -----------------------------------------------------------------
     [[nodiscard]] static int ReadBelegNr(int onr);
-    /// Stores `AktBelegNr` for the house; commits unless a unit of work is open.
+    /// The running voucher number of the dialog's house, held by its payment context.
+    [[nodiscard]] BelegZaehler& Beleg();
+    /// Stores the running voucher number for the house; commits unless a unit of work is open.
     void SaveBelegNr(int onr);
-    /// True while the save of a posting runs: voucher numbers are written without a commit of their own.
-    bool InEinheit = false;
     void BelegNrExit();
     void BelegNrStep(int delta);
     void LaufendeBelegNrClick();
@@ -426,7 +429,7 @@ private:
     QLabel* m_vorlageLabel = nullptr;
     BuchungsEingabe m_e;
     TBuchungsRegeln m_regeln;
-    BuchenFormular::HausDaten m_haus;
+    HausKontext m_haus;
     int m_onr = -1;
     int m_belegHaus = -1;   ///< the house whose voucher number is held
     int m_bankNr = -1;

@@ -18,8 +18,8 @@
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -205,7 +205,7 @@ void TBuchenDlg::aenderungLaden()
     m_datum = z.Datum;
     m_wdatum = z.WDatum.isValid() ? z.WDatum : z.Datum;
     DatumBuchEdit->setText(m_datum.toString(QStringLiteral("dd.MM.yyyy")));
-    AktBelegNr = z.BelegNr;
+    Beleg().setzen(z.BelegNr);
     BelegNrNumberEdit->setText(z.BelegNr > 0 ? QString::number(z.BelegNr) : QString());
     if (z.KAuszugNr >= 0)
         AktKAuszugNr = z.KAuszugNr;
@@ -378,6 +378,7 @@ void TBuchenDlg::SplitBetragSButtonClick()
         pr.OPBetrag = v.OPSumme;
         pr.Zahlung = Betrag();
         pr.Aktion = 0;
+        pr.Beleg = &Beleg();
         pr.Bank = m_bankNr;
         pr.BankKonto = m_bankKnr;
         pr.Text = BTextCBox->currentText();
@@ -480,31 +481,22 @@ void TBuchenDlg::SaveGeaenderteBuchung()
 
     PaymentContext& ctx = zahlungsKontext();
     ctx.Aendern = true;
-    const PaymentContext::Stand stand = ctx.Sichern();
-    db::Connection& conn = MainConnection();
-    const auto zurueck = [&] {
-        conn.rollbackRetaining();
-        ctx.Zuruecksetzen(stand);
-        InEinheit = false;
-    };
     AenderungsErgebnis r;
-    InEinheit = true;
     try {
+        db::UnitOfWork einheit(MainConnection());
+        ctx.teilnehmen(einheit);
         r = SchreibeAenderung(ctx, g);
-        conn.commitRetaining();
+        einheit.hausGeaendert(z.Haus());
+        einheit.commit();
     } catch (const BuchungAbgebrochen&) {
-        zurueck();
         return;
     } catch (const db::DbError& e) {
-        zurueck();
         Vars->ShowDbError(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden."), e);
         return;
     } catch (const std::exception& e) {
-        zurueck();
         melden(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(e.what()));
         return;
     }
-    InEinheit = false;
 
     if (r.Neu && r.Bnr > 0) {
         // The rewritten posting keeps its place in the recent postings under its new number.
@@ -515,7 +507,7 @@ void TBuchenDlg::SaveGeaenderteBuchung()
         LetzteBuchungen::Speichern(0, l.Alle);
         m_letzte.Ersetzen(z.Bnr, r.Bnr);
     }
-    AktBelegNr = g.BelegNr;
+    Beleg().setzen(g.BelegNr);
     LetzteBnr = r.Bnr;
     if (BankingModus) {
         OnlineText = g.Text;
@@ -533,13 +525,14 @@ void TBuchenDlg::RueckLastClick()
     d.Haus = m_onr;
     d.HausText = HausListCBox->currentText();
     d.Datum = m_datum;
+    d.BelegNr = Beleg().wert();
     int bank = m_bankNr;
     int bankKnr = m_bankKnr;
     if (!einfach() && KtoAuswDlg) {
         KtoAuswDlg->Haus = m_onr;
         KtoAuswDlg->KontoNr = 0;
         KtoAuswDlg->AuswahlArt = 12;
-        if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.BSonst))
+        if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.hausArt))
             return;
         bank = KtoAuswDlg->Ergebnis.BankNr;
         bankKnr = KtoAuswDlg->Ergebnis.KontoNr;
@@ -551,7 +544,7 @@ void TBuchenDlg::RueckLastClick()
     if (d.exec() != QDialog::Accepted)
         return;
     if (voreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
-        ++AktBelegNr;
+        Beleg().weiter();
     belegNrZeigen();
     if (d.ZahlungBnr > 0)
         m_letzte.Vorne(d.ZahlungBnr);
@@ -571,8 +564,10 @@ void TBuchenDlg::KontoUmbuchenAusfuehren()
     d.Text = BTextCBox->currentText();
     d.Datum = m_datum;
     d.FrageBrennstoffmenge = AskBrennstoffmenge();
+    d.Beleg = Beleg();
     if (!d.Execute())
         return;
+    Beleg() = d.Beleg;
     belegNrZeigen();
     RefreshLetzte20();
 }

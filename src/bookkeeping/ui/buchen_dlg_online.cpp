@@ -13,8 +13,8 @@
 #include "bookkeeping/ui/rueck_last_dlg.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -141,7 +141,7 @@ bool TBuchenDlg::onlineRuecklagen()
     v.Onr = m_onr;
     v.Knr = m_online.Knr;
     v.RueckBKto = m_online.RueckBKto.value_or(-1);
-    v.BelegNr = AktBelegNr;
+    v.BelegNr = Beleg().wert();
     v.Betrag = m_online.Betrag;
     v.Datum = v.WDatum = m_online.Datum;
     v.Waehrung = symbol();
@@ -157,7 +157,7 @@ bool TBuchenDlg::onlineRuecklagen()
     const std::optional<RuecklagenErgebnis> e = RuecklagenAssistent(*this, v);
     if (!e)
         return false;
-    AktBelegNr = e->BelegNr;
+    Beleg().setzen(e->BelegNr);
     OnlineText = e->Text;
     LetzteBnr = e->Bnr;
     OnlineGegenkonto = e->Gegenkonto;
@@ -280,7 +280,7 @@ bool TBuchenDlg::BookOnlineOP(bool direct, int status)
         ctx.OnlineText.clear();
         if (erste.ONR >= 1 && erste.ONR != m_onlineLetztesHaus)
             onlineHausWechsel(erste.ONR);
-        OPBelegNrEdit->setText(QString::number(AktBelegNr));
+        OPBelegNrEdit->setText(QString::number(Beleg().wert()));
         sollListeAnzeigen(-1);
         if (width() < 716)
             resize(716, 540);
@@ -306,8 +306,9 @@ bool TBuchenDlg::PostMatchedOP(const QDate& datum)
     const OffenerPosten row = SollListeZeile(ds);
     PaymentContext& ctx = zahlungsKontext();
     db::Connection& c = MainConnection();
-    const PaymentContext::Stand stand = ctx.Sichern();
     try {
+        db::UnitOfWork einheit(c);
+        ctx.teilnehmen(einheit);
         if (row.LBNR == -1) {
             m_onr = row.ONR;
             OnlineHaus = row.ONR;
@@ -324,14 +325,13 @@ bool TBuchenDlg::PostMatchedOP(const QDate& datum)
         if (!row.istSplit() && !row.istSammler() && m_online.Betrag < (negativ ? -betrag : betrag))
             betrag = negativ ? -m_online.Betrag : m_online.Betrag;
         const int bnr = PayOpenItem(ctx, row, OnlineBankNr, 2, sammler, row.TEXT, betrag, datum, bankKonto);
-        c.commitRetaining();
+        einheit.hausGeaendert(row.ONR);
+        einheit.commit();
         LetzteBnr = bnr;
         OnlineText = ctx.OnlineText;
         OnlineGegenkonto = ctx.OnlineGegenkonto;
         OnlineMwst = ctx.OnlineMwst;
     } catch (const db::DbError& e) {
-        c.rollbackRetaining();
-        ctx.Zuruecksetzen(stand);
         Vars->ShowDbError(QStringLiteral("Die Sollstellung konnte nicht gebucht werden."), e);
         return false;
     }
@@ -372,22 +372,23 @@ bool TBuchenDlg::BookSammelUeberweisung(bool direct)
         frage.BetragLabel->setText(QStringLiteral("Beleg-Nr.:"));
         frage.BetragEdit->SetEntryRequired(integervalue);
         frage.BetragEdit->SetDisplayFormat(QStringLiteral("0;-0"));
-        double wert = AktBelegNr;
+        double wert = Beleg().wert();
         const bool ok = BelegNrFrage ? BelegNrFrage(frage, wert) : frage.InputBetrag(wert, true);
         if (!ok)
             return false;
-        AktBelegNr = int(std::lround(wert));
+        Beleg().setzen(int(std::lround(wert)));
     }
 
     PaymentContext& ctx = zahlungsKontext();
-    const PaymentContext::Stand stand = ctx.Sichern();
     SammelErgebnis e;
     try {
+        db::UnitOfWork einheit(c);
+        ctx.teilnehmen(einheit);
         e = BucheSammelUeberweisung(ctx, zeilen, lbnr, OnlineBankNr, m_online.Datum, einBeleg);
-        c.commitRetaining();
+        if (e.Haus >= 0)
+            einheit.hausGeaendert(e.Haus);
+        einheit.commit();
     } catch (const db::DbError& ex) {
-        c.rollbackRetaining();
-        ctx.Zuruecksetzen(stand);
         Vars->ShowDbError(QStringLiteral("Die Sammelüberweisung konnte nicht gebucht werden."), ex);
         return false;
     }
@@ -418,6 +419,7 @@ bool TBuchenDlg::BookOnlineRuecklast()
     dlg.BankKnr = m_bankKnr >= 0 ? m_bankKnr : DM_2->GetBankKontoNr(m_online.Onr, OnlineBankNr);
     dlg.Datum = m_online.Datum;
     dlg.OnlineModus = true;
+    dlg.BelegNr = Beleg().wert();
     dlg.OnlineBetrag = m_online.Betrag;
     dlg.Buchungstext = m_online.VZweck1;
     dlg.SetKonto(m_online.Knr, m_online.KnrStr + u' ' + m_online.KBez);
@@ -451,10 +453,10 @@ void TBuchenDlg::UpdateOtherUmsatzStatus()
 {
     QueryDataset& ds = DM_2->MT940IBDataSet;
     try {
+        db::UnitOfWork einheit(MainConnection());
         ::kovaro::UpdateOtherUmsatzStatus(MainConnection(), m_online);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die übrigen Umsätze konnten nicht aktualisiert werden."), e);
         return;
     }
@@ -480,10 +482,10 @@ void TBuchenDlg::LernNeuBitBtnClick()
     const BuchungsSeite& s = einfach() ? (m_e.Soll.Klasse == 20 ? m_e.Haben : m_e.Soll)
                                        : (m_e.Haben.Klasse != 20 ? m_e.Haben : m_e.Soll);
     try {
+        db::UnitOfWork einheit(MainConnection());
         LerneUmsatzKonto(MainConnection(), m_online.Nr, m_onr, s.Knr, s.Text, s.Name);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Zuordnung konnte nicht gespeichert werden."), e);
         return;
     }

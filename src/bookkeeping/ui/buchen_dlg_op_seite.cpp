@@ -19,8 +19,8 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/result_table_model.h"
@@ -684,7 +684,7 @@ bool TBuchenDlg::sollManuell(int mode)
     ctx.AktKAuszugNr = AktKAuszugNr;
     ctx.AktKAuszugBlatt = AktKAuszugBlatt;
     if (BankingModus)
-        AktBelegNr = std::max(OPBelegNrEdit->text().toInt(), 1);
+        Beleg().setzen(std::max(OPBelegNrEdit->text().toInt(), 1));
     SollManuellEingaben e;
     e.Bank = SollBank();
     e.Zahlungsdatum = zahlDatum();
@@ -696,6 +696,7 @@ bool TBuchenDlg::sollManuell(int mode)
         TSLEVZeigForm f(this);
         f.Lbnr = lbnr;
         f.BuchungsKontrolle = true;
+        f.Beleg = &Beleg();
         f.KAuszugNrEdit->setValue(nr);
         f.KBlattEdit->setValue(blatt);
         if (f.ShowModal() != mrOk)
@@ -726,8 +727,9 @@ bool TBuchenDlg::sollManuell(int mode)
         return true;
     }
     try {
+        db::UnitOfWork einheit(MainConnection());
         ctx.SaveBelegNr(r->ONR);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& ex) {
         Vars->ShowDbError(QStringLiteral("Die Beleg-Nr. konnte nicht gespeichert werden."), ex);
     }
@@ -773,7 +775,7 @@ void TBuchenDlg::SollDelBitBtnClick()
     }
     bool geaendert = false;
     try {
-        geaendert = LoescheSollstellung(MainConnection(), *DM_2, Vars, *r, gesamt, false);
+        geaendert = LoescheSollstellung(MainConnection(), *DM_2, *r, gesamt, false);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Sollstellung konnte nicht gelöscht werden."), e);
     }
@@ -928,7 +930,7 @@ void TBuchenDlg::SollAlleBitBtnClick()
                 ctx.AktKAuszugBlatt = AktKAuszugBlatt;
                 e = StapelBuchen(ctx, stapel, SollBank(), zahlDatum(), seErlaubt, &fortschritt);
             } else {
-                e = StapelLoeschen(MainConnection(), *DM_2, Vars, stapel, &fortschritt);
+                e = StapelLoeschen(MainConnection(), *DM_2, stapel, &fortschritt);
             }
         } catch (const db::DbError& ex) {
             e.fehler = ex.message();

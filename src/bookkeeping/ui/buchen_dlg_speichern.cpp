@@ -15,8 +15,8 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/db_value.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -376,7 +376,7 @@ void TBuchenDlg::HDBitBtnClick()
     const BuchungsSeite& konto = m_e.Soll.Klasse == 1 ? m_e.Soll : m_e.Haben;
     d.BuchungsDatum = DatumBuchEdit->text();
     d.Haus = m_onr;
-    d.HausArt = m_haus.BSonst;
+    d.HausArt = m_haus.hausArt;
     d.KontoText = konto.Text + QStringLiteral(" ") + konto.Name;
     d.Knr = konto.Knr;
     d.BuchungsText = BTextCBox->currentText();
@@ -511,7 +511,7 @@ std::optional<SplitTeil> TBuchenDlg::splitTeilBearbeiten(const SplitTeil* teil, 
     }
     d.MwstCBox->setCurrentIndex(mwstIndex);
     d.BetragEdit->SetValue(teil ? teil->Betrag.toDouble() : 0);
-    d.BelNrEdit->setValue(teil ? teil->BelegNr.toInt() : AktBelegNr);
+    d.BelNrEdit->setValue(teil ? teil->BelegNr.toInt() : Beleg().wert());
     const auto teilAusEditor = [&d] {
         SplitTeil t;
         t.Onr = d.GewaehlterHaus();
@@ -598,6 +598,13 @@ void TBuchenDlg::fokus(BuchungsFeld feld)
     case BuchungsFeld::OPListe: OPListe->setFocus(); break;
     case BuchungsFeld::Keins: break;
     }
+}
+
+BelegZaehler& TBuchenDlg::Beleg()
+{
+    if (!m_ctx)
+        m_ctx = std::make_unique<PaymentContext>(MainConnection(), *DM_2, *Vars);
+    return m_ctx->Beleg();
 }
 
 PaymentContext& TBuchenDlg::zahlungsKontext()
@@ -692,13 +699,13 @@ bool TBuchenDlg::SaveNeueBuchung()
     b.OPFokus = OPListe->currentRow();
     b.Datum = m_datum;
     b.BuchWarnDatum = voreinstellung(QStringLiteral("BuchWarnDatum"), true);
-    b.BKVon = m_haus.BkVon;
-    b.BKBis = m_haus.BkBis;
+    b.BKVon = m_haus.bkVon;
+    b.BKBis = m_haus.bkBis;
     if (!UeberweisungCheck->isHidden() && UebBankCBox->currentIndex() >= 0 && UebBankCBox->currentIndex() < m_bankNummern.size())
         b.UeberweisungBank = m_bankNummern[UebBankCBox->currentIndex()];
     b.BewohnerSeite = !(m_e.Soll.Knr >= 200000 && m_e.Soll.Knr < 300000);
-    b.LevBankNr = m_haus.LevBankNr;
-    b.LevBankNr2 = m_haus.LevBankNr2;
+    b.LevBankNr = m_haus.levBankNr;
+    b.LevBankNr2 = m_haus.levBankNr2;
     b.HausBanken = m_bankNummern;
 
     const NeueBuchungEntscheidung d = EntscheideNeueBuchung(b, m_regeln);
@@ -746,7 +753,7 @@ bool TBuchenDlg::SaveNeueBuchung()
     bd.Mwst = mwstSichtbar && Vars && BMwstCBox->currentIndex() >= 0 ? Vars->MwstSatz[size_t(BMwstCBox->currentIndex() + 1)] * 100
                                                                      : 0;
     bd.Text = b.Text;
-    bd.BelegNr = AktBelegNr;
+    bd.BelegNr = Beleg().wert();
     bd.KAuszugNr = AktKAuszugNr;
     bd.KAuszugBlatt = AktKAuszugBlatt;
     bd.LastBank = d.Art == 7 ? d.LastBank : -1;
@@ -759,37 +766,31 @@ bool TBuchenDlg::SaveNeueBuchung()
     n.OPBnr = d.OPBnr;
 
     PaymentContext& ctx = zahlungsKontext();
-    const PaymentContext::Stand stand = ctx.Sichern();
-    const int belegVorher = AktBelegNr;
-    db::Connection& conn = MainConnection();
     NeueBuchungErgebnis r;
-    InEinheit = true;
-    const auto zurueck = [&] {
-        conn.rollbackRetaining();
-        ctx.Zuruecksetzen(stand);
-        AktBelegNr = belegVorher;
-        InEinheit = false;
-    };
     try {
+        // Voucher numbers written meanwhile wait for this unit; a failure takes them back with the
+        // context's numbers and house.
+        db::UnitOfWork einheit(MainConnection());
+        ctx.teilnehmen(einheit);
         r = SchreibeNeueBuchung(ctx, n);
-        // A direct payment is committed with its target posting even inside the banking run.
+        einheit.hausGeaendert(bd.Onr);
+        // A direct payment is committed with its target posting even inside the banking run; any
+        // other posting of the run waits for the run's own commit.
         if (!BankingModus || bd.Art == 2 || bd.Art == 4)
-            conn.commitRetaining();
+            einheit.commit();
+        else
+            einheit.offenLassen();
     } catch (const BuchungAbgebrochen&) {
-        zurueck();
         return false;
     } catch (const db::DbError& err) {
-        zurueck();
         Vars->ShowDbError(QStringLiteral("Die Buchung konnte nicht gespeichert werden."), err);
         return false;
     } catch (const std::exception& err) {
-        zurueck();
         melden(QStringLiteral("Die Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(err.what()));
         return false;
     }
-    InEinheit = false;
     if (n.Split)
-        AktBelegNr = BelegNrNumberEdit->text().trimmed().toInt();
+        Beleg().setzen(BelegNrNumberEdit->text().trimmed().toInt());
     if (!UeberweisungCheck->isHidden() && UeberweisungCheck->isChecked() && r.OPNr > 0)
         ueberweisungErstellen(r.OPNr, bd.Betrag, b.UeberweisungBank.value_or(d.LastBank));
     nachDemSchreiben(r, n.Split, bd.Text);
@@ -823,7 +824,7 @@ void TBuchenDlg::nachDemSchreiben(const NeueBuchungErgebnis& r, bool split, cons
     }
     if (!BankingModus) {
         if (voreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
-            ++AktBelegNr;
+            Beleg().weiter();
         belegNrZeigen();
         bankSaldoZeigen();
         if (!einfach() || !voreinstellung(QStringLiteral("ClearBuchMask"), false)) {
@@ -855,13 +856,13 @@ bool TBuchenDlg::RunRuecklagenAssistent(int knr)
     RuecklagenVorgabe v;
     v.Onr = m_onr;
     v.Knr = knr;
-    v.BelegNr = AktBelegNr;
+    v.BelegNr = Beleg().wert();
     v.Betrag = Betrag();
     v.Datum = m_datum;
     v.WDatum = m_wdatum;
     v.Waehrung = symbol();
     v.Banken = m_bankNummern;
-    v.BankNr = m_bankNummern.contains(m_haus.LevBankNr2) ? m_haus.LevBankNr2 : m_bankNummern.value(0, -1);
+    v.BankNr = m_bankNummern.contains(m_haus.levBankNr2) ? m_haus.levBankNr2 : m_bankNummern.value(0, -1);
     v.BankKnr = v.BankNr >= 0 ? DM_2->GetBankKontoNr(m_onr, v.BankNr) : -1;
     v.MitKAuszugNr = DM_2->MitKAuszugNr;
     v.Text = BTextCBox->currentText();
@@ -875,7 +876,7 @@ bool TBuchenDlg::RunRuecklagenAssistent(int knr)
     if (!e)
         return false;
     if (voreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
-        AktBelegNr = e->BelegNr + 1;
+        Beleg().setzen(e->BelegNr + 1);
     belegNrZeigen();
     m_letzte.Vorne(e->Bnr);
     RefreshLetzte20();
@@ -894,7 +895,7 @@ void TBuchenDlg::SaveViaRuecklagen()
         RuecklagenVorgabe v;
         v.Onr = m_onr;
         v.Knr = sollRuecklage ? m_e.Soll.Knr : m_e.Haben.Knr;
-        v.BelegNr = AktBelegNr;
+        v.BelegNr = Beleg().wert();
         v.Betrag = OnlineUmsatz.Betrag;
         v.Datum = OnlineUmsatz.Datum;
         v.WDatum = m_wdatum;
@@ -910,7 +911,7 @@ void TBuchenDlg::SaveViaRuecklagen()
         const std::optional<RuecklagenErgebnis> e = RuecklagenAssistent(*this, v);
         if (!e)
             return;
-        AktBelegNr = e->BelegNr;
+        Beleg().setzen(e->BelegNr);
         OnlineText = e->Text;
         LetzteBnr = e->Bnr;
         OnlineGegenkonto = e->Gegenkonto;

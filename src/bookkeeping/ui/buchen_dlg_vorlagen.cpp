@@ -9,8 +9,8 @@
 #include "bookkeeping/ui/bu_vorlag_dlg.h"
 #include "bookkeeping/ui/umbuch_dlg.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -45,7 +45,7 @@ void TBuchenDlg::UmbuchBitBtnClick()
     QStringList zeilen;
     for (int i = 0; i < BankCBox->count(); ++i)
         zeilen << BankCBox->itemText(i);
-    d.Vorbereiten(zeilen, m_bankNummern, m_bankNr, m_datum, AktBelegNr);
+    d.Vorbereiten(zeilen, m_bankNummern, m_bankNr, m_datum, Beleg().wert());
     if ((UmbuchAnzeigen ? UmbuchAnzeigen(d) : d.exec()) != QDialog::Accepted)
         return;
     BestandsUmbuchung u = d.Umbuchung();
@@ -53,15 +53,16 @@ void TBuchenDlg::UmbuchBitBtnClick()
     if (!DM_2->MitKAuszugNr)
         u.KAuszugNr = u.KAuszugBlatt = -1;
     try {
+        db::UnitOfWork einheit(MainConnection());
         SchreibeBestandsUmbuchung(*DM_2, u);
-        MainConnection().commitRetaining();
+        einheit.hausGeaendert(u.Onr);
+        einheit.commit();
     } catch (const db::DbError& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Umbuchung konnte nicht gespeichert werden."), e);
         return;
     }
     if (IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("Buch-Auto-BEL"), true))
-        ++AktBelegNr;
+        Beleg().weiter();
     SetBetrag(betrag);
     m_datum = datum;
     DatumBuchEdit->setText(m_datum.toString(QStringLiteral("dd.MM.yyyy")));
@@ -96,10 +97,10 @@ void TBuchenDlg::HinzBitBtnClick()
     v.Einnahme = EinRButton->isChecked();
     v.Onr = m_onr;
     try {
+        db::UnitOfWork einheit(MainConnection());
         NeueVorlage(MainConnection(), v);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Vorlage konnte nicht gespeichert werden."), e);
         return;
     }

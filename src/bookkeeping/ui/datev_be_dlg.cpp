@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/dkto_lis_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -121,8 +122,11 @@ void TDatevBEDlg::SpeichernClick()
         return;
     db::Connection& conn = MainConnection();
     try {
-        DatevKonten::KontoZuordnen(conn, Haus, Knr, neu);
-        conn.commitRetaining();
+        {
+            db::UnitOfWork einheit(conn);
+            DatevKonten::KontoZuordnen(conn, Haus, Knr, neu);
+            einheit.commit();
+        }
         m_vorher = neu.value_or(-1);
         if (!AlleCheck->isHidden() && AlleCheck->isChecked()) {
             if (neu) {
@@ -132,14 +136,11 @@ void TDatevBEDlg::SpeichernClick()
                            mbYesNo) != mrYes)
                     return;
             }
+            db::UnitOfWork einheit(conn);
             DatevKonten::AllenZuordnen(conn, Haus, Bewohner, neu);
-            conn.commitRetaining();
+            einheit.commit();
         }
     } catch (const std::exception& e) {
-        try {
-            conn.rollbackRetaining();
-        } catch (const std::exception&) {
-        }
         Vars->ShowDbError(QStringLiteral("Das DATEV-Konto konnte nicht zugeordnet werden."), e);
         return;
     }

@@ -3,6 +3,7 @@
 #include "bookkeeping/datev_konten.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -113,6 +114,7 @@ void TDKtoEdDlg::SpeichernClick()
     }
     db::Connection& conn = MainConnection();
     try {
+        db::UnitOfWork einheit(conn);
         // Only an existing number is reported as a duplicate; any other failure shows as itself.
         if (m_neu) {
             if (const std::optional<DatevKonten::Konto> vorhanden = DatevKonten::Lesen(conn, knr)) {
@@ -122,12 +124,8 @@ void TDKtoEdDlg::SpeichernClick()
             }
         }
         DatevKonten::Schreiben(conn, m_neu, knr, konto, ArtLabel->text(), m_finanz, StExpCheck->isChecked());
-        conn.commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
-        try {
-            conn.rollbackRetaining();
-        } catch (const std::exception&) {
-        }
         Vars->ShowDbError(QStringLiteral("Das DATEV-Konto konnte nicht gespeichert werden."), e);
         return;
     }

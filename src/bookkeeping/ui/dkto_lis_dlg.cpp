@@ -7,6 +7,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -175,13 +176,10 @@ void TDKtoLisDlg::LoeschenClick()
         return;
     db::Connection& conn = MainConnection();
     try {
+        db::UnitOfWork einheit(conn);
         DatevKonten::Loeschen(conn, knr);
-        conn.commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
-        try {
-            conn.rollbackRetaining();
-        } catch (const std::exception&) {
-        }
         Vars->ShowDbError(QStringLiteral("Das DATEV-Konto konnte nicht gelöscht werden."), e);
     }
     VorNr = -1;

@@ -8,6 +8,8 @@
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -33,16 +35,20 @@ int hausArt(const TKtoAuswDlg& dlg)
 {
     if (dlg.VorlagenModus || !Vars)
         return dlg.HausArt;
-    return Vars->GetHausArt(dlg.Haus);
+    return HausKontext::laden(MainConnection(), dlg.Haus).value_or(HausKontext{}).hausArt;
 }
 
-void fehler(const QString& text, const std::exception& e)
+/// Makes what the account editor wrote durable; a failed commit takes it back and is shown.
+bool festschreiben(const QString& text)
 {
     try {
-        MainConnection().rollbackRetaining();
-    } catch (const std::exception&) {
+        db::UnitOfWork einheit(MainConnection());
+        einheit.commit();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(text, e);
+        return false;
     }
-    Vars->ShowDbError(text, e);
+    return true;
 }
 
 void neuesKonto(TKtoAuswDlg& dlg, int klasse, bool nurPassiv)
@@ -65,14 +71,8 @@ void neuesKonto(TKtoAuswDlg& dlg, int klasse, bool nurPassiv)
     editor.Klasse = klasse;
     editor.Seite = bewohner;
     editor.OhneAktiv = nurPassiv;
-    if (!editor.NewKonto())
+    if (!editor.NewKonto() || !festschreiben(QStringLiteral("Das Konto konnte nicht gespeichert werden.")))
         return;
-    try {
-        MainConnection().commitRetaining();
-    } catch (const std::exception& e) {
-        fehler(QStringLiteral("Das Konto konnte nicht gespeichert werden."), e);
-        return;
-    }
     dlg.KontoNr = int(db::toInt(editor.Zeile().value(QStringLiteral("KNR"))));
     dlg.RefreshKontenListe();
 }
@@ -184,14 +184,8 @@ void KontoAendern(TKtoAuswDlg& dlg)
     editor.Seite = e.IstBewohnerSeite;
     editor.OhneAktiv = e.RLPos >= 0;
     editor.OhnePassiv = e.Klasse == 64;
-    if (!editor.EditKonto())
+    if (!editor.EditKonto() || !festschreiben(QStringLiteral("Das Konto konnte nicht gespeichert werden.")))
         return;
-    try {
-        MainConnection().commitRetaining();
-    } catch (const std::exception& ex) {
-        fehler(QStringLiteral("Das Konto konnte nicht gespeichert werden."), ex);
-        return;
-    }
     dlg.KontoNr = e.KontoNr;
     dlg.RefreshKontenListe();
 }
@@ -227,10 +221,11 @@ void KontoLoeschen(TKtoAuswDlg& dlg)
     if (MsgDlg(QStringLiteral("Konto \"%1\" wirklich löschen?").arg(e.KontoBez), mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     try {
+        db::UnitOfWork einheit(conn);
         KontenPflege::KontoLoeschen(conn, dlg.VorlagenModus, onr, e.KontoNr);
-        conn.commitRetaining();
+        einheit.commit();
     } catch (const std::exception& ex) {
-        fehler(QStringLiteral("Das Konto konnte nicht gelöscht werden."), ex);
+        Vars->ShowDbError(QStringLiteral("Das Konto konnte nicht gelöscht werden."), ex);
     }
     dlg.KontoNr = 0;
     dlg.RefreshKontenListe();

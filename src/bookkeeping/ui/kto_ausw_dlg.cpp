@@ -5,6 +5,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/list_dialogs.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/such_bedingung.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
@@ -502,7 +503,7 @@ void TKtoAuswDlg::suchen()
 void TKtoAuswDlg::WechsleHaus(int onr)
 {
     Haus = onr;
-    m_hausArt = Vars ? Vars->GetHausArt(onr) : 2;
+    m_hausArt = Vars ? HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt : 2;
     HausArt = m_hausArt;
     hausVorbereiten(true);
     if (Vars) {

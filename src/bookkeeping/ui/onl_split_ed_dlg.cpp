@@ -2,6 +2,8 @@
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/number_commit.h"
+#include "foundation/haus_kontext.h"
+#include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
@@ -192,7 +194,7 @@ void TOnlSplitEdDlg::KontoClick()
     if (!KontoWaehlen)
         return;
     const int onr = GewaehlterHaus();
-    const int hausArt = Vars ? Vars->GetHausArt(onr) : 0;
+    const int hausArt = Vars ? HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt : 0;
     const std::optional<TKtoAuswDlg::TErgebnis> e = KontoWaehlen(onr, KontoNr > 0 ? KontoNr : 0, KontoArt, hausArt);
     if (!e)
         return;

@@ -7,8 +7,9 @@
 #include "bookkeeping/ui/man_soll_b_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/format_mask.h"
-#include "foundation/haus_auswahl.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -251,7 +252,8 @@ void TRueckLastDlg::KontoClick()
     KtoAuswDlg->Haus = Haus;
     KtoAuswDlg->KontoNr = std::max(m_knr, 0);
     KtoAuswDlg->AuswahlArt = 9;
-    if (!KtoAuswDlg->ShowKontenAuswahl(AktHausArt))
+    const int hausArt = HausKontext::laden(MainConnection(), Haus).value_or(HausKontext{}).hausArt;
+    if (!KtoAuswDlg->ShowKontenAuswahl(hausArt))
         return;
     const TKtoAuswDlg::TErgebnis& e = KtoAuswDlg->Ergebnis;
     const QString label = e.KontoNrStr.trimmed() + u' ' + e.KontoBez;
@@ -346,11 +348,6 @@ void TRueckLastDlg::BuchenClick()
         melden(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
         return;
     }
-    if (Vars) {
-        Vars->LoadVZArten(Haus);
-        Vars->SelectVZArten(m_knr);
-    }
-
     Ruecklastschrift r;
     r.Onr = Haus;
     r.BankNr = BankNr;
@@ -367,7 +364,7 @@ void TRueckLastDlg::BuchenClick()
     r.SollDatum = sollDatum;
     r.GebuehrDatum = gebDatum;
     r.Text = TextEdit->text().trimmed();
-    r.BelegNr = AktBelegNr;
+    r.BelegNr = BelegNr;
     r.KAuszugNr = AktKAuszugNr;
     r.KAuszugBlatt = AktKAuszugBlatt;
     r.Einstellungen = Einstellungen;
@@ -376,23 +373,19 @@ void TRueckLastDlg::BuchenClick()
     PaymentContext ctx(conn, *DM_2, *Vars);
     ctx.Online = OnlineModus;
     ctx.AutoBelegNr = false;
-    const int belegVorher = AktBelegNr;
     RuecklastErgebnis e;
     try {
+        db::UnitOfWork einheit(conn);
         e = BucheRuecklastschrift(ctx, r);
-        conn.commitRetaining();
+        einheit.hausGeaendert(Haus);
+        einheit.commit();
     } catch (const db::DbError& err) {
-        conn.rollbackRetaining();
-        AktBelegNr = belegVorher;
         Vars->ShowDbError(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden."), err);
         return;
     } catch (const std::exception& err) {
-        conn.rollbackRetaining();
-        AktBelegNr = belegVorher;
         melden(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden.\r") + QString::fromUtf8(err.what()));
         return;
     }
-    AktBelegNr = belegVorher;
     ZahlungBnr = e.ZahlungBnr;
     Buchungstext = r.Text;
     if (!e.Meldung.isEmpty())

@@ -31,6 +31,7 @@ public:
 
     // --- Set by the opener before showing ---------------------------------------------------------
     int Haus = 0;
+    int BelegNr = 0; ///< the voucher number of the postings: the caller's running number
     QString HausText;
     int BankNr = -1;
     int BankKnr = -1;   ///< the bank's ledger account in the house

@@ -5,6 +5,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/slev_zeig.h"
 #include "bookkeeping/ui/slev_edit_dlg.h"
+#include "foundation/beleg_zaehler.h"
 #include "foundation/db/query.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -13,7 +14,6 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/look.h"
-#include "foundation/haus_auswahl.h"
 #include "foundation/datasets/query_dataset.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -283,8 +283,10 @@ void TSLEVZeigForm::ZurueckClick()
 {
     if (BuchungsKontrolle && !BankingModus && Haus() >= 0) {
         BelNrEdit->interpretText();
-        AktBelegNr = BelNrEdit->value();
-        SchreibeBelegNr(MainConnection(), Haus(), AktBelegNr);
+        const int nr = BelNrEdit->value();
+        if (Beleg)
+            Beleg->setzen(nr);
+        SchreibeBelegNr(MainConnection(), Haus(), nr);
     }
     done(mrOk);
 }

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace kovaro {
 
+class BelegZaehler;
+
 class DataGrid;
 class SammlerInhalt;
 class TDM_2;
@@ -35,6 +37,8 @@ public:
     int Lbnr = -1;                   ///< the collector; -1 takes the collector of posting Bnr
     int Bnr = -1;                    ///< the posting to position on; -1 none
     bool BuchungsKontrolle = false;  ///< "Kontrolle vor dem Buchen:" before a collector's payment is booked
+    /// The running voucher number "Zurück" sets after the check; none: only the house's stored one.
+    BelegZaehler* Beleg = nullptr;
     bool LoeschenAngeboten = false;  ///< "&Löschen" (the deletion asks through this viewer)
     bool BearbeitenAngeboten = false;///< "&Bearbeiten"
     bool AnpassenAngeboten = false;  ///< "Anpassen"

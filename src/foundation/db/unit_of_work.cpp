@@ -72,6 +72,18 @@ void UnitOfWork::commit()
         Q_EMIT DatenAenderungen::instanz().HausGeaendert(onr);
 }
 
+void UnitOfWork::offenLassen()
+{
+    if (m_beendet)
+        return;
+    if (m_aeussere) {
+        commit();
+        return;
+    }
+    m_beendet = true;
+    m_undo.clear();
+}
+
 void UnitOfWork::rollback() noexcept
 {
     if (m_beendet)

@@ -46,6 +46,10 @@ public:
     void commit();
     /// Ends the unit now as if it had not been committed.
     void rollback() noexcept;
+    /// Ends the unit without commit and without rollback: what it wrote stays in the shared
+    /// transaction for a later commit of the caller's (the banking run's). Inside an outer unit
+    /// the same as `commit()`.
+    void offenLassen();
     /// Runs `undo` when the unit ends without commit (newest first).
     void beiRuecknahme(std::function<void()> undo);
     /// Announces house `onr` after the commit.
