@@ -1,9 +1,12 @@
 #include "foundation/haus_auswahl.h"
 
+#include "foundation/db/connection.h"
+#include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 
 namespace kovaro {
 
+// The one place that writes the current house's kind: it follows the context.
 int AktHausArt = 0;
 
 HausAuswahl::HausAuswahl(TVars& vars) : m_vars(vars) {}
@@ -11,10 +14,18 @@ HausAuswahl::HausAuswahl(TVars& vars) : m_vars(vars) {}
 void HausAuswahl::Aendern(const AuswahlAenderung& a)
 {
     bool geaendert = false;
-    if (a.objekt && *a.objekt != m_vars.AktObjekt) {
-        m_vars.AktObjekt = *a.objekt;
-        geaendert = true;
-        m_hausOffen = true;
+    if (a.objekt) {
+        if (*a.objekt != m_vars.AktObjekt) {
+            objektSetzen(*a.objekt);
+            geaendert = true;
+        }
+        if (*a.objekt != m_kontext.onr) {
+            // Without an open database (a run before the login) there is no context to read.
+            if (Main_DM && Main_DM->IBDatabase1.isConnected())
+                kontextLaden(Main_DM->IBDatabase1, *a.objekt);
+            else if (m_kontext.gueltig())
+                kontextLeeren();
+        }
     }
     if (a.einheit && *a.einheit != m_vars.AktEinheit) {
         m_vars.AktEinheit = *a.einheit;
@@ -33,11 +44,61 @@ void HausAuswahl::Aendern(const AuswahlAenderung& a)
         melden();
 }
 
+bool HausAuswahl::Waehlen(db::Connection& conn, int onr)
+{
+    kontextLaden(conn, onr);
+    if (onr != m_vars.AktObjekt) {
+        objektSetzen(onr);
+        m_offen = true;
+    }
+    if (m_sammeln == 0)
+        melden();
+    return m_kontext.gueltig();
+}
+
+const HausKontext& HausAuswahl::NeuLaden(db::Connection& conn)
+{
+    kontextLaden(conn, m_vars.AktObjekt);
+    if (m_sammeln == 0)
+        melden();
+    return m_kontext;
+}
+
+void HausAuswahl::objektSetzen(int onr)
+{
+    m_vars.AktObjekt = onr;
+    m_hausOffen = true;
+}
+
+void HausAuswahl::kontextLaden(db::Connection& conn, int onr)
+{
+    std::optional<HausKontext> k = onr >= 0 ? HausKontext::laden(conn, onr) : std::nullopt;
+    if (!k) {
+        kontextLeeren();
+        return;
+    }
+    m_kontext = std::move(*k);
+    AktHausArt = m_kontext.hausArt;
+    m_kontextOffen = true;
+    m_kontextGelesen = m_sammeln > 0;
+}
+
+void HausAuswahl::kontextLeeren()
+{
+    m_kontext = HausKontext{};
+    AktHausArt = m_kontext.hausArt;
+    m_kontextOffen = true;
+    m_kontextGelesen = m_sammeln > 0;
+}
+
 void HausAuswahl::melden()
 {
     const bool offen = m_offen || m_immerMelden;
     const bool haus = m_hausOffen;
-    m_offen = m_hausOffen = m_immerMelden = false;
+    const bool kontext = m_kontextOffen;
+    m_offen = m_hausOffen = m_immerMelden = m_kontextOffen = false;
+    if (kontext)
+        Q_EMIT KontextGeaendert(m_kontext);
     if (offen)
         Q_EMIT Geaendert(haus);
 }
@@ -50,8 +111,10 @@ HausAuswahl::Sammlung::Sammlung(HausAuswahl& auswahl, bool immerMelden) : m_ausw
 HausAuswahl::Sammlung::~Sammlung()
 {
     m_auswahl.m_immerMelden = m_auswahl.m_immerMelden || m_immerMelden;
-    if (--m_auswahl.m_sammeln == 0)
+    if (--m_auswahl.m_sammeln == 0) {
+        m_auswahl.m_kontextGelesen = false;
         m_auswahl.melden();
+    }
 }
 
 } // namespace kovaro

@@ -13,26 +13,21 @@ namespace kovaro {
 bool LoadAktHausDaten(TVars& vars)
 {
     db::Connection& c = MainConnection();
-    db::Query q(c, QStringLiteral("select ONR,OBEZ,OStrasse,BelNR,BSONST, RECHNR, RECHNRSTR, USTID, VERWNR from objekte "
-                                  "where ONR=:ONR"));
-    q.bind("ONR", vars.AktObjekt);
-    if (!q.execFirst())
+    HausAuswahl& auswahl = vars.Auswahl();
+    // The header is read anew each time (the invoice number restarts from the stored one), except
+    // within a choice that has read the house already.
+    if (!auswahl.KontextGelesen() || auswahl.Kontext().onr != vars.AktObjekt)
+        auswahl.Waehlen(c, vars.AktObjekt);
+    const HausKontext& k = auswahl.Kontext();
+    if (!k.gueltig())
         return false;
-    const QString hausText = Nr3(int(q.asInt(QStringLiteral("ONR")))) + QStringLiteral("  ") +
-                             q.asString(QStringLiteral("OBEZ")).trimmed() + u' ' +
-                             q.asString(QStringLiteral("OSTRASSE")).trimmed();
-    vars.RechNr = vars.RechNrAlt = int(q.asInt(QStringLiteral("RECHNR")));
-    vars.RechNrStr = q.asString(QStringLiteral("RECHNRSTR"));
-    vars.UstId = q.asString(QStringLiteral("USTID"));
-    AktHausArt = int(q.asInt(QStringLiteral("BSONST")));
-    const std::optional<int> verwNr =
-        q.isNull(QStringLiteral("VERWNR")) ? std::nullopt : std::optional<int>(int(q.asInt(QStringLiteral("VERWNR"))));
-    q.close();
-
-    if (verwNr)
-        LoadHausVerwalter(vars, *verwNr);
-    vars.Auswahl().Aendern({.hausText = hausText, .anzEinheiten = ZaehleEinheiten(c, vars.AktObjekt).anzahl});
-    vars.LoadUmlageschluessel(vars.AktObjekt, false);
+    vars.RechNr = vars.RechNrAlt = k.rechNr;
+    vars.RechNrStr = k.rechNrStr;
+    vars.UstId = k.ustId;
+    if (k.verwNr)
+        LoadHausVerwalter(vars, *k.verwNr);
+    auswahl.Aendern({.hausText = k.kurzText, .anzEinheiten = ZaehleEinheiten(c, k.onr).anzahl});
+    vars.Schluessel = k.schluessel;
     return true;
 }
 

@@ -24,7 +24,8 @@ inline const QString KeineWohnungText = QStringLiteral("Noch keine Wohnung angel
 
 /// The house header of the current house (`TVars.AktObjekt`): caption, invoice number, VAT id,
 /// voucher number and kind, the profile of the house's manager, the unit count and the allocation
-/// keys. Returns false (and changes nothing) when the house does not exist.
+/// keys, all taken from the selection's context (read here only when the selection has none for the
+/// house). Returns false when the house does not exist.
 bool LoadAktHausDaten(TVars& vars);
 
 /// Loads the profile of the manager responsible for a house into the fields `TVars.LoadVerwalter`

@@ -317,7 +317,6 @@ void Reise::hausAnlegen()
     ASSERT_TRUE(angelegt) << m_messages.texts().join(u'|').toStdString();
     haus = nummer;
     // The main window selects the new house.
-    AktHausArt = 0;
     Vars->Auswahl().Aendern({.objekt = haus, .einheit = 0, .hausText = kurz, .anzEinheiten = 0});
 
     EXPECT_EQ(wert(QStringLiteral("SELECT BSONST || '/' || LEVBANKNR || '/' || BKVON || '/' || EIGNR FROM OBJEKTE WHERE ONR = %1").arg(haus)),

@@ -78,13 +78,12 @@ protected:
     void TearDown() override
     {
         page.reset();
-        AktHausArt = 0;
         BooksTest::TearDown();
     }
     void art(int hausArt, const char* heizExtern = "J")
     {
         exec(QStringLiteral("UPDATE OBJEKTE SET BSONST = %1, HEIZEXTERN = '%2' WHERE ONR = 1").arg(hausArt).arg(QLatin1String(heizExtern)));
-        AktHausArt = hausArt;
+        Vars->Auswahl().NeuLaden(mainConn());
         page->RefreshAbrechnungsseite();
     }
     [[nodiscard]] std::vector<int> sichtbareTabs() const

@@ -107,14 +107,15 @@ TEST_F(NewHouseTest, CancelledNewHouseLeavesNothing)
             dlg.reject();
         })
         .then<TBankKNRInputDlg>([](TBankKNRInputDlg& d) { d.SpeichernClick(); });
-    const int artVorher = AktHausArt = 2;
+    exec(QStringLiteral("UPDATE OBJEKTE SET BSONST = 2 WHERE ONR = 1"));
+    Vars->Auswahl().NeuLaden(mainConn());
     THStammDlg dlg;
     int nummer = 6;
     QString kurz, lang;
     bool angelegt = true;
     dlg.NewHaus(nummer, kurz, angelegt, lang);
     EXPECT_FALSE(angelegt);
-    EXPECT_EQ(AktHausArt, artVorher) << "the current house's kind is back";
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 2) << "the current house keeps its kind";
     for (const char* tabelle : {"OBJEKTE", "VORAUSZ", "KONTEN", "OBJBANKEN", "RUECKPOS"})
         EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ONR = 6").arg(QLatin1String(tabelle))), 0) << tabelle;
 }
@@ -151,7 +152,8 @@ TEST_F(EditHouseTest, SaveChecksThenKindOneTakesTheCostPeriodAndOneBank)
 
         // Kind 1: the heating period is hidden and follows the cost period.
         dlg.rbWeg->click();
-        EXPECT_EQ(AktHausArt, 1);
+        EXPECT_EQ(dlg.HausArt(), 1);
+        EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 0) << "the current house changes only when saved";
         EXPECT_TRUE(dlg.HKGroup->isHidden());
         EXPECT_TRUE(dlg.BewPanel->isHidden());
         EXPECT_EQ(dlg.LastschriftLabel->text(), QStringLiteral("Bankkonto für Lastschriften (Zahlungen der Eigentümer):"));
@@ -166,6 +168,7 @@ TEST_F(EditHouseTest, SaveChecksThenKindOneTakesTheCostPeriodAndOneBank)
     EXPECT_EQ(driver.pending(), 0);
     ASSERT_TRUE(gespeichert);
     EXPECT_TRUE(artGeaendert);
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 1) << "the current house is read as saved";
     EXPECT_EQ(messages->messages().size(), 3) << "no reserve-account message when a house changes its kind";
     EXPECT_EQ(text(QStringLiteral("SELECT BSONST || ' ' || HKVON || ' ' || HKBIS || ' ' || LEVBANKNR || ' ' || LEVBANKNR2 || ' ' || "
                                   "CAST(HUWERT AS NUMERIC(9,1)) FROM OBJEKTE WHERE ONR = 1")),
@@ -222,8 +225,7 @@ TEST_F(EditHouseTest, PagesOfAKindTwoHouse)
     exec(QStringLiteral("INSERT INTO VORAUSZ (ONR, BEZ, KKLASSE, SOLL, MONAT, PRIOR, KNR) VALUES (30, 'Betriebskosten', 11, 1, 1, 2, "
                         "60010)"));
     mainConn().commitRetaining();
-    Vars->Auswahl().Aendern({.objekt = 30});
-    AktHausArt = 2;
+    Vars->Auswahl().Waehlen(mainConn(), 30);
     THStammDlg dlg;
     ASSERT_TRUE(dlg.Oeffnen(30));
     dlg.resize(1024, 768);

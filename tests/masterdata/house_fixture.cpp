@@ -24,7 +24,6 @@ void HouseTest::SetUp()
     Vars->Land = 1;
     Vars->AlleObjekteZeigen = true;
     Vars->MwstSatz = {0, 0.19, 0.07, 0.2, 0.1, 0, 0, 0, 0};
-    AktHausArt = 0;
     if (num(QStringLiteral("SELECT COUNT(*) FROM VERWALTER WHERE NR = 1")) == 0) {
         exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME, LOGINNAME) VALUES (1, 'Verwalter', 'VW')"));
         exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, BLZ, KONTO) VALUES (1, 0, 'Giro', 'Sparkasse', "
@@ -35,12 +34,11 @@ void HouseTest::SetUp()
         haus(1, 0, QStringLiteral("Erstes Haus"));
         mainConn().commitRetaining();
     }
-    Vars->Auswahl().Aendern({.objekt = 1});
+    Vars->Auswahl().Waehlen(mainConn(), 1);
 }
 
 void HouseTest::TearDown()
 {
-    AktHausArt = 0;
     AppTest::TearDown();
 }
 

@@ -26,8 +26,9 @@ void UnitTest::TearDown()
 
 void UnitTest::aktuell(int onr, int art)
 {
-    AktHausArt = art;
-    Vars->Auswahl().Aendern({.objekt = onr, .hausText = QStringLiteral("%1  Haus").arg(onr, 3, 10, QLatin1Char('0')),
+    Vars->Auswahl().Waehlen(mainConn(), onr);
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, art) << "the house was made with another kind";
+    Vars->Auswahl().Aendern({.hausText = QStringLiteral("%1  Haus").arg(onr, 3, 10, QLatin1Char('0')),
                              .anzEinheiten = int(num(QStringLiteral("SELECT COUNT(*) FROM WOHNUNG WHERE ONR = %1").arg(onr)))});
     Vars->LoadUmlageschluessel(onr, false);
 }

@@ -39,12 +39,11 @@ protected:
             designed << caption;
             return true;
         });
-        AktHausArt = 0;
+        Vars->Auswahl().Aendern({.objekt = -1}); // no house: the panels of a rental house
     }
     void TearDown() override
     {
         setLayoutDesigner(nullptr);
-        AktHausArt = 0;
         ReportsTest::TearDown();
     }
     QStringList texts() const
@@ -112,7 +111,8 @@ TEST_F(PrWas3Test, NewLayoutIsACopyNumberedAbove999AndOpensInTheDesigner)
 TEST_F(PrWas3Test, OwnersAssociationHidesAndUnticksTheResidentSheets)
 {
     storeLayout(334, QStringLiteral("TEStammDlg3"), QStringLiteral("Eigentümer-Daten"), simpleLayout(QStringLiteral("E")));
-    AktHausArt = 1;
+    execMain(QStringLiteral("insert into OBJEKTE (ONR, OBEZ, BSONST) values (41, 'Eigentümergemeinschaft', 1)"));
+    Vars->Auswahl().Waehlen(MainConnection(), 41);
     TPrWas3Dlg dlg;
     dlg.CheckBox[1]->setChecked(true);
     dlg.Vorbereiten(QStringLiteral("TEStammDlg"), 2);

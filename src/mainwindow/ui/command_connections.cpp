@@ -59,7 +59,7 @@ void kontenrahmen(TMain& main)
     KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
     KtoAuswDlg->BaumBtn->setChecked(true);
     KtoAuswDlg->SetBaumAnsicht(true);
-    KtoAuswDlg->ShowKontenAuswahl(AktHausArt);
+    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt);
     KtoAuswDlg->AuswahlBtn->setText(caption);
     if (Vars->GotoBefehl == -1)
         return;
@@ -141,7 +141,7 @@ void sondereigentumsverwaltung(TMain& main)
 
 void ruecklagenkonten(TMain& main)
 {
-    if (AktHausArt == 0) {
+    if (Vars->Auswahl().Kontext().hausArt == 0) {
         MsgDlg(QStringLiteral("Das aktuelle Haus ist ein Mietshaus. Es werden keine Rücklagekonten benötigt."), mtInformation, 0,
                mbOK);
         return;
@@ -151,7 +151,7 @@ void ruecklagenkonten(TMain& main)
 
 void wirtschaftsplan(TMain& main, bool gemeinsam)
 {
-    Vars->AbrModus = gemeinsam && AktHausArt != 1 ? 5 : 4;
+    Vars->AbrModus = gemeinsam && Vars->Auswahl().Kontext().hausArt != 1 ? 5 : 4;
     main.callSites.Wirtschaftsplan();
 }
 

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/buchungen_connections.h"
@@ -51,7 +52,7 @@ std::optional<int> kontoAuswaehlen(int onr, int knr, int kontoArt)
     KtoAuswDlg->AuswahlArt = kontoArt;
     KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Auswahl"));
     KtoAuswDlg->SetBaumAnsicht(false);
-    if (!KtoAuswDlg->ShowKontenAuswahl(AktHausArt))
+    if (!KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt))
         return std::nullopt;
     return KtoAuswDlg->Ergebnis.KontoNr;
 }

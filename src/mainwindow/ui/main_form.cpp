@@ -455,15 +455,17 @@ void TMain::selectHausRibbon(int onr)
 {
     // The lists are read anew, so the pages that follow the selection hear of it even when the
     // house stays the same; once, when the whole choice is made.
+    // The house is read anew even when it stays current: its row may have changed meanwhile.
     HausAuswahl::Sammlung sammlung(Vars->Auswahl(), true);
-    Vars->Auswahl().Aendern({.objekt = onr});
+    Vars->Auswahl().Waehlen(MainConnection(), onr);
     U2_DM->CloseLists();
     const int verwVon = Vars->AlleObjekteZeigen ? 0 : Vars->AktVerwalter;
     const int verwBis = Vars->AlleObjekteZeigen ? 100000 : Vars->AktVerwalter;
     U2_DM->OpenLists(verwVon, verwBis, Vars->AktObjekt);
 
     if (m_pageIndex == 1 && m_embeddedPage) {
-        Vars->LoadVZArten(Vars->AktObjekt);
+        Vars->VZArtenBew = Vars->Auswahl().Kontext().vzArtenBew;
+        Vars->VZArtenEig = Vars->Auswahl().Kontext().vzArtenEig;
         if (const std::optional<HausListZeile> haus = U2_DM->HausListZeileVon(Vars->AktObjekt))
             Vars->Auswahl().Aendern({.hausText = haus->langText()});
     } else if (m_pageIndex == 3) {
@@ -492,8 +494,9 @@ void TMain::LoadHausVerwalter(int verwNr)
 
 void TMain::relabelMenus()
 {
-    m_commands->applyStates(KlassikMenuZustand(AktHausArt), CommandPlace::Classic);
-    m_commands->applyStates(RibbonMenuZustand(AktHausArt), CommandPlace::Ribbon);
+    const int hausArt = Vars->Auswahl().Kontext().hausArt;
+    m_commands->applyStates(KlassikMenuZustand(hausArt), CommandPlace::Classic);
+    m_commands->applyStates(RibbonMenuZustand(hausArt), CommandPlace::Ribbon);
 }
 
 void TMain::RibbonAuswahlChanged(bool houseLevel)
@@ -690,7 +693,7 @@ void TMain::ShowRibbonPage(int newIndex, int oldIndex)
         m_pickerGuard = false;
         fillHausCombo(m_abrHaus, Vars->AktObjekt);
         if (RibbonGroup* weg = m_ribbon->group(3, QStringLiteral("WEG")))
-            weg->setVisible(Vars->GetHausArt(Vars->AktObjekt) > 0);
+            weg->setVisible(Vars->Auswahl().Kontext().hausArt > 0);
         m_pickerGuard = true;
         refreshAbrechnung();
         break;
@@ -1085,7 +1088,7 @@ void TMain::EinhCPBoxInitPopup()
     const bool guard = m_pickerGuard;
     m_pickerGuard = false;
     m_einhCPBox->clear();
-    for (const WhgListZeile& z : U2_DM->WhgListMainForm(Vars->AktObjekt, m_einhSort, AktHausArt))
+    for (const WhgListZeile& z : U2_DM->WhgListMainForm(Vars->AktObjekt, m_einhSort, Vars->Auswahl().Kontext().hausArt))
         m_einhCPBox->addItem(z.bezeichnung() + QStringLiteral(", ") + z.name(), z.enr);
     m_einhCPBox->setCurrentIndex(m_einhCPBox->findData(Vars->AktEinheit));
     m_pickerGuard = guard;

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/colour_style.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/installation.h"
@@ -296,7 +297,7 @@ void MainStartup::runSequence()
     m_host.CountHaeuser();
     if (KlassikStil)
         m_host.SelectHaus(Vars->AktObjekt, Vars->AktEinheit, true);
-    Vars->LoadUmlageschluessel(Vars->AktObjekt, false);
+    Vars->Schluessel = Vars->Auswahl().Kontext().schluessel;
 
     StartupDatabase::ensurePlaceholderOwnerAddress(conn);
 

@@ -3,6 +3,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/main_commands.h"
@@ -61,7 +62,7 @@ void hausStammdaten(TMain& main)
     }
     if (!gespeichert)
         return;
-    if (artGeaendert && AktHausArt > 0)
+    if (artGeaendert && Vars->Auswahl().Kontext().hausArt > 0)
         Vars->RepairEigentuemerNull();
     if (verwalterGeaendert && !Vars->AlleObjekteZeigen)
         MsgDlg(QStringLiteral("Sie haben für das aktuelle Objekt den Verwalter gewechselt. Es werden nur die Objekte des aktuellen "

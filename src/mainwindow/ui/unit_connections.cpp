@@ -36,7 +36,7 @@ void neueEinheit(TMain& main)
     bool angelegt = false;
     {
         TEStammDlg dlg(&main);
-        dlg.HausArt = AktHausArt;
+        dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
         angelegt = dlg.NewWohnung(nummer);
     }
     if (angelegt) {
@@ -79,7 +79,7 @@ void einheitStammdaten(TMain& main)
             dlg.EinheitNr = Vars->AktEinheit;
             dlg.BewKNR = BewohnerKonto(Vars->AktEinheit);
             dlg.EigKNR = EigentuemerKonto(Vars->AktEinheit);
-            dlg.HausArt = AktHausArt;
+            dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
             dlg.Ehemalig = false;
         }
         geaendert = dlg.EditWohnung(Vars->AktHausText);

@@ -39,7 +39,7 @@ void anfangsbestand()
     KtoAuswDlg->AuswahlArt = 18;
     KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
     KtoAuswDlg->EBBtn->show();
-    KtoAuswDlg->ShowKontenAuswahl(AktHausArt);
+    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt);
     KtoAuswDlg->EBBtn->hide();
     KtoAuswDlg->AuswahlBtn->setText(caption);
 }
@@ -51,8 +51,8 @@ void umlageschluessel(TMain& main)
     TUschluDlg dlg(&main);
     dlg.Nr = Vars->AktObjekt;
     dlg.VomHauptfenster = true;
-    dlg.Eigentuemer = AktHausArt == 1;
-    dlg.Gemischt = AktHausArt == 2;
+    dlg.Eigentuemer = Vars->Auswahl().Kontext().hausArt == 1;
+    dlg.Gemischt = Vars->Auswahl().Kontext().hausArt == 2;
     dlg.ZaehlerNamenAendern = [&main](bool vorlage, int nr) { return ZaehlerNamenBearbeiten(&main, vorlage, nr); };
     dlg.Vorbereiten();
     dlg.exec();

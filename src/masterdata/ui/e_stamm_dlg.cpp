@@ -973,12 +973,16 @@ void TEStammDlg::vorbereiten()
     ArtCBox->clear();
     if (Vars->EinheitArten)
         ArtCBox->addItems(*Vars->EinheitArten);
-    Vars->LoadVZArten(Vars->AktObjekt);
+    // The payment kinds and keys as stored now: another window may have changed them since the
+    // house was chosen.
+    const HausKontext& haus = Vars->Auswahl().NeuLaden(MainConnection());
+    Vars->VZArtenBew = haus.vzArtenBew;
+    Vars->VZArtenEig = haus.vzArtenEig;
     if (HausArt != 1)
         ShowZahlarten(true);
     if (HausArt != 0)
         ShowZahlarten(false);
-    Vars->LoadUmlageschluessel(Vars->AktObjekt, false);
+    Vars->Schluessel = haus.schluessel;
     Vars->MarkUsedUmlageschluessel();
     if (Ehemalig)
         for (AllocationKeySlot& s : Vars->Schluessel)

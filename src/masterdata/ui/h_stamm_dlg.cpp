@@ -296,7 +296,7 @@ QWidget* THStammDlg::buildHausPage()
         if (!callSites().NeuesWirtschaftsjahr)
             return nichtVerfuegbar();
         uebernehmeFelder();
-        if (callSites().NeuesWirtschaftsjahr(this, *m_satz, AktHausArt)) {
+        if (callSites().NeuesWirtschaftsjahr(this, *m_satz, m_hausArt)) {
             m_satz->Post(conn());
             setzeDatum(BKVonEdit, m_satz->date(QStringLiteral("BKVON")));
             setzeDatum(BKBisEdit, m_satz->date(QStringLiteral("BKBIS")));
@@ -340,7 +340,7 @@ QWidget* THStammDlg::buildBankPage()
         if (i < 0 || i >= m_banken.nummern.size())
             return;
         m_satz->setInt(QStringLiteral("LEVBANKNR"), m_banken.nummern[i]);
-        if (AktHausArt == hausWeg)
+        if (m_hausArt == hausWeg)
             m_satz->setInt(QStringLiteral("LEVBANKNR2"), m_banken.nummern[i]);
     });
     connect(Lastschrift2CBox, &QComboBox::activated, this, [this](int i) {
@@ -585,6 +585,7 @@ bool THStammDlg::Oeffnen(int onr)
     m_haus = onr;
     if (!m_satz)
         return false;
+    m_hausArt = int(m_satz->integer(QStringLiteral("BSONST"), 0));
     // Pages 9 and 10 come from the photo and map module once it is connected.
     for (auto [index, site] : {std::pair{9, &HStammCallSites::FotoSeite}, std::pair{10, &HStammCallSites::KarteSeite}}) {
         const auto& f = callSites().*site;
@@ -664,7 +665,7 @@ void THStammDlg::ladeVerwalter()
 
 void THStammDlg::UpdateHausArt()
 {
-    const int art = AktHausArt;
+    const int art = m_hausArt;
     pcHStamm->setTabEnabled(6, art == hausWeg || art == hausMietUndWeg);
     ZahlHinweis->setVisible(art != hausWeg);
     LastschriftLabel->setText(art == hausWeg ? QStringLiteral("Bankkonto für Lastschriften (Zahlungen der Eigentümer):")
@@ -695,7 +696,7 @@ void THStammDlg::UpdateHausArt()
 
 void THStammDlg::hausArtGeklickt(int art)
 {
-    AktHausArt = art;
+    m_hausArt = art;
     UpdateHausArt();
 }
 
@@ -1020,7 +1021,7 @@ void THStammDlg::SpeichernClick()
     artVerlassen();
     uebernehmeFelder();
     HausSatz& s = *m_satz;
-    const int art = AktHausArt;
+    const int art = m_hausArt;
     const auto bankAus = [this](QComboBox* box) {
         const int i = box->currentIndex();
         return i >= 0 && i < m_banken.nummern.size() ? m_banken.nummern[i] : -1;
@@ -1117,21 +1118,19 @@ void THStammDlg::EditHaus(QString& kurzText, QString& langText, bool& artGeaende
     if (!Vars || !Oeffnen(Vars->AktObjekt))
         return;
     const QDate bkVonAlt = m_satz->date(QStringLiteral("BKVON"));
-    const int artAlt = int(m_satz->integer(QStringLiteral("BSONST"), 0));
-    const int aktHausArtAlt = AktHausArt;
-    AktHausArt = artAlt;
+    const int artAlt = m_hausArt;
     setWindowTitle(QStringLiteral("Stammdaten Haus ") + Vars->AktHausText);
-    if (exec() != QDialog::Accepted) {
-        AktHausArt = aktHausArtAlt;
+    if (exec() != QDialog::Accepted)
         return;
-    }
     gespeichert = true;
     artGeaendert = m_satz->integer(QStringLiteral("BSONST"), 0) != artAlt;
     if (artGeaendert)
-        CreateRuecklagenKonten(conn(), m_haus, AktHausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed());
+        CreateRuecklagenKonten(conn(), m_haus, m_hausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed());
     texte(kurzText, langText);
     BeginnGeaendert = m_satz->date(QStringLiteral("BKVON")) != bkVonAlt;
     conn().commitRetaining();
+    // Kind, captions and periods of the current house are read as saved.
+    Vars->Auswahl().NeuLaden(conn());
 }
 
 void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText)
@@ -1148,8 +1147,7 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
     if (!Oeffnen(nummer))
         return;
     m_neu = true;
-    const int aktHausArtAlt = AktHausArt;
-    AktHausArt = hausMiete;
+    m_hausArt = hausMiete;
     setWindowTitle(QStringLiteral("Neues Haus %1").arg(nummer));
     const int jahr = QDate::currentDate().year();
     m_satz->setDate(QStringLiteral("BKVON"), QDate(jahr, 1, 1));
@@ -1160,7 +1158,6 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
         // The data layer takes the payment kinds, accounts and links made meanwhile along.
         HausLoeschen(conn(), nummer);
         conn().commitRetaining();
-        AktHausArt = aktHausArtAlt;
         return;
     }
     angelegt = true;
@@ -1177,10 +1174,10 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
         if (liste.exec() == QDialog::Accepted && liste.MKRNR != -1) {
             WaitCursor warten;
             Vars->LoadUmlageschluessel(liste.MKRNR, true);
-            UebernimmMusterkonten(conn(), nummer, liste.MKRNR, AktHausArt);
+            UebernimmMusterkonten(conn(), nummer, liste.MKRNR, m_hausArt);
         }
     }
-    if (NeuesHausAbschliessen(conn(), nummer, AktHausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed()))
+    if (NeuesHausAbschliessen(conn(), nummer, m_hausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed()))
         MsgDlg(RuecklagenKontenMeldung(), mtInformation, 0, mbOK);
 }
 
@@ -1207,12 +1204,9 @@ void THStammDlg::CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QStrin
     if (!Oeffnen(nummer))
         return;
     m_neu = false;
-    const int aktHausArtAlt = AktHausArt;
-    AktHausArt = int(m_satz->integer(QStringLiteral("BSONST"), 0));
     if (exec() != QDialog::Accepted) {
         HausLoeschen(conn(), nummer);
         conn().commitRetaining();
-        AktHausArt = aktHausArtAlt;
         return;
     }
     angelegt = true;

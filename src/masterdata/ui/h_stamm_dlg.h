@@ -71,6 +71,9 @@ public:
     /// A copy of the current house under a new number.
     void CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText);
 
+    /// The kind the dialog shows and saves (BSONST): the row's when opened, then as chosen.
+    [[nodiscard]] int HausArt() const { return m_hausArt; }
+
     /// Set by "Neu zuordnen" when the house went to another manager.
     bool VerwalterGeaendert = false;
     /// Set by EditHaus when the start of the cost period changed.
@@ -182,6 +185,7 @@ private:
 
     std::optional<HausSatz> m_satz;
     int m_haus = -1;
+    int m_hausArt = 0; ///< the kind shown and saved (BSONST), chosen on the page before it is stored
     bool m_neu = false;
     bool m_captionsGeaendert = false;
     bool m_bereit = false;
