@@ -3,6 +3,7 @@
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -872,10 +873,12 @@ void THStammDlg::NeuZuordnenClick()
     dlg.setSelectionMode(true);
     dlg.setPresetVerwalter(bisher);
     if (dlg.Execute() == QDialog::Accepted && dlg.selectedVerwalter() > 0 && dlg.selectedVerwalter() != bisher) {
+        db::UnitOfWork einheit(conn());
         m_satz->setInt(QStringLiteral("VERWNR"), dlg.selectedVerwalter());
         uebernehmeFelder();
         m_satz->Post(conn());
-        conn().commitRetaining();
+        einheit.hausGeaendert(m_haus);
+        einheit.commit();
         VerwalterGeaendert = true;
     }
     ladeVerwalter();
@@ -1127,11 +1130,14 @@ void THStammDlg::EditHaus(QString& kurzText, QString& langText, bool& artGeaende
     }
     gespeichert = true;
     artGeaendert = m_satz->integer(QStringLiteral("BSONST"), 0) != artAlt;
+    // What the dialog posted is committed together with the reserve accounts of a new house kind.
+    db::UnitOfWork einheit(conn());
     if (artGeaendert)
         CreateRuecklagenKonten(conn(), m_haus, AktHausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed());
     texte(kurzText, langText);
     BeginnGeaendert = m_satz->date(QStringLiteral("BKVON")) != bkVonAlt;
-    conn().commitRetaining();
+    einheit.hausGeaendert(m_haus);
+    einheit.commit();
 }
 
 void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText)
@@ -1158,8 +1164,9 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
     m_satz->setDate(QStringLiteral("HKBIS"), QDate(jahr, 12, 31));
     if (exec() != QDialog::Accepted) {
         // The data layer takes the payment kinds, accounts and links made meanwhile along.
+        db::UnitOfWork einheit(conn());
         HausLoeschen(conn(), nummer);
-        conn().commitRetaining();
+        einheit.commit();
         AktHausArt = aktHausArtAlt;
         return;
     }
@@ -1210,14 +1217,17 @@ void THStammDlg::CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QStrin
     const int aktHausArtAlt = AktHausArt;
     AktHausArt = int(m_satz->integer(QStringLiteral("BSONST"), 0));
     if (exec() != QDialog::Accepted) {
+        db::UnitOfWork einheit(conn());
         HausLoeschen(conn(), nummer);
-        conn().commitRetaining();
+        einheit.commit();
         AktHausArt = aktHausArtAlt;
         return;
     }
     angelegt = true;
+    db::UnitOfWork einheit(conn());
     texte(kurzText, langText);
-    conn().commitRetaining();
+    einheit.hausGeaendert(nummer);
+    einheit.commit();
 }
 
 } // namespace kovaro
