@@ -116,37 +116,39 @@ TEST_F(UnitOfWorkTest, InnerUnitsLeaveTheDecisionToTheOuterOne)
     EXPECT_EQ(beleg.wert(), 1);
 }
 
-TEST_F(UnitOfWorkTest, LeftOpenTheWritesWaitForTheCallersCommit)
+TEST_F(UnitOfWorkTest, LeftOpenTheWorkWaitsForTheNextCommit)
 {
     QSignalSpy spy(&DatenAenderungen::instanz(), &DatenAenderungen::HausGeaendert);
     auto andere = database().connectAgain();
-    BelegZaehler beleg(5);
+    QString zustand = QStringLiteral("vorher");
     {
         UnitOfWork einheit(conn());
-        beleg.teilnehmen(einheit);
+        einheit.beiRuecknahme([&] { zustand = QStringLiteral("zurückgenommen"); });
         schreibe(20);
-        beleg.weiter();
-        einheit.hausGeaendert(4);
+        einheit.hausGeaendert(5);
         einheit.offenLassen();
     }
-    EXPECT_FALSE(UnitOfWork::offen(conn()));
     EXPECT_EQ(anzahl(conn()), 1) << "nothing was rolled back";
     EXPECT_EQ(anzahl(*andere), 0) << "nor committed";
-    EXPECT_EQ(beleg.wert(), 6);
+    EXPECT_EQ(zustand, QStringLiteral("vorher"));
     EXPECT_TRUE(spy.isEmpty());
+    {
+        UnitOfWork einheit(conn());
+        einheit.commit();
+    }
+    EXPECT_EQ(anzahl(*andere), 1) << "the next commit takes it along";
 
-    // Inside an outer unit it hands over like a commit: the outer one decides.
+    // Inside an outer unit the open work and its undo steps belong to the outer unit.
     {
         UnitOfWork aussen(conn());
         {
             UnitOfWork innen(conn());
-            beleg.teilnehmen(innen);
+            innen.beiRuecknahme([&] { zustand = QStringLiteral("zurückgenommen"); });
             schreibe(21);
-            beleg.weiter();
             innen.offenLassen();
         }
         EXPECT_EQ(anzahl(conn()), 2);
     }
-    EXPECT_EQ(anzahl(conn()), 0) << "the outer rollback takes both rows";
-    EXPECT_EQ(beleg.wert(), 6);
+    EXPECT_EQ(anzahl(conn()), 1) << "the outer rollback takes the inner row";
+    EXPECT_EQ(zustand, QStringLiteral("zurückgenommen"));
 }

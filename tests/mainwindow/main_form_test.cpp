@@ -1,5 +1,6 @@
 #include "mainwindow_fixture.h"
 
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/haus_auswahl.h"
@@ -387,6 +388,37 @@ TEST_F(MainFormTest, TodaysPageListsPaymentsAndAppointmentsInDateGroups)
     form->TermineClick();
     EXPECT_EQ(form->PageIndex(), TStammdatenForm::ObjekteUndWohnungen);
     EXPECT_TRUE(messages->saw(QStringLiteral("Bitte zuerst die Suche beenden.")));
+}
+
+TEST_F(MainFormTest, TodaysPageFollowsWhatUnitsOfWorkCommitWhileItIsShown)
+{
+    const QString heute = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    auto zahlungstermin = [&](int nr) {
+        db::UnitOfWork einheit(conn());
+        exec(QStringLiteral("INSERT INTO ZTERMIN (ZTNR, HAUS, TEXT, BETRAG, FAELLIG) VALUES (%1, 7, 'Wartung', 80, '%2')")
+                 .arg(nr)
+                 .arg(heute));
+        einheit.hausGeaendert(7);
+        einheit.commit();
+    };
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(1, true);
+    TStammdatenForm* form = main->stammdatenForm();
+    form->ShowPage(TStammdatenForm::Heute);
+    QTreeWidget* zahlungen = form->zahlungen();
+    ASSERT_EQ(zahlungen->topLevelItem(0)->text(0), QStringLiteral("Keine Zahlungen"));
+
+    zahlungstermin(1);
+    EXPECT_EQ(zahlungen->topLevelItem(0)->text(0), QStringLiteral("Keine Zahlungen")) << "not inside the writing step";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(zahlungen->topLevelItemCount(), 1);
+    EXPECT_EQ(zahlungen->topLevelItem(0)->childCount(), 1) << "a change of another house than the current one counts too";
+
+    form->ShowPage(TStammdatenForm::ObjekteUndWohnungen);
+    zahlungstermin(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zahlungen->topLevelItemCount(), 0) << "the page is not loaded while the tree is shown";
 }
 
 TEST_F(MainFormTest, ContextMenuOfTheTreeFollowsTheHouseKind)

@@ -77,11 +77,14 @@ void UnitOfWork::offenLassen()
     if (m_beendet)
         return;
     if (m_aeussere) {
-        commit();
-        return;
+        m_conn.releaseSavepoint(m_savepoint);
+        for (auto& undo : m_undo)
+            m_aeussere->m_undo.push_back(std::move(undo));
+        m_aeussere->m_haeuser.insert(m_haeuser.begin(), m_haeuser.end());
     }
     m_beendet = true;
     m_undo.clear();
+    m_haeuser.clear();
 }
 
 void UnitOfWork::rollback() noexcept

@@ -46,9 +46,9 @@ public:
     void commit();
     /// Ends the unit now as if it had not been committed.
     void rollback() noexcept;
-    /// Ends the unit without commit and without rollback: what it wrote stays in the shared
-    /// transaction for a later commit of the caller's (the banking run's). Inside an outer unit
-    /// the same as `commit()`.
+    /// Ends the unit without a decision: what it wrote stays in the shared transaction for a later
+    /// commit (a row a dialog keeps locked while it is open, a write its final save commits). An inner
+    /// unit hands its undo steps and houses to the outer one; the outermost drops them.
     void offenLassen();
     /// Runs `undo` when the unit ends without commit (newest first).
     void beiRuecknahme(std::function<void()> undo);

@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -359,13 +360,15 @@ bool TListenEdDlg::Execute(int seite, int tab)
         ShowPage(seite, tab);
     db::Connection& c = MainConnection();
     try {
+        // Reading locks the status row; a failed read leaves nothing behind.
+        db::UnitOfWork lesen(c);
         m_status = VoreinstellungenStatus::read(c);
+        lesen.offenLassen();
     } catch (const db::DbError& e) {
         if (e.isLockConflict())
             MsgDlg(Vars->MsgInBearbeitung, mtError, 0, mbOK);
         else
             Vars->ShowDbError(QStringLiteral("Die Einstellungen konnten nicht gelesen werden."), e);
-        c.rollbackRetaining();
         return false;
     }
     m_statusOpen = true;
@@ -375,10 +378,10 @@ bool TListenEdDlg::Execute(int seite, int tab)
     const bool ok = exec() == QDialog::Accepted;
     m_statusOpen = false;
     try {
-        c.commitRetaining();
+        db::UnitOfWork einheit(c);
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden."), e);
-        c.rollbackRetaining();
         return false;
     }
     return ok;

@@ -2,6 +2,7 @@
 #include "foundation/ui/listen_ed_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -108,11 +109,14 @@ void TListenEdDlg::AnteileZuordnenClick(bool bewohner)
         for (int i = 0; i < 5; ++i)
             indices[size_t(i)] = ini.ReadInteger(section, QString::number(i + 1), i);
         AnteilFelderSetzen(hefelder, bewohner, AnteilCaptions(bewohner, indices, TAntZuDlg::SchluesselBez));
+        db::UnitOfWork einheit(MainConnection());
         Vars->WriteStatusList(hefelder, QStringLiteral("HEFELDER"));
         // Posting the row ends its editing; the field mapping is in force at once.
-        MainConnection().commitRetaining();
+        einheit.commit();
         relockStatus();
     } catch (const std::exception& e) {
+        // The rollback gave up the status row the dialog holds; it takes it again.
+        relockStatus();
         Vars->ShowDbError(QStringLiteral("Die Feldzuordnung konnte nicht gespeichert werden."), e);
     }
 }

@@ -1,6 +1,7 @@
 #include "foundation/ui/verw_daten_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -435,6 +436,8 @@ bool TVerwDatenDlg::post(const ManagerRecord& r)
 {
     db::Connection& c = MainConnection();
     try {
+        // Saved with the dialog's commit (or the next one of the shared transaction).
+        db::UnitOfWork einheit(c);
         if (m_isNew)
             Managers::insert(c, r);
         else
@@ -443,9 +446,9 @@ bool TVerwDatenDlg::post(const ManagerRecord& r)
         const QString smtp = field(QStringLiteral("MAILPASSWORT"))->text();
         if (!smtp.isEmpty())
             SmtpPasswords::write(r.nr, smtp);
+        einheit.offenLassen();
         return true;
     } catch (const std::exception& e) {
-        c.rollbackRetaining();
         MsgDlg(QStringLiteral("Die Verwalterdaten können nicht gespeichert werden.\n\n") + QString::fromUtf8(e.what()),
                mtError, 0, mbOK);
         return false;
@@ -494,15 +497,14 @@ void TVerwDatenDlg::SpeichernClick()
     field(QStringLiteral("MAILPORT"))->setText(r.mailPort ? QString::number(*r.mailPort) : QString());
 
     db::Connection& c = MainConnection();
-    const bool wasNew = m_isNew;
-    if (!post(r))
-        return;
     try {
-        c.commitRetaining();
-    } catch (const std::exception& e) {
+        db::UnitOfWork einheit(c);
         // Not saved after all: the dialog stays open with what was typed, so saving can be repeated.
-        c.rollbackRetaining();
-        m_isNew = wasNew;
+        einheit.beiRuecknahme([this, wasNew = m_isNew] { m_isNew = wasNew; });
+        if (!post(r))
+            return;
+        einheit.commit();
+    } catch (const std::exception& e) {
         MsgDlg(QStringLiteral("Die Verwalterdaten können nicht gespeichert werden.\n\n") + QString::fromUtf8(e.what()),
                mtError, 0, mbOK);
         return;
@@ -514,11 +516,8 @@ void TVerwDatenDlg::SpeichernClick()
 
 void TVerwDatenDlg::AbbruchClick()
 {
-    try {
-        MainConnection().rollbackRetaining();
-    } catch (const std::exception&) {
-        // Nothing to roll back on a lost connection; the dialog closes all the same.
-    }
+    // What was posted and not yet saved is given up (a lost connection has nothing to give up).
+    db::UnitOfWork(MainConnection()).rollback();
     QDialog::reject();
 }
 

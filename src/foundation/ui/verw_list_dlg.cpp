@@ -1,6 +1,7 @@
 #include "foundation/ui/verw_list_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/manager_list_model.h"
 #include "foundation/managers.h"
@@ -212,12 +213,12 @@ void TVerwListDlg::LoeschenClick()
         return;
     db::Connection& c = MainConnection();
     try {
+        db::UnitOfWork einheit(c);
         Managers::remove(c, nr);
-        c.commitRetaining();
+        einheit.commit();
     } catch (const std::exception&) {
         MsgDlg(QStringLiteral("Verwalter kann nicht gelöscht werden, da er mindestens noch einem Haus zugeordnet ist."),
                mtInformation, 0, mbOK);
-        c.rollbackRetaining();
         return;
     }
     SmtpPasswords::remove(nr);

@@ -5,6 +5,7 @@
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -530,7 +531,9 @@ void TAbrechnungsSeite::MietAnzZaehlerstaendeSpeichernButtonClick()
         return;
     if (m_aufrufe.NeuesWirtschaftsjahr(Vars->AktObjekt, hausArt(), m_haus)) {
         try {
-            MainConnection().commitRetaining();
+            db::UnitOfWork einheit(MainConnection());
+            einheit.hausGeaendert(Vars->AktObjekt);
+            einheit.commit();
         } catch (const db::DbError& e) {
             Vars->ShowDbError(QStringLiteral("Das neue Wirtschaftsjahr konnte nicht gespeichert werden."), e);
         }

@@ -3,6 +3,7 @@
 #include "mainwindow/ui/main_form.h"
 
 #include "foundation/tvars.h"
+#include "foundation/ui/haus_aenderungen.h"
 #include "mainwindow/ui/buchhaltung_form.h"
 #include "mainwindow/ui/buchungs_liste.h"
 #include "mainwindow/ui/buchungsansicht_seite.h"
@@ -34,6 +35,8 @@ void TMain::buildBuchungsansicht()
     connect(m_buchSeite->BuchAnsichtSpeedButton, &QToolButton::clicked, this, &TMain::BuchAnsichtSpeedButtonClick);
     m_buchSeite->leiste->aktiv = [this] { return m_pickerGuard; };
     m_buchSeite->leiste->neuLaden = [this] { RefreshBuchungsansicht(); };
+    m_buchAenderungen = new HausAenderungen(
+        this, [](int onr) { return !BuchNurAktHaus || onr == Vars->AktObjekt; }, [this] { RefreshBuchungsansicht(); });
     TBuchungsListe* liste = m_buchSeite->liste;
     liste->aufrufe.NeueBuchung = [this] { m_commands->trigger(QStringLiteral("BEinAusClick")); };
     liste->aufrufe.EditBuchung = [this](int bnr) { return callSites.EditBuchung ? callSites.EditBuchung(bnr) : -1; };
@@ -64,6 +67,8 @@ void TMain::buildBuchungsansicht()
 
 void TMain::RefreshBuchungsansicht()
 {
+    if (m_buchAenderungen)
+        m_buchAenderungen->erledigt();
     if (!KlassikStil) {
         if (auto* page = m_pageHost->findChild<TBuchhaltungForm*>())
             page->LoadList();

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/ui/bel_nr_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
@@ -254,9 +255,10 @@ void ConnectBefehle(TMain& main)
     c.setHandler(QStringLiteral("Zhlerstndevortragen1Click"), zaehlerstaendeVortragen);
     c.setHandler(QStringLiteral("dxBarButtonNWOrdnerC7Click"), [] {
         try {
+            db::UnitOfWork einheit(MainConnection());
             NachweisOrdnerAusKategorien(MainConnection());
+            einheit.commit();
         } catch (const std::exception& e) {
-            MainConnection().rollbackRetaining();
             Vars->ShowDbError(QStringLiteral("Die Kategorien konnten nicht in Ordner übernommen werden."), e);
         }
     });

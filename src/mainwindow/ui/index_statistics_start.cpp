@@ -1,6 +1,7 @@
 #include "mainwindow/ui/index_statistics_start.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/index_statistics.h"
 #include "foundation/ui/lauf_b_form.h"
 
@@ -64,16 +65,14 @@ private:
 void IndexStatistikBeimStart(db::Connection& conn, QWidget* parent)
 {
     try {
+        db::UnitOfWork einheit(conn);
         FortschrittNachEinemMoment fortschritt(parent);
         const IndexStatistikErgebnis e = IndexStatistik::aktualisieren(conn, &fortschritt);
+        einheit.commit();
         // Statements prepared before keep the plans of the old statistics.
         if (!e.tabellen.isEmpty())
             conn.clearStatementCache();
     } catch (const std::exception& e) {
-        try {
-            conn.rollbackRetaining();
-        } catch (const std::exception&) {
-        }
         qWarning("Die Indexstatistik wurde nicht aktualisiert: %s", e.what());
     }
 }

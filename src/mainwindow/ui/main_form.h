@@ -276,6 +276,8 @@ private:
     void buildBuchungsansicht();
 
     class TBuchungsansichtSeite* m_buchSeite = nullptr;
+    /// The postings view follows committed changes of the houses it shows.
+    class HausAenderungen* m_buchAenderungen = nullptr;
     QWidget* m_f3Item = nullptr;
     QLabel* m_f3Label = nullptr;
 

@@ -4,6 +4,7 @@
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -112,6 +113,7 @@ void TMain::WLschenClick()
         return;
 
     try {
+        db::UnitOfWork einheit(conn);
         WaitCursor wait;
         HausLoeschen::EinheitLoeschen(conn, onr, enr);
         if (Main_DM->RecalcGesamtAnteile)
@@ -129,12 +131,9 @@ void TMain::WLschenClick()
         // The sample houses are not counted in the status bar.
         if (onr < 997)
             statusEinheiten()->setText(QStringLiteral("Einheiten: ") + QString::number(ZaehleEinheitenGesamt(conn)));
-        RefreshBuchungsansicht();
+        einheit.hausGeaendert(onr);
+        einheit.commit();
     } catch (const std::exception& e) {
-        try {
-            conn.rollbackRetaining();
-        } catch (const std::exception&) {
-        }
         Vars->ShowDbError(QStringLiteral("Die Wohnung %1 konnte nicht gelöscht werden.").arg(enr), e);
     }
 }

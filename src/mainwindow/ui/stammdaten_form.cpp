@@ -7,6 +7,7 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/haus_aenderungen.h"
 #include "foundation/ui/look.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/today_dates.h"
@@ -137,6 +138,10 @@ TStammdatenForm::TStammdatenForm(StammdatenHost& main, QWidget* host) : QWidget(
             if (!m_eigeneAuswahl && !m_loading && !KlassikStil)
                 ReloadTree();
         });
+    // Today's page lists the payments of every house: any committed change may concern it.
+    m_heuteAenderungen = new HausAenderungen(
+        this, [this](int) { return PageIndex() == Heute; },
+        [this] { LoadHeute(m_heute.isValid() ? m_heute : QDate::currentDate()); });
 }
 
 TStammdatenForm::~TStammdatenForm()
@@ -496,6 +501,8 @@ QMenu* TStammdatenForm::BuildContextMenu()
 
 void TStammdatenForm::LoadHeute(const QDate& heute)
 {
+    if (m_heuteAenderungen)
+        m_heuteAenderungen->erledigt();
     m_heute = heute;
     m_loading = true;
     db::Connection& c = MainConnection();

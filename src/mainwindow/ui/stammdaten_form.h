@@ -93,6 +93,8 @@ private:
     bool m_loaded = false;
     bool m_expanded = false;
     QDate m_heute;
+    /// Today's page follows committed changes while it is shown.
+    class HausAenderungen* m_heuteAenderungen = nullptr;
 };
 
 } // namespace kovaro

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/unit_connections.h"
 
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
@@ -44,7 +45,9 @@ void neueEinheit(TMain& main)
             main.statusEinheiten()->setText(QStringLiteral("Einheiten: %1").arg(Vars->AnzEinheiten));
         main.WhgMainEdit()->setText(main.ShowWohnungText(Vars->AktObjekt, Vars->AktEinheit));
         main.ReloadListen(Vars->AktEinheit);
-        MainConnection().commitRetaining();
+        db::UnitOfWork einheit(MainConnection());
+        einheit.hausGeaendert(Vars->AktObjekt);
+        einheit.commit();
     }
     gehezu();
 }

@@ -3,6 +3,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -352,10 +353,11 @@ void TAltPListDlg::LoeschenClick()
         != mrYes)
         return;
     try {
+        db::UnitOfWork einheit(conn);
         FrueherePersonLoeschen(conn, Vars->AktObjekt, p.knr);
-        conn.commitRetaining();
+        einheit.hausGeaendert(Vars->AktObjekt);
+        einheit.commit();
     } catch (const std::exception& e) {
-        conn.rollbackRetaining();
         // A record another workstation holds gets the usual message; any other error its own text.
         Vars->ShowDbError(QStringLiteral("Der Wechsel konnte nicht rückgängig gemacht werden."), e);
         return;

@@ -2,6 +2,7 @@
 
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -442,9 +443,9 @@ void TBetreutForm::done(int result)
         m_bearbeitet = false;
     }
     try {
-        MainConnection().commitRetaining();
+        db::UnitOfWork einheit(MainConnection());
+        einheit.commit();
     } catch (const std::exception& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Daten des betreuten Wohnens konnten nicht gespeichert werden."), e);
     }
     QDialog::done(result);

@@ -2,6 +2,7 @@
 
 #include "foundation/datasets/record_dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -858,38 +859,32 @@ bool TEStammDlg::NewWohnung(int& nummer)
     db::Connection& conn = MainConnection();
     m_altAnzEinheiten = Vars->AnzEinheiten;
     m_altAktEinheit = Vars->AktEinheit;
-    bool angelegt = false;
-    try {
-        NeueEinheitEinfuegen(conn, Vars->AktObjekt, nummer);
-        Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
-        setWindowTitle(QStringLiteral("Neue Einheit Nr. %1 im Haus %2").arg(nummer).arg(Vars->AktHausText));
-        EinheitNr = nummer;
-        BewKNR = BewohnerKonto(nummer);
-        EigKNR = EigentuemerKonto(nummer);
-        const auto haus = HausSatz::Lesen(conn, Vars->AktObjekt);
-        RecordDataset& b = Main_DM->BewohnerIBDataSet;
-        b.open({Vars->AktObjekt, BewKNR});
-        b.setText(QStringLiteral("BSTR"), haus ? haus->text(QStringLiteral("OSTRASSE")) : QString());
-        b.setText(QStringLiteral("BPLZORT"), haus ? haus->text(QStringLiteral("OPLZORT")) : QString());
-        b.setFlag(QStringLiteral("BEWWARTE"), false);
-        b.post();
-        RecordDataset& e = Main_DM->EigentuemerIBDataSet;
-        e.open({Vars->AktObjekt, EigKNR});
-        e.setInt(QStringLiteral("EIGNR"), -1);
-        e.post();
-        angelegt = exec() == QDialog::Accepted;
-    } catch (...) {
-        Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten});
-        conn.rollbackRetaining();
-        throw;
-    }
-    if (angelegt) {
-        conn.commitRetaining();
-        return true;
-    }
-    Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten});
-    conn.rollbackRetaining();
-    return false;
+    // The new unit is one step: saved when the dialog is confirmed, otherwise gone with the selection
+    // that pointed at it.
+    db::UnitOfWork einheit(conn);
+    einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
+    NeueEinheitEinfuegen(conn, Vars->AktObjekt, nummer);
+    Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
+    setWindowTitle(QStringLiteral("Neue Einheit Nr. %1 im Haus %2").arg(nummer).arg(Vars->AktHausText));
+    EinheitNr = nummer;
+    BewKNR = BewohnerKonto(nummer);
+    EigKNR = EigentuemerKonto(nummer);
+    const auto haus = HausSatz::Lesen(conn, Vars->AktObjekt);
+    RecordDataset& b = Main_DM->BewohnerIBDataSet;
+    b.open({Vars->AktObjekt, BewKNR});
+    b.setText(QStringLiteral("BSTR"), haus ? haus->text(QStringLiteral("OSTRASSE")) : QString());
+    b.setText(QStringLiteral("BPLZORT"), haus ? haus->text(QStringLiteral("OPLZORT")) : QString());
+    b.setFlag(QStringLiteral("BEWWARTE"), false);
+    b.post();
+    RecordDataset& e = Main_DM->EigentuemerIBDataSet;
+    e.open({Vars->AktObjekt, EigKNR});
+    e.setInt(QStringLiteral("EIGNR"), -1);
+    e.post();
+    if (exec() != QDialog::Accepted)
+        return false;
+    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.commit();
+    return true;
 }
 
 bool TEStammDlg::EditWohnung(const QString& hausCaption)
@@ -905,16 +900,21 @@ bool TEStammDlg::EditWohnung(const QString& hausCaption)
             WagnisCBox->setChecked(m_wagnisGeladen = UmlageausfallwagnisLesen(conn, Vars->AktObjekt, BewKNR));
         if (Ehemalig)
             m_wartePanel->hide();
+        // No unit of work spans the dialog: walking and the person changes commit their own steps.
         ergebnis = exec() == QDialog::Accepted || Gewechselt;
-        if (ergebnis)
-            conn.commitRetaining();
+        // Cancelled, what the dialog wrote while closing waits for the next commit.
+        if (ergebnis) {
+            db::UnitOfWork einheit(conn);
+            einheit.hausGeaendert(Vars->AktObjekt);
+            einheit.commit();
+        }
     } catch (const std::exception& e) {
         MsgDlg(QStringLiteral("Während der Verarbeitung ist ein Fehler aufgetreten. Der Vorgang wird aufgrund folgenden Fehlers "
                               "abgebrochen:\n\n")
                    + QString::fromUtf8(e.what()),
                mtInformation, 0, mbOK);
         ergebnis = false;
-        conn.rollbackRetaining();
+        db::UnitOfWork(conn).rollback();
     }
     return ergebnis;
 }
@@ -1309,7 +1309,10 @@ void TEStammDlg::ZaehlerBtnClick()
             ShowAnteilZeile(unten, r, unten->item(r, 0)->data(Qt::UserRole).toInt(), !eigentuemer);
             m_guard = guard;
         }
-    MainConnection().commitRetaining();
+    // The meter dialog's steps run in the shared transaction; they are saved here together.
+    db::UnitOfWork einheit(MainConnection());
+    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.commit();
     m_anteileGeaendert = true;
 }
 
@@ -1558,9 +1561,14 @@ void TEStammDlg::MoveWohnung(int schritt)
         return;
     }
     const int eintrag = Navigationsliste.value(i + schritt).toInt();
-    if (!CheckAndSave(false))
+    db::UnitOfWork einheit(MainConnection());
+    if (!CheckAndSave(false)) {
+        // Refused: what was posted stays for the next try.
+        einheit.offenLassen();
         return;
-    MainConnection().commitRetaining();
+    }
+    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.commit();
     if (eintrag > 999) {
         bool sub = false;
         int enr = 0;
@@ -1585,9 +1593,14 @@ void TEStammDlg::GeheZuBtnClick()
     dlg.Konto = int((eig ? Main_DM->EigentuemerIBDataSet : Main_DM->BewohnerIBDataSet).integer(QStringLiteral("KNR"), eig ? EigKNR : BewKNR));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (!CheckAndSave(false))
+    db::UnitOfWork einheit(MainConnection());
+    if (!CheckAndSave(false)) {
+        // Refused: what was posted stays for the next try.
+        einheit.offenLassen();
         return;
-    MainConnection().commitRetaining();
+    }
+    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.commit();
     bool sub = false;
     int enr = 0;
     TVars::KontoNrToEinheit(dlg.Konto, sub, enr);

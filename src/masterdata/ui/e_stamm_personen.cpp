@@ -8,6 +8,7 @@
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "foundation/datasets/record_dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/money.h"
@@ -794,6 +795,8 @@ void TEStammDlg::NeuMieterBtnClick()
 
     db::Connection& conn = MainConnection();
     RecordDataset& b = Main_DM->BewohnerIBDataSet;
+    // The record is saved before the change works on it.
+    db::UnitOfWork gesichert(conn);
     speichereFelder('B');
     b.post();
     WechselAuftrag a;
@@ -809,21 +812,24 @@ void TEStammDlg::NeuMieterBtnClick()
     a.eigennutzer = HausArt == 2 && Main_DM->EigentuemerIBDataSet.flag(QStringLiteral("EIGENNUTZER"));
     b.close();
     Main_DM->AnteileIBDataSet.close();
-    conn.commitRetaining();
+    gesichert.hausGeaendert(a.onr);
+    gesichert.commit();
 
     try {
+        // Saved with the dialog.
+        db::UnitOfWork wechsel(conn);
         PersonenWechsel(conn, *Vars, a, [](const WarteKontakt& k) {
             return MsgDlg(QStringLiteral("Möchten Sie die Daten des Bewohners ") + k.name + u' ' + k.vorname
                               + QStringLiteral(" in Wartestellung übernehmen?"),
                           mtConfirmation, 0, mbYes | mbNo)
                    == mrYes;
         });
+        wechsel.offenLassen();
     } catch (const WechselNichtMoeglich& e) {
         b.open({a.onr, BewKNR});
         MsgDlg(e.meldung(), mtWarning, 0, mbOK);
         return;
     } catch (...) {
-        conn.rollbackRetaining();
         b.open({a.onr, BewKNR});
         throw;
     }
@@ -885,6 +891,8 @@ void TEStammDlg::EigWechselBtnClick()
 
     db::Connection& conn = MainConnection();
     RecordDataset& e = Main_DM->EigentuemerIBDataSet;
+    // The record is saved before the change works on it.
+    db::UnitOfWork gesichert(conn);
     speichereFelder('E');
     e.post();
     const bool warEigennutzer = e.flag(QStringLiteral("EIGENNUTZER"));
@@ -897,16 +905,19 @@ void TEStammDlg::EigWechselBtnClick()
     a.z1 = e.decimal(QStringLiteral("Z1"));
     e.close();
     Main_DM->AnteileIBDataSet.close();
-    conn.commitRetaining();
+    gesichert.hausGeaendert(a.onr);
+    gesichert.commit();
 
     try {
+        // Saved with the dialog.
+        db::UnitOfWork wechsel(conn);
         PersonenWechsel(conn, *Vars, a, {});
+        wechsel.offenLassen();
     } catch (const WechselNichtMoeglich& ex) {
         e.open({a.onr, EigKNR});
         MsgDlg(ex.meldung(), mtWarning, 0, mbOK);
         return;
     } catch (...) {
-        conn.rollbackRetaining();
         e.open({a.onr, EigKNR});
         throw;
     }

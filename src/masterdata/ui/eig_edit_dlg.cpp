@@ -2,6 +2,7 @@
 
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace kovaro {
 
@@ -107,7 +110,6 @@ TEigEditDlg::TEigEditDlg(QWidget* parent) : QDialog(parent)
             Ueberschriften();
     });
     BankWaehlen = [this](QString& bank, QString& blz) { return BankOrtWaehlen(this, 0, bank, blz, OhneCommit); };
-    Festschreiben = [] { MainConnection().commitRetaining(); };
     ApplyLookAndFeel(this);
     setFixedSize(sizeHint());
 }
@@ -521,18 +523,19 @@ void TEigEditDlg::SpeichernClick()
             return;
         }
         const EigAdresse a = Adresse();
-        a.Speichern(conn, Neu);
+        // Undone on an error: the user must not believe the address is saved.
+        std::optional<db::UnitOfWork> einheit;
         if (!OhneCommit)
-            Festschreiben();
+            einheit.emplace(conn);
+        a.Speichern(conn, Neu);
+        if (einheit) {
+            if (Festschreiben)
+                Festschreiben();
+            einheit->commit();
+        }
         m_adresse = a;
         Neu = false;
     } catch (const std::exception& e) {
-        // Undone and said: the user must not believe the address is saved.
-        try {
-            if (!OhneCommit)
-                conn.rollbackRetaining();
-        } catch (const std::exception&) {
-        }
         Vars->ShowDbError(QStringLiteral("Die Adresse konnte nicht gespeichert werden."), e);
         return;
     }

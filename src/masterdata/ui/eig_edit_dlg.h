@@ -77,7 +77,7 @@ public:
 
     /// Picks a bank from the bank directory; tests replace it.
     std::function<bool(QString& bank, QString& blz)> BankWaehlen;
-    /// Commits the shared transaction after saving; tests replace it.
+    /// Runs just before the save is committed (not with OhneCommit); tests make the commit fail here.
     std::function<void()> Festschreiben;
 
 protected:

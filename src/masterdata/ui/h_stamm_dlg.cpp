@@ -3,6 +3,7 @@
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -873,10 +874,12 @@ void THStammDlg::NeuZuordnenClick()
     dlg.setSelectionMode(true);
     dlg.setPresetVerwalter(bisher);
     if (dlg.Execute() == QDialog::Accepted && dlg.selectedVerwalter() > 0 && dlg.selectedVerwalter() != bisher) {
+        db::UnitOfWork einheit(conn());
         m_satz->setInt(QStringLiteral("VERWNR"), dlg.selectedVerwalter());
         uebernehmeFelder();
         m_satz->Post(conn());
-        conn().commitRetaining();
+        einheit.hausGeaendert(m_haus);
+        einheit.commit();
         VerwalterGeaendert = true;
     }
     ladeVerwalter();
@@ -1124,11 +1127,14 @@ void THStammDlg::EditHaus(QString& kurzText, QString& langText, bool& artGeaende
         return;
     gespeichert = true;
     artGeaendert = m_satz->integer(QStringLiteral("BSONST"), 0) != artAlt;
+    // What the dialog posted is committed together with the reserve accounts of a new house kind.
+    db::UnitOfWork einheit(conn());
     if (artGeaendert)
         CreateRuecklagenKonten(conn(), m_haus, m_hausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed());
     texte(kurzText, langText);
     BeginnGeaendert = m_satz->date(QStringLiteral("BKVON")) != bkVonAlt;
-    conn().commitRetaining();
+    einheit.hausGeaendert(m_haus);
+    einheit.commit();
     // Kind, captions and periods of the current house are read as saved.
     Vars->Auswahl().NeuLaden(conn());
 }
@@ -1156,8 +1162,9 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
     m_satz->setDate(QStringLiteral("HKBIS"), QDate(jahr, 12, 31));
     if (exec() != QDialog::Accepted) {
         // The data layer takes the payment kinds, accounts and links made meanwhile along.
+        db::UnitOfWork einheit(conn());
         HausLoeschen(conn(), nummer);
-        conn().commitRetaining();
+        einheit.commit();
         return;
     }
     angelegt = true;
@@ -1205,13 +1212,16 @@ void THStammDlg::CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QStrin
         return;
     m_neu = false;
     if (exec() != QDialog::Accepted) {
+        db::UnitOfWork einheit(conn());
         HausLoeschen(conn(), nummer);
-        conn().commitRetaining();
+        einheit.commit();
         return;
     }
     angelegt = true;
+    db::UnitOfWork einheit(conn());
     texte(kurzText, langText);
-    conn().commitRetaining();
+    einheit.hausGeaendert(nummer);
+    einheit.commit();
 }
 
 } // namespace kovaro

@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -232,8 +233,10 @@ void THZartenDlg::SpeichernClick()
 void THZartenDlg::done(int result)
 {
     // Whatever was posted while the dialog was open is kept, also after a cancel.
-    if (Main_DM && Main_DM->IBDatabase1.isConnected())
-        Main_DM->IBDatabase1.commitRetaining();
+    if (Main_DM && Main_DM->IBDatabase1.isConnected()) {
+        db::UnitOfWork einheit(Main_DM->IBDatabase1);
+        einheit.commit();
+    }
     QDialog::done(result);
 }
 

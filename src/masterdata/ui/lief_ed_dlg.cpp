@@ -3,6 +3,7 @@
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -77,7 +78,6 @@ TLiefEdDlg::TLiefEdDlg(QWidget* parent) : QDialog(parent)
     root->setSizeConstraint(QLayout::SetFixedSize);
     ApplyLookAndFeel(this);
 
-    Festschreiben = [] { MainConnection().commitRetaining(); };
     HausWaehlen = [this]() -> std::optional<int> {
         if (!HausAuswDlg)
             return std::nullopt;
@@ -556,17 +556,16 @@ bool TLiefEdDlg::speichernMitCommit(const LiefSatz& satz)
 {
     db::Connection& c = MainConnection();
     try {
+        // Nothing of a failed attempt stays; the dialog stays open with the user's input.
+        db::UnitOfWork einheit(c);
         satz.Speichern(c, m_neu);
         if (kovaIni().ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("TAPITelefonie"), false))
             Vars->SaveTapiTel(satz.knr(), QStringLiteral("LIEFID"), satz.text(QStringLiteral("TEL1")),
                               satz.text(QStringLiteral("TEL2")), satz.text(QStringLiteral("MOBIL")));
-        Festschreiben();
+        if (Festschreiben)
+            Festschreiben();
+        einheit.commit();
     } catch (const std::exception& e) {
-        // Nothing of this attempt stays; the dialog stays open with the user's input.
-        try {
-            c.rollbackRetaining();
-        } catch (const std::exception&) {
-        }
         Vars->ShowDbError(QStringLiteral("Die Adresse konnte nicht gespeichert werden."), e);
         return false;
     }
@@ -608,10 +607,10 @@ void TLiefEdDlg::AbbruchClick()
 {
     if (m_neu) {
         try {
+            db::UnitOfWork einheit(MainConnection());
             LiefZuordnungenLoeschen(MainConnection(), m_satz.knr());
-            MainConnection().commitRetaining();
+            einheit.commit();
         } catch (const std::exception& e) {
-            MainConnection().rollbackRetaining();
             Vars->ShowDbError(QStringLiteral("Die Zuordnungen konnten nicht gelöscht werden."), e);
         }
     }
@@ -631,9 +630,11 @@ void TLiefEdDlg::ZuordnungHinzufuegen()
     if (!knr)
         return;
     try {
+        // Saved with the contact.
+        db::UnitOfWork einheit(MainConnection());
         LiefZuordnungHinzufuegen(MainConnection(), {m_satz.knr(), *onr, *knr, liefKnrFeld().value_or(0), {}});
+        einheit.offenLassen();
     } catch (const std::exception& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Zuordnung konnte nicht gespeichert werden."), e);
     }
     zuordnungenLesen(*onr, *knr);
@@ -651,9 +652,11 @@ void TLiefEdDlg::ZuordnungLoeschen()
                mbYesNo) != mrYes)
         return;
     try {
+        // Saved with the contact.
+        db::UnitOfWork einheit(MainConnection());
         LiefZuordnungLoeschen(MainConnection(), z.lnr, z.onr, z.knr);
+        einheit.offenLassen();
     } catch (const std::exception& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Zuordnung konnte nicht gelöscht werden."), e);
     }
     zuordnungenLesen();

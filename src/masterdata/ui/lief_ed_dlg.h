@@ -73,7 +73,7 @@ public:
     [[nodiscard]] QGroupBox* buchhaltung() const { return m_buchhaltung; }
     [[nodiscard]] QGroupBox* zuordnenZu() const { return m_zuordnen; }
 
-    /// Commits the shared transaction at the close; tests make it fail.
+    /// Runs just before a save is committed; tests make the commit fail here.
     std::function<void()> Festschreiben;
     /// The house picker and the expense-account picker of "Hinzufügen"; tests replace them.
     std::function<std::optional<int>()> HausWaehlen;

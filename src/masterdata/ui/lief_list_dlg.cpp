@@ -4,6 +4,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -877,7 +878,10 @@ void TLiefListDlg::KopierenClick()
             std::optional<int> onr;
             if (HausCBox->currentIndex() > 0)
                 onr = HausCBox->currentText().left(3).trimmed().toInt();
+            // The copy goes with the next commit; a failed one leaves nothing behind.
+            db::UnitOfWork einheit(MainConnection());
             LiefAlsKontaktKopieren(MainConnection(), knr, int(Main_DM->NextGeneratorId(QStringLiteral("LIEFERAN_KNR_GEN"), 1)), onr);
+            einheit.offenLassen();
             const QString meldung = onr ? QString(name + QStringLiteral(" wurde als neuer Kontakt für das Haus ") +
                                                   HausCBox->currentText() + QStringLiteral(" angelegt."))
                                         : QString(name + QStringLiteral(" wurde als neuer Kontakt für alle Häuser angelegt."));
@@ -886,8 +890,10 @@ void TLiefListDlg::KopierenClick()
             if (MsgDlg(QStringLiteral("Möchten Sie ") + name + QStringLiteral(" als Lieferant anlegen?"), mtConfirmation,
                        0, mbYesNo) != mrYes)
                 return;
+            db::UnitOfWork einheit(MainConnection());
             const auto kopie = LiefAlsLieferantKopieren(MainConnection(), knr,
                                                         int(Main_DM->NextGeneratorId(QStringLiteral("LIEFERAN_KNR_GEN"), 1)));
+            einheit.offenLassen();
             if (!kopie) {
                 MsgDlg(LiefKnrMeldung(LiefKnrPruefung::AusserhalbBereich, 0), mtInformation, 0, mbOK);
                 return;
@@ -897,7 +903,6 @@ void TLiefListDlg::KopierenClick()
                    mtInformation, 0, mbOK);
         }
     } catch (const std::exception& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Adresse konnte nicht kopiert werden."), e);
     }
     LoadList();

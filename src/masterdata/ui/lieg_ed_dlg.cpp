@@ -1,6 +1,7 @@
 #include "masterdata/ui/lieg_ed_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -622,7 +623,8 @@ void TLiegEdDlg::done(int r)
         }
     }
     try {
-        MainConnection().commitRetaining();
+        db::UnitOfWork einheit(MainConnection());
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Änderungen konnten nicht gespeichert werden."), e);
     }

@@ -1,6 +1,7 @@
 #include "masterdata/ui/z_namen_dlg.h"
 
 #include "foundation/datasets/record_dataset.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
@@ -170,8 +171,11 @@ bool ZaehlerNamenBearbeiten(QWidget* parent, bool vorlage, int nr)
         TZNamenDlg dlg(*row, parent);
         if (!dlg.EditZaehlerNamen())
             return false;
+        db::UnitOfWork einheit(MainConnection());
         row->post();
-        MainConnection().commitRetaining();
+        if (!vorlage)
+            einheit.hausGeaendert(nr);
+        einheit.commit();
         return true;
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Zählernamen können nicht gespeichert werden."), e);

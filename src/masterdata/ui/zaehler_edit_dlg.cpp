@@ -1,6 +1,7 @@
 #include "masterdata/ui/zaehler_edit_dlg.h"
 
 #include "foundation/datasets/record_dataset.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -338,11 +339,17 @@ void TZaehlerEditDlg::ModusUmschalten(bool anfangEnde)
                       mtConfirmation, 0, mbYesNo) == mrYes) {
         Vars->ZaehlerAnfangEnde = false;
         try {
-            if (!m_wz->isEmpty())
-                m_wz->post();
-            MainConnection().commitRetaining();
+            {
+                db::UnitOfWork einheit(MainConnection());
+                if (!m_wz->isEmpty())
+                    m_wz->post();
+                einheit.hausGeaendert(m_onr);
+                einheit.commit();
+            }
+            db::UnitOfWork einheit(MainConnection());
             AufVerbrauchUmstellen(MainConnection(), m_onr);
-            MainConnection().commitRetaining();
+            einheit.hausGeaendert(m_onr);
+            einheit.commit();
             OpenReadings();
             Main_DM->AnteileIBDataSet.refresh();
         } catch (const std::exception& e) {

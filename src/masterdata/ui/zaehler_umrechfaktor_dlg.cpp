@@ -1,6 +1,7 @@
 #include "masterdata/ui/zaehler_umrechfaktor_dlg.h"
 
 #include "foundation/datasets/record_dataset.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -101,8 +102,10 @@ void TZaehler_UmrechfaktorDlg::FuerAlleClick()
         return;
     m_wz.set(faktorSpalte(m_meter), *f);
     try {
+        db::UnitOfWork einheit(MainConnection());
         UmrechfaktorFuerAlle(MainConnection(), int(m_wz.key(0)), int(m_wz.key(1)), m_meter, *f);
-        MainConnection().commitRetaining();
+        einheit.hausGeaendert(int(m_wz.key(0)));
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Der Umrechnungsfaktor kann nicht übernommen werden."), e);
         return;

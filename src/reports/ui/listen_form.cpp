@@ -8,6 +8,7 @@
 #include "reports/buchungslisten2.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
+#include "foundation/ui/haus_aenderungen.h"
 #include "reports/ui/listen_widgets.h"
 
 #include <QButtonGroup>
@@ -168,6 +169,14 @@ void TListenForm::init()
     if (ListenCallSites().CreateBuchenDlg)
         m_buchenDlg = ListenCallSites().CreateBuchenDlg(this);
     connectItems();
+    m_aenderungen = new HausAenderungen(
+        this, [this](int onr) { return Bereit && (AlleObjekte || onr == Haus); },
+        [this] {
+            if (postenListe())
+                RefreshListeKeepPosition();
+            else
+                RefreshListe();
+        });
     if (Eingebettet)
         Anzeigen();
 }

@@ -293,6 +293,8 @@ private:
     QLabel* m_labelSaldoAlt = nullptr;
     QLabel* m_saldoAltLabel = nullptr;
     QStackedWidget* m_notebook = nullptr;
+    /// The list follows committed changes of the house it shows (or of any house with "Alle Objekte").
+    class HausAenderungen* m_aenderungen = nullptr;
 
     // Page 0.
     DataGrid* m_grid = nullptr;

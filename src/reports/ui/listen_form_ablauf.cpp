@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
+#include "foundation/ui/haus_aenderungen.h"
 #include "foundation/ui/period_edits.h"
 #include "reports/bericht_kopf.h"
 #include "reports/buchungslisten.h"
@@ -548,6 +549,8 @@ void TListenForm::showGrid(const QString& view, ReportDataset& dataset)
 
 void TListenForm::RefreshListe()
 {
+    if (m_aenderungen)
+        m_aenderungen->erledigt();
     if (!U1_DM)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
