@@ -12,7 +12,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
-#include "mainwindow/ui/posting_connections.h"
+#include "bookkeeping/ui/buchen_befehle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -18,7 +18,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
-#include "mainwindow/ui/posting_connections.h"
+#include "bookkeeping/ui/buchen_befehle.h"
 #include "reports/u1_dm.h"
 
 #include <QCheckBox>

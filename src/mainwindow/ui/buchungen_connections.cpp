@@ -12,7 +12,7 @@
 #include "mainwindow/ui/buchungsansicht_seite.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/meter_connections.h"
-#include "mainwindow/ui/posting_connections.h"
+#include "bookkeeping/ui/buchen_befehle.h"
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "reports/ui/um_kon_was_form.h"

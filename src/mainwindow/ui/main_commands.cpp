@@ -1,7 +1,6 @@
 #include "mainwindow/ui/main_commands.h"
 
 #include "foundation/messages.h"
-#include "foundation/tvars.h"
 #include "foundation/ui/look.h"
 #include "mainwindow/ui/ribbon_bar.h"
 
@@ -671,18 +670,15 @@ constexpr const char* kStateEnabled = "kovaroStateEnabled";
 struct MainCommands::Command
 {
     QString id;
-    CommandNeed need = CommandNeed::Nothing;
     QAction* action = nullptr;
-    std::function<void()> handler;
-    std::function<bool()> available;
 };
 
-MainCommands::MainCommands(QWidget* window) : QObject(window), m_window(window)
+MainCommands::MainCommands(QWidget* window) : QObject(window), Unhandled(m_registry.Unhandled), m_window(window)
 {
     for (const CatalogueRow& row : kCatalogue) {
         auto* c = new Command;
         c->id = QString::fromLatin1(row.id);
-        c->need = row.need;
+        m_registry.declare(c->id, row.need);
         c->action = new QAction(ThemeIcon(QString::fromLatin1(row.icon), QStyle::SP_FileIcon), QString::fromUtf8(row.caption),
                                 window);
         c->action->setObjectName(c->id);
@@ -694,6 +690,10 @@ MainCommands::MainCommands(QWidget* window) : QObject(window), m_window(window)
         m_byId.insert(c->id, c);
     }
     Unhandled = [](const QString&) { MsgDlg(NotAvailableText + u'.', mtInformation, 0, mbOK); };
+    connect(&m_registry, &CommandRegistry::availabilityChanged, this, [this](const QString& id) {
+        if (Command* c = find(id))
+            applyAvailability(*c);
+    });
     for (Command* c : m_commands)
         applyAvailability(*c);
 }
@@ -730,36 +730,27 @@ QAction* MainCommands::action(const QString& id) const
 
 CommandNeed MainCommands::need(const QString& id) const
 {
-    const Command* c = find(id);
-    return c ? c->need : CommandNeed::Nothing;
+    return m_registry.need(id);
 }
 
 void MainCommands::setHandler(const QString& id, std::function<void()> handler)
 {
-    if (Command* c = find(id)) {
-        c->handler = std::move(handler);
-        applyAvailability(*c);
-    }
+    m_registry.setHandler(id, std::move(handler));
 }
 
 void MainCommands::setAvailability(const QString& id, std::function<bool()> available)
 {
-    if (Command* c = find(id)) {
-        c->available = std::move(available);
-        applyAvailability(*c);
-    }
+    m_registry.setAvailability(id, std::move(available));
 }
 
 bool MainCommands::isAvailable(const QString& id) const
 {
-    const Command* c = find(id);
-    return c && c->handler && (!c->available || c->available());
+    return m_registry.isAvailable(id);
 }
 
 void MainCommands::updateAvailability()
 {
-    for (Command* c : m_commands)
-        applyAvailability(*c);
+    m_registry.updateAvailability();
 }
 
 void MainCommands::applyAvailability(Command& c)
@@ -788,40 +779,12 @@ void MainCommands::applyAvailability(QAction* item, bool available)
 
 bool MainCommands::hasHandler(const QString& id) const
 {
-    const Command* c = find(id);
-    return c && c->handler;
+    return m_registry.hasHandler(id);
 }
 
 void MainCommands::trigger(const QString& id)
 {
-    Command* c = find(id);
-    if (!c)
-        return;
-    const int houses = Vars ? Vars->AnzObjekte : 0;
-    const int units = Vars ? Vars->AnzEinheiten : 0;
-    switch (c->need) {
-    case CommandNeed::HouseSilent:
-        if (houses < 1)
-            return;
-        break;
-    case CommandNeed::House:
-    case CommandNeed::Unit:
-        if (houses < 1) {
-            MsgDlg(KeinHausText, mtInformation, 0, mbOK);
-            return;
-        }
-        if (c->need == CommandNeed::Unit && units < 1) {
-            MsgDlg(KeineWohnungText, mtInformation, 0, mbOK);
-            return;
-        }
-        break;
-    case CommandNeed::Nothing:
-        break;
-    }
-    if (c->handler && (!c->available || c->available()))
-        c->handler();
-    else if (Unhandled)
-        Unhandled(id);
+    m_registry.trigger(id);
 }
 
 QAction* MainCommands::link(const QString& id, CommandPlace place, const QString& caption, const QKeySequence& shortcut,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/command_registry.h"
 #include "mainwindow/main_selection.h"
 
 #include <QHash>
@@ -21,24 +22,18 @@ namespace kovaro {
 
 class RibbonBar;
 
-/// What a command needs before it runs: rule 1 of the command catalogue.
-enum class CommandNeed {
-    Nothing,
-    House,       ///< refuses with "Noch kein Haus angelegt." without a house
-    HouseSilent, ///< does nothing without a house
-    Unit,        ///< also refuses with "Noch keine Wohnung angelegt." without a unit
-};
-
 /// Where an item of the main window sits: on the ribbon (with its tabs, quick-access bar and
 /// application menu) or in the classic menu bar with its icon bars.
 enum class CommandPlace { Ribbon, Classic };
 
-/// The main window's one list of commands. Every command has an id (the name of its handler), a
-/// default caption, an icon of the icon theme and what it needs; its handler is set by the main
-/// window or by the subsystem that owns the dialog it opens. The ribbon, the classic menus and the
-/// icon bars link items to a command with their own caption and shortcut, and every linked item
-/// runs the same handler. Later subsystems add their commands to the catalogue table in
-/// main_commands.cpp and their places to the layout tables beside it.
+/// The main window's catalogue and layout of commands. Every command has an id (the name of its
+/// handler), a default caption, an icon of the icon theme and what it needs; the catalogue declares
+/// them in its `CommandRegistry`, where the subsystem that owns the window a command opens sets its
+/// handler (the main window only for commands on its own pages, selection and shell). The ribbon,
+/// the classic menus and the icon bars link items to a command with their own caption and shortcut;
+/// every linked item runs the command through the registry, and follows its availability. Later
+/// subsystems add their commands to the catalogue table in main_commands.cpp and their places to
+/// the layout tables beside it.
 class MainCommands : public QObject
 {
     Q_OBJECT
@@ -52,24 +47,24 @@ public:
     [[nodiscard]] QAction* action(const QString& id) const;
     [[nodiscard]] CommandNeed need(const QString& id) const;
 
-    /// Sets the handler of a command (replacing the previous one); its items become enabled.
+    /// The handlers of the commands: where subsystems register theirs.
+    [[nodiscard]] CommandRegistry& registry() { return m_registry; }
+
+    // Forwarders to the registry for callers that have not moved to it yet.
     void setHandler(const QString& id, std::function<void()> handler);
     [[nodiscard]] bool hasHandler(const QString& id) const;
-    /// A handler that only forwards to a window connected from outside asks this whether the window
-    /// is there; without it (or with no handler) the command's items stay disabled.
     void setAvailability(const QString& id, std::function<bool()> available);
-    /// Whether the command has something to run: a handler, and the window it opens where it asks.
     [[nodiscard]] bool isAvailable(const QString& id) const;
     /// Applies the availability to the items of every command again (after call sites were connected).
     void updateAvailability();
     /// The tooltip of an item whose window is not part of the program yet.
     static const QString NotAvailableText;
-    /// Runs the command as a click on any of its items would: checks what it needs, then runs its
-    /// handler, or `Unhandled` when none is set yet.
+    /// Runs the command as a click on any of its items would (see `CommandRegistry::trigger`).
     void trigger(const QString& id);
-    /// Told of commands whose dialog is not part of the program yet (by default "Noch nicht
-    /// verfügbar."): their items are disabled, but a command can still be run from elsewhere.
-    std::function<void(const QString& id)> Unhandled;
+    /// The registry's `Unhandled`: told of commands whose dialog is not part of the program yet (by
+    /// default "Noch nicht verfügbar."): their items are disabled, but a command can still be run
+    /// from elsewhere.
+    std::function<void(const QString& id)>& Unhandled;
 
     /// An item linked to the command at a place, with its own caption (empty: the default) and the
     /// shortcut shown on it. The item belongs to `parent`.
@@ -103,6 +98,7 @@ private:
     void applyAvailability(QAction* item, bool available);
 
     QWidget* m_window;
+    CommandRegistry m_registry;
     std::vector<Command*> m_commands;
     QHash<QString, Command*> m_byId;
     QHash<QString, QList<QAction*>> m_ribbonItems;

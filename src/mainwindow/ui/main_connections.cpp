@@ -1,6 +1,9 @@
 #include "mainwindow/ui/main_connections.h"
 
 #include "bookkeeping/ui/bank_list_dlg.h"
+#include "bookkeeping/ui/buchen_befehle.h"
+#include "bookkeeping/ui/buchen_dlg.h"
+#include "bookkeeping/ui/jahresabschluss_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
@@ -8,9 +11,7 @@
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
-#include "mainwindow/ui/contact_connections.h"
 #include "mainwindow/ui/former_connections.h"
-#include "mainwindow/ui/equipment_connections.h"
 #include "mainwindow/ui/help_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
@@ -19,13 +20,14 @@
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/meter_connections.h"
-#include "mainwindow/ui/owner_connections.h"
-#include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/preferences_connections.h"
 #include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
-#include "mainwindow/ui/year_end_connections.h"
 #include "mainwindow/ui/unit_connections.h"
+#include "masterdata/ui/eigentuemer_befehle.h"
+#include "masterdata/ui/geraete_befehle.h"
+#include "masterdata/ui/kontakt_befehle.h"
+#include "masterdata/ui/z_namen_dlg.h"
 
 #include <QPushButton>
 
@@ -64,29 +66,46 @@ void bankkonten(QWidget* parent)
     dlg.exec();
 }
 
+/// The lists window of the main window, once the lists are connected.
+std::function<void(int, int, int, int, int)> listenDialog(TMain& main)
+{
+    return [&main](int gruppe, int listIndex, int haus, int kontoNr, int bankNr) {
+        if (main.callSites.ShowListenDialog)
+            main.callSites.ShowListenDialog(gruppe, listIndex, haus, kontoNr, bankNr);
+    };
+}
+
 } // namespace
 
 void ConnectMainWindow(TMain& main)
 {
+    CommandRegistry& befehle = main.commands().registry();
     main.callSites.BankAuswaehlen = [&main](int bankNr) { return bankAuswaehlen(&main, bankNr); };
     main.callSites.KontoAuswaehlen = kontoAuswaehlen;
-    main.commands().setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
+    befehle.setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
     ConnectMasterData(main);
     ConnectSollstellungen(main);
-    ConnectJahresabschluss(main);
+    RegistriereJahresabschlussBefehle(befehle, &main,
+                                      {.ZaehlerNamenAendern = ZaehlerNamenBearbeiten,
+                                       .HausNeuLaden = [&main] { main.LoadAktHaus(); }});
     ConnectKontenrahmen(main);
     ConnectUnits(main);
-    ConnectBuchen(main);
-    ConnectOwners(main);
+    RegistriereBuchenBefehle(befehle, &main);
+    // "Buchung ändern" of the postings view: the change layout of the posting dialog.
+    main.callSites.EditBuchung = [&main](int bnr) {
+        TBuchenDlg dlg(&main);
+        return dlg.EditBuchung(bnr);
+    };
+    RegistriereEigentuemerBefehle(befehle, &main);
     ConnectListen(main);
     ConnectMeters(main);
     ConnectBuchungenUndAbrechnung(main);
     ConnectReportPrints(main);
     ConnectBefehle(main);
-    ConnectContacts(main);
+    RegistriereKontaktBefehle(befehle, listenDialog(main));
     ConnectMaintenance(main);
     ConnectFormerOccupants(main);
-    ConnectEquipment(main);
+    RegistriereGeraeteBefehle(befehle, &main, listenDialog(main));
     ConnectHilfe(main);
     ConnectPreferences(main);
 }

@@ -1,17 +1,15 @@
-#include "mainwindow/ui/owner_connections.h"
+#include "masterdata/ui/eigentuemer_befehle.h"
 
-#include "mainwindow/ui/main_commands.h"
-#include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/stammdaten_form.h"
+#include "foundation/ui/command_registry.h"
 #include "masterdata/ui/eig_list_dlg.h"
 #include "masterdata/ui/h_stamm_dlg.h"
 #include "masterdata/ui/h_stamm_seiten.h"
 
 namespace kovaro {
 
-void ConnectOwners(TMain& main)
+void RegistriereEigentuemerBefehle(CommandRegistry& befehle, QWidget* fenster)
 {
-    main.commands().setHandler(QStringLiteral("Eigentmer2Click"), [&main] { EigentuemerVerwalten(&main); });
+    befehle.setHandler(QStringLiteral("Eigentmer2Click"), [fenster] { EigentuemerVerwalten(fenster); });
     THStammDlg::callSites().EigentuemerWaehlen = EigentuemerWaehlen;
     THStammDlg::callSites().FotoSeite = [](QWidget* parent, int onr) -> QWidget* { return new HausFotoSeite(parent, onr); };
     THStammDlg::callSites().KarteSeite = [](QWidget* parent, int onr) -> QWidget* { return new HausKarteSeite(parent, onr); };

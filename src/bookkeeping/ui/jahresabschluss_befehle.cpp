@@ -1,4 +1,4 @@
-#include "mainwindow/ui/year_end_connections.h"
+#include "bookkeeping/ui/jahresabschluss_befehle.h"
 
 #include "bookkeeping/ui/anfangsb_dlg.h"
 #include "bookkeeping/ui/j_abschl_dlg.h"
@@ -9,10 +9,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
-#include "mainwindow/ui/main_commands.h"
-#include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/stammdaten_form.h"
-#include "masterdata/ui/z_namen_dlg.h"
+#include "foundation/ui/command_registry.h"
 
 #include <QPushButton>
 
@@ -44,31 +41,33 @@ void anfangsbestand()
     KtoAuswDlg->AuswahlBtn->setText(caption);
 }
 
-void umlageschluessel(TMain& main)
+void umlageschluessel(QWidget* fenster, const JahresabschlussAufrufe& aufrufe)
 {
     if (!hausVorhanden())
         return;
-    TUschluDlg dlg(&main);
+    TUschluDlg dlg(fenster);
     dlg.Nr = Vars->AktObjekt;
     dlg.VomHauptfenster = true;
-    dlg.Eigentuemer = Vars->Auswahl().Kontext().hausArt == 1;
-    dlg.Gemischt = Vars->Auswahl().Kontext().hausArt == 2;
-    dlg.ZaehlerNamenAendern = [&main](bool vorlage, int nr) { return ZaehlerNamenBearbeiten(&main, vorlage, nr); };
+    dlg.Eigentuemer = Vars->Auswahl().Kontext().hausArt === 1;
+    dlg.Gemischt = Vars->Auswahl().Kontext().hausArt === 2;
+    dlg.ZaehlerNamenAendern = [fenster, &aufrufe](bool vorlage, int nr) {
+        return aufrufe.ZaehlerNamenAendern && aufrufe.ZaehlerNamenAendern(fenster, vorlage, nr);
+    };
     dlg.Vorbereiten();
     dlg.exec();
-    if (dlg.Geaendert())
-        main.LoadAktHaus();
+    if (dlg.Geaendert() && aufrufe.HausNeuLaden)
+        aufrufe.HausNeuLaden();
 }
 
-void spezielleKonten(TMain& main)
+void spezielleKonten(QWidget* fenster)
 {
     if (!hausVorhanden())
         return;
-    TSpezKontenDlg dlg(Vars->AktObjekt, &main);
+    TSpezKontenDlg dlg(Vars->AktObjekt, fenster);
     dlg.exec();
 }
 
-void wirtschaftsjahr(TMain& main)
+void wirtschaftsjahr()
 {
     if (!hausVorhanden())
         return;
@@ -77,19 +76,18 @@ void wirtschaftsjahr(TMain& main)
 
 } // namespace
 
-void ConnectJahresabschluss(TMain& main)
+void RegistriereJahresabschlussBefehle(CommandRegistry& c, QWidget* fenster, JahresabschlussAufrufe aufrufe)
 {
     if (KtoAuswDlg)
         KtoAuswDlg->EBWertAendern = AnfangsbestandAusAuswahl;
     // Lives for the whole run, as the budget plan asks it for the periods without showing it.
     if (!WiplZeitDlg)
-        WiplZeitDlg = new TWiplZeitDlg(&main);
-    MainCommands& c = main.commands();
-    c.setHandler(QStringLiteral("Jahresabschlu1Click"), [&main] { TJAbschlDlg::ShowJahresabschluss(&main); });
+        WiplZeitDlg = new TWiplZeitDlg(fenster);
+    c.setHandler(QStringLiteral("Jahresabschlu1Click"), [fenster] { TJAbschlDlg::ShowJahresabschluss(fenster); });
     c.setHandler(QStringLiteral("AnfangsbestandSaldovortrag1Click"), anfangsbestand);
-    c.setHandler(QStringLiteral("Umlageschlssel1Click"), [&main] { umlageschluessel(main); });
-    c.setHandler(QStringLiteral("SpezielleKontenzuordnen1Click"), [&main] { spezielleKonten(main); });
-    c.setHandler(QStringLiteral("WirtschaftsjahrZeitraumClick"), [&main] { wirtschaftsjahr(main); });
+    c.setHandler(QStringLiteral("Umlageschlssel1Click"), [fenster, aufrufe] { umlageschluessel(fenster, aufrufe); });
+    c.setHandler(QStringLiteral("SpezielleKontenzuordnen1Click"), [fenster] { spezielleKonten(fenster); });
+    c.setHandler(QStringLiteral("WirtschaftsjahrZeitraumClick"), [] { wirtschaftsjahr(); });
 }
 
 } // namespace kovaro

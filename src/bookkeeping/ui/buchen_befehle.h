@@ -2,21 +2,22 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kovaro {
 
+class CommandRegistry;
 class TBuchenDlg;
-class TMain;
 
 /// Reopens the main window's postings view after the posting dialog closed (empty until the
 /// postings view is connected).
 inline std::function<void()> BuchungsansichtAktualisieren;
-
 /// Runs the posting dialog for a command: opens it (on the open-item page with `opModus`) and, while
 /// the dialog closes with a change request, changes that posting and opens it again on the page and
 /// in the view it was on.
 void BuchenDialogAusfuehren(TBuchenDlg& dlg, bool opModus);
-
-/// Connects "&Buchen", "&Sollstellungen buchen" and the quick posting to the posting dialog.
-void ConnectBuchen(TMain& main);
+/// Registers "&Buchen", "&Sollstellungen buchen" and the quick posting on the posting dialog, which
+/// opens over `fenster`.
+void RegistriereBuchenBefehle(CommandRegistry& befehle, QWidget* fenster);
 
 } // namespace kovaro

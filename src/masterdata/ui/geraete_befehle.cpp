@@ -1,9 +1,7 @@
-#include "mainwindow/ui/equipment_connections.h"
+#include "masterdata/ui/geraete_befehle.h"
 
 #include "foundation/tvars.h"
-#include "mainwindow/ui/main_commands.h"
-#include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/stammdaten_form.h"
+#include "foundation/ui/command_registry.h"
 #include "masterdata/ui/e_stamm_dlg.h"
 #include "masterdata/ui/h_stamm_dlg.h"
 #include "masterdata/ui/lieg_ed_dlg.h"
@@ -27,15 +25,16 @@ void geraeteverwaltung(QWidget* parent)
 
 } // namespace
 
-void ConnectEquipment(TMain& main)
+void RegistriereGeraeteBefehle(CommandRegistry& befehle, QWidget* fenster,
+                               std::function<void(int gruppe, int listIndex, int haus, int kontoNr, int bankNr)> listenDialog)
 {
-    main.commands().setHandler(QStringLiteral("Gerteverwaltung1Click"), [&main] { geraeteverwaltung(&main); });
+    befehle.setHandler(QStringLiteral("Gerteverwaltung1Click"), [fenster] { geraeteverwaltung(fenster); });
     HStammCallSites& haus = THStammDlg::callSites();
     haus.Geraeteverwaltung = [](QWidget* parent) { geraeteverwaltung(parent); };
     haus.Drucken = [](QWidget* parent, const QStringList& freiCaptions) { HausDatenblaetterDrucken(parent, freiCaptions); };
-    TEStammDlg::aktionen().KontoListe = [&main](int liste, int knr, int onr) {
-        if (main.callSites.ShowListenDialog)
-            main.callSites.ShowListenDialog(0, liste, onr, knr, -1);
+    TEStammDlg::aktionen().KontoListe = [listenDialog](int liste, int knr, int onr) {
+        if (listenDialog)
+            listenDialog(0, liste, onr, knr, -1);
     };
 }
 

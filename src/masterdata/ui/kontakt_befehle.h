@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+namespace kovaro {
+
+class CommandRegistry;
+
+/// Registers the contacts and suppliers: the commands "Kontakte" and "Lieferanten (Kreditoren)",
+/// the house dialog's contact buttons and the account statement of a creditor, which opens the
+/// lists window through `listenDialog` (group, list index, house, account, bank -1 none).
+void RegistriereKontaktBefehle(CommandRegistry& befehle,
+                               std::function<void(int gruppe, int listIndex, int haus, int kontoNr, int bankNr)> listenDialog);
+
+} // namespace kovaro
