@@ -2,6 +2,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_kontext.h"
+#include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
@@ -94,61 +95,22 @@ void TVars::ZaehlerMaskText(int mask, bool empty, QString& text, const QString& 
 
 QString TVars::KontoNrToText(int64_t knr)
 {
-    QString text = QString::number(knr);
-    if (knr > 99999) {
-        text[0] = knr >= 300000 ? u'S' : knr < 200000 ? u'B' : u'E';
-        text.insert(1, u'.');
-        text.insert(5, u'.');
-    }
-    return text;
+    return kovaro::KontoNrToText(knr);
 }
 
 QString TVars::KontoTextToNr(const QString& text)
 {
-    QString digits = text;
-    digits.replace(u'B', u'1').replace(u'E', u'2').replace(u'S', u'3');
-    digits.remove(u' ').remove(u'\'').remove(u'.');
-    return digits;
+    return kovaro::KontoTextToNr(text);
 }
 
 void TVars::KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr)
 {
-    if (knr < 100000) {
-        enr = -1;
-        return;
-    }
-    // Residents 100000, owners 200000, letting contracts 300000: + 100 * unit + person.
-    const int64_t r = knr < 200000 ? knr - 100000 : knr < 300000 ? knr - 200000 : knr - 300000;
-    isSubKonto = r % 100 != 0;
-    enr = int(r / 100);
+    kovaro::KontoNrToEinheit(knr, isSubKonto, enr);
 }
 
 int TVars::ParseKontoItem(const QString& itemText, QString& kontoText, QString& name)
 {
-    if (itemText.isEmpty())
-        return -1;
-    bool ok = false;
-    const QChar first = itemText.at(0);
-    if (first == u'B' || first == u'E') {
-        QString item = itemText;
-        item[0] = first == u'B' ? u'1' : u'2';
-        name = item.mid(9);
-        kontoText = item.left(8);
-        QString digits = kontoText;
-        if (digits.size() >= 6 && digits.at(5) == u'.')
-            digits.remove(5, 1);
-        if (digits.size() >= 2 && digits.at(1) == u'.')
-            digits.remove(1, 1);
-        const int knr = digits.toInt(&ok);
-        return ok ? knr : -1;
-    }
-    if (!first.isDigit())
-        return -1; // letting-contract items ("S...") and anything else
-    const qsizetype blank = itemText.indexOf(u' ');
-    kontoText = blank < 0 ? itemText : itemText.left(blank);
-    name = blank < 0 ? QString() : itemText.mid(blank + 1);
-    const int knr = kontoText.toInt(&ok);
-    return ok ? knr : -1;
+    return kovaro::ParseKontoItem(itemText, kontoText, name);
 }
 
 // --- Look-ups ----------------------------------------------------------------------------------------------
