@@ -1,4 +1,3 @@
-// Account numbers and their display texts.
 #include "foundation/konto_nummer.h"
 
 namespace kovaro {
@@ -32,6 +31,57 @@ void KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr)
     const int64_t r = knr < 200000 ? knr - 100000 : knr < 300000 ? knr - 200000 : knr - 300000;
     isSubKonto = r % 100 != 0;
     enr = int(r / 100);
+}
+
+int ParseKontoItem(const QString& itemText, QString& kontoText, QString& name)
+{
+    if (itemText.isEmpty())
+        return -1;
+    bool ok = false;
+    const QChar first = itemText.at(0);
+    if (first == u'B' || first == u'E') {
+        QString item = itemText;
+        item[0] = first == u'B' ? u'1' : u'2';
+        name = item.mid(9);
+        kontoText = item.left(8);
+        QString digits = kontoText;
+        if (digits.size() >= 6 && digits.at(5) == u'.')
+            digits.remove(5, 1);
+        if (digits.size() >= 2 && digits.at(1) == u'.')
+            digits.remove(1, 1);
+        const int knr = digits.toInt(&ok);
+        return ok ? knr : -1;
+    }
+    if (!first.isDigit())
+        return -1; // letting-contract items ("S...") and anything else
+    const qsizetype blank = itemText.indexOf(u' ');
+    kontoText = blank < 0 ? itemText : itemText.left(blank);
+    name = blank < 0 ? QString() : itemText.mid(blank + 1);
+    const int knr = kontoText.toInt(&ok);
+    return ok ? knr : -1;
+}
+
+std::optional<KontoNummer> KontoNummer::ausText(const QString& text)
+{
+    bool ok = false;
+    const qlonglong wert = KontoTextToNr(text.trimmed()).toLongLong(&ok);
+    return ok && wert >= 0 ? std::optional<KontoNummer>(KontoNummer(wert)) : std::nullopt;
+}
+
+int KontoNummer::einheit() const
+{
+    bool unterkonto = false;
+    int enr = -1;
+    KontoNrToEinheit(m_wert, unterkonto, enr);
+    return enr;
+}
+
+bool KontoNummer::istUnterkonto() const
+{
+    bool unterkonto = false;
+    int enr = -1;
+    KontoNrToEinheit(m_wert, unterkonto, enr);
+    return unterkonto;
 }
 
 } // namespace kovaro

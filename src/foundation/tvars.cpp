@@ -10,7 +10,7 @@
 #include "foundation/managers.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
-#include "foundation/text_files.h"
+#include "foundation/vars_teile.h"
 
 #include <QDir>
 
@@ -18,28 +18,64 @@ namespace kovaro {
 
 TVars* Vars = nullptr;
 
-namespace {
+TVars::TVars(VarsTeile& teile) : TVars(nullptr, &teile) {}
 
-const QString kHdEinlText = QStringLiteral(
-    "Hiermit wird bescheinigt, dass in der Jahresabrechnung/Nebenkostenabrechnung für das oben bezeichnete Objekt "
-    "anteilig folgende steuerbegünstigte Aufwendungen enthalten sind:");
-const QString kHdAbschlText = QStringLiteral(
-    "Hinweis der Finanzverwaltung: Zur Überprüfung der Bescheinigung kann das Finanzamt die Vorlage von Unterlagen "
-    "und Zahlungsnachweisen vom Verwalter oder Vermieter verlangen.");
+TVars::TVars() : TVars(std::make_unique<VarsTeile>(), nullptr) {}
 
-std::unique_ptr<QStringList> sortedList(const QString& memo, bool acceptDuplicates)
-{
-    auto list = std::make_unique<QStringList>(linesOf(memo));
-    list->sort(Qt::CaseInsensitive);
-    if (!acceptDuplicates)
-        list->removeDuplicates();
-    return list;
-}
-
-} // namespace
-
-TVars::TVars()
-    : MsgInBearbeitung(QStringLiteral("Dieser Datensatz wird gerade von einem anderen Benutzer bearbeitet. Die Funktion "
+TVars::TVars(std::unique_ptr<VarsTeile> eigene, VarsTeile* fremde)
+    : m_eigeneTeile(std::move(eigene)),
+      m_teile(fremde ? *fremde : *m_eigeneTeile),
+      SollTag(m_teile.status.SollTag),
+      MahnTage1(m_teile.status.MahnTage1),
+      MahnTage2(m_teile.status.MahnTage2),
+      MahnTage3(m_teile.status.MahnTage3),
+      MahnGeb1(m_teile.status.MahnGeb1),
+      MahnGeb2(m_teile.status.MahnGeb2),
+      MahnGeb3(m_teile.status.MahnGeb3),
+      MahnenAb(m_teile.status.MahnenAb),
+      IstBuchhaltung(m_teile.status.IstBuchhaltung),
+      AlleObjekteZeigen(m_teile.status.AlleObjekteZeigen),
+      ZaehlerAnfangEnde(m_teile.status.ZaehlerAnfangEnde),
+      DMKonv(m_teile.status.DMKonv),
+      EuroKonv(m_teile.status.EuroKonv),
+      BDMVorein(m_teile.status.BDMVorein),
+      GeldSymbol(m_teile.status.GeldSymbol),
+      WarGeldSymbol(m_teile.status.WarGeldSymbol),
+      Land(m_teile.status.Land),
+      LastBackup(m_teile.status.LastBackup),
+      MwstSatz(m_teile.status.MwstSatz),
+      AbrNachkommastellen(m_teile.status.AbrNachkommastellen),
+      Anreden(m_teile.listen.Anreden),
+      BriefAnreden(m_teile.listen.BriefAnreden),
+      Titel(m_teile.listen.Titel),
+      ObjektArten(m_teile.listen.ObjektArten),
+      EinheitArten(m_teile.listen.EinheitArten),
+      Kategorien(m_teile.listen.Kategorien),
+      AusgabeTexte(m_teile.listen.AusgabeTexte),
+      EinnahmeTexte(m_teile.listen.EinnahmeTexte),
+      UmbuchungsTexte(m_teile.listen.UmbuchungsTexte),
+      HdTaetigkeiten(m_teile.listen.HdTaetigkeiten),
+      HdDienstleistungen(m_teile.listen.HdDienstleistungen),
+      VerwName(m_teile.profil.VerwName),
+      VerwFirma(m_teile.profil.VerwFirma),
+      VerwStr(m_teile.profil.VerwStr),
+      VerwOrt(m_teile.profil.VerwOrt),
+      VerwTel(m_teile.profil.VerwTel),
+      VerwFax(m_teile.profil.VerwFax),
+      VerwMail(m_teile.profil.VerwMail),
+      MailOutlook(m_teile.profil.MailOutlook),
+      MailLogin(m_teile.profil.MailLogin),
+      MailServer(m_teile.profil.MailServer),
+      MailBenutzer(m_teile.profil.MailBenutzer),
+      FaxServer(m_teile.profil.FaxServer),
+      LoginName(m_teile.profil.LoginName),
+      MailPort(m_teile.profil.MailPort),
+      EMailMoeglich(m_teile.profil.EMailMoeglich),
+      FaxMoeglich(m_teile.profil.FaxMoeglich),
+      MailKontoVerwalter(m_teile.profil.MailKontoVerwalter),
+      MailPasswort(m_teile.profil.MailPasswort),
+      OutlookEMailStart(m_teile.profil.OutlookEMailStart),
+      MsgInBearbeitung(QStringLiteral("Dieser Datensatz wird gerade von einem anderen Benutzer bearbeitet. Die Funktion "
                                       "kann erst dann ausgeführt werden, sobald der andere Benutzer die Bearbeitung "
                                       "abgeschlossen hat.")),
       MsgNetzZugriff(QStringLiteral("Funktion kann nicht ausgeführt werden, da gerade ein Zugriff auf die Daten von "
@@ -57,7 +93,17 @@ TVars::TVars()
                                   "Bitte starten Sie diese Funktion auf dem Server-PC")),
       MsgBuchungGesperrt(QStringLiteral("Die Buchung kann im Moment nicht gespeichert werden, da gerade ein anderer "
                                         "Benutzer bucht. Bitte in einigen Sekunden wiederholen... ")),
+      DescramblePortalId(m_teile.dienste.module.DescramblePortalId),
+      SetMusterLand(m_teile.dienste.module.SetMusterLand),
       MasterKennwort(InstallationSettings::DefaultMasterPassword),
+      Telefonie(m_teile.dienste.telefon.Telefonie),
+      OpenUrl(m_teile.dienste.desktop.OpenUrl),
+      PlatformOnline(m_teile.dienste.desktop.PlatformOnline),
+      ChooseFolder(m_teile.dienste.desktop.ChooseFolder),
+      ReopenLetzteBuchungen(m_teile.dienste.module.ReopenLetzteBuchungen),
+      SerienbriefStatus(m_teile.dienste.mail.SerienbriefStatus),
+      MailSender(m_teile.dienste.mail.MailSender),
+      MailClientVorhanden(m_teile.dienste.desktop.MailClientVorhanden),
       m_auswahl(std::make_unique<HausAuswahl>(*this))
 {
     Letzte20.fill(-1);
@@ -85,64 +131,10 @@ void TVars::OnCreate(const QString& progDir)
 void TVars::LoadStatusSettings()
 {
     db::Connection& c = MainConnection();
-    db::Query q(c, QStringLiteral("SELECT * FROM STATUS ORDER BY NR"));
-    if (!q.execFirst())
-        throw db::DbError(QStringLiteral("Die Tabelle STATUS enthält keine Einstellungen."));
-
-    SollTag = int(q.asInt("SOLLTAG"));
-    MahnTage1 = int(q.asInt("MAHNTAGE1"));
-    MahnTage2 = int(q.asInt("MAHNTAGE2"));
-    MahnTage3 = int(q.asInt("MAHNTAGE3"));
-    MahnGeb1 = q.asDouble("MAHNGEB1");
-    MahnGeb2 = q.asDouble("MAHNGEB2");
-    MahnGeb3 = q.asDouble("MAHNGEB3");
-    MahnenAb = q.asDouble("MAHNENAB");
-    IstBuchhaltung = q.isNull("ISTBUCHHALTUNG") ? 255 : int(q.asInt("ISTBUCHHALTUNG"));
-    AlleObjekteZeigen = q.isNull("ALLEOBJEKTEZEIGEN") || q.asInt("ALLEOBJEKTEZEIGEN") == 1;
-    ZaehlerAnfangEnde = q.asString("BANFENDE") == u"J";
-    DMKonv = q.asDouble("DMKONV");
-    EuroKonv = 1.0;
-    BDMVorein = true;
-    GeldSymbol = q.asString("GELDSYMBOL");
-    const int land = int(q.asInt("LAND"));
-    Land = (land >= 1 && land <= 3) ? land : 1;
+    m_teile.status.laden(c);
     if (SetMusterLand)
         SetMusterLand(Land);
-    if (GeldSymbol.isEmpty())
-        GeldSymbol = Land == 1 ? QStringLiteral("EUR") : QStringLiteral("sFr");
-    WarGeldSymbol = q.asString("WARGELDSYMBOL");
-    LastBackup = q.isNull("LASTBACKUP") ? QDate::currentDate() : q.asDate("LASTBACKUP");
-
-    Anreden = sortedList(q.asString("ANREDE"), false);
-    BriefAnreden = sortedList(q.asString("BANREDE"), true);
-    Titel = sortedList(q.asString("TITEL"), false);
-    ObjektArten = sortedList(q.asString("OART"), false);
-    EinheitArten = sortedList(q.asString("EART"), false);
-    Kategorien = sortedList(q.asString("KATEGOR"), false);
-    AusgabeTexte = sortedList(q.asString("ABUTEXTE"), false);
-    EinnahmeTexte = sortedList(q.asString("EBUTEXTE"), false);
-    UmbuchungsTexte = sortedList(q.asString("UBUTEXTE"), false);
-    for (int i = 1; i <= 8; ++i)
-        MwstSatz[size_t(i)] = q.asDouble(QStringLiteral("MWSTSATZ%1").arg(i));
-    AbrNachkommastellen = int(q.asInt("ABRNACHKOMMASTELLEN"));
-    HdTaetigkeiten = sortedList(q.asString("HD_TAETIGKEIT"), false);
-    HdDienstleistungen = sortedList(q.asString("HD_DIENSTLEISTUNG"), false);
-
-    const bool noEinl = q.isNull("HD_EINLTEXT");
-    const bool noAbschl = q.isNull("HD_ABSCHLTEXT");
-    const int64_t nr = q.asInt("NR");
-    q.close();
-    // The certificate's default texts are written once, only where nothing (not even "") is stored.
-    if (noEinl) {
-        db::Query u(c, QStringLiteral("UPDATE STATUS SET HD_EINLTEXT = :T WHERE NR = :NR AND HD_EINLTEXT IS NULL"));
-        u.bind("T", kHdEinlText).bind("NR", nr).exec();
-    }
-    if (noAbschl) {
-        db::Query u(c, QStringLiteral("UPDATE STATUS SET HD_ABSCHLTEXT = :T WHERE NR = :NR AND HD_ABSCHLTEXT IS NULL"));
-        u.bind("T", kHdAbschlText).bind("NR", nr).exec();
-    }
-    if (noEinl || noAbschl)
-        c.commitRetaining();
+    m_teile.listen.laden(c);
 
     if (PortalAktiv) {
         PortalKontoId.clear();
@@ -154,35 +146,11 @@ void TVars::LoadStatusSettings()
             PortalKontoId.clear(); // the only value whose failure is swallowed
         }
     }
-
-    m_loaded.valid = true;
-    m_loaded.zaehlerAnfangEnde = ZaehlerAnfangEnde;
-    m_loaded.bdmVorein = BDMVorein;
-    m_loaded.land = Land;
-    m_loaded.dmKonv = DMKonv;
-    m_loaded.lastBackup = LastBackup;
-    m_loaded.hdTaetigkeiten = *HdTaetigkeiten;
-    m_loaded.hdDienstleistungen = *HdDienstleistungen;
 }
 
 void TVars::TakeVerwalterProfile(const ManagerRecord& r)
 {
-    VerwOrt = r.verwOrt;
-    VerwStr = r.verwStr;
-    VerwName = r.verwName;
-    VerwFirma = r.verwFirma;
-    VerwTel = r.verwTel;
-    VerwFax = r.verwFax;
-    MailOutlook = r.mailOutlook;
-    MailLogin = r.mailLogin;
-    MailServer = r.mailServer;
-    MailBenutzer = r.mailBenutzer;
-    MailPort = r.mailPort.value_or(0);
-    FaxServer = r.faxServer;
-    LoginName = r.loginName;
-    VerwMail = r.verwMail;
-    MailKontoVerwalter = r.nr;
-    MailPasswort.reset();
+    m_teile.profil.uebernehmen(r);
 }
 
 void TVars::LoadVerwalter(int verwNr, QString& loginName)
@@ -224,13 +192,7 @@ void TVars::LoadVerwalter(int verwNr, QString& loginName)
     if (firstUnit >= 0 && !unitFound)
         enr = firstUnit;
 
-    if (MailOutlook) {
-        EMailMoeglich = true;
-        FaxMoeglich = !FaxServer.isEmpty();
-    } else {
-        EMailMoeglich = !MailServer.isEmpty();
-        FaxMoeglich = EMailMoeglich && !FaxServer.isEmpty();
-    }
+    m_teile.profil.versandWegeBestimmen();
 
     // House 0 holds the default letter texts; it is nobody's current house.
     db::Query exists(c, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR = :ONR AND ONR <> 0"));
@@ -251,54 +213,15 @@ bool TVars::SaveAktAuswahl(bool freeLists)
 
     // Only what this run changed goes back, so that a workstation closing later does not undo what
     // another one changed meanwhile (the row is shared by all workstations).
-    if (m_loaded.valid) {
-        QStringList sets;
-        std::vector<std::pair<QString, db::DbValue>> values;
-        auto yesNo = [](bool b) { return b ? QStringLiteral("J") : QStringLiteral("N"); };
-        if (ZaehlerAnfangEnde != m_loaded.zaehlerAnfangEnde)
-            values.emplace_back(QStringLiteral("BANFENDE"), yesNo(ZaehlerAnfangEnde));
-        if (BDMVorein != m_loaded.bdmVorein)
-            values.emplace_back(QStringLiteral("BDMVOREIN"), yesNo(BDMVorein));
-        if (Land != m_loaded.land)
-            values.emplace_back(QStringLiteral("LAND"), db::DbValue(int64_t(Land)));
-        if (DMKonv != m_loaded.dmKonv)
-            values.emplace_back(QStringLiteral("DMKONV"), db::DbValue(DMKonv));
-        if (HdTaetigkeiten && *HdTaetigkeiten != m_loaded.hdTaetigkeiten)
-            values.emplace_back(QStringLiteral("HD_TAETIGKEIT"), HdTaetigkeiten->join(QStringLiteral("\r\n")));
-        if (HdDienstleistungen && *HdDienstleistungen != m_loaded.hdDienstleistungen)
-            values.emplace_back(QStringLiteral("HD_DIENSTLEISTUNG"), HdDienstleistungen->join(QStringLiteral("\r\n")));
-        for (const auto& [column, value] : values)
-            sets << column + QStringLiteral(" = :") + column; // column names are this routine's own constants
-        if (!sets.isEmpty()) {
-            db::Query u(c, QStringLiteral("UPDATE STATUS SET %1, EUROKONV = 1.0 WHERE NR = 1").arg(sets.join(u", ")));
-            for (const auto& [column, value] : values)
-                u.bind(column, value);
-            u.exec();
-        }
-        if (LastBackup.isValid() && LastBackup != m_loaded.lastBackup) {
-            db::Query b(c, QStringLiteral("UPDATE STATUS SET LASTBACKUP = :D WHERE NR = 1 AND "
-                                          "(LASTBACKUP IS NULL OR LASTBACKUP < :D)"));
-            b.bind("D", LastBackup).exec();
-        }
-    }
+    m_teile.status.speichern(c);
+    m_teile.listen.speichern(c);
     c.commit(); // the one full commit of the run
 
-    if (m_loaded.valid) { // what is stored now is the new base for a later save
-        m_loaded.zaehlerAnfangEnde = ZaehlerAnfangEnde;
-        m_loaded.bdmVorein = BDMVorein;
-        m_loaded.land = Land;
-        m_loaded.dmKonv = DMKonv;
-        m_loaded.lastBackup = LastBackup;
-        if (HdTaetigkeiten)
-            m_loaded.hdTaetigkeiten = *HdTaetigkeiten;
-        if (HdDienstleistungen)
-            m_loaded.hdDienstleistungen = *HdDienstleistungen;
-    }
-    if (freeLists && Anreden) {
-        for (auto* list : {&Anreden, &BriefAnreden, &Titel, &ObjektArten, &EinheitArten, &Kategorien, &AusgabeTexte,
-                           &EinnahmeTexte, &UmbuchungsTexte, &HdTaetigkeiten, &HdDienstleistungen})
-            list->reset();
-    }
+    // What is stored now is the new base for a later save.
+    m_teile.status.alsGespeichertMerken();
+    m_teile.listen.alsGespeichertMerken();
+    if (freeLists)
+        m_teile.listen.freigeben();
     return true;
 }
 
@@ -310,20 +233,12 @@ void TVars::FormDestroy()
 
 QStringList TVars::ReadStatusList(const QString& fieldName)
 {
-    // The column name is spliced as an identifier: it comes from the callers' own constants.
-    db::Query q(MainConnection(),
-                QStringLiteral("SELECT %1 FROM STATUS ORDER BY NR").arg(db::quoteIdentifier(fieldName)));
-    if (!q.execFirst())
-        return {};
-    return linesOf(db::toString(q.value(0)));
+    return LeseStatusListe(MainConnection(), fieldName);
 }
 
 void TVars::WriteStatusList(const QStringList& list, const QString& fieldName)
 {
-    db::Query u(MainConnection(), QStringLiteral("UPDATE STATUS SET %1 = :T WHERE NR = (SELECT MIN(NR) FROM STATUS)")
-                                      .arg(db::quoteIdentifier(fieldName)));
-    u.bind("T", list.join(QStringLiteral("\r\n")));
-    u.exec();
+    SchreibeStatusListe(MainConnection(), list, fieldName);
 }
 
 int TVars::ReadQRDIdx(const QString& section) const

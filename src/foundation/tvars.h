@@ -22,18 +22,34 @@ class HausAuswahl;
 class TMain_DM;
 class TelephonyLayer;
 struct ManagerRecord;
+struct VarsTeile;
 
-/// The global state of the running program: current house, unit, manager and period, the
-/// settings shared by all workstations (the STATUS row), the logged-in manager's profile, the stock
-/// message texts and the pick lists. One instance, `Vars`, lives for the whole run; dialogs read
-/// it instead of taking parameters.
+/// The global state of the running program: current house, unit, manager and period, and the names
+/// the code calls for the parts it forwards to: the settings shared by all workstations
+/// (`StatusEinstellungen`), the logged-in manager's profile (`VerwalterProfil`), the pick lists
+/// (`Auswahllisten`) and the services (`Dienste`). Those parts belong to a `VarsTeile` bundle that
+/// the program's global objects own; the names below are references into it, so that
+/// `Vars->SollTag = 3` or `Vars->MailSender = ...` write the part itself. One instance, `Vars`,
+/// lives for the whole run; dialogs read it instead of taking parameters.
 class TVars
 {
+    // Declared first: the references below are bound to these parts.
+    std::unique_ptr<VarsTeile> m_eigeneTeile; ///< only a TVars built standalone owns its parts
+    VarsTeile& m_teile;
+
 public:
+    /// The state over parts someone else owns (the program's global objects, or a test); `teile`
+    /// must outlive it.
+    explicit TVars(VarsTeile& teile);
+    /// A state of its own, for a test or a tool that makes a TVars without the global objects: it
+    /// owns a fresh bundle of parts and frees it with itself.
     TVars();
     ~TVars();
     TVars(const TVars&) = delete;
     TVars& operator=(const TVars&) = delete;
+
+    /// The parts this state forwards to.
+    [[nodiscard]] VarsTeile& Teile() { return m_teile; }
 
     // --- Folders and connection ---------------------------------------------------------------
     QString ProgDir;      ///< installation folder, with a trailing "/"
@@ -75,45 +91,45 @@ public:
     bool ListenAusStammdaten = false;
     QDate ErinnerungVon, ErinnerungBis;
 
-    // --- Settings of the STATUS row (LoadStatusSettings) -------------------------------------------
-    int SollTag = 1;
-    int MahnTage1 = 0, MahnTage2 = 0, MahnTage3 = 0;
-    double MahnGeb1 = 0, MahnGeb2 = 0, MahnGeb3 = 0;
-    double MahnenAb = 0;
-    int IstBuchhaltung = 255; ///< 255: not yet chosen
-    bool AlleObjekteZeigen = true;
-    bool ZaehlerAnfangEnde = false;
-    double DMKonv = 0;
-    double EuroKonv = 1.0;
-    bool BDMVorein = true;
-    QString GeldSymbol;
-    QString WarGeldSymbol;
-    int Land = 1; ///< 1 Germany, 2 Austria, 3 Switzerland
-    QDate LastBackup;
-    std::array<double, 9> MwstSatz{}; ///< indexes 1..8
-    int AbrNachkommastellen = 2;
+    // --- Settings of the STATUS row: StatusEinstellungen (LoadStatusSettings) -----------------------
+    int& SollTag;
+    int &MahnTage1, &MahnTage2, &MahnTage3;
+    double &MahnGeb1, &MahnGeb2, &MahnGeb3;
+    double& MahnenAb;
+    int& IstBuchhaltung; ///< 255: not yet chosen
+    bool& AlleObjekteZeigen;
+    bool& ZaehlerAnfangEnde;
+    double& DMKonv;
+    double& EuroKonv;
+    bool& BDMVorein;
+    QString& GeldSymbol;
+    QString& WarGeldSymbol;
+    int& Land; ///< 1 Germany, 2 Austria, 3 Switzerland
+    QDate& LastBackup;
+    std::array<double, 9>& MwstSatz; ///< indexes 1..8
+    int& AbrNachkommastellen;
 
-    // Pick lists (sorted), created by LoadStatusSettings and freed by SaveAktAuswahl(true).
-    std::unique_ptr<QStringList> Anreden, BriefAnreden, Titel, ObjektArten, EinheitArten, Kategorien,
-        AusgabeTexte, EinnahmeTexte, UmbuchungsTexte, HdTaetigkeiten, HdDienstleistungen;
+    // Pick lists (sorted): Auswahllisten, created by LoadStatusSettings and freed by SaveAktAuswahl(true).
+    std::unique_ptr<QStringList> &Anreden, &BriefAnreden, &Titel, &ObjektArten, &EinheitArten, &Kategorien,
+        &AusgabeTexte, &EinnahmeTexte, &UmbuchungsTexte, &HdTaetigkeiten, &HdDienstleistungen;
 
-    // --- Profile of the logged-in manager (LoadVerwalter) ------------------------------------------
-    QString VerwName, VerwFirma, VerwStr, VerwOrt, VerwTel, VerwFax, VerwMail;
-    bool MailOutlook = false;
-    bool MailLogin = false;
-    QString MailServer, MailBenutzer, FaxServer, LoginName;
-    int MailPort = 0;
-    bool EMailMoeglich = false;
-    bool FaxMoeglich = false;
+    // --- Profile of the logged-in manager: VerwalterProfil (LoadVerwalter) --------------------------
+    QString &VerwName, &VerwFirma, &VerwStr, &VerwOrt, &VerwTel, &VerwFax, &VerwMail;
+    bool& MailOutlook;
+    bool& MailLogin;
+    QString &MailServer, &MailBenutzer, &FaxServer, &LoginName;
+    int& MailPort;
+    bool& EMailMoeglich;
+    bool& FaxMoeglich;
     /// Whose stored SMTP password (SmtpPasswords) the global mail settings use: the manager whose
     /// profile was loaded last.
-    int MailKontoVerwalter = -1;
+    int& MailKontoVerwalter;
     /// An SMTP password put into the global mail settings for this run only (the manager dialog's
     /// test mail); without one the sender reads MailKontoVerwalter's. Never stored, never shown.
-    std::optional<QString> MailPasswort;
+    std::optional<QString>& MailPasswort;
     /// Start the mail client after mails were handed to it (KOVA.INI [Voreinstellungen]
     /// OutlookEMailStart).
-    bool OutlookEMailStart = false;
+    bool& OutlookEMailStart;
 
     // --- Stock message texts ----------------------------------------------------------------------
     const QString MsgInBearbeitung;
@@ -137,12 +153,12 @@ public:
     QString PortalKontoId;
     bool PortalAktiv = false;
     /// Turns the stored, scrambled portal id into the id; may throw. The documents subsystem
-    /// installs the real routine; until then no id can be read.
-    std::function<QString(const QString&)> DescramblePortalId;
+    /// installs the real routine; until then no id can be read (ModulRueckrufe).
+    std::function<QString(const QString&)>& DescramblePortalId;
 
     /// Rebuilds the chart-template dataset of the bookkeeping module for the loaded country
-    /// ("select * from musterkr where land=" + Land); installed by that module.
-    std::function<void(int land)> SetMusterLand;
+    /// ("select * from musterkr where land=" + Land); installed by that module (ModulRueckrufe).
+    std::function<void(int land)>& SetMusterLand;
 
     // --- Operations ---------------------------------------------------------------------------------
     /// The creation handler: folders and stock texts; no database access.
@@ -208,19 +224,11 @@ public:
     static void ZaehlerMaskText(int mask, bool empty, QString& text, const QString& prefix);
 
     // --- Account numbers and lookups ---------------------------------------------------------------
-    /// Ledger accounts (up to 99999) as plain digits; personal accounts with "B" (residents), "E"
-    /// (owners) or "S" (letting contracts, 300000 and above) in place of the first digit and dots after
-    /// it and after the unit: 100100 -> "B.001.00", 3234567 -> "S.234.567".
+    // The account-number routines live beside the value type KontoNummer (foundation/konto_nummer.h);
+    // these names forward to them with the same contracts.
     [[nodiscard]] static QString KontoNrToText(int64_t knr);
-    /// The digits of a display text: "B", "E", "S" (upper case only) become 1, 2, 3, then blanks,
-    /// apostrophes and dots are dropped ("B.001.01" -> "100101", "1 200" -> "1200").
     [[nodiscard]] static QString KontoTextToNr(const QString& text);
-    /// The unit of a personal or letting-contract account and whether it is a former person's
-    /// sub-account; a ledger account gives ENR -1 and leaves `isSubKonto` unchanged.
     static void KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr);
-    /// Reads an account list item ("B.001.01 Name", "1200 Name"): the account number, or -1 for a
-    /// letting-contract item or anything unreadable. `kontoText` gets the number part (for a personal
-    /// account in its dotted form with the digit in front, "1.001.01"), `name` the rest.
     [[nodiscard]] static int ParseKontoItem(const QString& itemText, QString& kontoText, QString& name);
     /// KBEZ of the account; empty when it does not exist.
     void GetKontoBez(int onr, int knr, QString& text);
@@ -374,37 +382,28 @@ public:
     void MapiLogoff();
 
     // --- Call sites of other subsystems and of the desktop (installed by them; tests replace them) -----
+    // The hooks live in the services (`Dienste`); these names write and call them there.
     /// The telephony layer (subsystem telephony); nullptr: the stand-in that cannot dial.
-    TelephonyLayer* Telefonie = nullptr;
+    TelephonyLayer*& Telefonie;
     /// Hands an address to the desktop (default: QDesktopServices); false when nothing took it.
-    std::function<bool(const QUrl&)> OpenUrl;
+    std::function<bool(const QUrl&)>& OpenUrl;
     /// Whether the platform reports the PC online (default: Qt's network information; unknown
     /// counts as online).
-    std::function<bool()> PlatformOnline;
+    std::function<bool()>& PlatformOnline;
     /// The desktop's folder chooser (installed by the windows library): the folder, or "" on cancel.
-    std::function<QString(const QString& title, const QString& startFolder)> ChooseFolder;
+    std::function<QString(const QString& title, const QString& startFolder)>& ChooseFolder;
     /// Closes and reopens the recent-postings query and moves to a posting (bookkeeping subsystem).
-    std::function<void(int bnr)> ReopenLetzteBuchungen;
+    std::function<void(int bnr)>& ReopenLetzteBuchungen;
     /// The status label of the serial-letter progress window while one runs (documents subsystem).
-    std::function<void(const QString&)> SerienbriefStatus;
+    std::function<void(const QString&)>& SerienbriefStatus;
     /// Sends one mail (documents subsystem); same arguments and result as SendMail.
-    std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)> MailSender;
+    std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)>& MailSender;
     /// Whether a desktop mail client is installed (default: "xdg-email" on the PATH).
-    std::function<bool()> MailClientVorhanden;
+    std::function<bool()>& MailClientVorhanden;
 
 private:
-    /// What this run changed, so that SaveAktAuswahl writes back only those values and a
-    /// workstation closing later does not overwrite what another one changed meanwhile.
-    struct Loaded
-    {
-        bool valid = false;
-        bool zaehlerAnfangEnde = false;
-        bool bdmVorein = true;
-        int land = 1;
-        double dmKonv = 0;
-        QDate lastBackup;
-        QStringList hdTaetigkeiten, hdDienstleistungen;
-    } m_loaded;
+    TVars(std::unique_ptr<VarsTeile> eigene, VarsTeile* fremde);
+
     std::unique_ptr<HausAuswahl> m_auswahl;
 };
 

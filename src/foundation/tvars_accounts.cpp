@@ -60,30 +60,7 @@ void TVars::KontoNrToEinheit(int64_t knr, bool& isSubKonto, int& enr)
 
 int TVars::ParseKontoItem(const QString& itemText, QString& kontoText, QString& name)
 {
-    if (itemText.isEmpty())
-        return -1;
-    bool ok = false;
-    const QChar first = itemText.at(0);
-    if (first == u'B' || first == u'E') {
-        QString item = itemText;
-        item[0] = first == u'B' ? u'1' : u'2';
-        name = item.mid(9);
-        kontoText = item.left(8);
-        QString digits = kontoText;
-        if (digits.size() >= 6 && digits.at(5) == u'.')
-            digits.remove(5, 1);
-        if (digits.size() >= 2 && digits.at(1) == u'.')
-            digits.remove(1, 1);
-        const int knr = digits.toInt(&ok);
-        return ok ? knr : -1;
-    }
-    if (!first.isDigit())
-        return -1; // letting-contract items ("S...") and anything else
-    const qsizetype blank = itemText.indexOf(u' ');
-    kontoText = blank < 0 ? itemText : itemText.left(blank);
-    name = blank < 0 ? QString() : itemText.mid(blank + 1);
-    const int knr = kontoText.toInt(&ok);
-    return ok ? knr : -1;
+    return kovaro::ParseKontoItem(itemText, kontoText, name);
 }
 
 // --- Look-ups ----------------------------------------------------------------------------------------------

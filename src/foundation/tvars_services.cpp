@@ -14,10 +14,10 @@
 #include "foundation/telephony_layer.h"
 #include "foundation/tvars.h"
 #include "foundation/ueberweisung.h"
+#include "foundation/vars_teile.h"
 #include "foundation/version_check.h"
 #include "foundation/wait_cursor.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -33,7 +33,8 @@ bool KlassikStil = false;
 void TVars::ContactAction(const QString& text, const QString& name)
 {
     const ContactTarget target = classifyContact(text);
-    const auto open = [this](const QUrl& url) { return OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url); };
+    const DesktopDienst& desktop = m_teile.dienste.desktop;
+    const auto open = [&desktop](const QUrl& url) { return desktop.oeffnen(url); };
     switch (target.kind) {
     case ContactTarget::Kind::NoEntry:
         MsgDlg(QStringLiteral("Kein Eintrag. Funktion nicht möglich."), mtInformation, 0, mbOK);
@@ -46,7 +47,7 @@ void TVars::ContactAction(const QString& text, const QString& name)
         return;
     case ContactTarget::Kind::Phone: {
         const QString number = DialNumber(text);
-        const bool dialled = TapiTelefonie ? TelefonieStart::Layer(Telefonie).dial(number, name)
+        const bool dialled = TapiTelefonie ? m_teile.dienste.telefon.layer().dial(number, name)
                                            : open(QUrl(QStringLiteral("tel:") + number));
         if (!dialled)
             MsgDlg(QStringLiteral("Die Rufnummer %1 kann nicht gewählt werden.").arg(number), mtInformation, 0, mbOK);
@@ -120,7 +121,7 @@ QString TVars::GetComputerName()
 
 bool TVars::BrowseFolder(const QString& title, const QString& startFolder, bool testWrite, QString& folder)
 {
-    const QString chosen = ChooseFolder ? ChooseFolder(title, startFolder) : QString();
+    const QString chosen = m_teile.dienste.desktop.ordnerWaehlen(title, startFolder);
     if (chosen.isEmpty())
         return false;
     folder = chosen.endsWith(u'/') ? chosen : chosen + u'/';

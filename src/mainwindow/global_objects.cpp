@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "foundation/vars_teile.h"
 #include "mainwindow/u2_dm.h"
 #include "reports/konto_saldo.h"
 #include "reports/u1_dm.h"
@@ -11,7 +12,8 @@ namespace kovaro {
 
 GlobalObjects::GlobalObjects(const QString& progDir, Umfang umfang)
 {
-    m_vars = std::make_unique<TVars>();
+    m_varsTeile = std::make_unique<VarsTeile>();
+    m_vars = std::make_unique<TVars>(*m_varsTeile);
     Vars = m_vars.get();
     Vars->OnCreate(progDir);
     m_mainDM = std::make_unique<TMain_DM>();
@@ -46,6 +48,7 @@ GlobalObjects::~GlobalObjects()
     m_mainDM.reset();
     Vars = nullptr;
     m_vars.reset();
+    m_varsTeile.reset();
 }
 
 } // namespace kovaro

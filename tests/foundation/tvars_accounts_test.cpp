@@ -1,6 +1,7 @@
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/konto_nummer.h"
 #include "foundation/tvars.h"
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
@@ -105,6 +106,36 @@ TEST_F(TVarsAccountsTest, UnitOfAnAccountAndListItems)
         EXPECT_EQ(kontoText, QString::fromUtf8(i.kontoText)) << i.item;
         EXPECT_EQ(name, QString::fromUtf8(i.name)) << i.item;
     }
+}
+
+TEST(KontoNummer, KindUnitAndTextOfANumber)
+{
+    struct Case
+    {
+        int64_t knr;
+        const char* text;
+        char kind; // 'L' ledger, 'B' resident, 'E' owner, 'S' letting contract
+        int enr;
+        bool sub;
+    } cases[] = {
+        {4400, "4400", 'L', -1, false},     {99999, "99999", 'L', -1, false},
+        {100000, "B.000.00", 'B', 0, false}, {100512, "B.005.12", 'B', 5, true},
+        {200500, "E.005.00", 'E', 5, false}, {300101, "S.001.01", 'S', 1, true},
+    };
+    for (const auto& c : cases) {
+        const KontoNummer k(c.knr);
+        EXPECT_EQ(k.text(), QString::fromUtf8(c.text)) << c.knr;
+        EXPECT_EQ(KontoNummer::ausText(k.text()), k) << c.knr; // and back
+        EXPECT_EQ(k.istSachkonto(), c.kind == 'L') << c.knr;
+        EXPECT_EQ(k.istBewohner(), c.kind == 'B') << c.knr;
+        EXPECT_EQ(k.istEigentuemer(), c.kind == 'E') << c.knr;
+        EXPECT_EQ(k.istSevVertrag(), c.kind == 'S') << c.knr;
+        EXPECT_EQ(k.einheit(), c.enr) << c.knr;
+        EXPECT_EQ(k.istUnterkonto(), c.sub) << c.knr;
+    }
+    EXPECT_EQ(KontoNummer::ausText(QStringLiteral(" 1 200 ")), KontoNummer(1200));
+    for (const char* bad : {"", "b.001.01", "Kasse", "-5", "B.0x1.01"})
+        EXPECT_FALSE(KontoNummer::ausText(QString::fromUtf8(bad))) << bad;
 }
 
 TEST_F(TVarsAccountsTest, ClassFilterListsAndCodes)

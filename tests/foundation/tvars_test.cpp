@@ -2,6 +2,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "foundation/vars_teile.h"
 #include "support/app_fixture.h"
 
 using namespace kovaro;
@@ -152,4 +153,102 @@ TEST_F(TVarsTest, SaveAktAuswahlWritesOnlyWhatThisRunChanged)
     EXPECT_TRUE(Vars->SaveAktAuswahl(true));
     EXPECT_EQ(Vars->Anreden, nullptr);
     EXPECT_EQ(Vars->HdTaetigkeiten, nullptr);
+}
+
+TEST_F(TVarsTest, CertificateListsGoBackOnlyWhenThisRunChangedThem)
+{
+    setStatus(QStringLiteral("HD_TAETIGKEIT = 'Fensterputzen', HD_DIENSTLEISTUNG = 'Winterdienst'"));
+    Vars->LoadStatusSettings();
+    // Another workstation changes the services meanwhile; this run changes only the activities.
+    setStatus(QStringLiteral("HD_DIENSTLEISTUNG = 'Gartenpflege'"));
+    Vars->HdTaetigkeiten->append(QStringLiteral("Treppenreinigung"));
+    EXPECT_TRUE(Vars->SaveAktAuswahl(false));
+    EXPECT_EQ(statusText(QStringLiteral("HD_TAETIGKEIT")), QStringLiteral("Fensterputzen\r\nTreppenreinigung"));
+    EXPECT_EQ(statusText(QStringLiteral("HD_DIENSTLEISTUNG")), QStringLiteral("Gartenpflege"));
+
+    // What was saved is the new base: a second save leaves a later change of another workstation.
+    setStatus(QStringLiteral("HD_TAETIGKEIT = 'Hausmeister'"));
+    EXPECT_TRUE(Vars->SaveAktAuswahl(false));
+    EXPECT_EQ(statusText(QStringLiteral("HD_TAETIGKEIT")), QStringLiteral("Hausmeister"));
+}
+
+TEST_F(TVarsTest, NamesAreThePartsOfTheGlobalObjects)
+{
+    VarsTeile& t = Vars->Teile();
+    const std::pair<const void*, const void*> bound[] = {
+        {&Vars->SollTag, &t.status.SollTag},
+        {&Vars->MahnTage1, &t.status.MahnTage1},
+        {&Vars->MahnTage2, &t.status.MahnTage2},
+        {&Vars->MahnTage3, &t.status.MahnTage3},
+        {&Vars->MahnGeb1, &t.status.MahnGeb1},
+        {&Vars->MahnGeb2, &t.status.MahnGeb2},
+        {&Vars->MahnGeb3, &t.status.MahnGeb3},
+        {&Vars->MahnenAb, &t.status.MahnenAb},
+        {&Vars->IstBuchhaltung, &t.status.IstBuchhaltung},
+        {&Vars->AlleObjekteZeigen, &t.status.AlleObjekteZeigen},
+        {&Vars->ZaehlerAnfangEnde, &t.status.ZaehlerAnfangEnde},
+        {&Vars->DMKonv, &t.status.DMKonv},
+        {&Vars->EuroKonv, &t.status.EuroKonv},
+        {&Vars->BDMVorein, &t.status.BDMVorein},
+        {&Vars->GeldSymbol, &t.status.GeldSymbol},
+        {&Vars->WarGeldSymbol, &t.status.WarGeldSymbol},
+        {&Vars->Land, &t.status.Land},
+        {&Vars->LastBackup, &t.status.LastBackup},
+        {&Vars->MwstSatz, &t.status.MwstSatz},
+        {&Vars->AbrNachkommastellen, &t.status.AbrNachkommastellen},
+        {&Vars->Anreden, &t.listen.Anreden},
+        {&Vars->BriefAnreden, &t.listen.BriefAnreden},
+        {&Vars->Titel, &t.listen.Titel},
+        {&Vars->ObjektArten, &t.listen.ObjektArten},
+        {&Vars->EinheitArten, &t.listen.EinheitArten},
+        {&Vars->Kategorien, &t.listen.Kategorien},
+        {&Vars->AusgabeTexte, &t.listen.AusgabeTexte},
+        {&Vars->EinnahmeTexte, &t.listen.EinnahmeTexte},
+        {&Vars->UmbuchungsTexte, &t.listen.UmbuchungsTexte},
+        {&Vars->HdTaetigkeiten, &t.listen.HdTaetigkeiten},
+        {&Vars->HdDienstleistungen, &t.listen.HdDienstleistungen},
+        {&Vars->VerwName, &t.profil.VerwName},
+        {&Vars->VerwFirma, &t.profil.VerwFirma},
+        {&Vars->VerwStr, &t.profil.VerwStr},
+        {&Vars->VerwOrt, &t.profil.VerwOrt},
+        {&Vars->VerwTel, &t.profil.VerwTel},
+        {&Vars->VerwFax, &t.profil.VerwFax},
+        {&Vars->VerwMail, &t.profil.VerwMail},
+        {&Vars->MailOutlook, &t.profil.MailOutlook},
+        {&Vars->MailLogin, &t.profil.MailLogin},
+        {&Vars->MailServer, &t.profil.MailServer},
+        {&Vars->MailBenutzer, &t.profil.MailBenutzer},
+        {&Vars->FaxServer, &t.profil.FaxServer},
+        {&Vars->LoginName, &t.profil.LoginName},
+        {&Vars->MailPort, &t.profil.MailPort},
+        {&Vars->EMailMoeglich, &t.profil.EMailMoeglich},
+        {&Vars->FaxMoeglich, &t.profil.FaxMoeglich},
+        {&Vars->MailKontoVerwalter, &t.profil.MailKontoVerwalter},
+        {&Vars->MailPasswort, &t.profil.MailPasswort},
+        {&Vars->OutlookEMailStart, &t.profil.OutlookEMailStart},
+        {&Vars->Telefonie, &t.dienste.telefon.Telefonie},
+        {&Vars->OpenUrl, &t.dienste.desktop.OpenUrl},
+        {&Vars->PlatformOnline, &t.dienste.desktop.PlatformOnline},
+        {&Vars->ChooseFolder, &t.dienste.desktop.ChooseFolder},
+        {&Vars->MailClientVorhanden, &t.dienste.desktop.MailClientVorhanden},
+        {&Vars->MailSender, &t.dienste.mail.MailSender},
+        {&Vars->SerienbriefStatus, &t.dienste.mail.SerienbriefStatus},
+        {&Vars->ReopenLetzteBuchungen, &t.dienste.module.ReopenLetzteBuchungen},
+        {&Vars->SetMusterLand, &t.dienste.module.SetMusterLand},
+        {&Vars->DescramblePortalId, &t.dienste.module.DescramblePortalId},
+    };
+    for (size_t i = 0; i < std::size(bound); ++i)
+        EXPECT_EQ(bound[i].first, bound[i].second) << "name " << i;
+
+    // A state made standalone has parts of its own; one made over parts writes into them.
+    TVars eigene;
+    EXPECT_NE(&eigene.SollTag, &Vars->SollTag);
+    eigene.SollTag = 15;
+    EXPECT_EQ(eigene.Teile().status.SollTag, 15);
+    VarsTeile teile;
+    TVars ueber(teile);
+    ueber.OpenUrl = [](const QUrl&) { return true; };
+    ueber.Land = 3;
+    EXPECT_TRUE(teile.dienste.desktop.OpenUrl);
+    EXPECT_EQ(teile.status.Land, 3);
 }
