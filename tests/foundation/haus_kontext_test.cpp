@@ -20,7 +20,7 @@ protected:
                  "INSERT INTO BUSCHLU (LFDNR, NR, ONR, BEZ, EINHEIT, ART, ZAEHLER, ZSUMME, WEG) VALUES "
                  "(9001, 3, 17, 'Wohnfläche', 'qm', 1, 'N', 0, 'N')",
                  "INSERT INTO EUSCHLU (LFDNR, NR, ONR, BEZ, EINHEIT, ART, ZAEHLER, ZSUMME, WEG) VALUES "
-                 "(9002, 50, 17, 'MEA', 'Anteil', 1, 'J', 5, 'J')",
+                 "(9002, 50, 17, 'MEA', 'Ant.', 1, 'J', 5, 'J')",
                  "INSERT INTO EUSCHLU (LFDNR, NR, ONR, BEZ, ART) VALUES (9003, 12, 17, 'falsche Seite', 1)",
                  "INSERT INTO VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR, SOLL) VALUES (9001, 17, 'Miete', 10, 4000, 1)",
                  "INSERT INTO VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR, SOLL) VALUES (9002, 17, 'Hausgeld', 15, 4100, 1)",
@@ -72,9 +72,9 @@ TEST_F(HausKontextTest, HouseKindDecidesWhichSidesHavePaymentKinds)
 TEST_F(HausKontextTest, MarksTheKeysOfTheHouseItIsGiven)
 {
     kovaro::test::execSql(mainConn(), QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KKLASSE, KKSTNR, KUSCHLNR1, KUSCHLNR2) "
-                                                     "VALUES (18, 4000, 1, 2, 3, 52)"));
+                                                     "VALUES (18, 4500, 1, 2, 3, 52)"));
     kovaro::test::execSql(mainConn(), QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KKLASSE, KKSTNR, KUSCHLNR1) "
-                                                     "VALUES (17, 4000, 1, 1, 9)"));
+                                                     "VALUES (17, 4500, 1, 1, 9)"));
     std::array<AllocationKeySlot, 100> schluessel{};
     schluessel[40].InUse = true; // a mark of an earlier house goes
 
