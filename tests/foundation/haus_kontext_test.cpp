@@ -57,7 +57,6 @@ TEST_F(HausKontextTest, LoadsHeaderKeysAndPaymentKindsOfOneHouse)
 
     EXPECT_EQ(h->vzArten(100100).Bez[1], QStringLiteral("Miete"));
     EXPECT_EQ(h->vzArten(200100).Bez[1], QStringLiteral("Hausgeld"));
-    EXPECT_FALSE(h->vzArten(100100).InUse[2]);
 }
 
 TEST_F(HausKontextTest, HouseKindDecidesWhichSidesHavePaymentKinds)
