@@ -48,8 +48,8 @@ void umlageschluessel(QWidget* fenster, const JahresabschlussAufrufe& aufrufe)
     TUschluDlg dlg(fenster);
     dlg.Nr = Vars->AktObjekt;
     dlg.VomHauptfenster = true;
-    dlg.Eigentuemer = Vars->Auswahl().Kontext().hausArt === 1;
-    dlg.Gemischt = Vars->Auswahl().Kontext().hausArt === 2;
+    dlg.Eigentuemer = Vars->Auswahl().Kontext().hausArt == 1;
+    dlg.Gemischt = Vars->Auswahl().Kontext().hausArt == 2;
     dlg.ZaehlerNamenAendern = [fenster, &aufrufe](bool vorlage, int nr) {
         return aufrufe.ZaehlerNamenAendern && aufrufe.ZaehlerNamenAendern(fenster, vorlage, nr);
     };
