@@ -6,9 +6,6 @@
 
 namespace kovaro {
 
-// The one place that writes the current house's kind: it follows the context.
-int AktHausArt = 0;
-
 HausAuswahl::HausAuswahl(TVars& vars) : m_vars(vars) {}
 
 void HausAuswahl::Aendern(const AuswahlAenderung& a)
@@ -78,7 +75,6 @@ void HausAuswahl::kontextLaden(db::Connection& conn, int onr)
         return;
     }
     m_kontext = std::move(*k);
-    AktHausArt = m_kontext.hausArt;
     m_kontextOffen = true;
     m_kontextGelesen = m_sammeln > 0;
 }
@@ -86,7 +82,6 @@ void HausAuswahl::kontextLaden(db::Connection& conn, int onr)
 void HausAuswahl::kontextLeeren()
 {
     m_kontext = HausKontext{};
-    AktHausArt = m_kontext.hausArt;
     m_kontextOffen = true;
     m_kontextGelesen = m_sammeln > 0;
 }

@@ -97,8 +97,5 @@ private:
     bool m_immerMelden = false;  ///< a collection asked to report in any case
 };
 
-/// OBJEKTE.BSONST of the current house: 0 rental house, 1 owners' association, 2 both. Kept equal to
-/// `Kontext().hausArt` by the selection for the readers not converted yet; new code reads the context.
-extern int AktHausArt;
 
 } // namespace kovaro

@@ -162,13 +162,10 @@ void hausAnlegen(db::Connection& conn, const Datei& objekte, qsizetype i, const 
     zahlungsartenAnlegen(conn, arten, onr);
 
     // The accounts and keys of the chart template, as a new house takes them over.
-    const int aktHausArtAlt = AktHausArt;
-    AktHausArt = hausArt;
     Vars->LoadUmlageschluessel(mkrnr, true);
     if (UebernimmMusterkonten(conn, onr, mkrnr, hausArt) == 0)
         fehler(objekte, i, QStringLiteral("der Musterkontenrahmen %1 hat keine Konten.").arg(mkrnr));
     NeuesHausAbschliessen(conn, onr, hausArt, obez);
-    AktHausArt = aktHausArtAlt;
 }
 
 void einheitenAnlegen(db::Connection& conn)
@@ -371,7 +368,6 @@ void MusterhausLader::load(const db::ConnectParams& params)
     TDM_2* const dm2 = DM_2;
     TU1_DM* const u1 = U1_DM;
     TU2_DM* const u2 = U2_DM;
-    const int hausArt = AktHausArt;
     U1_DM = nullptr;
     U2_DM = nullptr;
     const auto zurueck = qScopeGuard([&] {
@@ -380,7 +376,6 @@ void MusterhausLader::load(const db::ConnectParams& params)
         DM_2 = dm2;
         U1_DM = u1;
         U2_DM = u2;
-        AktHausArt = hausArt;
         OPTeile.Clear();
         if (dm2)
             SetKontoSaldoAltQuelle([](int onr, int knr, const QDate& datum, bool mitSoll, bool nachWDatum) {
@@ -397,7 +392,6 @@ void MusterhausLader::load(const db::ConnectParams& params)
     const auto trennen = qScopeGuard([] { Main_DM->Disconnect(); });
     db::Connection& conn = Main_DM->IBDatabase1;
     Vars->LoadStatusSettings();
-    AktHausArt = 0;
     Musterhaeuser::anlegen(conn);
     conn.commit();
 }

@@ -52,7 +52,6 @@ protected:
         BuchAnsicht = 0;
         BankingModus = false;
         Vars->Auswahl().Aendern({.objekt = 1});
-        AktHausArt = 0;
         KtoAuswDlg = new TKtoAuswDlg;
         mainConn().commit();
     }

@@ -59,7 +59,6 @@ protected:
         BankingModus = false;
         Letzte20EinHaus = true;
         Vars->Auswahl().Aendern({.objekt = 1});
-        AktHausArt = 0;
         KtoAuswDlg = new TKtoAuswDlg;
         u1 = std::make_unique<TU1_DM>(dm());
         U1_DM = u1.get();

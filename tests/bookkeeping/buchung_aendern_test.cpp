@@ -54,7 +54,6 @@ protected:
         BuchAnsicht = 0;
         BankingModus = false;
         Vars->Auswahl().Aendern({.objekt = 1});
-        AktHausArt = 0;
         KtoAuswDlg = new TKtoAuswDlg;
         u1 = std::make_unique<TU1_DM>(dm());
         U1_DM = u1.get();

@@ -40,13 +40,11 @@ protected:
     void TearDown() override
     {
         dm().RecalcGesamtAnteile = nullptr;
-        AktHausArt = 0;
         AppTest::TearDown();
     }
 
     static void aktuell(int onr)
     {
-        AktHausArt = int(num(QStringLiteral("SELECT BSONST FROM OBJEKTE WHERE ONR = %1").arg(onr)));
         Vars->Auswahl().Aendern({.objekt = onr,
                                  .hausText = text(QStringLiteral("SELECT OBEZ FROM OBJEKTE WHERE ONR = %1").arg(onr)),
                                  .anzEinheiten = int(num(QStringLiteral("SELECT COUNT(*) FROM WOHNUNG WHERE ONR = %1").arg(onr)))});
@@ -130,7 +128,7 @@ TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)
                 dlg.AbbruchBtnClick();
             });
             TEStammDlg dlg;
-            dlg.HausArt = AktHausArt;
+            dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
             dlg.EinheitNr = enr;
             dlg.BewKNR = BewohnerKonto(enr);
             dlg.EigKNR = EigentuemerKonto(enr);
@@ -138,7 +136,7 @@ TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)
             EXPECT_EQ(driver.pending(), 0);
             EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
             EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
-            if (AktHausArt != hausWeg && !(onr == 999 && enr == 4)) {
+            if (Vars->Auswahl().Kontext().hausArt != hausWeg && !(onr == 999 && enr == 4)) {
                 EXPECT_FALSE(bewohner.isEmpty());
             }
         }

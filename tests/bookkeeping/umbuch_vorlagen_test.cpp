@@ -49,7 +49,6 @@ protected:
         BuchAnsicht = 0;
         BankingModus = false;
         Vars->Auswahl().Aendern({.objekt = 1});
-        AktHausArt = 0;
         KtoAuswDlg = new TKtoAuswDlg;
         mainConn().commit();
         Vars->UmbuchungsTexte = std::make_unique<QStringList>(QStringList{QStringLiteral("Bareinzahlung"), QStringLiteral("Umbuchung")});

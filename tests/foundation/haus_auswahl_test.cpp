@@ -114,7 +114,6 @@ TEST_F(HausKontextAuswahlTest, AnotherHouseBringsItsContextAndTheSameOneIsNotRea
     EXPECT_EQ(auswahl().Kontext().onr, 21);
     EXPECT_EQ(auswahl().Kontext().hausArt, 2);
     EXPECT_EQ(auswahl().Kontext().kurzText, QStringLiteral("021  Lindenhof Lindenweg 3"));
-    EXPECT_EQ(AktHausArt, 2) << "the old global follows the context";
     EXPECT_EQ(meldungen(), QList<int>{21});
 
     execSql(mainConn(), QStringLiteral("UPDATE OBJEKTE SET BSONST = 1, RECHNR = 8 WHERE ONR = 21"));
@@ -124,7 +123,6 @@ TEST_F(HausKontextAuswahlTest, AnotherHouseBringsItsContextAndTheSameOneIsNotRea
 
     EXPECT_EQ(auswahl().NeuLaden(mainConn()).hausArt, 1);
     EXPECT_EQ(auswahl().Kontext().rechNr, 8);
-    EXPECT_EQ(AktHausArt, 1);
     EXPECT_EQ(meldungen(), QList<int>{21});
 
     EXPECT_TRUE(auswahl().Waehlen(mainConn(), 22));
@@ -141,7 +139,6 @@ TEST_F(HausKontextAuswahlTest, AMissingHouseHasAnEmptyContext)
     EXPECT_EQ(Vars->AktObjekt, 55);
     EXPECT_FALSE(auswahl().Kontext().gueltig());
     EXPECT_EQ(auswahl().Kontext().hausArt, 0);
-    EXPECT_EQ(AktHausArt, 0);
     EXPECT_EQ(meldungen(), QList<int>{-1});
 }
 

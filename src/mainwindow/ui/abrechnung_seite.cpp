@@ -356,7 +356,7 @@ QWidget* TAbrechnungsSeite::buildNavBar()
 
 int TAbrechnungsSeite::hausArt() const
 {
-    return AktHausArt;
+    return Vars->Auswahl().Kontext().hausArt;
 }
 
 void TAbrechnungsSeite::titelSetzen()
