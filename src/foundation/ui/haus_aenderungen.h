@@ -13,7 +13,6 @@ namespace kovaro {
 /// means meanwhile calls `erledigt()` so that it is not refreshed twice.
 class HausAenderungen : public QObject
 {
-    Q_OBJECT
 public:
     /// `betrifft(onr)` tells whether the page shows house `onr` now; `neuLaden` refreshes it.
     HausAenderungen(QObject* seite, std::function<bool(int onr)> betrifft, std::function<void()> neuLaden);
