@@ -18,6 +18,7 @@
 #include "statements/abr_schluessel.h"
 #include "statements/abr_vorgaben.h"
 #include "statements/abrechnung.h"
+#include "statements/ui/abr_umgebung_sitzung.h"
 
 #include <QTemporaryDir>
 
@@ -187,12 +188,25 @@ Haus& haus()
     return h;
 }
 
+/// The run's settings as the statement window takes them from the session.
+AbrUmgebung umgebung()
+{
+    return AbrUmgebungAusSitzung(*Vars, HausKontext::laden(haus().conn(), kOnr).value_or(HausKontext{}));
+}
+
+/// The run's key slots: the house's keys with their use marks, then the totals the runs form.
+AbrSchluessel& keys()
+{
+    static AbrSchluessel k = Vars->Schluessel;
+    return k;
+}
+
 /// As the front end does: the accounts of the period marked 1 for the totals, then 2 as recipients.
 void schluesselSummen()
 {
     db::Connection& c = haus().conn();
     Query(c, QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 1 WHERE ONR = 1 AND KNR >= 100000")).exec();
-    CalcSchluesselTotals(c, *Vars, kBis);
+    CalcSchluesselTotals(c, umgebung(), keys(), kBis);
     Query(c, QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 2 WHERE ONR = 1 AND KNR >= 100000")).exec();
     c.commitRetaining();
 }
@@ -201,7 +215,7 @@ void anteile()
 {
     Haus& h = haus();
     Query(h.conn(), QStringLiteral("DELETE FROM ABRANTEILE WHERE ONR = 1")).exec();
-    WriteAbrAnteile(h.conn(), *Vars, 1, 9, kBis);
+    WriteAbrAnteile(h.conn(), umgebung(), keys(), 1, 9, kBis);
 }
 
 void BM_Schluesselsummen(benchmark::State& state)
@@ -209,7 +223,7 @@ void BM_Schluesselsummen(benchmark::State& state)
     haus();
     for (auto _ : state)
         schluesselSummen();
-    expectSane(Vars->Schluessel[1].Summe > 0 && Vars->Schluessel[61].Summe > 0, QStringLiteral("key totals"));
+    expectSane(keys()[1].Summe > 0 && keys()[61].Summe > 0, QStringLiteral("key totals"));
 }
 BENCHMARK(BM_Schluesselsummen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -241,6 +255,7 @@ void BM_Abrechnung(benchmark::State& state)
     v.erstelltAm = QDate(2027, 2, 1);
     v.hgbVZ = modus == 3;
     Vars->AbrModus = modus;
+    const AbrUmgebung u = umgebung();
     int zeilen = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -249,7 +264,9 @@ void BM_Abrechnung(benchmark::State& state)
         h.conn().commitRetaining();
         state.ResumeTiming();
         AbrLauf lauf;
-        ComputeAbrechnung(*Main_DM, *DM_2, *Vars, v, lauf, nullptr);
+        lauf.schluessel = keys();
+        lauf.rechNr = Vars->RechNr;
+        ComputeAbrechnung(*Main_DM, *DM_2, u, v, lauf, nullptr);
         h.conn().commitRetaining();
         state.PauseTiming();
         Query q(h.conn(), QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = 1"));
