@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/status_einstellungen.h"
 #include "foundation/text_files.h"
 
 #include <utility>
@@ -47,20 +48,12 @@ void Auswahllisten::speichern(db::Connection& c) const
 {
     if (!m_gespeichert)
         return;
-    std::vector<std::pair<QString, QString>> values;
+    std::vector<std::pair<QString, db::DbValue>> values;
     if (HdTaetigkeiten && *HdTaetigkeiten != m_gespeichert->hdTaetigkeiten)
         values.emplace_back(QStringLiteral("HD_TAETIGKEIT"), HdTaetigkeiten->join(kZeilenEnde));
     if (HdDienstleistungen && *HdDienstleistungen != m_gespeichert->hdDienstleistungen)
         values.emplace_back(QStringLiteral("HD_DIENSTLEISTUNG"), HdDienstleistungen->join(kZeilenEnde));
-    if (values.empty())
-        return;
-    QStringList sets;
-    for (const auto& [column, value] : values)
-        sets << column + QStringLiteral(" = :") + column; // column names are this routine's own constants
-    db::Query u(c, QStringLiteral("UPDATE STATUS SET %1, EUROKONV = 1.0 WHERE NR = 1").arg(sets.join(u", ")));
-    for (const auto& [column, value] : values)
-        u.bind(column, value);
-    u.exec();
+    StatusSpaltenSchreiben(c, values);
 }
 
 void Auswahllisten::alsGespeichertMerken()

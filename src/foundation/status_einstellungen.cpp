@@ -94,15 +94,7 @@ void StatusEinstellungen::speichern(db::Connection& c) const
         values.emplace_back(QStringLiteral("LAND"), db::DbValue(int64_t(Land)));
     if (DMKonv != alt.dmKonv)
         values.emplace_back(QStringLiteral("DMKONV"), db::DbValue(DMKonv));
-    if (!values.empty()) {
-        QStringList sets;
-        for (const auto& [column, value] : values)
-            sets << column + QStringLiteral(" = :") + column; // column names are this routine's own constants
-        db::Query u(c, QStringLiteral("UPDATE STATUS SET %1, EUROKONV = 1.0 WHERE NR = 1").arg(sets.join(u", ")));
-        for (const auto& [column, value] : values)
-            u.bind(column, value);
-        u.exec();
-    }
+    StatusSpaltenSchreiben(c, values);
     // Another workstation may have made a later backup meanwhile: the date only moves forward.
     if (LastBackup.isValid() && LastBackup != alt.lastBackup) {
         db::Query b(c, QStringLiteral("UPDATE STATUS SET LASTBACKUP = :D WHERE NR = 1 AND "
@@ -115,6 +107,19 @@ void StatusEinstellungen::alsGespeichertMerken()
 {
     if (m_gespeichert)
         m_gespeichert = stand();
+}
+
+void StatusSpaltenSchreiben(db::Connection& conn, const std::vector<std::pair<QString, db::DbValue>>& spalten)
+{
+    if (spalten.empty())
+        return;
+    QStringList sets;
+    for (const auto& [column, value] : spalten)
+        sets << column + QStringLiteral(" = :") + column; // column names are the callers' own constants
+    db::Query u(conn, QStringLiteral("UPDATE STATUS SET %1, EUROKONV = 1.0 WHERE NR = 1").arg(sets.join(u", ")));
+    for (const auto& [column, value] : spalten)
+        u.bind(column, value);
+    u.exec();
 }
 
 } // namespace kovaro

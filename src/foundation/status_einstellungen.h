@@ -1,10 +1,14 @@
 #pragma once
 
+#include "foundation/db/db_value.h"
+
 #include <QDate>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kovaro {
 
@@ -59,5 +63,9 @@ private:
     [[nodiscard]] Stand stand() const;
     std::optional<Stand> m_gespeichert;
 };
+
+/// Writes the given columns of the STATUS row in one statement (with EUROKONV = 1.0, as every save
+/// of the row does); nothing for no columns. The column names are the caller's own constants. No commit.
+void StatusSpaltenSchreiben(db::Connection& conn, const std::vector<std::pair<QString, db::DbValue>>& spalten);
 
 } // namespace kovaro

@@ -57,11 +57,7 @@ void UnitOfWork::commit()
         return;
     if (m_aeussere) {
         // The outer unit decides; what must be undone if it does not commit goes to it.
-        m_conn.releaseSavepoint(m_savepoint);
-        for (auto& undo : m_undo)
-            m_aeussere->m_undo.push_back(std::move(undo));
-        m_aeussere->m_haeuser.insert(m_haeuser.begin(), m_haeuser.end());
-        m_undo.clear();
+        anAeussereUebergeben();
         m_committed = m_beendet = true;
         return;
     }
@@ -72,16 +68,22 @@ void UnitOfWork::commit()
         Q_EMIT DatenAenderungen::instanz().HausGeaendert(onr);
 }
 
+void UnitOfWork::anAeussereUebergeben()
+{
+    m_conn.releaseSavepoint(m_savepoint);
+    for (auto& undo : m_undo)
+        m_aeussere->m_undo.push_back(std::move(undo));
+    m_aeussere->m_haeuser.insert(m_haeuser.begin(), m_haeuser.end());
+    m_undo.clear();
+    m_haeuser.clear();
+}
+
 void UnitOfWork::offenLassen()
 {
     if (m_beendet)
         return;
-    if (m_aeussere) {
-        m_conn.releaseSavepoint(m_savepoint);
-        for (auto& undo : m_undo)
-            m_aeussere->m_undo.push_back(std::move(undo));
-        m_aeussere->m_haeuser.insert(m_haeuser.begin(), m_haeuser.end());
-    }
+    if (m_aeussere)
+        anAeussereUebergeben();
     m_beendet = true;
     m_undo.clear();
     m_haeuser.clear();

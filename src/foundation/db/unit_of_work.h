@@ -61,6 +61,9 @@ public:
     [[nodiscard]] static bool offen(const Connection& conn);
 
 private:
+    /// An inner unit's end without rollback: its savepoint goes, its undo steps and houses pass on.
+    void anAeussereUebergeben();
+
     Connection& m_conn;
     UnitOfWork* m_aeussere = nullptr;
     QString m_savepoint; ///< the inner unit's savepoint
