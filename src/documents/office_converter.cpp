@@ -55,6 +55,14 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
+/// The converter's user profile: made by its first start and kept for this run of the program, since
+/// making a new one costs the converter seconds on every start. Conversions run one after another.
+QString profilOrdner(const QDir& arbeit)
+{
+    static QTemporaryDir profil;
+    return profil.isValid() ? profil.filePath(QStringLiteral("profil")) : arbeit.filePath(QStringLiteral("profil"));
+}
+
 /// One start of the converter for files of one target format.
 void convertBatch(const QString& program, const QString& target, const std::vector<OfficeConverter::Job>& jobs,
                   int timeoutMs)
@@ -75,7 +83,7 @@ void convertBatch(const QString& program, const QString& target, const std::vect
         inputs << name;
     }
 
-    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profil"))).toString(),
+    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profilOrdner(dir)).toString(),
                      QStringLiteral("--headless"),
                      QStringLiteral("--invisible"),
                      QStringLiteral("--nologo"),

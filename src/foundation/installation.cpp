@@ -19,6 +19,9 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kovaro {
 
 // The default of the administrator password setting (what every installation has always used).
@@ -42,6 +45,16 @@ void setDatabasePermissions(const QString& path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
+/// Waits until the file's content is on the disk (a new database was written without waiting).
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 /// Builds one database with its whole schema and shipped content at `path`; nothing is left behind
 /// when it fails.
 void buildDatabase(const QString& path, Schema::Database which, const InstallationSettings& settings,
@@ -51,7 +64,9 @@ void buildDatabase(const QString& path, Schema::Database which, const Installati
     p.user = settings.adminUser;
     p.password = settings.adminPassword;
     db::Connection c;
-    c.create(p);
+    // Built in one go without waiting for the disk on every page; forced writes are switched on
+    // once it is complete, before anyone works in it.
+    c.create(p, 8192, db::WriteMode::Buffered);
     try {
         Schema::install(c, which);
         // A new database starts where an upgraded one ends: the shipped service scripts are
@@ -68,6 +83,9 @@ void buildDatabase(const QString& path, Schema::Database which, const Installati
             c.detach();
             g_sampleLoader->load(p);
         }
+        c.detach();
+        db::setForcedWrites(p, true);
+        syncFile(path);
     } catch (...) {
         if (!c.isConnected()) {
             try {

@@ -12,6 +12,8 @@ namespace {
 constexpr unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
+bool g_minimaleKosten = false;
+
 void ensureSodium()
 {
     static const int rc = sodium_init();
@@ -26,10 +28,16 @@ QString hashPassword(const QString& password)
     ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), kOpsLimit,
-                          kMemLimit) != 0)
+    const unsigned long long ops = g_minimaleKosten ? crypto_pwhash_OPSLIMIT_MIN : kOpsLimit;
+    const size_t mem = g_minimaleKosten ? crypto_pwhash_MEMLIMIT_MIN : kMemLimit;
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), ops, mem) != 0)
         throw std::runtime_error("Das Kennwort kann nicht verschlüsselt werden (zu wenig Speicher).");
     return QString::fromLatin1(out);
+}
+
+void setMinimalPasswordHashCostForTests(bool minimal)
+{
+    g_minimaleKosten = minimal;
 }
 
 bool verifyPassword(const QString& hash, const QString& password)

@@ -9,6 +9,11 @@ namespace kovaro {
 /// std::runtime_error when the hash cannot be made (out of memory).
 [[nodiscard]] QString hashPassword(const QString& password);
 
+/// For test programs only: new hashes with libsodium's lowest Argon2id costs, so that a suite that
+/// hashes many passwords does not spend seconds on it. Verifying reads the costs from the hash and
+/// is the same either way.
+void setMinimalPasswordHashCostForTests(bool minimal);
+
 /// True when `password` is the one `hash` was made from. A text that is no hash never matches.
 [[nodiscard]] bool verifyPassword(const QString& hash, const QString& password);
 

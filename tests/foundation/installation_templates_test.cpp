@@ -80,6 +80,7 @@ TEST(InstallationTemplates, ANewInstallationCopiesTheTemplatesMadeFromTheProgram
         c.attach(db::ConnectParams(Installation::mainDatabasePath(copied)));
         EXPECT_EQ(db::toString(test::queryValue(c, QStringLiteral("SELECT \"FIRST\" FROM STATUS"))).trimmed(), QStringLiteral("T"))
             << "the template was copied";
+        EXPECT_EQ(test::queryInt(c, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
     }
     EXPECT_EQ(progress.texts.size(), 2);
     EXPECT_DOUBLE_EQ(progress.position, 100);
@@ -98,6 +99,8 @@ TEST(InstallationTemplates, ANewInstallationCopiesTheTemplatesMadeFromTheProgram
         db::Connection c;
         c.attach(db::ConnectParams(Installation::mainDatabasePath(built)));
         EXPECT_NE(db::toString(test::queryValue(c, QStringLiteral("SELECT \"FIRST\" FROM STATUS"))).trimmed(), QStringLiteral("T"));
+        // Built without waiting for the disk, it waits for it on every page once it is in use.
+        EXPECT_EQ(test::queryInt(c, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
     }
 
     // No templates at all: built as well.

@@ -98,8 +98,12 @@ TEST_F(ManagersTest, PasswordChecksAgainstTheHashAndTheMasterPassword)
                   c.accepted)
             << c.name;
 
-    // The stored value is a salted hash: two hashes of one password differ and both verify.
+    // The stored value is a salted hash with the interactive costs (64 MiB, two passes): two
+    // hashes of one password differ and both verify.
+    setMinimalPasswordHashCostForTests(false);
     const QString again = hashPassword(QStringLiteral("Geheim1"));
+    setMinimalPasswordHashCostForTests(true);
+    EXPECT_TRUE(again.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << again.toStdString();
     EXPECT_NE(again, with.passwordHash);
     EXPECT_TRUE(verifyPassword(again, QStringLiteral("Geheim1")));
     EXPECT_FALSE(isPasswordHash(QStringLiteral("Geheim1")));

@@ -6,6 +6,7 @@
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/query.h"
 #include "foundation/ui/data_grid.h"
+#include "foundation/ui/pfad_label.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "masterdata/dm_3.h"
@@ -278,6 +279,8 @@ TEST_F(EquipmentTest, DeleteTakesTechnicalDataPhotosAndDocuments)
         d.DateiNeu(Geraete::DateiArt::Dokument);
         EXPECT_TRUE(d.zeigtBild());
         EXPECT_EQ(d.FotoListe->currentItem()->text(), QStringLiteral("Foto 1"));
+        // However long the path, the label shows it in its width and holds it whole.
+        EXPECT_EQ(d.FotoOrt->pfad(), bild);
         d.FeldnameFragen = [] { return std::optional<QString>(QStringLiteral("Leistung")); };
         d.FeldnameAendern(1);
         d.FreiEdit[0]->setText(QStringLiteral("2 kW"));

@@ -141,7 +141,8 @@ QString templateDatabase(Schema::Database which)
     QFile::remove(building);
     {
         db::Connection c;
-        c.create(db::ConnectParams{building});
+        // The tests copy it and throw the copies away: nothing needs to wait for the disk.
+        c.create(db::ConnectParams{building}, 8192, db::WriteMode::Buffered);
         Schema::install(c, which);
         c.commit();
         c.detach();

@@ -1,6 +1,8 @@
 // The main of every test program: Qt runs headless, the embedded engine gets its configuration.
 #include "support/test_database.h"
 
+#include "foundation/password_hash.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -72,5 +74,7 @@ int main(int argc, char** argv)
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new SuiteFailurePrinter(listeners.Release(listeners.default_result_printer())));
     kovaro::test::prepareTestEnvironment();
+    // Passwords hash at the lowest cost; the one test of the real costs switches them back.
+    kovaro::setMinimalPasswordHashCostForTests(true);
     return RUN_ALL_TESTS();
 }

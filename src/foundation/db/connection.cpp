@@ -64,7 +64,8 @@ using fb::Status;
 
 namespace {
 
-IXpbBuilder* makeDpb(Status& st, const ConnectParams& p, bool forCreate, int pageSize)
+/// `forcedWrites`: -1 leaves the database's setting alone, 0 and 1 set it.
+IXpbBuilder* makeDpb(Status& st, const ConnectParams& p, bool forCreate, int pageSize, int forcedWrites = -1)
 {
     IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     if (!p.user.isEmpty())
@@ -78,8 +79,9 @@ IXpbBuilder* makeDpb(Status& st, const ConnectParams& p, bool forCreate, int pag
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-        dpb->insertInt(&st, isc_dpb_force_write, 1);
     }
+    if (forcedWrites >= 0)
+        dpb->insertInt(&st, isc_dpb_force_write, forcedWrites);
     return dpb;
 }
 
@@ -159,6 +161,24 @@ void setAfterAttachHook(void (*hook)())
     g_afterAttach = hook;
 }
 
+void setForcedWrites(const ConnectParams& params, bool on)
+{
+    IAttachment* attachment = nullptr;
+    guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = makeDpb(st, params, false, 0, on ? 1 : 0);
+        IProvider* prov = fb::master()->getDispatcher();
+        const QByteArray name = params.database.toUtf8();
+        attachment = prov->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        prov->release();
+        attachment->detach(&st);
+        attachment = nullptr;
+    });
+    if (attachment)
+        attachment->release();
+}
+
 Connection::~Connection()
 {
     detach();
@@ -181,12 +201,12 @@ void Connection::attach(const ConnectParams& params)
         g_afterAttach();
 }
 
-void Connection::create(const ConnectParams& params, int pageSize)
+void Connection::create(const ConnectParams& params, int pageSize, WriteMode mode)
 {
     detach();
     guarded([&] {
         Status st;
-        IXpbBuilder* dpb = makeDpb(st, params, true, pageSize);
+        IXpbBuilder* dpb = makeDpb(st, params, true, pageSize, mode == WriteMode::Forced ? 1 : 0);
         IProvider* prov = fb::master()->getDispatcher();
         const QByteArray name = params.database.toUtf8();
         m_impl->attachment = prov->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));

@@ -23,6 +23,15 @@ struct ConnectParams
 
 class Query;
 
+/// How a new database writes its pages: `Forced` waits for the disk on every page (what every
+/// database in use needs), `Buffered` leaves it to the system (for building a database in one go,
+/// which is then switched to forced writes, see setForcedWrites).
+enum class WriteMode { Forced, Buffered };
+
+/// Switches the forced writes of the database `params` names on or off (attaches briefly, as its
+/// owner or SYSDBA). Throws DbError.
+void setForcedWrites(const ConnectParams& params, bool on);
+
 /// One attachment with the one shared transaction the whole program works on
 /// (read_committed, rec_version, nowait). Writers end with commitRetaining(); the transaction is
 /// started on demand. Prepared statements are cached by their SQL text and reused.
@@ -42,7 +51,7 @@ public:
     /// Attaches to an existing database; throws DbError.
     void attach(const ConnectParams& params);
     /// Creates a new database (default character set WIN1252, dialect 3) and stays attached.
-    void create(const ConnectParams& params, int pageSize = 8192);
+    void create(const ConnectParams& params, int pageSize = 8192, WriteMode mode = WriteMode::Forced);
     /// Rolls back what is open and detaches. Never throws.
     void detach() noexcept;
     /// Drops the attached database file (tests and failed creations).

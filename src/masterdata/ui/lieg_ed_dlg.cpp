@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/ui/pfad_label.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -277,9 +278,7 @@ QWidget* TLiegEdDlg::buildDateiSeite(Geraete::DateiArt art)
     links->addWidget(liste, 1);
     auto* ortZeile = new QHBoxLayout;
     ortZeile->addWidget(new QLabel(QStringLiteral("Ort:")));
-    auto* ort = new QLabel;
-    ort->setTextFormat(Qt::PlainText);
-    ort->setWordWrap(true);
+    auto* ort = new PfadLabel;
     ortZeile->addWidget(ort, 1);
     links->addLayout(ortZeile);
     auto* knoepfe = new QGridLayout;
@@ -746,7 +745,7 @@ void TLiegEdDlg::ShowFoto()
 {
     const auto d = aktDatei(Geraete::DateiArt::Foto);
     m_bild = QImage();
-    FotoOrt->setText(d ? d->pfad : QString());
+    FotoOrt->setPfad(d ? d->pfad : QString());
     if (!d) {
         FotoBild->clear();
         FotoBild->hide();
@@ -778,7 +777,7 @@ void TLiegEdDlg::OriginalgroesseClick()
 void TLiegEdDlg::ShowDokument()
 {
     const auto d = aktDatei(Geraete::DateiArt::Dokument);
-    DokumentOrt->setText(d ? d->pfad : QString());
+    DokumentOrt->setPfad(d ? d->pfad : QString());
     if (!m_vorschauOffen || !callSites().VorschauZeigen)
         return;
     const QString pfad = d && QFileInfo(d->pfad).isFile() ? d->pfad : QString();

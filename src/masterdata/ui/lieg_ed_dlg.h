@@ -19,6 +19,8 @@ class QTabWidget;
 
 namespace kovaro {
 
+class PfadLabel;
+
 class TLiegListDlg;
 
 /// Where an appointment or archive record of a piece of equipment is filed.
@@ -115,9 +117,9 @@ public:
     QComboBox* StatusCombo = nullptr;
     QComboBox* EigentumCombo = nullptr;
     QListWidget* DokumenteListe = nullptr;
-    QLabel* DokumentOrt = nullptr;
+    PfadLabel* DokumentOrt = nullptr;
     QListWidget* FotoListe = nullptr;
-    QLabel* FotoOrt = nullptr;
+    PfadLabel* FotoOrt = nullptr;
     QLabel* FotoBild = nullptr;
     [[nodiscard]] bool zeigtBild() const { return !m_bild.isNull(); }
 
