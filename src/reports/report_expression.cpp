@@ -13,7 +13,8 @@ using db::Decimal;
 // ---------------------------------------------------------------------------------------------
 // Numbers: integers and NUMERIC values stay exact as long as they fit; anything else is double.
 
-namespace {
+/// Outside the anonymous namespace: the syntax tree keeps a running sum of this type.
+namespace expression_detail {
 
 struct Number
 {
@@ -39,7 +40,13 @@ struct Number
     static Number ofDecimal(const Decimal& v) { return {Exact, 0, v, 0}; }
 };
 
-bool isNumeric(const DbValue& v)
+} // namespace expression_detail
+
+namespace {
+
+using expression_detail::Number;
+
+bool isNumericValue(const DbValue& v)
 {
     return std::holds_alternative<int64_t>(v) || std::holds_alternative<double>(v) ||
            std::holds_alternative<Decimal>(v) || std::holds_alternative<bool>(v) ||
@@ -123,7 +130,7 @@ int compareNumbers(const Number& a, const Number& b)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-QDateTime toDateTime(const DbValue& v)
+QDateTime valueDateTime(const DbValue& v)
 {
     if (const auto* d = std::get_if<QDate>(&v))
         return QDateTime(*d, QTime(0, 0));
@@ -150,7 +157,7 @@ int compareValues(const DbValue& a, const DbValue& b)
             const int c = valueText(a).compare(valueText(b));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
-        if (!isNumeric(a) || !isNumeric(b)) {
+        if (!isNumericValue(a) || !isNumericValue(b)) {
             const int c = valueText(a).compare(valueText(b));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
@@ -160,8 +167,8 @@ int compareValues(const DbValue& a, const DbValue& b)
             return db::isNull(b) ? 0 : -1;
         if (db::isNull(b))
             return 1;
-        const QDateTime x = toDateTime(a);
-        const QDateTime y = toDateTime(b);
+        const QDateTime x = valueDateTime(a);
+        const QDateTime y = valueDateTime(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     return compareNumbers(toNumber(a), toNumber(b));
@@ -177,7 +184,7 @@ bool isTrue(const DbValue& value)
         return !s->isEmpty();
     if (db::isNull(value))
         return false;
-    if (isNumeric(value))
+    if (isNumericValue(value))
         return compareNumbers(toNumber(value), Number()) != 0;
     return true;
 }
@@ -200,7 +207,7 @@ struct Expression::Node
     std::vector<std::unique_ptr<Node>> args;
 
     // Aggregate state
-    Number sum;
+    expression_detail::Number sum;
     int64_t count = 0;
     DbValue extreme;
 };

@@ -61,11 +61,6 @@ const QString kSeitenTitel0 = QStringLiteral(" Buchen (Anzeige der zuletzt einge
 const QString kSeitenTitel1 =
     QStringLiteral(" Sollstellungen (OP) buchen (Anzeige der zuletzt eingegebenen Buchungen in der Liste oben)");
 
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 bool debitor(int k)
 {
     return k >= 60 && k <= 64;
@@ -835,7 +830,7 @@ void TBuchenDlg::HausCBoxOnChange(int index)
     if (SplitCheck->isChecked() && m_bankNr >= 0) {
         const QList<int> haeuser = HaeuserMitBank(MainConnection(), m_bankNr);
         if (!haeuser.contains(neu)) {
-            melden(HausNichtWaehlbar(neu, einfach(), haeuser));
+            showInformation(HausNichtWaehlbar(neu, einfach(), haeuser));
             QSignalBlocker b(HausListCBox);
             HausListCBox->setCurrentIndex(m_hausNummern.indexOf(m_onr));
             return;
@@ -1025,7 +1020,7 @@ bool TBuchenDlg::DatumBuchEditExit()
     const QString text = DatumBuchEdit->text();
     const DatumFehler f = PruefeDatum(text, d);
     if (f != DatumFehler::Keiner) {
-        melden(DatumMeldung(f, text));
+        showInformation(DatumMeldung(f, text));
         DatumBuchEdit->setFocus();
         DatumBuchEdit->setSelection(0, 1);
         return false;
@@ -1566,11 +1561,11 @@ bool TBuchenDlg::OPZeileWaehlen(int row)
         QItemSelectionModel* sel = OPListe->selectionModel();
         const OPZeile& z = m_opZeilen[row];
         if (!sel->selectedRows().isEmpty()) {
-            melden(QStringLiteral(
+            showInformation(QStringLiteral(
                 "Wenn Sie mehrere OP im Stapel buchen möchten, dann wechseln Sie bitte zu \"Sollstellung (OP) buchen.\""));
             sel->clearSelection();
         } else if (z.Text.startsWith(QLatin1String("[S]"))) {
-            melden(QStringLiteral("Dieser OP ist Teil eines DTA-Sammlers und kann hier nicht gebucht werden.")
+            showInformation(QStringLiteral("Dieser OP ist Teil eines DTA-Sammlers und kann hier nicht gebucht werden.")
                    + QStringLiteral("\nWechseln Sie zu \"Sollstellungen (OP) buchen\" und buchen Sie den Sammler."));
         } else if (z.Betrag) {
             QSignalBlocker b(OPListe);
@@ -1607,13 +1602,13 @@ void TBuchenDlg::OPLieferantClick()
         SetAnsicht(1);
         m_opLieferantZurueck = true;
     }
-    melden(QStringLiteral("Wählen Sie bitte jetzt das Kostenkonto aus. Konto (S)."));
+    showInformation(QStringLiteral("Wählen Sie bitte jetzt das Kostenkonto aus. Konto (S)."));
     if (!SelectKonto(SeiteSoll, 1))
         return;
-    melden(QStringLiteral("Wählen Sie bitte jetzt den Lieferanten aus. Konto (H)."));
+    showInformation(QStringLiteral("Wählen Sie bitte jetzt den Lieferanten aus. Konto (H)."));
     if (!SelectKonto(SeiteHaben, 14))
         return;
-    melden(QStringLiteral("Vervollständigen Sie jetzt noch den Buchungstext und Rechnungsbetrag und buchen Sie den OP."));
+    showInformation(QStringLiteral("Vervollständigen Sie jetzt noch den Buchungstext und Rechnungsbetrag und buchen Sie den OP."));
     radioOhneWirkung(true);
 }
 
@@ -1640,7 +1635,7 @@ void TBuchenDlg::TabClick(int index)
     if (index < 0 || index == Notebook1->currentIndex())
         return;
     if (m_aenderung) {
-        melden(QStringLiteral("Sollstellung (OP) buchen nicht möglich. Sie sind im Modus \"Buchung ändern\"."));
+        showInformation(QStringLiteral("Sollstellung (OP) buchen nicht möglich. Sie sind im Modus \"Buchung ändern\"."));
         QSignalBlocker b(TabSet1);
         TabSet1->setCurrentIndex(Notebook1->currentIndex());
         return;

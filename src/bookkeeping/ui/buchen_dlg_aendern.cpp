@@ -48,11 +48,6 @@ namespace {
 constexpr int kAenderungBreite = 660;
 constexpr int kAenderungHoehe = 536;
 
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 bool voreinstellung(const QString& key, bool def)
 {
     return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), key, def);
@@ -145,7 +140,7 @@ int TBuchenDlg::EditBuchung(int bnr)
         return -1;
     }
     if (!v.Ablehnung.isEmpty()) {
-        melden(v.Ablehnung);
+        showInformation(v.Ablehnung);
         return -1;
     }
     m_aend = v;
@@ -441,12 +436,12 @@ void TBuchenDlg::SaveGeaenderteBuchung()
     BetragExit();
     const bool split = !SplitPanel->isHidden();
     if (BTextCBox->currentText().trimmed().isEmpty() && !split) {
-        melden(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
+        showInformation(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
         BTextCBox->setFocus();
         return;
     }
     if (Betrag().isZero()) {
-        melden(BetragNumberEdit->isEnabled() ? QStringLiteral("Bitte geben Sie einen Buchungsbetrag ein.")
+        showInformation(BetragNumberEdit->isEnabled() ? QStringLiteral("Bitte geben Sie einen Buchungsbetrag ein.")
                                              : QStringLiteral("Bitte fügen Sie eine Splitbuchung hinzu."));
         if (BetragNumberEdit->isEnabled())
             BetragNumberEdit->setFocus();
@@ -494,7 +489,7 @@ void TBuchenDlg::SaveGeaenderteBuchung()
         Vars->ShowDbError(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden."), e);
         return;
     } catch (const std::exception& e) {
-        melden(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(e.what()));
+        showInformation(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(e.what()));
         return;
     }
 

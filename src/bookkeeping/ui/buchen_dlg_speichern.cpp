@@ -51,11 +51,6 @@ namespace {
 
 const QString kKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
 
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 bool voreinstellung(const QString& key, bool def)
 {
     return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), key, def);
@@ -271,7 +266,7 @@ void TBuchenDlg::LetzteFilter(bool einHaus)
 void TBuchenDlg::BuchungAendernClick()
 {
     if (AktBuchModel->rowCount() == 0) {
-        melden(kKeinEintrag);
+        showInformation(kKeinEintrag);
         return;
     }
     const int row = std::max(AktBuchDBGrid->currentIndex().row(), 0);
@@ -298,7 +293,7 @@ void TBuchenDlg::BuchungAendernClick()
 void TBuchenDlg::BuchungLoeschenClick()
 {
     if (AktBuchModel->rowCount() == 0) {
-        melden(kKeinEintrag);
+        showInformation(kKeinEintrag);
         return;
     }
     const int row = std::max(AktBuchDBGrid->currentIndex().row(), 0);
@@ -338,7 +333,7 @@ void TBuchenDlg::HDBitBtnClick()
             BMwstCBox->setFocus();
     };
     if (!ok) {
-        melden(QStringLiteral("Anteile §35a können nur für umlagefähige Konten eingegeben werden!\r\rHinweis: Wenn Sie "
+        showInformation(QStringLiteral("Anteile §35a können nur für umlagefähige Konten eingegeben werden!\r\rHinweis: Wenn Sie "
                               "Heizkosten über ein externes Abrechnungsunternehmen abrechnen, erhalten Sie\rvom "
                               "Abrechnungsunternehmen eine separate Bescheinigung."));
         mwstFokus();
@@ -359,7 +354,7 @@ void TBuchenDlg::HDBitBtnClick()
         zeigen(HDAnteile{});
     if (!m_aenderung) {
         if (Betrag().isZero()) {
-            melden(QStringLiteral("Bitte zuerst den Buchungsbetrag eingeben."));
+            showInformation(QStringLiteral("Bitte zuerst den Buchungsbetrag eingeben."));
             if (!BetragNumberEdit->isHidden() && BetragNumberEdit->isEnabled())
                 BetragNumberEdit->setFocus();
             return;
@@ -530,7 +525,7 @@ std::optional<SplitTeil> TBuchenDlg::splitTeilBearbeiten(const SplitTeil* teil, 
         if (IstZahlartKonto(t.Knr))
             for (int i = 0; i < m_splitTeile.size(); ++i)
                 if (i != index && m_splitTeile[i].Knr == t.Knr && m_splitTeile[i].Onr == t.Onr) {
-                    melden(QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden."));
+                    showInformation(QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden."));
                     return false;
                 }
         return true;
@@ -561,7 +556,7 @@ void TBuchenDlg::SplitAddBitBtnClick()
 void TBuchenDlg::SplitEditClick()
 {
     if (m_splitTeile.isEmpty()) {
-        melden(kKeinEintrag);
+        showInformation(kKeinEintrag);
         return;
     }
     const int i = std::max(SplitGrid->currentRow(), 0);
@@ -575,7 +570,7 @@ void TBuchenDlg::SplitEditClick()
 void TBuchenDlg::SplitDelClick()
 {
     if (m_splitTeile.isEmpty()) {
-        melden(kKeinEintrag);
+        showInformation(kKeinEintrag);
         return;
     }
     const int i = std::max(SplitGrid->currentRow(), 0);
@@ -786,7 +781,7 @@ bool TBuchenDlg::SaveNeueBuchung()
         Vars->ShowDbError(QStringLiteral("Die Buchung konnte nicht gespeichert werden."), err);
         return false;
     } catch (const std::exception& err) {
-        melden(QStringLiteral("Die Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(err.what()));
+        showInformation(QStringLiteral("Die Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(err.what()));
         return false;
     }
     if (n.Split)
@@ -803,7 +798,7 @@ void TBuchenDlg::ueberweisungErstellen(int opNr, const Money& betrag, int bankNr
         UeberweisungVorbereiten(m_onr, m_e.Soll.Knr, m_e.Haben.Knr, m_e.Haben.Klasse, betrag, BTextCBox->currentText(), opNr, bankNr);
     if (UeberweisungDialog && UeberweisungDialog(*this, u))
         return;
-    melden(QStringLiteral("Ohne Überweisung gebucht. Sie können die Überweisung unter \"Register "
+    showInformation(QStringLiteral("Ohne Überweisung gebucht. Sie können die Überweisung unter \"Register "
                           "Buchhaltung-Überweisungen\" später erstellen."));
 }
 

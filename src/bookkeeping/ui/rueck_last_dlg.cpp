@@ -36,11 +36,6 @@ namespace {
 const QString kDatum = QStringLiteral("dd.MM.yyyy");
 const QString kFestbetragText = QStringLiteral("Bewohner/&Eigentümer mit der Rücklastschriftgebühr als Festbetrag belasten");
 
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 QString geld(const Money& m)
 {
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (Vars ? Vars->GeldSymbol : QStringLiteral("€"));
@@ -229,7 +224,7 @@ bool TRueckLastDlg::gebuehrenKontoSuchen()
     }
     GebKontoLabel->setText(m_gebKonto ? m_gebKonto->Label : QString());
     if (!m_gebKonto)
-        melden(GebuehrenKontoFehlt());
+        showInformation(GebuehrenKontoFehlt());
     return m_gebKonto.has_value();
 }
 
@@ -267,7 +262,7 @@ void TRueckLastDlg::KontoClick()
 void TRueckLastDlg::FrageClick()
 {
     if (m_knr <= 0) {
-        melden(QStringLiteral("Wählen Sie bitte zuerst das Konto des Bewohners/Eigentümers aus (Schalter \"K\" klicken)."));
+        showInformation(QStringLiteral("Wählen Sie bitte zuerst das Konto des Bewohners/Eigentümers aus (Schalter \"K\" klicken)."));
         return;
     }
     TManSollBDlg& d = manSollB();
@@ -319,33 +314,33 @@ void TRueckLastDlg::BuchenClick()
     const Money betrag = summe();
     const Money gesamt = gebuehr() + betrag;
     if (m_knr <= 0) {
-        melden(QStringLiteral("Wählen Sie bitte das Konto des Bewohners/Eigentümers aus (Schalter \"K\")."));
+        showInformation(QStringLiteral("Wählen Sie bitte das Konto des Bewohners/Eigentümers aus (Schalter \"K\")."));
         return;
     }
     if (!m_gebKonto) {
-        melden(GebuehrenKontoFehlt());
+        showInformation(GebuehrenKontoFehlt());
         return;
     }
     const bool festbetrag = FestbetragCheck->isChecked() && (!FestbetragCheck->isHidden() || !FestbetragLabel->isHidden());
     if (gebuehr() <= Money() && (AutoSollCheck->isChecked() || festbetrag)) {
-        melden(QStringLiteral("Geben Sie eine Rücklastschriftgebühr größer Null ein."));
+        showInformation(QStringLiteral("Geben Sie eine Rücklastschriftgebühr größer Null ein."));
         GebuehrEdit->setFocus();
         return;
     }
     if (betrag.isZero()) {
-        melden(NachzahlungCheck->isChecked() ? QStringLiteral("Geben Sie den Betrag der Rücklastschrift ein.")
+        showInformation(NachzahlungCheck->isChecked() ? QStringLiteral("Geben Sie den Betrag der Rücklastschrift ein.")
                                              : QStringLiteral("Geben Sie den Betrag der Rücklastschrift ein (Schalter \"?\")."));
         return;
     }
     if (OnlineModus && gesamt != OnlineBetrag) {
-        melden(QStringLiteral("Sie verbuchen einen Online-Umsatz. Die Summe Rücklastschrift muss gleich ") + geld(OnlineBetrag) +
+        showInformation(QStringLiteral("Sie verbuchen einen Online-Umsatz. Die Summe Rücklastschrift muss gleich ") + geld(OnlineBetrag) +
                QStringLiteral(" sein."));
         return;
     }
     const QDate sollDatum = QDate::fromString(SollDatumEdit->text(), kDatum);
     const QDate gebDatum = QDate::fromString(GebDatumEdit->text(), kDatum);
     if (!sollDatum.isValid() || !gebDatum.isValid()) {
-        melden(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
+        showInformation(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
         return;
     }
     Ruecklastschrift r;
@@ -383,14 +378,14 @@ void TRueckLastDlg::BuchenClick()
         Vars->ShowDbError(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden."), err);
         return;
     } catch (const std::exception& err) {
-        melden(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden.\r") + QString::fromUtf8(err.what()));
+        showInformation(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden.\r") + QString::fromUtf8(err.what()));
         return;
     }
     ZahlungBnr = e.ZahlungBnr;
     Buchungstext = r.Text;
     if (!e.Meldung.isEmpty())
-        melden(e.Meldung);
-    melden(e.Bericht.join(QStringLiteral("\n\n")));
+        showInformation(e.Meldung);
+    showInformation(e.Bericht.join(QStringLiteral("\n\n")));
     accept();
 }
 

@@ -37,11 +37,6 @@ constexpr int kBetragRole = Qt::UserRole + 2;
 const QString kLeer = QStringLiteral("Der Buchungsstapel ist leer. Bitte Einträge einfügen.");
 const QString kAbschnitt = QStringLiteral("StapBuDlg");
 
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 QString geld(const Money& m)
 {
     const bool euro = !Vars || Vars->Land == 1 || Vars->Land == 2;
@@ -273,7 +268,7 @@ void TStapBuDlg::FillLists()
         return;
     const std::optional<QDate> datum = TextToDate(DatumEdit->text());
     if (VorDatumCheck->isChecked() && !datum) {
-        info(QStringLiteral("Geben Sie bitte ein gültiges Datum ein."));
+        showInformation(QStringLiteral("Geben Sie bitte ein gültiges Datum ein."));
         DatumEdit->setFocus();
         return;
     }
@@ -390,7 +385,7 @@ bool TStapBuDlg::leer()
 {
     if (StapelListe->count() > 0)
         return false;
-    info(kLeer);
+    showInformation(kLeer);
     return true;
 }
 
