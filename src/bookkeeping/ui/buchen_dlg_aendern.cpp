@@ -48,12 +48,12 @@ namespace {
 constexpr int kAenderungBreite = 660;
 constexpr int kAenderungHoehe = 536;
 
-bool voreinstellung(const QString& key, bool def)
+bool aendernVoreinstellung(const QString& key, bool def)
 {
     return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), key, def);
 }
 
-QString geld(const Money& m)
+QString aendernGeld(const Money& m)
 {
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (Vars ? Vars->GeldSymbol : QStringLiteral("€"));
 }
@@ -66,7 +66,7 @@ Money summe(const SlotBetraege& s)
     return m;
 }
 
-double prozent(const QString& text)
+double aendernProzent(const QString& text)
 {
     QString t = text.trimmed();
     t.remove(u'%');
@@ -296,7 +296,7 @@ void TBuchenDlg::aenderungsModusZeigen()
                     t.KontoBez = g.KontoBez;
                     t.BelegNr = g.BelegNr;
                     t.Text = g.Text;
-                    t.Mwst = prozent(g.Mwst);
+                    t.Mwst = aendernProzent(g.Mwst);
                     t.Betrag = g.betrag;
                     m_splitTeile << t;
                 }
@@ -329,7 +329,7 @@ void TBuchenDlg::aenderungsModusZeigen()
     const bool gesperrt = v.Gesperrt;
     AenderungsPanel->setVisible(gesperrt);
     AenderungsHinweisLabel->setText(v.Hinweis);
-    AenderungsOPLabel->setText(QStringLiteral("OP-Betrag: ") + geld(v.Summen.soll - v.Summen.bezahlt));
+    AenderungsOPLabel->setText(QStringLiteral("OP-Betrag: ") + aendernGeld(v.Summen.soll - v.Summen.bezahlt));
     AenderungsSollLabel->setText(QStringLiteral("Soll: ") + FormatFloat(QStringLiteral("#,##0.00 "), v.Summen.soll.toDecimal()) +
                                  QStringLiteral("  Bezahlt: ") + FormatFloat(QStringLiteral("#,##0.00 "), v.Summen.bezahlt.toDecimal()));
     if (gesperrt) {
@@ -472,7 +472,7 @@ void TBuchenDlg::SaveGeaenderteBuchung()
     g.ZahlungNeu = m_aendSlots;
     g.ZahlungsBank = m_e.Soll.Klasse == 20 ? m_e.Soll.BankNr : m_e.Haben.Klasse == 20 ? m_e.Haben.BankNr : m_bankNr;
     g.Teile = m_splitTeile;
-    g.AutoBelegNr = voreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
+    g.AutoBelegNr = aendernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
 
     PaymentContext& ctx = zahlungsKontext();
     ctx.Aendern = true;
@@ -538,7 +538,7 @@ void TBuchenDlg::RueckLastClick()
     d.BankText = i >= 0 ? BankCBox->itemText(i) : KontoNrText(bankKnr);
     if (d.exec() != QDialog::Accepted)
         return;
-    if (voreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
+    if (aendernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
         Beleg().weiter();
     belegNrZeigen();
     if (d.ZahlungBnr > 0)

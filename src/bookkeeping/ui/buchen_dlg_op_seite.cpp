@@ -112,7 +112,7 @@ const QString kKeinEintragListe = QStringLiteral("Kein Eintrag in der Liste. Fun
 const QString kKeineSollstellungen = QStringLiteral("<Keine Sollstellungen>");
 const QString kAndererBenutzer = QStringLiteral("Ein anderer Benutzer bucht diese Bank!");
 const QString kGesucht = QStringLiteral("Gesuchte Sollstellungen");
-const QString kAlle = QStringLiteral("Alle Sollstellungen");
+const QString kBuchenOpSeiteAlle = QStringLiteral("Alle Sollstellungen");
 const QStringList kSollFelder = {QStringLiteral("ONR"),     QStringLiteral("DATUM"),    QStringLiteral("KNRSTR"),
                                  QStringLiteral("TEXT"),    QStringLiteral("MWST"),     QStringLiteral("OPBETRAG"),
                                  QStringLiteral("ISDEBITOR"), QStringLiteral("BNR")};
@@ -449,7 +449,7 @@ static SollListeFilter sollFilter(const TBuchenDlg& d)
                                              : SollListeFilter::NachDatum;
     f.lev = d.LevRB->isChecked() ? SollListeFilter::Lev : d.KeinLevRB->isChecked() ? SollListeFilter::KeinLev : SollListeFilter::Alle;
     f.sicht = std::max(d.OPSichtCBox->currentIndex(), 0);
-    f.suchen = d.SuchLabel->text() != kAlle;
+    f.suchen = d.SuchLabel->text() != kBuchenOpSeiteAlle;
     f.text = d.SuchTextEdit->text();
     f.haus = d.SuchHausEdit->text();
     f.whg = d.SuchWhgEdit->text();
@@ -789,11 +789,11 @@ void TBuchenDlg::SollSuchenClick()
 
 void TBuchenDlg::SollAlleZeigenClick()
 {
-    if (SuchLabel->text() == kAlle) {
+    if (SuchLabel->text() == kBuchenOpSeiteAlle) {
         showInformation(QStringLiteral("Alle Sollstellungen für das ausgewählte Bankkonto werden bereits angezeigt."));
         return;
     }
-    SuchLabel->setText(kAlle);
+    SuchLabel->setText(kBuchenOpSeiteAlle);
     RefreshSollListe();
     cxGridSollstellungenBuchen->setFocus();
 }

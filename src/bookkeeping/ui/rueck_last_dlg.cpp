@@ -33,10 +33,10 @@ namespace kovaro {
 
 namespace {
 
-const QString kDatum = QStringLiteral("dd.MM.yyyy");
+const QString kRueckLastDatum = QStringLiteral("dd.MM.yyyy");
 const QString kFestbetragText = QStringLiteral("Bewohner/&Eigentümer mit der Rücklastschriftgebühr als Festbetrag belasten");
 
-QString geld(const Money& m)
+QString ruecklastGeld(const Money& m)
 {
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (Vars ? Vars->GeldSymbol : QStringLiteral("€"));
 }
@@ -49,7 +49,7 @@ QLineEdit* datumsFeld(QWidget* parent)
     return e;
 }
 
-QLabel* rechts(QWidget* parent)
+QLabel* rechtsLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -90,7 +90,7 @@ TRueckLastDlg::TRueckLastDlg(QWidget* parent, TManSollBDlg* manSollB) : QDialog(
     auto* g = new QGridLayout(SollGroup);
     int r = 0;
     g->addWidget(new QLabel(QStringLiteral("Betrag Sollstellung:"), SollGroup), r, 0);
-    BetragLabel = rechts(SollGroup);
+    BetragLabel = rechtsLabel(SollGroup);
     BetragLabel->setObjectName(QStringLiteral("BetragLabel"));
     NachzahlungEdit = new TNumberEdit(SollGroup);
     NachzahlungEdit->setFixedWidth(110);
@@ -111,7 +111,7 @@ TRueckLastDlg::TRueckLastDlg(QWidget* parent, TManSollBDlg* manSollB) : QDialog(
     GebuehrEdit->setFixedWidth(110);
     g->addWidget(GebuehrEdit, r++, 1, Qt::AlignLeft);
     g->addWidget(new QLabel(QStringLiteral("Summe Rücklastschrift:"), SollGroup), r, 0);
-    SummeLabel = rechts(SollGroup);
+    SummeLabel = rechtsLabel(SollGroup);
     SummeLabel->setObjectName(QStringLiteral("SummeLabel"));
     g->addWidget(SummeLabel, r++, 1, Qt::AlignLeft);
     g->addWidget(new QLabel(QStringLiteral("Rücklastschriftgebührkonto:"), SollGroup), r, 0);
@@ -187,12 +187,12 @@ void TRueckLastDlg::Vorbereiten()
 {
     BankLabel->setText(BankText);
     HausLabel->setText(HausText);
-    SollDatumEdit->setText(Datum.toString(kDatum));
-    GebDatumEdit->setText(Datum.toString(kDatum));
+    SollDatumEdit->setText(Datum.toString(kRueckLastDatum));
+    GebDatumEdit->setText(Datum.toString(kRueckLastDatum));
     KontoBtn->setVisible(!OnlineModus);
     OnlineLabel->setVisible(OnlineModus);
     if (OnlineModus) {
-        OnlineLabel->setText(QStringLiteral("Online-Betrag: ") + geld(OnlineBetrag));
+        OnlineLabel->setText(QStringLiteral("Online-Betrag: ") + ruecklastGeld(OnlineBetrag));
         GebuehrEdit->SetValue(3.0);
         if (m_knr > 0 && !gebuehrenKontoSuchen())
             return;
@@ -253,7 +253,7 @@ void TRueckLastDlg::KontoClick()
     const TKtoAuswDlg::TErgebnis& e = KtoAuswDlg->Ergebnis;
     const QString label = e.KontoNrStr.trimmed() + u' ' + e.KontoBez;
     SetKonto(e.KontoNr, label);
-    QDate d = QDate::fromString(SollDatumEdit->text(), kDatum);
+    QDate d = QDate::fromString(SollDatumEdit->text(), kRueckLastDatum);
     if (!d.isValid())
         d = Datum;
     TextEdit->setText(RuecklastText(m_knr, d, label));
@@ -301,8 +301,8 @@ Money TRueckLastDlg::summe() const
 
 void TRueckLastDlg::summeZeigen()
 {
-    BetragLabel->setText(geld(m_summe));
-    SummeLabel->setText(geld(gebuehr() + summe()));
+    BetragLabel->setText(ruecklastGeld(m_summe));
+    SummeLabel->setText(ruecklastGeld(gebuehr() + summe()));
 }
 
 void TRueckLastDlg::BuchenClick()
@@ -333,12 +333,12 @@ void TRueckLastDlg::BuchenClick()
         return;
     }
     if (OnlineModus && gesamt != OnlineBetrag) {
-        showInformation(QStringLiteral("Sie verbuchen einen Online-Umsatz. Die Summe Rücklastschrift muss gleich ") + geld(OnlineBetrag) +
+        showInformation(QStringLiteral("Sie verbuchen einen Online-Umsatz. Die Summe Rücklastschrift muss gleich ") + ruecklastGeld(OnlineBetrag) +
                QStringLiteral(" sein."));
         return;
     }
-    const QDate sollDatum = QDate::fromString(SollDatumEdit->text(), kDatum);
-    const QDate gebDatum = QDate::fromString(GebDatumEdit->text(), kDatum);
+    const QDate sollDatum = QDate::fromString(SollDatumEdit->text(), kRueckLastDatum);
+    const QDate gebDatum = QDate::fromString(GebDatumEdit->text(), kRueckLastDatum);
     if (!sollDatum.isValid() || !gebDatum.isValid()) {
         showInformation(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
         return;

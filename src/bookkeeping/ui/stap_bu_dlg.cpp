@@ -34,10 +34,10 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kBetragRole = Qt::UserRole + 2;
-const QString kLeer = QStringLiteral("Der Buchungsstapel ist leer. Bitte Einträge einfügen.");
+const QString kStapBuLeer = QStringLiteral("Der Buchungsstapel ist leer. Bitte Einträge einfügen.");
 const QString kAbschnitt = QStringLiteral("StapBuDlg");
 
-QString geld(const Money& m)
+QString stapelGeld(const Money& m)
 {
     const bool euro = !Vars || Vars->Land == 1 || Vars->Land == 2;
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (euro ? QStringLiteral("€") : Vars->GeldSymbol);
@@ -302,8 +302,8 @@ void TStapBuDlg::UpdateSums()
     m_summe = Money();
     for (int i = 0; i < StapelListe->count(); ++i)
         m_summe += Money::fromCents(StapelListe->item(i)->data(kBetragRole).toLongLong());
-    SummeLabel->setText(geld(m_summe));
-    NeuKontostandLabel->setText(geld(m_saldo + m_summe));
+    SummeLabel->setText(stapelGeld(m_summe));
+    NeuKontostandLabel->setText(stapelGeld(m_saldo + m_summe));
 }
 
 void TStapBuDlg::SetButtons()
@@ -385,7 +385,7 @@ bool TStapBuDlg::leer()
 {
     if (StapelListe->count() > 0)
         return false;
-    showInformation(kLeer);
+    showInformation(kStapBuLeer);
     return true;
 }
 
