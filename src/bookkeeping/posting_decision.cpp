@@ -63,8 +63,8 @@ NeueBuchungEntscheidung checkZahlungOP(NeueBuchung& b)
             }
             if (c == 64) {
                 showInformation(QStringLiteral("Kein OP vorhanden. Bitte erstellen Sie zuerst in der Ansicht \"Doppelte Buchführung\" "
-                                    "einen OP für das sonstige Debitorenkonto.\r\rKonto (S) = Sonstiges Debitorenkonto\r\r"
-                                    "Konto (H) = Einnahmekonto"));
+                                               "einen OP für das sonstige Debitorenkonto.\r\rKonto (S) = Sonstiges Debitorenkonto\r\r"
+                                               "Konto (H) = Einnahmekonto"));
                 return entscheidungAbgelehnt(BuchungsFeld::KontoSoll);
             }
             d.Art = 2;
@@ -95,7 +95,7 @@ NeueBuchungEntscheidung checkZahlungOP(NeueBuchung& b)
     if (!leer && !gewaehlt) {
         if (a == 71) {
             showInformation(QStringLiteral("Sie müssen einen OP auswählen, den Sie verbuchen wollen. Wählen Sie aus der Liste der "
-                                "OP´s einen OP aus!"));
+                                           "OP´s einen OP aus!"));
             return entscheidungAbgelehnt(BuchungsFeld::OPListe);
         }
         if (frage(QStringLiteral("Sie buchen eine Zahlung. Es sind OP vorhanden.\r\rMöchten Sie zuerst einen OP markieren?")))
@@ -119,7 +119,7 @@ NeueBuchungEntscheidung checkZahlungOP(NeueBuchung& b)
     }
     if (a != 20) {
         showInformation(QStringLiteral("Buchung Bewohner/Eigentümer auf sonstiges Bestandskonto kann nicht gebucht werden, da kein "
-                            "OP vorhanden."));
+                                       "OP vorhanden."));
         return entscheidungAbgelehnt(BuchungsFeld::KontoSoll);
     }
     d.Art = 2;
@@ -201,7 +201,7 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
 
     if (e.Split && !SplitSummeStimmt(b.Betrag, b.SplitTeile)) {
         showInformation(QStringLiteral("Splitbuchung nicht möglich. Die Summe der Splitbeträge muss gleich dem eingegebenen Betrag sein. "
-                            "Bitte Splitbuchungen hinzufügen oder bearbeiten."));
+                                       "Bitte Splitbuchungen hinzufügen oder bearbeiten."));
         return entscheidungAbgelehnt(BuchungsFeld::Betrag);
     }
 
@@ -217,8 +217,8 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
         const Money rest = KontoEingabe::RestOP(e.Soll.Klasse, e.Haben.Klasse, fokus.OPBetrag, b.Betrag);
         if (rest.cents() < 0 || (fokus.Split && !rest.isZero())) {
             showInformation(QStringLiteral("Buchung nicht möglich. Der Zahlungsbetrag ist ungleich dem OP-Betrag (OP Split).\r"
-                                "Wenn Sie einen OP mit Unter- oder Überzahlung buchen möchten, wechseln Sie zu "
-                                "\"Sollstellung (OP) buchen."));
+                                           "Wenn Sie einen OP mit Unter- oder Überzahlung buchen möchten, wechseln Sie zu "
+                                           "\"Sollstellung (OP) buchen."));
             return entscheidungAbgelehnt(BuchungsFeld::Betrag);
         }
         int zeile = -1;
@@ -239,7 +239,7 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
             b.Betrag = -b.Betrag;
             d.Getauscht = true;
             showInformation(QStringLiteral("Sie buchen eine Gutschrift. Konten wurden getauscht. Bitte geben Sie den Betrag mit "
-                                "Minusvorzeichen ein."));
+                                           "Minusvorzeichen ein."));
         }
         // Only a resident or owner account can take the target posting that a direct payment writes.
         if (e.Haben.Knr < 100000) {
@@ -249,7 +249,7 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
         break;
     default:
         showInformation(QStringLiteral("Buchung nicht möglich. Ein Fehler ist aufgetreten. Bitte Buchen-Fenster schließen und neu "
-                            "öffnen."));
+                                       "öffnen."));
         return entscheidungAbgelehnt(BuchungsFeld::Keins);
     }
     e.Art = d.Art;
@@ -272,10 +272,10 @@ bool RuecklagenAssistentWaehlen(bool banking)
 void RuecklagenHinweisZeigen()
 {
     showInformation(QStringLiteral("Sie haben ein Rücklage-Konto ausgewählt. Um mögliche Unstimmigkeiten beim Buchen der "
-                        "Rücklagekonten\r zu vermeiden, werden Rücklagekonten im Assistenten für Rücklagen "
-                        "gebucht/umgebucht.\r\rHinweis: Zinsen, Soli, ZASt. etc. können unter Register Abrechnungen -> "
-                        "WEG-Abrechnung -> 3. Rücklagen-Abrechnung automatisch gebucht werden.\r\rWenn Sie "
-                        "Rücklagenkonten buchen/umbuchen möchten, klicken Sie auf den Schalter \"Rücklagen\"."));
+                                   "Rücklagekonten\r zu vermeiden, werden Rücklagekonten im Assistenten für Rücklagen "
+                                   "gebucht/umgebucht.\r\rHinweis: Zinsen, Soli, ZASt. etc. können unter Register Abrechnungen -> "
+                                   "WEG-Abrechnung -> 3. Rücklagen-Abrechnung automatisch gebucht werden.\r\rWenn Sie "
+                                   "Rücklagenkonten buchen/umbuchen möchten, klicken Sie auf den Schalter \"Rücklagen\"."));
 }
 
 bool SplitEinschalten(const Money& betrag)

@@ -108,8 +108,8 @@ RegelAntwort TBuchungsRegeln::CheckKonten(BuchungsEingabe& e, bool final, int se
     }
     if (final && (e.Soll.Knr == 98000 || e.Haben.Knr == 98000)) {
         showInformation(QStringLiteral("Kontonummer 98000 ist zum Buchen des EB-Wert von Bestandskonten vorgesehen und kann hier nicht "
-                            "gebucht werden.\rEB-Wert kann unter Register Verwaltung - Konten -Anfangsbestand (EB-Wert) "
-                            "gebucht werden.\rBitte ein anderes Konto auswählen."));
+                                       "gebucht werden.\rEB-Wert kann unter Register Verwaltung - Konten -Anfangsbestand (EB-Wert) "
+                                       "gebucht werden.\rBitte ein anderes Konto auswählen."));
         return regelAbgelehnt(BuchungsFeld::KontoSollButton);
     }
     if (e.Einfach) {
@@ -132,13 +132,13 @@ RegelAntwort TBuchungsRegeln::CheckKonten(BuchungsEingabe& e, bool final, int se
     if (!final) {
         if (e.Soll.Klasse == 71 && e.Haben.Klasse == 1) {
             showInformation(QStringLiteral("Sie buchen einen Rechnungseingang (OP) oder Gutschrift. Der Buchungssatz lautet: \r\r"
-                                "Sachkonto Kosten -> Kreditor\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
-                                "\r\rKonto (S) und Konto (H) werden getauscht."));
+                                           "Sachkonto Kosten -> Kreditor\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
+                                           "\r\rKonto (S) und Konto (H) werden getauscht."));
             std::swap(e.Soll, e.Haben);
         } else if (zw(e.Soll.Klasse, 10, 19) && KontoKlasse::Debitor(e.Haben.Klasse)) {
             showInformation(QStringLiteral("Sie buchen einen offenen Posten (Sollstellung). Der Buchungssatz lautet: \r\r"
-                                "Debitor -> Sachkonto Ertrag\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
-                                "\r\rKonto (S) und Konto (H) werden getauscht."));
+                                           "Debitor -> Sachkonto Ertrag\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
+                                           "\r\rKonto (S) und Konto (H) werden getauscht."));
             std::swap(e.Soll, e.Haben);
         }
     }

@@ -15,7 +15,7 @@ namespace {
 // A split contributes one row, its first part (whose number is the split number) with the head's
 // amount, so that the listed amounts add up to the collector's.
 const QString kSlevSpalten = QStringLiteral("B.BNR, B.DATUM, B.ONR%1 AS ONR, B.KSTR%1 AS KONTOSTR, B.KSTR%2 AS GKONTOSTR, "
-                                        "B.BELEGNR, B.TEXT, B.MWST, ");
+                                            "B.BELEGNR, B.TEXT, B.MWST, ");
 
 QString inhaltSql(bool offenePosten)
 {

@@ -307,7 +307,7 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     }
     if (von.year() != bis.year()) {
         showInformation(QStringLiteral("Der ausgewählte Zeitraum erstreckt sich über mehrere Kalenderjahre. Exportieren Sie "
-                                   "bitte jedes Kalenderjahr einzeln."));
+                                       "bitte jedes Kalenderjahr einzeln."));
         return false;
     }
     const QString pfad = mandant.Pfad;
@@ -332,7 +332,7 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     }
     if (durchlaufKonto == 0) {
         showInformation(QStringLiteral("Damit Umbuchungen korrekt exportiert werden können, ist es erforderlich, dem "
-                                   "Durchlaufkonto 99990 ein DATEV-Konto zuzuweisen. Der Export wird abgebrochen."));
+                                       "Durchlaufkonto 99990 ein DATEV-Konto zuzuweisen. Der Export wird abgebrochen."));
         return false;
     }
     // A journal with equal accounts on both sides would hand the adviser a wrong result.
@@ -359,7 +359,7 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     }
     if (dateien.Bloecke > kDatevMaxBloecke) {
         showInformation(QStringLiteral("Der DATEV-Export umfasst %1 Blöcke; die Steuerdatei kann höchstens 65.535 Blöcke "
-                                   "beschreiben. Exportieren Sie bitte einen kürzeren Zeitraum.")
+                                       "beschreiben. Exportieren Sie bitte einen kürzeren Zeitraum.")
                         .arg(dateien.Bloecke));
         return false;
     }
@@ -370,7 +370,7 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     const std::unique_ptr<QTemporaryFile> de = anlegen(QStringLiteral("DE001"));
     if (!de) {
         showInformation(QStringLiteral("Fehler beim Anlegen von Datei ") + pfad
-                    + QStringLiteral("DE001. Überprüfen Sie den eingestellten Pfad in den Mandanten-Daten."));
+                        + QStringLiteral("DE001. Überprüfen Sie den eingestellten Pfad in den Mandanten-Daten."));
         return false;
     }
     QString fehler;
@@ -385,7 +385,7 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     const std::unique_ptr<QTemporaryFile> dv = anlegen(QStringLiteral("DV01"));
     if (!dv) {
         showInformation(QStringLiteral("Fehler: Datei \"") + zielDv
-                    + QStringLiteral("\" konnte nicht angelegt werden. Überprüfen Sie den Pfad in den Mandanten-Stammdaten"));
+                        + QStringLiteral("\" konnte nicht angelegt werden. Überprüfen Sie den Pfad in den Mandanten-Stammdaten"));
         return false;
     }
     if (!datevSchreiben(*dv, dateien.Dv01, fehler))

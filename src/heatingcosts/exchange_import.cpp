@@ -433,14 +433,14 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
             leseHaus(conn, *onr, haus);
         if (!onr || !enr || !haus.gefunden) {
             showInformation(QStringLiteral("Für das Objekt : ") + objektText +
-                 (wasser ? QString() : QStringLiteral(" Einheit: ") + einheitText) + kNichtUebernommen);
+                            (wasser ? QString() : QStringLiteral(" Einheit: ") + einheitText) + kNichtUebernommen);
             continue;
         }
         const QString id = nutzerId(l, line);
         const auto nutzer = leseNutzer(conn, id);
         if (!nutzer || nutzer->kovaroId.isEmpty()) {
             showInformation(QStringLiteral("Für das Objekt : ") + objektText + QStringLiteral(" , Wohneinheit : ") + einheitText +
-                 kNichtUebernommen);
+                            kNichtUebernommen);
             continue;
         }
         const Money brutto = impliedAmount(l.brutto.of(line)).value_or(Money());
@@ -521,7 +521,7 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
         }
         if (!gefunden) {
             showInformation(QStringLiteral("Für das Objekt : ") + l.objekt.of(line) + QStringLiteral(" Einheit: ") +
-                 l.einheit.of(line) + kNichtUebernommen);
+                            l.einheit.of(line) + kNichtUebernommen);
             continue;
         }
         neu.bind("ORDNUNGSBEGRIFF", l.ordnung.of(line))

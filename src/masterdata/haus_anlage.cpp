@@ -213,7 +213,7 @@ void KopiereHaus(db::Connection& conn, int quelle, int ziel)
 
     // Accounts without balances; the payment kinds' accounts came with the kinds.
     for (const AnlageZeile& z : zeilenLesen(conn,
-                                QStringLiteral("select * from konten where ONR=:IONR and KNR<=99999 and (KKLASSE is null or "
+                                            QStringLiteral("select * from konten where ONR=:IONR and KNR<=99999 and (KKLASSE is null or "
                                                "KKLASSE not in (10, 11, 12, 15, 16, 17)) order by KNR"),
                                 quelle)) {
         AnlageZeile neu = z.nur({"KNR", "KVERTEILUNG", "KBEZ", "KKSTNR", "KUSCHLNR1", "KUSCHLNR2", "KUSCHLPROZ1", "KUSCHLPROZ2",

@@ -13,8 +13,7 @@ using db::Decimal;
 // ---------------------------------------------------------------------------------------------
 // Numbers: integers and NUMERIC values stay exact as long as they fit; anything else is double.
 
-/// Outside the anonymous namespace: the syntax tree keeps a running sum of this type.
-namespace expression_detail {
+namespace {
 
 struct Number
 {
@@ -39,12 +38,6 @@ struct Number
     static Number ofDouble(double v) { return {Float, 0, {}, v}; }
     static Number ofDecimal(const Decimal& v) { return {Exact, 0, v, 0}; }
 };
-
-} // namespace expression_detail
-
-namespace {
-
-using expression_detail::Number;
 
 bool isNumericValue(const DbValue& v)
 {
@@ -207,7 +200,7 @@ struct Expression::Node
     std::vector<std::unique_ptr<Node>> args;
 
     // Aggregate state
-    expression_detail::Number sum;
+    Number sum;
     int64_t count = 0;
     DbValue extreme;
 };

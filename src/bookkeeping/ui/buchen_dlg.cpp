@@ -1564,7 +1564,7 @@ bool TBuchenDlg::OPZeileWaehlen(int row)
             sel->clearSelection();
         } else if (z.Text.startsWith(QLatin1String("[S]"))) {
             showInformation(QStringLiteral("Dieser OP ist Teil eines DTA-Sammlers und kann hier nicht gebucht werden.")
-                   + QStringLiteral("\nWechseln Sie zu \"Sollstellungen (OP) buchen\" und buchen Sie den Sammler."));
+                            + QStringLiteral("\nWechseln Sie zu \"Sollstellungen (OP) buchen\" und buchen Sie den Sammler."));
         } else if (z.Betrag) {
             QSignalBlocker b(OPListe);
             sel->select(OPListe->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -610,7 +610,7 @@ bool TBuchenDlg::LockBank(int bank)
     SollLeerLabel->setText(kAndererBenutzer);
     SollLeerLabel->show();
     showInformation(QStringLiteral("Ein anderer Benutzer bucht gerade das von Ihnen ausgewählte Bankkonto. Wechseln Sie das Bankkonto oder "
-                        "warten Sie, bis der andere Benutzer fertig gebucht hat."));
+                                   "warten Sie, bis der andere Benutzer fertig gebucht hat."));
     m_gesperrteBank = -1;
     return false;
 }

@@ -334,8 +334,8 @@ void TBuchenDlg::HDBitBtnClick()
     };
     if (!ok) {
         showInformation(QStringLiteral("Anteile §35a können nur für umlagefähige Konten eingegeben werden!\r\rHinweis: Wenn Sie "
-                              "Heizkosten über ein externes Abrechnungsunternehmen abrechnen, erhalten Sie\rvom "
-                              "Abrechnungsunternehmen eine separate Bescheinigung."));
+                                       "Heizkosten über ein externes Abrechnungsunternehmen abrechnen, erhalten Sie\rvom "
+                                       "Abrechnungsunternehmen eine separate Bescheinigung."));
         mwstFokus();
         return;
     }
@@ -799,7 +799,7 @@ void TBuchenDlg::ueberweisungErstellen(int opNr, const Money& betrag, int bankNr
     if (UeberweisungDialog && UeberweisungDialog(*this, u))
         return;
     showInformation(QStringLiteral("Ohne Überweisung gebucht. Sie können die Überweisung unter \"Register "
-                          "Buchhaltung-Überweisungen\" später erstellen."));
+                                   "Buchhaltung-Überweisungen\" später erstellen."));
 }
 
 void TBuchenDlg::nachDemSchreiben(const NeueBuchungErgebnis& r, bool split, const QString& text)

@@ -149,7 +149,7 @@ void KontoNeu(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         return;
     }
     showInformation(QStringLiteral("Zur Neuanlage eines Kontos wird jetzt in die Baumansicht gewechselt.\n"
-                           "Klicken Sie im Baum die Art des Kontos an und danach erneut auf \"Neu\"."));
+                                   "Klicken Sie im Baum die Art des Kontos an und danach erneut auf \"Neu\"."));
     dlg.SetBaumAnsicht(true);
 }
 
@@ -207,14 +207,14 @@ void KontoLoeschen(TKtoAuswDlg& dlg)
     if (!dlg.VorlagenModus) {
         if (e.RLPos >= 0) {
             showInformation(QStringLiteral("Das Konto ") + e.KontoNrStr + QStringLiteral(" ist einer Rücklagenposition ") +
-                    QStringLiteral("zugeordnet und kann hier nicht gelöscht werden.\n\nSie können die Rücklagenposition im Register "
+                            QStringLiteral("zugeordnet und kann hier nicht gelöscht werden.\n\nSie können die Rücklagenposition im Register "
                                    "Verwaltung - Konten -Rücklagekonten bearbeiten oder löschen."));
             return;
         }
         // Deleting the account would delete its postings with it.
         if (KontenPflege::AnzahlBuchungen(conn, onr, e.KontoNr) > 0) {
             showInformation(QStringLiteral("Das Konto \"%1 %2\" kann nicht gelöscht werden, da ").arg(e.KontoNrStr, e.KontoBez) +
-                    QStringLiteral("noch Buchungen auf diesem Konto vorhanden sind."));
+                            QStringLiteral("noch Buchungen auf diesem Konto vorhanden sind."));
             return;
         }
     }
@@ -243,7 +243,7 @@ void MusterImportieren(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         return;
     }
     showInformation(QStringLiteral("Wählen Sie anschließend aus der Liste der Musterkontenrahmen den gewünschten Kontenrahmen, aus dem Sie Konten "
-                           "übernehmen wollen und klicken Sie auf \"OK\"."));
+                                   "übernehmen wollen und klicken Sie auf \"OK\"."));
     const std::optional<int> mkrnr = aufrufe.MusterWaehlen(&dlg);
     if (!mkrnr) {
         showInformation(QStringLiteral("Es wurden keine Konten importiert."));
@@ -288,7 +288,7 @@ void MusterSpeichern(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         return;
     }
     showInformation(QStringLiteral("Der Kontenrahmen wurde als Musterkontenrahmen \"%1\" gespeichert.").arg(n) +
-            QStringLiteral(" Sie können diesen Kontenrahmen übernehmen, wenn Sie ein neues Haus anlegen oder für ein anderes Haus einen "
+                    QStringLiteral(" Sie können diesen Kontenrahmen übernehmen, wenn Sie ein neues Haus anlegen oder für ein anderes Haus einen "
                            "Musterkontenrahmen importieren."));
 }
 

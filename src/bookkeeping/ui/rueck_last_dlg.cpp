@@ -334,7 +334,7 @@ void TRueckLastDlg::BuchenClick()
     }
     if (OnlineModus && gesamt != OnlineBetrag) {
         showInformation(QStringLiteral("Sie verbuchen einen Online-Umsatz. Die Summe Rücklastschrift muss gleich ") + ruecklastGeld(OnlineBetrag) +
-               QStringLiteral(" sein."));
+                        QStringLiteral(" sein."));
         return;
     }
     const QDate sollDatum = QDate::fromString(SollDatumEdit->text(), kRueckLastDatum);

@@ -37,7 +37,7 @@ QString betragMitSymbol(const Money& betrag)
 }
 
 QToolButton* slevRibbonButton(QWidget* parent, const QString& caption, const QString& icon, QStyle::StandardPixmap fallback,
-                          const QKeySequence& shortcut)
+                              const QKeySequence& shortcut)
 {
     auto* b = new QToolButton(parent);
     b->setText(caption);
@@ -153,13 +153,13 @@ QWidget* TSLEVZeigForm::buildRibbon()
     auto* row = new QHBoxLayout(ribbon);
     row->setContentsMargins(0, 0, 0, 0);
     ZurueckBtn = slevRibbonButton(this, QStringLiteral("&Zurück"), QStringLiteral("go-previous"), QStyle::SP_ArrowBack,
-                              QKeySequence(Qt::CTRL | Qt::Key_Z));
+                                  QKeySequence(Qt::CTRL | Qt::Key_Z));
     AbbruchBtn = slevRibbonButton(this, QStringLiteral("&Abbruch"), QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton,
-                              QKeySequence(Qt::CTRL | Qt::Key_A));
+                                  QKeySequence(Qt::CTRL | Qt::Key_A));
     DruckenBtn = slevRibbonButton(this, QStringLiteral("&Drucken"), QStringLiteral("document-print"), QStyle::SP_FileIcon,
-                              QKeySequence(Qt::CTRL | Qt::Key_D));
+                                  QKeySequence(Qt::CTRL | Qt::Key_D));
     HilfeBtn = slevRibbonButton(this, QStringLiteral("&Hilfe"), QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton,
-                            QKeySequence(Qt::Key_F1));
+                                QKeySequence(Qt::Key_F1));
     connect(ZurueckBtn, &QToolButton::clicked, this, &TSLEVZeigForm::ZurueckClick);
     connect(AbbruchBtn, &QToolButton::clicked, this, [this] { done(mrCancel); });
     connect(DruckenBtn, &QToolButton::clicked, this, &TSLEVZeigForm::DruckenClick);

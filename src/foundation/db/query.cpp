@@ -46,6 +46,16 @@ ISC_TIME toIscTime(const QTime& t)
     return ISC_TIME(t.msecsSinceStartOfDay()) * 10;
 }
 
+struct ParamType
+{
+    unsigned type = SQL_VARYING;
+    int subType = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charset = 0;
+    bool operator==(const ParamType&) const = default;
+};
+
 unsigned bucketLength(unsigned n)
 {
     unsigned b = 64;
@@ -105,16 +115,6 @@ QString rewriteNamedParameters(const QString& sql, QStringList* names)
 
 struct Query::Impl
 {
-    struct ParamType
-    {
-        unsigned type = SQL_VARYING;
-        int subType = 0;
-        unsigned length = 0;
-        int scale = 0;
-        unsigned charset = 0;
-        bool operator==(const ParamType&) const = default;
-    };
-
     Connection& conn;
     QString originalSql;
     QString sql; ///< as sent to the server

@@ -215,7 +215,7 @@ void TListenForm::buildOwnRibbon()
     m_items.klassen = listenCombo(kontoBar, "dxCBoxListenKontenklassen");
     m_items.klassen->setMaxVisibleItems(50);
     m_items.ansicht = listenCombo(kontoBar, "dxCBoxListenAnsicht",
-                            {QStringLiteral("Einfache Buchführung"), QStringLiteral("Doppelte Buchführung")});
+                                  {QStringLiteral("Einfache Buchführung"), QStringLiteral("Doppelte Buchführung")});
     m_items.kontoVon = listenCombo(kontoBar, "dxCBoxListenKontoVon");
     m_items.kontoBis = listenCombo(kontoBar, "dxCBoxListenKontoBis");
     m_items.bank = listenCombo(kontoBar, "dxCBoxListenBanken");
@@ -429,7 +429,7 @@ QWidget* TListenForm::buildOptionenSeiten()
     auto* fl = new QHBoxLayout(fin);
     fl->setContentsMargins(0, 0, 0, 0);
     m_finGruppiert = listenCombo(fin, "cxComboBoxFinanzstatusGruppiert",
-                           {QStringLiteral("Objekt"), QStringLiteral("BLZ"), QStringLiteral("Ungruppiert")});
+                                 {QStringLiteral("Objekt"), QStringLiteral("BLZ"), QStringLiteral("Ungruppiert")});
     m_finDatum = new QDateEdit(QDate::currentDate(), fin);
     m_finDatum->setCalendarPopup(true);
     m_finDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -471,7 +471,7 @@ QWidget* TListenForm::buildOptionenSeiten()
             ListenCallSites().Serienbrief(*this);
     });
     m_einAuszug = listenCombo(be, "cbEinAuszug",
-                        {QStringLiteral("Ein- und Auszug"), QStringLiteral("Einzug"), QStringLiteral("Auszug")});
+                              {QStringLiteral("Ein- und Auszug"), QStringLiteral("Einzug"), QStringLiteral("Auszug")});
     bl->addWidget(m_beStammdaten);
     bl->addWidget(m_serienbrief);
     bl->addWidget(m_einAuszug);
@@ -578,10 +578,10 @@ QWidget* TListenForm::buildJournalIstSeite()
     ah->addStretch(1);
     form->addRow(QStringLiteral("Auswerten:"), arten);
     m_journalArt = listenCombo(m_journalIstBox, "cxComboBoxJournalEinAus",
-                         {QStringLiteral("Journal"), QStringLiteral("Buchungsübersicht nach Konten")});
+                               {QStringLiteral("Journal"), QStringLiteral("Buchungsübersicht nach Konten")});
     form->addRow(QStringLiteral("Liste:"), m_journalArt);
     m_journalSort = listenCombo(m_journalIstBox, "cxComboBoxJournalSort",
-                          {QStringLiteral("Datum"), QStringLiteral("Bel.-Nr."), QStringLiteral("Betrag")});
+                                {QStringLiteral("Datum"), QStringLiteral("Bel.-Nr."), QStringLiteral("Betrag")});
     m_journalSortLabel = new QLabel(QStringLiteral("Sortiert nach:"), m_journalIstBox);
     form->addRow(m_journalSortLabel, m_journalSort);
     v->addWidget(m_journalIstBox);
@@ -720,7 +720,7 @@ QWidget* TListenForm::buildEinzelSeite()
     auto* v = new QVBoxLayout(page);
     auto* opt = new QHBoxLayout;
     m_einzelBewEig = listenCombo(page, "cxComboBoxBewEigEinzelkontoauszug",
-                           {QStringLiteral("Bewohner"), QStringLiteral("Eigentümer")});
+                                 {QStringLiteral("Bewohner"), QStringLiteral("Eigentümer")});
     m_einzelKeinVortrag = box(QStringLiteral("Kein Vortrag"), page, "cbEinzelKeinVortrag");
     m_einzelWDatum = box(QStringLiteral("W-Datum"), page, "cbEinzelWDatum");
     m_keineSollstellungen = box(QStringLiteral("Keine Sollstellungen"), page, "cbKeineSollstellungen");
