@@ -52,7 +52,7 @@ QByteArray mmyy(const QDate& d)
     return zweistellig(d.month()) + zweistellig(d.year() % 100);
 }
 
-QByteArray ddmmyy(const QDate& d)
+QByteArray datevDatum(const QDate& d)
 {
     return ddmm(d) + zweistellig(d.year() % 100);
 }
@@ -105,7 +105,7 @@ QByteArray DatevKopfsatz(const DatevKopf& k)
     s.append('\x1D').append('\x18').append("1").append("001").append("11");
     s.append(sachbearbeiter(k.Sachbearb));
     s.append(datevNummer(k.BeraterNr, 7)).append(datevNummer(k.MandantenNr, 5));
-    s.append("00").append(mmyy(k.Von)).append(ddmmyy(k.Von)).append(ddmmyy(k.Bis));
+    s.append("00").append(mmyy(k.Von)).append(datevDatum(k.Von)).append(datevDatum(k.Bis));
     s.append("001").append(QByteArray(4 + 16 + 16, ' ')).append("y");
     return s;
 }
@@ -141,7 +141,7 @@ QByteArray DatevSteuersatz(const DatevKopf& k, int bloecke, int zOffset)
     s.append("001   ").append(datevNummer(k.BeraterNr, 7)).append(ToAnsi1252(k.Steuerberater).leftJustified(9, ' ', true));
     s.append(' ').append(QByteArray(2, '\0')).append(QByteArray(37, ' ')).append('V').append('\0');
     s.append("11").append(sachbearbeiter(k.Sachbearb)).append(datevNummer(k.BeraterNr, 7)).append(datevNummer(k.MandantenNr, 5));
-    s.append("00").append(mmyy(k.Von)).append("0000").append(ddmmyy(k.Von)).append(ddmmyy(k.Bis));
+    s.append("00").append(mmyy(k.Von)).append("0000").append(datevDatum(k.Von)).append(datevDatum(k.Bis));
     s.append("001").append(QByteArray(4, ' '));
     appendLe16(s, bloecke);
     appendLe16(s, zOffset);

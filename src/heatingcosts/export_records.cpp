@@ -44,7 +44,7 @@ QString liegenschaft(const QString& key, ExchangeVersion v)
     return key;
 }
 
-Money moneyOf(const std::optional<double>& v) { return Money::fromDouble(v.value_or(0)); }
+Money betragOderNull(const std::optional<double>& v) { return Money::fromDouble(v.value_or(0)); }
 
 /// "ddmmyy" and the rest of a B stock block: start date, start stock, start amount, then the
 /// version's filler, end date, end stock, end amount.
@@ -53,9 +53,9 @@ QString bestandsBlock(const BSatzDaten& b, int amountWidth, const QString& betwe
     const bool startEmpty = !b.anfangsbestand && !b.anfangsbetrag;
     return (startEmpty ? blankText(6) : ddmmyy(b.anfangsdatum)) +
            quantityField(b.anfangsbestand.value_or(0), 11, QStringLiteral("Anfangsbestand")) +
-           amountField(moneyOf(b.anfangsbetrag), amountWidth, QStringLiteral("Anfangsbetrag")) + between +
+           amountField(betragOderNull(b.anfangsbetrag), amountWidth, QStringLiteral("Anfangsbetrag")) + between +
            ddmmyy(b.enddatum) + quantityField(b.endbestand.value_or(0), 11, QStringLiteral("Endbestand")) +
-           amountField(moneyOf(b.endbetrag), amountWidth, QStringLiteral("Endbetrag")) + after;
+           amountField(betragOderNull(b.endbetrag), amountWidth, QStringLiteral("Endbetrag")) + after;
 }
 
 } // namespace

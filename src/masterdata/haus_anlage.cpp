@@ -214,11 +214,11 @@ void KopiereHaus(db::Connection& conn, int quelle, int ziel)
     // Accounts without balances; the payment kinds' accounts came with the kinds.
     for (const AnlageZeile& z : zeilenLesen(conn,
                                             QStringLiteral("select * from konten where ONR=:IONR and KNR<=99999 and (KKLASSE is null or "
-                                               "KKLASSE not in (10, 11, 12, 15, 16, 17)) order by KNR"),
-                                quelle)) {
+                                                           "KKLASSE not in (10, 11, 12, 15, 16, 17)) order by KNR"),
+                                            quelle)) {
         AnlageZeile neu = z.nur({"KNR", "KVERTEILUNG", "KBEZ", "KKSTNR", "KUSCHLNR1", "KUSCHLNR2", "KUSCHLPROZ1", "KUSCHLPROZ2",
-                           "KMAHNSTUFE", "KBEW", "KNRSTR", "BUTEXT1", "BUTEXT2", "BUTEXT3", "BUTEXT4", "BUTEXT5", "KKLASSE",
-                           "EA", "BANKNR", "MAWAGNIS", "DATEVKNR", "RLPOS"});
+                                 "KMAHNSTUFE", "KBEW", "KNRSTR", "BUTEXT1", "BUTEXT2", "BUTEXT3", "BUTEXT4", "BUTEXT5", "KKLASSE",
+                                 "EA", "BANKNR", "MAWAGNIS", "DATEVKNR", "RLPOS"});
         neu.set(QStringLiteral("ONR"), int64_t(ziel));
         for (const char* betrag : {"KBRUTTO", "OPBETRAG", "KWBRUTTO", "KWBRUTTOALT", "RFREI1", "KBRUTTOWJ", "KUST"})
             neu.set(QString::fromLatin1(betrag), kNullBetrag);

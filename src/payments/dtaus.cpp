@@ -19,7 +19,7 @@ QByteArray numberField(const QByteArray& digits, int width)
     return field;
 }
 
-QByteArray textField(const QByteArray& text, int width)
+QByteArray dtausText(const QByteArray& text, int width)
 {
     QByteArray field = text;
     DtausPadField(1, ' ', field, width);
@@ -136,8 +136,8 @@ QByteArray DtausBuildARecord(bool isCredit, const QByteArray& blz, const QByteAr
     record += isCredit ? "GK" : "LK";
     record += numberField(blz, 8);
     record += zeroField(8);
-    record += textField(name, 27);
-    record += textField(dateDDMMYY, 6); // a date of another length would shift every later field
+    record += dtausText(name, 27);
+    record += dtausText(dateDDMMYY, 6); // a date of another length would shift every later field
     record += blankField(4);
     record += numberField(konto, 10);
     record += zeroField(10);
@@ -187,16 +187,16 @@ QByteArray DtausBuildCRecord(const QByteArray& payeeBlz, const QByteArray& payee
     record += numberField(orderKonto, 10);
     record += numberField(QByteArray::number(qlonglong(amount.cents())), 11);
     record += blankField(3);
-    record += textField(payeeName, 27);
+    record += dtausText(payeeName, 27);
     record += blankField(8);
     // second half
-    record += textField(orderName, 27);
-    record += textField(purpose1, 27);
+    record += dtausText(orderName, 27);
+    record += dtausText(purpose1, 27);
     record += '1';
     record += blankField(2);
     record += "01";
     record += "02";
-    record += textField(purpose2, 27);
+    record += dtausText(purpose2, 27);
     record += blankField(2);
     record += blankField(27);
     record += blankField(11);

@@ -208,7 +208,7 @@ void KontoLoeschen(TKtoAuswDlg& dlg)
         if (e.RLPos >= 0) {
             showInformation(QStringLiteral("Das Konto ") + e.KontoNrStr + QStringLiteral(" ist einer Rücklagenposition ") +
                             QStringLiteral("zugeordnet und kann hier nicht gelöscht werden.\n\nSie können die Rücklagenposition im Register "
-                                   "Verwaltung - Konten -Rücklagekonten bearbeiten oder löschen."));
+                                           "Verwaltung - Konten -Rücklagekonten bearbeiten oder löschen."));
             return;
         }
         // Deleting the account would delete its postings with it.
@@ -289,7 +289,7 @@ void MusterSpeichern(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
     }
     showInformation(QStringLiteral("Der Kontenrahmen wurde als Musterkontenrahmen \"%1\" gespeichert.").arg(n) +
                     QStringLiteral(" Sie können diesen Kontenrahmen übernehmen, wenn Sie ein neues Haus anlegen oder für ein anderes Haus einen "
-                           "Musterkontenrahmen importieren."));
+                                   "Musterkontenrahmen importieren."));
 }
 
 void InstallKontenPflege(TKtoAuswDlg& dlg, KontenPflegeAufrufe aufrufe)

@@ -45,7 +45,7 @@ QString decimalText(const db::Decimal& d)
     return t;
 }
 
-db::Decimal moneyOf(const QLineEdit* e)
+db::Decimal betragAusFeld(const QLineEdit* e)
 {
     QString t = e->text().trimmed();
     t.remove(u'.');
@@ -501,10 +501,10 @@ void TListenEdDlg::store()
     s.istBuchhaltung = SollBuchhRButton->isChecked() ? 0 : 1;
     s.alleObjekteZeigen = RadioButtonAlleObjekteAnzeigen->isChecked() ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
-        s.mahnGeb[size_t(i)] = moneyOf(MahnGebEdits[size_t(i)]);
+        s.mahnGeb[size_t(i)] = betragAusFeld(MahnGebEdits[size_t(i)]);
         s.mahnTage[size_t(i)] = MahnTageEdits[size_t(i)]->text().trimmed().toInt();
     }
-    s.mahnenAb = moneyOf(MahnenAbEdit);
+    s.mahnenAb = betragAusFeld(MahnenAbEdit);
     s.sollTag = SollTagEdit->text().trimmed().toInt();
     s.write(MainConnection());
     s.copyToVars(*Vars);
