@@ -1,5 +1,6 @@
 #include "bookkeeping/account_entry.h"
 
+#include "bookkeeping/konto_klassen.h"
 #include "bookkeeping/posting_rules.h"
 
 #include "foundation/db/query.h"
@@ -13,11 +14,6 @@
 namespace kovaro::KontoEingabe {
 
 namespace {
-
-bool debitor(int k)
-{
-    return k >= 60 && k <= 64;
-}
 
 int vorzeichen(const Money& m)
 {
@@ -169,11 +165,11 @@ OPAbfrage OPAbfrageFuer(int onr, int sollKnr, int sollKlasse, int habenKnr, int 
         q.Knr = sollKlasse == 71 ? sollKnr : habenKnr;
     } else {
         q.Onr = onr;
-        q.Knr = debitor(sollKlasse) ? sollKnr : habenKnr;
+        q.Knr = KontoKlasse::Debitor(sollKlasse) ? sollKnr : habenKnr;
     }
     const bool positiv = betrag.cents() >= 0;
     const bool soll = (sollKlasse == 71 && positiv) || (habenKlasse == 71 && !positiv) ||
-                      (debitor(habenKlasse) && positiv) || (debitor(sollKlasse) && !positiv);
+                      (KontoKlasse::Debitor(habenKlasse) && positiv) || (KontoKlasse::Debitor(sollKlasse) && !positiv);
     q.IsSoll = soll ? QStringLiteral("J") : QStringLiteral("N");
     return q;
 }
@@ -181,7 +177,7 @@ OPAbfrage OPAbfrageFuer(int onr, int sollKnr, int sollKlasse, int habenKnr, int 
 Money RestOP(int sollKlasse, int habenKlasse, const Money& opBetrag, const Money& betrag)
 {
     // Exact to the cent, so the tolerance around zero of a floating computation is not needed.
-    return sollKlasse == 71 || debitor(habenKlasse) ? opBetrag - betrag : opBetrag + betrag;
+    return sollKlasse == 71 || KontoKlasse::Debitor(habenKlasse) ? opBetrag - betrag : opBetrag + betrag;
 }
 
 ZahlungsStand Zahlungsstand(int sollKlasse, int habenKlasse, std::optional<Money> opBetrag, const Money& betrag)

@@ -1,6 +1,7 @@
 #include "bookkeeping/anfangsbestand.h"
 
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/konto_klassen.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
@@ -9,7 +10,6 @@
 namespace kovaro {
 
 namespace {
-constexpr int kSaldovortrag = 98000;
 constexpr int kVerbindlichkeit = 27;
 constexpr int kBestandskonto = 20;
 } // namespace

@@ -13,7 +13,7 @@ namespace kovaro::Auslieferung {
 
 namespace {
 
-QString g_ordner;
+QString g_auslieferungsOrdner;
 
 /// One data file per table, loaded in this order (keys before what names them). The table names are
 /// the program's own; a file's header may only name columns the table has.
@@ -82,7 +82,7 @@ db::DbValue zelle(const QString& text)
     return db::DbValue(s);
 }
 
-[[noreturn]] void fehler(const QString& datei, int zeile, const QString& grund)
+[[noreturn]] void auslieferungsFehler(const QString& datei, int zeile, const QString& grund)
 {
     throw std::runtime_error(QStringLiteral("Die ausgelieferte Datei %1 ist in Zeile %2 fehlerhaft: %3")
                                  .arg(datei)
@@ -102,7 +102,7 @@ void ladeTabelle(db::Connection& conn, const Tabelle& t)
 
 QString datenOrdner()
 {
-    return g_ordner.isEmpty() ? QStringLiteral(":/data/bookkeeping/auslieferung/") : g_ordner;
+    return g_auslieferungsOrdner.isEmpty() ? QStringLiteral(":/data/bookkeeping/auslieferung/") : g_auslieferungsOrdner;
 }
 
 db::DbValue Datei::wert(qsizetype zeile, const QString& spalte) const
@@ -132,7 +132,7 @@ Datei lesen(const QString& pfad)
             continue;
         }
         if (felder.size() != d.kopf.size())
-            fehler(pfad, int(i) + 1, QStringLiteral("%1 statt %2 Felder.").arg(felder.size()).arg(d.kopf.size()));
+            auslieferungsFehler(pfad, int(i) + 1, QStringLiteral("%1 statt %2 Felder.").arg(felder.size()).arg(d.kopf.size()));
         QList<db::DbValue> werte;
         werte.reserve(felder.size());
         for (const QString& feld : felder)
@@ -153,7 +153,7 @@ void schreiben(db::Connection& conn, const Datei& datei, const QString& tabelle,
         if (auslassen.contains(datei.kopf[k]))
             continue;
         if (!vorhanden.contains(datei.kopf[k]))
-            fehler(datei.pfad, datei.kopfZeile, QStringLiteral("die Tabelle %1 hat keine Spalte %2.").arg(tabelle, datei.kopf[k]));
+            auslieferungsFehler(datei.pfad, datei.kopfZeile, QStringLiteral("die Tabelle %1 hat keine Spalte %2.").arg(tabelle, datei.kopf[k]));
         spalten << db::quoteIdentifier(datei.kopf[k]);
         platz << QStringLiteral(":P%1").arg(index.size());
         index << k;
@@ -193,7 +193,7 @@ void zaehlerNachziehen(db::Connection& conn, const QString& generator, const QSt
 
 void setDatenOrdner(const QString& ordner)
 {
-    g_ordner = ordner.isEmpty() || ordner.endsWith(u'/') ? ordner : ordner + u'/';
+    g_auslieferungsOrdner = ordner.isEmpty() || ordner.endsWith(u'/') ? ordner : ordner + u'/';
 }
 
 void laden(db::Connection& conn, const QString& blzDatei)

@@ -8,12 +8,12 @@ namespace kovaro {
 
 namespace {
 
-db::DbValue optionalInt(const std::optional<int>& n)
+db::DbValue bankOptionalInt(const std::optional<int>& n)
 {
     return n ? db::DbValue(int64_t(*n)) : db::DbValue();
 }
 
-std::optional<int> optionalInt(const db::Query& q, const QString& column)
+std::optional<int> bankOptionalInt(const db::Query& q, const QString& column)
 {
     return q.isNull(column) ? std::nullopt : std::optional<int>(int(q.asInt(column)));
 }
@@ -37,8 +37,8 @@ std::optional<BankDaten> load(db::Connection& conn, int nr)
     b.inhaber = q.asString(QStringLiteral("INHABER")).trimmed();
     b.str = q.asString(QStringLiteral("STR")).trimmed();
     b.plzOrt = q.asString(QStringLiteral("PLZORT")).trimmed();
-    b.kauszugNr = optionalInt(q, QStringLiteral("KAUSZUGNR"));
-    b.kauszugBlatt = optionalInt(q, QStringLiteral("KAUSZUGBLATT"));
+    b.kauszugNr = bankOptionalInt(q, QStringLiteral("KAUSZUGNR"));
+    b.kauszugBlatt = bankOptionalInt(q, QStringLiteral("KAUSZUGBLATT"));
     q.close();
     return b;
 }
@@ -71,7 +71,7 @@ void save(db::Connection& conn, BankDaten& bank)
         q.bind("DATEVKNR", bank.art == 0 ? 1800 : 1600).bind("ART", bank.art);
     q.bind("NR", bank.nr).bind("KURZBEZ", bank.kurzBez).bind("BEZ", bank.bezeichnung).bind("BLZ", bank.blz);
     q.bind("KONTO", bank.konto).bind("INHABER", bank.inhaber).bind("STR", bank.str).bind("PLZORT", bank.plzOrt);
-    q.bind("KAN", optionalInt(bank.kauszugNr)).bind("KAB", optionalInt(bank.kauszugBlatt)).exec();
+    q.bind("KAN", bankOptionalInt(bank.kauszugNr)).bind("KAB", bankOptionalInt(bank.kauszugBlatt)).exec();
 }
 
 db::Query listQuery(db::Connection& conn, const BankListeFilter& filter)

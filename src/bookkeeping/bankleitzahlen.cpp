@@ -19,7 +19,7 @@ constexpr int kMerkmal = 8;
 constexpr int kKurzname = 107;
 constexpr int kKurznameBreite = 27;
 
-[[noreturn]] void fehler(int zeile, const QString& grund)
+[[noreturn]] void blzDateiFehler(int zeile, const QString& grund)
 {
     throw std::runtime_error(
         QStringLiteral("Die Bankleitzahlendatei ist in Zeile %1 fehlerhaft: %2").arg(zeile).arg(grund).toStdString());
@@ -40,26 +40,26 @@ std::vector<Eintrag> lesen(const QByteArray& inhalt)
         if (z.isEmpty()) {
             if (i == zeilen.size() - 1)
                 break; // the line break after the last line
-            fehler(nr, QStringLiteral("die Zeile ist leer."));
+            blzDateiFehler(nr, QStringLiteral("die Zeile ist leer."));
         }
         if (z.size() != kLaenge)
-            fehler(nr, QStringLiteral("die Zeile hat %1 statt %2 Zeichen.").arg(z.size()).arg(kLaenge));
+            blzDateiFehler(nr, QStringLiteral("die Zeile hat %1 statt %2 Zeichen.").arg(z.size()).arg(kLaenge));
         const QByteArray blz = z.left(8);
         bool zahl = blz[0] != '0';
         for (char ch : blz)
             zahl = zahl && ch >= '0' && ch <= '9';
         if (!zahl)
-            fehler(nr, QStringLiteral("\"%1\" ist keine Bankleitzahl.").arg(QString(latin1(blz))));
+            blzDateiFehler(nr, QStringLiteral("\"%1\" ist keine Bankleitzahl.").arg(QString(latin1(blz))));
         const char merkmal = z[kMerkmal];
         if (merkmal != '1' && merkmal != '2')
-            fehler(nr, QStringLiteral("das Merkmal muss 1 oder 2 sein."));
+            blzDateiFehler(nr, QStringLiteral("das Merkmal muss 1 oder 2 sein."));
         if (merkmal != '1')
             continue;
         Eintrag e;
         e.blz = blz.toInt();
         e.bank = QString(latin1(z.mid(kKurzname, kKurznameBreite))).trimmed();
         if (e.bank.isEmpty())
-            fehler(nr, QStringLiteral("die Kurzbezeichnung der Bank fehlt."));
+            blzDateiFehler(nr, QStringLiteral("die Kurzbezeichnung der Bank fehlt."));
         eintraege.push_back(e);
     }
     return eintraege;

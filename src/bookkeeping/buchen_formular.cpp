@@ -1,5 +1,6 @@
 #include "bookkeeping/buchen_formular.h"
 
+#include "bookkeeping/konto_klassen.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 
@@ -10,11 +11,6 @@ namespace kovaro::BuchenFormular {
 using db::Query;
 
 namespace {
-
-bool debitor(int k)
-{
-    return k >= 60 && k <= 64;
-}
 
 Money betragAbs(const Money& b)
 {
@@ -139,7 +135,7 @@ BetragAusrichtung AlignBetragToUmsatz(const Umsatz& u, int sollKlasse, int haben
         if (c == 1 || c == 71) {
             r.Ausgabe = true;
             r.Betrag = -u.Betrag;
-        } else if ((c == 19 || debitor(c)) && ausgabe) {
+        } else if ((c == 19 || KontoKlasse::Debitor(c)) && ausgabe) {
             r.Ausgabe = false;
             r.Betrag = u.Betrag;
         }
@@ -149,7 +145,7 @@ BetragAusrichtung AlignBetragToUmsatz(const Umsatz& u, int sollKlasse, int haben
     if (c == 1 || c == 24 || c == 71) {
         r.Ausgabe = true;
         r.Betrag = u.Betrag;
-    } else if ((c == 19 || debitor(c)) && (sollKlasse == 20 || ausgabe)) {
+    } else if ((c == 19 || KontoKlasse::Debitor(c)) && (sollKlasse == 20 || ausgabe)) {
         r.Ausgabe = false;
         r.Betrag = -u.Betrag;
     }

@@ -18,11 +18,6 @@ using db::Query;
 
 namespace {
 
-Money geld(const Query& q, const QString& spalte)
-{
-    return q.isNull(spalte) ? Money() : Money::fromDecimal(q.asDecimal(spalte));
-}
-
 /// The writer's split mode is off again however the save ends.
 struct SplitModusAus
 {
@@ -34,7 +29,7 @@ struct SplitModusAus
     }
 };
 
-int schreiben(TDM_2& dm, const TBuchungDaten& b, int& opNr)
+int buchungSchreiben(TDM_2& dm, const TBuchungDaten& b, int& opNr)
 {
     const int bnr = dm.WriteBuchung(b, opNr);
     // Only the fuel-quantity question gives no posting; what was written before it must go too.
@@ -44,7 +39,7 @@ int schreiben(TDM_2& dm, const TBuchungDaten& b, int& opNr)
 }
 
 /// The class of an account of the house (a global account under house 0); -1 when there is none.
-int kontoKlasse(db::Connection& conn, int onr, int knr)
+int klasseDesKontos(db::Connection& conn, int onr, int knr)
 {
     Query q(conn, QStringLiteral("SELECT KKLASSE FROM KONTEN WHERE KNR = :KNR AND ONR IN (:ONR, 0) ORDER BY ONR DESC"));
     q.bind("KNR", knr).bind("ONR", onr);
@@ -71,7 +66,7 @@ void teileSchreiben(PaymentContext& ctx, const NeueBuchungSchreiben& n, NeueBuch
         }
         TBuchungDaten p = b;
         p.Onr = t.Onr;
-        const int klasse = kontoKlasse(ctx.conn(), t.Onr, t.Knr);
+        const int klasse = klasseDesKontos(ctx.conn(), t.Onr, t.Knr);
         if (sollErsetzt) {
             p.KSoll = t.Knr;
             p.KlasseSoll = klasse >= 0 ? klasse : b.KlasseSoll;
@@ -88,7 +83,7 @@ void teileSchreiben(PaymentContext& ctx, const NeueBuchungSchreiben& n, NeueBuch
         p.Mwst = n.MwstSichtbar ? t.Mwst : 0;
         p.Betrag = t.Betrag;
         p.Text = t.Text;
-        const int bnr = schreiben(dm, p, opNr);
+        const int bnr = buchungSchreiben(dm, p, opNr);
         r.Bnrs << bnr;
         if (erste < 0)
             erste = bnr;
@@ -198,7 +193,7 @@ NeueBuchungErgebnis SchreibeNeueBuchung(PaymentContext& ctx, const NeueBuchungSc
             teileSchreiben(ctx, n, r);
         } else {
             int opNr = -1;
-            const int bnr = schreiben(ctx.dm2(), b, opNr);
+            const int bnr = buchungSchreiben(ctx.dm2(), b, opNr);
             r.Bnrs << bnr;
             r.HDBnr = bnr;
             if (b.Art == 7)
@@ -234,11 +229,11 @@ HDAnteile LeseHDAnteile(db::Connection& conn, int bnr)
         if (art < 1 || art > 4)
             continue;
         HDZeile& z = a.Zeile[size_t(art)];
-        z.Betrag = geld(q, QStringLiteral("BETRAG"));
+        z.Betrag = moneyOf(q, QStringLiteral("BETRAG"));
         z.Text = q.asString(QStringLiteral("TEXT"));
         if (art >= 3) {
-            z.Gesamt = geld(q, QStringLiteral("BETRAG_GES"));
-            z.Material = geld(q, QStringLiteral("BETRAG_MATERIAL"));
+            z.Gesamt = moneyOf(q, QStringLiteral("BETRAG_GES"));
+            z.Material = moneyOf(q, QStringLiteral("BETRAG_MATERIAL"));
         }
     }
     return a;

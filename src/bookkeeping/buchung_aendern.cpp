@@ -18,12 +18,7 @@ using db::Query;
 
 namespace {
 
-Money geld(const Query& q, const QString& spalte)
-{
-    return Money::fromDecimal(q.asDecimal(spalte));
-}
-
-int ganz(const Query& q, const char* spalte, int ifNull = -1)
+int spalteInt(const Query& q, const char* spalte, int ifNull = -1)
 {
     return int(q.asInt(QString::fromLatin1(spalte), ifNull));
 }
@@ -31,32 +26,32 @@ int ganz(const Query& q, const char* spalte, int ifNull = -1)
 AenderungsZeile zeileLesen(const Query& q)
 {
     AenderungsZeile z;
-    z.Bnr = ganz(q, "BNR");
-    z.OnrSoll = ganz(q, "ONRSOLL", 0);
-    z.OnrHaben = ganz(q, "ONRHABEN", 0);
-    z.KSoll = ganz(q, "KSOLL", 0);
-    z.KHaben = ganz(q, "KHABEN", 0);
-    z.ArtSoll = ganz(q, "ARTSOLL", 0);
-    z.ArtHaben = ganz(q, "ARTHABEN", 0);
-    z.BankSoll = ganz(q, "BANKNRSOLL");
-    z.BankHaben = ganz(q, "BANKNRHABEN");
+    z.Bnr = spalteInt(q, "BNR");
+    z.OnrSoll = spalteInt(q, "ONRSOLL", 0);
+    z.OnrHaben = spalteInt(q, "ONRHABEN", 0);
+    z.KSoll = spalteInt(q, "KSOLL", 0);
+    z.KHaben = spalteInt(q, "KHABEN", 0);
+    z.ArtSoll = spalteInt(q, "ARTSOLL", 0);
+    z.ArtHaben = spalteInt(q, "ARTHABEN", 0);
+    z.BankSoll = spalteInt(q, "BANKNRSOLL");
+    z.BankHaben = spalteInt(q, "BANKNRHABEN");
     z.Datum = q.asDate(QStringLiteral("DATUM"));
     z.WDatum = q.asDate(QStringLiteral("WDATUM"));
     z.Text = q.asString(QStringLiteral("TEXT"));
-    z.BelegNr = ganz(q, "BELEGNR", 0);
+    z.BelegNr = spalteInt(q, "BELEGNR", 0);
     z.Mwst = q.asDouble(QStringLiteral("MWST"));
-    z.Betrag = geld(q, QStringLiteral("BETRAG"));
-    z.OpNr = ganz(q, "OPNR");
+    z.Betrag = moneyOf(q, QStringLiteral("BETRAG"));
+    z.OpNr = spalteInt(q, "OPNR");
     if (!q.isNull(QStringLiteral("OPBETRAG")))
-        z.OPBetrag = geld(q, QStringLiteral("OPBETRAG"));
-    z.SplitNr = ganz(q, "SPLITNR");
-    z.ArtOP = ganz(q, "ARTOP");
-    z.KnrOP = ganz(q, "KNROP");
-    z.Lbnr = ganz(q, "LBNR");
-    z.SevKnr = ganz(q, "SEVKNR");
-    z.LastBank = ganz(q, "LASTBANK");
-    z.KAuszugNr = ganz(q, "KAUSZUGNR");
-    z.KAuszugBlatt = ganz(q, "KAUSZUGBLATT");
+        z.OPBetrag = moneyOf(q, QStringLiteral("OPBETRAG"));
+    z.SplitNr = spalteInt(q, "SPLITNR");
+    z.ArtOP = spalteInt(q, "ARTOP");
+    z.KnrOP = spalteInt(q, "KNROP");
+    z.Lbnr = spalteInt(q, "LBNR");
+    z.SevKnr = spalteInt(q, "SEVKNR");
+    z.LastBank = spalteInt(q, "LASTBANK");
+    z.KAuszugNr = spalteInt(q, "KAUSZUGNR");
+    z.KAuszugBlatt = spalteInt(q, "KAUSZUGBLATT");
     z.BrennstMenge = q.asDouble(QStringLiteral("BRENNSTMENGE"));
     return z;
 }
@@ -76,19 +71,19 @@ Money offenerBetragDesPostens(db::Connection& conn, int opNr)
     Query h(conn, QStringLiteral("SELECT OPBETRAG FROM SPLITBUCH WHERE BNR = :BNR"));
     h.bind("BNR", opNr);
     if (h.execFirst()) {
-        const Money m = geld(h, QStringLiteral("OPBETRAG"));
+        const Money m = moneyOf(h, QStringLiteral("OPBETRAG"));
         h.close();
         return m;
     }
     h.close();
     Query q(conn, QStringLiteral("SELECT OPBETRAG FROM BUCHUNG WHERE BNR = :BNR"));
     q.bind("BNR", opNr);
-    const Money m = q.execFirst() ? geld(q, QStringLiteral("OPBETRAG")) : Money();
+    const Money m = q.execFirst() ? moneyOf(q, QStringLiteral("OPBETRAG")) : Money();
     q.close();
     return m;
 }
 
-bool zwischen(int k, int von, int bis)
+bool aendernZwischen(int k, int von, int bis)
 {
     return k >= von && k <= bis;
 }
@@ -98,7 +93,7 @@ void modusLaden(db::Connection& conn, AenderungsVorlage& v)
     const AenderungsZeile& z = *v.Zeile;
     if (z.IstSplitTeil()) {
         v.Modus = AenderungsModus::SplitTeil;
-        if (zwischen(z.ArtSoll, 60, 64)) {
+        if (aendernZwischen(z.ArtSoll, 60, 64)) {
             v.TeilNachArten = true;
             OPTeileTabelle teile;
             LoadSplitParts(conn, teile, z.SplitNr, true);
@@ -213,7 +208,7 @@ AenderungsVorlage PruefeAenderung(db::Connection& conn, int bnr, bool banking)
                                          "rückgängig machen möchten, dann löschen Sie die dazugehörige Sollstellung.");
             return v;
         }
-        if (zwischen(z.ArtSoll, 10, 19) && zwischen(z.ArtHaben, 60, 64)) {
+        if (aendernZwischen(z.ArtSoll, 10, 19) && aendernZwischen(z.ArtHaben, 60, 64)) {
             v.Ablehnung = QStringLiteral("Diese Buchung kann nicht geändert werden. Löschen Sie die Buchung und geben Sie diese neu ein.");
             return v;
         }
@@ -231,7 +226,7 @@ AenderungsVorlage PruefeAenderung(db::Connection& conn, int bnr, bool banking)
         v.EinfacheAnsicht = true;
         v.BankSeite = SeiteHaben;
         v.Ausgabe = true;
-    } else if (z.ArtSoll == 20 && (z.ArtHaben == 19 || zwischen(z.ArtHaben, 60, 64))) {
+    } else if (z.ArtSoll == 20 && (z.ArtHaben == 19 || aendernZwischen(z.ArtHaben, 60, 64))) {
         v.EinfacheAnsicht = true;
         v.BankSeite = SeiteSoll;
     }
@@ -434,7 +429,7 @@ AenderungsErgebnis splitTeilNeuSchreiben(PaymentContext& ctx, const GeaenderteBu
     ctx.dm2().DeleteBuchungInEinheit(alt.Bnr, false, alt.Betrag, true);
     AenderungsErgebnis r;
     r.Neu = true;
-    if (zwischen(alt.ArtSoll, 60, 64)) {
+    if (aendernZwischen(alt.ArtSoll, 60, 64)) {
         r.Bnr = ctx.dm2().WriteSollstellung(alt.Haus(), alt.KSoll, g.Datum, QStringLiteral("E") + g.MwstText, 0, g.Betrag,
                                             QStringLiteral("N"), g.Text, alt.LastBank, ctx.vars().VZArten, g.SollNeu, false, 0, 7);
         return r;

@@ -121,16 +121,6 @@ Zahler zahlerLesen(db::Connection& conn, int onr, int konto)
     return z;
 }
 
-Money money(const Query& q, const QString& column)
-{
-    return Money::fromDecimal(q.asDecimal(column));
-}
-
-QString jn(bool value)
-{
-    return value ? QStringLiteral("J") : QStringLiteral("N");
-}
-
 } // namespace
 
 UstSatzNichtZugeordnet::UstSatzNichtZugeordnet(int onr_, int knr_, double satz_)
@@ -395,14 +385,14 @@ bool TDM_2::loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money b
         postenBnr = int(q.asInt(QStringLiteral("BNR")));
         postenArtSoll = int(q.asInt(QStringLiteral("ARTSOLL"), -1));
         postenArtHaben = int(q.asInt(QStringLiteral("ARTHABEN"), -1));
-        postenBetrag = money(q, QStringLiteral("BETRAG"));
+        postenBetrag = moneyOf(q, QStringLiteral("BETRAG"));
         postenSplit = !q.isNull(QStringLiteral("SPLITNR"));
     }
     q.close();
     Query h(c, QStringLiteral("SELECT BETRAG FROM SPLITBUCH WHERE BNR = :BNR"));
     h.bind("BNR", opNr);
     if (h.execFirst())
-        kopfBetrag = money(h, QStringLiteral("BETRAG"));
+        kopfBetrag = moneyOf(h, QStringLiteral("BETRAG"));
     h.close();
     if (postenBetrag.isZero() && kopfBetrag.isZero()) {
         loescheOffenenPosten(opNr);
@@ -421,7 +411,7 @@ bool TDM_2::loescheZahlung(int bnr, int opNr, int artSoll, int artHaben, Money b
         Query z(c, QStringLiteral("SELECT OPNR, BETRAG FROM BUCHZAHL WHERE BNR = :BNR"));
         z.bind("BNR", bnr);
         for (z.exec(); z.next();)
-            anteile.emplace_back(int(z.asInt(QStringLiteral("OPNR"))), money(z, QStringLiteral("BETRAG")));
+            anteile.emplace_back(int(z.asInt(QStringLiteral("OPNR"))), moneyOf(z, QStringLiteral("BETRAG")));
         if (anteile.empty())
             loeschSchritt(erhoehen, {{"BETRAG", zurueck.toDecimal()}, {"BNR", int64_t(postenBnr)}});
         for (const auto& [teil, anteil] : anteile)
@@ -492,8 +482,8 @@ bool TDM_2::DeleteBuchungInEinheit(int nummer, bool sammler, Money betrag, bool 
     const bool teilEinesSammlers = !q.isNull(QStringLiteral("LBNR"));
     const QDate datum = q.asDate(QStringLiteral("DATUM"));
     const QString text = q.asString(QStringLiteral("TEXT"));
-    const Money zeilenBetrag = money(q, QStringLiteral("BETRAG"));
-    const Money zeilenOffen = money(q, QStringLiteral("OPBETRAG"));
+    const Money zeilenBetrag = moneyOf(q, QStringLiteral("BETRAG"));
+    const Money zeilenOffen = moneyOf(q, QStringLiteral("OPBETRAG"));
     q.close();
 
     if (teilEinesSammlers) {
@@ -522,7 +512,7 @@ bool TDM_2::DeleteBuchungInEinheit(int nummer, bool sammler, Money betrag, bool 
             Query h(c, QStringLiteral("SELECT BETRAG FROM SPLITBUCH WHERE BNR = :BNR"));
             h.bind("BNR", opNr);
             if (h.execFirst())
-                gezeigt = money(h, QStringLiteral("BETRAG"));
+                gezeigt = moneyOf(h, QStringLiteral("BETRAG"));
             h.close();
         }
         if (zeilenOffen != zeilenBetrag)
@@ -563,7 +553,7 @@ Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, b
         q.bind("SEITE", seite).bind("KNR", knr).bind("DVON", datum);
         if (global)
             q.bind("ONR", onr);
-        const Money m = q.execFirst() ? money(q, QStringLiteral("SALDO")) : Money();
+        const Money m = q.execFirst() ? moneyOf(q, QStringLiteral("SALDO")) : Money();
         q.close();
         return m;
     };
@@ -583,7 +573,7 @@ Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, b
                                   "AND ONRHABEN = 0 AND KHABEN = 98000"));
         q.bind("ONR", onr).bind("KNR", knr);
         if (q.execFirst())
-            eroeffnung = money(q, QStringLiteral("SALDO"));
+            eroeffnung = moneyOf(q, QStringLiteral("SALDO"));
         q.close();
     }
     return klasse == 27 ? saldo - eroeffnung : saldo + eroeffnung;
@@ -592,12 +582,12 @@ Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, b
 Money TDM_2::GetKontoSaldo(int onr, int knr, const QDate& von, const QDate& bis, bool nachWDatum, Money& netto)
 {
     Query q(conn(), QStringLiteral("SELECT * FROM KONTOSALDO(:IONR, :IKNR, :DTVON, :DTBIS, :BWDATUM)"));
-    q.bind("IONR", onr).bind("IKNR", knr).bind("DTVON", von).bind("DTBIS", bis).bind("BWDATUM", jn(nachWDatum));
+    q.bind("IONR", onr).bind("IKNR", knr).bind("DTVON", von).bind("DTBIS", bis).bind("BWDATUM", db::flagText(nachWDatum));
     Money saldo;
     netto = Money();
     if (q.execFirst()) {
-        saldo = money(q, QStringLiteral("SALDO"));
-        netto = money(q, QStringLiteral("SALDONETTO"));
+        saldo = moneyOf(q, QStringLiteral("SALDO"));
+        netto = moneyOf(q, QStringLiteral("SALDONETTO"));
     }
     q.close();
     return saldo;
@@ -607,12 +597,12 @@ KontoSaldoUst TDM_2::GetKontoSaldoUst(int onr, int knr, const QDate& von, const 
                                       const std::array<double, 7>& saetze)
 {
     Query q(conn(), QStringLiteral("SELECT * FROM KONTOSALDO_UST(:IONR, :IKNR, :DTVON, :DTBIS, :BWDATUM)"));
-    q.bind("IONR", onr).bind("IKNR", knr).bind("DTVON", von).bind("DTBIS", bis).bind("BWDATUM", jn(nachWDatum));
+    q.bind("IONR", onr).bind("IKNR", knr).bind("DTVON", von).bind("DTBIS", bis).bind("BWDATUM", db::flagText(nachWDatum));
     KontoSaldoUst r;
     if (!q.execFirst())
         return r;
-    r.Saldo = money(q, QStringLiteral("SALDO"));
-    r.SaldoNetto = money(q, QStringLiteral("SALDONETTO"));
+    r.Saldo = moneyOf(q, QStringLiteral("SALDO"));
+    r.SaldoNetto = moneyOf(q, QStringLiteral("SALDONETTO"));
     if (!q.isNull(QStringLiteral("MWSTREST"))) {
         const double rest = q.asDouble(QStringLiteral("MWSTREST"));
         q.close();
@@ -622,7 +612,7 @@ KontoSaldoUst TDM_2::GetKontoSaldoUst(int onr, int knr, const QDate& von, const 
     std::array<Money, 7> gruppenNetto;
     for (int n = 1; n <= 6; ++n) {
         gruppenSatz[n] = q.asDouble(QStringLiteral("MWST%1").arg(n));
-        gruppenNetto[n] = money(q, QStringLiteral("NETTO%1").arg(n));
+        gruppenNetto[n] = moneyOf(q, QStringLiteral("NETTO%1").arg(n));
     }
     q.close();
     for (int n = 1; n <= 6; ++n) {
@@ -643,8 +633,8 @@ KontoSaldoUst TDM_2::GetKontoSaldoUst(int onr, int knr, const QDate& von, const 
 Money TDM_2::GetKontoSaldoAlt(int onr, int knr, const QDate& datum, bool mitSollstellungen, bool nachWDatum)
 {
     Query q(conn(), QStringLiteral("SELECT * FROM KONTOSALDO_ALT(:ONR, :KNR, :DTBIS, :BSOLL, :BWDATUM)"));
-    q.bind("ONR", onr).bind("KNR", knr).bind("DTBIS", datum).bind("BSOLL", jn(mitSollstellungen)).bind("BWDATUM", jn(nachWDatum));
-    const Money saldo = q.execFirst() ? money(q, QStringLiteral("SALDO")) : Money();
+    q.bind("ONR", onr).bind("KNR", knr).bind("DTBIS", datum).bind("BSOLL", db::flagText(mitSollstellungen)).bind("BWDATUM", db::flagText(nachWDatum));
+    const Money saldo = q.execFirst() ? moneyOf(q, QStringLiteral("SALDO")) : Money();
     q.close();
     return saldo;
 }

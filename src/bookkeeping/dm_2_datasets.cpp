@@ -19,7 +19,7 @@ using reports::ReportDataset;
 
 namespace {
 
-QString geldSymbol()
+QString datasetGeldSymbol()
 {
     return Vars ? Vars->GeldSymbol : QString();
 }
@@ -35,23 +35,23 @@ QStringList datevJournalFelder()
             QStringLiteral("BNR"),       QStringLiteral("OPBETRAG")};
 }
 
-int feldInt(const ReportDataset& ds, const char* feld, int ifNull)
+int feldIntOder(const ReportDataset& ds, const char* feld, int ifNull)
 {
     return int(db::toInt(ds.value(ds.fieldIndex(QLatin1String(feld))), ifNull));
 }
 
 /// The accounts dataset's current row as the "Info" and balance rules read it.
-KontenAnzeige::Konto kontoZeile(const ReportDataset& ds)
+KontenAnzeige::Konto kontoAusZeile(const ReportDataset& ds)
 {
     KontenAnzeige::Konto k;
-    k.knr = feldInt(ds, "KNR", 0);
-    k.klasse = feldInt(ds, "KKLASSE", 0);
-    k.kkstNr = feldInt(ds, "KKSTNR", 0);
+    k.knr = feldIntOder(ds, "KNR", 0);
+    k.klasse = feldIntOder(ds, "KKLASSE", 0);
+    k.kkstNr = feldIntOder(ds, "KKSTNR", 0);
     k.kbew = db::toString(ds.value(ds.fieldIndex(QStringLiteral("KBEW")))).trimmed();
-    k.schluessel1 = feldInt(ds, "KUSCHLNR1", -1);
-    k.schluessel2 = feldInt(ds, "KUSCHLNR2", -1);
-    k.proz2 = feldInt(ds, "KUSCHLPROZ2", 0);
-    k.bankNr = feldInt(ds, "BANKNR", -1);
+    k.schluessel1 = feldIntOder(ds, "KUSCHLNR1", -1);
+    k.schluessel2 = feldIntOder(ds, "KUSCHLNR2", -1);
+    k.proz2 = feldIntOder(ds, "KUSCHLPROZ2", 0);
+    k.bankNr = feldIntOder(ds, "BANKNR", -1);
     k.kbruttoWJ = Money::fromDecimal(db::toDecimal(ds.value(ds.fieldIndex(QStringLiteral("KBRUTTOWJ")))));
     return k;
 }
@@ -155,7 +155,7 @@ void TDM_2::setUpDatasets()
     KontenIBDataSet.addCalculatedField(QStringLiteral("SALDO"), reports::FieldType::Decimal);
     KontenIBDataSet.addCalculatedField(QStringLiteral("ART"), reports::FieldType::Text);
     KontenIBDataSet.onCalcFields = [this](QueryDataset& ds) {
-        const KontenAnzeige::Konto k = kontoZeile(ds);
+        const KontenAnzeige::Konto k = kontoAusZeile(ds);
         ds.setValue(QStringLiteral("ART"), KontoKlasse::Buchstabe(k.klasse));
         ds.setValue(QStringLiteral("INFO"), KontenInfo.Info(k));
         ds.setValue(QStringLiteral("SALDO"), KontenInfo.Saldo(k).toDecimal());
@@ -171,13 +171,13 @@ void TDM_2::setUpDatasets()
         return db::toString(ds.value(ds.fieldIndex(QStringLiteral("INFO"))));
     });
     KontenIBDataSet.setDisplayHandler(QStringLiteral("KBRUTTOWJ"), [](const ReportDataset& ds, const DbValue&) {
-        return FormatFloat(QStringLiteral("0.00#,## ") + geldSymbol(), db::toDecimal(ds.value(ds.fieldIndex(QStringLiteral("SALDO")))));
+        return FormatFloat(QStringLiteral("0.00#,## ") + datasetGeldSymbol(), db::toDecimal(ds.value(ds.fieldIndex(QStringLiteral("SALDO")))));
     });
     for (QueryDataset* schluessel : {&BUschluIBDataSet, &EUschluIBDataSet}) {
         schluessel->setDisplayHandler(QStringLiteral("ART"),
                                       [](const ReportDataset&, const DbValue& v) { return SchluesselArtText(int(db::toInt(v))); });
         schluessel->setDisplayHandler(QStringLiteral("ZAEHLER"), [](const ReportDataset& ds, const DbValue& v) {
-            return SchluesselZaehlerText(db::toString(v), feldInt(ds, "ZSUMME", 0));
+            return SchluesselZaehlerText(db::toString(v), feldIntOder(ds, "ZSUMME", 0));
         });
     }
     // Layouts print the financial flag as "J" or nothing; the list's column reads "Ja" or "Nein".
@@ -210,7 +210,7 @@ void TDM_2::setUpDatasets()
         return onlDatum(ds, "ONLVON").isValid() ? FormatValue(QStringLiteral("#,##0.00"), v) : QString();
     });
     BankIBDataSet.setDisplayHandler(QStringLiteral("ONLUMSBIS"), [onlDatum](const ReportDataset& ds, const DbValue& v) {
-        return onlDatum(ds, "ONLVON").isValid() ? FormatValue(QStringLiteral("#,##0.00 ") + geldSymbol(), v) : QString();
+        return onlDatum(ds, "ONLVON").isValid() ? FormatValue(QStringLiteral("#,##0.00 ") + datasetGeldSymbol(), v) : QString();
     });
     BankIBDataSet.setDisplayHandler(QStringLiteral("ONLVON"), [onlDatum](const ReportDataset& ds, const DbValue&) {
         return OnlZeitraumText(onlDatum(ds, "ONLVON"), onlDatum(ds, "ONLBIS"));
@@ -248,7 +248,7 @@ void TDM_2::setUpDatasets()
 
 void TDM_2::SetMoneyDisplayFormats()
 {
-    const QString geld = QStringLiteral("#,##0.00 ") + geldSymbol();
+    const QString geld = QStringLiteral("#,##0.00 ") + datasetGeldSymbol();
     const std::pair<QueryDataset*, QStringList> spalten[] = {
         {&BankIBDataSet, {QStringLiteral("KSTAND")}},
         {&AktBuchIBQuery, {QStringLiteral("BETRAG")}},

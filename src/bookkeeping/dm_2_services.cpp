@@ -53,7 +53,7 @@ QString kontenFilterBedingung(int filter)
     }
 }
 
-QString kontoZeile(int knr, const QString& knrStr, const QString& kbez, bool immerKurz)
+QString kontoZeilenText(int knr, const QString& knrStr, const QString& kbez, bool immerKurz)
 {
     if (knr > 99999 && !immerKurz)
         return knrStr.trimmed() + u' ' + kbez.trimmed();
@@ -89,7 +89,7 @@ int fillKonten(db::Connection& c, int onr, const QString& bedingung, bool mitGlo
         }
         if (knr == aktKonto)
             index = int(liste.size());
-        liste << kontoZeile(knr, q.asString(QStringLiteral("KNRSTR")), q.asString(QStringLiteral("KBEZ")), immerKurz);
+        liste << kontoZeilenText(knr, q.asString(QStringLiteral("KNRSTR")), q.asString(QStringLiteral("KBEZ")), immerKurz);
         if (knrs)
             knrs->append(knr);
     }

@@ -1,6 +1,7 @@
 #include "bookkeeping/jahresabschluss.h"
 
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/konto_klassen.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/index_statistics.h"
@@ -49,7 +50,6 @@ QDate spaeter(const QDate& a, const QDate& b)
 constexpr int kKlasseVon = 22;
 constexpr int kKlasseBis = 27;
 constexpr int kKlasseVerbindlichkeit = 27;
-constexpr int kSaldovortrag = 98000;
 
 } // namespace
 

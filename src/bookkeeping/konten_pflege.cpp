@@ -12,7 +12,7 @@ using db::Query;
 
 namespace {
 
-QString tabelle(bool vorlage)
+QString kontenTabelle(bool vorlage)
 {
     return vorlage ? QStringLiteral("STAMMKTO") : QStringLiteral("KONTEN");
 }
@@ -21,7 +21,7 @@ const QStringList kSalden = {QStringLiteral("KBRUTTO"), QStringLiteral("OPBETRAG
                              QStringLiteral("KWBRUTTOALT"), QStringLiteral("KBRUTTOWJ")};
 
 /// Every column of the current row of `q` (a `select *` over an account table).
-DatensatzKopie zeileAus(const Query& q)
+DatensatzKopie kopieAus(const Query& q)
 {
     DatensatzKopie k;
     for (int i = 0; i < q.columnCount(); ++i)
@@ -99,7 +99,7 @@ QString ReserviertMeldung()
 
 bool NummerVorhanden(db::Connection& conn, bool vorlage, int onr, int knr)
 {
-    Query q(conn, QStringLiteral("select count(KNR) as anz from %1 where (ONr=:ONR or ONR=0) and KNr=:KNR").arg(tabelle(vorlage)));
+    Query q(conn, QStringLiteral("select count(KNR) as anz from %1 where (ONr=:ONR or ONR=0) and KNr=:KNR").arg(kontenTabelle(vorlage)));
     q.bind("ONR", onr).bind("KNR", knr);
     return q.execFirst() && q.asInt(QStringLiteral("ANZ")) > 0;
 }
@@ -185,7 +185,7 @@ QString LoeschenSperre(int klasse)
 void KontoSchreiben(db::Connection& conn, bool vorlage, const DatensatzKopie& zeile, std::optional<std::pair<int, int>> alterSchluessel)
 {
     if (!alterSchluessel) {
-        zeile.Post(conn, tabelle(vorlage));
+        zeile.Post(conn, kontenTabelle(vorlage));
         return;
     }
     // Only what the editor changes: the balances in the row were read with the list, and postings
@@ -205,7 +205,7 @@ void KontoSchreiben(db::Connection& conn, bool vorlage, const DatensatzKopie& ze
         setzen << db::quoteIdentifier(zeile.fields()[i]) + QStringLiteral("=:P%1").arg(i);
         index << int(i);
     }
-    Query q(conn, QStringLiteral("update %1 set %2 where ONR=:ALTONR and KNR=:ALTKNR").arg(tabelle(vorlage), setzen.join(u',')));
+    Query q(conn, QStringLiteral("update %1 set %2 where ONR=:ALTONR and KNR=:ALTKNR").arg(kontenTabelle(vorlage), setzen.join(u',')));
     for (int i : index)
         q.bind(QStringLiteral("P%1").arg(i), zeile.value(zeile.fields()[i]));
     q.bind("ALTONR", alterSchluessel->first).bind("ALTKNR", alterSchluessel->second).exec();
@@ -213,7 +213,7 @@ void KontoSchreiben(db::Connection& conn, bool vorlage, const DatensatzKopie& ze
 
 void KontoLoeschen(db::Connection& conn, bool vorlage, int onr, int knr)
 {
-    Query q(conn, QStringLiteral("delete from %1 where ONR=:ONR and KNR=:KNR").arg(tabelle(vorlage)));
+    Query q(conn, QStringLiteral("delete from %1 where ONR=:ONR and KNR=:KNR").arg(kontenTabelle(vorlage)));
     q.bind("ONR", onr).bind("KNR", knr).exec();
 }
 
@@ -256,7 +256,7 @@ int ImportiereVorlage(TMain_DM& mainDM, int mkrnr, int onr, int seite)
             Query q(conn, sql);
             q.bind("IONR", mkrnr).bind("INR", onr);
             for (q.exec(); q.next();)
-                zeilen.push_back(zeileAus(q));
+                zeilen.push_back(kopieAus(q));
         }
         for (DatensatzKopie& k : zeilen) {
             k.set(QStringLiteral("ONR"), DbValue(int64_t(onr)));
@@ -296,7 +296,7 @@ int SpeichereAlsVorlage(TMain_DM& mainDM, TDM_2& dm2, int onr, const QString& na
             Query q(conn, QStringLiteral("select * from konten where ONR=:IONR and (KKLASSE=1 or KKLASSE=19 or KKLASSE=24 or KKLASSE=27)"));
             q.bind("IONR", onr);
             for (q.exec(); q.next();)
-                zeilen.push_back(zeileAus(q));
+                zeilen.push_back(kopieAus(q));
         }
         for (DatensatzKopie& k : zeilen) {
             k.set(QStringLiteral("ONR"), DbValue(int64_t(mkrnr)));

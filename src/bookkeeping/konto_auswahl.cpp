@@ -20,7 +20,7 @@ struct Art
     const char* meldung;
 };
 
-bool zwischen(int k, int von, int bis)
+bool auswahlZwischen(int k, int von, int bis)
 {
     return k >= von && k <= bis;
 }
@@ -33,21 +33,21 @@ const std::map<int, Art>& arten()
         {2, {"and (KKLASSE=1 or KKLASSE = 71)", "Betriebsausgaben", [](int k, int, int) { return k == 1 || k == 71; },
              "Bitte wählen Sie ein Ausgabekonto oder Kreditorenkonto aus."}},
         {3, {"and KKLASSE=19", "Einnahmen", [](int k, int, int) { return k == 19; }, "Bitte wählen Sie ein Einnahmekonto aus."}},
-        {4, {"and (KKLASSE>=10 and KKLASSE <= 19)", "Einnahmen", [](int k, int, int) { return zwischen(k, 10, 19); },
+        {4, {"and (KKLASSE>=10 and KKLASSE <= 19)", "Einnahmen", [](int k, int, int) { return auswahlZwischen(k, 10, 19); },
              "Bitte wählen Sie ein Einnahmekonto oder Vorauszahlungskonto aus."}},
         {5, {"and ((KKLASSE>=10 and KKLASSE <= 19) or (KKLASSE>=60 and KKLASSE<=64))", "Einnahmen",
-             [](int k, int, int) { return zwischen(k, 10, 19) || zwischen(k, 60, 64); },
+             [](int k, int, int) { return auswahlZwischen(k, 10, 19) || auswahlZwischen(k, 60, 64); },
              "Bitte wählen Sie ein Einnahmekonto, Vorauszahlungskonto oder Debitorenkonto aus."}},
         {6, {"and (KKLASSE=19 or (KKLASSE>=60 and KKLASSE<=64))", "Bewohner",
-             [](int k, int, int) { return k == 19 || zwischen(k, 60, 64); },
+             [](int k, int, int) { return k == 19 || auswahlZwischen(k, 60, 64); },
              "Bitte wählen Sie ein Einnahmekonto oder Debitorenkonto aus (kein Vorauszahlungskonto)."}},
         {7, {"and KKLASSE=60", "Bewohner", [](int k, int, int) { return k == 60; }, "Bitte wählen Sie ein Bewohnerkonto aus."}},
         {8, {"and KKLASSE=62", "Eigentümer", [](int k, int, int) { return k == 62; }, "Bitte wählen Sie ein Eigentümerkonto aus."}},
         {9, {"and (KKLASSE=60 or KKLASSE = 62)", "Bewohner", [](int k, int, int) { return k == 60 || k == 62; },
              "Bitte wählen Sie ein Bewohner- oder Eigentümerkonto aus."}},
-        {10, {"and (KKLASSE>=10 and KKLASSE <= 12)", "Einnahmen", [](int k, int, int) { return zwischen(k, 10, 12); },
+        {10, {"and (KKLASSE>=10 and KKLASSE <= 12)", "Einnahmen", [](int k, int, int) { return auswahlZwischen(k, 10, 12); },
               "Bitte wählen Sie ein Bewohner-Vorauszahlungskonto (Einnahmen) aus."}},
-        {11, {"and (KKLASSE>=15 and KKLASSE <= 17)", "Einnahmen", [](int k, int, int) { return zwischen(k, 15, 17); },
+        {11, {"and (KKLASSE>=15 and KKLASSE <= 17)", "Einnahmen", [](int k, int, int) { return auswahlZwischen(k, 15, 17); },
               "Bitte wählen Sie ein Eigentümer-Vorauszahlungskonto (Einnahmen) aus."}},
         {12, {"and KKLASSE=20", "Banken/Kassen", [](int k, int, int) { return k == 20; }, "Bitte wählen Sie ein Bankkonto aus."}},
         {13, {"", "", nullptr, ""}},
@@ -58,7 +58,7 @@ const std::map<int, Art>& arten()
               "Bitte wählen Sie ein Rücklagenkonto aus."}},
         {17, {"and KKLASSE=27 and RLPOS IS NOT NULL", "Rücklagen (P) /Sonst.", [](int k, int, int rl) { return k == 27 && rl >= 0; },
               "Bitte wählen Sie ein passives Rücklagenbestandskonto aus."}},
-        {18, {"and (KKLASSE>=20 and KKLASSE <= 27)", "Banken/Kassen", [](int k, int, int) { return zwischen(k, 20, 27); },
+        {18, {"and (KKLASSE>=20 and KKLASSE <= 27)", "Banken/Kassen", [](int k, int, int) { return auswahlZwischen(k, 20, 27); },
               "Bitte wählen Sie ein Bestandskonto aus."}},
         {19, {"and KKLASSE=64", "Sonstige", [](int k, int, int) { return k == 64; }, "Bitte wählen Sie ein Debitor (Sonstig) aus."}},
         {20, {"and KKLASSE=13", "", nullptr, ""}},

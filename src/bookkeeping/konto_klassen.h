@@ -4,6 +4,9 @@
 
 namespace kovaro {
 
+/// The opening-balance account (Saldovortrag) that carries the balances into a new year.
+inline constexpr int kSaldovortrag = 98000;
+
 /// The rules the bookkeeping attaches to an account class (`KONTEN.KKLASSE`).
 namespace KontoKlasse {
 
@@ -35,7 +38,7 @@ namespace KontoKlasse {
 /// account 99990 and every supplier.
 [[nodiscard]] constexpr bool Global(int knr, int klasse)
 {
-    return Kreditor(klasse) || knr == 98000 || knr == 99990;
+    return Kreditor(klasse) || knr == kSaldovortrag || knr == 99990;
 }
 
 } // namespace KontoKlasse

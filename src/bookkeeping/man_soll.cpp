@@ -16,14 +16,6 @@ namespace kovaro {
 
 using db::Query;
 
-namespace {
-
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-} // namespace
 
 ManuelleSollstellung::ManuelleSollstellung(db::Connection& conn, TDM_2& dm2, TVars& vars)
     : m_conn(conn)
@@ -111,15 +103,15 @@ bool ManuelleSollstellung::KontoGewaehlt(int knr, const QString& label)
 bool ManuelleSollstellung::UeberweisungErstellen(Money betrag, TMain_DM& mainDM, const UeberweisungDialog& dialog)
 {
     if (Konto < 0) {
-        melden(QStringLiteral("Bitte klicken Sie zuerst den Schalter \"K\" und wählen Sie ein Konto aus."));
+        showInformation(QStringLiteral("Bitte klicken Sie zuerst den Schalter \"K\" und wählen Sie ein Konto aus."));
         return false;
     }
     if (betrag.isZero()) {
-        melden(QStringLiteral("Bitte geben Sie einen Betrag ein."));
+        showInformation(QStringLiteral("Bitte geben Sie einen Betrag ein."));
         return false;
     }
     if (betrag > Money()) {
-        melden(QStringLiteral("Eine Überweisung kann nur für ein Guthaben (-Betrag) erstellt werden."));
+        showInformation(QStringLiteral("Eine Überweisung kann nur für ein Guthaben (-Betrag) erstellt werden."));
         return false;
     }
     UeberweisungsVorlage v;
@@ -144,7 +136,7 @@ bool ManuelleSollstellung::UeberweisungErstellen(Money betrag, TMain_DM& mainDM,
 bool ManuelleSollstellung::Sollstellen(const SlotBetraege& betraege, Money betrag)
 {
     if (Konto < 0) {
-        melden(QStringLiteral("Bitte klicken Sie den Schalter \"K\" und wählen Sie ein Konto aus."));
+        showInformation(QStringLiteral("Bitte klicken Sie den Schalter \"K\" und wählen Sie ein Konto aus."));
         return false;
     }
     Money summe = betrag;
@@ -154,7 +146,7 @@ bool ManuelleSollstellung::Sollstellen(const SlotBetraege& betraege, Money betra
             summe += betraege[size_t(n)];
     }
     if (summe.isZero()) {
-        melden(QStringLiteral("Bitte geben Sie einen Betrag ein."));
+        showInformation(QStringLiteral("Bitte geben Sie einen Betrag ein."));
         return false;
     }
     // The payment kinds of the side of the house written to; a credit note takes the current ones.

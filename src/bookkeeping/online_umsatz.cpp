@@ -14,7 +14,7 @@ using db::Query;
 
 namespace {
 
-std::optional<int> optInt(const DbValue& v)
+std::optional<int> umsatzOptInt(const DbValue& v)
 {
     if (db::isNull(v))
         return std::nullopt;
@@ -26,7 +26,7 @@ DbValue wert(const std::optional<int>& v)
     return v ? DbValue(int64_t(*v)) : DbValue();
 }
 
-Money geld(const DbValue& v)
+Money umsatzGeld(const DbValue& v)
 {
     return Money::fromDecimal(db::toDecimal(v));
 }
@@ -41,7 +41,7 @@ OnlineUmsatzZeile OnlineUmsatzZeile::FromDataset(const ReportDataset& ds)
     u.Status = int(db::toInt(feld("STATUS")));
     if (const DbValue d = feld("DATUM"); std::holds_alternative<QDate>(d))
         u.Datum = std::get<QDate>(d);
-    u.Betrag = geld(feld("BETRAG"));
+    u.Betrag = umsatzGeld(feld("BETRAG"));
     u.SH = db::toString(feld("SH")).trimmed();
     u.NameKunde = db::toString(feld("NAMEKUNDE"));
     u.VZweck1 = db::toString(feld("VZWECK1"));
@@ -53,10 +53,10 @@ OnlineUmsatzZeile OnlineUmsatzZeile::FromDataset(const ReportDataset& ds)
     u.KnrStr = db::toString(feld("KNRSTR")).trimmed();
     u.KBez = db::toString(feld("KBEZ")).trimmed();
     u.Art = int(db::toInt(feld("ART")));
-    u.OpBnr = optInt(feld("OPBNR"));
+    u.OpBnr = umsatzOptInt(feld("OPBNR"));
     if (const DbValue b = feld("BETRAGOPC"); !db::isNull(b))
-        u.BetragOPC = geld(b);
-    u.RueckBKto = optInt(feld("RUECKBKTO"));
+        u.BetragOPC = umsatzGeld(b);
+    u.RueckBKto = umsatzOptInt(feld("RUECKBKTO"));
     return u;
 }
 
@@ -139,7 +139,7 @@ OnlSollParameter OnlineOPParameter(db::Connection& conn, const OnlineUmsatzZeile
     Query q(conn, QStringLiteral("select eignr from eigentuemer where ONR=:IONR and KNR=:IKNR"));
     q.bind("IONR", onr).bind("IKNR", u.Knr);
     if (q.execFirst())
-        p.EigNr = optInt(q.value(QStringLiteral("EIGNR")));
+        p.EigNr = umsatzOptInt(q.value(QStringLiteral("EIGNR")));
     return p;
 }
 
@@ -195,7 +195,7 @@ QList<UebDTAZeile> LeseUebDTA(db::Connection& conn, int lbnr, int gkonto)
         z.Betrag = Money::fromDecimal(q.asDecimal(QStringLiteral("BETRAG")));
         z.Lbnr = int(q.asInt(QStringLiteral("LBNR")));
         z.Art = int(q.asInt(QStringLiteral("ART")));
-        z.Op = optInt(q.value(QStringLiteral("OP")));
+        z.Op = umsatzOptInt(q.value(QStringLiteral("OP")));
         z.Onr = int(q.asInt(QStringLiteral("ONR")));
         z.Knr = int(q.asInt(QStringLiteral("KNR")));
         zeilen << z;

@@ -14,20 +14,6 @@ using db::Query;
 
 OPTeileTabelle OPTeile;
 
-namespace {
-
-Money money(const Query& q, const QString& column)
-{
-    return Money::fromDecimal(q.asDecimal(column));
-}
-
-Money betragOf(Money m)
-{
-    return m < Money() ? -m : m;
-}
-
-} // namespace
-
 void OPTeileTabelle::Clear()
 {
     m_slots.fill(OPTeil{});
@@ -119,7 +105,7 @@ Money LoadSplitParts(db::Connection& conn, OPTeileTabelle& teile, int splitNr, b
             t.Art = artSoll;
             slot = naechster++;
         }
-        t.OPBetrag = money(q, betragStattOffen ? QStringLiteral("BETRAG") : QStringLiteral("OPBETRAG"));
+        t.OPBetrag = moneyOf(q, betragStattOffen ? QStringLiteral("BETRAG") : QStringLiteral("OPBETRAG"));
         t.Zahlung = t.OPBetrag;
         t.Mwst = q.asDouble(QStringLiteral("MWST"));
         t.BNR = int(q.asInt(QStringLiteral("BNR")));
@@ -143,7 +129,7 @@ SlotSumme PaymentSlotsOfPayment(db::Connection& conn, int bnr)
     Query q(conn, QStringLiteral("SELECT KNR, BETRAG, ARTOP FROM BUCHZAHL WHERE BNR = :BNR ORDER BY NR"));
     q.bind("BNR", bnr);
     for (q.exec(); q.next();) {
-        const Money betrag = money(q, QStringLiteral("BETRAG"));
+        const Money betrag = moneyOf(q, QStringLiteral("BETRAG"));
         r.slot[size_t(folge.next(int(q.asInt(QStringLiteral("ARTOP"), -1)), int(q.asInt(QStringLiteral("KNR")))))] = betrag;
         r.summe += betrag;
     }
@@ -161,7 +147,7 @@ SlotSumme PaidSlotsOfOpenItem(db::Connection& conn, int opNr)
     q.bind("OPNR", opNr);
     for (q.exec(); q.next();) {
         const int slot = folge.next(int(q.asInt(QStringLiteral("ARTOP"), -1)), int(q.asInt(QStringLiteral("KNR"))));
-        const Money betrag = money(q, QStringLiteral("BETRAG"));
+        const Money betrag = moneyOf(q, QStringLiteral("BETRAG"));
         const bool verrechnung = !q.isNull(QStringLiteral("OPNR")) && q.isNull(QStringLiteral("OPBETRAG")) &&
                                  q.isNull(QStringLiteral("BANKNRSOLL")) && q.isNull(QStringLiteral("BANKNRHABEN"));
         r.slot[size_t(slot)] += verrechnung ? -betrag : betrag;
@@ -176,7 +162,7 @@ OffenerPostenSummen OpenItemTotals(db::Connection& conn, int opNr)
     auto summe = [&](const QString& sql) {
         Query q(conn, sql);
         q.bind("OPNR", opNr);
-        const Money m = q.execFirst() ? money(q, QStringLiteral("BETRAG")) : Money();
+        const Money m = q.execFirst() ? moneyOf(q, QStringLiteral("BETRAG")) : Money();
         q.close();
         return m;
     };
@@ -201,7 +187,7 @@ QList<SplitGridZeile> FillSplitGridFromOpenItem(db::Connection& conn, TVars& var
         z.BelegNr = q.isNull(QStringLiteral("BELEGNR")) ? QString() : QString::number(q.asInt(QStringLiteral("BELEGNR")));
         z.Text = q.asString(QStringLiteral("TEXT"));
         z.Mwst = FormatFloat(QStringLiteral("#,##0.00"), q.asDecimal(QStringLiteral("MWST"))) + u'%';
-        z.betrag = money(q, QStringLiteral("OPBETRAG"));
+        z.betrag = moneyOf(q, QStringLiteral("OPBETRAG"));
         z.Betrag = z.betrag.toString();
         zeilen << z;
     }
@@ -220,8 +206,8 @@ SlotBetraege AllocateOffset(const SlotBetraege& p, const SlotBetraege& q)
 {
     SlotBetraege b{}, a{}, r{};
     for (size_t i = 1; i <= 8; ++i) {
-        b[i] = betragOf(p[i]);
-        a[i] = betragOf(q[i]);
+        b[i] = p[i].abs();
+        a[i] = q[i].abs();
     }
     for (size_t i = 1; i <= 8; ++i) {
         if (b[i] >= a[i]) {

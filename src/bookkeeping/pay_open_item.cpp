@@ -22,16 +22,6 @@ using db::Query;
 
 namespace {
 
-Money betragOf(Money m)
-{
-    return m < Money() ? -m : m;
-}
-
-Money money(const Query& q, const QString& column)
-{
-    return Money::fromDecimal(q.asDecimal(column));
-}
-
 int intOr(const Query& q, const QString& column, int sonst)
 {
     return q.columnIndex(column) < 0 ? sonst : int(q.asInt(column, sonst));
@@ -58,7 +48,7 @@ void hdAnteileUebergeben(db::Connection& conn, int vonBnr, int anBnr)
     q.bind("BNR", anBnr).bind("BNR1", vonBnr).exec();
 }
 
-int schreiben(PaymentContext& ctx, const TBuchungDaten& b, int& opNr)
+int zahlungSchreiben(PaymentContext& ctx, const TBuchungDaten& b, int& opNr)
 {
     const int bnr = ctx.dm2().WriteBuchung(b, opNr);
     if (bnr < 0)
@@ -110,7 +100,7 @@ int sammlerBezahlen(PaymentContext& ctx, const OffenerPosten& row, int bank, Sam
             Posten p;
             p.onr = int(q.asInt(QStringLiteral("ONRSOLL")));
             p.kontoText = q.asString(QStringLiteral("KSTRSOLL")).trimmed();
-            p.betrag = money(q, QStringLiteral("BETRAG"));
+            p.betrag = moneyOf(q, QStringLiteral("BETRAG"));
             p.splitNr = int(q.asInt(QStringLiteral("SPLITNR"), -1));
             p.bnr = int(q.asInt(QStringLiteral("BNR")));
             p.kSoll = int(q.asInt(QStringLiteral("KSOLL")));
@@ -176,7 +166,7 @@ int sammlerBezahlen(PaymentContext& ctx, const OffenerPosten& row, int bank, Sam
             b.KnrOP = p.knrOP;
             b.ArtOP = p.artOP;
             int opNr = p.bnr;
-            letzte = schreiben(ctx, b, opNr);
+            letzte = zahlungSchreiben(ctx, b, opNr);
             continue;
         }
         struct Teil
@@ -195,7 +185,7 @@ int sammlerBezahlen(PaymentContext& ctx, const OffenerPosten& row, int bank, Sam
             for (q.exec(); q.next();)
                 teile << Teil{int(q.asInt(QStringLiteral("BNR"))),      int(q.asInt(QStringLiteral("KHABEN"))),
                               int(q.asInt(QStringLiteral("ARTHABEN"))), int(q.asInt(QStringLiteral("KSOLL"))),
-                              int(q.asInt(QStringLiteral("ARTSOLL"))),  money(q, QStringLiteral("OPBETRAG")),
+                              int(q.asInt(QStringLiteral("ARTSOLL"))),  moneyOf(q, QStringLiteral("OPBETRAG")),
                               q.asDouble(QStringLiteral("MWST")),       q.asDate(QStringLiteral("DATUM")),
                               q.asString(QStringLiteral("TEXT"))};
         }
@@ -210,7 +200,7 @@ int sammlerBezahlen(PaymentContext& ctx, const OffenerPosten& row, int bank, Sam
         int opNr = p.splitNr;
         {
             SplitModusScope split(ctx.dm2(), p.betrag);
-            letzte = schreiben(ctx, b, opNr);
+            letzte = zahlungSchreiben(ctx, b, opNr);
         }
         for (const Teil& t : teile) {
             buchzahlSchreiben(c, letzte, t.kHaben, t.offen, t.bnr, t.artHaben, t.mwst);
@@ -244,7 +234,7 @@ OffenerPosten OffenerPosten::FromQuery(const db::Query& q)
     r.DATUM = q.asDate(QStringLiteral("DATUM"));
     r.TEXT = q.asString(QStringLiteral("TEXT")).trimmed();
     r.MWST = q.asDouble(QStringLiteral("MWST"));
-    r.OPBETRAG = money(q, QStringLiteral("OPBETRAG"));
+    r.OPBETRAG = moneyOf(q, QStringLiteral("OPBETRAG"));
     r.ISDEBITOR = intOr(q, QStringLiteral("ISDEBITOR"), 0);
     r.ISGN = intOr(q, QStringLiteral("ISGN"), 0);
     r.KSOLL = intOr(q, QStringLiteral("KSOLL"), 0);
@@ -319,7 +309,7 @@ int PayOpenItem(PaymentContext& ctx, const OffenerPosten& row, int bank, int mod
             b.KSoll = row.KNROP, b.KlasseSoll = row.ARTOP, b.BankSoll = -1;
             b.Mwst = row.MWST;
             int keinOP = -1;
-            letzte = schreiben(ctx, b, keinOP);
+            letzte = zahlungSchreiben(ctx, b, keinOP);
             hdAnteileUebergeben(c, row.BNR, letzte);
             Query d(c, QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = :BNR"));
             d.bind("BNR", row.BNR).exec();
@@ -328,7 +318,7 @@ int PayOpenItem(PaymentContext& ctx, const OffenerPosten& row, int bank, int mod
             b.MwstOP = row.MWST, b.KnrOP = row.KNROP, b.ArtOP = row.ARTOP;
             b.Mwst = 0;
             int opNr = row.BNR;
-            letzte = schreiben(ctx, b, opNr);
+            letzte = zahlungSchreiben(ctx, b, opNr);
         }
     } else if (istBuchung) {
         for (int n = 1; n <= 8; ++n) {
@@ -344,7 +334,7 @@ int PayOpenItem(PaymentContext& ctx, const OffenerPosten& row, int bank, int mod
             p.Mwst = t.Mwst;
             p.Text = t.Text.trimmed().isEmpty() ? b.Text : t.Text;
             int keinOP = -1;
-            letzte = schreiben(ctx, p, keinOP);
+            letzte = zahlungSchreiben(ctx, p, keinOP);
         }
         if (letzte != -1)
             hdAnteileUebergeben(c, row.SPLITNR, letzte);
@@ -363,7 +353,7 @@ int PayOpenItem(PaymentContext& ctx, const OffenerPosten& row, int bank, int mod
         int opNr = row.SPLITNR;
         {
             SplitModusScope split(ctx.dm2(), betrag);
-            letzte = schreiben(ctx, b, opNr);
+            letzte = zahlungSchreiben(ctx, b, opNr);
         }
         for (int n = 1; n <= 8; ++n) {
             const OPTeil& t = OPTeile[n];
@@ -503,13 +493,13 @@ int PostOffset(PaymentContext& ctx, const OffenerPosten& row, const SlotBetraege
     if (!row.istSplit()) {
         b.MwstOP = row.MWST, b.KnrOP = row.KNROP, b.ArtOP = row.ARTOP;
         int opNr = row.BNR;
-        bnr = schreiben(ctx, b, opNr);
+        bnr = zahlungSchreiben(ctx, b, opNr);
     } else {
         b.MwstOP = 0, b.KnrOP = 0, b.ArtOP = 0;
         int opNr = row.SPLITNR;
         {
             SplitModusScope split(ctx.dm2(), betrag);
-            bnr = schreiben(ctx, b, opNr);
+            bnr = zahlungSchreiben(ctx, b, opNr);
         }
         LoadSplitParts(c, OPTeile, row.SPLITNR);
         for (int n = 1; n <= 8; ++n) {
@@ -560,7 +550,7 @@ bool PostCreditOffset(PaymentContext& ctx, const OffenerPosten& credit, const Sl
     const SlotBetraege r = AllocateOffset(x, y);
     Money betragY;
     for (int n = 1; n <= 8; ++n)
-        betragY += betragOf(y[size_t(n)]);
+        betragY += y[size_t(n)].abs();
     if (summeVon(r) != betragY)
         return false;
     PostOffset(ctx, credit, r, summeVon(r), datum, credit.ONR);
@@ -595,9 +585,9 @@ bool OffsetCredit(PaymentContext& ctx, const OffenerPosten& credit, const QList<
         if (f <= Money())
             continue;
         SlotBetraege anteile = slotsVon(ctx, z, f);
-        if (betragOf(f) > betragOf(restCredit)) {
+        if (f.abs() > restCredit.abs()) {
             if (!z.istSplit()) {
-                f = betragOf(restCredit);
+                f = restCredit.abs();
                 anteile[1] = f;
             } else {
                 anteile = AllocateOffset(anteile, s);
@@ -615,7 +605,7 @@ bool OffsetCredit(PaymentContext& ctx, const OffenerPosten& credit, const QList<
         PostOffset(ctx, z, anteile, -f, datum, credit.ONR);
     }
 
-    if (betragOf(credit.OPBETRAG) <= betragOf(d)) {
+    if (credit.OPBETRAG.abs() <= d.abs()) {
         SlotBetraege minusX{};
         for (int n = 1; n <= 8; ++n)
             minusX[size_t(n)] = -x[size_t(n)];
@@ -644,7 +634,7 @@ int ConvertCredit(PaymentContext& ctx, const OffenerPosten& row, const QDate& da
         gut.MwstOP = row.MWST, gut.KnrOP = row.KHABEN, gut.ArtOP = row.ARTHABEN;
         gut.Betrag = -o;
         int opNr = row.BNR;
-        schreiben(ctx, gut, opNr);
+        zahlungSchreiben(ctx, gut, opNr);
 
         int a = 60000, klasseA = 10;
         if (row.KNR > 199999) {
@@ -664,14 +654,14 @@ int ConvertCredit(PaymentContext& ctx, const OffenerPosten& row, const QDate& da
         neu.Betrag = -o;
         neu.LastBank = row.LASTBANK;
         int neuerOP = -1;
-        schreiben(ctx, neu, neuerOP);
+        zahlungSchreiben(ctx, neu, neuerOP);
 
         TBuchungDaten zahl = b;
         zahl.KHaben = a, zahl.KlasseHaben = klasseA;
         zahl.Art = 6;
         zahl.MwstOP = row.MWST, zahl.KnrOP = a, zahl.ArtOP = klasseA;
         zahl.Betrag = o;
-        return schreiben(ctx, zahl, neuerOP);
+        return zahlungSchreiben(ctx, zahl, neuerOP);
     }
 
     // An overpayment is absorbed by its own target posting.

@@ -13,11 +13,6 @@ using db::Query;
 
 namespace {
 
-Money betragOf(Money m)
-{
-    return m < Money() ? -m : m;
-}
-
 bool entgegengesetzt(Money a, Money b)
 {
     return (a < Money() && b > Money()) || (a > Money() && b < Money());
@@ -161,14 +156,14 @@ void PaymentReceipt::Vorbereiten()
     if (Online && Gn)
         m_teile[1].Zahlung = OnlineBetrag;
 
-    if (!Gn && !Online && Aktion != 0 && betragOf(Zahlung) - betragOf(OPBetrag) >= Money::fromCents(1)) {
+    if (!Gn && !Online && Aktion != 0 && Zahlung.abs() - OPBetrag.abs() >= Money::fromCents(1)) {
         // A split item's parts each get their open amount: slot 1 may have no part to take it all.
         Zahlung = OPBetrag;
         for (int n = 1; n <= 8; ++n)
             m_teile[n].Zahlung = Split ? m_teile[n].OPBetrag : (n == 1 ? OPBetrag : Money());
     }
     // The online amount is spread by priority as soon as it differs from the open amount.
-    if (Online && !Gn && betragOf(betragOf(OnlineBetrag) - betragOf(OPBetrag)) > Money::fromCents(1)) {
+    if (Online && !Gn && (OnlineBetrag.abs() - OPBetrag.abs()).abs() > Money::fromCents(1)) {
         const SlotBetraege faellig = m_teile.Zahlungen();
         m_teile.SetZahlungen(AufteilenNachPrioritaet(OnlineBetrag, OPBetrag, faellig, faellig, prioritaeten()));
     }
@@ -329,7 +324,7 @@ bool PaymentReceipt::VerrechnungAuswaehlen(bool meldenWennLeer)
     }
     Money summe;
     for (int i = 0; i < Liste.size(); ++i) {
-        Liste[i].gewaehlt = i == 0 || betragOf(OPBetrag) > summe;
+        Liste[i].gewaehlt = i == 0 || OPBetrag.abs() > summe;
         if (Liste[i].gewaehlt)
             summe += Liste[i].betrag;
     }
@@ -350,7 +345,7 @@ bool PaymentReceipt::Pruefen(const QString& belegNrText, const QString& kauszugN
         *fehlerfeld = Fehlerfeld::Keins;
 
     const Money zahlung = AktiveSeite == Einzeln ? m_teile.ZahlungSumme() : AktiveSeite == Mehrere ? ListeZahlung : -Verbleiben;
-    if (Online && betragOf(zahlung - OnlineBetrag) > Money()) {
+    if (Online && (zahlung - OnlineBetrag).abs() > Money()) {
         return fehler(QStringLiteral("Sie verbuchen einen Online-Umsatz.\n\nDie Summe \"Zahlung\" muss gleich dem Online-Betrag von ") +
                           OnlineBetrag.toString() + QStringLiteral(" sein."),
                       Fehlerfeld::Zahlung);
@@ -395,7 +390,7 @@ bool PaymentReceipt::Pruefen(const QString& belegNrText, const QString& kauszugN
                               Fehlerfeld::Slot);
             }
             if (!Gn) {
-                QString text = QStringLiteral("Die Überzahlung von ") + betragOf(s.rest).toString() + QStringLiteral(" wird wie folgt gebucht:\n");
+                QString text = QStringLiteral("Die Überzahlung von ") + s.rest.abs().toString() + QStringLiteral(" wird wie folgt gebucht:\n");
                 for (int n = 1; n <= 8; ++n)
                     if (m_teile[n].Zahlung > Soll[size_t(n)])
                         text += u'\n' + zahlartText(n) + QStringLiteral(": ") + (m_teile[n].Zahlung - Soll[size_t(n)]).toString();

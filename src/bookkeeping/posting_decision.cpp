@@ -11,17 +11,12 @@ namespace {
 
 using Weg = NeueBuchungEntscheidung::Weg;
 
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 bool frage(const QString& text)
 {
     return MsgDlg(text, mtConfirmation, 0, mbYesNo) == mrYes;
 }
 
-NeueBuchungEntscheidung ablehnen(BuchungsFeld fokus)
+NeueBuchungEntscheidung entscheidungAbgelehnt(BuchungsFeld fokus)
 {
     NeueBuchungEntscheidung d;
     d.weg = Weg::Abgelehnt;
@@ -62,36 +57,36 @@ NeueBuchungEntscheidung checkZahlungOP(NeueBuchung& b)
     if (e.Einfach) {
         if (leer) {
             if (a == 71) {
-                info(e.Banking ? kLieferantOhneOPBanking : kLieferantOhneOP);
+                showInformation(e.Banking ? kLieferantOhneOPBanking : kLieferantOhneOP);
                 e.Art = 1;
-                return ablehnen(BuchungsFeld::KontoSoll);
+                return entscheidungAbgelehnt(BuchungsFeld::KontoSoll);
             }
             if (c == 64) {
-                info(QStringLiteral("Kein OP vorhanden. Bitte erstellen Sie zuerst in der Ansicht \"Doppelte Buchführung\" "
-                                    "einen OP für das sonstige Debitorenkonto.\r\rKonto (S) = Sonstiges Debitorenkonto\r\r"
-                                    "Konto (H) = Einnahmekonto"));
-                return ablehnen(BuchungsFeld::KontoSoll);
+                showInformation(QStringLiteral("Kein OP vorhanden. Bitte erstellen Sie zuerst in der Ansicht \"Doppelte Buchführung\" "
+                                               "einen OP für das sonstige Debitorenkonto.\r\rKonto (S) = Sonstiges Debitorenkonto\r\r"
+                                               "Konto (H) = Einnahmekonto"));
+                return entscheidungAbgelehnt(BuchungsFeld::KontoSoll);
             }
             d.Art = 2;
             return d;
         }
         if (!gewaehlt) {
             if (c == 64) {
-                info(QStringLiteral("Bitte markieren Sie zuerst einen OP aus der Liste der vorhandenen OP."));
-                return ablehnen(BuchungsFeld::OPListe);
+                showInformation(QStringLiteral("Bitte markieren Sie zuerst einen OP aus der Liste der vorhandenen OP."));
+                return entscheidungAbgelehnt(BuchungsFeld::OPListe);
             }
             if (a == 71) {
-                info(e.Banking ? kLieferantNichtGewaehltBanking : kLieferantNichtGewaehlt);
+                showInformation(e.Banking ? kLieferantNichtGewaehltBanking : kLieferantNichtGewaehlt);
                 e.Art = 1;
-                return ablehnen(BuchungsFeld::OPListe);
+                return entscheidungAbgelehnt(BuchungsFeld::OPListe);
             }
             if (frage(QStringLiteral("Es sind OP vorhanden. Sie haben keinen OP markiert.\r\r"
                                      "Möchten Sie eine neue Zahlung direkt buchen?"))) {
                 d.Art = 2;
                 return d;
             }
-            info(QStringLiteral("Markieren Sie einen OP in der OP-Liste durch Anklicken der ersten Spalte."));
-            return ablehnen(BuchungsFeld::OPListe);
+            showInformation(QStringLiteral("Markieren Sie einen OP in der OP-Liste durch Anklicken der ersten Spalte."));
+            return entscheidungAbgelehnt(BuchungsFeld::OPListe);
         }
         d.Art = 5;
         return d;
@@ -99,18 +94,18 @@ NeueBuchungEntscheidung checkZahlungOP(NeueBuchung& b)
 
     if (!leer && !gewaehlt) {
         if (a == 71) {
-            info(QStringLiteral("Sie müssen einen OP auswählen, den Sie verbuchen wollen. Wählen Sie aus der Liste der "
-                                "OP´s einen OP aus!"));
-            return ablehnen(BuchungsFeld::OPListe);
+            showInformation(QStringLiteral("Sie müssen einen OP auswählen, den Sie verbuchen wollen. Wählen Sie aus der Liste der "
+                                           "OP´s einen OP aus!"));
+            return entscheidungAbgelehnt(BuchungsFeld::OPListe);
         }
         if (frage(QStringLiteral("Sie buchen eine Zahlung. Es sind OP vorhanden.\r\rMöchten Sie zuerst einen OP markieren?")))
-            return ablehnen(BuchungsFeld::OPListe);
+            return entscheidungAbgelehnt(BuchungsFeld::OPListe);
         if (a == 24 || a == 27) {
-            info(kSonstigesBestandskonto);
-            return ablehnen(BuchungsFeld::KontoSoll);
+            showInformation(kSonstigesBestandskonto);
+            return entscheidungAbgelehnt(BuchungsFeld::KontoSoll);
         }
         if (!frage(QStringLiteral("Möchten Sie wirklich keinen OP auswählen und einen neuen OP erzeugen?")))
-            return ablehnen(BuchungsFeld::OPListe);
+            return entscheidungAbgelehnt(BuchungsFeld::OPListe);
         d.Art = a == 71 || c == 71 || a == 64 || c == 64 ? 7 : 2;
         return d;
     }
@@ -123,9 +118,9 @@ NeueBuchungEntscheidung checkZahlungOP(NeueBuchung& b)
         return d;
     }
     if (a != 20) {
-        info(QStringLiteral("Buchung Bewohner/Eigentümer auf sonstiges Bestandskonto kann nicht gebucht werden, da kein "
-                            "OP vorhanden."));
-        return ablehnen(BuchungsFeld::KontoSoll);
+        showInformation(QStringLiteral("Buchung Bewohner/Eigentümer auf sonstiges Bestandskonto kann nicht gebucht werden, da kein "
+                                       "OP vorhanden."));
+        return entscheidungAbgelehnt(BuchungsFeld::KontoSoll);
     }
     d.Art = 2;
     return d;
@@ -178,8 +173,8 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
     BuchungsEingabe& e = b.Konten;
 
     if (b.Text.trimmed().isEmpty() && !e.Split) {
-        info(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
-        return ablehnen(BuchungsFeld::Text);
+        showInformation(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
+        return entscheidungAbgelehnt(BuchungsFeld::Text);
     }
     if ((e.Soll.ruecklage() || e.Haben.ruecklage()) && !(e.Soll.Klasse == 22 && e.Haben.Klasse == 22)) {
         NeueBuchungEntscheidung d;
@@ -187,14 +182,14 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
         return d;
     }
     if (b.Betrag.isZero() && !(e.Einfach && e.Haben.Knr > 100000)) {
-        info(b.BetragGesperrt ? QStringLiteral("Bitte fügen Sie eine Splitbuchung hinzu.")
+        showInformation(b.BetragGesperrt ? QStringLiteral("Bitte fügen Sie eine Splitbuchung hinzu.")
                               : QStringLiteral("Bitte geben Sie einen Buchungsbetrag ein."));
-        return ablehnen(BuchungsFeld::Betrag);
+        return entscheidungAbgelehnt(BuchungsFeld::Betrag);
     }
     if (const RegelAntwort a = regeln.CheckKonten(e, true, KeineSeite); !a.Ok)
-        return ablehnen(a.Fokus);
+        return entscheidungAbgelehnt(a.Fokus);
     if (!CheckAbrechnungszeitraum(b))
-        return ablehnen(BuchungsFeld::Datum);
+        return entscheidungAbgelehnt(BuchungsFeld::Datum);
 
     NeueBuchungEntscheidung d;
     d.Art = e.Art;
@@ -205,9 +200,9 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
     }
 
     if (e.Split && !SplitSummeStimmt(b.Betrag, b.SplitTeile)) {
-        info(QStringLiteral("Splitbuchung nicht möglich. Die Summe der Splitbeträge muss gleich dem eingegebenen Betrag sein. "
-                            "Bitte Splitbuchungen hinzufügen oder bearbeiten."));
-        return ablehnen(BuchungsFeld::Betrag);
+        showInformation(QStringLiteral("Splitbuchung nicht möglich. Die Summe der Splitbeträge muss gleich dem eingegebenen Betrag sein. "
+                                       "Bitte Splitbuchungen hinzufügen oder bearbeiten."));
+        return entscheidungAbgelehnt(BuchungsFeld::Betrag);
     }
 
     switch (d.Art) {
@@ -221,18 +216,18 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
         const OPZeile fokus = fokusGueltig ? b.OPListe[b.OPFokus] : OPZeile();
         const Money rest = KontoEingabe::RestOP(e.Soll.Klasse, e.Haben.Klasse, fokus.OPBetrag, b.Betrag);
         if (rest.cents() < 0 || (fokus.Split && !rest.isZero())) {
-            info(QStringLiteral("Buchung nicht möglich. Der Zahlungsbetrag ist ungleich dem OP-Betrag (OP Split).\r"
-                                "Wenn Sie einen OP mit Unter- oder Überzahlung buchen möchten, wechseln Sie zu "
-                                "\"Sollstellung (OP) buchen."));
-            return ablehnen(BuchungsFeld::Betrag);
+            showInformation(QStringLiteral("Buchung nicht möglich. Der Zahlungsbetrag ist ungleich dem OP-Betrag (OP Split).\r"
+                                           "Wenn Sie einen OP mit Unter- oder Überzahlung buchen möchten, wechseln Sie zu "
+                                           "\"Sollstellung (OP) buchen."));
+            return entscheidungAbgelehnt(BuchungsFeld::Betrag);
         }
         int zeile = -1;
         for (int r : b.OPAuswahl)
             if (r >= 0 && r < b.OPListe.size() && (zeile < 0 || r < zeile))
                 zeile = r;
         if (zeile < 0) {
-            info(QStringLiteral("Buchung nicht möglich. Kein OP ausgewählt."));
-            return ablehnen(BuchungsFeld::OPListe);
+            showInformation(QStringLiteral("Buchung nicht möglich. Kein OP ausgewählt."));
+            return entscheidungAbgelehnt(BuchungsFeld::OPListe);
         }
         d.Zeile = zeile;
         d.OPBnr = b.OPListe[zeile].Bnr;
@@ -243,19 +238,19 @@ NeueBuchungEntscheidung EntscheideNeueBuchung(NeueBuchung& b, TBuchungsRegeln& r
             std::swap(e.Soll, e.Haben);
             b.Betrag = -b.Betrag;
             d.Getauscht = true;
-            info(QStringLiteral("Sie buchen eine Gutschrift. Konten wurden getauscht. Bitte geben Sie den Betrag mit "
-                                "Minusvorzeichen ein."));
+            showInformation(QStringLiteral("Sie buchen eine Gutschrift. Konten wurden getauscht. Bitte geben Sie den Betrag mit "
+                                           "Minusvorzeichen ein."));
         }
         // Only a resident or owner account can take the target posting that a direct payment writes.
         if (e.Haben.Knr < 100000) {
-            info(kSonstigesBestandskonto);
-            return ablehnen(BuchungsFeld::KontoHaben);
+            showInformation(kSonstigesBestandskonto);
+            return entscheidungAbgelehnt(BuchungsFeld::KontoHaben);
         }
         break;
     default:
-        info(QStringLiteral("Buchung nicht möglich. Ein Fehler ist aufgetreten. Bitte Buchen-Fenster schließen und neu "
-                            "öffnen."));
-        return ablehnen(BuchungsFeld::Keins);
+        showInformation(QStringLiteral("Buchung nicht möglich. Ein Fehler ist aufgetreten. Bitte Buchen-Fenster schließen und neu "
+                                       "öffnen."));
+        return entscheidungAbgelehnt(BuchungsFeld::Keins);
     }
     e.Art = d.Art;
     d.weg = Weg::Schreiben;
@@ -276,18 +271,18 @@ bool RuecklagenAssistentWaehlen(bool banking)
 
 void RuecklagenHinweisZeigen()
 {
-    info(QStringLiteral("Sie haben ein Rücklage-Konto ausgewählt. Um mögliche Unstimmigkeiten beim Buchen der "
-                        "Rücklagekonten\r zu vermeiden, werden Rücklagekonten im Assistenten für Rücklagen "
-                        "gebucht/umgebucht.\r\rHinweis: Zinsen, Soli, ZASt. etc. können unter Register Abrechnungen -> "
-                        "WEG-Abrechnung -> 3. Rücklagen-Abrechnung automatisch gebucht werden.\r\rWenn Sie "
-                        "Rücklagenkonten buchen/umbuchen möchten, klicken Sie auf den Schalter \"Rücklagen\"."));
+    showInformation(QStringLiteral("Sie haben ein Rücklage-Konto ausgewählt. Um mögliche Unstimmigkeiten beim Buchen der "
+                                   "Rücklagekonten\r zu vermeiden, werden Rücklagekonten im Assistenten für Rücklagen "
+                                   "gebucht/umgebucht.\r\rHinweis: Zinsen, Soli, ZASt. etc. können unter Register Abrechnungen -> "
+                                   "WEG-Abrechnung -> 3. Rücklagen-Abrechnung automatisch gebucht werden.\r\rWenn Sie "
+                                   "Rücklagenkonten buchen/umbuchen möchten, klicken Sie auf den Schalter \"Rücklagen\"."));
 }
 
 bool SplitEinschalten(const Money& betrag)
 {
     if (!betrag.isZero())
         return true;
-    info(QStringLiteral("Bitte zuerst den Betrag eingeben, den Sie splitten möchten."));
+    showInformation(QStringLiteral("Bitte zuerst den Betrag eingeben, den Sie splitten möchten."));
     return false;
 }
 
@@ -297,23 +292,23 @@ RegelAntwort SplitTeilHinzufuegen(const BuchungsEingabe& e, bool kontoGesetzt, b
     RegelAntwort a;
     a.Ok = false;
     if (!kontoGesetzt) {
-        info(e.Einfach ? QStringLiteral("Bitte geben Sie eine Kontonummer ein.")
+        showInformation(e.Einfach ? QStringLiteral("Bitte geben Sie eine Kontonummer ein.")
                        : QStringLiteral("Bitte entfernen die Option \"Split\" und geben ein Konto im Soll an."));
         a.Fokus = BuchungsFeld::KontoSollButton;
         return a;
     }
     if (!e.Einfach && habenLeerUndAktiv) {
-        info(QStringLiteral("Bitte geben Sie eine Kontonummer ein."));
+        showInformation(QStringLiteral("Bitte geben Sie eine Kontonummer ein."));
         a.Fokus = BuchungsFeld::KontoHabenButton;
         return a;
     }
     if (text.trimmed().isEmpty()) {
-        info(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
+        showInformation(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
         a.Fokus = BuchungsFeld::Text;
         return a;
     }
     if (anzahlTeile >= 8) {
-        info(QStringLiteral("Es dürfen nicht mehr als 8 Splitbuchungen angegeben werden."));
+        showInformation(QStringLiteral("Es dürfen nicht mehr als 8 Splitbuchungen angegeben werden."));
         return a;
     }
     a.Ok = true;

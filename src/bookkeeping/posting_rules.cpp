@@ -1,5 +1,6 @@
 #include "bookkeeping/posting_rules.h"
 
+#include "bookkeeping/konto_klassen.h"
 #include "foundation/messages.h"
 
 #include <utility>
@@ -13,17 +14,7 @@ bool zw(int k, int von, int bis)
     return k >= von && k <= bis;
 }
 
-bool debitor(int k)
-{
-    return zw(k, 60, 64);
-}
-
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-RegelAntwort ablehnen(BuchungsFeld fokus, int leeren = KeineSeite)
+RegelAntwort regelAbgelehnt(BuchungsFeld fokus, int leeren = KeineSeite)
 {
     RegelAntwort a;
     a.Ok = false;
@@ -42,7 +33,7 @@ BuchungsFeld feldDerSeite(int seite)
 RegelAntwort ablehnenSeite(bool final, int seite)
 {
     const int s = final ? KeineSeite : seite;
-    return ablehnen(s == KeineSeite ? BuchungsFeld::KontoSoll : feldDerSeite(s), s);
+    return regelAbgelehnt(s == KeineSeite ? BuchungsFeld::KontoSoll : feldDerSeite(s), s);
 }
 
 const QString kUnzulaessig = QStringLiteral("Diese Buchung ist nicht zulässig. Bitte Konto (S) oder Konto (H) ändern.");
@@ -52,7 +43,7 @@ const QString kUnzulaessig = QStringLiteral("Diese Buchung ist nicht zulässig. 
 int TBuchungsRegeln::DeriveBuchungsart(int a, int c)
 {
     int art = 1;
-    if (debitor(a) || a == 71) {
+    if (KontoKlasse::Debitor(a) || a == 71) {
         if (zw(c, 1, 19))
             art = 7;
         else if (zw(c, 20, 27))
@@ -60,7 +51,7 @@ int TBuchungsRegeln::DeriveBuchungsart(int a, int c)
         else
             art = 1;
     }
-    if (debitor(c)) {
+    if (KontoKlasse::Debitor(c)) {
         if (a == 1)
             art = 5;
         else if (zw(a, 2, 19))
@@ -84,12 +75,12 @@ RegelAntwort TBuchungsRegeln::pruefeMischhaus(BuchungsEingabe& e, int seite) con
     const int c = e.Haben.Klasse;
     const auto paar = [&](int k1, int von, int bis) { return (a == k1 && zw(c, von, bis)) || (c == k1 && zw(a, von, bis)); };
     if (paar(60, 15, 18)) {
-        info(QStringLiteral("Sie buchen einen Bewohner-Debitor und Eigentümer-Vorauszahlungen. Diese Buchung ist nicht zulässig."));
-        return ablehnen(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite), seite);
+        showInformation(QStringLiteral("Sie buchen einen Bewohner-Debitor und Eigentümer-Vorauszahlungen. Diese Buchung ist nicht zulässig."));
+        return regelAbgelehnt(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite), seite);
     }
     if (paar(62, 10, 13)) {
-        info(QStringLiteral("Sie buchen einen Eigentümer-Debitor und Bewohner-Vorauszahlungen. Diese Buchung ist nicht zulässig."));
-        return ablehnen(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite), seite);
+        showInformation(QStringLiteral("Sie buchen einen Eigentümer-Debitor und Bewohner-Vorauszahlungen. Diese Buchung ist nicht zulässig."));
+        return regelAbgelehnt(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite), seite);
     }
     return {};
 }
@@ -98,13 +89,13 @@ RegelAntwort TBuchungsRegeln::pruefeKlassenpaar(BuchungsEingabe& e, int seite) c
 {
     const int a = e.Soll.Klasse;
     const int c = e.Haben.Klasse;
-    const bool verboten = (zw(a, 10, 19) && c == 1) || (a == 71 && c == 71) || (a == 71 && debitor(c)) ||
-                          (zw(a, 10, 19) && c == 71) || (debitor(a) && debitor(c)) || (a == 30 && debitor(c)) ||
-                          (debitor(a) && c == 30) || (debitor(a) && (c == 1 || c == 27 || c == 71));
+    const bool verboten = (zw(a, 10, 19) && c == 1) || (a == 71 && c == 71) || (a == 71 && KontoKlasse::Debitor(c)) ||
+                          (zw(a, 10, 19) && c == 71) || (KontoKlasse::Debitor(a) && KontoKlasse::Debitor(c)) || (a == 30 && KontoKlasse::Debitor(c)) ||
+                          (KontoKlasse::Debitor(a) && c == 30) || (KontoKlasse::Debitor(a) && (c == 1 || c == 27 || c == 71));
     if (!verboten)
         return {};
-    info(kUnzulaessig);
-    return ablehnen(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite), seite);
+    showInformation(kUnzulaessig);
+    return regelAbgelehnt(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite), seite);
 }
 
 RegelAntwort TBuchungsRegeln::CheckKonten(BuchungsEingabe& e, bool final, int seite)
@@ -112,25 +103,25 @@ RegelAntwort TBuchungsRegeln::CheckKonten(BuchungsEingabe& e, bool final, int se
     if (final)
         seite = KeineSeite;
     if (final && !e.Soll.gesetzt()) {
-        info(QStringLiteral("Kontonummer nicht eingegeben. Bitte eingeben oder auswählen."));
-        return ablehnen(BuchungsFeld::KontoSollButton);
+        showInformation(QStringLiteral("Kontonummer nicht eingegeben. Bitte eingeben oder auswählen."));
+        return regelAbgelehnt(BuchungsFeld::KontoSollButton);
     }
     if (final && (e.Soll.Knr == 98000 || e.Haben.Knr == 98000)) {
-        info(QStringLiteral("Kontonummer 98000 ist zum Buchen des EB-Wert von Bestandskonten vorgesehen und kann hier nicht "
-                            "gebucht werden.\rEB-Wert kann unter Register Verwaltung - Konten -Anfangsbestand (EB-Wert) "
-                            "gebucht werden.\rBitte ein anderes Konto auswählen."));
-        return ablehnen(BuchungsFeld::KontoSollButton);
+        showInformation(QStringLiteral("Kontonummer 98000 ist zum Buchen des EB-Wert von Bestandskonten vorgesehen und kann hier nicht "
+                                       "gebucht werden.\rEB-Wert kann unter Register Verwaltung - Konten -Anfangsbestand (EB-Wert) "
+                                       "gebucht werden.\rBitte ein anderes Konto auswählen."));
+        return regelAbgelehnt(BuchungsFeld::KontoSollButton);
     }
     if (e.Einfach) {
-        e.Art = e.Soll.Klasse == 71 || debitor(e.Haben.Klasse) ? 5 : 1;
+        e.Art = e.Soll.Klasse == 71 || KontoKlasse::Debitor(e.Haben.Klasse) ? 5 : 1;
         return {};
     }
     if (final && !e.Haben.gesetzt()) {
-        info(QStringLiteral("Kontonummer für Haben-Konto nicht eingegeben. Bitte eingeben oder auswählen."));
-        return ablehnen(BuchungsFeld::KontoHabenButton);
+        showInformation(QStringLiteral("Kontonummer für Haben-Konto nicht eingegeben. Bitte eingeben oder auswählen."));
+        return regelAbgelehnt(BuchungsFeld::KontoHabenButton);
     }
     if (e.Soll.gesetzt() && e.Soll.Knr == e.Haben.Knr) {
-        info(QStringLiteral("Konto-Soll und Konto-Haben sind gleich. Bitte unterschiedliche Kontonummern auswählen."));
+        showInformation(QStringLiteral("Konto-Soll und Konto-Haben sind gleich. Bitte unterschiedliche Kontonummern auswählen."));
         return ablehnenSeite(final, seite);
     }
     if (RegelAntwort a = pruefeMischhaus(e, seite); !a.Ok)
@@ -140,14 +131,14 @@ RegelAntwort TBuchungsRegeln::CheckKonten(BuchungsEingabe& e, bool final, int se
 
     if (!final) {
         if (e.Soll.Klasse == 71 && e.Haben.Klasse == 1) {
-            info(QStringLiteral("Sie buchen einen Rechnungseingang (OP) oder Gutschrift. Der Buchungssatz lautet: \r\r"
-                                "Sachkonto Kosten -> Kreditor\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
-                                "\r\rKonto (S) und Konto (H) werden getauscht."));
+            showInformation(QStringLiteral("Sie buchen einen Rechnungseingang (OP) oder Gutschrift. Der Buchungssatz lautet: \r\r"
+                                           "Sachkonto Kosten -> Kreditor\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
+                                           "\r\rKonto (S) und Konto (H) werden getauscht."));
             std::swap(e.Soll, e.Haben);
-        } else if (zw(e.Soll.Klasse, 10, 19) && debitor(e.Haben.Klasse)) {
-            info(QStringLiteral("Sie buchen einen offenen Posten (Sollstellung). Der Buchungssatz lautet: \r\r"
-                                "Debitor -> Sachkonto Ertrag\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
-                                "\r\rKonto (S) und Konto (H) werden getauscht."));
+        } else if (zw(e.Soll.Klasse, 10, 19) && KontoKlasse::Debitor(e.Haben.Klasse)) {
+            showInformation(QStringLiteral("Sie buchen einen offenen Posten (Sollstellung). Der Buchungssatz lautet: \r\r"
+                                           "Debitor -> Sachkonto Ertrag\r\rBei einer Gutschrift geben Sie den Betrag mit \"-\" ein."
+                                           "\r\rKonto (S) und Konto (H) werden getauscht."));
             std::swap(e.Soll, e.Haben);
         }
     }
@@ -164,7 +155,7 @@ RegelAntwort TBuchungsRegeln::CheckKonten(BuchungsEingabe& e, bool final, int se
                                   "Register Buchhaltung -> Gruppe Sollstellungen -> Manuelle Sollstellung\r\rFortfahren?"),
                    mtConfirmation, 0, mbYesNo);
         if (antwort != mrYes)
-            return ablehnen(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite));
+            return regelAbgelehnt(feldDerSeite(seite == KeineSeite ? SeiteSoll : seite));
     }
     return {};
 }
@@ -175,10 +166,10 @@ KontenAntwort TBuchungsRegeln::KontenChanged(BuchungsEingabe& e, int seite)
     const int s = e.Soll.Klasse;
     const int h = e.Haben.Klasse;
     if (!e.Einfach) {
-        a.SplitAngeboten = !e.Aenderung && ((s == 1 && h == 71) || (debitor(s) && zw(h, 10, 19)));
+        a.SplitAngeboten = !e.Aenderung && ((s == 1 && h == 71) || (KontoKlasse::Debitor(s) && zw(h, 10, 19)));
         // A side that is not set yet (class 255) counts as no class at all.
         const auto ueber70 = [](int k) { return k > 70 && k != 255; };
-        const bool ohneMwst = (debitor(s) && zw(h, 20, 24)) || (debitor(h) && zw(s, 20, 24)) ||
+        const bool ohneMwst = (KontoKlasse::Debitor(s) && zw(h, 20, 24)) || (KontoKlasse::Debitor(h) && zw(s, 20, 24)) ||
                               (ueber70(s) && zw(h, 20, 24)) || (ueber70(h) && zw(s, 20, 24));
         a.MwstSichtbar = !ohneMwst;
         if (s == 1)
@@ -214,10 +205,10 @@ bool TBuchungsRegeln::CheckEinfachKonto(const BuchungsEingabe& e, int klasse, in
             ok = klasse == 1 || klasse == 71;
             meldung = QStringLiteral("Bitte wählen Sie ein Ausgabekonto aus.");
         } else if (e.Split) {
-            ok = klasse == 19 || debitor(klasse);
+            ok = klasse == 19 || KontoKlasse::Debitor(klasse);
             meldung = QStringLiteral("Bitte wählen Sie ein Einnahmekonto aus.");
         } else if (!e.Ausgabe) {
-            ok = klasse == 19 || klasse == 24 || debitor(klasse) || durchlauf;
+            ok = klasse == 19 || klasse == 24 || KontoKlasse::Debitor(klasse) || durchlauf;
             meldung = QStringLiteral("Bitte wählen Sie ein Einnahmekonto oder Bewohner/Eigentümer aus.");
         } else if (e.Banking) {
             ok = klasse == 1 || klasse == 24 || durchlauf;
@@ -231,15 +222,15 @@ bool TBuchungsRegeln::CheckEinfachKonto(const BuchungsEingabe& e, int klasse, in
         meldung = QStringLiteral("Sie buchen einen OP als Split. Bitte wählen Sie ein Kostenkonto aus.");
     }
     if (!ok)
-        info(meldung);
+        showInformation(meldung);
     return ok;
 }
 
 bool TBuchungsRegeln::CheckSplitOP(const BuchungsEingabe& e)
 {
-    if (!e.Split || !debitor(e.Soll.Klasse) || zw(e.Haben.Klasse, 10, 12))
+    if (!e.Split || !KontoKlasse::Debitor(e.Soll.Klasse) || zw(e.Haben.Klasse, 10, 12))
         return true;
-    info(QStringLiteral("Sie buchen eine Sollstellung (OP) als Split. Bitte wählen Sie eine Bewohner-VZ aus."));
+    showInformation(QStringLiteral("Sie buchen eine Sollstellung (OP) als Split. Bitte wählen Sie eine Bewohner-VZ aus."));
     return false;
 }
 
@@ -266,7 +257,7 @@ std::optional<bool> TBuchungsRegeln::AusgabeFuerKonto(int klasse, int seite)
 {
     if (klasse == 1 || klasse == 71)
         return true;
-    if (seite == SeiteHaben || klasse == 19 || debitor(klasse))
+    if (seite == SeiteHaben || klasse == 19 || KontoKlasse::Debitor(klasse))
         return false;
     return std::nullopt;
 }

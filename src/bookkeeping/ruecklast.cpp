@@ -50,7 +50,7 @@ QString RuecklastText(int knr, const QDate& datum, const QString& kontoLabel)
 
 namespace {
 
-QString betrag(const Money& m)
+QString betragMitSymbol(const Money& m)
 {
     return FormatFloat(QStringLiteral("#,##0.00"), m.toDecimal()) + u' ' + (Vars ? Vars->GeldSymbol : QStringLiteral("€"));
 }
@@ -104,7 +104,7 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
         b.Text = QStringLiteral("Rücklastschriftgebühr ") + r.KontoLabel;
         int keinOP = -1;
         e.GebuehrBnr = dm.WriteBuchung(b, keinOP);
-        e.Bericht << QStringLiteral("Rücklastschriftgebühr ") + betrag(r.Gebuehr) + QStringLiteral(" auf Konto ") +
+        e.Bericht << QStringLiteral("Rücklastschriftgebühr ") + betragMitSymbol(r.Gebuehr) + QStringLiteral(" auf Konto ") +
                          inAnfuehrung(r.Gebuehrenkonto.Label) + QStringLiteral(" als Ausgabe gebucht.");
     }
 
@@ -118,10 +118,10 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
             a.bind("IS", r.Gebuehr.toDecimal()).bind("IONR", r.Onr).bind("IKNR", r.Knr).exec();
             Query o(c, QStringLiteral("update objekte set %1 = %1 + :IS where ONR=:IONR").arg(*ga));
             o.bind("IS", r.Gebuehr.toDecimal()).bind("IONR", r.Onr).exec();
-            e.Bericht << QStringLiteral("Rücklastschriftgebühr ") + betrag(r.Gebuehr) + QStringLiteral(" als Festbetrag für ") +
+            e.Bericht << QStringLiteral("Rücklastschriftgebühr ") + betragMitSymbol(r.Gebuehr) + QStringLiteral(" als Festbetrag für ") +
                              inAnfuehrung(r.KontoLabel) + QStringLiteral(" belastet");
         } else {
-            e.Bericht << QStringLiteral("!! Rücklastschriftgebühr ") + betrag(r.Gebuehr) + QStringLiteral(" konnte nicht als Festbetrag für ") +
+            e.Bericht << QStringLiteral("!! Rücklastschriftgebühr ") + betragMitSymbol(r.Gebuehr) + QStringLiteral(" konnte nicht als Festbetrag für ") +
                              inAnfuehrung(r.KontoLabel) + QStringLiteral(" belastet werden.") +
                              QStringLiteral(" Bitte wählen Sie einen Umlageschlüssel für das Konto ") + r.Gebuehrenkonto.Label +
                              QStringLiteral(" aus (Register Verwaltung -> Gruppe Haus -> Schalter Konten -> Konto bearbeiten -> "
@@ -155,7 +155,7 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
     SammlerZaehler sammler;
     int bankKonto = -1;
     e.ZahlungBnr = PayOpenItem(ctx, *posten, r.BankNr, 2, sammler, text, ruecklast, r.SollDatum, bankKonto);
-    e.Bericht << QStringLiteral("Rücklastschrift ") + betrag(ruecklast) + QStringLiteral(" für ") + inAnfuehrung(r.KontoLabel) +
+    e.Bericht << QStringLiteral("Rücklastschrift ") + betragMitSymbol(ruecklast) + QStringLiteral(" für ") + inAnfuehrung(r.KontoLabel) +
                      QStringLiteral(" gebucht.");
 
     // The fee goes into the new target posting where the side may be charged.
@@ -190,12 +190,12 @@ RuecklastErgebnis BucheRuecklastschrift(PaymentContext& ctx, const Ruecklastschr
         e.NeueSollstellung = dm.WriteSollstellung(r.Onr, r.Knr, r.SollDatum, QString(), 0, neu, QStringLiteral("N"), text, r.BankNr, arten,
                                                   gebuehrSlots, false, 0, 7);
     }
-    e.Bericht << QStringLiteral("Erneute Sollstellung über ") + betrag(neu);
+    e.Bericht << QStringLiteral("Erneute Sollstellung über ") + betragMitSymbol(neu);
 
     if (r.AutoSollstellen && !erlaubt && !r.Gebuehr.isZero()) {
         dm.WriteSollstellung(r.Onr, r.Knr, r.SollDatum, QString(), 0, r.Gebuehr, QStringLiteral("N"), QStringLiteral("Gebühr ") + text,
                              r.BankNr, arten, SlotBetraege{}, true, 0, 7);
-        e.Bericht << QStringLiteral("Sollstellung über Rücklastschriftgebühr ") + betrag(r.Gebuehr);
+        e.Bericht << QStringLiteral("Sollstellung über Rücklastschriftgebühr ") + betragMitSymbol(r.Gebuehr);
     }
     e.Bericht << QStringLiteral("für ") + inAnfuehrung(r.KontoLabel) + QStringLiteral(" durchgeführt.");
     return e;

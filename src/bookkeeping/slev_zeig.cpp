@@ -14,13 +14,13 @@ namespace {
 
 // A split contributes one row, its first part (whose number is the split number) with the head's
 // amount, so that the listed amounts add up to the collector's.
-const QString kSpalten = QStringLiteral("B.BNR, B.DATUM, B.ONR%1 AS ONR, B.KSTR%1 AS KONTOSTR, B.KSTR%2 AS GKONTOSTR, "
-                                        "B.BELEGNR, B.TEXT, B.MWST, ");
+const QString kSlevSpalten = QStringLiteral("B.BNR, B.DATUM, B.ONR%1 AS ONR, B.KSTR%1 AS KONTOSTR, B.KSTR%2 AS GKONTOSTR, "
+                                            "B.BELEGNR, B.TEXT, B.MWST, ");
 
 QString inhaltSql(bool offenePosten)
 {
-    const QString spalten = offenePosten ? kSpalten.arg(QStringLiteral("SOLL"), QStringLiteral("HABEN"))
-                                         : kSpalten.arg(QStringLiteral("HABEN"), QStringLiteral("SOLL"));
+    const QString spalten = offenePosten ? kSlevSpalten.arg(QStringLiteral("SOLL"), QStringLiteral("HABEN"))
+                                         : kSlevSpalten.arg(QStringLiteral("HABEN"), QStringLiteral("SOLL"));
     const QString betrag = offenePosten ? QStringLiteral("OPBETRAG") : QStringLiteral("BETRAG");
     const QString rolle = offenePosten ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL");
     return QStringLiteral("SELECT ") + spalten + QStringLiteral("B.") + betrag +

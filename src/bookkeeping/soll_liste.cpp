@@ -22,7 +22,7 @@ QString zeilenText(const QString& t)
     return t.trimmed().left(kMaxSuchText);
 }
 
-int feldInt(const ReportDataset& ds, const char* feld, int sonst)
+int sollFeldInt(const ReportDataset& ds, const char* feld, int sonst)
 {
     const DbValue v = ds.value(ds.fieldIndex(QLatin1String(feld)));
     return db::isNull(v) ? sonst : int(db::toInt(v));
@@ -164,29 +164,29 @@ Money SollListeSumme(const ReportDataset& ds)
 OffenerPosten SollListeZeile(const ReportDataset& ds, Money* gesamt)
 {
     OffenerPosten r;
-    r.BNR = feldInt(ds, "BNR", -1);
-    r.LBNR = feldInt(ds, "LBNR", -1);
-    r.SPLITNR = feldInt(ds, "SPLITNR", -1);
-    r.ONR = feldInt(ds, "ONR", 0);
-    r.KNR = feldInt(ds, "KNR", 0);
-    r.KKLASSE = feldInt(ds, "KKLASSE", 0);
+    r.BNR = sollFeldInt(ds, "BNR", -1);
+    r.LBNR = sollFeldInt(ds, "LBNR", -1);
+    r.SPLITNR = sollFeldInt(ds, "SPLITNR", -1);
+    r.ONR = sollFeldInt(ds, "ONR", 0);
+    r.KNR = sollFeldInt(ds, "KNR", 0);
+    r.KKLASSE = sollFeldInt(ds, "KKLASSE", 0);
     r.KNRSTR = db::toString(ds.value(ds.fieldIndex(QStringLiteral("KNRSTR")))).trimmed();
     const DbValue d = ds.value(ds.fieldIndex(QStringLiteral("DATUM")));
     r.DATUM = std::holds_alternative<QDate>(d) ? std::get<QDate>(d) : QDate();
     r.TEXT = db::toString(ds.value(ds.fieldIndex(QStringLiteral("TEXT")))).trimmed();
     r.MWST = db::toDouble(ds.value(ds.fieldIndex(QStringLiteral("MWST"))), 0);
     r.OPBETRAG = feldGeld(ds, "OPBETRAG");
-    r.ISDEBITOR = feldInt(ds, "ISDEBITOR", 0);
-    r.ISGN = feldInt(ds, "ISGN", 0);
-    r.KSOLL = feldInt(ds, "KSOLL", 0);
-    r.KHABEN = feldInt(ds, "KHABEN", 0);
-    r.ARTSOLL = feldInt(ds, "ARTSOLL", 0);
-    r.ARTHABEN = feldInt(ds, "ARTHABEN", 0);
-    r.BANKNRSOLL = feldInt(ds, "BANKNRSOLL", -1);
-    r.BANKNRHABEN = feldInt(ds, "BANKNRHABEN", -1);
-    r.LASTBANK = feldInt(ds, "LASTBANK", -1);
-    r.ARTOP = feldInt(ds, "ARTOP", 0);
-    r.KNROP = feldInt(ds, "KNROP", 0);
+    r.ISDEBITOR = sollFeldInt(ds, "ISDEBITOR", 0);
+    r.ISGN = sollFeldInt(ds, "ISGN", 0);
+    r.KSOLL = sollFeldInt(ds, "KSOLL", 0);
+    r.KHABEN = sollFeldInt(ds, "KHABEN", 0);
+    r.ARTSOLL = sollFeldInt(ds, "ARTSOLL", 0);
+    r.ARTHABEN = sollFeldInt(ds, "ARTHABEN", 0);
+    r.BANKNRSOLL = sollFeldInt(ds, "BANKNRSOLL", -1);
+    r.BANKNRHABEN = sollFeldInt(ds, "BANKNRHABEN", -1);
+    r.LASTBANK = sollFeldInt(ds, "LASTBANK", -1);
+    r.ARTOP = sollFeldInt(ds, "ARTOP", 0);
+    r.KNROP = sollFeldInt(ds, "KNROP", 0);
     if (gesamt)
         *gesamt = feldGeld(ds, "OPGESBETRAG");
     return r;

@@ -10,7 +10,7 @@ namespace kovaro {
 namespace {
 
 /// The OBJEKTE columns of the four accounts, in the order of TSpezKonten::Konto.
-const std::array<QString, 4> kSpalten{QStringLiteral("BKTORUECKLAS"), QStringLiteral("BKTOMAHN"), QStringLiteral("EKTORUECKLAS"),
+const std::array<QString, 4> kSpezKontoSpalten{QStringLiteral("BKTORUECKLAS"), QStringLiteral("BKTOMAHN"), QStringLiteral("EKTORUECKLAS"),
                                       QStringLiteral("EKTOMAHN")};
 const QString kAbschnitt = QStringLiteral("RLMAHNGEBUEHR");
 const QString kNichtZugeordnet = QStringLiteral("Noch nicht zugeordnet...");
@@ -32,7 +32,7 @@ void TSpezKonten::LoadSpezKonten()
     if (q.execFirst()) {
         m_bsonst = int(q.asInt(QStringLiteral("BSONST")));
         for (int k = 0; k < 4; ++k)
-            m_konten[k] = int(q.asInt(kSpalten[k], 0));
+            m_konten[k] = int(q.asInt(kSpezKontoSpalten[k], 0));
         q.close();
     }
 }
@@ -54,7 +54,7 @@ void TSpezKonten::schreibe(Konto k, std::optional<int> knr)
 {
     // The column comes from the table above, never from input.
     try {
-        db::Query q(m_conn, QStringLiteral("update objekte set %1 = :IKNR where ONR = :ONR").arg(kSpalten[k]));
+        db::Query q(m_conn, QStringLiteral("update objekte set %1 = :IKNR where ONR = :ONR").arg(kSpezKontoSpalten[k]));
         if (knr)
             q.bind("IKNR", *knr);
         else

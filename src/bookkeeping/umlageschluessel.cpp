@@ -9,7 +9,7 @@ namespace kovaro {
 namespace {
 
 // Table and column names spliced into the statements: the program's own constants only.
-QString tabelle(const SchluesselOrt& ort)
+QString schluesselTabelle(const SchluesselOrt& ort)
 {
     return ort.Eigentuemer ? QStringLiteral("EUSCHLU") : QStringLiteral("BUSCHLU");
 }
@@ -38,7 +38,7 @@ int TUmlageschluessel::Maske(const std::array<bool, 16>& zaehler)
 void TUmlageschluessel::Oeffnen(QueryDataset& ds, const SchluesselOrt& ort)
 {
     ds.close();
-    ds.setSql(QStringLiteral("select * from %1 where %2=:IONR order by NR").arg(tabelle(ort), besitzer(ort)));
+    ds.setSql(QStringLiteral("select * from %1 where %2=:IONR order by NR").arg(schluesselTabelle(ort), besitzer(ort)));
     ds.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(ort.Nr)));
     ds.open();
 }
@@ -46,7 +46,7 @@ void TUmlageschluessel::Oeffnen(QueryDataset& ds, const SchluesselOrt& ort)
 void TUmlageschluessel::Umbenennen(db::Connection& conn, const SchluesselOrt& ort, int nr, const QString& bez)
 {
     try {
-        db::Query q(conn, QStringLiteral("update %1 set BEZ=:BEZ where %2=:IONR and NR=:NR").arg(tabelle(ort), besitzer(ort)));
+        db::Query q(conn, QStringLiteral("update %1 set BEZ=:BEZ where %2=:IONR and NR=:NR").arg(schluesselTabelle(ort), besitzer(ort)));
         q.bind("BEZ", bez.left(15)).bind("IONR", ort.Nr).bind("NR", nr).exec();
         conn.commitRetaining();
     } catch (...) {
@@ -60,7 +60,7 @@ void TUmlageschluessel::Speichern(db::Connection& conn, const SchluesselOrt& ort
     try {
         db::Query q(conn, QStringLiteral("update %1 set BEZ=:BEZ, EINHEIT=:EINHEIT, ART=:ART, ZAEHLER=:ZAEHLER, ZSUMME=:ZSUMME "
                                          "where %2=:IONR and NR=:NR")
-                              .arg(tabelle(ort), besitzer(ort)));
+                              .arg(schluesselTabelle(ort), besitzer(ort)));
         q.bind("BEZ", a.Bez.left(15))
             .bind("EINHEIT", a.Einheit.left(5))
             .bind("ART", a.Art)

@@ -22,17 +22,6 @@ QDate rowDate(const reports::QueryDataset& rows)
     return db::toDate(d);
 }
 
-/// An amount column of the overview; null counts as nothing.
-Money betrag(const db::DbValue& value)
-{
-    if (const auto* d = std::get_if<db::Decimal>(&value))
-        return Money::fromDecimal(*d);
-    if (const auto* i = std::get_if<int64_t>(&value))
-        return Money::fromCents(*i * 100);
-    // A column the engine delivers as floating point (a procedure's DOUBLE PRECISION output).
-    return db::isNull(value) ? Money() : Money::fromDouble(db::toDouble(value));
-}
-
 QString dateText(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
@@ -79,9 +68,9 @@ Zahlungsuebersicht PrepareZahlungsuebersicht(TU1_DM& dm, int onr, int64_t knr, i
     bool ausgeglichen = false;
     for (int i = 0; i < rows.rowCount(); ++i) {
         rows.setCurrentRow(i);
-        soll += betrag(rows.fieldValue(QStringLiteral("BETRAGS")));
-        haben += betrag(rows.fieldValue(QStringLiteral("BETRAGH")));
-        const Money saldo = betrag(rows.fieldValue(QStringLiteral("SALDO")));
+        soll += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAGS")));
+        haben += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAGH")));
+        const Money saldo = moneyOfValue(rows.fieldValue(QStringLiteral("SALDO")));
         if (i == 0)
             result.start = rowDate(rows);
         if (saldo >= Money()) {

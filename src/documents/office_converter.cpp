@@ -42,7 +42,7 @@ QString filterOf(const QString& target)
     return it == filters.end() ? QString() : it->second;
 }
 
-[[noreturn]] void fail(const QString& text)
+[[noreturn]] void konverterFehler(const QString& text)
 {
     throw TxLoadError(text.toStdString());
 }
@@ -69,7 +69,7 @@ void convertBatch(const QString& program, const QString& target, const std::vect
 {
     QTemporaryDir work;
     if (!work.isValid())
-        fail(QStringLiteral("Für die Umwandlung kann kein temporärer Ordner angelegt werden."));
+        konverterFehler(QStringLiteral("Für die Umwandlung kann kein temporärer Ordner angelegt werden."));
     const QDir dir(work.path());
     dir.mkpath(QStringLiteral("ein"));
     dir.mkpath(QStringLiteral("aus"));
@@ -79,7 +79,7 @@ void convertBatch(const QString& program, const QString& target, const std::vect
     for (size_t i = 0; i < jobs.size(); ++i) {
         const QString name = dir.filePath(QStringLiteral("ein/%1.%2").arg(i + 1).arg(QFileInfo(jobs[i].input).suffix().toLower()));
         if (!QFile::copy(jobs[i].input, name))
-            fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(jobs[i].input));
+            konverterFehler(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(jobs[i].input));
         inputs << name;
     }
 
@@ -107,13 +107,13 @@ void convertBatch(const QString& program, const QString& target, const std::vect
     ++g_starts;
     p.start(program, args);
     if (!p.waitForStarted(30000))
-        fail(QStringLiteral("LibreOffice (%1) kann nicht gestartet werden.").arg(program));
+        konverterFehler(QStringLiteral("LibreOffice (%1) kann nicht gestartet werden.").arg(program));
     if (!p.waitForFinished(timeoutMs)) {
         if (const qint64 pid = p.processId(); pid > 0)
             ::kill(-pid_t(pid), SIGKILL);
         p.kill();
         p.waitForFinished(5000);
-        fail(QStringLiteral("Die Umwandlung durch LibreOffice wurde nach %1 Sekunden abgebrochen.").arg(timeoutMs / 1000));
+        konverterFehler(QStringLiteral("Die Umwandlung durch LibreOffice wurde nach %1 Sekunden abgebrochen.").arg(timeoutMs / 1000));
     }
 
     QStringList failed;
@@ -127,11 +127,11 @@ void convertBatch(const QString& program, const QString& target, const std::vect
         try {
             writeFileReplacing(jobs[i].output, bytes);
         } catch (const FileError& e) {
-            fail(QString::fromUtf8(e.what()));
+            konverterFehler(QString::fromUtf8(e.what()));
         }
     }
     if (!failed.isEmpty())
-        fail(QStringLiteral("LibreOffice konnte %1 nicht umwandeln.").arg(failed.join(QStringLiteral(", "))));
+        konverterFehler(QStringLiteral("LibreOffice konnte %1 nicht umwandeln.").arg(failed.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -163,12 +163,12 @@ void OfficeConverter::Convert(const std::vector<Job>& jobs, int timeoutMs)
     for (const Job& j : jobs) {
         const QString target = j.format.isEmpty() ? QFileInfo(j.output).suffix().toLower() : j.format.toLower();
         if (filterOf(target).isEmpty())
-            fail(QStringLiteral("%1 kann nicht umgewandelt werden. Unbekannte Dateiendung.").arg(j.output));
+            konverterFehler(QStringLiteral("%1 kann nicht umgewandelt werden. Unbekannte Dateiendung.").arg(j.output));
         byTarget[target].push_back(j);
     }
     const QString program = Program();
     if (program.isEmpty())
-        fail(MissingMessage(byTarget.begin()->first.toUpper()));
+        konverterFehler(MissingMessage(byTarget.begin()->first.toUpper()));
     for (const auto& [target, list] : byTarget)
         convertBatch(program, target, list, timeoutMs);
 }

@@ -42,7 +42,7 @@ constexpr ExtensionRow kExtensions[] = {
     {".HTM", txHtml, false, false},
 };
 
-[[noreturn]] void fail(const QString& text)
+[[noreturn]] void ladeFehler(const QString& text)
 {
     throw TxLoadError(text.toStdString());
 }
@@ -51,7 +51,7 @@ QByteArray readFile(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
+        ladeFehler(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
     return f.readAll();
 }
 
@@ -60,7 +60,7 @@ void writeFile(const QString& fileName, const QByteArray& bytes)
     try {
         writeFileReplacing(fileName, bytes);
     } catch (const FileError& e) {
-        fail(QString::fromUtf8(e.what()));
+        ladeFehler(QString::fromUtf8(e.what()));
     }
 }
 
@@ -200,14 +200,14 @@ TxDocument readHtml(const QByteArray& bytes)
 std::vector<TxDocument> readConverted(const QStringList& fileNames)
 {
     if (!OfficeConverter::Available())
-        fail(OfficeConverter::MissingMessage(TxStreamTypeName(TxStreamTypeOfExtension(fileNames.value(0)))));
+        ladeFehler(OfficeConverter::MissingMessage(TxStreamTypeName(TxStreamTypeOfExtension(fileNames.value(0)))));
     QTemporaryDir work;
     if (!work.isValid())
-        fail(QStringLiteral("Für die Umwandlung kann kein temporärer Ordner angelegt werden."));
+        ladeFehler(QStringLiteral("Für die Umwandlung kann kein temporärer Ordner angelegt werden."));
     std::vector<OfficeConverter::Job> jobs;
     for (int i = 0; i < fileNames.size(); ++i) {
         if (!QFileInfo::exists(fileNames[i]))
-            fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileNames[i]));
+            ladeFehler(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileNames[i]));
         jobs.push_back({fileNames[i], work.filePath(QStringLiteral("%1.rtf").arg(i + 1)), QStringLiteral("rtf")});
     }
     OfficeConverter::Convert(jobs);
@@ -290,10 +290,10 @@ TxDocument ReadTxFile(const QString& fileName, int streamType)
     case txDoc:
     case txDocx:
         if (!OfficeConverter::Available())
-            fail(OfficeConverter::MissingMessage(TxStreamTypeName(streamType)));
+            ladeFehler(OfficeConverter::MissingMessage(TxStreamTypeName(streamType)));
         return std::move(readConverted({fileName}).front());
     default:
-        fail(QStringLiteral("Dateien dieses Formats (%1) können nicht geladen werden.").arg(streamType));
+        ladeFehler(QStringLiteral("Dateien dieses Formats (%1) können nicht geladen werden.").arg(streamType));
     }
 }
 
@@ -325,10 +325,10 @@ void WriteTxFiles(const std::vector<std::pair<const TxDocument*, QString>>& file
 {
     if (TxStreamTypeNeedsConverter(streamType)) {
         if (!OfficeConverter::Available())
-            fail(OfficeConverter::MissingMessage(TxStreamTypeName(streamType)));
+            ladeFehler(OfficeConverter::MissingMessage(TxStreamTypeName(streamType)));
         QTemporaryDir work;
         if (!work.isValid())
-            fail(QStringLiteral("Für die Umwandlung kann kein temporärer Ordner angelegt werden."));
+            ladeFehler(QStringLiteral("Für die Umwandlung kann kein temporärer Ordner angelegt werden."));
         std::vector<OfficeConverter::Job> jobs;
         const QString format = streamType == txDoc ? QStringLiteral("doc") : QStringLiteral("docx");
         for (size_t i = 0; i < files.size(); ++i) {
@@ -359,12 +359,12 @@ void WriteTxFiles(const std::vector<std::pair<const TxDocument*, QString>>& file
             QTemporaryDir work;
             const QString pdf = work.filePath(QStringLiteral("dokument.pdf"));
             if (!work.isValid() || !TxPagePainter(*doc).SavePdf(pdf))
-                fail(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName));
+                ladeFehler(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName));
             writeFile(fileName, readFile(pdf));
             break;
         }
         default:
-            fail(QStringLiteral("Dateien dieses Formats (%1) können nicht gespeichert werden.").arg(streamType));
+            ladeFehler(QStringLiteral("Dateien dieses Formats (%1) können nicht gespeichert werden.").arg(streamType));
         }
     }
 }
@@ -373,7 +373,7 @@ void InsertTxDocument(TxPart& part, const TxDocument& source)
 {
     const int pos = part.InputPos();
     if (!part.EditAllowed(pos, pos))
-        fail(QStringLiteral("An dieser Stelle kann nichts eingefügt werden: sie liegt in einem geschützten Feld."));
+        ladeFehler(QStringLiteral("An dieser Stelle kann nichts eingefügt werden: sie liegt in einem geschützten Feld."));
     const TxPart& from = source.Body();
     std::unique_ptr<QTextDocument> copy(from.document().clone());
 

@@ -18,8 +18,8 @@ namespace kovaro {
 
 namespace {
 
-const QByteArray kMagic("KVTXM\x1a", 6);
-constexpr quint16 kVersion = 1;
+const QByteArray kTxmMagic("KVTXM\x1a", 6);
+constexpr quint16 kTxmVersion = 1;
 constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 constexpr int kMaxTableSize = 10000;
 
@@ -312,13 +312,13 @@ constexpr int kPartOrder[] = {txMainText, txHeader, txFirstHeader, txFooter};
 
 bool IsTxm(const QByteArray& bytes)
 {
-    return bytes.startsWith(kMagic);
+    return bytes.startsWith(kTxmMagic);
 }
 
 QByteArray SaveTxm(const TxDocument& doc)
 {
-    QByteArray out = kMagic;
-    out.append(char(kVersion >> 8)).append(char(kVersion & 0xff));
+    QByteArray out = kTxmMagic;
+    out.append(char(kTxmVersion >> 8)).append(char(kTxmVersion & 0xff));
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly | QIODevice::Append);
     QDataStream s(&buf);
@@ -334,12 +334,12 @@ void LoadTxm(TxDocument& doc, const QByteArray& bytes)
 {
     if (!IsTxm(bytes))
         throw TxLoadError("Das Dokument liegt nicht im Format dieses Programms vor und kann nicht geladen werden.");
-    if (bytes.size() < kMagic.size() + 2)
+    if (bytes.size() < kTxmMagic.size() + 2)
         throw TxLoadError(kDamaged);
-    const quint16 version = quint16((quint8(bytes[kMagic.size()]) << 8) | quint8(bytes[kMagic.size() + 1]));
-    if (version > kVersion)
+    const quint16 version = quint16((quint8(bytes[kTxmMagic.size()]) << 8) | quint8(bytes[kTxmMagic.size() + 1]));
+    if (version > kTxmVersion)
         throw TxLoadError("Das Dokument stammt aus einer neueren Programmversion und kann nicht geladen werden.");
-    QDataStream s(bytes.mid(kMagic.size() + 2));
+    QDataStream s(bytes.mid(kTxmMagic.size() + 2));
     s.setVersion(kStreamVersion);
     TxDocument loaded;
     qint32 w = 0, h = 0, l = 0, t = 0, r = 0, b = 0, flags = 0;

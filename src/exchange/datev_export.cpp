@@ -24,7 +24,7 @@ namespace {
 constexpr int kBlock = 256;
 constexpr int kBlockNutzbar = 250;
 
-QByteArray nummer(int64_t n, int stellen)
+QByteArray datevNummer(int64_t n, int stellen)
 {
     // A longer number keeps its leading digits.
     return QByteArray::number(qlonglong(n)).rightJustified(stellen, '0').left(stellen);
@@ -52,7 +52,7 @@ QByteArray mmyy(const QDate& d)
     return zweistellig(d.month()) + zweistellig(d.year() % 100);
 }
 
-QByteArray ddmmyy(const QDate& d)
+QByteArray datevDatum(const QDate& d)
 {
     return ddmm(d) + zweistellig(d.year() % 100);
 }
@@ -90,11 +90,6 @@ private:
     MemoryDataset& m_j;
 };
 
-void information(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 } // namespace
 
 // --- The records ------------------------------------------------------------------------------------------
@@ -109,8 +104,8 @@ QByteArray DatevKopfsatz(const DatevKopf& k)
     QByteArray s;
     s.append('\x1D').append('\x18').append("1").append("001").append("11");
     s.append(sachbearbeiter(k.Sachbearb));
-    s.append(nummer(k.BeraterNr, 7)).append(nummer(k.MandantenNr, 5));
-    s.append("00").append(mmyy(k.Von)).append(ddmmyy(k.Von)).append(ddmmyy(k.Bis));
+    s.append(datevNummer(k.BeraterNr, 7)).append(datevNummer(k.MandantenNr, 5));
+    s.append("00").append(mmyy(k.Von)).append(datevDatum(k.Von)).append(datevDatum(k.Bis));
     s.append("001").append(QByteArray(4 + 16 + 16, ' ')).append("y");
     return s;
 }
@@ -143,10 +138,10 @@ QByteArray DatevSummensatz(Money summe)
 QByteArray DatevSteuersatz(const DatevKopf& k, int bloecke, int zOffset)
 {
     QByteArray s;
-    s.append("001   ").append(nummer(k.BeraterNr, 7)).append(ToAnsi1252(k.Steuerberater).leftJustified(9, ' ', true));
+    s.append("001   ").append(datevNummer(k.BeraterNr, 7)).append(ToAnsi1252(k.Steuerberater).leftJustified(9, ' ', true));
     s.append(' ').append(QByteArray(2, '\0')).append(QByteArray(37, ' ')).append('V').append('\0');
-    s.append("11").append(sachbearbeiter(k.Sachbearb)).append(nummer(k.BeraterNr, 7)).append(nummer(k.MandantenNr, 5));
-    s.append("00").append(mmyy(k.Von)).append("0000").append(ddmmyy(k.Von)).append(ddmmyy(k.Bis));
+    s.append("11").append(sachbearbeiter(k.Sachbearb)).append(datevNummer(k.BeraterNr, 7)).append(datevNummer(k.MandantenNr, 5));
+    s.append("00").append(mmyy(k.Von)).append("0000").append(datevDatum(k.Von)).append(datevDatum(k.Bis));
     s.append("001").append(QByteArray(4, ' '));
     appendLe16(s, bloecke);
     appendLe16(s, zOffset);
@@ -238,7 +233,7 @@ std::unique_ptr<QTemporaryFile> temporaer(const QString& pfad, const QString& na
     return datei;
 }
 
-bool schreiben(QTemporaryFile& datei, const QByteArray& inhalt, QString& fehler)
+bool datevSchreiben(QTemporaryFile& datei, const QByteArray& inhalt, QString& fehler)
 {
     if (datei.write(inhalt) != inhalt.size() || !datei.flush()) {
         fehler = datei.errorString();
@@ -307,12 +302,12 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
                                const QStringList& fehlerZeilen, const QDate& von, const QDate& bis)
 {
     if (anzahl <= 0 || journal.rowCount() == 0) {
-        information(Vars ? Vars->MsgKeinEintrag : QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich."));
+        showInformation(Vars ? Vars->MsgKeinEintrag : QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich."));
         return false;
     }
     if (von.year() != bis.year()) {
-        information(QStringLiteral("Der ausgewählte Zeitraum erstreckt sich über mehrere Kalenderjahre. Exportieren Sie "
-                                   "bitte jedes Kalenderjahr einzeln."));
+        showInformation(QStringLiteral("Der ausgewählte Zeitraum erstreckt sich über mehrere Kalenderjahre. Exportieren Sie "
+                                       "bitte jedes Kalenderjahr einzeln."));
         return false;
     }
     const QString pfad = mandant.Pfad;
@@ -336,8 +331,8 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
             durchlaufKonto = q.asInt(QStringLiteral("DATEVKNR"));
     }
     if (durchlaufKonto == 0) {
-        information(QStringLiteral("Damit Umbuchungen korrekt exportiert werden können, ist es erforderlich, dem "
-                                   "Durchlaufkonto 99990 ein DATEV-Konto zuzuweisen. Der Export wird abgebrochen."));
+        showInformation(QStringLiteral("Damit Umbuchungen korrekt exportiert werden können, ist es erforderlich, dem "
+                                       "Durchlaufkonto 99990 ein DATEV-Konto zuzuweisen. Der Export wird abgebrochen."));
         return false;
     }
     // A journal with equal accounts on both sides would hand the adviser a wrong result.
@@ -363,8 +358,8 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
         dateien = DatevDateienBauen(kopf, DatevSaetze(zeilen, durchlaufKonto));
     }
     if (dateien.Bloecke > kDatevMaxBloecke) {
-        information(QStringLiteral("Der DATEV-Export umfasst %1 Blöcke; die Steuerdatei kann höchstens 65.535 Blöcke "
-                                   "beschreiben. Exportieren Sie bitte einen kürzeren Zeitraum.")
+        showInformation(QStringLiteral("Der DATEV-Export umfasst %1 Blöcke; die Steuerdatei kann höchstens 65.535 Blöcke "
+                                       "beschreiben. Exportieren Sie bitte einen kürzeren Zeitraum.")
                         .arg(dateien.Bloecke));
         return false;
     }
@@ -374,8 +369,8 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
     };
     const std::unique_ptr<QTemporaryFile> de = anlegen(QStringLiteral("DE001"));
     if (!de) {
-        information(QStringLiteral("Fehler beim Anlegen von Datei ") + pfad
-                    + QStringLiteral("DE001. Überprüfen Sie den eingestellten Pfad in den Mandanten-Daten."));
+        showInformation(QStringLiteral("Fehler beim Anlegen von Datei ") + pfad
+                        + QStringLiteral("DE001. Überprüfen Sie den eingestellten Pfad in den Mandanten-Daten."));
         return false;
     }
     QString fehler;
@@ -385,21 +380,21 @@ bool TDatevExport::DatevExport(const DatevMandant& mandant, MemoryDataset& journ
                mtError, 0, mbOK);
         return false;
     };
-    if (!schreiben(*de, dateien.De001, fehler))
+    if (!datevSchreiben(*de, dateien.De001, fehler))
         return schreibfehler();
     const std::unique_ptr<QTemporaryFile> dv = anlegen(QStringLiteral("DV01"));
     if (!dv) {
-        information(QStringLiteral("Fehler: Datei \"") + zielDv
-                    + QStringLiteral("\" konnte nicht angelegt werden. Überprüfen Sie den Pfad in den Mandanten-Stammdaten"));
+        showInformation(QStringLiteral("Fehler: Datei \"") + zielDv
+                        + QStringLiteral("\" konnte nicht angelegt werden. Überprüfen Sie den Pfad in den Mandanten-Stammdaten"));
         return false;
     }
-    if (!schreiben(*dv, dateien.Dv01, fehler))
+    if (!datevSchreiben(*dv, dateien.Dv01, fehler))
         return schreibfehler();
     if (!namenGeben(de->fileName(), zielDe, dv->fileName(), zielDv, fehler))
         return schreibfehler();
     de->setAutoRemove(false);
     dv->setAutoRemove(false);
-    information(QStringLiteral("DATEV-Exportdateien wurden in \"") + pfad + QStringLiteral("\" erstellt."));
+    showInformation(QStringLiteral("DATEV-Exportdateien wurden in \"") + pfad + QStringLiteral("\" erstellt."));
     return true;
 }
 

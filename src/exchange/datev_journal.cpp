@@ -38,7 +38,7 @@ const QString kReihenfolge = QStringLiteral("order by datum, bnr");
 // The posting columns in the order of the select list.
 enum Spalte { sDatum, sBelegNr, sKSoll, sKHaben, sKStrSoll, sKStrHaben, sText, sUmsatz, sMwst, sOnrSoll, sOnrHaben,
               sArtSoll, sArtHaben, sOpNr, sBnr, sOpBetrag, kSpaltenZahl };
-const char* const kSpalten[kSpaltenZahl] = {"DATUM", "BELEGNR", "KSOLL", "KHABEN", "KSTRSOLL", "KSTRHABEN",
+const char* const kJournalSpalten[kSpaltenZahl] = {"DATUM", "BELEGNR", "KSOLL", "KHABEN", "KSTRSOLL", "KSTRHABEN",
                                             "TEXT", "UMSATZ", "MWST", "ONRSOLL", "ONRHABEN", "ARTSOLL",
                                             "ARTHABEN", "OPNR", "BNR", "OPBETRAG"};
 using Buchung = std::array<DbValue, kSpaltenZahl>;
@@ -53,7 +53,7 @@ int64_t mwstHundertstel(const db::Decimal& satz)
     return satz.rescaled(2).units;
 }
 
-QString geldSymbol()
+QString journalGeldSymbol()
 {
     return Vars ? Vars->GeldSymbol : QString();
 }
@@ -306,7 +306,7 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
     }
     std::array<int, kSpaltenZahl> ziel{}; // the journal's column of each posting column
     for (int i = 0; i < kSpaltenZahl; ++i)
-        ziel[size_t(i)] = m_journal.fieldIndex(QLatin1String(kSpalten[i]));
+        ziel[size_t(i)] = m_journal.fieldIndex(QLatin1String(kJournalSpalten[i]));
     auto feld = [&](const char* name) { return m_journal.fieldIndex(QLatin1String(name)); };
     const int fKonto = feld("KONTO"), fGegenkonto = feld("GEGENKONTO"), fVorzeichen = feld("VORZEICHEN"),
               fTextExp = feld("TEXT_EXP"), fStSatz = feld("STSATZ"), fBeleg = feld("BELEGFELD_1");
@@ -385,7 +385,7 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
         if (!m_fehler.isEmpty())
             MsgDlg(DatevKontenFehlerText(m_fehler), mtWarning, 0, mbOK);
         m_status = QStringLiteral("Mandantensumme:   ") + FormatFloat(QStringLiteral("#,##0.00 "), m_summe.toDecimal())
-                   + geldSymbol() + QString(10, QLatin1Char(' '));
+                   + journalGeldSymbol() + QString(10, QLatin1Char(' '));
     }
     m_journal.enableControls();
     m_journal.first();

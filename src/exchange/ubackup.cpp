@@ -59,7 +59,7 @@ std::optional<QByteArray> toWindows1252(const QString& text)
 
 /// A length-prefixed text field of 256 bytes; what the code page lacks becomes "?", and the text
 /// is cut at 255 bytes.
-void putText(std::uint8_t* field, const QString& text)
+void putHeaderText(std::uint8_t* field, const QString& text)
 {
     QByteArray bytes = toWindows1252(text).value_or(QByteArray());
     if (bytes.isEmpty() && !text.isEmpty()) {
@@ -321,7 +321,7 @@ int TUBackup::Backup()
     writeArchiveHeader();
     std::vector<std::uint8_t> entry(kTextField);
     for (const QString& name : m_filesInArchive) {
-        putText(entry.data(), name);
+        putHeaderText(entry.data(), name);
         writeRecord(atFileListEntry, entry.data(), kTextField);
     }
 
@@ -439,7 +439,7 @@ void TUBackup::backupFile(const QString& name)
     }
 
     std::uint8_t header[kFileHeaderSize];
-    putText(header, name);
+    putHeaderText(header, name);
     header[256] = attributes;
     putInt32(header + 257, GetFileDateDos(name));
     writeRecord(atFileHeader, header, kFileHeaderSize);
@@ -498,7 +498,7 @@ void TUBackup::writeArchiveHeader()
     if (!m_volume && !OpenNextVolume())
         return;
     std::uint8_t header[kArchiveHeaderSize];
-    putText(header, m_description);
+    putHeaderText(header, m_description);
     const double created = toDelphiDateTime(m_platform->now());
     std::memcpy(header + 256, &created, 8); // little-endian IEEE double, as the format is
     putInt32(header + 264, std::min(m_total, kMaxHeaderTotal));

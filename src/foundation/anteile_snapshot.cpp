@@ -9,7 +9,7 @@ namespace kovaro {
 
 namespace {
 
-QStringList spalten(const char* prefix, int bis)
+QStringList nummerierteSpalten(const char* prefix, int bis)
 {
     QStringList l;
     for (int n = 1; n <= bis; ++n)
@@ -19,14 +19,14 @@ QStringList spalten(const char* prefix, int bis)
 
 QStringList anteilSpalten()
 {
-    return spalten("S", 99) + spalten("H", 4) + spalten("ZF", 4);
+    return nummerierteSpalten("S", 99) + nummerierteSpalten("H", 4) + nummerierteSpalten("ZF", 4);
 }
 
 QStringList zaehlerSpalten()
 {
     QStringList l;
     for (const char* p : {"ZANF", "ZENDE", "ZDANF", "ZDENDE", "ZUMRECH"})
-        l << spalten(p, 16);
+        l << nummerierteSpalten(p, 16);
     return l;
 }
 

@@ -22,7 +22,7 @@ int toIntOrZero(const QString& text)
     return ok ? v : 0;
 }
 
-QString twoDigits(int value)
+QString twoDigitsDate(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
 }
@@ -59,7 +59,7 @@ DateRecord SplitDateString(const QString& text)
 
 QString JoinDateString(int day, int month, int year)
 {
-    return twoDigits(day) + u'.' + twoDigits(month) + u'.' + QString::number(year);
+    return twoDigitsDate(day) + u'.' + twoDigitsDate(month) + u'.' + QString::number(year);
 }
 
 int CenturyOfShortYear(const QString& shortYear)
@@ -217,7 +217,7 @@ QString AddDaysToDate(const QString& text, int days)
     if (!shortYear)
         return JoinDateString(d.day, d.month, d.year);
     const int yy = ((d.year - century) % 100 + 100) % 100;
-    return twoDigits(d.day) + u'.' + twoDigits(d.month) + u'.' + twoDigits(yy);
+    return twoDigitsDate(d.day) + u'.' + twoDigitsDate(d.month) + u'.' + twoDigitsDate(yy);
 }
 
 QString AddMonthsToDate(const QString& text, int months)

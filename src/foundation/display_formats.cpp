@@ -5,7 +5,7 @@
 namespace kovaro {
 
 namespace {
-QString keyOf(const QString& dataset, const QString& field)
+QString formatKeyOf(const QString& dataset, const QString& field)
 {
     return dataset.toUpper() + u'.' + field.toUpper();
 }
@@ -13,12 +13,12 @@ QString keyOf(const QString& dataset, const QString& field)
 
 void DisplayFormats::set(const QString& dataset, const QString& field, const QString& mask)
 {
-    m_masks.insert(keyOf(dataset, field), mask);
+    m_masks.insert(formatKeyOf(dataset, field), mask);
 }
 
 QString DisplayFormats::mask(const QString& dataset, const QString& field) const
 {
-    return m_masks.value(keyOf(dataset, field));
+    return m_masks.value(formatKeyOf(dataset, field));
 }
 
 QString DisplayFormats::format(const QString& dataset, const QString& field, double value) const

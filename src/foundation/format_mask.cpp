@@ -324,7 +324,7 @@ const char* const kMonthShort[] = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun", "Ju
 const char* const kMonthLong[] = {"Januar", "Februar", "März", "April", "Mai", "Juni",
                                   "Juli", "August", "September", "Oktober", "November", "Dezember"};
 
-QString twoDigits(int v)
+QString twoDigitsMask(int v)
 {
     return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0'));
 }
@@ -374,7 +374,7 @@ QString FormatDateTime(const QString& mask, const QDateTime& value)
             if (run == 1)
                 out += QString::number(date.day());
             else if (run == 2)
-                out += twoDigits(date.day());
+                out += twoDigitsMask(date.day());
             else if (run == 3)
                 out += QString::fromUtf8(kDayShort[date.dayOfWeek() - 1]);
             else if (run == 4)
@@ -387,11 +387,11 @@ QString FormatDateTime(const QString& mask, const QDateTime& value)
             break;
         case 'm':
             if (afterHour && run <= 2) {
-                out += run == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
+                out += run == 1 ? QString::number(time.minute()) : twoDigitsMask(time.minute());
             } else if (run == 1) {
                 out += QString::number(date.month());
             } else if (run == 2) {
-                out += twoDigits(date.month());
+                out += twoDigitsMask(date.month());
             } else if (run == 3) {
                 out += QString::fromUtf8(kMonthShort[date.month() - 1]);
             } else {
@@ -400,19 +400,19 @@ QString FormatDateTime(const QString& mask, const QDateTime& value)
             afterHour = false;
             break;
         case 'y':
-            out += run <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year());
+            out += run <= 2 ? twoDigitsMask(date.year() % 100) : QString::number(date.year());
             afterHour = false;
             break;
         case 'h':
-            out += run == 1 ? QString::number(time.hour()) : twoDigits(time.hour());
+            out += run == 1 ? QString::number(time.hour()) : twoDigitsMask(time.hour());
             afterHour = true;
             break;
         case 'n':
-            out += run == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
+            out += run == 1 ? QString::number(time.minute()) : twoDigitsMask(time.minute());
             afterHour = false;
             break;
         case 's':
-            out += run == 1 ? QString::number(time.second()) : twoDigits(time.second());
+            out += run == 1 ? QString::number(time.second()) : twoDigitsMask(time.second());
             afterHour = false;
             break;
         case 'z':

@@ -8,7 +8,7 @@ namespace kovaro {
 
 namespace {
 
-std::vector<int> numbers(db::Query& q)
+std::vector<int> freeNumbersOf(db::Query& q)
 {
     std::vector<int> out;
     for (q.exec(); q.next();)
@@ -31,14 +31,14 @@ QStringList FreeNumbers(const std::vector<int>& used, int max)
 QStringList FreeHausNummern(db::Connection& conn)
 {
     db::Query q(conn, QStringLiteral("SELECT ONR FROM OBJEKTE WHERE ONR <> 0 ORDER BY ONR"));
-    return FreeNumbers(numbers(q), MaxNeueHausNr);
+    return FreeNumbers(freeNumbersOf(q), MaxNeueHausNr);
 }
 
 QStringList FreeWohnungNummern(db::Connection& conn, int onr)
 {
     db::Query q(conn, QStringLiteral("SELECT ENR FROM WOHNUNG WHERE ONR = :ONR ORDER BY ENR"));
     q.bind("ONR", onr);
-    return FreeNumbers(numbers(q), MaxWohnungNr);
+    return FreeNumbers(freeNumbersOf(q), MaxWohnungNr);
 }
 
 } // namespace kovaro

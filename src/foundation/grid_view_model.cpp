@@ -19,7 +19,7 @@ bool isDecimal(const QVariant& v)
     return v.metaType() == QMetaType::fromType<db::Decimal>();
 }
 
-bool isNumeric(const QVariant& v)
+bool isNumericVariant(const QVariant& v)
 {
     return isIntegralVariant(v) || isDecimal(v) || v.metaType().id() == QMetaType::Double ||
            v.metaType().id() == QMetaType::Float;
@@ -125,7 +125,7 @@ int compareGridValues(const QVariant& a, const QVariant& b)
     }
     if (isIntegralVariant(a) && isIntegralVariant(b))
         return sign(a.toLongLong(), b.toLongLong());
-    if (isNumeric(a) && isNumeric(b))
+    if (isNumericVariant(a) && isNumericVariant(b))
         return sign(numberOf(a), numberOf(b));
     const int ta = a.metaType().id(), tb = b.metaType().id();
     if (ta == tb) {

@@ -15,7 +15,7 @@ namespace kovaro {
 
 namespace {
 
-struct Tabelle
+struct IndexTabelle
 {
     QString name;
     QStringList indizes;
@@ -26,9 +26,9 @@ struct Tabelle
 
 /// The user tables with their active indexes, read from the catalogue. Views, virtual and
 /// temporary tables have no statistics of their own.
-std::vector<Tabelle> tabellenMitIndizes(db::Connection& c)
+std::vector<IndexTabelle> tabellenMitIndizes(db::Connection& c)
 {
-    std::vector<Tabelle> out;
+    std::vector<IndexTabelle> out;
     db::Query q(c, QStringLiteral("SELECT TRIM(I.RDB$RELATION_NAME) AS TABELLE, TRIM(I.RDB$INDEX_NAME) AS INDEXNAME, "
                                   "COALESCE(I.RDB$STATISTICS, 0) AS SELEKTIVITAET "
                                   "FROM RDB$INDICES I JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
@@ -42,7 +42,7 @@ std::vector<Tabelle> tabellenMitIndizes(db::Connection& c)
         if (tabelle == QLatin1String("INDEX_STATISTIK"))
             continue;
         if (out.empty() || out.back().name != tabelle)
-            out.push_back(Tabelle{tabelle, {}, false, std::nullopt, {}});
+            out.push_back(IndexTabelle{tabelle, {}, false, std::nullopt, {}});
         out.back().indizes << q.asString(QStringLiteral("INDEXNAME"));
         if (q.asDouble(QStringLiteral("SELEKTIVITAET")) <= 0)
             out.back().ohneSelektivitaet = true;
@@ -52,7 +52,7 @@ std::vector<Tabelle> tabellenMitIndizes(db::Connection& c)
     for (s.exec(); s.next();)
         gespeichert[s.asString(QStringLiteral("TABELLE")).trimmed()] = {s.asInt(QStringLiteral("ZEILEN")),
                                                                         s.asDateTime(QStringLiteral("GEPRUEFT"))};
-    for (Tabelle& t : out)
+    for (IndexTabelle& t : out)
         if (const auto it = gespeichert.find(t.name); it != gespeichert.end()) {
             t.gespeichert = it->second.first;
             t.geprueft = it->second.second;
@@ -82,7 +82,7 @@ int64_t veraltetAb(int64_t gespeichert)
     return std::max(2 * gespeichert, gespeichert + IndexStatistik::kMindestZuwachs);
 }
 
-bool veraltet(db::Connection& c, const Tabelle& t, const QDateTime& jetzt)
+bool veraltet(db::Connection& c, const IndexTabelle& t, const QDateTime& jetzt)
 {
     if (t.ohneSelektivitaet)
         return zeilen(c, t.name, 1) > 0;
@@ -115,16 +115,16 @@ bool veraltet(db::Connection& c, const Tabelle& t, const QDateTime& jetzt)
 IndexStatistikErgebnis IndexStatistik::aktualisieren(db::Connection& c, ProgressReporter* fortschritt, Umfang umfang)
 {
     IndexStatistikErgebnis ergebnis;
-    std::vector<Tabelle> tabellen = tabellenMitIndizes(c);
+    std::vector<IndexTabelle> tabellen = tabellenMitIndizes(c);
     c.commitRetaining();
 
-    std::vector<const Tabelle*> zuRechnen;
+    std::vector<const IndexTabelle*> zuRechnen;
     if (fortschritt && !tabellen.empty()) {
         fortschritt->setText(QStringLiteral("Die Indexstatistik wird geprüft..."));
         fortschritt->setStep(100.0 / double(tabellen.size()));
     }
     const QDateTime jetzt = QDateTime::currentDateTime();
-    for (const Tabelle& t : tabellen) {
+    for (const IndexTabelle& t : tabellen) {
         if (umfang == Umfang::Alle ? zeilen(c, t.name, 1) > 0 : veraltet(c, t, jetzt))
             zuRechnen.push_back(&t);
         if (fortschritt)
@@ -135,7 +135,7 @@ IndexStatistikErgebnis IndexStatistik::aktualisieren(db::Connection& c, Progress
         return ergebnis;
 
     int indizes = 0;
-    for (const Tabelle* t : zuRechnen)
+    for (const IndexTabelle* t : zuRechnen)
         indizes += int(t->indizes.size());
     if (fortschritt) {
         fortschritt->setText(QStringLiteral("Die Indexstatistik wird aktualisiert..."));
@@ -143,7 +143,7 @@ IndexStatistikErgebnis IndexStatistik::aktualisieren(db::Connection& c, Progress
     }
     db::Query merken(c, QStringLiteral("UPDATE OR INSERT INTO INDEX_STATISTIK (TABELLE, ZEILEN, BERECHNET, GEPRUEFT) "
                                        "VALUES (:TABELLE, :ZEILEN, :BERECHNET, :BERECHNET) MATCHING (TABELLE)"));
-    for (const Tabelle* t : zuRechnen) {
+    for (const IndexTabelle* t : zuRechnen) {
         try {
             // Counted first: rows added while the indexes are read count towards the next check.
             const int64_t n = zeilen(c, t->name);

@@ -30,7 +30,7 @@ const QString InstallationSettings::DefaultAdminPassword = QStringLiteral("vault
 const QString InstallationSettings::DefaultMasterPassword = QStringLiteral("MORVANTI");
 
 namespace {
-const QString kSection = QStringLiteral("Datenbank");
+const QString kDatenbankSection = QStringLiteral("Datenbank");
 const QString kLoginSection = QStringLiteral("Anmeldung");
 const QString kServiceSection = QStringLiteral("Service");
 const QString kFingerprintFile = QStringLiteral("inhalt.txt");
@@ -142,9 +142,9 @@ InstallationSettings Installation::loadSettings(const QString& progDir)
 {
     InstallationSettings s;
     IniFile f(settingsFile(progDir));
-    s.serverMode = f.ReadBool(kSection, QStringLiteral("Server"), false);
-    s.adminUser = f.ReadString(kSection, QStringLiteral("Administrator"), s.adminUser);
-    s.adminPassword = f.ReadString(kSection, QStringLiteral("Administratorkennwort"), s.adminPassword);
+    s.serverMode = f.ReadBool(kDatenbankSection, QStringLiteral("Server"), false);
+    s.adminUser = f.ReadString(kDatenbankSection, QStringLiteral("Administrator"), s.adminUser);
+    s.adminPassword = f.ReadString(kDatenbankSection, QStringLiteral("Administratorkennwort"), s.adminPassword);
     s.masterPassword = f.ReadString(kLoginSection, QStringLiteral("Masterkennwort"), s.masterPassword);
     s.serviceAddress = f.ReadString(kServiceSection, QStringLiteral("Adresse"), s.serviceAddress);
     return s;
@@ -154,10 +154,10 @@ void Installation::saveSettings(const QString& progDir, const InstallationSettin
 {
     const QString path = settingsFile(progDir);
     IniFile f(path);
-    f.WriteBool(kSection, QStringLiteral("Server"), settings.serverMode);
-    f.WriteString(kSection, QStringLiteral("Administrator"), settings.adminUser);
+    f.WriteBool(kDatenbankSection, QStringLiteral("Server"), settings.serverMode);
+    f.WriteString(kDatenbankSection, QStringLiteral("Administrator"), settings.adminUser);
     // Written also when it is the default: the server's set-up script reads the value in use here.
-    f.WriteString(kSection, QStringLiteral("Administratorkennwort"), settings.adminPassword);
+    f.WriteString(kDatenbankSection, QStringLiteral("Administratorkennwort"), settings.adminPassword);
     if (settings.masterPassword != InstallationSettings::DefaultMasterPassword)
         f.WriteString(kLoginSection, QStringLiteral("Masterkennwort"), settings.masterPassword);
     else
@@ -174,7 +174,7 @@ void Installation::recordAdminPassword(const QString& progDir)
     if (!QFile::exists(dataDir(progDir)))
         return;
     IniFile f(settingsFile(progDir));
-    if (f.ReadString(kSection, QStringLiteral("Administratorkennwort"), QString()).isEmpty())
+    if (f.ReadString(kDatenbankSection, QStringLiteral("Administratorkennwort"), QString()).isEmpty())
         saveSettings(progDir, loadSettings(progDir));
 }
 

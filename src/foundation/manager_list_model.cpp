@@ -4,13 +4,13 @@ namespace kovaro {
 
 namespace {
 
-struct Column
+struct ManagerColumn
 {
     const char* caption;
     QString ManagerListRow::*member;
 };
 
-const Column kColumns[] = {
+const ManagerColumn kManagerColumns[] = {
     {"Name", &ManagerListRow::verwName},    {"Firma", &ManagerListRow::verwFirma},
     {"Kürzel", &ManagerListRow::loginName}, {"Straße", &ManagerListRow::verwStr},
     {"PLZ Ort", &ManagerListRow::verwOrt},  {"Telefon", &ManagerListRow::verwTel},
@@ -42,21 +42,21 @@ int ManagerListModel::rowCount(const QModelIndex& parent) const
 
 int ManagerListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(std::size(kColumns));
+    return parent.isValid() ? 0 : int(std::size(kManagerColumns));
 }
 
 QVariant ManagerListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole || index.row() >= m_rows.size())
         return {};
-    return m_rows[index.row()].*kColumns[index.column()].member;
+    return m_rows[index.row()].*kManagerColumns[index.column()].member;
 }
 
 QVariant ManagerListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
-    return QString::fromUtf8(kColumns[section].caption);
+    return QString::fromUtf8(kManagerColumns[section].caption);
 }
 
 } // namespace kovaro

@@ -11,8 +11,8 @@ namespace kovaro {
 
 namespace {
 
-const QString kSection = QStringLiteral("Voreinstellungen");
-const QString kKey = QStringLiteral("AKTVERWALTER");
+const QString kManagersSection = QStringLiteral("Voreinstellungen");
+const QString kAktVerwalterKey = QStringLiteral("AKTVERWALTER");
 
 db::DbValue textOrNull(const QString& s)
 {
@@ -24,7 +24,7 @@ db::DbValue intOrNull(const std::optional<int>& v)
     return v ? db::DbValue(int64_t(*v)) : db::DbValue();
 }
 
-std::optional<int> optionalInt(const db::Query& q, const QString& column)
+std::optional<int> managerOptionalInt(const db::Query& q, const QString& column)
 {
     if (q.isNull(column))
         return std::nullopt;
@@ -65,7 +65,7 @@ QString yesNo(bool b)
 
 // Every column the dialogs write, in one order for insert and update; MAILPASSWORT is written NULL
 // so that no SMTP password stays in the table.
-const QString kColumns = QStringLiteral(
+const QString kManagerSpalten = QStringLiteral(
     "VERWNAME, VERWFIRMA, VERWSTR, VERWORT, VERWTEL, VERWTEL2, VERWFAX, VERWMOB, VERWMAIL, SONSTIGES, VERWWWW, "
     "KONTOINH, KONTO, BLZ, BANK, LIEFKNR, USTID, RECHNR, RECHNRSTR, MAILOUTLOOK, MAILSERVER, MAILLOGIN, "
     "MAILBENUTZER, MAILPASSWORT, MAILPORT, FAXSERVER, WBZPW, LOGINNAME, IAKTOBJ, IAKTEINH");
@@ -154,27 +154,27 @@ std::optional<ManagerRecord> Managers::load(db::Connection& c, int nr)
     r.konto = q.asString("KONTO");
     r.blz = q.asString("BLZ");
     r.bank = q.asString("BANK");
-    r.liefKnr = optionalInt(q, QStringLiteral("LIEFKNR"));
+    r.liefKnr = managerOptionalInt(q, QStringLiteral("LIEFKNR"));
     r.ustId = q.asString("USTID");
-    r.rechNr = optionalInt(q, QStringLiteral("RECHNR"));
+    r.rechNr = managerOptionalInt(q, QStringLiteral("RECHNR"));
     r.rechNrStr = q.asString("RECHNRSTR");
     r.mailOutlook = q.asString("MAILOUTLOOK") == u"J";
     r.mailServer = q.asString("MAILSERVER");
     r.mailLogin = q.asString("MAILLOGIN") == u"J";
     r.mailBenutzer = q.asString("MAILBENUTZER");
-    r.mailPort = optionalInt(q, QStringLiteral("MAILPORT"));
+    r.mailPort = managerOptionalInt(q, QStringLiteral("MAILPORT"));
     r.faxServer = q.asString("FAXSERVER");
     r.passwordHash = q.asString("WBZPW");
-    r.iaktObj = optionalInt(q, QStringLiteral("IAKTOBJ"));
-    r.iaktEinh = optionalInt(q, QStringLiteral("IAKTEINH"));
+    r.iaktObj = managerOptionalInt(q, QStringLiteral("IAKTOBJ"));
+    r.iaktEinh = managerOptionalInt(q, QStringLiteral("IAKTEINH"));
     return r;
 }
 
 void Managers::insert(db::Connection& c, const ManagerRecord& r)
 {
-    QString values = kColumns;
+    QString values = kManagerSpalten;
     values.replace(QStringLiteral(", "), QStringLiteral(", :"));
-    db::Query q(c, QStringLiteral("INSERT INTO VERWALTER (NR, %1) VALUES (:NR, :%2)").arg(kColumns, values));
+    db::Query q(c, QStringLiteral("INSERT INTO VERWALTER (NR, %1) VALUES (:NR, :%2)").arg(kManagerSpalten, values));
     bindRecord(q, r);
     q.exec();
 }
@@ -182,7 +182,7 @@ void Managers::insert(db::Connection& c, const ManagerRecord& r)
 void Managers::update(db::Connection& c, const ManagerRecord& r)
 {
     QStringList sets;
-    for (const QString& column : kColumns.split(QStringLiteral(", ")))
+    for (const QString& column : kManagerSpalten.split(QStringLiteral(", ")))
         sets << column + QStringLiteral(" = :") + column;
     db::Query q(c, QStringLiteral("UPDATE VERWALTER SET %1 WHERE NR = :NR").arg(sets.join(QStringLiteral(", "))));
     bindRecord(q, r);
@@ -282,19 +282,19 @@ int Managers::rewriteColumn(db::Connection& c, const QString& column,
 int Managers::rememberedManager(db::Connection& c)
 {
     IniFile kova(iniPath(ini::KovaIni));
-    int nr = kova.ReadInteger(kSection, kKey, -1);
+    int nr = kova.ReadInteger(kManagersSection, kAktVerwalterKey, -1);
     if (nr == -1)
         return lowestHouseManager(c);
     if (!exists(c, nr)) {
         nr = lowestHouseManager(c);
-        kova.WriteInteger(kSection, kKey, nr);
+        kova.WriteInteger(kManagersSection, kAktVerwalterKey, nr);
     }
     return nr;
 }
 
 void Managers::rememberManager(int nr)
 {
-    kovaIni().WriteInteger(kSection, kKey, nr);
+    kovaIni().WriteInteger(kManagersSection, kAktVerwalterKey, nr);
 }
 
 } // namespace kovaro

@@ -94,6 +94,11 @@ int MsgDlg(const QString& text, int dlgType, int helpContext, int buttons)
     return g_presenter->present(r);
 }
 
+void showInformation(const QString& text)
+{
+    MsgDlg(text, mtInformation, 0, mbOK);
+}
+
 int TaskDialog(const QString& instruction, const QString& content, const QString& title, int kind, int buttons,
                int helpContext)
 {

@@ -72,6 +72,9 @@ void setProgrammTitel(const QString& title);
 /// Buttons; returns the modal result.
 int MsgDlg(const QString& text, int dlgType, int helpContext, int buttons);
 
+/// A plain notice: an information box with only OK.
+void showInformation(const QString& text);
+
 /// The task-dialog variant (`TVars.TaskDialog`): a main instruction and a content text; a given
 /// Title replaces the kind's. Cancel pressed with the Abort bit set gives mrAbort.
 int TaskDialog(const QString& instruction, const QString& content, const QString& title, int kind, int buttons,

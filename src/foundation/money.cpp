@@ -1,5 +1,6 @@
 #include "foundation/money.h"
 
+#include "foundation/db/query.h"
 #include "foundation/numbers.h"
 
 #include <stdexcept>
@@ -53,6 +54,20 @@ Money& Money::operator-=(Money other)
 Money Money::operator-() const
 {
     return Money() - *this;
+}
+
+Money moneyOf(const db::Query& q, const QString& column)
+{
+    return Money::fromDecimal(q.asDecimal(column));
+}
+
+Money moneyOfValue(const db::DbValue& value)
+{
+    if (const auto* d = std::get_if<db::Decimal>(&value))
+        return Money::fromDecimal(*d);
+    if (const auto* i = std::get_if<int64_t>(&value))
+        return Money::fromCents(*i * 100);
+    return db::isNull(value) ? Money() : Money::fromDouble(db::toDouble(value));
 }
 
 } // namespace kovaro

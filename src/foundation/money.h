@@ -39,6 +39,8 @@ public:
     [[nodiscard]] friend Money operator+(Money a, Money b) { return a += b; }
     [[nodiscard]] friend Money operator-(Money a, Money b) { return a -= b; }
     [[nodiscard]] Money operator-() const;
+    /// The amount without its sign.
+    [[nodiscard]] Money abs() const { return *this < Money() ? -*this : *this; }
 
     friend constexpr bool operator==(Money, Money) = default;
     friend constexpr std::strong_ordering operator<=>(Money, Money) = default;
@@ -47,5 +49,16 @@ private:
     constexpr explicit Money(int64_t cents) : m_cents(cents) {}
     int64_t m_cents = 0;
 };
+
+namespace db {
+class Query;
+}
+
+/// A NUMERIC column of the current row, exactly; NULL reads as zero.
+[[nodiscard]] Money moneyOf(const db::Query& q, const QString& column);
+
+/// A value of any numeric column: NUMERIC exactly, an integer as whole units, a floating-point
+/// column (a procedure's DOUBLE PRECISION output) rounded like fromDouble; NULL reads as zero.
+[[nodiscard]] Money moneyOfValue(const db::DbValue& value);
 
 } // namespace kovaro

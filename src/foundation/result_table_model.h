@@ -71,5 +71,3 @@ private:
 [[nodiscard]] QVariant toVariant(const db::DbValue& value);
 
 } // namespace kovaro
-
-Q_DECLARE_METATYPE(kovaro::db::Decimal)

@@ -11,7 +11,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kSection = QStringLiteral("Zeit_Auswahl");
+const QString kZeitAuswahlSection = QStringLiteral("Zeit_Auswahl");
 const QString kFreiVon = QStringLiteral("FreiVon");
 const QString kFreiBis = QStringLiteral("FreiBis");
 
@@ -20,7 +20,7 @@ QDateTime startOfDay(const QDate& d)
     return QDateTime(d, QTime(0, 0));
 }
 
-QDateTime toDateTime(const QString& text)
+QDateTime periodDateTime(const QString& text)
 {
     const std::optional<QDate> d = TextToDate(text);
     if (!d)
@@ -106,8 +106,8 @@ void TVars::SetZeitraum(int kind, QString& vonText, int wholeKind, int onr, QStr
         }
     }
     // Both are converted before either is set, so a failure leaves the current period as it was.
-    const QDateTime von = toDateTime(vonText);
-    const QDateTime bis = toDateTime(bisText);
+    const QDateTime von = periodDateTime(vonText);
+    const QDateTime bis = periodDateTime(bisText);
     ZeitraumVon = von;
     ZeitraumBis = bis;
 }
@@ -115,12 +115,12 @@ void TVars::SetZeitraum(int kind, QString& vonText, int wholeKind, int onr, QStr
 int TVars::ReadZeitraumArt(const QString& listName)
 {
     const IniFile ini(iniPath(ini::KovaIni));
-    int kind = ini.ReadInteger(kSection, listName, 1);
+    int kind = ini.ReadInteger(kZeitAuswahlSection, listName, 1);
     if (kind == 7) {
         const std::optional<QDate> von =
-            TextToDate(ini.ReadString(kSection, kFreiVon, QStringLiteral("01.01.1999")));
+            TextToDate(ini.ReadString(kZeitAuswahlSection, kFreiVon, QStringLiteral("01.01.1999")));
         const std::optional<QDate> bis =
-            TextToDate(ini.ReadString(kSection, kFreiBis, QStringLiteral("31.12.1999")));
+            TextToDate(ini.ReadString(kZeitAuswahlSection, kFreiBis, QStringLiteral("31.12.1999")));
         const QDate today = QDate::currentDate();
         ZeitraumVon = startOfDay(von && bis ? *von : today);
         ZeitraumBis = startOfDay(von && bis ? *bis : today);
@@ -133,10 +133,10 @@ int TVars::ReadZeitraumArt(const QString& listName)
 void TVars::WriteZeitraumArt(const QString& listName, int kind)
 {
     IniFile ini(iniPath(ini::KovaIni));
-    ini.WriteInteger(kSection, listName, kind);
+    ini.WriteInteger(kZeitAuswahlSection, listName, kind);
     if (kind == 7) {
-        ini.WriteString(kSection, kFreiVon, DateToText(ZeitraumVon.date()));
-        ini.WriteString(kSection, kFreiBis, DateToText(ZeitraumBis.date()));
+        ini.WriteString(kZeitAuswahlSection, kFreiVon, DateToText(ZeitraumVon.date()));
+        ini.WriteString(kZeitAuswahlSection, kFreiBis, DateToText(ZeitraumBis.date()));
     }
 }
 

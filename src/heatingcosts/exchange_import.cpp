@@ -70,7 +70,7 @@ Layout layoutOf(RueckSatz art, ExchangeVersion v)
 QString nutzerId(const Layout& l, const QString& line) { return ColumnText(line, l.nutzer.first, l.nutzer.first + 8); }
 
 /// A house or unit number of the record; nullopt when the field is no number.
-std::optional<int> nummer(const Span& s, const QString& line)
+std::optional<int> feldNummer(const Span& s, const QString& line)
 {
     const QString t = s.of(line);
     if (t.size() != s.last - s.first + 1 || !isWholeNumber(t))
@@ -167,8 +167,8 @@ private:
 
         const QString nutzerFehler = QStringLiteral("Keine gültige Nutzernummer: ") + l.nutzer.of(line) + u'.';
         if (m_art == RueckSatz::A) {
-            const auto onr = nummer(l.objekt, line);
-            const auto enr = nummer(l.einheit, line);
+            const auto onr = feldNummer(l.objekt, line);
+            const auto enr = feldNummer(l.einheit, line);
             if (!onr || !enr || !objektExistiert(m_conn, *onr) || !einheitExistiert(m_conn, *onr, *enr))
                 fehler(nutzerFehler);
             if (l.abrechnungsart.exists()) {
@@ -374,8 +374,6 @@ void leseHaus(db::Connection& conn, int onr, Haus& haus)
 const QString kNichtUebernommen = QStringLiteral(" konnten in Kovaro keine Daten gefunden werden.\rDie entsprechenden Daten "
                                                  "werden nicht übernommen.");
 
-void info(const QString& text) { MsgDlg(text, mtInformation, 0, mbOK); }
-
 /// The staging columns are DOUBLE PRECISION: the nearest double to the exact amount.
 db::DbValue betragWert(Money m) { return m.toDouble(); }
 
@@ -429,20 +427,20 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
     for (const QString& line : lines) {
         const QString objektText = l.objekt.of(line);
         const QString einheitText = l.einheit.of(line);
-        const auto onr = nummer(l.objekt, line);
-        const auto enr = nummer(l.einheit, line);
+        const auto onr = feldNummer(l.objekt, line);
+        const auto enr = feldNummer(l.einheit, line);
         if (onr)
             leseHaus(conn, *onr, haus);
         if (!onr || !enr || !haus.gefunden) {
-            info(QStringLiteral("Für das Objekt : ") + objektText +
-                 (wasser ? QString() : QStringLiteral(" Einheit: ") + einheitText) + kNichtUebernommen);
+            showInformation(QStringLiteral("Für das Objekt : ") + objektText +
+                            (wasser ? QString() : QStringLiteral(" Einheit: ") + einheitText) + kNichtUebernommen);
             continue;
         }
         const QString id = nutzerId(l, line);
         const auto nutzer = leseNutzer(conn, id);
         if (!nutzer || nutzer->kovaroId.isEmpty()) {
-            info(QStringLiteral("Für das Objekt : ") + objektText + QStringLiteral(" , Wohneinheit : ") + einheitText +
-                 kNichtUebernommen);
+            showInformation(QStringLiteral("Für das Objekt : ") + objektText + QStringLiteral(" , Wohneinheit : ") + einheitText +
+                            kNichtUebernommen);
             continue;
         }
         const Money brutto = impliedAmount(l.brutto.of(line)).value_or(Money());
@@ -508,8 +506,8 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
             continue;
         const QString& line = lines[i];
         ergebnis.kundennr = l.kunde.of(line);
-        const auto onr = nummer(l.objekt, line);
-        const auto enr = nummer(l.einheit, line);
+        const auto onr = feldNummer(l.objekt, line);
+        const auto enr = feldNummer(l.einheit, line);
         bool gefunden = false;
         QString ebez;
         if (onr && enr) {
@@ -522,8 +520,8 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
             einheit.close();
         }
         if (!gefunden) {
-            info(QStringLiteral("Für das Objekt : ") + l.objekt.of(line) + QStringLiteral(" Einheit: ") +
-                 l.einheit.of(line) + kNichtUebernommen);
+            showInformation(QStringLiteral("Für das Objekt : ") + l.objekt.of(line) + QStringLiteral(" Einheit: ") +
+                            l.einheit.of(line) + kNichtUebernommen);
             continue;
         }
         neu.bind("ORDNUNGSBEGRIFF", l.ordnung.of(line))

@@ -36,22 +36,22 @@ namespace Musterhaeuser {
 
 namespace {
 
-QString g_ordner;
+QString g_musterOrdner;
 
 using Auslieferung::Datei;
 
-int ganz(const db::DbValue& v)
+int musterGanz(const db::DbValue& v)
 {
     return int(db::toString(v).trimmed().toInt());
 }
 
-QString text(const db::DbValue& v)
+QString musterText(const db::DbValue& v)
 {
     return db::toString(v).trimmed();
 }
 
 /// An amount of a data file, written with a decimal point ("650.00").
-Money betrag(const db::DbValue& v)
+Money musterBetrag(const db::DbValue& v)
 {
     return db::isNull(v) ? Money() : Money::fromDecimal(db::Decimal::fromString(db::toString(v).trimmed()));
 }
@@ -61,7 +61,7 @@ Datei datei(const char* name)
     return Auslieferung::lesen(datenOrdner() + QString::fromLatin1(name) + QStringLiteral(".tsv"));
 }
 
-[[noreturn]] void fehler(const Datei& d, qsizetype zeile, const QString& grund)
+[[noreturn]] void musterDateiFehler(const Datei& d, qsizetype zeile, const QString& grund)
 {
     throw std::runtime_error(
         QStringLiteral("Die ausgelieferte Datei %1 ist in Zeile %2 fehlerhaft: %3").arg(d.pfad).arg(d.zeilenNr.value(zeile)).arg(grund).toStdString());
@@ -79,20 +79,20 @@ HausBanken bankenAnlegen(db::Connection& conn, const Datei& banken, int onr, int
 {
     HausBanken ergebnis;
     for (qsizetype i = 0; i < banken.zeilen.size(); ++i) {
-        if (ganz(banken.wert(i, QStringLiteral("ONR"))) != onr)
+        if (musterGanz(banken.wert(i, QStringLiteral("ONR"))) != onr)
             continue;
         BankDaten b;
-        b.art = ganz(banken.wert(i, QStringLiteral("ART")));
-        b.kurzBez = text(banken.wert(i, QStringLiteral("KURZBEZ")));
-        b.bezeichnung = text(banken.wert(i, QStringLiteral("BEZEICHNUNG")));
-        b.blz = text(banken.wert(i, QStringLiteral("BLZ")));
-        b.konto = text(banken.wert(i, QStringLiteral("KONTO")));
-        b.inhaber = text(banken.wert(i, QStringLiteral("INHABER")));
+        b.art = musterGanz(banken.wert(i, QStringLiteral("ART")));
+        b.kurzBez = musterText(banken.wert(i, QStringLiteral("KURZBEZ")));
+        b.bezeichnung = musterText(banken.wert(i, QStringLiteral("BEZEICHNUNG")));
+        b.blz = musterText(banken.wert(i, QStringLiteral("BLZ")));
+        b.konto = musterText(banken.wert(i, QStringLiteral("KONTO")));
+        b.inhaber = musterText(banken.wert(i, QStringLiteral("INHABER")));
         Banken::save(conn, b);
-        const int knr = ganz(banken.wert(i, QStringLiteral("KNR")));
+        const int knr = musterGanz(banken.wert(i, QStringLiteral("KNR")));
         if (!BankVerknuepfen(conn, onr, b.nr, knr, b.kurzBez, b.art == 1))
-            fehler(banken, i, QStringLiteral("das Konto %1 gibt es im Haus %2 schon.").arg(knr).arg(onr));
-        const QString lastschrift = text(banken.wert(i, QStringLiteral("LASTSCHRIFT")));
+            musterDateiFehler(banken, i, QStringLiteral("das Konto %1 gibt es im Haus %2 schon.").arg(knr).arg(onr));
+        const QString lastschrift = musterText(banken.wert(i, QStringLiteral("LASTSCHRIFT")));
         if (lastschrift == u"1")
             ergebnis.bewohner = b.nr;
         else if (lastschrift == u"2")
@@ -114,20 +114,20 @@ void zahlungsartenAnlegen(db::Connection& conn, const Datei& arten, int onr)
         QList<Zahlungsart> vorhanden = Zahlungsarten::Laden(conn, onr, bewohner);
         int n = 0;
         for (qsizetype i = 0; i < arten.zeilen.size(); ++i) {
-            const int kklasse = ganz(arten.wert(i, QStringLiteral("KKLASSE")));
-            if (ganz(arten.wert(i, QStringLiteral("ONR"))) != onr || (kklasse < 15) != bewohner)
+            const int kklasse = musterGanz(arten.wert(i, QStringLiteral("KKLASSE")));
+            if (musterGanz(arten.wert(i, QStringLiteral("ONR"))) != onr || (kklasse < 15) != bewohner)
                 continue;
             if (n >= Zahlungsarten::MaxArten)
-                fehler(arten, i, QStringLiteral("mehr als %1 Zahlungsarten.").arg(Zahlungsarten::MaxArten));
+                musterDateiFehler(arten, i, QStringLiteral("mehr als %1 Zahlungsarten.").arg(Zahlungsarten::MaxArten));
             Zahlungsart art;
             if (n < vorhanden.size())
                 art = vorhanden[n];
             art.onr = onr;
-            art.bez = text(arten.wert(i, QStringLiteral("BEZ")));
+            art.bez = musterText(arten.wert(i, QStringLiteral("BEZ")));
             art.kklasse = kklasse;
-            art.soll = ganz(arten.wert(i, QStringLiteral("SOLL")));
-            art.monat = ganz(arten.wert(i, QStringLiteral("MONAT")));
-            art.prior = ganz(arten.wert(i, QStringLiteral("PRIOR")));
+            art.soll = musterGanz(arten.wert(i, QStringLiteral("SOLL")));
+            art.monat = musterGanz(arten.wert(i, QStringLiteral("MONAT")));
+            art.prior = musterGanz(arten.wert(i, QStringLiteral("PRIOR")));
             Zahlungsarten::Speichern(conn, art, n, false);
             ++n;
         }
@@ -137,20 +137,20 @@ void zahlungsartenAnlegen(db::Connection& conn, const Datei& arten, int onr)
 void hausAnlegen(db::Connection& conn, const Datei& objekte, qsizetype i, const Datei& banken, const Datei& arten, int verwNr,
                  QMap<int, HausBanken>& lastschriftBanken)
 {
-    const int onr = ganz(objekte.wert(i, QStringLiteral("ONR")));
-    const int mkrnr = ganz(objekte.wert(i, QStringLiteral("MKRNR")));
-    const int hausArt = ganz(objekte.wert(i, QStringLiteral("BSONST")));
-    QString obez = text(objekte.wert(i, QStringLiteral("OBEZ")));
-    QString strasse = text(objekte.wert(i, QStringLiteral("OSTRASSE")));
-    QString ort = text(objekte.wert(i, QStringLiteral("OPLZORT")));
+    const int onr = musterGanz(objekte.wert(i, QStringLiteral("ONR")));
+    const int mkrnr = musterGanz(objekte.wert(i, QStringLiteral("MKRNR")));
+    const int hausArt = musterGanz(objekte.wert(i, QStringLiteral("BSONST")));
+    QString obez = musterText(objekte.wert(i, QStringLiteral("OBEZ")));
+    QString strasse = musterText(objekte.wert(i, QStringLiteral("OSTRASSE")));
+    QString ort = musterText(objekte.wert(i, QStringLiteral("OPLZORT")));
     // Name, street and town of a sample house are fixed: the file must hold exactly those.
     if (onr < 997 || onr > 999 || MusterhausZuruecksetzen(onr, obez, strasse, ort))
-        fehler(objekte, i, QStringLiteral("kein Musterhaus oder nicht seine Anschrift."));
+        musterDateiFehler(objekte, i, QStringLiteral("kein Musterhaus oder nicht seine Anschrift."));
 
     NeuesHausEinfuegen(conn, onr, verwNr);
     std::optional<HausSatz> satz = HausSatz::Lesen(conn, onr);
     if (!satz)
-        fehler(objekte, i, QStringLiteral("das Haus %1 wurde nicht angelegt.").arg(onr));
+        musterDateiFehler(objekte, i, QStringLiteral("das Haus %1 wurde nicht angelegt.").arg(onr));
     for (qsizetype k = 0; k < objekte.kopf.size(); ++k)
         if (objekte.kopf[k] != u"ONR" && objekte.kopf[k] != u"MKRNR")
             satz->set(objekte.kopf[k], objekte.zeilen[i][k]);
@@ -164,7 +164,7 @@ void hausAnlegen(db::Connection& conn, const Datei& objekte, qsizetype i, const 
     // The accounts and keys of the chart template, as a new house takes them over.
     Vars->LoadUmlageschluessel(mkrnr, true);
     if (UebernimmMusterkonten(conn, onr, mkrnr, hausArt) == 0)
-        fehler(objekte, i, QStringLiteral("der Musterkontenrahmen %1 hat keine Konten.").arg(mkrnr));
+        musterDateiFehler(objekte, i, QStringLiteral("der Musterkontenrahmen %1 hat keine Konten.").arg(mkrnr));
     NeuesHausAbschliessen(conn, onr, hausArt, obez);
 }
 
@@ -172,7 +172,7 @@ void einheitenAnlegen(db::Connection& conn)
 {
     const Datei wohnungen = datei("WOHNUNG");
     for (qsizetype i = 0; i < wohnungen.zeilen.size(); ++i)
-        NeueEinheitEinfuegen(conn, ganz(wohnungen.wert(i, QStringLiteral("ONR"))), ganz(wohnungen.wert(i, QStringLiteral("ENR"))));
+        NeueEinheitEinfuegen(conn, musterGanz(wohnungen.wert(i, QStringLiteral("ONR"))), musterGanz(wohnungen.wert(i, QStringLiteral("ENR"))));
     Auslieferung::schreiben(conn, wohnungen, QStringLiteral("WOHNUNG"), QStringLiteral("ONR,ENR"));
     // The persons, shares and meters of the base accounts the data layer made with each unit.
     for (const char* tabelle : {"BEWOHNER", "EIGENTUEMER", "ANTEILE", "WZAEHLER"})
@@ -204,7 +204,7 @@ void einheitenAnlegen(db::Connection& conn)
 }
 
 /// Number, account, payments per kind of every person with a monthly target.
-struct Zahler
+struct MusterZahler
 {
     int onr = 0;
     int knr = 0;
@@ -212,15 +212,15 @@ struct Zahler
     Money summe;
 };
 
-QList<Zahler> zahlerAus(const Datei& d)
+QList<MusterZahler> zahlerAus(const Datei& d)
 {
-    QList<Zahler> liste;
+    QList<MusterZahler> liste;
     for (qsizetype i = 0; i < d.zeilen.size(); ++i) {
-        Zahler z;
-        z.onr = ganz(d.wert(i, QStringLiteral("ONR")));
-        z.knr = ganz(d.wert(i, QStringLiteral("KNR")));
+        MusterZahler z;
+        z.onr = musterGanz(d.wert(i, QStringLiteral("ONR")));
+        z.knr = musterGanz(d.wert(i, QStringLiteral("KNR")));
         for (int k = 1; k <= 8; ++k) {
-            z.betraege[size_t(k)] = betrag(d.wert(i, QStringLiteral("Z%1").arg(k)));
+            z.betraege[size_t(k)] = musterBetrag(d.wert(i, QStringLiteral("Z%1").arg(k)));
             z.summe += z.betraege[size_t(k)];
         }
         if (!z.summe.isZero())
@@ -238,19 +238,19 @@ QString monatText(int monat)
 /// the bank of its side's direct debits, less where the file of payments says otherwise.
 void sollUndZahlungen(db::Connection& conn, PaymentContext& ctx, const QMap<int, HausBanken>& banken)
 {
-    QList<Zahler> zahler = zahlerAus(datei("BEWOHNER"));
+    QList<MusterZahler> zahler = zahlerAus(datei("BEWOHNER"));
     zahler += zahlerAus(datei("EIGENTUEMER"));
     const Datei abweichend = datei("ZAHLUNGEN");
     QMap<QString, Money> bezahlt;
     for (qsizetype i = 0; i < abweichend.zeilen.size(); ++i)
         bezahlt.insert(QStringLiteral("%1/%2/%3")
-                           .arg(ganz(abweichend.wert(i, QStringLiteral("ONR"))))
-                           .arg(ganz(abweichend.wert(i, QStringLiteral("KNR"))))
-                           .arg(ganz(abweichend.wert(i, QStringLiteral("MONAT")))),
-                       betrag(abweichend.wert(i, QStringLiteral("BETRAG"))));
+                           .arg(musterGanz(abweichend.wert(i, QStringLiteral("ONR"))))
+                           .arg(musterGanz(abweichend.wert(i, QStringLiteral("KNR"))))
+                           .arg(musterGanz(abweichend.wert(i, QStringLiteral("MONAT")))),
+                       musterBetrag(abweichend.wert(i, QStringLiteral("BETRAG"))));
 
     for (int monat = 1; monat <= 12; ++monat) {
-        for (const Zahler& z : std::as_const(zahler)) {
+        for (const MusterZahler& z : std::as_const(zahler)) {
             Vars->LoadVZArten(z.onr);
             Vars->SelectVZArten(z.knr);
             const int bnr = DM_2->WriteSollstellung(z.onr, z.knr, QDate(Jahr, monat, 1), QString(), 0, z.summe, QString(),
@@ -268,7 +268,7 @@ void sollUndZahlungen(db::Connection& conn, PaymentContext& ctx, const QMap<int,
     }
 }
 
-int kontoKlasse(db::Connection& conn, int onr, int knr)
+int musterKontoKlasse(db::Connection& conn, int onr, int knr)
 {
     db::Query q(conn, QStringLiteral("select KKLASSE from KONTEN where ONR = :ONR and KNR = :KNR"));
     q.bind("ONR", onr).bind("KNR", knr);
@@ -290,21 +290,21 @@ void rechnungen(db::Connection& conn, PaymentContext& ctx)
     const Datei d = datei("BUCHUNGEN");
     for (qsizetype i = 0; i < d.zeilen.size(); ++i) {
         TBuchungDaten b;
-        b.Onr = ganz(d.wert(i, QStringLiteral("ONR")));
+        b.Onr = musterGanz(d.wert(i, QStringLiteral("ONR")));
         ctx.HausWechsel(b.Onr);
-        b.KSoll = ganz(d.wert(i, QStringLiteral("KSOLL")));
-        b.KHaben = ganz(d.wert(i, QStringLiteral("KHABEN")));
-        b.KlasseSoll = kontoKlasse(conn, b.Onr, b.KSoll);
-        b.KlasseHaben = kontoKlasse(conn, b.Onr, b.KHaben);
+        b.KSoll = musterGanz(d.wert(i, QStringLiteral("KSOLL")));
+        b.KHaben = musterGanz(d.wert(i, QStringLiteral("KHABEN")));
+        b.KlasseSoll = musterKontoKlasse(conn, b.Onr, b.KSoll);
+        b.KlasseHaben = musterKontoKlasse(conn, b.Onr, b.KHaben);
         b.BankSoll = bankVon(conn, b.Onr, b.KSoll);
         b.BankHaben = bankVon(conn, b.Onr, b.KHaben);
-        b.Datum = b.WDatum = QDate::fromString(text(d.wert(i, QStringLiteral("DATUM"))), Qt::ISODate);
+        b.Datum = b.WDatum = QDate::fromString(musterText(d.wert(i, QStringLiteral("DATUM"))), Qt::ISODate);
         if (!b.Datum.isValid())
-            fehler(d, i, QStringLiteral("kein Datum."));
+            musterDateiFehler(d, i, QStringLiteral("kein Datum."));
         b.Mwst = 0;
-        b.Betrag = betrag(d.wert(i, QStringLiteral("BETRAG")));
+        b.Betrag = musterBetrag(d.wert(i, QStringLiteral("BETRAG")));
         b.BelegNr = ctx.Beleg().weiter();
-        b.Text = text(d.wert(i, QStringLiteral("TEXT")));
+        b.Text = musterText(d.wert(i, QStringLiteral("TEXT")));
         b.Art = 1;
         int opNr = -1;
         DM_2->WriteBuchung(b, opNr);
@@ -316,12 +316,12 @@ void rechnungen(db::Connection& conn, PaymentContext& ctx)
 
 QString datenOrdner()
 {
-    return g_ordner.isEmpty() ? QStringLiteral(":/data/mainwindow/musterhaeuser/") : g_ordner;
+    return g_musterOrdner.isEmpty() ? QStringLiteral(":/data/mainwindow/musterhaeuser/") : g_musterOrdner;
 }
 
 void setDatenOrdner(const QString& ordner)
 {
-    g_ordner = ordner.isEmpty() || ordner.endsWith(u'/') ? ordner : ordner + u'/';
+    g_musterOrdner = ordner.isEmpty() || ordner.endsWith(u'/') ? ordner : ordner + u'/';
 }
 
 void anlegen(db::Connection& conn)

@@ -10,8 +10,8 @@
 namespace kovaro {
 
 namespace {
-const QString kSection = QStringLiteral("IMPORT");
-const QString kKey = QStringLiteral("ABBRUCH");
+const QString kImportSection = QStringLiteral("IMPORT");
+const QString kAbbruchKey = QStringLiteral("ABBRUCH");
 
 db::ConnectParams params(const QString& path, const QString& user, const QString& password)
 {
@@ -66,7 +66,7 @@ ImportRecovery::Result ImportRecovery::run(const QString& settingsDir, const QSt
     const QString iniFile = settingsDir + ini::ImpStatIni;
     if (!QFile::exists(iniFile))
         return Result::NoImport;
-    if (IniFile(iniFile).ReadInteger(kSection, kKey, 0) != 1) {
+    if (IniFile(iniFile).ReadInteger(kImportSection, kAbbruchKey, 0) != 1) {
         QFile::remove(iniFile);
         return Result::Cleared;
     }

@@ -10,7 +10,7 @@
 namespace kovaro {
 
 namespace {
-const QString kSection = QStringLiteral("Voreinstellungen");
+const QString kStartSection = QStringLiteral("Voreinstellungen");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 } // namespace
 
@@ -34,30 +34,30 @@ void StartupSettings::writeDate(IniFile& ini, const QString& section, const QStr
 StartupSettings StartupSettings::read(const IniFile& ini, const QDate& today)
 {
     StartupSettings s;
-    const auto b = [&](const char* key, bool def) { return ini.ReadBool(kSection, QString::fromLatin1(key), def); };
-    const auto i = [&](const char* key, int def) { return ini.ReadInteger(kSection, QString::fromLatin1(key), def); };
+    const auto b = [&](const char* key, bool def) { return ini.ReadBool(kStartSection, QString::fromLatin1(key), def); };
+    const auto i = [&](const char* key, int def) { return ini.ReadInteger(kStartSection, QString::fromLatin1(key), def); };
     s.terminfenster = b("Terminfenster", false);
     s.hauptfenstermax = b("Hauptfenstermax", true);
     s.appStyle = i("APPLICATIONSTYLE", DefaultAppStyle);
     if (s.appStyle < 0 || s.appStyle >= ColourStyleCount)
         s.appStyle = DefaultAppStyle;
     s.klassikStil = b("CLASSICSTYLE", false);
-    s.exeIniDate = readDate(ini, kSection, QStringLiteral("ExeIniDate"), NeverStarted);
+    s.exeIniDate = readDate(ini, kStartSection, QStringLiteral("ExeIniDate"), NeverStarted);
     s.wasIstNeu = b("WasIstNeu", false);
     s.kovahkNeuStd = b("KovahkNeuStd", false);
-    s.zuletztDatumVon = readDate(ini, kSection, QStringLiteral("ZuletztDatumVon"), today);
-    s.zuletztDatumBis = readDate(ini, kSection, QStringLiteral("ZuletztDatumBis"), today);
+    s.zuletztDatumVon = readDate(ini, kStartSection, QStringLiteral("ZuletztDatumVon"), today);
+    s.zuletztDatumBis = readDate(ini, kStartSection, QStringLiteral("ZuletztDatumBis"), today);
     return s;
 }
 
 void StartupSettings::writeAtExit(IniFile& ini) const
 {
-    ini.WriteInteger(kSection, QStringLiteral("APPLICATIONSTYLE"), appStyle);
-    ini.WriteBool(kSection, QStringLiteral("KovahkNeuStd"), kovahkNeuStd);
-    ini.WriteBool(kSection, QStringLiteral("CLASSICSTYLE"), klassikStil);
-    writeDate(ini, kSection, QStringLiteral("ZuletztDatumVon"), zuletztDatumVon);
-    writeDate(ini, kSection, QStringLiteral("ZuletztDatumBis"), zuletztDatumBis);
-    ini.WriteBool(kSection, QStringLiteral("Hauptfenstermax"), hauptfenstermax);
+    ini.WriteInteger(kStartSection, QStringLiteral("APPLICATIONSTYLE"), appStyle);
+    ini.WriteBool(kStartSection, QStringLiteral("KovahkNeuStd"), kovahkNeuStd);
+    ini.WriteBool(kStartSection, QStringLiteral("CLASSICSTYLE"), klassikStil);
+    writeDate(ini, kStartSection, QStringLiteral("ZuletztDatumVon"), zuletztDatumVon);
+    writeDate(ini, kStartSection, QStringLiteral("ZuletztDatumBis"), zuletztDatumBis);
+    ini.WriteBool(kStartSection, QStringLiteral("Hauptfenstermax"), hauptfenstermax);
 }
 
 bool StartupSettings::programNewer(const QDate& programDate, const QDate& exeIniDate)
@@ -67,19 +67,19 @@ bool StartupSettings::programNewer(const QDate& programDate, const QDate& exeIni
 
 void StartupSettings::writeExeIniDate(IniFile& ini, const QDate& programDate)
 {
-    writeDate(ini, kSection, QStringLiteral("ExeIniDate"), programDate);
+    writeDate(ini, kStartSection, QStringLiteral("ExeIniDate"), programDate);
 }
 
 void StartupSettings::writeWasIstNeu(IniFile& ini, bool value)
 {
-    ini.WriteBool(kSection, QStringLiteral("WasIstNeu"), value);
+    ini.WriteBool(kStartSection, QStringLiteral("WasIstNeu"), value);
 }
 
 StartupSettings::Nachweis StartupSettings::resolveNachweisPfad(IniFile& ini, const QString& userBaseDir)
 {
     const QString key = QStringLiteral("NACHWEISPFAD");
     Nachweis n;
-    QString stored = ini.ReadString(kSection, key, QString()).trimmed();
+    QString stored = ini.ReadString(kStartSection, key, QString()).trimmed();
     if (!stored.isEmpty() && QFileInfo(stored).isDir()) {
         n.path = withTrailingSlash(stored);
         return n;
@@ -94,7 +94,7 @@ StartupSettings::Nachweis StartupSettings::resolveNachweisPfad(IniFile& ini, con
                           QStringLiteral("Sie können unter Verwaltung-Einstellungen-Nachweisdokumente einen anderen "
                                          "Ordner einstellen.");
     }
-    ini.WriteString(kSection, key, n.path);
+    ini.WriteString(kStartSection, key, n.path);
     return n;
 }
 

@@ -57,13 +57,13 @@ struct DateiTabelle
     QString generator;
 };
 
-DateiTabelle tabelle(DateiArt art)
+DateiTabelle dateiTabelle(DateiArt art)
 {
     return art == DateiArt::Foto ? DateiTabelle{QStringLiteral("LFOTOS"), QStringLiteral("FOTOS_ID_GEN")}
                                  : DateiTabelle{QStringLiteral("LDOKUMENTE"), QStringLiteral("DOKUMENTE_ID_GEN")};
 }
 
-db::DbValue optInt(const std::optional<int>& v)
+db::DbValue optIntWert(const std::optional<int>& v)
 {
     return v ? db::DbValue(int64_t(*v)) : db::DbValue();
 }
@@ -168,7 +168,7 @@ void Speichern(db::Connection& conn, const GeraetSatz& s)
             "SNR = :SNR, KAUFDATUM = :KAUFDATUM, BAUJAHR = :BAUJAHR, GERAETENAME = :GERAETENAME, "
             "EIGENTUM = :EIGENTUM, GERAETESTATUS = :GERAETESTATUS, HID = :HID, KID = :KID, LID = :LID, "
             "BID = :BID, VID = :VID where NR = :NR"));
-        q.bind("ONR", optInt(s.onr)).bind("ENR", optInt(s.enr)).bind("BEZEICHNUNG", s.bezeichnung.left(80))
+        q.bind("ONR", optIntWert(s.onr)).bind("ENR", optIntWert(s.enr)).bind("BEZEICHNUNG", s.bezeichnung.left(80))
             .bind("NOTIZ", s.notiz).bind("MODELL", s.modell.left(120)).bind("SNR", s.snr.left(80))
             .bind("KAUFDATUM", optDate(s.kaufdatum)).bind("BAUJAHR", optDate(s.baujahr))
             .bind("GERAETENAME", s.geraetename.left(80)).bind("EIGENTUM", s.eigentum.left(42))
@@ -248,7 +248,7 @@ void TechDatenSpeichern(db::Connection& conn, const TechDaten& t)
 std::vector<GeraetDatei> Dateien(db::Connection& conn, DateiArt art, int liegnr)
 {
     std::vector<GeraetDatei> r;
-    db::Query q(conn, QStringLiteral("select ID, BESCHR, PFAD from %1 where LIEGNR = :ID order by ID").arg(tabelle(art).tabelle));
+    db::Query q(conn, QStringLiteral("select ID, BESCHR, PFAD from %1 where LIEGNR = :ID order by ID").arg(dateiTabelle(art).tabelle));
     q.bind("ID", liegnr);
     for (q.exec(); q.next();)
         r.push_back({int(q.asInt(QStringLiteral("ID"))), q.asString(QStringLiteral("BESCHR")), q.asString(QStringLiteral("PFAD"))});
@@ -257,7 +257,7 @@ std::vector<GeraetDatei> Dateien(db::Connection& conn, DateiArt art, int liegnr)
 
 int DateiNeu(db::Connection& conn, DateiArt art, int liegnr, const QString& beschr, const QString& pfad)
 {
-    const DateiTabelle t = tabelle(art);
+    const DateiTabelle t = dateiTabelle(art);
     const int id = int(Main_DM->NextGeneratorId(t.generator, 1));
     try {
         db::Query q(conn, QStringLiteral("insert into %1 (ID, LIEGNR, BESCHR, PFAD) values (:ID, :LIEGNR, :BESCHR, :PFAD)")
@@ -276,7 +276,7 @@ namespace {
 void dateiUpdate(db::Connection& conn, DateiArt art, int id, const QString& spalte, const QString& text)
 {
     try {
-        db::Query q(conn, QStringLiteral("update %1 set %2 = :WERT where ID = :ID").arg(tabelle(art).tabelle, spalte));
+        db::Query q(conn, QStringLiteral("update %1 set %2 = :WERT where ID = :ID").arg(dateiTabelle(art).tabelle, spalte));
         q.bind("WERT", text.left(512)).bind("ID", id).exec();
         conn.commitRetaining();
     } catch (...) {
@@ -300,7 +300,7 @@ void DateiPfad(db::Connection& conn, DateiArt art, int id, const QString& pfad)
 void DateiLoeschen(db::Connection& conn, DateiArt art, int id)
 {
     try {
-        db::Query q(conn, QStringLiteral("delete from %1 where ID = :ID").arg(tabelle(art).tabelle));
+        db::Query q(conn, QStringLiteral("delete from %1 where ID = :ID").arg(dateiTabelle(art).tabelle));
         q.bind("ID", id).exec();
         conn.commitRetaining();
     } catch (...) {

@@ -19,7 +19,7 @@ using db::Query;
 namespace {
 
 /// One row read by column name; the names are those the database reported for the result.
-struct Zeile
+struct AnlageZeile
 {
     QStringList spalten;
     std::vector<DbValue> werte;
@@ -40,9 +40,9 @@ struct Zeile
         }
     }
     /// Only these columns (in this order); those the row lacks are left out.
-    [[nodiscard]] Zeile nur(std::initializer_list<const char*> namen) const
+    [[nodiscard]] AnlageZeile nur(std::initializer_list<const char*> namen) const
     {
-        Zeile z;
+        AnlageZeile z;
         for (const char* n : namen) {
             const QString s = QString::fromLatin1(n);
             if (spalten.contains(s))
@@ -52,11 +52,11 @@ struct Zeile
     }
 };
 
-std::vector<Zeile> lesen(Query& q)
+std::vector<AnlageZeile> zeilenLesen(Query& q)
 {
-    std::vector<Zeile> zeilen;
+    std::vector<AnlageZeile> zeilen;
     for (q.exec(); q.next();) {
-        Zeile z;
+        AnlageZeile z;
         for (int i = 0; i < q.columnCount(); ++i) {
             z.spalten << q.columnName(i).trimmed().toUpper();
             z.werte.push_back(q.value(i));
@@ -66,15 +66,15 @@ std::vector<Zeile> lesen(Query& q)
     return zeilen;
 }
 
-std::vector<Zeile> lesen(db::Connection& conn, const QString& sql, int onr)
+std::vector<AnlageZeile> zeilenLesen(db::Connection& conn, const QString& sql, int onr)
 {
     Query q(conn, sql);
     q.bind("IONR", onr);
-    return lesen(q);
+    return zeilenLesen(q);
 }
 
 /// Inserts the row into one of the program's own tables, every value bound.
-void einfuegen(db::Connection& conn, const QString& tabelle, const Zeile& z)
+void einfuegen(db::Connection& conn, const QString& tabelle, const AnlageZeile& z)
 {
     QStringList spalten, platz;
     for (qsizetype i = 0; i < z.spalten.size(); ++i) {
@@ -140,7 +140,7 @@ int UebernimmMusterkonten(db::Connection& conn, int onr, int mkrnr, int hausArt)
         sql += QStringLiteral("and ((KBEW='N') or (KBEW IS NULL)) ");
     sql += QStringLiteral("and KNR<100000");
     int kopiert = 0;
-    for (Zeile z : lesen(conn, sql, mkrnr)) {
+    for (AnlageZeile z : zeilenLesen(conn, sql, mkrnr)) {
         z.set(QStringLiteral("ONR"), int64_t(onr));
         for (const char* betrag : {"KBRUTTO", "OPBETRAG", "KWBRUTTO", "KWBRUTTOALT", "KBRUTTOWJ"})
             z.set(QString::fromLatin1(betrag), kNullBetrag);
@@ -184,18 +184,18 @@ void KopiereHaus(db::Connection& conn, int quelle, int ziel)
 
     // The house row with every column.
     {
-        std::vector<Zeile> haus = lesen(conn, QStringLiteral("select * from objekte where ONR=:IONR"), quelle);
+        std::vector<AnlageZeile> haus = zeilenLesen(conn, QStringLiteral("select * from objekte where ONR=:IONR"), quelle);
         if (haus.empty())
             throw std::runtime_error("house to copy not found");
-        Zeile z = haus.front();
+        AnlageZeile z = haus.front();
         z.set(QStringLiteral("ONR"), int64_t(ziel));
         z.set(QStringLiteral("OBEZ"), KopieName(db::toString(z.get(QStringLiteral("OBEZ")))));
         einfuegen(conn, QStringLiteral("OBJEKTE"), z);
     }
 
     // Payment kinds in the source's order; the data layer numbers them and makes their accounts.
-    for (const Zeile& z : lesen(conn, QStringLiteral("select * from vorausz where ONR=:iONR order by NR"), quelle)) {
-        Zeile neu = z.nur({"BEZ", "KKLASSE", "SOLL", "MONAT", "PRIOR", "MWSTSATZ", "KNR"});
+    for (const AnlageZeile& z : zeilenLesen(conn, QStringLiteral("select * from vorausz where ONR=:iONR order by NR"), quelle)) {
+        AnlageZeile neu = z.nur({"BEZ", "KKLASSE", "SOLL", "MONAT", "PRIOR", "MWSTSATZ", "KNR"});
         neu.set(QStringLiteral("ONR"), int64_t(ziel));
         einfuegen(conn, QStringLiteral("VORAUSZ"), neu);
     }
@@ -203,8 +203,8 @@ void KopiereHaus(db::Connection& conn, int quelle, int ziel)
     // Allocation keys of both sides.
     for (const auto& [tabelle, generator] : {std::pair{"BUSCHLU", "BUSCHLU_LFDNR_GEN"}, std::pair{"EUSCHLU", "EUSCHLU_LFDNR_GEN"}}) {
         const QString sql = QStringLiteral("select * from %1 where ONR = :IONR order by NR").arg(QString::fromLatin1(tabelle));
-        for (const Zeile& z : lesen(conn, sql, quelle)) {
-            Zeile neu = z.nur({"NR", "BEZ", "EINHEIT", "WEG", "ART", "ZAEHLER", "ZSUMME"});
+        for (const AnlageZeile& z : zeilenLesen(conn, sql, quelle)) {
+            AnlageZeile neu = z.nur({"NR", "BEZ", "EINHEIT", "WEG", "ART", "ZAEHLER", "ZSUMME"});
             neu.set(QStringLiteral("ONR"), int64_t(ziel));
             neu.set(QStringLiteral("LFDNR"), Main_DM->NextGeneratorId(QString::fromLatin1(generator)));
             einfuegen(conn, QString::fromLatin1(tabelle), neu);
@@ -212,13 +212,13 @@ void KopiereHaus(db::Connection& conn, int quelle, int ziel)
     }
 
     // Accounts without balances; the payment kinds' accounts came with the kinds.
-    for (const Zeile& z : lesen(conn,
-                                QStringLiteral("select * from konten where ONR=:IONR and KNR<=99999 and (KKLASSE is null or "
-                                               "KKLASSE not in (10, 11, 12, 15, 16, 17)) order by KNR"),
-                                quelle)) {
-        Zeile neu = z.nur({"KNR", "KVERTEILUNG", "KBEZ", "KKSTNR", "KUSCHLNR1", "KUSCHLNR2", "KUSCHLPROZ1", "KUSCHLPROZ2",
-                           "KMAHNSTUFE", "KBEW", "KNRSTR", "BUTEXT1", "BUTEXT2", "BUTEXT3", "BUTEXT4", "BUTEXT5", "KKLASSE",
-                           "EA", "BANKNR", "MAWAGNIS", "DATEVKNR", "RLPOS"});
+    for (const AnlageZeile& z : zeilenLesen(conn,
+                                            QStringLiteral("select * from konten where ONR=:IONR and KNR<=99999 and (KKLASSE is null or "
+                                                           "KKLASSE not in (10, 11, 12, 15, 16, 17)) order by KNR"),
+                                            quelle)) {
+        AnlageZeile neu = z.nur({"KNR", "KVERTEILUNG", "KBEZ", "KKSTNR", "KUSCHLNR1", "KUSCHLNR2", "KUSCHLPROZ1", "KUSCHLPROZ2",
+                                 "KMAHNSTUFE", "KBEW", "KNRSTR", "BUTEXT1", "BUTEXT2", "BUTEXT3", "BUTEXT4", "BUTEXT5", "KKLASSE",
+                                 "EA", "BANKNR", "MAWAGNIS", "DATEVKNR", "RLPOS"});
         neu.set(QStringLiteral("ONR"), int64_t(ziel));
         for (const char* betrag : {"KBRUTTO", "OPBETRAG", "KWBRUTTO", "KWBRUTTOALT", "RFREI1", "KBRUTTOWJ", "KUST"})
             neu.set(QString::fromLatin1(betrag), kNullBetrag);
@@ -226,10 +226,10 @@ void KopiereHaus(db::Connection& conn, int quelle, int ziel)
     }
 
     // Reserve positions keep their figures; their bank accounts start from zero.
-    for (const Zeile& pos : lesen(conn, QStringLiteral("select * from rueckpos where ONR=:IONR order by NR"), quelle)) {
+    for (const AnlageZeile& pos : zeilenLesen(conn, QStringLiteral("select * from rueckpos where ONR=:IONR order by NR"), quelle)) {
         const DbValue alt = pos.get(QStringLiteral("NR"));
         const int64_t nr = Main_DM->NextGeneratorId(QStringLiteral("RUECKPOS_NR_GEN"));
-        Zeile neu = pos;
+        AnlageZeile neu = pos;
         neu.set(QStringLiteral("NR"), nr);
         neu.set(QStringLiteral("ONR"), int64_t(ziel));
         einfuegen(conn, QStringLiteral("RUECKPOS"), neu);
@@ -238,8 +238,8 @@ void KopiereHaus(db::Connection& conn, int quelle, int ziel)
 
         Query bkt(conn, QStringLiteral("select * from RUECKBKT where ONR=:PONR and RUECKPOS=:PRUECK order by NR"));
         bkt.bind("PONR", quelle).bind("PRUECK", alt);
-        for (const Zeile& b : lesen(bkt)) {
-            Zeile k = b;
+        for (const AnlageZeile& b : zeilenLesen(bkt)) {
+            AnlageZeile k = b;
             k.set(QStringLiteral("NR"), Main_DM->NextGeneratorId(QStringLiteral("RUECKBKT_NR_GEN")));
             k.set(QStringLiteral("ONR"), int64_t(ziel));
             k.set(QStringLiteral("RUECKPOS"), nr);

@@ -23,7 +23,7 @@ QString adresse(const QString& str, const QString& plzOrt, const QString& land)
     return str + QStringLiteral(", ") + plzOrt + QStringLiteral(", ") + land;
 }
 
-QByteArray lesen(const QString& pfad)
+QByteArray dateiLesen(const QString& pfad)
 {
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly))
@@ -31,7 +31,7 @@ QByteArray lesen(const QString& pfad)
     return f.readAll();
 }
 
-void schreiben(const QString& pfad, const QByteArray& inhalt)
+void dateiSchreiben(const QString& pfad, const QByteArray& inhalt)
 {
     writeFileReplacing(pfad, inhalt);
 }
@@ -50,14 +50,14 @@ void leafletKopieren(const QString& ziel)
                                 .arg(quelle)
                                 .toStdString());
         zielOrdner.mkpath(QStringLiteral("."));
-        schreiben(zielOrdner.filePath(datei), lesen(quelle + u'/' + datei));
+        dateiSchreiben(zielOrdner.filePath(datei), dateiLesen(quelle + u'/' + datei));
     }
     const QDir bilder(quelle + QStringLiteral("/images"));
     for (const QString& bild : bilder.entryList(QDir::Files)) {
         if (QFileInfo::exists(zielOrdner.filePath(QStringLiteral("images/") + bild)))
             continue;
         zielOrdner.mkpath(QStringLiteral("images"));
-        schreiben(zielOrdner.filePath(QStringLiteral("images/") + bild), lesen(bilder.filePath(bild)));
+        dateiSchreiben(zielOrdner.filePath(QStringLiteral("images/") + bild), dateiLesen(bilder.filePath(bild)));
     }
 }
 
@@ -158,14 +158,14 @@ QString KarteSchreiben(const QString& datenOrdner, const KartenAuftrag& auftrag,
                                           "var KARTE_QUELLEN = %4;\n")
                                .arg(JsZeichenkette(dienste.kacheln), JsZeichenkette(dienste.geocoder),
                                     JsZeichenkette(dienste.routing), JsZeichenkette(dienste.attribution));
-    schreiben(ordner.filePath(QStringLiteral("karte_dienste.js")), skript.toUtf8());
+    dateiSchreiben(ordner.filePath(QStringLiteral("karte_dienste.js")), skript.toUtf8());
 
     const QString datei = KartenDatei(auftrag.route);
     const QString pfad = ordner.filePath(datei);
     if (!QFileInfo::exists(pfad))
-        schreiben(pfad, lesen(QStringLiteral(":/data/masterdata/karte/") + datei));
-    const QStringList zeilen = QString::fromUtf8(lesen(pfad)).split(u'\n');
-    schreiben(pfad, KarteZeilenErsetzen(zeilen, auftrag).join(u'\n').toUtf8());
+        dateiSchreiben(pfad, dateiLesen(QStringLiteral(":/data/masterdata/karte/") + datei));
+    const QStringList zeilen = QString::fromUtf8(dateiLesen(pfad)).split(u'\n');
+    dateiSchreiben(pfad, KarteZeilenErsetzen(zeilen, auftrag).join(u'\n').toUtf8());
     return pfad;
 }
 

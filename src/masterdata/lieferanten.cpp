@@ -15,7 +15,7 @@ namespace kovaro {
 
 namespace {
 
-QString feldText(const db::DbValue& v)
+QString lieferantFeldText(const db::DbValue& v)
 {
     if (const auto* s = std::get_if<QString>(&v))
         return *s;
@@ -182,7 +182,7 @@ QString SerienbriefText(ReportDataset& dataset, const QList<int>& rows, bool lie
         dataset.setCurrentRow(row);
         QStringList werte;
         for (const LiefFeld& f : felder)
-            werte << CsvCleanText(feldText(dataset.value(dataset.fieldIndex(f.feld))));
+            werte << CsvCleanText(lieferantFeldText(dataset.value(dataset.fieldIndex(f.feld))));
         text += zeile(werte);
     }
     if (alteZeile >= 0 && alteZeile < dataset.rowCount())
@@ -249,7 +249,7 @@ std::optional<LiefSatz> LiefSatz::Lesen(db::Connection& conn, int knr)
 
 QString LiefSatz::text(const QString& feld) const
 {
-    return feldText(m_werte.value(feld.toUpper()));
+    return lieferantFeldText(m_werte.value(feld.toUpper()));
 }
 
 void LiefSatz::setText(const QString& feld, const QString& wert)

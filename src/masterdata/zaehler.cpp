@@ -14,7 +14,7 @@ namespace kovaro {
 
 namespace {
 
-QString spalte(const char* prefix, int n)
+QString zaehlerSpalte(const char* prefix, int n)
 {
     return QLatin1String(prefix) + QString::number(n);
 }
@@ -29,7 +29,7 @@ const QString& feste(const char* prefix, int n)
 
 constexpr int kSkala = 4;
 
-db::Decimal vierStellen(const db::Decimal& d)
+db::Decimal aufVierStellen(const db::Decimal& d)
 {
     return d.rescaled(kSkala);
 }
@@ -51,9 +51,9 @@ ZaehlerDefinition ZaehlerDefinitionAus(const RecordDataset& row)
 {
     ZaehlerDefinition def;
     for (int n = 1; n <= kZaehlerAnzahl; ++n) {
-        def.name[size_t(n)] = row.text(spalte("ZAEHLNAM", n));
-        def.einheit[size_t(n)] = row.text(spalte("ZAEHLEINH", n));
-        def.bk[size_t(n)] = row.flag(spalte("ZAEHLBK", n));
+        def.name[size_t(n)] = row.text(zaehlerSpalte("ZAEHLNAM", n));
+        def.einheit[size_t(n)] = row.text(zaehlerSpalte("ZAEHLEINH", n));
+        def.bk[size_t(n)] = row.flag(zaehlerSpalte("ZAEHLBK", n));
     }
     return def;
 }
@@ -68,9 +68,9 @@ ZaehlerDefinition ZaehlerDefinitionLesen(db::Connection& conn, int onr)
 void ZaehlerDefinitionSchreiben(const ZaehlerDefinition& def, RecordDataset& row)
 {
     for (int n = 1; n <= kZaehlerAnzahl; ++n) {
-        row.setText(spalte("ZAEHLNAM", n), def.name[size_t(n)]);
-        row.setText(spalte("ZAEHLEINH", n), def.einheit[size_t(n)]);
-        row.setFlag(spalte("ZAEHLBK", n), def.bk[size_t(n)]);
+        row.setText(zaehlerSpalte("ZAEHLNAM", n), def.name[size_t(n)]);
+        row.setText(zaehlerSpalte("ZAEHLEINH", n), def.einheit[size_t(n)]);
+        row.setFlag(zaehlerSpalte("ZAEHLBK", n), def.bk[size_t(n)]);
     }
 }
 
@@ -129,16 +129,16 @@ void ZaehlerDatenSetzen(RecordDataset& wz, const Lesefenster2& fenster, const Za
 {
     for (int n = 1; n <= kZaehlerAnzahl; ++n) {
         const Lesefenster& f = def.bk[size_t(n)] ? fenster.bk : fenster.hk;
-        if (wz.date(spalte("ZDANF", n)) != f.von)
-            wz.setDate(spalte("ZDANF", n), f.von);
-        if (wz.date(spalte("ZDENDE", n)) != f.bis)
-            wz.setDate(spalte("ZDENDE", n), f.bis);
+        if (wz.date(zaehlerSpalte("ZDANF", n)) != f.von)
+            wz.setDate(zaehlerSpalte("ZDANF", n), f.von);
+        if (wz.date(zaehlerSpalte("ZDENDE", n)) != f.bis)
+            wz.setDate(zaehlerSpalte("ZDENDE", n), f.bis);
     }
 }
 
 AblesungPruefung PruefeAblesung(const db::Decimal& anfang, const db::Decimal& ende, bool anfangEnde)
 {
-    const int64_t a = vierStellen(anfang).units, e = vierStellen(ende).units;
+    const int64_t a = aufVierStellen(anfang).units, e = aufVierStellen(ende).units;
     if (anfangEnde)
         return e > 0 && e < a ? AblesungPruefung::EndeUnterAnfang : AblesungPruefung::Gueltig;
     return e < 0 ? AblesungPruefung::VerbrauchNegativ : AblesungPruefung::Gueltig;
@@ -146,10 +146,10 @@ AblesungPruefung PruefeAblesung(const db::Decimal& anfang, const db::Decimal& en
 
 QString VerbrauchText(const db::Decimal& anfang, const db::Decimal& ende)
 {
-    const int64_t e = vierStellen(ende).units;
+    const int64_t e = aufVierStellen(ende).units;
     if (e == 0)
         return {};
-    const db::Decimal diff{e - vierStellen(anfang).units, kSkala};
+    const db::Decimal diff{e - aufVierStellen(anfang).units, kSkala};
     const db::Decimal gerundet = diff.rescaled(2);
     return FormatScaled(gerundet.units, 2, true);
 }
@@ -170,7 +170,7 @@ std::optional<db::Decimal> ZaehlerWertParsen(const QString& text)
 
 QString ZaehlerWertText(const db::Decimal& value)
 {
-    QString t = FormatScaled(vierStellen(value).units, kSkala, false);
+    QString t = FormatScaled(aufVierStellen(value).units, kSkala, false);
     if (t.contains(u',')) {
         while (t.endsWith(u'0'))
             t.chop(1);
@@ -190,12 +190,12 @@ void UpdateMeterShares(RecordDataset& anteile, const RecordDataset& wz, const QL
         for (int n = 1; n <= kZaehlerAnzahl; ++n) {
             if (!(mask & (1 << (n - 1))))
                 continue;
-            const int64_t diff = vierStellen(wz.decimal(spalte("ZENDE", n))).units - vierStellen(wz.decimal(spalte("ZANF", n))).units;
+            const int64_t diff = aufVierStellen(wz.decimal(zaehlerSpalte("ZENDE", n))).units - aufVierStellen(wz.decimal(zaehlerSpalte("ZANF", n))).units;
             if (diff > 0)
                 neu += diff;
         }
-        const QString sk = spalte("S", k);
-        const int64_t alt = vierStellen(anteile.decimal(sk)).units;
+        const QString sk = zaehlerSpalte("S", k);
+        const int64_t alt = aufVierStellen(anteile.decimal(sk)).units;
         if (neu == alt)
             continue;
         anteile.set(sk, db::Decimal{neu, kSkala});
@@ -217,21 +217,21 @@ void AufVerbrauchUmstellen(db::Connection& conn, int onr)
 void UmrechfaktorFuerAlle(db::Connection& conn, int onr, int knr, int meter, const db::Decimal& faktor)
 {
     db::Query u(conn, QStringLiteral("update wzaehler set %1 =:UM where ONR=:IONR and KNR<>:IKNR").arg(feste("ZUMRECH", meter)));
-    u.bind("UM", vierStellen(faktor)).bind("IONR", onr).bind("IKNR", knr).exec();
+    u.bind("UM", aufVierStellen(faktor)).bind("IONR", onr).bind("IKNR", knr).exec();
 }
 
 ZaehlerNummern ZaehlerNummernLesen(db::Connection& conn, int onr, int enr)
 {
     QStringList nummern;
     for (int n = 1; n <= kZaehlerAnzahl; ++n)
-        nummern << spalte("ZAEHLNR", n);
+        nummern << zaehlerSpalte("ZAEHLNR", n);
     db::Query q(conn, QStringLiteral("select EBEZ, %1 from wohnung where ONR=:IONR and ENR=:IENR").arg(nummern.join(u", ")));
     q.bind("IONR", onr).bind("IENR", enr);
     ZaehlerNummern z;
     if (q.execFirst()) {
         z.ebez = q.asString(QStringLiteral("EBEZ"));
         for (int n = 1; n <= kZaehlerAnzahl; ++n)
-            z.nummer[size_t(n)] = q.asString(spalte("ZAEHLNR", n)).trimmed();
+            z.nummer[size_t(n)] = q.asString(zaehlerSpalte("ZAEHLNR", n)).trimmed();
     }
     return z;
 }
@@ -241,7 +241,7 @@ QString ZaehlerCaption(const QString& name, const QString& nummer, const db::Dec
     QString text = name;
     if (!nummer.trimmed().isEmpty())
         text += QStringLiteral(" Nr. ") + nummer.trimmed();
-    if (vierStellen(faktor).units != 10000)
+    if (aufVierStellen(faktor).units != 10000)
         text += QStringLiteral(" [ x ") + ZaehlerWertText(faktor) + QStringLiteral(" ]");
     return text;
 }
@@ -305,8 +305,8 @@ void LeereAblesungenNullen(RecordDataset& wz)
 {
     for (int n = 1; n <= kZaehlerAnzahl; ++n)
         for (const char* p : {"ZANF", "ZENDE"})
-            if (wz.isNull(spalte(p, n)))
-                wz.set(spalte(p, n), db::Decimal{0, kSkala});
+            if (wz.isNull(zaehlerSpalte(p, n)))
+                wz.set(zaehlerSpalte(p, n), db::Decimal{0, kSkala});
 }
 
 } // namespace kovaro

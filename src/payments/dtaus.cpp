@@ -19,19 +19,19 @@ QByteArray numberField(const QByteArray& digits, int width)
     return field;
 }
 
-QByteArray textField(const QByteArray& text, int width)
+QByteArray dtausText(const QByteArray& text, int width)
 {
     QByteArray field = text;
     DtausPadField(1, ' ', field, width);
     return field;
 }
 
-QByteArray blanks(int width)
+QByteArray blankField(int width)
 {
     return QByteArray(width, ' ');
 }
 
-QByteArray zeros(int width)
+QByteArray zeroField(int width)
 {
     return QByteArray(width, '0');
 }
@@ -135,13 +135,13 @@ QByteArray DtausBuildARecord(bool isCredit, const QByteArray& blz, const QByteAr
     record += 'A';
     record += isCredit ? "GK" : "LK";
     record += numberField(blz, 8);
-    record += zeros(8);
-    record += textField(name, 27);
-    record += textField(dateDDMMYY, 6); // a date of another length would shift every later field
-    record += blanks(4);
+    record += zeroField(8);
+    record += dtausText(name, 27);
+    record += dtausText(dateDDMMYY, 6); // a date of another length would shift every later field
+    record += blankField(4);
     record += numberField(konto, 10);
-    record += zeros(10);
-    record += blanks(47);
+    record += zeroField(10);
+    record += blankField(47);
     record += '1';
     finishRecord(record);
     return record;
@@ -176,30 +176,30 @@ QByteArray DtausBuildCRecord(const QByteArray& payeeBlz, const QByteArray& payee
     record.reserve(kDtausLongRecord);
     record += "0216";
     record += 'C';
-    record += zeros(8);
+    record += zeroField(8);
     record += numberField(blzDigits, 8);
     record += numberField(kontoDigits, 10);
-    record += zeros(13);
+    record += zeroField(13);
     record += textKey;
     record += ' ';
-    record += zeros(11);
+    record += zeroField(11);
     record += numberField(orderBlz, 8);
     record += numberField(orderKonto, 10);
     record += numberField(QByteArray::number(qlonglong(amount.cents())), 11);
-    record += blanks(3);
-    record += textField(payeeName, 27);
-    record += blanks(8);
+    record += blankField(3);
+    record += dtausText(payeeName, 27);
+    record += blankField(8);
     // second half
-    record += textField(orderName, 27);
-    record += textField(purpose1, 27);
+    record += dtausText(orderName, 27);
+    record += dtausText(purpose1, 27);
     record += '1';
-    record += blanks(2);
+    record += blankField(2);
     record += "01";
     record += "02";
-    record += textField(purpose2, 27);
-    record += blanks(2);
-    record += blanks(27);
-    record += blanks(11);
+    record += dtausText(purpose2, 27);
+    record += blankField(2);
+    record += blankField(27);
+    record += blankField(11);
     finishRecord(record);
     return record;
 }
@@ -212,13 +212,13 @@ QByteArray DtausBuildERecord(const DtausSums& sums)
     record.reserve(kDtausShortRecord);
     record += "0128";
     record += 'E';
-    record += blanks(5);
+    record += blankField(5);
     record += numberField(QByteArray::number(sums.count), 7);
-    record += zeros(13);
+    record += zeroField(13);
     record += numberField(QByteArray::number(qlonglong(sums.kontoSum)), 17);
     record += numberField(QByteArray::number(qlonglong(sums.blzSum)), 17);
     record += numberField(QByteArray::number(qlonglong(sums.amountSum.cents())), 13);
-    record += blanks(51);
+    record += blankField(51);
     finishRecord(record);
     return record;
 }

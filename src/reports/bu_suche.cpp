@@ -18,7 +18,7 @@ using reports::ReportDataset;
     return f < 0 || db::isNull(ds.value(f));
 }
 
-[[nodiscard]] QString feldText(const ReportDataset& ds, const QString& name)
+[[nodiscard]] QString suchFeldText(const ReportDataset& ds, const QString& name)
 {
     const int f = ds.fieldIndex(name);
     return feldNull(ds, f) ? QString() : ds.displayText(f);
@@ -108,35 +108,35 @@ BuSuchZeile LeseBuSuchZeile(const ReportDataset& ds, BuSuchListe art, const QStr
     QString datumFeld = QStringLiteral("DATUM");
     switch (art) {
     case BuSuchListe::KtoBuch:
-        z.konto = feldText(ds, QStringLiteral("KONTO"));
+        z.konto = suchFeldText(ds, QStringLiteral("KONTO"));
         z.bKonto = bKontoText;
         z.beleg = feldZahl(ds, QStringLiteral("BELEG"));
         z.auszug = feldZahl(ds, QStringLiteral("KAUSZ"));
-        z.text = feldText(ds, QStringLiteral("BUCHUNGSTEXT"));
+        z.text = suchFeldText(ds, QStringLiteral("BUCHUNGSTEXT"));
         z.betrag = betragOder(ds, QStringLiteral("EINNAHME"), QStringLiteral("AUSGABE"));
         break;
     case BuSuchListe::ZahlUebersicht:
         datumFeld = feldNull(ds, ds.fieldIndex(QStringLiteral("BETRAGS"))) ? QStringLiteral("DATUMH")
                                                                            : QStringLiteral("DATUMS");
-        z.konto = feldText(ds, QStringLiteral("KONTOSTR"));
-        z.bKonto = feldText(ds, QStringLiteral("GKONTOSTR"));
+        z.konto = suchFeldText(ds, QStringLiteral("KONTOSTR"));
+        z.bKonto = suchFeldText(ds, QStringLiteral("GKONTOSTR"));
         z.beleg = feldZahl(ds, QStringLiteral("BELEGNR"));
         z.auszug = feldZahl(ds, QStringLiteral("KAUSZUGNR"));
-        z.text = feldText(ds, QStringLiteral("TEXT"));
+        z.text = suchFeldText(ds, QStringLiteral("TEXT"));
         z.betrag = betragOder(ds, QStringLiteral("BETRAGS"), QStringLiteral("BETRAGH"));
         break;
     case BuSuchListe::Journal:
-        z.konto = feldText(ds, QStringLiteral("KSTRSOLL"));
-        z.bKonto = feldText(ds, QStringLiteral("KSTRHABEN"));
+        z.konto = suchFeldText(ds, QStringLiteral("KSTRSOLL"));
+        z.bKonto = suchFeldText(ds, QStringLiteral("KSTRHABEN"));
         z.beleg = feldZahl(ds, QStringLiteral("BELEGNR"));
-        z.text = feldText(ds, QStringLiteral("TEXT"));
+        z.text = suchFeldText(ds, QStringLiteral("TEXT"));
         z.betrag = betragOder(ds, QStringLiteral("BETRAGS"), QStringLiteral("BETRAGH"));
         break;
     case BuSuchListe::KAuszug:
-        z.konto = feldText(ds, QStringLiteral("GKONTOSTR"));
+        z.konto = suchFeldText(ds, QStringLiteral("GKONTOSTR"));
         z.bKonto = z.konto;
         z.beleg = feldZahl(ds, QStringLiteral("BELEGNR"));
-        z.text = feldText(ds, QStringLiteral("TEXT"));
+        z.text = suchFeldText(ds, QStringLiteral("TEXT"));
         z.betrag = betragOder(ds, QStringLiteral("BETRAG"), QStringLiteral("BETRAG"));
         break;
     }

@@ -19,19 +19,9 @@ const QDate kAnfang(1, 1, 1);
 const QDate kEnde(9999, 12, 31);
 const QDate kOffen(4000, 1, 1);
 
-QString geld()
+QString geldMaske()
 {
     return QStringLiteral("#,##0.00 ") + (Vars ? Vars->GeldSymbol : QString());
-}
-
-/// An amount column; null counts as nothing.
-Money betrag(const db::DbValue& value)
-{
-    if (const auto* d = std::get_if<db::Decimal>(&value))
-        return Money::fromDecimal(*d);
-    if (const auto* i = std::get_if<int64_t>(&value))
-        return Money::fromCents(*i * 100);
-    return db::isNull(value) ? Money() : Money::fromDouble(db::toDouble(value));
 }
 
 /// A VAT rate in hundredths of a percent.
@@ -44,29 +34,24 @@ int64_t satzHundertstel(const db::DbValue& value)
     return db::Decimal::fromDouble(db::toDouble(value), 2).units;
 }
 
-QDate datum(const db::DbValue& value)
+QDate datumWert(const db::DbValue& value)
 {
     return db::toDate(value);
 }
 
-QDate periodeVon(const ListenAuswahl& a)
+QDate listenPeriodeVon(const ListenAuswahl& a)
 {
     return a.gesamterZeitraum ? kAnfang : a.von;
 }
 
-QDate periodeBis(const ListenAuswahl& a)
+QDate listenPeriodeBis(const ListenAuswahl& a)
 {
     return a.gesamterZeitraum ? kEnde : a.bis;
 }
 
-QString jn(bool b)
-{
-    return b ? QStringLiteral("J") : QStringLiteral("N");
-}
-
 /// Walks a dataset once with its bound controls quiet and returns it to its first row.
 template <typename F>
-void durchlaufe(MemoryDataset& rows, F&& zeile)
+void durchlaufeNummeriert(MemoryDataset& rows, F&& zeile)
 {
     rows.disableControls();
     for (int i = 0; i < rows.rowCount(); ++i) {
@@ -91,13 +76,13 @@ QString kontenliste(const QList<int>& konten)
 
 Betragsanzeige BetragMitVorzeichen(Money b)
 {
-    return {b, FormatFloat(geld(), b.toDecimal()), b < Money()};
+    return {b, FormatFloat(geldMaske(), b.toDecimal()), b < Money()};
 }
 
 Betragsanzeige BetragMitSeite(Money b)
 {
     const Money abs = b < Money() ? -b : b;
-    return {b, FormatFloat(geld(), abs.toDecimal()) + (b < Money() ? QStringLiteral(" S") : QStringLiteral(" H")),
+    return {b, FormatFloat(geldMaske(), abs.toDecimal()) + (b < Money() ? QStringLiteral(" S") : QStringLiteral(" H")),
             b < Money()};
 }
 
@@ -106,7 +91,7 @@ Money ZeigeSaldoAlt(const ListenAuswahl& a, int knr, bool nachWDatum, bool mitSo
 {
     if ((a.gesamterZeitraum || a.saldoAltNichtAuswerten) && !a.seitSaldoNegativ) {
         if (label)
-            *label = {Money(), FormatFloat(geld(), db::Decimal{}), false};
+            *label = {Money(), FormatFloat(geldMaske(), db::Decimal{}), false};
         return Money();
     }
     const Money saldo = zahlungsuebersicht ? ZahlungsSaldoAlt(a.haus, knr, bis)
@@ -127,15 +112,15 @@ BankUebersicht FillUebersichtBankkonto(TU1_DM& dm, const ListenAuswahl& a)
         s.setParam(QStringLiteral("IGKONTO"), int64_t(a.bankNr));
         s.setParam(QStringLiteral("DTBIS"), a.von);
         s.open();
-        alt = betrag(s.fieldValue(QStringLiteral("SALDO")));
+        alt = moneyOfValue(s.fieldValue(QStringLiteral("SALDO")));
         s.close();
     }
     r.saldoAlt = BetragMitSeite(alt);
 
     QueryDataset& rows = dm.UebersichtBankkontoProcIBQuery;
     rows.setParam(QStringLiteral("IGKONTO"), int64_t(a.bankNr));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
+    rows.setParam(QStringLiteral("DTVON"), listenPeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listenPeriodeBis(a));
     rows.setParam(QStringLiteral("ISORT"), int64_t(0));
     rows.setParam(QStringLiteral("IALTSALDO"), alt.toDecimal());
     rows.disableControls();
@@ -145,8 +130,8 @@ BankUebersicht FillUebersichtBankkonto(TU1_DM& dm, const ListenAuswahl& a)
     Money stand = alt;
     if (rows.rowCount() > 0) {
         rows.setCurrentRow(rows.rowCount() - 1);
-        umsatz = betrag(rows.fieldValue(QStringLiteral("UMSATZ")));
-        stand = betrag(rows.fieldValue(QStringLiteral("KONTOSTAND")));
+        umsatz = moneyOfValue(rows.fieldValue(QStringLiteral("UMSATZ")));
+        stand = moneyOfValue(rows.fieldValue(QStringLiteral("KONTOSTAND")));
         const auto seite = [&](const char* feld, Money m) {
             const bool soll = db::toString(rows.fieldValue(QLatin1String(feld))).trimmed() == u"S";
             const Money abs = m < Money() ? -m : m;
@@ -188,15 +173,15 @@ Kontoauszug FillKontoauszug(TU1_DM& dm, const ListenAuswahl& a)
     rows.setSql(sql);
     rows.setParam(QStringLiteral("IONR"), int64_t(a.haus));
     rows.setParam(QStringLiteral("IKNR"), int64_t(a.konto));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
-    rows.setParam(QStringLiteral("BSOLL"), jn(a.mitSollstellungen));
-    rows.setParam(QStringLiteral("BWDATUM"), jn(a.nachWDatum));
+    rows.setParam(QStringLiteral("DTVON"), listenPeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listenPeriodeBis(a));
+    rows.setParam(QStringLiteral("BSOLL"), db::flagText(a.mitSollstellungen));
+    rows.setParam(QStringLiteral("BWDATUM"), db::flagText(a.nachWDatum));
     rows.open();
     Money umsatz;
-    durchlaufe(rows, [&](int) { umsatz += betrag(rows.fieldValue(QStringLiteral("BETRAG"))); });
+    durchlaufeNummeriert(rows, [&](int) { umsatz += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAG"))); });
 
-    const Money alt = ZeigeSaldoAlt(a, a.konto, a.nachWDatum, a.mitSollstellungen, periodeVon(a), false);
+    const Money alt = ZeigeSaldoAlt(a, a.konto, a.nachWDatum, a.mitSollstellungen, listenPeriodeVon(a), false);
     r.umsatz = BetragMitVorzeichen(umsatz);
     r.saldoAlt = BetragMitVorzeichen(alt);
     r.neuerKontostand = BetragMitVorzeichen(umsatz + alt);
@@ -214,21 +199,21 @@ Zahlungsuebersichtsliste FillZahlungsuebersicht(TU1_DM& dm, ListenAuswahl& a, co
         rows.setParam(QStringLiteral("KNR"), int64_t(a.konto));
         rows.setParam(QStringLiteral("DTVON"), von);
         rows.setParam(QStringLiteral("DTBIS"), bis);
-        rows.setParam(QStringLiteral("BDATUM"), jn(a.zahlungChronologisch));
+        rows.setParam(QStringLiteral("BDATUM"), db::flagText(a.zahlungChronologisch));
         rows.open();
     };
     const auto summen = [&] {
         r.summeSoll = Money();
         r.summeZahlung = Money();
         bool warAusgeglichen = false;
-        durchlaufe(rows, [&](int i) {
-            r.summeSoll += betrag(rows.fieldValue(QStringLiteral("BETRAGS")));
-            r.summeZahlung += betrag(rows.fieldValue(QStringLiteral("BETRAGH")));
+        durchlaufeNummeriert(rows, [&](int i) {
+            r.summeSoll += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAGS")));
+            r.summeZahlung += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAGH")));
             const db::DbValue s = rows.fieldValue(QStringLiteral("DATUMS"));
-            const QDate tag = datum(db::isNull(s) ? rows.fieldValue(QStringLiteral("DATUMH")) : s);
+            const QDate tag = datumWert(db::isNull(s) ? rows.fieldValue(QStringLiteral("DATUMH")) : s);
             if (i == 0)
                 r.schuldSeit = tag;
-            if (betrag(rows.fieldValue(QStringLiteral("SALDO"))) >= Money()) {
+            if (moneyOfValue(rows.fieldValue(QStringLiteral("SALDO"))) >= Money()) {
                 warAusgeglichen = true;
             } else if (warAusgeglichen) {
                 r.schuldSeit = tag;
@@ -237,14 +222,14 @@ Zahlungsuebersichtsliste FillZahlungsuebersicht(TU1_DM& dm, ListenAuswahl& a, co
         });
     };
 
-    QDate von = periodeVon(a);
-    QDate bis = periodeBis(a);
+    QDate von = listenPeriodeVon(a);
+    QDate bis = listenPeriodeBis(a);
     if (a.seitSaldoNegativ) {
         const Money gesamt = ZeigeSaldoAlt(a, a.konto, false, true, kOffen, true);
         von = gesamt >= Money() ? kOffen : QDate(1900, 1, 1);
         bis = kOffen;
     }
-    Money alt = ZeigeSaldoAlt(a, a.konto, false, true, periodeVon(a), true, &r.saldoAlt);
+    Money alt = ZeigeSaldoAlt(a, a.konto, false, true, listenPeriodeVon(a), true, &r.saldoAlt);
     oeffne(von, bis);
     summen();
     r.saldoZahlung = r.summeZahlung - r.summeSoll + alt;
@@ -272,7 +257,7 @@ Zahlungsuebersichtsliste FillZahlungsuebersicht(TU1_DM& dm, ListenAuswahl& a, co
         }
     }
     r.summeSollLabel = BetragMitVorzeichen(r.summeSoll);
-    r.summeZahlungLabel = {r.summeZahlung, FormatFloat(geld(), r.summeZahlung.toDecimal()), false};
+    r.summeZahlungLabel = {r.summeZahlung, FormatFloat(geldMaske(), r.summeZahlung.toDecimal()), false};
     r.neuerSaldo = BetragMitSeite(r.saldoZahlung);
     return r;
 }
@@ -368,20 +353,20 @@ Journalsummen FillJournal(TU1_DM& dm, ListenAuswahl& a, bool nachKonten)
     rows.setParam(QStringLiteral("IONR"), int64_t(a.haus));
     rows.setParam(QStringLiteral("KNRVON"), int64_t(a.kontoVon));
     rows.setParam(QStringLiteral("KNRBIS"), int64_t(a.kontoBis));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
-    rows.setParam(QStringLiteral("BWDATUM"), jn(a.nachWDatum));
+    rows.setParam(QStringLiteral("DTVON"), listenPeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listenPeriodeBis(a));
+    rows.setParam(QStringLiteral("BWDATUM"), db::flagText(a.nachWDatum));
     rows.setParam(QStringLiteral("KLASSE"), int64_t(r.klasse));
-    rows.setParam(QStringLiteral("BDOPPBU"), jn(r.volleAnsicht));
-    rows.setParam(QStringLiteral("BNACHKONTEN"), jn(nachKonten));
+    rows.setParam(QStringLiteral("BDOPPBU"), db::flagText(r.volleAnsicht));
+    rows.setParam(QStringLiteral("BNACHKONTEN"), db::flagText(nachKonten));
     rows.open();
 
-    durchlaufe(rows, [&](int) {
-        r.soll += betrag(rows.fieldValue(QStringLiteral("BETRAGS")));
-        r.ustSoll += betrag(rows.fieldValue(QStringLiteral("USTSOLL")));
+    durchlaufeNummeriert(rows, [&](int) {
+        r.soll += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAGS")));
+        r.ustSoll += moneyOfValue(rows.fieldValue(QStringLiteral("USTSOLL")));
         if (r.volleAnsicht) {
-            r.haben += betrag(rows.fieldValue(QStringLiteral("BETRAGH")));
-            r.ustHaben += betrag(rows.fieldValue(QStringLiteral("USTHABEN")));
+            r.haben += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAGH")));
+            r.ustHaben += moneyOfValue(rows.fieldValue(QStringLiteral("USTHABEN")));
         }
     });
     if (a.positionBNR != -1 && !rows.locate(QStringLiteral("BNR"), int64_t(a.positionBNR)) && rows.rowCount() > 0)
@@ -449,18 +434,18 @@ EinAusSummen FillJournalEinAus(TU1_DM& dm, ListenAuswahl& a, bool alleZeilen)
     rows.setParam(QStringLiteral("EKNRBIS"), int64_t(a.eKontoBis));
     rows.setParam(QStringLiteral("AKNRVON"), int64_t(a.aKontoVon));
     rows.setParam(QStringLiteral("AKNRBIS"), int64_t(a.aKontoBis));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
+    rows.setParam(QStringLiteral("DTVON"), listenPeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listenPeriodeBis(a));
     rows.setParam(QStringLiteral("BWDATUM"), QStringLiteral("N"));
-    rows.setParam(QStringLiteral("BNACHKONTEN"), jn(a.nachKonten));
+    rows.setParam(QStringLiteral("BNACHKONTEN"), db::flagText(a.nachKonten));
     rows.setParam(QStringLiteral("ART"), int64_t(a.einAusArt));
     rows.open();
 
     // Net amounts in ten-thousandths of a cent, rounded once at the end.
     int64_t einNetto = 0;
     int64_t ausNetto = 0;
-    durchlaufe(rows, [&](int) {
-        const Money brutto = betrag(rows.fieldValue(QStringLiteral("BETRAG")));
+    durchlaufeNummeriert(rows, [&](int) {
+        const Money brutto = moneyOfValue(rows.fieldValue(QStringLiteral("BETRAG")));
         const int64_t satz = satzHundertstel(rows.fieldValue(QStringLiteral("MWST")));
         const int64_t netto = satz != 0 ? brutto.cents() * 10000 * 10000 / (10000 + satz) : brutto.cents() * 10000;
         if (db::toInt(rows.fieldValue(QStringLiteral("AUSGABE"))) == 0) {

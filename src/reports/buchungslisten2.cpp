@@ -22,16 +22,7 @@ QString waehrung()
     return Vars ? Vars->GeldSymbol : QString();
 }
 
-Money geld(const db::DbValue& value)
-{
-    if (const auto* d = std::get_if<db::Decimal>(&value))
-        return Money::fromDecimal(*d);
-    if (const auto* i = std::get_if<int64_t>(&value))
-        return Money::fromCents(*i * 100);
-    return db::isNull(value) ? Money() : Money::fromDouble(db::toDouble(value));
-}
-
-QString zahl(Money m)
+QString zahlText(Money m)
 {
     return FormatFloat(kZahl, m.toDecimal());
 }
@@ -39,12 +30,7 @@ QString zahl(Money m)
 /// An amount with the currency behind it: "1.234,56 €".
 QString mitWaehrung(Money m)
 {
-    return zahl(m) + u' ' + waehrung();
-}
-
-QString jn(bool b)
-{
-    return b ? QStringLiteral("J") : QStringLiteral("N");
+    return zahlText(m) + u' ' + waehrung();
 }
 
 QDate datumVon(const db::DbValue& value)
@@ -52,19 +38,19 @@ QDate datumVon(const db::DbValue& value)
     return db::toDate(value);
 }
 
-QDate periodeVon(const ListenAuswahl& a)
+QDate listen2PeriodeVon(const ListenAuswahl& a)
 {
     return a.gesamterZeitraum ? QDate(1, 1, 1) : a.von;
 }
 
-QDate periodeBis(const ListenAuswahl& a)
+QDate listen2PeriodeBis(const ListenAuswahl& a)
 {
     return a.gesamterZeitraum ? QDate(9999, 12, 31) : a.bis;
 }
 
 /// Walks a dataset once with its bound controls quiet and leaves it on its first row.
 template <typename F>
-void durchlaufe(MemoryDataset& rows, F&& zeile)
+void durchlaufeZeilen(MemoryDataset& rows, F&& zeile)
 {
     rows.disableControls();
     for (int i = 0; i < rows.rowCount(); ++i) {
@@ -130,17 +116,17 @@ OPListe FillOPListe(TU1_DM& dm, const ListenAuswahl& a, const OPListeOptionen& o
     rows.setParam(QStringLiteral("IONR"), int64_t(o.alleObjekte ? -1 : a.haus));
     rows.setParam(QStringLiteral("KNRVON"), int64_t(leer ? -1 : o.kontoVon));
     rows.setParam(QStringLiteral("KNRBIS"), int64_t(leer ? -1 : o.kontoBis));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
+    rows.setParam(QStringLiteral("DTVON"), listen2PeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listen2PeriodeBis(a));
     if (r.kleinerAls)
         rows.setParam(QStringLiteral("OPKLEINER"), r.kleinerAls->toDecimal());
     r.nachKontenGruppiert = o.gruppierenNachKonten;
     rows.disableControls();
     rows.open();
-    durchlaufe(rows, [&] {
-        r.summeGesamt += geld(rows.fieldValue(QStringLiteral("OPGESBETRAG")));
-        r.summeZahlung += geld(rows.fieldValue(QStringLiteral("ZAHLUNG")));
-        r.summeOffen += geld(rows.fieldValue(QStringLiteral("OPBETRAG")));
+    durchlaufeZeilen(rows, [&] {
+        r.summeGesamt += moneyOfValue(rows.fieldValue(QStringLiteral("OPGESBETRAG")));
+        r.summeZahlung += moneyOfValue(rows.fieldValue(QStringLiteral("ZAHLUNG")));
+        r.summeOffen += moneyOfValue(rows.fieldValue(QStringLiteral("OPBETRAG")));
     });
     if (a.positionBNR != -1 && !rows.locate(QStringLiteral("BNR"), int64_t(a.positionBNR)) && rows.rowCount() > 0)
         rows.first();
@@ -155,7 +141,7 @@ OPListe FillOPListe(TU1_DM& dm, const ListenAuswahl& a, const OPListeOptionen& o
 
 QString BetragHS(Money b)
 {
-    return b >= Money() ? zahl(b) + QStringLiteral(" H") : zahl(-b) + QStringLiteral(" S");
+    return b >= Money() ? zahlText(b) + QStringLiteral(" H") : zahlText(-b) + QStringLiteral(" S");
 }
 
 Finanzstatus FillFinanzstatus(db::Connection& conn, const FinanzstatusAuswahl& a)
@@ -304,7 +290,7 @@ Kontenblatt FillKontenblatt(db::Connection& conn, int haus, int konto, int jahr,
     const auto lies = [&](const QDate& von, const QDate& bis, auto&& zeile) {
         db::Query q(conn, sql);
         q.bind("IONR", haus).bind("IKNR", konto).bind("DTVON", von).bind("DTBIS", bis).bind("BSOLL", QStringLiteral("J"));
-        q.bind("BWDATUM", jn(nachWDatum));
+        q.bind("BWDATUM", db::flagText(nachWDatum));
         q.exec();
         while (q.next())
             zeile(q);
@@ -323,11 +309,11 @@ Kontenblatt FillKontenblatt(db::Connection& conn, int haus, int konto, int jahr,
         const bool soll = r.werte[0][m] != Money();
         const bool bezahlt = r.werte[1][m] != Money();
         if (soll)
-            r.zellen[m][0] = zahl(r.werte[0][m]);
+            r.zellen[m][0] = zahlText(r.werte[0][m]);
         if (bezahlt)
-            r.zellen[m][1] = zahl(r.werte[1][m]);
+            r.zellen[m][1] = zahlText(r.werte[1][m]);
         if (soll || bezahlt)
-            r.zellen[m][2] = zahl(r.werte[2][m]);
+            r.zellen[m][2] = zahlText(r.werte[2][m]);
     }
 
     r.vortragSichtbar = !keinSaldo;
@@ -337,17 +323,17 @@ Kontenblatt FillKontenblatt(db::Connection& conn, int haus, int konto, int jahr,
             (q.isNull(QStringLiteral("OPBETRAG")) ? r.vortragZahlung : r.vortragSoll) += b;
         });
         r.vortragGesamt = r.vortragSoll + r.vortragZahlung;
-        r.vBewSollLabel = zahl(r.vortragSoll);
-        r.vBewZahlLabel = zahl(r.vortragZahlung);
-        r.vBewGesLabel = zahl(r.vortragGesamt);
+        r.vBewSollLabel = zahlText(r.vortragSoll);
+        r.vBewZahlLabel = zahlText(r.vortragZahlung);
+        r.vBewGesLabel = zahlText(r.vortragGesamt);
         r.vortragRot = r.vortragGesamt < Money();
     }
     r.gesamtSoll = r.werte[0][12] + r.vortragSoll;
     r.gesamtZahlung = r.werte[1][12] + r.vortragZahlung;
     r.gesamtSaldo = r.werte[2][12] + r.vortragGesamt;
-    r.bewSollLabel = zahl(r.gesamtSoll);
-    r.bewZahlLabel = zahl(r.gesamtZahlung);
-    r.bewGesLabel = zahl(r.gesamtSaldo);
+    r.bewSollLabel = zahlText(r.gesamtSoll);
+    r.bewZahlLabel = zahlText(r.gesamtZahlung);
+    r.bewGesLabel = zahlText(r.gesamtSaldo);
     r.gesamtRot = r.gesamtSaldo < Money();
     return r;
 }
@@ -386,24 +372,24 @@ Einnahmen FillEinnahmen(TU1_DM& dm, const ListenAuswahl& a, const EinnahmenOptio
     sql += QStringLiteral("\norder by Datum, BelegNr, KSOLL, KHABEN");
     rows.setSql(sql);
     rows.setParam(QStringLiteral("IONR"), int64_t(a.haus));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
-    rows.setParam(QStringLiteral("BBEW"), jn(!o.eigentuemer));
-    rows.setParam(QStringLiteral("SOLLBU"), jn(o.sollBuchhaltung));
+    rows.setParam(QStringLiteral("DTVON"), listen2PeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listen2PeriodeBis(a));
+    rows.setParam(QStringLiteral("BBEW"), db::flagText(!o.eigentuemer));
+    rows.setParam(QStringLiteral("SOLLBU"), db::flagText(o.sollBuchhaltung));
     rows.open();
-    durchlaufe(rows, [&] {
-        const Money b = geld(rows.fieldValue(QStringLiteral("BETRAG")));
+    durchlaufeZeilen(rows, [&] {
+        const Money b = moneyOfValue(rows.fieldValue(QStringLiteral("BETRAG")));
         AddEinnahmePosition(r.pos, o.eigentuemer, int(db::toInt(rows.fieldValue(QStringLiteral("KSOLL")))),
                             int(db::toInt(rows.fieldValue(QStringLiteral("KHABEN")))), b);
         r.brutto += b;
-        r.netto += geld(rows.fieldValue(QStringLiteral("BETRAGH")));
-        r.offen += geld(rows.fieldValue(QStringLiteral("OPBETRAG")));
+        r.netto += moneyOfValue(rows.fieldValue(QStringLiteral("BETRAGH")));
+        r.offen += moneyOfValue(rows.fieldValue(QStringLiteral("OPBETRAG")));
     });
     rows.enableControls();
 
-    r.gesamtBrutto = zahl(r.brutto);
-    r.gesamtNetto = zahl(r.netto);
-    r.gesamtOffen = zahl(r.offen);
+    r.gesamtBrutto = zahlText(r.brutto);
+    r.gesamtNetto = zahlText(r.netto);
+    r.gesamtOffen = zahlText(r.offen);
     if (o.eigentuemer) {
         r.sHausGeldLabel = mitWaehrung(r.pos[0]);
         r.sEGHLabel = mitWaehrung(r.pos[9]);
@@ -450,8 +436,8 @@ QString OeffneEinnahmenObj(TU1_DM& dm, QList<int> gewaehlt, bool alle, const Lis
             rows.setParam(QStringLiteral("H%1").arg(i), int64_t(gewaehlt[i]));
     rows.setParam(QStringLiteral("ONR_VON"), int64_t(gewaehlt.isEmpty() ? 0 : gewaehlt.first()));
     rows.setParam(QStringLiteral("ONR_BIS"), int64_t(gewaehlt.isEmpty() ? -1 : gewaehlt.last()));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
+    rows.setParam(QStringLiteral("DTVON"), listen2PeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listen2PeriodeBis(a));
     rows.open();
     return a.gesamterZeitraum ? QStringLiteral("Gesamter Zeitraum")
                               : QStringLiteral("Datum von ") + DateToText(a.von) + QStringLiteral(" bis ") + DateToText(a.bis);
@@ -495,13 +481,13 @@ Saldenliste FillSaldenliste(TU1_DM& dm, const ListenAuswahl& a, const Saldenlist
     rows.close();
     rows.setSql(sql);
     rows.setParam(QStringLiteral("IONR"), int64_t(a.haus));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
-    rows.setParam(QStringLiteral("BBEW"), jn(!o.eigentuemer));
-    rows.setParam(QStringLiteral("WDATUM"), jn(o.nachWDatum));
-    rows.setParam(QStringLiteral("MITMWST"), jn(o.mieteNetto));
+    rows.setParam(QStringLiteral("DTVON"), listen2PeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listen2PeriodeBis(a));
+    rows.setParam(QStringLiteral("BBEW"), db::flagText(!o.eigentuemer));
+    rows.setParam(QStringLiteral("WDATUM"), db::flagText(o.nachWDatum));
+    rows.setParam(QStringLiteral("MITMWST"), db::flagText(o.mieteNetto));
     rows.setParam(QStringLiteral("V1"), QStringLiteral("N"));
-    rows.setParam(QStringLiteral("V2"), jn(!o.keineNullwerte));
+    rows.setParam(QStringLiteral("V2"), db::flagText(!o.keineNullwerte));
     rows.open();
     if (!rows.locate(QStringLiteral("KNR"), int64_t(o.positionKonto)) && rows.rowCount() > 0)
         rows.first();
@@ -523,11 +509,11 @@ Einzelkontoauszug FillEinzelkontoauszug(TU1_DM& dm, const ListenAuswahl& a, cons
     vortrag.close();
     vortrag.setParam(QStringLiteral("IONR"), int64_t(a.haus));
     vortrag.setParam(QStringLiteral("IKNR"), int64_t(o.konto));
-    vortrag.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    vortrag.setParam(QStringLiteral("WDATUM"), jn(o.nachWDatum));
-    vortrag.setParam(QStringLiteral("BMITVORTRAG"), jn(!(o.keinVortrag || o.keineSollstellungen)));
+    vortrag.setParam(QStringLiteral("DTVON"), listen2PeriodeVon(a));
+    vortrag.setParam(QStringLiteral("WDATUM"), db::flagText(o.nachWDatum));
+    vortrag.setParam(QStringLiteral("BMITVORTRAG"), db::flagText(!(o.keinVortrag || o.keineSollstellungen)));
     vortrag.open();
-    const auto vor = [&](const char* feld) { return geld(vortrag.fieldValue(QLatin1String(feld))); };
+    const auto vor = [&](const char* feld) { return moneyOfValue(vortrag.fieldValue(QLatin1String(feld))); };
 
     QueryDataset& rows = dm.EinzKausIBQuery;
     rows.close();
@@ -536,27 +522,27 @@ Einzelkontoauszug FillEinzelkontoauszug(TU1_DM& dm, const ListenAuswahl& a, cons
                     : QStringLiteral("select * from EINZKAUS(:IONR, :KONTO, :DTVON, :DTBIS, :WDATUM) order by Datum, BNR"));
     rows.setParam(QStringLiteral("IONR"), int64_t(a.haus));
     rows.setParam(QStringLiteral("KONTO"), int64_t(o.konto));
-    rows.setParam(QStringLiteral("DTVON"), periodeVon(a));
-    rows.setParam(QStringLiteral("DTBIS"), periodeBis(a));
-    rows.setParam(QStringLiteral("WDATUM"), jn(o.nachWDatum));
+    rows.setParam(QStringLiteral("DTVON"), listen2PeriodeVon(a));
+    rows.setParam(QStringLiteral("DTBIS"), listen2PeriodeBis(a));
+    rows.setParam(QStringLiteral("WDATUM"), db::flagText(o.nachWDatum));
     rows.disableControls();
     rows.open();
 
     // Per kind of row (0 target, 1 payment): MIETE, BK, HK, GN, SALDO (owners: HAUSGELD in place of MIETE).
     std::array<std::array<Money, 5>, 2> s{};
-    durchlaufe(rows, [&] {
+    durchlaufeZeilen(rows, [&] {
         const int64_t isop = db::toInt(rows.fieldValue(QStringLiteral("ISOP")));
         if (isop != 0 && isop != 1 && isop != 2)
             return;
         auto& z = s[isop == 0 ? 1 : 0];
-        const Money erste = geld(rows.fieldValue(r.eigentuemer ? QStringLiteral("HAUSGELD") : QStringLiteral("MIETE")));
+        const Money erste = moneyOfValue(rows.fieldValue(r.eigentuemer ? QStringLiteral("HAUSGELD") : QStringLiteral("MIETE")));
         z[0] += erste;
         if (!r.eigentuemer) {
-            z[1] += geld(rows.fieldValue(QStringLiteral("BK")));
-            z[2] += geld(rows.fieldValue(QStringLiteral("HK")));
+            z[1] += moneyOfValue(rows.fieldValue(QStringLiteral("BK")));
+            z[2] += moneyOfValue(rows.fieldValue(QStringLiteral("HK")));
         }
-        z[3] += geld(rows.fieldValue(QStringLiteral("GN")));
-        z[4] += geld(rows.fieldValue(QStringLiteral("SALDO")));
+        z[3] += moneyOfValue(rows.fieldValue(QStringLiteral("GN")));
+        z[4] += moneyOfValue(rows.fieldValue(QStringLiteral("SALDO")));
         const db::DbValue ust = rows.fieldValue(QStringLiteral("UST"));
         const int64_t satz = db::isNull(ust) ? 0 : db::toDecimal(ust).rescaled(4).units;
         (isop == 0 ? r.nettoBezahlt : r.nettoSoll) += netto(erste, satz);
@@ -583,7 +569,7 @@ Einzelkontoauszug FillEinzelkontoauszug(TU1_DM& dm, const ListenAuswahl& a, cons
     for (size_t z = 0; z < 3; ++z)
         for (size_t c = 0; c < 5; ++c)
             if (r.summe[z][c])
-                r.summeText[z][c] = zahl(*r.summe[z][c]);
+                r.summeText[z][c] = zahlText(*r.summe[z][c]);
     return r;
 }
 

@@ -9,8 +9,8 @@ namespace kovaro::reports {
 
 namespace {
 
-constexpr quint32 kMagic = 0x4B565047; // "KVPG"
-constexpr quint16 kVersion = 1;
+constexpr quint32 kPageSetMagic = 0x4B565047; // "KVPG"
+constexpr quint16 kPageSetVersion = 1;
 
 QDataStream& operator<<(QDataStream& s, const ReportFont& f)
 {
@@ -28,7 +28,7 @@ bool PageSet::save(QIODevice& device) const
 {
     QDataStream s(&device);
     s.setVersion(QDataStream::Qt_6_4);
-    s << kMagic << kVersion << title << pageSize << paper << qint32(orientation) << qint32(pages.size());
+    s << kPageSetMagic << kPageSetVersion << title << pageSize << paper << qint32(orientation) << qint32(pages.size());
     for (const ReportPage& page : pages) {
         s << qint32(page.items.size());
         for (const PageItem& item : page.items) {
@@ -74,7 +74,7 @@ bool PageSet::load(QIODevice& device, PageSet& out)
     quint32 magic = 0;
     quint16 version = 0;
     s >> magic >> version;
-    if (magic != kMagic || version != kVersion)
+    if (magic != kPageSetMagic || version != kPageSetVersion)
         return false;
     PageSet set;
     qint32 orientation = 0;

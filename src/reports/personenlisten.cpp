@@ -16,12 +16,7 @@ namespace kovaro {
 
 namespace {
 
-QString jn(bool b)
-{
-    return b ? QStringLiteral("J") : QStringLiteral("N");
-}
-
-const QString& spalte(const char* prefix, int n)
+const QString& personenSpalte(const char* prefix, int n)
 {
     const QString* name = festeSpalte(prefix, n);
     if (!name)
@@ -292,7 +287,7 @@ QString PrepareBEListe(TU1_DM& dm, TMain_DM& mainDM, const BEListenOptionen& o, 
         if (Vars)
             for (int n = 1; n <= 8; ++n)
                 if (Vars->VZArtenBew.KKLASSE[size_t(n)] == 11 || Vars->VZArtenBew.KKLASSE[size_t(n)] == 12)
-                    nbk << QStringLiteral(" bewohner.") + spalte("Z", n);
+                    nbk << QStringLiteral(" bewohner.") + personenSpalte("Z", n);
         sql = QStringLiteral(
                   "select wohnung.enr,objekte.onr,objekte.obez,objekte.hmname,objekte.hmtel,bewohner.bname,"
                   "bewohner.bvname,bewohner.vbeginn,bewohner.vende,eigadr.eignr,eigadr.ename,eigadr.evname,eigadr.estr,"
@@ -362,7 +357,7 @@ void PrepareUnterschriftenliste(TU1_DM& dm, int onr, bool bewohner, int schluess
     dm.UnterschIBQuery.setSql(QStringLiteral("select * from UNTERSCHR_LISTE(:IONR, :BBEW) ") +
                               (nachName ? QStringLiteral("order by NAME") : QStringLiteral("order by ENR")));
     dm.UnterschIBQuery.setParam(QStringLiteral("IONR"), int64_t(onr));
-    dm.UnterschIBQuery.setParam(QStringLiteral("BBEW"), jn(bewohner));
+    dm.UnterschIBQuery.setParam(QStringLiteral("BBEW"), db::flagText(bewohner));
     dm.UnterschIBQuery.open();
 }
 
@@ -385,7 +380,7 @@ void OpenEinAuszugListe(TU1_DM& dm, int onr, const QDate& von, const QDate& bis,
     q.setParam(QStringLiteral("IONR"), int64_t(onr));
     q.setParam(QStringLiteral("DTVON"), von);
     q.setParam(QStringLiteral("DTBIS"), bis);
-    q.setParam(QStringLiteral("BBEW"), jn(bewohner));
+    q.setParam(QStringLiteral("BBEW"), db::flagText(bewohner));
     q.setParam(QStringLiteral("IART"), int64_t(art));
     q.open();
 }
@@ -448,14 +443,14 @@ QString EURQMMietAusdruck(bool alleVorauszahlungen)
     if (alleVorauszahlungen && Vars)
         for (int n = 1; n <= 8; ++n)
             if (Vars->VZArtenBew.KKLASSE[size_t(n)] == 11 || Vars->VZArtenBew.KKLASSE[size_t(n)] == 12)
-                ausdruck += QStringLiteral(" bewohner.") + spalte("Z", n) + u'+';
+                ausdruck += QStringLiteral(" bewohner.") + personenSpalte("Z", n) + u'+';
     return ausdruck.isEmpty() ? QStringLiteral("bewohner.z1") : ausdruck + QStringLiteral(" bewohner.z1");
 }
 
 void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool alleVorauszahlungen,
                        bool nachName, const QString& hausText, reports::BerichtKopf& kopf, const QDate& heute)
 {
-    const QString& anteil = spalte("S", schluesselNr);
+    const QString& anteil = personenSpalte("S", schluesselNr);
     mainDM.UpdateStaffelMieten(onr, heute);
     QueryDataset& q = dm.EURQMQuery;
     q.close();
@@ -568,7 +563,7 @@ struct Zaehlung
 int buildPxT(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const QDate& von, const QDate& bis, int key)
 {
     db::Connection& conn = mainDM.IBDatabase1;
-    const QString& anteil = spalte("S", key);
+    const QString& anteil = personenSpalte("S", key);
     const int ptnr = personenTyp(key);
 
     struct Konto
@@ -676,8 +671,8 @@ QString ZaehlerWertAusdruck(int maske)
     QStringList anfang, ende;
     for (int n = 1; n <= 16; ++n)
         if (maske & (1 << (n - 1))) {
-            anfang << u'(' + spalte("ZAnf", n) + u'*' + spalte("ZUMRECH", n) + u')';
-            ende << u'(' + spalte("ZEnde", n) + u'*' + spalte("ZUMRECH", n) + u')';
+            anfang << u'(' + personenSpalte("ZAnf", n) + u'*' + personenSpalte("ZUMRECH", n) + u')';
+            ende << u'(' + personenSpalte("ZEnde", n) + u'*' + personenSpalte("ZUMRECH", n) + u')';
         }
     if (anfang.isEmpty())
         return QString();
@@ -688,7 +683,7 @@ QString ZaehlerWertAusdruck(int maske)
 void PrepareFestAntListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool bewohner, bool nurAktuelle,
                          const QString& schluesselText, reports::BerichtKopf& kopf)
 {
-    const QString& anteil = spalte("S", schluesselNr);
+    const QString& anteil = personenSpalte("S", schluesselNr);
     const AllocationKeySlot slot = Vars ? Vars->Schluessel[size_t(schluesselNr)] : AllocationKeySlot{};
 
     // The house's operating-cost period behind IMZEIT.

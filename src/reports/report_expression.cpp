@@ -39,7 +39,7 @@ struct Number
     static Number ofDecimal(const Decimal& v) { return {Exact, 0, v, 0}; }
 };
 
-bool isNumeric(const DbValue& v)
+bool isNumericValue(const DbValue& v)
 {
     return std::holds_alternative<int64_t>(v) || std::holds_alternative<double>(v) ||
            std::holds_alternative<Decimal>(v) || std::holds_alternative<bool>(v) ||
@@ -123,7 +123,7 @@ int compareNumbers(const Number& a, const Number& b)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-QDateTime toDateTime(const DbValue& v)
+QDateTime valueDateTime(const DbValue& v)
 {
     if (const auto* d = std::get_if<QDate>(&v))
         return QDateTime(*d, QTime(0, 0));
@@ -150,7 +150,7 @@ int compareValues(const DbValue& a, const DbValue& b)
             const int c = valueText(a).compare(valueText(b));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
-        if (!isNumeric(a) || !isNumeric(b)) {
+        if (!isNumericValue(a) || !isNumericValue(b)) {
             const int c = valueText(a).compare(valueText(b));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
@@ -160,8 +160,8 @@ int compareValues(const DbValue& a, const DbValue& b)
             return db::isNull(b) ? 0 : -1;
         if (db::isNull(b))
             return 1;
-        const QDateTime x = toDateTime(a);
-        const QDateTime y = toDateTime(b);
+        const QDateTime x = valueDateTime(a);
+        const QDateTime y = valueDateTime(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     return compareNumbers(toNumber(a), toNumber(b));
@@ -177,7 +177,7 @@ bool isTrue(const DbValue& value)
         return !s->isEmpty();
     if (db::isNull(value))
         return false;
-    if (isNumeric(value))
+    if (isNumericValue(value))
         return compareNumbers(toNumber(value), Number()) != 0;
     return true;
 }

@@ -108,7 +108,7 @@ Qt::Alignment alignmentOf(const QString& s)
     return Qt::AlignLeft;
 }
 
-void putText(QJsonObject& o, const char16_t* key, const QString& value)
+void putJsonText(QJsonObject& o, const char16_t* key, const QString& value)
 {
     if (!value.isEmpty())
         o[QStringView(key)] = value;
@@ -139,14 +139,14 @@ QJsonObject elementToJson(const ReportElement& e, const ReportFont& layoutFont)
     }
     if (e.color != QColor(Qt::black))
         o[u"color"] = e.color.name();
-    putText(o, u"text", e.text);
-    putText(o, u"dataset", e.dataset);
-    putText(o, u"field", e.field);
-    putText(o, u"expression", e.expression);
-    putText(o, u"mask", e.mask);
+    putJsonText(o, u"text", e.text);
+    putJsonText(o, u"dataset", e.dataset);
+    putJsonText(o, u"field", e.field);
+    putJsonText(o, u"expression", e.expression);
+    putJsonText(o, u"mask", e.mask);
     if (e.type == ElementType::SystemData)
         o[u"data"] = nameOf(kSystemData, e.systemData);
-    putText(o, u"aggregateBand", e.aggregateBand);
+    putJsonText(o, u"aggregateBand", e.aggregateBand);
     if (e.resetAfterPrint)
         o[u"resetAfterPrint"] = true;
     if (e.type == ElementType::Line)
@@ -209,11 +209,11 @@ QJsonObject bandToJson(const ReportBand& b, const ReportFont& layoutFont)
         o[u"forceNewPage"] = true;
     if (b.printIfEmpty)
         o[u"printIfEmpty"] = true;
-    putText(o, u"dataset", b.dataset);
-    putText(o, u"master", b.master);
-    putText(o, u"expression", b.expression);
-    putText(o, u"footer", b.footer);
-    putText(o, u"parent", b.parent);
+    putJsonText(o, u"dataset", b.dataset);
+    putJsonText(o, u"master", b.master);
+    putJsonText(o, u"expression", b.expression);
+    putJsonText(o, u"footer", b.footer);
+    putJsonText(o, u"parent", b.parent);
     QJsonArray elements;
     for (const ReportElement& e : b.elements)
         elements.append(elementToJson(e, layoutFont));
@@ -328,7 +328,7 @@ QByteArray ReportLayout::toJson() const
     QJsonObject root;
     root[u"format"] = QStringLiteral("kovaro-report");
     root[u"version"] = 1;
-    putText(root, u"title", title);
+    putJsonText(root, u"title", title);
     root[u"printIfEmpty"] = printIfEmpty;
     root[u"font"] = fontToJson(font);
     QJsonObject p;

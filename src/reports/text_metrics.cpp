@@ -8,7 +8,7 @@ namespace {
 constexpr double kReferenceDpi = 720;
 constexpr double kMmPerPixel = 25.4 / kReferenceDpi;
 
-QString keyOf(const ReportFont& f)
+QString fontKeyOf(const ReportFont& f)
 {
     return QStringLiteral("%1|%2|%3%4%5%6")
         .arg(f.family)
@@ -37,7 +37,7 @@ TextMetrics::Entry& TextMetrics::entry(const ReportFont& font)
 {
     if (m_last && font == m_lastKey)
         return *m_last;
-    const QString key = keyOf(font);
+    const QString key = fontKeyOf(font);
     auto it = m_cache.find(key);
     if (it == m_cache.end()) {
         const QFont f = font.toQFont();

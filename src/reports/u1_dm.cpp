@@ -40,16 +40,6 @@ const QStringList kBeschlussStatus = {QStringLiteral("Bestandskräftig"),
                                       QStringLiteral("Abgelehnt"),
                                       QStringLiteral("Ausgeführt")};
 
-db::DbValue column(const ReportDataset& ds, const QString& field)
-{
-    return ds.value(ds.fieldIndex(field));
-}
-
-int columnInt(const ReportDataset& ds, const QString& field)
-{
-    return int(db::toInt(column(ds, field)));
-}
-
 /// Empty for null or 0, else the number under the mask (VAT rates: "#.##%").
 ReportDataset::DisplayHandler rateText(const QString& mask)
 {
@@ -112,11 +102,6 @@ bool overlaps(const QDate& start, const QDate& end, const QDate& periodStart, co
 {
     const QDate to = end.isValid() ? end : QDate(3000, 1, 1);
     return start.isValid() && periodStart.isValid() && periodEnd.isValid() && start <= periodEnd && to >= periodStart;
-}
-
-QDate dateOf(const db::DbValue& v)
-{
-    return db::toDate(v);
 }
 
 } // namespace
@@ -300,16 +285,16 @@ void TU1_DM::setUpDisplayHandlers()
 
     for (QueryDataset* ds : {&JournalIBQuery, &JournalEinfachIBQuery})
         ds->setDisplayHandler(QStringLiteral("GROUPKNR"), [](const ReportDataset& d, const db::DbValue& v) -> QString {
-            return db::isNull(v) ? QString() : kontoBez(columnInt(d, QStringLiteral("ONR")), v);
+            return db::isNull(v) ? QString() : kontoBez(int(db::toInt(d.fieldValue(QStringLiteral("ONR")))), v);
         });
 
     OPListeIBQuery.setDisplayHandler(QStringLiteral("KNRSTR"), [](const ReportDataset& d, const db::DbValue& v) -> QString {
-        switch (columnInt(d, QStringLiteral("ISDEBITOR"))) {
+        switch (int(db::toInt(d.fieldValue(QStringLiteral("ISDEBITOR"))))) {
         case 1:
             return db::toString(v) + u' ' +
-                   kontoBez(columnInt(d, QStringLiteral("ONR")), column(d, QStringLiteral("KNR")));
+                   kontoBez(int(db::toInt(d.fieldValue(QStringLiteral("ONR")))), d.fieldValue(QStringLiteral("KNR")));
         case 2: // suppliers are accounts of house 0
-            return db::toString(v) + u' ' + kontoBez(0, column(d, QStringLiteral("KNR")));
+            return db::toString(v) + u' ' + kontoBez(0, d.fieldValue(QStringLiteral("KNR")));
         default:
             return QString();
         }
@@ -320,12 +305,12 @@ void TU1_DM::setUpDisplayHandlers()
         RAPIBQuery.setDisplayHandler(QStringLiteral("KSTR") + QLatin1String(side),
                                      [account](const ReportDataset& d, const db::DbValue& v) -> QString {
                                          return db::toString(v) + u' ' +
-                                                kontoBez(columnInt(d, QStringLiteral("ONRSOLL")), column(d, account));
+                                                kontoBez(int(db::toInt(d.fieldValue(QStringLiteral("ONRSOLL")))), d.fieldValue(account));
                                      });
     }
 
     LastSchrIBQuery.setDisplayHandler(QStringLiteral("VZWECK1"), [](const ReportDataset& d, const db::DbValue& v) -> QString {
-        return lastschriftCode(columnInt(d, QStringLiteral("ONR")), db::toString(column(d, QStringLiteral("KSTRHABEN")))) +
+        return lastschriftCode(int(db::toInt(d.fieldValue(QStringLiteral("ONR")))), db::toString(d.fieldValue(QStringLiteral("KSTRHABEN")))) +
                u' ' + db::toString(v);
     });
 
@@ -335,7 +320,7 @@ void TU1_DM::setUpDisplayHandlers()
             if (!date.isValid())
                 return QString();
             db::Query q(m_mainDM.IBDatabase1, QStringLiteral("select SALDO from BANKSALDO_ALT(:IGKONTO, :DTBIS)"));
-            q.bind("IGKONTO", db::toInt(column(d, QStringLiteral("NR")))).bind("DTBIS", date);
+            q.bind("IGKONTO", db::toInt(d.fieldValue(QStringLiteral("NR")))).bind("DTBIS", date);
             return FormatFloat(QStringLiteral("#,##0.00"), q.execFirst() ? q.asDecimal("SALDO") : db::Decimal{});
         };
     };
@@ -393,8 +378,8 @@ void TU1_DM::setUpCalculatedFields()
 
     FestAntQuery.addCalculatedField(QStringLiteral("IMZEIT"), FieldType::Text);
     FestAntQuery.onCalcFields = [this](QueryDataset& ds) {
-        const bool imZeitraum = overlaps(dateOf(ds.fieldValue(QStringLiteral("EINZUG"))),
-                                         dateOf(ds.fieldValue(QStringLiteral("AUSZUG"))), FestAntBKVon, FestAntBKBis);
+        const bool imZeitraum = overlaps(db::toDate(ds.fieldValue(QStringLiteral("EINZUG"))),
+                                         db::toDate(ds.fieldValue(QStringLiteral("AUSZUG"))), FestAntBKVon, FestAntBKBis);
         ds.setValue(QStringLiteral("IMZEIT"), imZeitraum ? QStringLiteral("Ja") : QStringLiteral("Nein"));
     };
 

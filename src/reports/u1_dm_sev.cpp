@@ -25,21 +25,6 @@ using reports::ReportDataset;
 
 namespace {
 
-db::DbValue column(const ReportDataset& ds, const QString& field)
-{
-    return ds.value(ds.fieldIndex(field));
-}
-
-int columnInt(const ReportDataset& ds, const QString& field)
-{
-    return int(db::toInt(column(ds, field)));
-}
-
-QDate dateOf(const db::DbValue& v)
-{
-    return db::toDate(v);
-}
-
 /// 1.1.1753 and 31.12.5000 stand for a contract without start or end.
 bool offenesDatum(const QDate& d)
 {
@@ -48,11 +33,11 @@ bool offenesDatum(const QDate& d)
 
 QString datumText(const ReportDataset&, const db::DbValue& v)
 {
-    const QDate d = dateOf(v);
+    const QDate d = db::toDate(v);
     return offenesDatum(d) ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString geldSymbol()
+QString sevGeldSymbol()
 {
     return Vars ? Vars->GeldSymbol : QString();
 }
@@ -62,14 +47,14 @@ QString betragOhneVorzeichen(const ReportDataset&, const db::DbValue& v)
     if (db::isNull(v))
         return QString();
     const db::Decimal d = db::toDecimal(v);
-    return FormatFloat(QStringLiteral("#,##0.00 "), db::Decimal{d.units < 0 ? -d.units : d.units, d.scale}) + geldSymbol();
+    return FormatFloat(QStringLiteral("#,##0.00 "), db::Decimal{d.units < 0 ? -d.units : d.units, d.scale}) + sevGeldSymbol();
 }
 
 /// Outgoing ("-"): an expense (sub-account below 60) that is positive or an income that is negative.
 QString richtung(const ReportDataset& ds, const db::DbValue&)
 {
-    const int knr = columnInt(ds, QStringLiteral("KNR"));
-    const bool negativ = db::toDecimal(column(ds, QStringLiteral("BETRAG"))).units < 0;
+    const int knr = int(db::toInt(ds.fieldValue(QStringLiteral("KNR"))));
+    const bool negativ = db::toDecimal(ds.fieldValue(QStringLiteral("BETRAG"))).units < 0;
     return (knr < 60 && !negativ) || (knr >= 60 && negativ) ? QStringLiteral("-") : QStringLiteral("+");
 }
 
@@ -246,8 +231,8 @@ void TU1_DM::setUpSevDatasets()
         if (db::isNull(v))
             return QString();
         return TVars::KontoNrToText(db::toInt(v)) + u' ' +
-               sevEigText(columnInt(d, QStringLiteral("ONR")), columnInt(d, QStringLiteral("EIGNR")),
-                          einheitVon(db::toInt(column(d, QStringLiteral("SEVKNR")))));
+               sevEigText(int(db::toInt(d.fieldValue(QStringLiteral("ONR")))), int(db::toInt(d.fieldValue(QStringLiteral("EIGNR")))),
+                          einheitVon(db::toInt(d.fieldValue(QStringLiteral("SEVKNR")))));
     };
     const auto kontoText = [](const ReportDataset&, const db::DbValue& v) -> QString {
         return db::isNull(v) ? QString() : TVars::KontoNrToText(db::toInt(v));
@@ -262,7 +247,7 @@ void TU1_DM::setUpSevDatasets()
         if (db::isNull(v))
             return QString();
         QString text;
-        GetSEVEigName(columnInt(d, QStringLiteral("ONR")), int(db::toInt(v)), text);
+        GetSEVEigName(int(db::toInt(d.fieldValue(QStringLiteral("ONR")))), int(db::toInt(v)), text);
         return text;
     };
     for (QueryDataset* ds : {&SEVUebIBDataSet, &SEVLastIBDataSet, &SEVSollstellungenIBQuery, &SEVSammlerIBQuery,
@@ -321,7 +306,7 @@ void TU1_DM::setUpSevDatasets()
         return [this, bewohner](const ReportDataset& d, const db::DbValue& v) -> QString {
             const int onr = Vars ? Vars->AktObjekt : 0;
             QString text = schluesselBez(onr, int(db::toInt(v, -1)), bewohner);
-            const int zweiter = int(db::toInt(column(d, QStringLiteral("KUSCHLNR2")), -1));
+            const int zweiter = int(db::toInt(d.fieldValue(QStringLiteral("KUSCHLNR2")), -1));
             if (zweiter > 0) {
                 const QString bez2 = schluesselBez(onr, zweiter, bewohner);
                 if (!bez2.isEmpty())
@@ -340,8 +325,8 @@ void TU1_DM::setUpSevDatasets()
         ds->setDisplayHandler(QStringLiteral("LIEFKNR"), lieferant);
     }
     HDJournalIBQuery.setDisplayHandler(QStringLiteral("KUSCHLNR1"), [this](const ReportDataset& d, const db::DbValue& v) -> QString {
-        return schluesselBez(columnInt(d, QStringLiteral("ONRSOLL")), int(db::toInt(v, -1)),
-                             db::toString(column(d, QStringLiteral("KBEW"))) == u"J");
+        return schluesselBez(int(db::toInt(d.fieldValue(QStringLiteral("ONRSOLL")))), int(db::toInt(v, -1)),
+                             db::toString(d.fieldValue(QStringLiteral("KBEW"))) == u"J");
     });
 
     // --- Calculations -------------------------------------------------------------------------------
@@ -540,8 +525,8 @@ void TU1_DM::sevAbstimmung(QueryDataset& ds, bool mindestgarantie)
 {
     const QDate periodeVon = Vars ? Vars->ZeitraumVon.date() : QDate();
     const QDate periodeBis = Vars ? Vars->ZeitraumBis.date() : QDate();
-    const Zeitraum z = schneide(dateOf(ds.fieldValue(QStringLiteral("DATUMVON"))),
-                                dateOf(ds.fieldValue(QStringLiteral("DATUMBIS"))), periodeVon, periodeBis);
+    const Zeitraum z = schneide(db::toDate(ds.fieldValue(QStringLiteral("DATUMVON"))),
+                                db::toDate(ds.fieldValue(QStringLiteral("DATUMBIS"))), periodeVon, periodeBis);
     const QString jahr = mindestgarantie ? QStringLiteral("MM.yy") : QStringLiteral("MM.yyyy");
     ds.setValue(QStringLiteral("ZEITRAUM"), z.von.toString(jahr) + QStringLiteral(" - ") + z.bis.toString(jahr));
 

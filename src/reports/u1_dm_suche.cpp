@@ -56,7 +56,7 @@ const QString kBuchungen = QStringLiteral(
     "BUCHUNG,Objekte where Datum>=:DTVON and buchung.onrsoll=objekte.onr");
 
 /// A column as the search sees it: the text a grid cell would show (German dates and numbers).
-QString feldText(const db::DbValue& v)
+QString trefferFeldText(const db::DbValue& v)
 {
     if (const auto* s = std::get_if<QString>(&v))
         return *s;
@@ -160,10 +160,16 @@ bool TU1_DM::GlobalSuche(const QString& text, const SuchOptionen& optionen)
     std::vector<int> arten;
     if (optionen.objekte)
         arten.push_back(SuchObjekt);
-    if (optionen.wohnungen)
-        arten.insert(arten.end(), {SuchWohnung, SuchBewohner, SuchEigentuemer});
-    if (optionen.kontakte)
-        arten.insert(arten.end(), {SuchKontakt, SuchTermin, SuchNachweis});
+    if (optionen.wohnungen) {
+        arten.push_back(SuchWohnung);
+        arten.push_back(SuchBewohner);
+        arten.push_back(SuchEigentuemer);
+    }
+    if (optionen.kontakte) {
+        arten.push_back(SuchKontakt);
+        arten.push_back(SuchTermin);
+        arten.push_back(SuchNachweis);
+    }
     if (optionen.buchungen)
         arten.push_back(SuchBuchung);
 
@@ -213,7 +219,7 @@ void TU1_DM::SucheInQuery(db::Query& q, int art, const QString& text, bool ganze
         for (int i = 0; i < spalten && feld < 0; ++i) {
             if (!durchsuchen[size_t(i)])
                 continue;
-            const QString spalte = feldText(q.value(i));
+            const QString spalte = trefferFeldText(q.value(i));
             if (spalte.indexOf(text, 0, Qt::CaseInsensitive) < 0)
                 continue;
             // The first column holding the text decides the row, whole word or not.
@@ -224,7 +230,7 @@ void TU1_DM::SucheInQuery(db::Query& q, int art, const QString& text, bool ganze
         if (feld < 0)
             continue;
 
-        auto s = [&q](const char* column) { return feldText(q.value(QString::fromLatin1(column))); };
+        auto s = [&q](const char* column) { return trefferFeldText(q.value(QString::fromLatin1(column))); };
         auto n = [&q](const char* column) { return q.asInt(QString::fromLatin1(column)); };
         auto isNull = [&q](const char* column) { return q.isNull(QString::fromLatin1(column)); };
         db::DbValue onr, enr, knr, nr;
@@ -293,7 +299,7 @@ void TU1_DM::SucheInQuery(db::Query& q, int art, const QString& text, bool ganze
             continue;
         }
 
-        SuchIBDataSet.appendRow({int64_t(0), db::DbValue(), titel.left(kTitelLaenge), feldText(q.value(feld)), SuchArtText(trefferArt),
+        SuchIBDataSet.appendRow({int64_t(0), db::DbValue(), titel.left(kTitelLaenge), trefferFeldText(q.value(feld)), SuchArtText(trefferArt),
                                  q.columnName(feld).left(50), onr, enr, knr, nr});
         ++treffer;
         if (ShowSuchStatus)

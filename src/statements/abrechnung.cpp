@@ -53,7 +53,7 @@ const QString kEigentuemerQuery = QStringLiteral(
     "and konten.ONR=wohnung.onr and konten.enr=wohnung.enr "
     "order by konten.ONR,konten.KNR");
 
-int zahl(const Query& q, const char* spalte, int ifNull)
+int spaltenZahl(const Query& q, const char* spalte, int ifNull)
 {
     return int(q.asInt(QString::fromLatin1(spalte), ifNull));
 }
@@ -62,23 +62,23 @@ AbrKostenkonto kostenkonto(const Query& q)
 {
     AbrKostenkonto k;
     auto s = [&](const char* c) { return q.asString(QString::fromLatin1(c)); };
-    k.knr = zahl(q, "KNR", 0);
+    k.knr = spaltenZahl(q, "KNR", 0);
     k.knrStr = s("KNRSTR");
     if (k.knrStr.isEmpty())
         k.knrStr = QString::number(k.knr);
     k.kbez = s("KBEZ");
-    k.kklasse = zahl(q, "KKLASSE", 0);
+    k.kklasse = spaltenZahl(q, "KKLASSE", 0);
     k.kbew = s("KBEW");
-    k.kkstNr = zahl(q, "KKSTNR", 0);
+    k.kkstNr = spaltenZahl(q, "KKSTNR", 0);
     k.bheiz = s("BHEIZ") == QStringLiteral("J");
-    k.iheizk = zahl(q, "IHEIZK", 0);
-    k.iheizext = zahl(q, "IHEIZEXT", 0);
-    k.rlpos = zahl(q, "RLPOS", -1);
+    k.iheizk = spaltenZahl(q, "IHEIZK", 0);
+    k.iheizext = spaltenZahl(q, "IHEIZEXT", 0);
+    k.rlpos = spaltenZahl(q, "RLPOS", -1);
     k.kverteilung = s("KVERTEILUNG");
-    k.kuschlNr1 = zahl(q, "KUSCHLNR1", -1);
-    k.kuschlProz1 = zahl(q, "KUSCHLPROZ1", 0);
-    k.kuschlNr2 = zahl(q, "KUSCHLNR2", -1);
-    k.kuschlProz2 = zahl(q, "KUSCHLPROZ2", 0);
+    k.kuschlNr1 = spaltenZahl(q, "KUSCHLNR1", -1);
+    k.kuschlProz1 = spaltenZahl(q, "KUSCHLPROZ1", 0);
+    k.kuschlNr2 = spaltenZahl(q, "KUSCHLNR2", -1);
+    k.kuschlProz2 = spaltenZahl(q, "KUSCHLPROZ2", 0);
     k.festbProz = q.asDouble(QStringLiteral("FESTBPROZ"));
     k.kwBrutto = q.asDouble(QStringLiteral("KWBRUTTO"));
     k.opBetrag = q.asDouble(QStringLiteral("OPBETRAG"));
@@ -87,7 +87,7 @@ AbrKostenkonto kostenkonto(const Query& q)
 }
 
 /// The run's shared state besides the run context.
-struct Run
+struct AbrechnungsLauf
 {
     TMain_DM& dm;
     TDM_2& dm2;
@@ -115,7 +115,7 @@ struct Run
     void gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& konten);
 };
 
-std::vector<AbrKostenkonto> Run::kostenkonten(bool bewohner)
+std::vector<AbrKostenkonto> AbrechnungsLauf::kostenkonten(bool bewohner)
 {
     QString sql;
     if (bewohner) {
@@ -140,7 +140,7 @@ std::vector<AbrKostenkonto> Run::kostenkonten(bool bewohner)
     return r;
 }
 
-void Run::betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, bool bewohner)
+void AbrechnungsLauf::betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, bool bewohner)
 {
     if (!bewohner) {
         lauf.ustTabelle.clear();
@@ -210,7 +210,7 @@ void Run::betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, bool bewohne
     }
 }
 
-void Run::summen(bool bewohner)
+void AbrechnungsLauf::summen(bool bewohner)
 {
     auto summe = [&](const QString& sql, double& brutto, double& netto, const std::optional<int>& kkst) {
         brutto = netto = 0;
@@ -270,7 +270,7 @@ void Run::summen(bool bewohner)
         lauf.kostenSumme = 0;
 }
 
-void Run::wiplSummen()
+void AbrechnungsLauf::wiplSummen()
 {
     double ges = 0;
     for (const char* klasse : {"and KKLASSE=1", "and KKLASSE=19"}) {
@@ -289,7 +289,7 @@ void Run::wiplSummen()
     lauf.HausgGes = Money::fromDouble(ges);
 }
 
-void Run::kontoWerte(int knr)
+void AbrechnungsLauf::kontoWerte(int knr)
 {
     lauf.kontoWerte.fill(0);
     lauf.heizkostenanteil = 0;
@@ -303,7 +303,7 @@ void Run::kontoWerte(int knr)
     q.close();
 }
 
-void Run::kostenzeilen(const std::vector<AbrKostenkonto>& konten, const QString& knrStr, const QString& kbez)
+void AbrechnungsLauf::kostenzeilen(const std::vector<AbrKostenkonto>& konten, const QString& knrStr, const QString& kbez)
 {
     const QString text = QStringLiteral("Abrechnung wird erstellt: ") + knrStr + u' ' + kbez;
     for (const AbrKostenkonto& k : konten) {
@@ -314,7 +314,7 @@ void Run::kostenzeilen(const std::vector<AbrKostenkonto>& konten, const QString&
     WriteHeizkostenzeile(dm, umgebung, lauf);
 }
 
-void Run::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& konten)
+void AbrechnungsLauf::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& konten)
 {
     const bool bew = lauf.bewohnerLauf;
     Query q(conn(), bew ? kBewohnerFelder + QStringLiteral("where konten.ONR=:IONR and KABRECHNEN=2 ") + kBewohnerBedingung
@@ -372,7 +372,7 @@ void Run::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& konten)
     }
 }
 
-void Run::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& konten)
+void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& konten)
 {
     struct Konto
     {
@@ -386,7 +386,7 @@ void Run::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& konten)
             q.bind("IENR", enr);
         std::vector<Konto> r;
         for (q.exec(); q.next();)
-            r.push_back({zahl(q, "KNR", 0), zahl(q, "ENR", 0), q.asDate(QStringLiteral("IHRABRVON")),
+            r.push_back({spaltenZahl(q, "KNR", 0), spaltenZahl(q, "ENR", 0), q.asDate(QStringLiteral("IHRABRVON")),
                          q.asDate(QStringLiteral("IHRABRBIS"))});
         return r;
     };
@@ -507,12 +507,12 @@ void Run::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& konten)
 void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const AbrVorgaben& vorgaben,
                             AbrLauf& lauf, ProgressReporter* progress, bool bewohnerLauf)
 {
-    Run run{dm, dm2, u, vorgaben, lauf, progress, {}};
+    AbrechnungsLauf run{dm, dm2, u, vorgaben, lauf, progress, {}};
     {
         Query z(dm.IBDatabase1, QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR"));
         z.bind("IONR", u.onr());
         for (z.exec(); z.next();)
-            run.zahlungsarten.push_back({z.asString(QStringLiteral("BEZ")), zahl(z, "KKLASSE", 0), zahl(z, "SOLL", 0)});
+            run.zahlungsarten.push_back({z.asString(QStringLiteral("BEZ")), spaltenZahl(z, "KKLASSE", 0), spaltenZahl(z, "SOLL", 0)});
     }
     lauf.bewohnerLauf = bewohnerLauf;
     lauf.schluesselVon = bewohnerLauf ? 1 : 50;

@@ -22,22 +22,22 @@ namespace {
 
 const QString kGenerator = QStringLiteral("NKDETAIL_NR_GEN");
 
-db::DbValue text(const QString& t, int laenge)
+db::DbValue textWert(const QString& t, int laenge)
 {
     return db::DbValue(t.left(laenge));
 }
 
-db::DbValue zahl(const std::optional<int>& v)
+db::DbValue zahlWert(const std::optional<int>& v)
 {
     return v ? db::DbValue(int64_t(*v)) : db::DbValue();
 }
 
-db::DbValue betrag(const std::optional<double>& v)
+db::DbValue betragWert(const std::optional<double>& v)
 {
     return v ? db::DbValue(Money::fromDouble(*v).toDecimal()) : db::DbValue();
 }
 
-db::DbValue vierStellen(const std::optional<double>& v)
+db::DbValue vierStellenWert(const std::optional<double>& v)
 {
     return v ? db::DbValue(db::Decimal::fromDouble(*v, 4)) : db::DbValue();
 }
@@ -76,7 +76,7 @@ void empfaengerSpalten(NkDetailZeile& z, const AbrLauf& l)
 }
 
 /// Whether a line is written under the suppression options; `sonstVerworfen` drops it otherwise.
-bool schreiben(const AbrLauf& l, double kanteil, double kgesamt, bool sonstVerworfen)
+bool zeileSchreiben(const AbrLauf& l, double kanteil, double kgesamt, bool sonstVerworfen)
 {
     if (l.nullwerteUnterdruecken)
         return kanteil != 0;
@@ -132,16 +132,16 @@ void NkDetailZeile::Post(db::Connection& conn) const
     Query q(conn, QStringLiteral("insert into NKDETAIL (%1) values (:%2)")
                       .arg(spalten.join(QStringLiteral(", ")), spalten.join(QStringLiteral(", :"))));
     q.bind("NR", NR).bind("ONR", ONR).bind("KNR", KNR);
-    q.bind("KNAME", text(KNAME, 29)).bind("KANRS", text(KANRS, 8)).bind("KKST", zahl(KKST));
-    q.bind("KBEW", text(KBEW, 1)).bind("SNAME", text(SNAME, 15)).bind("SEINH", text(SEINH, 5));
-    q.bind("SART", zahl(SART)).bind("SGESAMT", vierStellen(SGESAMT)).bind("SANTEIL", vierStellen(SANTEIL));
-    q.bind("KGESAMT", betrag(KGESAMT)).bind("KBRUTTOGESAMT", betrag(KBRUTTOGESAMT));
-    q.bind("KANTEIL", betrag(KANTEIL)).bind("KBRUTTOANTEIL", betrag(KBRUTTOANTEIL));
+    q.bind("KNAME", textWert(KNAME, 29)).bind("KANRS", textWert(KANRS, 8)).bind("KKST", zahlWert(KKST));
+    q.bind("KBEW", textWert(KBEW, 1)).bind("SNAME", textWert(SNAME, 15)).bind("SEINH", textWert(SEINH, 5));
+    q.bind("SART", zahlWert(SART)).bind("SGESAMT", vierStellenWert(SGESAMT)).bind("SANTEIL", vierStellenWert(SANTEIL));
+    q.bind("KGESAMT", betragWert(KGESAMT)).bind("KBRUTTOGESAMT", betragWert(KBRUTTOGESAMT));
+    q.bind("KANTEIL", betragWert(KANTEIL)).bind("KBRUTTOANTEIL", betragWert(KBRUTTOANTEIL));
     q.bind("FESTBPROZ", FESTBPROZ ? db::DbValue(*FESTBPROZ) : db::DbValue());
-    q.bind("NAME", text(NAME, 160)).bind("KBBEZ", text(KBBEZ, 25)).bind("KBNRS", text(KBNRS, 8));
-    q.bind("ABRNR", zahl(ABRNR)).bind("EAR", zahl(EAR));
+    q.bind("NAME", textWert(NAME, 160)).bind("KBBEZ", textWert(KBBEZ, 25)).bind("KBNRS", textWert(KBNRS, 8));
+    q.bind("ABRNR", zahlWert(ABRNR)).bind("EAR", zahlWert(EAR));
     for (int n = 1; n <= 6; ++n)
-        q.bind(mwst[n], vierStellen(MWST[size_t(n)])).bind(netto[n], betrag(NETTO[size_t(n)]));
+        q.bind(mwst[n], vierStellenWert(MWST[size_t(n)])).bind(netto[n], betragWert(NETTO[size_t(n)]));
     q.exec();
 }
 
@@ -342,7 +342,7 @@ void WriteNKDetail(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf, int schlue
     z.KBRUTTOANTEIL = kbruttoanteil;
 
     z.NR = int(dm.NextGeneratorId(kGenerator));
-    if (schreiben(lauf, kanteil, z.KGESAMT.value_or(0), entnahme))
+    if (zeileSchreiben(lauf, kanteil, z.KGESAMT.value_or(0), entnahme))
         z.Post(dm.IBDatabase1);
 
     if (zweiteZeile) {
@@ -443,7 +443,7 @@ void WriteHeizkostenzeile(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf)
     }
 
     z.NR = int(dm.NextGeneratorId(kGenerator));
-    if (schreiben(lauf, kanteil, z.KGESAMT.value_or(0), false))
+    if (zeileSchreiben(lauf, kanteil, z.KGESAMT.value_or(0), false))
         z.Post(dm.IBDatabase1);
 
     if (!oesterreich && lauf.heizkostenanteil != 0) {

@@ -23,18 +23,18 @@ using db::Query;
 
 namespace {
 
-db::DbValue geld(double v)
+db::DbValue geldWert(double v)
 {
     return db::DbValue(Money::fromDouble(v).toDecimal());
 }
 
-db::DbValue datum(const QDate& d)
+db::DbValue datumOderNull(const QDate& d)
 {
     return d.isValid() ? db::DbValue(d) : db::DbValue();
 }
 
 /// The columns of one row in the order they are filled; inserted at the end as one statement.
-class Zeile
+class MasterZeile
 {
 public:
     void set(const char* spalte, const db::DbValue& v)
@@ -65,7 +65,7 @@ private:
     std::vector<std::pair<QString, db::DbValue>> m_werte;
 };
 
-QString zeileAus(const QStringList& memo, int n)
+QString memoZeile(const QStringList& memo, int n)
 {
     return n < memo.size() ? memo.at(n) : QString();
 }
@@ -180,7 +180,7 @@ void WriteNKAnpass(db::Connection& conn, const AbrLauf& lauf, int onr, int art, 
     Query q(conn, QStringLiteral("update or insert into NKANPASS (ONR, KNR, ART, BETRAG, ABRVON, ABRBIS, STATUS, NAME, "
                                  "WOHNUNG) values (:ONR, :KNR, :ART, :BETRAG, :ABRVON, :ABRBIS, 'N', :NAME, :WOHNUNG) "
                                  "matching (ONR, KNR, ART)"));
-    q.bind("ONR", onr).bind("KNR", knr).bind("ART", art).bind("BETRAG", geld(betrag));
+    q.bind("ONR", onr).bind("KNR", knr).bind("ART", art).bind("BETRAG", geldWert(betrag));
     q.bind("ABRVON", lauf.abrVon).bind("ABRBIS", lauf.abrBis);
     q.bind("NAME", name.left(30)).bind("WOHNUNG", wohnung.left(36));
     q.exec();
@@ -204,8 +204,8 @@ void WriteNKGutNa(db::Connection& conn, const AbrLauf& lauf, bool istVZ, const N
                                  ":OPGN, :KBEZ, :KNRSTR, coalesce((select STATUS from NKGUTNA where ONR=:ONR2 and KNR=:KNR2 "
                                  "and STATUS between 1 and 4), :STATUS)) matching (ONR, KNR)"));
     q.bind("ONR", r.ONR).bind("KNR", r.KNR).bind("ONR2", r.ONR).bind("KNR2", r.KNR);
-    q.bind("ABRVON", datum(r.IHRABRVON)).bind("ABRBIS", datum(r.IHRABRBIS));
-    q.bind("GESERG", geserg.toDecimal()).bind("KOSTEN", geld(kosten)).bind("VZ", geld(vz)).bind("OPGN", geld(r.OPGN));
+    q.bind("ABRVON", datumOderNull(r.IHRABRVON)).bind("ABRBIS", datumOderNull(r.IHRABRBIS));
+    q.bind("GESERG", geserg.toDecimal()).bind("KOSTEN", geldWert(kosten)).bind("VZ", geldWert(vz)).bind("OPGN", geldWert(r.OPGN));
     q.bind("KBEZ", r.KBEZ.left(25)).bind("KNRSTR", r.KNRSTR.left(8)).bind("STATUS", istVZ ? -1 : 0);
     q.exec();
 }
@@ -220,7 +220,7 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     const bool bew = lauf.bewohnerLauf;
     const bool oesterreich = lauf.oesterreichAbrechnung();
     const bool deutschWeg = lauf.land == 1 && (m == 2 || m == 3);
-    Zeile z;
+    MasterZeile z;
 
     // 1, 2: identity, periods and unit.
     bool sub = false;
@@ -231,14 +231,14 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     z.text("ALT", sub ? QStringLiteral("J") : QStringLiteral("N"), 1);
     z.set("ENR", db::DbValue(int64_t(enr)));
     z.text("ORT_DATUM", v.ausstellungsort + QStringLiteral(", den ") + DateToText(v.erstelltAm), 80);
-    z.set("ERSTELLTAM", datum(v.erstelltAm));
-    z.set("IHRABRVON", datum(e.ihrAbrVon));
-    z.set("IHRABRBIS", datum(e.ihrAbrBis));
+    z.set("ERSTELLTAM", datumOderNull(v.erstelltAm));
+    z.set("IHRABRVON", datumOderNull(e.ihrAbrVon));
+    z.set("IHRABRBIS", datumOderNull(e.ihrAbrBis));
     if (e.emailJa)
         z.text("EMAIL", e.email, 80);
     if (e.faxJa)
         z.text("FAX", e.fax, 30);
-    z.set("HGALT", geld(e.z[1]));
+    z.set("HGALT", geldWert(e.z[1]));
     if (lauf.wiplLauf) {
         z.text("SPITZEAUSW", v.spitzeAusweisen ? QStringLiteral("J") : QStringLiteral("N"), 1);
         int monate = v.spitzeMonate;
@@ -246,8 +246,8 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
             monate += lauf.abrVon.month() - e.ezBeginn.month();
         z.set("SPITZEMONATE", db::DbValue(int64_t(monate)));
     }
-    z.set("ABRVON", datum(lauf.abrVon));
-    z.set("ABRBIS", datum(lauf.abrBis));
+    z.set("ABRVON", datumOderNull(lauf.abrVon));
+    z.set("ABRBIS", datumOderNull(lauf.abrBis));
     z.set("ABRTAGE", db::DbValue(int64_t(lauf.zeitraumTage)));
     z.set("IHRABRTAGE", db::DbValue(int64_t(lauf.kontoTage)));
     z.text("HAUS_WOHNUNG", v.hausAnschrift + QStringLiteral("   ") + e.art + u' ' + QString::number(e.enr) +
@@ -258,14 +258,14 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     double maw = 0;
     if (e.mawAgnis && knr < 200000 && !lauf.wiplLauf)
         maw = (lauf.mawNurBK ? s.BKAnteil : s.BKAnteil + s.HKAnteil) * lauf.mawProzent / 100;
-    z.set("MAWAGNIS", geld(maw));
-    z.set("BKGES", geld(lauf.BKGes.toDouble()));
-    z.set("HKGES", geld(lauf.HKGes.toDouble()));
+    z.set("MAWAGNIS", geldWert(maw));
+    z.set("BKGES", geldWert(lauf.BKGes.toDouble()));
+    z.set("HKGES", geldWert(lauf.HKGes.toDouble()));
     double hausgant = s.UmlageAnteil;
     const double bkant = s.BKAnteil;
     const double hkant = s.HKAnteil;
-    z.set("BKANT", geld(bkant));
-    z.set("HKANT", geld(hkant));
+    z.set("BKANT", geldWert(bkant));
+    z.set("HKANT", geldWert(hkant));
 
     // 4: the owner's planned, paid and missing reserve share.
     if (deutschWeg) {
@@ -289,15 +289,15 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
             hausgant = s.UmlageAnteil;
             break;
         }
-        z.set("WEG_ZUF_GES_SOLL", geld(soll));
-        z.set("WEG_ZUF_GES_IST", geld(ist));
-        z.set("WEG_ZUF_ANTEIL_FEHLBETRAG", geld(fehl));
+        z.set("WEG_ZUF_GES_SOLL", geldWert(soll));
+        z.set("WEG_ZUF_GES_IST", geldWert(ist));
+        z.set("WEG_ZUF_ANTEIL_FEHLBETRAG", geldWert(fehl));
     } else {
-        z.set("WEG_ZUF_GES_SOLL", geld(0));
-        z.set("WEG_ZUF_GES_IST", geld(0));
-        z.set("WEG_ZUF_ANTEIL_FEHLBETRAG", geld(0));
+        z.set("WEG_ZUF_GES_SOLL", geldWert(0));
+        z.set("WEG_ZUF_GES_IST", geldWert(0));
+        z.set("WEG_ZUF_ANTEIL_FEHLBETRAG", geldWert(0));
     }
-    z.set("HAUSGANT", geld(hausgant));
+    z.set("HAUSGANT", geldWert(hausgant));
 
     // 5, 6: VAT of the share, net total, rate shown.
     double nkantust = 0;
@@ -307,14 +307,14 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
         nkantust = (s.BKAnteil + s.HKAnteil) - (s.BKAnteil + s.HKAnteil) / (lauf.ustSatz + 1);
     else if (lauf.mwstAusweis && !bew)
         nkantust = s.UmlageAnteilUst;
-    z.set("NKANTUST", geld(nkantust));
-    z.set("HAUSGES_NETTO", geld(lauf.kostenSumme));
+    z.set("NKANTUST", geldWert(nkantust));
+    z.set("HAUSGES_NETTO", geldWert(lauf.kostenSumme));
     double mwstaus = 0;
     if (oesterreich)
         mwstaus = lauf.ustAusweisen ? 100 * (lauf.mwstAusweis ? lauf.UstAT1 : lauf.UstAT3) : 0;
     else
         mwstaus = lauf.mwstAusweis ? 100 * lauf.ustSatz : 0;
-    z.set("MWSTAUS", geld(mwstaus));
+    z.set("MWSTAUS", geldWert(mwstaus));
     z.text("WSYMBOL", u.geldSymbol, 5);
     NkMasterAnschrift adr;
     BuildAnschrift(e.adr, adr);
@@ -339,39 +339,39 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     if (bew) {
         if (v.kostenArt == 1 || v.kostenArt == 3) {
             bkvz = vz.BKVZ;
-            z.set("BKVZUST", geld(ustIn(bkvz, vz.BKVZ_NETTO, lauf.UstAT1, lauf.UstAT3)));
+            z.set("BKVZUST", geldWert(ustIn(bkvz, vz.BKVZ_NETTO, lauf.UstAT1, lauf.UstAT3)));
             bkerg = bkvz - (bkant + maw);
             const double neu = neueVZ(lauf, v.rundenAuf, bkant, lauf.kontoTage);
-            z.set("BKNEUVZ", geld(neu));
+            z.set("BKNEUVZ", geldWert(neu));
             WriteNKAnpass(conn, lauf, u.onr(), 1, knr, neu, adr.NAME, e.wohnung());
         }
         if (v.kostenArt == 2 || v.kostenArt == 3) {
             hkvz = vz.HKVZ;
-            z.set("HKVZUST", geld(ustIn(hkvz, vz.HKVZ_NETTO, lauf.UstAT2, lauf.UstAT4)));
+            z.set("HKVZUST", geldWert(ustIn(hkvz, vz.HKVZ_NETTO, lauf.UstAT2, lauf.UstAT4)));
             hkerg = v.kostenArt != 2 || lauf.mawNurBK ? hkvz - hkant : hkvz - (hkant + maw);
             const double neu = neueVZ(lauf, v.rundenAuf, hkant, lauf.kontoTage);
-            z.set("HKNEUVZ", geld(neu));
+            z.set("HKNEUVZ", geldWert(neu));
             WriteNKAnpass(conn, lauf, u.onr(), 2, knr, neu, adr.NAME, e.wohnung());
         }
         geserg = bkerg + hkerg;
-        z.set("BKERG", geld(bkerg));
-        z.set("HKERG", geld(hkerg));
+        z.set("BKERG", geldWert(bkerg));
+        z.set("HKERG", geldWert(hkerg));
     } else {
         if (lauf.wiplLauf) {
             const double neu = RoundUpToStep(v.rundenAuf, hausgant / lauf.zeitraumTage * 30.416666666666668 * v.zahlMonate);
-            z.set("HGNEUVZ", geld(neu));
+            z.set("HGNEUVZ", geldWert(neu));
             if (m != 5)
                 WriteNKAnpass(conn, lauf, u.onr(), 3, knr, neu, adr.NAME, e.wohnung());
         } else {
             hausgvz = vz.HAUSGVZ;
             if (lauf.land == 2 && (m == 2 || m == 3)) {
-                z.set("HAUSGVZUST", geld(ustIn(hausgvz, vz.HAUSGVZ_NETTO, lauf.UstAT1, lauf.UstAT3)));
+                z.set("HAUSGVZUST", geldWert(ustIn(hausgvz, vz.HAUSGVZ_NETTO, lauf.UstAT1, lauf.UstAT3)));
                 if (lauf.hausArt == 1) {
-                    z.set("BKVZUST", geld(s.UstSumme10));
-                    z.set("HKVZUST", geld(s.UstSumme20));
+                    z.set("BKVZUST", geldWert(s.UstSumme10));
+                    z.set("HKVZUST", geldWert(s.UstSumme20));
                 }
             } else {
-                z.set("HAUSGVZUST", geld(hausgvz - vz.HAUSGVZ_NETTO));
+                z.set("HAUSGVZUST", geldWert(hausgvz - vz.HAUSGVZ_NETTO));
             }
             if (v.opVerrechnen) {
                 const AbrVZ alt = AbrechnungVZ(conn, u.onr(), knr, QDate(1970, 1, 1), lauf.abrBis, v.istVZ);
@@ -389,17 +389,17 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
         if (deutschWeg && !atFall) {
             hausgerg += s.EntnahmeAnteilBrutto;
             entrl = s.EntnahmeAnteilBrutto;
-            z.set("ENTRL_ANTEIL", geld(entrl));
-            z.set("ENTRL_ANTEIL_UST", geld(s.EntnahmeAnteilBrutto - s.EntnahmeAnteil));
+            z.set("ENTRL_ANTEIL", geldWert(entrl));
+            z.set("ENTRL_ANTEIL_UST", geldWert(s.EntnahmeAnteilBrutto - s.EntnahmeAnteil));
         }
         geserg = hausgerg;
-        z.set("HAUSGVZ", geld(hausgvz));
-        z.set("OPGN", geld(opgn));
-        z.set("HAUSGERG", geld(hausgerg));
+        z.set("HAUSGVZ", geldWert(hausgvz));
+        z.set("OPGN", geldWert(opgn));
+        z.set("HAUSGERG", geldWert(hausgerg));
     }
-    z.set("BKVZ", geld(bkvz));
-    z.set("HKVZ", geld(hkvz));
-    z.set("GESERG", geld(geserg));
+    z.set("BKVZ", geldWert(bkvz));
+    z.set("HKVZ", geldWert(hkvz));
+    z.set("GESERG", geldWert(geserg));
 
     // 9: sender and invoice number.
     bool eigentuemerAbsender = false;
@@ -464,8 +464,8 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     static const char* const einlSp[] = {"EINL_ZEILE1", "EINL_ZEILE2", "EINL_ZEILE3"};
     static const char* const abschlSp[] = {"ABSCHL_ZEILE1", "ABSCHL_ZEILE2", "ABSCHL_ZEILE3"};
     for (int n = 0; n < 3; ++n) {
-        z.text(einlSp[n], zeileAus(*einl, n), 250);
-        z.text(abschlSp[n], zeileAus(*abschl, n), 250);
+        z.text(einlSp[n], memoZeile(*einl, n), 250);
+        z.text(abschlSp[n], memoZeile(*abschl, n), 250);
     }
 
     // 11: rent line of a resident.
@@ -488,13 +488,13 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
         if (anzahl < 2 && text.contains(u' '))
             text = text.left(text.indexOf(u' ')) + u' ';
         z.text("MIETTEXT", text, 250);
-        z.set("MIETE", geld(miete));
+        z.set("MIETE", geldWert(miete));
     }
 
     // 12: the recipient, the side's total; the row is complete.
     z.text("KNRSTR", e.knrStr, 15);
     z.text("KBEZ", e.kbez, 88);
-    z.set("HAUSGGES", geld(lauf.HausgGes.toDouble()));
+    z.set("HAUSGGES", geldWert(lauf.HausgGes.toDouble()));
     z.insert(conn, QStringLiteral("NKMASTER"));
 
     // 13: the credit or back payment.

@@ -93,7 +93,7 @@ TapiFamily bits(const char* prefix, std::initializer_list<const char*> names, qu
 }
 
 // A family of plain numbers 1, 2, 3, ... in the order of the names.
-TapiFamily numbers(const char* prefix, std::initializer_list<const char*> names)
+TapiFamily numberedFamily(const char* prefix, std::initializer_list<const char*> names)
 {
     TapiFamily f{QString::fromLatin1(prefix), {}};
     quint32 v = 1;
@@ -203,7 +203,7 @@ KOVARO_FAMILY(lineGatherTerm,
               bits("LINEGATHERTERM_", {"BUFFERFULL", "TERMDIGIT", "FIRSTTIMEOUT", "INTERTIMEOUT", "CANCEL"}))
 KOVARO_FAMILY(lineGenerateTerm, bits("LINEGENERATETERM_", {"DONE", "CANCEL"}))
 KOVARO_FAMILY(lineInitializeExOption,
-              numbers("LINEINITIALIZEEXOPTION_", {"USEHIDDENWINDOW", "USEEVENT", "USECOMPLETIONPORT"}))
+              numberedFamily("LINEINITIALIZEEXOPTION_", {"USEHIDDENWINDOW", "USEEVENT", "USECOMPLETIONPORT"}))
 KOVARO_FAMILY(lineMediaMode,
               bits("LINEMEDIAMODE_", {"UNKNOWN", "INTERACTIVEVOICE", "AUTOMATEDVOICE", "DATAMODEM", "G3FAX", "TDD",
                                       "G4FAX", "DIGITALDATA", "TELETEX", "VIDEOTEX", "TELEX", "MIXED", "ADSI",
@@ -214,10 +214,10 @@ KOVARO_FAMILY(lineOpenOption,
               explicitValues("LINEOPENOPTION_", {{"SINGLEADDRESS", 0x80000000u}, {"PROXY", 0x40000000u}}))
 KOVARO_FAMILY(lineParkMode, bits("LINEPARKMODE_", {"DIRECTED", "NONDIRECTED"}))
 KOVARO_FAMILY(lineProxyRequest,
-              numbers("LINEPROXYREQUEST_", {"SETAGENTGROUP", "SETAGENTSTATE", "SETAGENTACTIVITY", "GETAGENTCAPS",
+              numberedFamily("LINEPROXYREQUEST_", {"SETAGENTGROUP", "SETAGENTSTATE", "SETAGENTACTIVITY", "GETAGENTCAPS",
                                             "GETAGENTSTATUS", "AGENTSPECIFIC", "GETAGENTACTIVITYLIST",
                                             "GETAGENTGROUPLIST"}))
-KOVARO_FAMILY(lineRemoveFromConf, numbers("LINEREMOVEFROMCONF_", {"NONE", "LAST", "ANY"}))
+KOVARO_FAMILY(lineRemoveFromConf, numberedFamily("LINEREMOVEFROMCONF_", {"NONE", "LAST", "ANY"}))
 KOVARO_FAMILY(lineRequestMode, bits("LINEREQUESTMODE_", {"MAKECALL", "MEDIACALL", "DROP"}))
 KOVARO_FAMILY(lineSpecialInfo,
               bits("LINESPECIALINFO_", {"NOCIRCUIT", "CUSTIRREG", "REORDER", "UNKNOWN", "UNAVAIL"}))
@@ -250,7 +250,7 @@ KOVARO_FAMILY(phoneState,
                                    "HEADSETVOLUME", "HEADSETGAIN", "SUSPEND", "RESUME", "DEVSPECIFIC", "REINIT",
                                    "CAPSCHANGE", "REMOVED"}))
 KOVARO_FAMILY(phoneStatusFlags, bits("PHONESTATUSFLAGS_", {"CONNECTED", "SUSPENDED"}))
-KOVARO_FAMILY(stringFormat, numbers("STRINGFORMAT_", {"ASCII", "DBCS", "UNICODE", "BINARY"}))
+KOVARO_FAMILY(stringFormat, numberedFamily("STRINGFORMAT_", {"ASCII", "DBCS", "UNICODE", "BINARY"}))
 
 #undef KOVARO_FAMILY
 

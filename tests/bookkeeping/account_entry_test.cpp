@@ -14,7 +14,7 @@ namespace {
 
 using namespace KontoEingabe;
 
-Money m(const char* t)
+Money entryMoney(const char* t)
 {
     return Money::parse(QString::fromLatin1(t));
 }
@@ -60,12 +60,12 @@ TEST(AccountEntry, SidesAHouseKeeps)
 TEST(AccountEntry, BalanceTexts)
 {
     const QString euro = QStringLiteral("€");
-    EXPECT_EQ(SaldoText(4000, m("1234,5"), euro), QStringLiteral("1.234,50 €"));
-    EXPECT_EQ(SaldoText(4000, m("-0,5"), euro), QStringLiteral("-0,50 €"));
-    EXPECT_EQ(SaldoText(98000, m("1234,56"), euro), QStringLiteral("1.234,56 €"));
-    EXPECT_EQ(SaldoText(99990, m("-7"), QStringLiteral("CHF")), QStringLiteral("-7,00 CHF"));
-    EXPECT_TRUE(SaldoRot(SaldoText(99990, m("-7"), euro)));
-    EXPECT_FALSE(SaldoRot(SaldoText(4000, m("0"), euro)));
+    EXPECT_EQ(SaldoText(4000, entryMoney("1234,5"), euro), QStringLiteral("1.234,50 €"));
+    EXPECT_EQ(SaldoText(4000, entryMoney("-0,5"), euro), QStringLiteral("-0,50 €"));
+    EXPECT_EQ(SaldoText(98000, entryMoney("1234,56"), euro), QStringLiteral("1.234,56 €"));
+    EXPECT_EQ(SaldoText(99990, entryMoney("-7"), QStringLiteral("CHF")), QStringLiteral("-7,00 CHF"));
+    EXPECT_TRUE(SaldoRot(SaldoText(99990, entryMoney("-7"), euro)));
+    EXPECT_FALSE(SaldoRot(SaldoText(4000, entryMoney("0"), euro)));
 }
 
 TEST(AccountEntry, PickerKindCodes)
@@ -139,27 +139,27 @@ TEST(AccountEntry, EveryPickerCodeIsOneThePickerKnows)
 TEST(AccountEntry, OpenItemsOfAPayment)
 {
     // A creditor on either side: the creditor's items of house 0 through the current bank.
-    OPAbfrage q = OPAbfrageFuer(7, 70001, 71, 1200, 20, m("100"), 3);
+    OPAbfrage q = OPAbfrageFuer(7, 70001, 71, 1200, 20, entryMoney("100"), 3);
     EXPECT_EQ(q.Onr, 0);
     EXPECT_EQ(q.Knr, 70001);
     EXPECT_EQ(q.BankNr, 3);
     EXPECT_EQ(q.IsSoll, QStringLiteral("J"));
-    q = OPAbfrageFuer(7, 1200, 20, 70001, 71, m("-100"), 3);
+    q = OPAbfrageFuer(7, 1200, 20, 70001, 71, entryMoney("-100"), 3);
     EXPECT_EQ(q.Knr, 70001);
     EXPECT_EQ(q.IsSoll, QStringLiteral("J"));
     // Otherwise the house and the debtor side's account.
-    q = OPAbfrageFuer(7, 1200, 20, 100100, 60, m("50"), 3);
+    q = OPAbfrageFuer(7, 1200, 20, 100100, 60, entryMoney("50"), 3);
     EXPECT_EQ(q.Onr, 7);
     EXPECT_EQ(q.Knr, 100100);
     EXPECT_EQ(q.IsSoll, QStringLiteral("J"));
-    q = OPAbfrageFuer(7, 100100, 60, 1200, 20, m("50"), 3);
+    q = OPAbfrageFuer(7, 100100, 60, 1200, 20, entryMoney("50"), 3);
     EXPECT_EQ(q.Knr, 100100);
     EXPECT_EQ(q.IsSoll, QStringLiteral("N"));
-    q = OPAbfrageFuer(7, 100100, 60, 1200, 20, m("-50"), 3);
+    q = OPAbfrageFuer(7, 100100, 60, 1200, 20, entryMoney("-50"), 3);
     EXPECT_EQ(q.IsSoll, QStringLiteral("J"));
-    q = OPAbfrageFuer(7, 1200, 20, 100100, 60, m("-50"), 3);
+    q = OPAbfrageFuer(7, 1200, 20, 100100, 60, entryMoney("-50"), 3);
     EXPECT_EQ(q.IsSoll, QStringLiteral("N"));
-    q = OPAbfrageFuer(7, 1200, 20, 100100, 60, m("0"), 3);
+    q = OPAbfrageFuer(7, 1200, 20, 100100, 60, entryMoney("0"), 3);
     EXPECT_EQ(q.IsSoll, QStringLiteral("J"));
 }
 
@@ -185,10 +185,10 @@ TEST(AccountEntry, PaymentStateTexts)
         {"refund of a credit", 60, 20, "-50", "60", "10", true, "Neuer OP:", "Debitor (Bewohner/Eigentümer)"},
     };
     for (const auto& f : faelle) {
-        const std::optional<Money> op = f.op ? std::optional<Money>(m(*f.op)) : std::nullopt;
-        const ZahlungsStand z = Zahlungsstand(f.a, f.c, op, m(f.betrag));
-        EXPECT_EQ(z.Rest, m(f.rest)) << f.fall;
-        EXPECT_EQ(z.Zahlung, m(f.betrag)) << f.fall;
+        const std::optional<Money> op = f.op ? std::optional<Money>(entryMoney(*f.op)) : std::nullopt;
+        const ZahlungsStand z = Zahlungsstand(f.a, f.c, op, entryMoney(f.betrag));
+        EXPECT_EQ(z.Rest, entryMoney(f.rest)) << f.fall;
+        EXPECT_EQ(z.Zahlung, entryMoney(f.betrag)) << f.fall;
         EXPECT_EQ(z.Ueberzahlung, f.ueberzahlung) << f.fall;
         EXPECT_EQ(z.RestLabel, QString::fromUtf8(f.label)) << f.fall;
         EXPECT_EQ(z.Status, QString::fromUtf8(f.status)) << f.fall;
@@ -213,7 +213,7 @@ TEST(AccountEntry, NewOpenItemStateTexts)
         {62, 15, "-20", true, "Gutschrift", false, false},
     };
     for (const auto& f : faelle) {
-        const NeuerOPStand n = NeuerOP(f.a, f.c, m(f.betrag), f.aenderung);
+        const NeuerOPStand n = NeuerOP(f.a, f.c, entryMoney(f.betrag), f.aenderung);
         EXPECT_EQ(n.Status, QString::fromUtf8(f.status)) << f.a << "/" << f.c << " " << f.betrag;
         EXPECT_EQ(n.UeberweisungAngeboten, f.ueberweisung) << f.a << "/" << f.c << " " << f.betrag;
         EXPECT_EQ(n.Kreditor, f.kreditor);

@@ -2,15 +2,11 @@
 
 #include "bookkeeping/dm_2.h"
 #include "support/app_fixture.h"
+#include "support/qt_printers.h"
 
 #include <QStringList>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kovaro::test {
 

@@ -11,12 +11,12 @@ namespace {
 
 using Weg = NeueBuchungEntscheidung::Weg;
 
-Money m(const char* t)
+Money decisionMoney(const char* t)
 {
     return Money::parse(QString::fromLatin1(t));
 }
 
-BuchungsSeite seite(int knr, int klasse, int bank = -1)
+BuchungsSeite decisionSeite(int knr, int klasse, int bank = -1)
 {
     BuchungsSeite s;
     s.Knr = knr;
@@ -25,7 +25,7 @@ BuchungsSeite seite(int knr, int klasse, int bank = -1)
     return s;
 }
 
-int knrVon(int klasse)
+int decisionKnr(int klasse)
 {
     switch (klasse) {
     case 20: return 1200;
@@ -44,9 +44,9 @@ NeueBuchung buchung(int a, int c, bool einfach = false)
 {
     NeueBuchung b;
     b.Konten.Einfach = einfach;
-    b.Konten.Soll = seite(knrVon(a), a, a == 20 ? 1 : -1);
-    b.Konten.Haben = seite(knrVon(c), c, c == 20 ? 1 : -1);
-    b.Betrag = m("100");
+    b.Konten.Soll = decisionSeite(decisionKnr(a), a, a == 20 ? 1 : -1);
+    b.Konten.Haben = decisionSeite(decisionKnr(c), c, c == 20 ? 1 : -1);
+    b.Betrag = decisionMoney("100");
     b.Text = QStringLiteral("Miete");
     b.Datum = QDate(2024, 6, 1);
     b.BKVon = QDate(2024, 1, 1);
@@ -135,12 +135,12 @@ TEST(PostingDecision, TheFirstFailingCheckWins)
     e = entscheide(b);
     EXPECT_EQ(e.meldungen, QStringList{QStringLiteral("Bitte fügen Sie eine Splitbuchung hinzu.")});
 
-    b.Betrag = m("100");
+    b.Betrag = decisionMoney("100");
     e = entscheide(b);
     EXPECT_EQ(e.d.Fokus, BuchungsFeld::KontoSollButton);
     EXPECT_EQ(e.meldungen, QStringList{konto});
 
-    b.Konten.Soll = seite(4001, 1);
+    b.Konten.Soll = decisionSeite(4001, 1);
     b.Konten.Split = false;
     b.Text = QStringLiteral("Miete");
     e = entscheide(b, {mrNo});
@@ -320,7 +320,7 @@ TEST(PostingDecision, PaymentOfTheChosenOpenItem)
     const QString split = QStringLiteral(
         "Buchung nicht möglich. Der Zahlungsbetrag ist ungleich dem OP-Betrag (OP Split).\rWenn Sie einen OP mit Unter- oder "
         "Überzahlung buchen möchten, wechseln Sie zu \"Sollstellung (OP) buchen.");
-    const QList<OPZeile> liste = {{31, m("50"), false}, {32, m("100"), false}, {33, m("100"), true}};
+    const QList<OPZeile> liste = {{31, decisionMoney("50"), false}, {32, decisionMoney("100"), false}, {33, decisionMoney("100"), true}};
 
     // The first selected row is paid.
     NeueBuchung b = mitOP(buchung(20, 60), liste, 2, {2, 1});
@@ -339,10 +339,10 @@ TEST(PostingDecision, PaymentOfTheChosenOpenItem)
 
     // A split item must be paid exactly.
     b = mitOP(buchung(20, 60), liste, 2);
-    b.Betrag = m("60");
+    b.Betrag = decisionMoney("60");
     e = entscheide(b);
     EXPECT_EQ(e.meldungen, QStringList{split});
-    b.Betrag = m("100");
+    b.Betrag = decisionMoney("100");
     e = entscheide(b);
     EXPECT_EQ(e.d.weg, Weg::Schreiben);
     EXPECT_EQ(e.d.OPBnr, 33);
@@ -350,7 +350,7 @@ TEST(PostingDecision, PaymentOfTheChosenOpenItem)
     // A part payment of a plain item with no row selected.
     b = mitOP(buchung(20, 60), liste, 1, {});
     b.OPAuswahl.clear();
-    b.Betrag = m("40");
+    b.Betrag = decisionMoney("40");
     e = entscheide(b);
     EXPECT_EQ(e.d.weg, Weg::Abgelehnt);
     EXPECT_EQ(e.d.Fokus, BuchungsFeld::OPListe);
@@ -368,7 +368,7 @@ TEST(PostingDecision, DirectPayment)
     EXPECT_EQ(b.Konten.Soll.Klasse, 20);
     EXPECT_EQ(b.Konten.Soll.BankNr, 1);
     EXPECT_EQ(b.Konten.Haben.Knr, 100100);
-    EXPECT_EQ(b.Betrag, m("-100"));
+    EXPECT_EQ(b.Betrag, decisionMoney("-100"));
     EXPECT_EQ(e.meldungen.last(), QStringLiteral("Sie buchen eine Gutschrift. Konten wurden getauscht. Bitte geben Sie den "
                                                  "Betrag mit Minusvorzeichen ein."));
 
@@ -380,7 +380,7 @@ TEST(PostingDecision, DirectPayment)
     EXPECT_EQ(e.d.Fokus, BuchungsFeld::KontoHaben);
     EXPECT_EQ(e.meldungen.last(), QStringLiteral("Buchung Bewohner/Eigentümer auf sonstiges Bestandskonto kann nicht gebucht "
                                                  "werden, da kein OP markiert bzw. vorhanden."));
-    EXPECT_EQ(b.Betrag, m("100"));
+    EXPECT_EQ(b.Betrag, decisionMoney("100"));
 }
 
 TEST(PostingDecision, CollectingBankOfANewOpenItem)
@@ -418,10 +418,10 @@ TEST(PostingDecision, SplitSumAndParts)
 {
     const QString summe = QStringLiteral("Splitbuchung nicht möglich. Die Summe der Splitbeträge muss gleich dem eingegebenen "
                                          "Betrag sein. Bitte Splitbuchungen hinzufügen oder bearbeiten.");
-    for (const auto& [teile, ok] : {std::pair{QList<Money>{m("60"), m("40")}, true},
-                                    {QList<Money>{m("60"), m("39,99")}, false},
-                                    {QList<Money>{m("60"), m("40,01")}, false},
-                                    {QList<Money>{m("100")}, true}}) {
+    for (const auto& [teile, ok] : {std::pair{QList<Money>{decisionMoney("60"), decisionMoney("40")}, true},
+                                    {QList<Money>{decisionMoney("60"), decisionMoney("39,99")}, false},
+                                    {QList<Money>{decisionMoney("60"), decisionMoney("40,01")}, false},
+                                    {QList<Money>{decisionMoney("100")}, true}}) {
         NeueBuchung b = buchung(1, 71);
         b.Konten.Split = true;
         b.BetragGesperrt = true;
@@ -436,8 +436,8 @@ TEST(PostingDecision, SplitSumAndParts)
 
     ScriptedPresenter p;
     BuchungsEingabe e;
-    e.Soll = seite(4001, 1);
-    e.Haben = seite(70001, 71);
+    e.Soll = decisionSeite(4001, 1);
+    e.Haben = decisionSeite(70001, 71);
     EXPECT_TRUE(SplitTeilHinzufuegen(e, true, false, QStringLiteral("Teil"), 7).Ok);
     const RegelAntwort neunter = SplitTeilHinzufuegen(e, true, false, QStringLiteral("Teil"), 8);
     EXPECT_FALSE(neunter.Ok);
@@ -456,7 +456,7 @@ TEST(PostingDecision, SplitSumAndParts)
 
     p.clear();
     EXPECT_FALSE(SplitEinschalten(Money()));
-    EXPECT_TRUE(SplitEinschalten(m("10")));
+    EXPECT_TRUE(SplitEinschalten(decisionMoney("10")));
     EXPECT_EQ(p.texts(), QStringList{QStringLiteral("Bitte zuerst den Betrag eingeben, den Sie splitten möchten.")});
 
     EXPECT_EQ(SplitTeilAuswahlArt(1, 20), 1);

@@ -8,7 +8,7 @@
 namespace kovaro::test {
 namespace {
 
-BuchungsSeite seite(int knr, int klasse, int bank = -1)
+BuchungsSeite rulesSeite(int knr, int klasse, int bank = -1)
 {
     BuchungsSeite s;
     s.Knr = knr;
@@ -21,7 +21,7 @@ BuchungsSeite seite(int knr, int klasse, int bank = -1)
 }
 
 /// A representative account number of a class (distinct per class, so no pair is "the same account").
-int knrVon(int klasse)
+int rulesKnr(int klasse)
 {
     switch (klasse) {
     case 60: return 100100;
@@ -37,8 +37,8 @@ BuchungsEingabe doppelt(int a, int c, int hausArt = 0)
 {
     BuchungsEingabe e;
     e.HausArt = hausArt;
-    e.Soll = seite(knrVon(a), a, a == 20 ? 1 : -1);
-    e.Haben = seite(knrVon(c) + (a == c ? 1 : 0), c, c == 20 ? 1 : -1);
+    e.Soll = rulesSeite(rulesKnr(a), a, a == 20 ? 1 : -1);
+    e.Haben = rulesSeite(rulesKnr(c) + (a == c ? 1 : 0), c, c == 20 ? 1 : -1);
     return e;
 }
 
@@ -346,7 +346,7 @@ TEST(PostingRules, SimpleViewKindAndAccountCheck)
         e.Banking = t.banking;
         for (int k : kKlassen) {
             ScriptedPresenter p;
-            const int knr = k == 30 ? 98000 : knrVon(k);
+            const int knr = k == 30 ? 98000 : rulesKnr(k);
             const bool ok = TBuchungsRegeln::CheckEinfachKonto(e, k, knr);
             EXPECT_EQ(ok, t.akzeptiert.contains(k)) << t.fall << " " << k;
             EXPECT_EQ(p.texts(), ok ? QStringList() : QStringList{t.meldung}) << t.fall << " " << k;
@@ -401,7 +401,7 @@ TEST(PostingRules, SimpleViewPutsAccountAndBankOnTheirSides)
         BuchungsEingabe e;
         e.Einfach = true;
         e.Ausgabe = f.ausgabe;
-        BuchungsSeite konto = seite(f.knr, f.klasse, 9);
+        BuchungsSeite konto = rulesSeite(f.knr, f.klasse, 9);
         TBuchungsRegeln::MapEinfachKonto(e, konto, 3, 1200);
         const BuchungsSeite& k = f.kontoImSoll ? e.Soll : e.Haben;
         const BuchungsSeite& b = f.kontoImSoll ? e.Haben : e.Soll;

@@ -51,7 +51,7 @@ TxDocument converterLetter(const QString& name)
     return doc;
 }
 
-QTextTable* firstTable(QTextDocument& d)
+QTextTable* converterFirstTable(QTextDocument& d)
 {
     for (QTextFrame* f : d.rootFrame()->childFrames())
         if (auto* t = qobject_cast<QTextTable*>(f))
@@ -77,7 +77,7 @@ void expectLetter(TxDocument& doc, const QString& name, const char* what)
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(doc.Body().FieldText(ids[0]), QStringLiteral("«Name»"));
     EXPECT_EQ(doc.Body().FieldType(ids[0]), kTxFieldMerge);
-    QTextTable* t = firstTable(d);
+    QTextTable* t = converterFirstTable(d);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows(), 2);
     EXPECT_EQ(t->columns(), 2);

@@ -17,7 +17,7 @@
 namespace kovaro {
 namespace {
 
-QTextTable* firstTable(QTextDocument& d)
+QTextTable* rtfFirstTable(QTextDocument& d)
 {
     for (QTextFrame* f : d.rootFrame()->childFrames())
         if (auto* t = qobject_cast<QTextTable*>(f))
@@ -138,7 +138,7 @@ TEST(RtfFormatTest, DocumentWithEveryFeatureRoundTrips)
     EXPECT_DOUBLE_EQ(formatOf(loaded.Part(txFirstHeader)->document(), QStringLiteral("Sonnenhof")).fontPointSize(), 16);
 
     // The table with its merged cell, widths, shading and cell formats.
-    QTextTable* t = firstTable(d);
+    QTextTable* t = rtfFirstTable(d);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows(), 4);
     EXPECT_EQ(t->columns(), 3);
@@ -254,7 +254,7 @@ TEST(RtfFormatTest, WordLetterWithFieldsTableListAndPicture)
     EXPECT_EQ(list->format().style(), QTextListFormat::ListDisc);
     EXPECT_EQ(list->count(), 2);
 
-    QTextTable* t = firstTable(const_cast<QTextDocument&>(d));
+    QTextTable* t = rtfFirstTable(const_cast<QTextDocument&>(d));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows(), 2);
     EXPECT_EQ(t->columns(), 2);
@@ -290,7 +290,7 @@ TEST(RtfFormatTest, WriterDocumentWithHeadersFooterAndMergedCells)
     const QTextCharFormat sum = formatOf(d, QStringLiteral("zusammen"));
     EXPECT_TRUE(sum.fontItalic());
     EXPECT_EQ(sum.foreground().color(), QColor(128, 128, 128));
-    QTextTable* t = firstTable(const_cast<QTextDocument&>(d));
+    QTextTable* t = rtfFirstTable(const_cast<QTextDocument&>(d));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows(), 3);
     EXPECT_EQ(t->columns(), 2);

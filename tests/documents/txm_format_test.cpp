@@ -17,7 +17,7 @@ QString html(const TxDocument& d, int flag)
     return p ? p->document().toHtml() : QStringLiteral("(none)");
 }
 
-QTextTable* firstTable(QTextDocument& d)
+QTextTable* txmFirstTable(QTextDocument& d)
 {
     for (QTextFrame* f : d.rootFrame()->childFrames())
         if (auto* t = qobject_cast<QTextTable*>(f))
@@ -59,7 +59,7 @@ TEST(TxmFormatTest, DocumentWithEveryFeatureRoundTrips)
               QStringLiteral("«Verwalter»"));
 
     // Table with its merged cell, lists, picture and paragraph formats.
-    QTextTable* t = firstTable(body.document());
+    QTextTable* t = txmFirstTable(body.document());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows(), 4);
     EXPECT_EQ(t->columns(), 3);

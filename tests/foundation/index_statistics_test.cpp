@@ -15,13 +15,13 @@ using kovaro::test::queryInt;
 namespace {
 
 /// A database of the current structure for one test: every test starts from empty tables.
-struct OwnDatabase
+struct StatisticsDatabase
 {
     kovaro::test::FreshDatabase files;
     db::Connection conn;
 
     /// Started once: the rows a new database is shipped with have their statistics.
-    OwnDatabase()
+    StatisticsDatabase()
     {
         conn.attach(files.params());
         (void)IndexStatistik::aktualisieren(conn, nullptr);
@@ -90,7 +90,7 @@ public:
 
 TEST(IndexStatistik, BookFilledFromEmptyGetsSelectivityOnceAndAgainOnlyWhenItHasGrown)
 {
-    OwnDatabase d;
+    StatisticsDatabase d;
     ProgressRecorder progress;
     // Empty tables are never stale, whatever their selectivity says.
     IndexStatistikErgebnis r = IndexStatistik::aktualisieren(d.conn, &progress);
@@ -129,7 +129,7 @@ TEST(IndexStatistik, BookFilledFromEmptyGetsSelectivityOnceAndAgainOnlyWhenItHas
 
 TEST(IndexStatistik, SmallTablesWaitForTheMinimumGrowth)
 {
-    OwnDatabase d;
+    StatisticsDatabase d;
     d.postings(1, 10);
     ASSERT_EQ(IndexStatistik::aktualisieren(d.conn, nullptr).tabellen, QStringList{QStringLiteral("BUCHUNG")});
     d.postings(11, 10 + int(IndexStatistik::kMindestZuwachs) - 1);
@@ -140,7 +140,7 @@ TEST(IndexStatistik, SmallTablesWaitForTheMinimumGrowth)
 
 TEST(IndexStatistik, LargeTableIsCountedAgainOnlyAfterItsInterval)
 {
-    OwnDatabase d;
+    StatisticsDatabase d;
     const int64_t gross = IndexStatistik::kGrosseTabelle;
     auto zahlungen = [&](int64_t from, int64_t to) {
         d.block(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
@@ -165,7 +165,7 @@ TEST(IndexStatistik, LargeTableIsCountedAgainOnlyAfterItsInterval)
 
 TEST(IndexStatistik, AllRecomputesEveryTableWithRowsAndUnknownSizesCountAsStale)
 {
-    OwnDatabase d;
+    StatisticsDatabase d;
     d.postings(1, 100);
     d.exec(QStringLiteral("INSERT INTO BUCHZAHL (BNR, KNR, BETRAG, OPNR) VALUES (1, 100000, 10, 2)"));
     (void)IndexStatistik::aktualisieren(d.conn, nullptr);
@@ -185,7 +185,7 @@ TEST(IndexStatistik, AllRecomputesEveryTableWithRowsAndUnknownSizesCountAsStale)
 
 TEST(IndexStatistik, TableAnotherWorkstationIsRecomputingIsLeftToIt)
 {
-    OwnDatabase d;
+    StatisticsDatabase d;
     d.postings(1, 10);
     d.exec(QStringLiteral("INSERT INTO BUCHZAHL (BNR, KNR, BETRAG, OPNR) VALUES (1, 100000, 10, 2)"));
     ASSERT_EQ(IndexStatistik::aktualisieren(d.conn, nullptr).tabellen.size(), 2);

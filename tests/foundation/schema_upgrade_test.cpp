@@ -32,12 +32,12 @@ QString readFile(const QString& path)
 }
 
 /// A database of the current structure for one test, with a data module of its own on it.
-struct OwnDatabase
+struct UpgradeDatabase
 {
     kovaro::test::FreshDatabase files;
     TMain_DM dm;
 
-    OwnDatabase() { dm.Connect(files.path()); }
+    UpgradeDatabase() { dm.Connect(files.path()); }
     db::Connection& conn() { return dm.IBDatabase1; }
 
     void exec(const QString& sql)
@@ -163,7 +163,7 @@ protected:
 
 TEST_F(SchemaUpgradeTest, ProbesReadTheCatalogue)
 {
-    OwnDatabase d;
+    UpgradeDatabase d;
     EXPECT_TRUE(d.dm.TableExists(QStringLiteral("OBJEKTE")));
     EXPECT_FALSE(d.dm.TableExists(QStringLiteral("objekte"))); // names are compared as the catalogue stores them
     EXPECT_FALSE(d.dm.TableExists(QStringLiteral("RDB$RELATIONS")));
@@ -179,10 +179,10 @@ TEST_F(SchemaUpgradeTest, ProbesReadTheCatalogue)
 
 TEST_F(SchemaUpgradeTest, OlderDatabaseIsBroughtToTheCurrentStructure)
 {
-    OwnDatabase current;
+    UpgradeDatabase current;
     const QStringList wanted = structure(current.conn());
 
-    OwnDatabase d;
+    UpgradeDatabase d;
     d.makeOlder();
     ASSERT_FALSE(d.dm.FieldExists(QStringLiteral("OBJEKTE"), QStringLiteral("ENERGWW")));
     // Data written under the old structure.
@@ -231,7 +231,7 @@ TEST_F(SchemaUpgradeTest, OlderDatabaseIsBroughtToTheCurrentStructure)
 
 TEST_F(SchemaUpgradeTest, CurrentDatabaseIsLeftAsItIs)
 {
-    OwnDatabase d;
+    UpgradeDatabase d;
     d.exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ) VALUES (1, 'Haus 1')"));
     d.exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR) VALUES (1, 1)"));
     // Values the upgrades would set if they ran their statements.
@@ -263,7 +263,7 @@ TEST_F(SchemaUpgradeTest, CurrentDatabaseIsLeftAsItIs)
 
 TEST_F(SchemaUpgradeTest, FirstPortalErrorEndsTheFirstBlockOnly)
 {
-    OwnDatabase d;
+    UpgradeDatabase d;
     d.makeOlder();
     // An archive that already has some portal columns: BEWEIG is kept, PORTALSTATUS makes the step fail.
     d.exec(QStringLiteral("ALTER TABLE NACHWEIS ADD BEWEIG SMALLINT"));
@@ -284,7 +284,7 @@ TEST_F(SchemaUpgradeTest, FirstPortalErrorEndsTheFirstBlockOnly)
 
 TEST_F(SchemaUpgradeTest, ErrorInTheSecondBlockFailsTheConnect)
 {
-    OwnDatabase d;
+    UpgradeDatabase d;
     d.makeOlder();
     d.exec(QStringLiteral("CREATE EXCEPTION E_GESPERRT 'Haus gesperrt'"));
     d.exec(QStringLiteral("CREATE TRIGGER OBJEKTE_GESPERRT FOR OBJEKTE BEFORE UPDATE AS BEGIN EXCEPTION "
@@ -301,7 +301,7 @@ TEST_F(SchemaUpgradeTest, ErrorInTheSecondBlockFailsTheConnect)
 
 TEST_F(SchemaUpgradeTest, ServiceScriptsRunOnceEachUnlessAllAreAskedFor)
 {
-    OwnDatabase d;
+    UpgradeDatabase d;
     QTemporaryDir dir;
     const QString folder = copyFolder(dir, fixture(QStringLiteral("skripte")));
     auto counts = [&] {
@@ -352,7 +352,7 @@ TEST_F(SchemaUpgradeTest, ServiceScriptsRunOnceEachUnlessAllAreAskedFor)
 
 TEST_F(SchemaUpgradeTest, LayoutsAreStoredWhenNewOrNewerAndOnlyWithAKind)
 {
-    OwnDatabase d;
+    UpgradeDatabase d;
     QTemporaryDir dir;
     const QString folder = copyFolder(dir, fixture(QStringLiteral("layouts")));
     const QDateTime fileTime(QDate(2024, 5, 1), QTime(10, 30));
@@ -434,7 +434,7 @@ TEST_F(SchemaUpgradeTest, NewInstallationStartsUpToDate)
 
 TEST_F(SchemaUpgradeTest, DeleteNullKeyRowsRunsOverEveryKey)
 {
-    OwnDatabase d;
+    UpgradeDatabase d;
     d.exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ) VALUES (1, 'Haus 1')"));
     const int64_t rows = d.num(QStringLiteral("SELECT COUNT(*) FROM KONTEN"));
     d.dm.DeleteNullKeyRows();

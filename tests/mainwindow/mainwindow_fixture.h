@@ -2,16 +2,12 @@
 
 #include "mainwindow/u2_dm.h"
 #include "support/app_fixture.h"
+#include "support/qt_printers.h"
 
 #include <QStringList>
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kovaro::test {
 

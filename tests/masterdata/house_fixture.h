@@ -2,17 +2,13 @@
 
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
+#include "support/qt_printers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kovaro {
 class THStammDlg;

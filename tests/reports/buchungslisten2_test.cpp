@@ -22,7 +22,7 @@ using kovaro::test::execSql;
 using kovaro::test::queryColumn;
 using kovaro::test::queryValue;
 
-Money geldwert(const db::DbValue& v)
+Money listen2Geldwert(const db::DbValue& v)
 {
     if (const auto* d = std::get_if<db::Decimal>(&v))
         return Money::fromDecimal(*d);
@@ -163,7 +163,7 @@ protected:
                       QString::fromUtf8(b.text)));
     }
 
-    static Money sqlMoney(const QString& sql) { return geldwert(queryValue(mainConn(), sql)); }
+    static Money sqlMoney(const QString& sql) { return listen2Geldwert(queryValue(mainConn(), sql)); }
     static Money sqlMoney(const char* sql) { return sqlMoney(QString::fromUtf8(sql)); }
 
     /// The balance of a personal account at the end of a day (debt above 0).
@@ -191,7 +191,7 @@ protected:
         Money s;
         for (int i = 0; i < rows.rowCount(); ++i) {
             rows.setCurrentRow(i);
-            s += geldwert(rows.fieldValue(QLatin1String(feld)));
+            s += listen2Geldwert(rows.fieldValue(QLatin1String(feld)));
         }
         return s;
     }
@@ -232,7 +232,7 @@ TEST_F(Buchungslisten2Test, OpenItemsOfOneHouseAndOfAllHouses)
     EXPECT_TRUE(db::toString(rows.fieldValue(QStringLiteral("TEXT"))).startsWith(QStringLiteral("[S] Miete Mai")));
     ASSERT_TRUE(rows.locate(QStringLiteral("BNR"), int64_t(12)));
     EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("BEMERKUNG"))).trimmed(), QStringLiteral("OP.."));
-    EXPECT_EQ(geldwert(rows.fieldValue(QStringLiteral("ZAHLUNG"))), eur("30"));
+    EXPECT_EQ(listen2Geldwert(rows.fieldValue(QStringLiteral("ZAHLUNG"))), eur("30"));
     ASSERT_TRUE(rows.locate(QStringLiteral("BNR"), int64_t(3)));
     EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("BEMERKUNG"))).trimmed(), QStringLiteral("OP"));
     EXPECT_EQ(db::toInt(rows.fieldValue(QStringLiteral("ISDEBITOR"))), 1);
@@ -537,7 +537,7 @@ TEST_F(Buchungslisten2Test, BalanceListFiltersAndAddsUpToTheBalances)
         for (int i = 0; i < rows.rowCount(); ++i) {
             rows.setCurrentRow(i);
             const int knr = int(db::toInt(rows.fieldValue(QStringLiteral("KNR"))));
-            const auto m = [&](const char* feld) { return geldwert(rows.fieldValue(QLatin1String(feld))); };
+            const auto m = [&](const char* feld) { return listen2Geldwert(rows.fieldValue(QLatin1String(feld))); };
             EXPECT_EQ(m("RVORTRAG"), saldo(1, knr, "2023-12-31")) << knr;
             EXPECT_EQ(m("RSALDOGES"), saldo(1, knr, "2024-12-31")) << knr;
             EXPECT_EQ(m("RSOLL"), m("RSOLL1") + m("RSOLL2") + m("RSOLL3") + m("RSOLLGN")) << knr;
@@ -550,7 +550,7 @@ TEST_F(Buchungslisten2Test, BalanceListFiltersAndAddsUpToTheBalances)
     FillSaldenliste(*u1, a, o);
     QueryDataset& rows = u1->SaldenlisteIBQuery;
     ASSERT_TRUE(rows.locate(QStringLiteral("KNR"), int64_t(100100)));
-    const auto m = [&](const char* feld) { return geldwert(rows.fieldValue(QLatin1String(feld))); };
+    const auto m = [&](const char* feld) { return listen2Geldwert(rows.fieldValue(QLatin1String(feld))); };
     EXPECT_EQ(m("RSOLL1"), eur("629.50")); // rent and the parking space
     EXPECT_EQ(m("RSOLL2"), eur("100"));
     EXPECT_EQ(m("RSOLL3"), eur("80"));
@@ -594,11 +594,11 @@ TEST_F(Buchungslisten2Test, SingleStatementsOfAResidentAndAnOwner)
         const Einzelkontoauszug r = FillEinzelkontoauszug(*u1, a, o);
         QueryDataset& rows = u1->EinzKausIBQuery;
         const Money vortrag = f.keinVortrag || f.keineSoll ? Money() : saldo(1, f.konto, "2023-12-31");
-        EXPECT_EQ(geldwert(u1->EinzkausVortragIBQuery.fieldValue(QStringLiteral("SALDO"))), vortrag);
+        EXPECT_EQ(listen2Geldwert(u1->EinzkausVortragIBQuery.fieldValue(QStringLiteral("SALDO"))), vortrag);
         // Every row's groups add up to it.
         for (int i = 0; i < rows.rowCount(); ++i) {
             rows.setCurrentRow(i);
-            const auto m = [&](const char* feld) { return geldwert(rows.fieldValue(QLatin1String(feld))); };
+            const auto m = [&](const char* feld) { return listen2Geldwert(rows.fieldValue(QLatin1String(feld))); };
             EXPECT_EQ(m("SALDO"), m("MIETE") + m("BK") + m("HK") + m("HAUSGELD") + m("GN"));
             if (f.keineSoll) {
                 EXPECT_EQ(db::toInt(rows.fieldValue(QStringLiteral("ISOP"))), 0);

@@ -24,7 +24,7 @@ using kovaro::test::execSql;
 using kovaro::test::queryColumn;
 using kovaro::test::queryInt;
 
-Money geldwert(const db::DbValue& v)
+Money listenGeldwert(const db::DbValue& v)
 {
     if (const auto* d = std::get_if<db::Decimal>(&v))
         return Money::fromDecimal(*d);
@@ -100,7 +100,7 @@ protected:
                  .arg(orNull(opnr), orNull(bankS), orNull(bankH), QString::fromUtf8(text)));
     }
 
-    static Money sqlMoney(const QString& sql) { return geldwert(kovaro::test::queryValue(mainConn(), sql)); }
+    static Money sqlMoney(const QString& sql) { return listenGeldwert(kovaro::test::queryValue(mainConn(), sql)); }
 
     /// A column of every row of a dataset.
     static QList<db::DbValue> spalte(MemoryDataset& rows, const char* feld)
@@ -153,9 +153,9 @@ TEST_F(BuchungslistenTest, BankOverviewOfASharedBankRunsItsBalanceOverBothHouses
         const Money b = sqlMoney(QStringLiteral("select iif(BANKNRSOLL = 1, BETRAG, -BETRAG) from BUCHUNG where BNR = %1").arg(bnr));
         stand += b;
         umsatz += b;
-        EXPECT_EQ(geldwert(rows.fieldValue(QStringLiteral("KONTOSTAND"))), stand) << bnr;
+        EXPECT_EQ(listenGeldwert(rows.fieldValue(QStringLiteral("KONTOSTAND"))), stand) << bnr;
         EXPECT_EQ(db::toString(rows.fieldValue(QStringLiteral("SH_GES"))), stand < Money() ? QStringLiteral("S") : QStringLiteral("H")) << bnr;
-        EXPECT_EQ(geldwert(rows.fieldValue(b < Money() ? QStringLiteral("AUSGABE") : QStringLiteral("EINNAHME"))), b < Money() ? -b : b);
+        EXPECT_EQ(listenGeldwert(rows.fieldValue(b < Money() ? QStringLiteral("AUSGABE") : QStringLiteral("EINNAHME"))), b < Money() ? -b : b);
         // The grid shows the balance without sign, beside its side.
         EXPECT_FALSE(rows.displayText(rows.fieldIndex(QStringLiteral("KONTOSTAND"))).contains(u'-'));
     }
@@ -273,7 +273,7 @@ TEST_F(BuchungslistenTest, PaymentOverviewCountsADebtNegativeForResidentsAndSupp
             // The running balance ends where the sums end.
             rows.setCurrentRow(rows.rowCount() - 1);
             if (chrono) {
-                EXPECT_EQ(geldwert(rows.fieldValue(QStringLiteral("SALDO"))), r.saldoZahlung);
+                EXPECT_EQ(listenGeldwert(rows.fieldValue(QStringLiteral("SALDO"))), r.saldoZahlung);
             }
             EXPECT_EQ(rows.currentRow(), rows.rowCount() - 1);
         }

@@ -16,7 +16,7 @@
 namespace kovaro {
 
 namespace {
-const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
+const QString kAnfangsbDatumFormat = QStringLiteral("dd.MM.yyyy");
 }
 
 TAnfangsbDlg::TAnfangsbDlg(int onr, int knr, int klasse, int bankNr, const QString& kontoText, QWidget* parent)
@@ -48,7 +48,7 @@ TAnfangsbDlg::TAnfangsbDlg(int onr, int knr, int klasse, int bankNr, const QStri
 
     m_wert.Laden();
     BetragEdit->setText(m_wert.Betrag().toString());
-    DatumEdit->setText(m_wert.Datum().toString(kDatumFormat));
+    DatumEdit->setText(m_wert.Datum().toString(kAnfangsbDatumFormat));
     ApplyLookAndFeel(this);
 }
 
@@ -63,7 +63,7 @@ void TAnfangsbDlg::BuchenClick()
     } catch (const std::exception&) {
         ok = false;
     }
-    const QDate datum = QDate::fromString(DatumEdit->text().trimmed(), kDatumFormat);
+    const QDate datum = QDate::fromString(DatumEdit->text().trimmed(), kAnfangsbDatumFormat);
     if (!ok) {
         MsgDlg(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein."), mtInformation, 0, mbOK);
         return;

@@ -31,7 +31,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kDatum = QStringLiteral("dd.MM.yyyy");
+const QString kAusUmbuDatum = QStringLiteral("dd.MM.yyyy");
 const QString kNichtMoeglich = QStringLiteral("Umbuchung nicht möglich.");
 
 void ablehnen(const QString& text)
@@ -125,7 +125,7 @@ void TAusUmbuDlg::Vorbereiten()
 {
     VonLabel->setText(VonText);
     m_datum = Datum.isValid() ? Datum : QDate::currentDate();
-    DatumEdit->setText(m_datum.toString(kDatum));
+    DatumEdit->setText(m_datum.toString(kAusUmbuDatum));
     QStringList konten;
     DM_2->FillKontenListByFilter(Einnahme ? 4 : 3, 0, Haus, konten, &m_knrs);
     int mwstIndex = -1;
@@ -153,12 +153,12 @@ void TAusUmbuDlg::Vorbereiten()
 void TAusUmbuDlg::wDatumZeigen()
 {
     for (int i = 0; i < 5; ++i)
-        WDatumLabel[size_t(i)]->setText(QStringLiteral("W-Datum: ") + WDatum[size_t(i)].toString(kDatum));
+        WDatumLabel[size_t(i)]->setText(QStringLiteral("W-Datum: ") + WDatum[size_t(i)].toString(kAusUmbuDatum));
 }
 
 void TAusUmbuDlg::DatumGeaendert()
 {
-    const QDate d = QDate::fromString(DatumEdit->text(), kDatum);
+    const QDate d = QDate::fromString(DatumEdit->text(), kAusUmbuDatum);
     if (!d.isValid())
         return;
     WDatum.fill(d);
@@ -167,7 +167,7 @@ void TAusUmbuDlg::DatumGeaendert()
 
 void TAusUmbuDlg::DatumVerlassen()
 {
-    const QDate d = QDate::fromString(DatumEdit->text(), kDatum);
+    const QDate d = QDate::fromString(DatumEdit->text(), kAusUmbuDatum);
     if (!d.isValid() || d == m_datum)
         return;
     m_datum = d;
@@ -198,7 +198,7 @@ void TAusUmbuDlg::UmbuchenClick()
     u.Onr = Haus;
     u.VonKnr = VonKnr;
     u.Einnahme = Einnahme;
-    u.Datum = QDate::fromString(DatumEdit->text(), kDatum);
+    u.Datum = QDate::fromString(DatumEdit->text(), kAusUmbuDatum);
     u.AutoBelegNr = IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("Buch-Auto-BEL"), true);
     u.FrageBrennstoffmenge = FrageBrennstoffmenge;
     for (int i = 0; i < 5; ++i) {

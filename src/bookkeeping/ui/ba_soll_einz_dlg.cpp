@@ -59,7 +59,7 @@ QWidget* zahlFeld(QWidget* parent, QLineEdit*& edit, const QString& name)
     return feld;
 }
 
-QLabel* betragLabel(QWidget* parent, const QString& name = QString())
+QLabel* sollBetragLabel(QWidget* parent, const QString& name = QString())
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -86,7 +86,7 @@ QTableWidget* listenGrid(QWidget* parent, const QString& name)
     return g;
 }
 
-QString geld(Money m)
+QString geldOhneSymbol(Money m)
 {
     return m.toString();
 }
@@ -191,25 +191,25 @@ QWidget* TBASollEinzDlg::buildEinzeln()
         const size_t i = size_t(n);
         ArtLabel[i] = new QLabel(seite);
         ArtLabel[i]->setMinimumWidth(220);
-        OPLabel[i] = betragLabel(seite);
+        OPLabel[i] = sollBetragLabel(seite);
         SlotEdit[i] = new TNumberEdit(seite);
         SlotEdit[i]->setObjectName(QStringLiteral("SlotEdit%1").arg(n));
         SlotEdit[i]->SetEntryRequired(floatingpointvalue);
         SlotEdit[i]->SetDisplayFormat(QStringLiteral(",0.00"));
         SlotEdit[i]->setMaximumWidth(120);
         connect(SlotEdit[i], &QLineEdit::editingFinished, this, &TBASollEinzDlg::SlotVerlassen);
-        RestLabel[i] = betragLabel(seite);
+        RestLabel[i] = sollBetragLabel(seite);
         g->addWidget(ArtLabel[i], n, 0);
         g->addWidget(OPLabel[i], n, 1);
         g->addWidget(SlotEdit[i], n, 2);
         g->addWidget(RestLabel[i], n, 3);
     }
-    OPSummeLabel = betragLabel(seite, QStringLiteral("OPSummeLabel"));
+    OPSummeLabel = sollBetragLabel(seite, QStringLiteral("OPSummeLabel"));
     QPalette rot = OPSummeLabel->palette();
     rot.setColor(QPalette::WindowText, Qt::red);
     OPSummeLabel->setPalette(rot);
-    ZahlungSummeLabel = betragLabel(seite, QStringLiteral("ZahlungSummeLabel"));
-    RestSummeLabel = betragLabel(seite, QStringLiteral("RestSummeLabel"));
+    ZahlungSummeLabel = sollBetragLabel(seite, QStringLiteral("ZahlungSummeLabel"));
+    RestSummeLabel = sollBetragLabel(seite, QStringLiteral("RestSummeLabel"));
     g->addWidget(new QLabel(QStringLiteral("Summe:"), seite), 9, 0);
     g->addWidget(OPSummeLabel, 9, 1);
     g->addWidget(ZahlungSummeLabel, 9, 2);
@@ -251,10 +251,10 @@ QWidget* TBASollEinzDlg::buildMehrere()
     ZahlungEdit->SetDisplayFormat(QStringLiteral(",0.00"));
     ZahlungEdit->setMaximumWidth(120);
     connect(ZahlungEdit, &QLineEdit::editingFinished, this, &TBASollEinzDlg::ZahlungVerlassen);
-    ListeOPLabel = betragLabel(seite, QStringLiteral("ListeOPLabel"));
+    ListeOPLabel = sollBetragLabel(seite, QStringLiteral("ListeOPLabel"));
     VerbleibenCaption = new QLabel(QStringLiteral("Verbleiben:"), seite);
     VerbleibenCaption->setObjectName(QStringLiteral("VerbleibenCaption"));
-    VerbleibenLabel = betragLabel(seite, QStringLiteral("VerbleibenLabel"));
+    VerbleibenLabel = sollBetragLabel(seite, QStringLiteral("VerbleibenLabel"));
     g->addWidget(new QLabel(QStringLiteral("Zahlung:"), seite), 0, 0);
     g->addWidget(ZahlungEdit, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("OP:"), seite), 1, 0);
@@ -279,9 +279,9 @@ QWidget* TBASollEinzDlg::buildVerrechnen()
     auto* seite = new QWidget(this);
     auto* v = new QVBoxLayout(seite);
     auto* g = new QGridLayout;
-    GuthabenLabel = betragLabel(seite, QStringLiteral("GuthabenLabel"));
-    SollstellungenLabel = betragLabel(seite, QStringLiteral("SollstellungenLabel"));
-    VerrechnenRestLabel = betragLabel(seite, QStringLiteral("VerrechnenRestLabel"));
+    GuthabenLabel = sollBetragLabel(seite, QStringLiteral("GuthabenLabel"));
+    SollstellungenLabel = sollBetragLabel(seite, QStringLiteral("SollstellungenLabel"));
+    VerrechnenRestLabel = sollBetragLabel(seite, QStringLiteral("VerrechnenRestLabel"));
     g->addWidget(new QLabel(QStringLiteral("Guthaben:"), seite), 0, 0);
     g->addWidget(GuthabenLabel, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Sollstellungen:"), seite), 1, 0);
@@ -358,11 +358,11 @@ void TBASollEinzDlg::Zeigen(PaymentReceipt& pr, OPTeileTabelle& teile)
                 Vars->GetKontoBez(gn->ONR, gn->KNR, bez);
             GnLabel->setText(QString::number(gn->ONR).rightJustified(3, u'0') + QStringLiteral("   ") +
                              gn->DATUM.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("   ") + gn->KNRSTR.trimmed() + u' ' +
-                             bez.trimmed() + QStringLiteral("   ") + gn->TEXT.trimmed() + QStringLiteral("   ") + geld(pr.OPBetrag));
+                             bez.trimmed() + QStringLiteral("   ") + gn->TEXT.trimmed() + QStringLiteral("   ") + geldOhneSymbol(pr.OPBetrag));
         }
     }
     OnlineLabel->setVisible(pr.Online);
-    OnlineLabel->setText(QStringLiteral("Online: ") + geld(pr.OnlineBetrag));
+    OnlineLabel->setText(QStringLiteral("Online: ") + geldOhneSymbol(pr.OnlineBetrag));
     ZahlungEdit->setReadOnly(pr.Online);
 
     // Statement number and sheet of a bank not read before; then the shared numbers.
@@ -424,9 +424,9 @@ void TBASollEinzDlg::slotsZeigen()
     for (const PaymentReceipt::SlotZeile& z : pr.SlotZeilen()) {
         const size_t i = size_t(z.slot);
         ArtLabel[i]->setText(z.art);
-        OPLabel[i]->setText(geld(z.op));
+        OPLabel[i]->setText(geldOhneSymbol(z.op));
         SlotEdit[i]->SetValue(z.zahlung.toDouble());
-        SlotEdit[i]->setText(geld(z.zahlung));
+        SlotEdit[i]->setText(geldOhneSymbol(z.zahlung));
         for (QWidget* w : {static_cast<QWidget*>(ArtLabel[i]), static_cast<QWidget*>(OPLabel[i]), static_cast<QWidget*>(SlotEdit[i]),
                            static_cast<QWidget*>(RestLabel[i])})
             w->show();
@@ -441,16 +441,16 @@ void TBASollEinzDlg::einzelnNeu()
 {
     PaymentReceipt& pr = *m_pr;
     const PaymentReceipt::Stand s = pr.Neuberechnen();
-    OPSummeLabel->setText(geld(pr.OPBetrag));
-    ZahlungSummeLabel->setText(geld(s.summe));
-    RestSummeLabel->setText(geld(s.rest));
+    OPSummeLabel->setText(geldOhneSymbol(pr.OPBetrag));
+    ZahlungSummeLabel->setText(geldOhneSymbol(s.summe));
+    RestSummeLabel->setText(geldOhneSymbol(s.rest));
     QPalette p = RestSummeLabel->palette();
     p.setColor(QPalette::WindowText, s.rest > Money() ? Qt::red : Qt::black);
     RestSummeLabel->setPalette(p);
     UeberzahlungLabel->setVisible(s.ueberzahlung);
     for (int n = 1; n <= 8; ++n) {
         const OPTeil& t = (*m_teile)[n];
-        RestLabel[size_t(n)]->setText(geld(t.OPBetrag - t.Zahlung));
+        RestLabel[size_t(n)]->setText(geldOhneSymbol(t.OPBetrag - t.Zahlung));
     }
     PrioritaetBtn->setVisible(pr.PrioritaetSichtbar);
 }
@@ -479,7 +479,7 @@ void TBASollEinzDlg::PrioritaetClick()
     for (int n = 1; n <= 8; ++n) {
         const Money z = (*m_teile)[n].Zahlung;
         SlotEdit[size_t(n)]->SetValue(z.toDouble());
-        SlotEdit[size_t(n)]->setText(geld(z));
+        SlotEdit[size_t(n)]->setText(geldOhneSymbol(z));
     }
     einzelnNeu();
 }
@@ -504,7 +504,7 @@ void TBASollEinzDlg::listeFuellen(QTableWidget* grid)
         for (int r = 0; r < m_pr->Liste.size(); ++r) {
             const PaymentReceipt::ListenZeile& z = m_pr->Liste.at(r);
             const QStringList zellen = {QString::number(z.onr).rightJustified(3, u'0'), z.datum.toString(QStringLiteral("dd.MM.yyyy")),
-                                        z.konto, z.text, geld(z.betrag)};
+                                        z.konto, z.text, geldOhneSymbol(z.betrag)};
             for (int c = 0; c < zellen.size(); ++c) {
                 auto* item = new QTableWidgetItem(zellen.at(c));
                 if (c == 4)
@@ -524,12 +524,12 @@ void TBASollEinzDlg::listeFuellen(QTableWidget* grid)
 void TBASollEinzDlg::listeSummen()
 {
     PaymentReceipt& pr = *m_pr;
-    ListeOPLabel->setText(geld(pr.ListeOP));
+    ListeOPLabel->setText(geldOhneSymbol(pr.ListeOP));
     VerbleibenCaption->setText(pr.VerbleibenCaption());
-    VerbleibenLabel->setText(geld(pr.Verbleiben));
-    GuthabenLabel->setText(geld(pr.OPBetrag));
-    SollstellungenLabel->setText(geld(pr.ListeOP));
-    VerrechnenRestLabel->setText(geld(pr.Verbleiben));
+    VerbleibenLabel->setText(geldOhneSymbol(pr.Verbleiben));
+    GuthabenLabel->setText(geldOhneSymbol(pr.OPBetrag));
+    SollstellungenLabel->setText(geldOhneSymbol(pr.ListeOP));
+    VerrechnenRestLabel->setText(geldOhneSymbol(pr.Verbleiben));
 }
 
 void TBASollEinzDlg::auswahlGeaendert(QTableWidget* grid)

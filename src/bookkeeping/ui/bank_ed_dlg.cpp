@@ -152,15 +152,15 @@ bool TBankEdDlg::kurzBezEindeutig() const
 bool TBankEdDlg::Speichern()
 {
     if (KurzBez->text().trimmed().isEmpty()) {
-        Hinweis(QStringLiteral("Bitte geben Sie eine Kurzbezeichnung ein."));
+        showInformation(QStringLiteral("Bitte geben Sie eine Kurzbezeichnung ein."));
         return false;
     }
     if (Art == 0 && Konto->text().trimmed().isEmpty()) {
-        Hinweis(QStringLiteral("Bitte geben Sie eine Konto-Nr. ein."));
+        showInformation(QStringLiteral("Bitte geben Sie eine Konto-Nr. ein."));
         return false;
     }
     if (Bezeichnung->text().trimmed().isEmpty()) {
-        Hinweis(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
+        showInformation(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
              + RahmenTitel() + QStringLiteral(" aus."));
         listeOeffnen();
         return false;

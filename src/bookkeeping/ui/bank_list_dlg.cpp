@@ -31,8 +31,8 @@ using db::Query;
 
 namespace {
 
-const QString kBoundsSection = QStringLiteral("TBankListDlg");
-const QString kAuswahl = QStringLiteral("&Auswahl");
+const QString kBankListBoundsSection = QStringLiteral("TBankListDlg");
+const QString kBankListAuswahl = QStringLiteral("&Auswahl");
 } // namespace
 
 TBankListDlg::TBankListDlg(QWidget* parent) : QDialog(parent)
@@ -89,7 +89,7 @@ TBankListDlg::TBankListDlg(QWidget* parent) : QDialog(parent)
     QPushButton* aendern = AddDialogButton(this, knoepfe, QStringLiteral("&Ändern"), QStringLiteral("AendernBtn"));
     QPushButton* loeschen = AddDialogButton(this, knoepfe, QStringLiteral("&Löschen"), QStringLiteral("LoeschenBtn"));
     knoepfe->addStretch();
-    AuswahlBtn = AddDialogButton(this, knoepfe, kAuswahl, QStringLiteral("AuswahlBtn"));
+    AuswahlBtn = AddDialogButton(this, knoepfe, kBankListAuswahl, QStringLiteral("AuswahlBtn"));
     AbbruchBtn = AddCancelButton(this, knoepfe);
     root->addLayout(knoepfe);
     QLabel* panels[1] = {};
@@ -136,7 +136,7 @@ TBankListDlg::TBankListDlg(QWidget* parent) : QDialog(parent)
     HausCombo->insertItem(0, QStringLiteral("<alle Häuser>"));
     HausCombo->setCurrentIndex(0);
     ApplyLookAndFeel(this);
-    RestoreFormBounds(kBoundsSection, this);
+    RestoreFormBounds(kBankListBoundsSection, this);
     RestoreGridLayout(m_grid);
     m_bereit = true;
 }
@@ -149,7 +149,7 @@ TBankListDlg::~TBankListDlg()
 
 bool TBankListDlg::pickerMode() const
 {
-    return AuswahlBtn->text() == kAuswahl;
+    return AuswahlBtn->text() == kBankListAuswahl;
 }
 
 void TBankListDlg::showEvent(QShowEvent* event)
@@ -164,7 +164,7 @@ void TBankListDlg::showEvent(QShowEvent* event)
 
 void TBankListDlg::done(int result)
 {
-    SaveFormBounds(kBoundsSection, this);
+    SaveFormBounds(kBankListBoundsSection, this);
     QDialog::done(result);
 }
 
@@ -245,7 +245,7 @@ void TBankListDlg::LoeschenClick()
                mbYesNo) != mrYes)
         return;
     if (Banken::hausZugeordnet(MainConnection(), nr)) {
-        Hinweis(QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein Objekt (siehe Register Listen "
+        showInformation(QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein Objekt (siehe Register Listen "
                             "-> Bereich Buchhaltung -> Finanzstatus) ausgewählt wurde."));
         return;
     }
@@ -253,7 +253,7 @@ void TBankListDlg::LoeschenClick()
                                              "(Register Listen -> Bereich Buchhaltung -> Finanzstatus) ausgewählt oder noch Buchungen "
                                              "vorhanden sind.");
     if (Banken::hatBuchungen(MainConnection(), nr)) {
-        Hinweis(abgelehnt);
+        showInformation(abgelehnt);
         return;
     }
     try {
@@ -261,7 +261,7 @@ void TBankListDlg::LoeschenClick()
         MainConnection().commit();
     } catch (const db::DbError&) {
         MainConnection().rollback();
-        Hinweis(abgelehnt);
+        showInformation(abgelehnt);
     }
     RefreshList();
 }

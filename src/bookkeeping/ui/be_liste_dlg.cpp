@@ -29,7 +29,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kSection = QStringLiteral("EinnahmSort");
+const QString kBeListeSection = QStringLiteral("EinnahmSort");
 
 const QStringList& auswahlTexte()
 {
@@ -221,15 +221,15 @@ void TBEListeDlg::showEvent(QShowEvent* event)
         m_eingestellt = true;
         const IniFile ini = kovaIni();
         if (AuswahlCombo->isVisibleTo(this)) {
-            const int a = ini.ReadInteger(kSection, QStringLiteral("Auswahl"), 0);
+            const int a = ini.ReadInteger(kBeListeSection, QStringLiteral("Auswahl"), 0);
             if (a >= 0 && a < AuswahlCombo->count())
                 AuswahlCombo->setCurrentIndex(a);
         }
         const bool alleSichtbar = AlleHaeuserRadio->isVisibleTo(this);
         if (alleSichtbar)
-            (ini.ReadBool(kSection, QStringLiteral("Haus"), true) ? HausRadio : AlleHaeuserRadio)->setChecked(true);
+            (ini.ReadBool(kBeListeSection, QStringLiteral("Haus"), true) ? HausRadio : AlleHaeuserRadio)->setChecked(true);
         fuelleSortCombo(true);
-        const int sort = alleSichtbar ? ini.ReadInteger(kSection, QStringLiteral("Sort"), 0) : 1;
+        const int sort = alleSichtbar ? ini.ReadInteger(kBeListeSection, QStringLiteral("Sort"), 0) : 1;
         if (sort >= 0 && sort < SortCombo->count())
             SortCombo->setCurrentIndex(sort);
     }
@@ -327,9 +327,9 @@ void TBEListeDlg::done(int result)
 {
     try {
         IniFile ini = kovaIni();
-        ini.WriteInteger(kSection, QStringLiteral("Auswahl"), AuswahlCombo->currentIndex());
-        ini.WriteBool(kSection, QStringLiteral("Haus"), HausRadio->isChecked());
-        ini.WriteInteger(kSection, QStringLiteral("Sort"), SortCombo->currentIndex());
+        ini.WriteInteger(kBeListeSection, QStringLiteral("Auswahl"), AuswahlCombo->currentIndex());
+        ini.WriteBool(kBeListeSection, QStringLiteral("Haus"), HausRadio->isChecked());
+        ini.WriteInteger(kBeListeSection, QStringLiteral("Sort"), SortCombo->currentIndex());
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
     }

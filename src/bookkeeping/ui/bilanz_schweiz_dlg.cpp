@@ -31,10 +31,10 @@ namespace kovaro {
 
 namespace {
 
-const QString kAlle = QStringLiteral("<Alle Häuser>");
+const QString kBilanzSchweizAlle = QStringLiteral("<Alle Häuser>");
 
 /// A column of a row of the list (the grid shows the dataset's rows in its order).
-int zeilenWert(int row, const char* field)
+int bilanzZeilenWert(int row, const char* field)
 {
     QueryDataset& rows = U1_DM->BilanzIBQuery;
     if (row < 0 || row >= rows.rowCount())
@@ -154,7 +154,7 @@ void TBilanzSchweizDlg::fuelleHaeuser()
 {
     m_intern = true;
     HausListCBox->clear();
-    HausListCBox->addItem(kAlle);
+    HausListCBox->addItem(kBilanzSchweizAlle);
     if (DM_2 && Vars) {
         try {
             QStringList items;
@@ -202,8 +202,8 @@ void TBilanzSchweizDlg::Laden(bool kontoHalten)
     int altOnr = -1;
     int altKnr = -1;
     if (const int z = aktuelleZeile(); kontoHalten && z >= 0) {
-        altOnr = zeilenWert(z, "ONR");
-        altKnr = zeilenWert(z, "KNR");
+        altOnr = bilanzZeilenWert(z, "ONR");
+        altKnr = bilanzZeilenWert(z, "KNR");
     }
     QueryDataset& rows = U1_DM->BilanzIBQuery;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -242,8 +242,8 @@ void TBilanzSchweizDlg::BearbeitenClick()
     if (z < 0 || !DM_2 || !U1_DM)
         return;
     // The row's own house: with every house listed, the account of the house the row belongs to.
-    const int onr = zeilenWert(z, "ONR");
-    const int knr = zeilenWert(z, "KNR");
+    const int onr = bilanzZeilenWert(z, "ONR");
+    const int knr = bilanzZeilenWert(z, "KNR");
     QueryDataset& konten = DM_2->KontenIBDataSet;
     try {
         KontoAuswahl::EinzelkontoZuruecksetzen(konten);

@@ -48,8 +48,6 @@
 
 namespace kovaro {
 
-using namespace BuchenFormular;
-
 namespace {
 
 constexpr int kBreite = 990;
@@ -60,11 +58,6 @@ constexpr int kAendernHoehe = 536;
 const QString kSeitenTitel0 = QStringLiteral(" Buchen (Anzeige der zuletzt eingegebenen Buchungen in der Liste oben)");
 const QString kSeitenTitel1 =
     QStringLiteral(" Sollstellungen (OP) buchen (Anzeige der zuletzt eingegebenen Buchungen in der Liste oben)");
-
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
 
 bool debitor(int k)
 {
@@ -81,7 +74,7 @@ bool iniBool(const QString& key, bool def)
     return IniFile(iniPfad()).ReadBool(QStringLiteral("Voreinstellungen"), key, def);
 }
 
-QString geld(const Money& m, const QString& symbol)
+QString geldMitSymbol(const Money& m, const QString& symbol)
 {
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + symbol;
 }
@@ -120,7 +113,7 @@ QWidget* mitPfeilen(QLineEdit* edit, QToolButton*& hoch, QToolButton*& runter, Q
     return w;
 }
 
-int zahl(const QLineEdit* e)
+int feldZahl(const QLineEdit* e)
 {
     return e->text().trimmed().toInt();
 }
@@ -689,7 +682,7 @@ void TBuchenDlg::BuchenVorbereiten()
     FillBankCombos();
 
     QString letzt = LetztDatum;
-    m_datum = StartDatum(iniBool(QStringLiteral("Buch-Datum"), false), letzt, QDate::currentDate());
+    m_datum = BuchenFormular::StartDatum(iniBool(QStringLiteral("Buch-Datum"), false), letzt, QDate::currentDate());
     LetztDatum = letzt;
     if (BankingModus && OnlineUmsatz.Datum.isValid())
         m_datum = OnlineUmsatz.Datum;
@@ -776,7 +769,7 @@ void TBuchenDlg::FillBankCombos()
     }
     BankCBox->clear();
     BankCBox->addItems(zeilen);
-    BankCBox->setCurrentIndex(BankIndex(m_bankNummern, m_bankNr));
+    BankCBox->setCurrentIndex(BuchenFormular::BankIndex(m_bankNummern, m_bankNr));
     UebBankCBox->clear();
     UebBankCBox->addItems(zeilen);
     UebBankCBox->setCurrentIndex(BankCBox->currentIndex());
@@ -793,7 +786,7 @@ void TBuchenDlg::FillBankCombos()
 void TBuchenDlg::bankLaden(int bankNr)
 {
     m_bankNr = bankNr;
-    const std::optional<BankDaten> b = bankNr >= 0 ? LeseBankDaten(MainConnection(), bankNr) : std::nullopt;
+    const std::optional<BuchenFormular::BankDaten> b = bankNr >= 0 ? BuchenFormular::LeseBankDaten(MainConnection(), bankNr) : std::nullopt;
     if (b && b->Art == 0 && DM_2->MitKAuszugNr && !BankingModus) {
         AktKAuszugNr = b->KAuszugNr;
         AktKAuszugBlatt = b->KAuszugBlatt;
@@ -804,19 +797,19 @@ void TBuchenDlg::bankLaden(int bankNr)
 
 void TBuchenDlg::bankSaldoZeigen()
 {
-    const std::optional<BankDaten> b = m_bankNr >= 0 ? LeseBankDaten(MainConnection(), m_bankNr) : std::nullopt;
+    const std::optional<BuchenFormular::BankDaten> b = m_bankNr >= 0 ? BuchenFormular::LeseBankDaten(MainConnection(), m_bankNr) : std::nullopt;
     if (!b) {
         BankSaldoLabel->clear();
         return;
     }
-    const QString text = geld(b->KStand, symbol());
+    const QString text = geldMitSymbol(b->KStand, symbol());
     BankSaldoLabel->setText(text);
     BankSaldoLabel->setStyleSheet(KontoEingabe::SaldoRot(text) ? QStringLiteral("color: red;") : QString());
 }
 
 void TBuchenDlg::kAuszugZeigen()
 {
-    const std::optional<BankDaten> b = m_bankNr >= 0 ? LeseBankDaten(MainConnection(), m_bankNr) : std::nullopt;
+    const std::optional<BuchenFormular::BankDaten> b = m_bankNr >= 0 ? BuchenFormular::LeseBankDaten(MainConnection(), m_bankNr) : std::nullopt;
     bool sichtbar = DM_2->MitKAuszugNr && !BankingModus && b && b->Art == 0;
     if (!einfach())
         sichtbar = sichtbar && (m_e.Soll.Klasse == 20 || m_e.Haben.Klasse == 20);
@@ -833,9 +826,9 @@ void TBuchenDlg::HausCBoxOnChange(int index)
     if (neu == m_onr)
         return;
     if (SplitCheck->isChecked() && m_bankNr >= 0) {
-        const QList<int> haeuser = HaeuserMitBank(MainConnection(), m_bankNr);
+        const QList<int> haeuser = BuchenFormular::HaeuserMitBank(MainConnection(), m_bankNr);
         if (!haeuser.contains(neu)) {
-            melden(HausNichtWaehlbar(neu, einfach(), haeuser));
+            showInformation(BuchenFormular::HausNichtWaehlbar(neu, einfach(), haeuser));
             QSignalBlocker b(HausListCBox);
             HausListCBox->setCurrentIndex(m_hausNummern.indexOf(m_onr));
             return;
@@ -994,7 +987,7 @@ bool TBuchenDlg::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == KAuszugNrEdit) {
             KAuszugNrExit();
         } else if (watched == BlattEdit) {
-            AktKAuszugBlatt = zahl(BlattEdit);
+            AktKAuszugBlatt = feldZahl(BlattEdit);
         } else if (watched == BetragNumberEdit) {
             BetragExit();
         } else if (watched == BMwstCBox) {
@@ -1023,9 +1016,9 @@ bool TBuchenDlg::DatumBuchEditExit()
 {
     QDate d;
     const QString text = DatumBuchEdit->text();
-    const DatumFehler f = PruefeDatum(text, d);
-    if (f != DatumFehler::Keiner) {
-        melden(DatumMeldung(f, text));
+    const BuchenFormular::DatumFehler f = BuchenFormular::PruefeDatum(text, d);
+    if (f != BuchenFormular::DatumFehler::Keiner) {
+        showInformation(BuchenFormular::DatumMeldung(f, text));
         DatumBuchEdit->setFocus();
         DatumBuchEdit->setSelection(0, 1);
         return false;
@@ -1043,7 +1036,7 @@ void TBuchenDlg::DatumStep(int delta)
     if (DatumBuchEdit->isReadOnly() || !DatumBuchEditExit())
         return;
     const QDate d = m_datum.addDays(delta);
-    if (d < DatumMin || d > DatumMax)
+    if (d < BuchenFormular::DatumMin || d > BuchenFormular::DatumMax)
         return;
     DatumBuchEdit->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
     DatumBuchEditExit();
@@ -1086,13 +1079,13 @@ void TBuchenDlg::belegNrZeigen()
 
 void TBuchenDlg::BelegNrExit()
 {
-    Beleg().setzen(zahl(BelegNrNumberEdit));
+    Beleg().setzen(feldZahl(BelegNrNumberEdit));
     belegNrZeigen();
 }
 
 void TBuchenDlg::BelegNrStep(int delta)
 {
-    Beleg().setzen(ZaehlerSchritt(zahl(BelegNrNumberEdit), delta));
+    Beleg().setzen(BuchenFormular::ZaehlerSchritt(feldZahl(BelegNrNumberEdit), delta));
     belegNrZeigen();
 }
 
@@ -1107,21 +1100,21 @@ void TBuchenDlg::LaufendeBelegNrClick()
 
 void TBuchenDlg::KAuszugNrExit()
 {
-    AktKAuszugNr = zahl(KAuszugNrEdit);
+    AktKAuszugNr = feldZahl(KAuszugNrEdit);
     AktKAuszugBlatt = 1;
     kAuszugZeigen();
 }
 
 void TBuchenDlg::KAuszugNrStep(int delta)
 {
-    AktKAuszugNr = ZaehlerSchritt(zahl(KAuszugNrEdit), delta);
+    AktKAuszugNr = BuchenFormular::ZaehlerSchritt(feldZahl(KAuszugNrEdit), delta);
     AktKAuszugBlatt = 1;
     kAuszugZeigen();
 }
 
 void TBuchenDlg::BlattStep(int delta)
 {
-    AktKAuszugBlatt = ZaehlerSchritt(zahl(BlattEdit), delta);
+    AktKAuszugBlatt = BuchenFormular::ZaehlerSchritt(feldZahl(BlattEdit), delta);
     kAuszugZeigen();
 }
 
@@ -1129,11 +1122,11 @@ void TBuchenDlg::KAuszugZurueckschreiben()
 {
     if (!DM_2->MitKAuszugNr || BankingModus || m_bankNr < 0)
         return;
-    const std::optional<BankDaten> b = LeseBankDaten(MainConnection(), m_bankNr);
+    const std::optional<BuchenFormular::BankDaten> b = BuchenFormular::LeseBankDaten(MainConnection(), m_bankNr);
     if (!b || b->Art != 0)
         return;
     try {
-        SchreibeKAuszug(MainConnection(), m_bankNr, AktKAuszugNr, AktKAuszugBlatt);
+        BuchenFormular::SchreibeKAuszug(MainConnection(), m_bankNr, AktKAuszugNr, AktKAuszugBlatt);
         if (!db::UnitOfWork::offen(MainConnection()))
             MainConnection().commitRetaining();
     } catch (const db::DbError& e) {
@@ -1249,14 +1242,14 @@ void TBuchenDlg::kontoUebernehmen(int seite, const KontoEingabe::KontoZeile& k)
         s.Saldo = KontoEingabe::SaldoText(k.Knr, DM_2->GetKontoSaldoAlt(m_onr, k.Knr, QDate(9000, 1, 1), true, false),
                                           symbol());
     } else if (k.Klasse == 20) {
-        const std::optional<BankDaten> b = LeseBankDaten(MainConnection(), k.BankNr);
-        s.Saldo = geld(b ? b->KStand : Money(), symbol());
+        const std::optional<BuchenFormular::BankDaten> b = BuchenFormular::LeseBankDaten(MainConnection(), k.BankNr);
+        s.Saldo = geldMitSymbol(b ? b->KStand : Money(), symbol());
         if (k.BankNr >= 0) {
             m_bankKnr = k.Knr;
             bankLaden(k.BankNr);
         }
     } else {
-        s.Saldo = geld(k.BruttoWJ, symbol());
+        s.Saldo = geldMitSymbol(k.BruttoWJ, symbol());
     }
     if (seite == SeiteSoll || !(m_umlagefaehig && (m_e.Soll.Klasse == 1 || m_e.Soll.Klasse == 19)))
         m_umlagefaehig = k.Umlagefaehig;
@@ -1422,7 +1415,7 @@ void TBuchenDlg::AusgabeGewaehlt(bool ausgabe)
     if (einfach())
         m_e.Haben.leeren();
     if (BankingModus)
-        SetBetrag(BetragNachWahl(OnlineUmsatz, ausgabe, Betrag()));
+        SetBetrag(BuchenFormular::BetragNachWahl(OnlineUmsatz, ausgabe, Betrag()));
     if (isVisible())
         KtoSBtn->setFocus();
     ShowArtPanel();
@@ -1495,12 +1488,12 @@ void TBuchenDlg::UpdateArtPanel()
         ArtStatusLabel->setText(s.Status);
         UebEmpfLabel->setText(s.Kreditor ? m_e.Haben.Name : m_e.Soll.Name);
         UebDatumLabel->setText(m_datum.toString(QStringLiteral("dd.MM.yyyy")));
-        UebBetragLabel->setText(geld(betrag < Money() ? -betrag : betrag, symbol()) + QStringLiteral(" "));
+        UebBetragLabel->setText(geldMitSymbol(betrag < Money() ? -betrag : betrag, symbol()) + QStringLiteral(" "));
         UeberweisungCheck->setVisible(s.UeberweisungAngeboten);
         if (s.UeberweisungAngeboten) {
             const bool bewohner = m_e.Soll.Knr >= 100000 && m_e.Soll.Knr < 200000;
             const int levBank = bewohner || m_haus.levBankNr2 < 0 ? m_haus.levBankNr : m_haus.levBankNr2;
-            const int i = BankIndex(m_bankNummern, levBank);
+            const int i = BuchenFormular::BankIndex(m_bankNummern, levBank);
             if (i >= 0)
                 UebBankCBox->setCurrentIndex(i);
             NotebookRU->setCurrentIndex(1);
@@ -1540,7 +1533,7 @@ void TBuchenDlg::LoadKontoOP()
                                                                   m_e.Haben.Klasse, Betrag(), m_bankNr);
     m_opZeilen.clear();
     try {
-        for (const OffenerPosten& p : LeseKontoOP(MainConnection(), a.Onr, a.Knr, a.IsSoll, a.BankNr))
+        for (const BuchenFormular::OffenerPosten& p : BuchenFormular::LeseKontoOP(MainConnection(), a.Onr, a.Knr, a.IsSoll, a.BankNr))
             m_opZeilen << OPZeile{p.Datum, p.Text, p.Betrag, p.KnrOP, p.Bnr, p.Split};
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die offenen Posten konnten nicht gelesen werden."), e);
@@ -1566,12 +1559,12 @@ bool TBuchenDlg::OPZeileWaehlen(int row)
         QItemSelectionModel* sel = OPListe->selectionModel();
         const OPZeile& z = m_opZeilen[row];
         if (!sel->selectedRows().isEmpty()) {
-            melden(QStringLiteral(
+            showInformation(QStringLiteral(
                 "Wenn Sie mehrere OP im Stapel buchen möchten, dann wechseln Sie bitte zu \"Sollstellung (OP) buchen.\""));
             sel->clearSelection();
         } else if (z.Text.startsWith(QLatin1String("[S]"))) {
-            melden(QStringLiteral("Dieser OP ist Teil eines DTA-Sammlers und kann hier nicht gebucht werden.")
-                   + QStringLiteral("\nWechseln Sie zu \"Sollstellungen (OP) buchen\" und buchen Sie den Sammler."));
+            showInformation(QStringLiteral("Dieser OP ist Teil eines DTA-Sammlers und kann hier nicht gebucht werden.")
+                            + QStringLiteral("\nWechseln Sie zu \"Sollstellungen (OP) buchen\" und buchen Sie den Sammler."));
         } else if (z.Betrag) {
             QSignalBlocker b(OPListe);
             sel->select(OPListe->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -1607,13 +1600,13 @@ void TBuchenDlg::OPLieferantClick()
         SetAnsicht(1);
         m_opLieferantZurueck = true;
     }
-    melden(QStringLiteral("Wählen Sie bitte jetzt das Kostenkonto aus. Konto (S)."));
+    showInformation(QStringLiteral("Wählen Sie bitte jetzt das Kostenkonto aus. Konto (S)."));
     if (!SelectKonto(SeiteSoll, 1))
         return;
-    melden(QStringLiteral("Wählen Sie bitte jetzt den Lieferanten aus. Konto (H)."));
+    showInformation(QStringLiteral("Wählen Sie bitte jetzt den Lieferanten aus. Konto (H)."));
     if (!SelectKonto(SeiteHaben, 14))
         return;
-    melden(QStringLiteral("Vervollständigen Sie jetzt noch den Buchungstext und Rechnungsbetrag und buchen Sie den OP."));
+    showInformation(QStringLiteral("Vervollständigen Sie jetzt noch den Buchungstext und Rechnungsbetrag und buchen Sie den OP."));
     radioOhneWirkung(true);
 }
 
@@ -1640,7 +1633,7 @@ void TBuchenDlg::TabClick(int index)
     if (index < 0 || index == Notebook1->currentIndex())
         return;
     if (m_aenderung) {
-        melden(QStringLiteral("Sollstellung (OP) buchen nicht möglich. Sie sind im Modus \"Buchung ändern\"."));
+        showInformation(QStringLiteral("Sollstellung (OP) buchen nicht möglich. Sie sind im Modus \"Buchung ändern\"."));
         QSignalBlocker b(TabSet1);
         TabSet1->setCurrentIndex(Notebook1->currentIndex());
         return;
@@ -1669,7 +1662,7 @@ void TBuchenDlg::Notebook1PageChanged(int page)
         m_belegHaus = -1;
         KAuszugZurueckschreiben();
         if (m_bankNr >= 0 && (m_bankNr == m_haus.levBankNr || m_bankNr == m_haus.levBankNr2)) {
-            const int i = BankIndex(m_opBankNummern, m_bankNr);
+            const int i = BuchenFormular::BankIndex(m_opBankNummern, m_bankNr);
             if (i >= 0)
                 OPBankCBox->setCurrentIndex(i);
         }
@@ -1696,7 +1689,7 @@ void TBuchenDlg::Notebook1PageChanged(int page)
             Vars->LoadVZArten(onr);
     }
     QDate d;
-    if (PruefeDatum(ZahlDatumEdit->text(), d) == DatumFehler::Keiner) {
+    if (BuchenFormular::PruefeDatum(ZahlDatumEdit->text(), d) == BuchenFormular::DatumFehler::Keiner) {
         m_datum = d;
         DatumBuchEdit->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
     }
@@ -1718,8 +1711,8 @@ void TBuchenDlg::bankAlsSeite(int seite)
     s.Text = KontoNrText(s.Knr);
     if (const std::optional<KontoEingabe::KontoZeile> k = KontoEingabe::LeseKonto(m_onr, s.Knr))
         s.Name = k->Bez;
-    if (const std::optional<BankDaten> b = LeseBankDaten(MainConnection(), m_bankNr))
-        s.Saldo = geld(b->KStand, symbol());
+    if (const std::optional<BuchenFormular::BankDaten> b = BuchenFormular::LeseBankDaten(MainConnection(), m_bankNr))
+        s.Saldo = geldMitSymbol(b->KStand, symbol());
     m_e.seite(seite) = s;
     kontoFeldAnzeigen(seite);
     QLineEdit* feld = seite == SeiteSoll ? KtoSMaskEdit : KtoHMaskEdit;
@@ -1771,7 +1764,7 @@ void TBuchenDlg::AlignBetragToUmsatz()
 {
     if (!BankingModus)
         return;
-    const BetragAusrichtung a = BuchenFormular::AlignBetragToUmsatz(OnlineUmsatz, m_e.Soll.Klasse, m_e.Haben.Klasse,
+    const BuchenFormular::BetragAusrichtung a = BuchenFormular::AlignBetragToUmsatz(OnlineUmsatz, m_e.Soll.Klasse, m_e.Haben.Klasse,
                                                                    AusgRButton->isChecked(), Betrag());
     radioOhneWirkung(a.Ausgabe);
     SetBetrag(a.Betrag);

@@ -48,17 +48,12 @@ namespace {
 constexpr int kAenderungBreite = 660;
 constexpr int kAenderungHoehe = 536;
 
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-bool voreinstellung(const QString& key, bool def)
+bool aendernVoreinstellung(const QString& key, bool def)
 {
     return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), key, def);
 }
 
-QString geld(const Money& m)
+QString aendernGeld(const Money& m)
 {
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (Vars ? Vars->GeldSymbol : QStringLiteral("€"));
 }
@@ -71,7 +66,7 @@ Money summe(const SlotBetraege& s)
     return m;
 }
 
-double prozent(const QString& text)
+double aendernProzent(const QString& text)
 {
     QString t = text.trimmed();
     t.remove(u'%');
@@ -145,7 +140,7 @@ int TBuchenDlg::EditBuchung(int bnr)
         return -1;
     }
     if (!v.Ablehnung.isEmpty()) {
-        melden(v.Ablehnung);
+        showInformation(v.Ablehnung);
         return -1;
     }
     m_aend = v;
@@ -301,7 +296,7 @@ void TBuchenDlg::aenderungsModusZeigen()
                     t.KontoBez = g.KontoBez;
                     t.BelegNr = g.BelegNr;
                     t.Text = g.Text;
-                    t.Mwst = prozent(g.Mwst);
+                    t.Mwst = aendernProzent(g.Mwst);
                     t.Betrag = g.betrag;
                     m_splitTeile << t;
                 }
@@ -334,7 +329,7 @@ void TBuchenDlg::aenderungsModusZeigen()
     const bool gesperrt = v.Gesperrt;
     AenderungsPanel->setVisible(gesperrt);
     AenderungsHinweisLabel->setText(v.Hinweis);
-    AenderungsOPLabel->setText(QStringLiteral("OP-Betrag: ") + geld(v.Summen.soll - v.Summen.bezahlt));
+    AenderungsOPLabel->setText(QStringLiteral("OP-Betrag: ") + aendernGeld(v.Summen.soll - v.Summen.bezahlt));
     AenderungsSollLabel->setText(QStringLiteral("Soll: ") + FormatFloat(QStringLiteral("#,##0.00 "), v.Summen.soll.toDecimal()) +
                                  QStringLiteral("  Bezahlt: ") + FormatFloat(QStringLiteral("#,##0.00 "), v.Summen.bezahlt.toDecimal()));
     if (gesperrt) {
@@ -441,12 +436,12 @@ void TBuchenDlg::SaveGeaenderteBuchung()
     BetragExit();
     const bool split = !SplitPanel->isHidden();
     if (BTextCBox->currentText().trimmed().isEmpty() && !split) {
-        melden(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
+        showInformation(QStringLiteral("Bitte geben Sie einen Buchungstext ein."));
         BTextCBox->setFocus();
         return;
     }
     if (Betrag().isZero()) {
-        melden(BetragNumberEdit->isEnabled() ? QStringLiteral("Bitte geben Sie einen Buchungsbetrag ein.")
+        showInformation(BetragNumberEdit->isEnabled() ? QStringLiteral("Bitte geben Sie einen Buchungsbetrag ein.")
                                              : QStringLiteral("Bitte fügen Sie eine Splitbuchung hinzu."));
         if (BetragNumberEdit->isEnabled())
             BetragNumberEdit->setFocus();
@@ -477,7 +472,7 @@ void TBuchenDlg::SaveGeaenderteBuchung()
     g.ZahlungNeu = m_aendSlots;
     g.ZahlungsBank = m_e.Soll.Klasse == 20 ? m_e.Soll.BankNr : m_e.Haben.Klasse == 20 ? m_e.Haben.BankNr : m_bankNr;
     g.Teile = m_splitTeile;
-    g.AutoBelegNr = voreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
+    g.AutoBelegNr = aendernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
 
     PaymentContext& ctx = zahlungsKontext();
     ctx.Aendern = true;
@@ -494,7 +489,7 @@ void TBuchenDlg::SaveGeaenderteBuchung()
         Vars->ShowDbError(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden."), e);
         return;
     } catch (const std::exception& e) {
-        melden(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(e.what()));
+        showInformation(QStringLiteral("Die Änderung der Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(e.what()));
         return;
     }
 
@@ -543,7 +538,7 @@ void TBuchenDlg::RueckLastClick()
     d.BankText = i >= 0 ? BankCBox->itemText(i) : KontoNrText(bankKnr);
     if (d.exec() != QDialog::Accepted)
         return;
-    if (voreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
+    if (aendernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
         Beleg().weiter();
     belegNrZeigen();
     if (d.ZahlungBnr > 0)

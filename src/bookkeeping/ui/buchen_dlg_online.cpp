@@ -43,11 +43,6 @@ bool onlineVoreinstellung(const QString& key, bool def)
     return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), key, def);
 }
 
-void hinweis(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 } // namespace
 
 void TBuchenDlg::OnlineLaufBeginnen()
@@ -258,7 +253,7 @@ bool TBuchenDlg::BookOnlineOP(bool direct, int status)
             return gebucht;
         }
         if (direct) {
-            hinweis(OPNichtMehrDaText(m_online.VZweck1));
+            showInformation(OPNichtMehrDaText(m_online.VZweck1));
             return false;
         }
         // Nothing to pay: the turnover goes to the entry page.
@@ -361,7 +356,7 @@ bool TBuchenDlg::BookSammelUeberweisung(bool direct)
     if (pruefung == SammelPruefung::KeineZeilen)
         return BookOnlineSEV(lbnr, OnlineBankNr);
     if (pruefung != SammelPruefung::Ok) {
-        hinweis(NichtAutomatischText(m_online.VZweck1, pruefung));
+        showInformation(NichtAutomatischText(m_online.VZweck1, pruefung));
         return false;
     }
 
@@ -475,7 +470,7 @@ void TBuchenDlg::UpdateOtherUmsatzStatus()
 void TBuchenDlg::LernNeuBitBtnClick()
 {
     if (!m_e.Soll.gesetzt() || !m_e.Haben.gesetzt()) {
-        hinweis(QStringLiteral("Bitte ordnen Sie diesem Umsatz zuerst eine Kontonummer zu."));
+        showInformation(QStringLiteral("Bitte ordnen Sie diesem Umsatz zuerst eine Kontonummer zu."));
         return;
     }
     // The simple view's account field is whichever side is not the bank.

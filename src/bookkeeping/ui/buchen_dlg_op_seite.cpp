@@ -112,15 +112,10 @@ const QString kKeinEintragListe = QStringLiteral("Kein Eintrag in der Liste. Fun
 const QString kKeineSollstellungen = QStringLiteral("<Keine Sollstellungen>");
 const QString kAndererBenutzer = QStringLiteral("Ein anderer Benutzer bucht diese Bank!");
 const QString kGesucht = QStringLiteral("Gesuchte Sollstellungen");
-const QString kAlle = QStringLiteral("Alle Sollstellungen");
+const QString kBuchenOpSeiteAlle = QStringLiteral("Alle Sollstellungen");
 const QStringList kSollFelder = {QStringLiteral("ONR"),     QStringLiteral("DATUM"),    QStringLiteral("KNRSTR"),
                                  QStringLiteral("TEXT"),    QStringLiteral("MWST"),     QStringLiteral("OPBETRAG"),
                                  QStringLiteral("ISDEBITOR"), QStringLiteral("BNR")};
-
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
 
 QString seVertragText()
 {
@@ -237,7 +232,7 @@ QWidget* TBuchenDlg::opSeite()
             return;
         const int i = BuchenFormular::BankIndex(m_opBankNummern, dlg.BankNr);
         if (i < 0)
-            info(QStringLiteral("Die ausgewählte Bank ist noch keinem Haus zugeordnet und kann nicht eingestellt werden."));
+            showInformation(QStringLiteral("Die ausgewählte Bank ist noch keinem Haus zugeordnet und kann nicht eingestellt werden."));
         else
             OPBankCBox->setCurrentIndex(i);
     });
@@ -454,7 +449,7 @@ static SollListeFilter sollFilter(const TBuchenDlg& d)
                                              : SollListeFilter::NachDatum;
     f.lev = d.LevRB->isChecked() ? SollListeFilter::Lev : d.KeinLevRB->isChecked() ? SollListeFilter::KeinLev : SollListeFilter::Alle;
     f.sicht = std::max(d.OPSichtCBox->currentIndex(), 0);
-    f.suchen = d.SuchLabel->text() != kAlle;
+    f.suchen = d.SuchLabel->text() != kBuchenOpSeiteAlle;
     f.text = d.SuchTextEdit->text();
     f.haus = d.SuchHausEdit->text();
     f.whg = d.SuchWhgEdit->text();
@@ -491,9 +486,9 @@ void TBuchenDlg::RefreshSollListe()
     if (!a) {
         // The list keeps what it shows.
         if (fehler == SollListeFehler::UngueltigeZahl)
-            info(QStringLiteral("Der eingegebene Zahlenwert ist ungültig. Bitte Eingabe berichtigen"));
+            showInformation(QStringLiteral("Der eingegebene Zahlenwert ist ungültig. Bitte Eingabe berichtigen"));
         else
-            info(QStringLiteral("Bitte geben Sie ein gültiges Datum in der Form \"TT.MM.JJ\" ein."));
+            showInformation(QStringLiteral("Bitte geben Sie ein gültiges Datum in der Form \"TT.MM.JJ\" ein."));
         return;
     }
     m_sollAbfrage = std::make_shared<SollListeAbfrage>(std::move(*a));
@@ -614,8 +609,8 @@ bool TBuchenDlg::LockBank(int bank)
     }
     SollLeerLabel->setText(kAndererBenutzer);
     SollLeerLabel->show();
-    info(QStringLiteral("Ein anderer Benutzer bucht gerade das von Ihnen ausgewählte Bankkonto. Wechseln Sie das Bankkonto oder "
-                        "warten Sie, bis der andere Benutzer fertig gebucht hat."));
+    showInformation(QStringLiteral("Ein anderer Benutzer bucht gerade das von Ihnen ausgewählte Bankkonto. Wechseln Sie das Bankkonto oder "
+                                   "warten Sie, bis der andere Benutzer fertig gebucht hat."));
     m_gesperrteBank = -1;
     return false;
 }
@@ -741,7 +736,7 @@ void TBuchenDlg::BitBtnEinzelnClick()
 {
     const std::optional<OffenerPosten> r = aktuelleZeile(cxGridSollstellungenBuchen, m_sollModel, nullptr);
     if (r && !r->istSammler() && !seErlaubt(*r)) {
-        info(seVertragText());
+        showInformation(seVertragText());
         return;
     }
     (void)sollManuell(1);
@@ -770,7 +765,7 @@ void TBuchenDlg::SollDelBitBtnClick()
     Money gesamt;
     const std::optional<OffenerPosten> r = aktuelleZeile(cxGridSollstellungenBuchen, m_sollModel, &gesamt);
     if (!r) {
-        info(kKeinEintragListe);
+        showInformation(kKeinEintragListe);
         return;
     }
     bool geaendert = false;
@@ -794,11 +789,11 @@ void TBuchenDlg::SollSuchenClick()
 
 void TBuchenDlg::SollAlleZeigenClick()
 {
-    if (SuchLabel->text() == kAlle) {
-        info(QStringLiteral("Alle Sollstellungen für das ausgewählte Bankkonto werden bereits angezeigt."));
+    if (SuchLabel->text() == kBuchenOpSeiteAlle) {
+        showInformation(QStringLiteral("Alle Sollstellungen für das ausgewählte Bankkonto werden bereits angezeigt."));
         return;
     }
-    SuchLabel->setText(kAlle);
+    SuchLabel->setText(kBuchenOpSeiteAlle);
     RefreshSollListe();
     cxGridSollstellungenBuchen->setFocus();
 }
@@ -807,7 +802,7 @@ bool TBuchenDlg::SuchDatumExit()
 {
     if (QString t = SuchDatumEdit->text(); t.remove(u'.').trimmed().isEmpty() || TextToDate(SuchDatumEdit->text()))
         return true;
-    info(QStringLiteral("Bitte geben Sie ein gültiges Datum in der Form \"TT.MM.JJ\" ein."));
+    showInformation(QStringLiteral("Bitte geben Sie ein gültiges Datum in der Form \"TT.MM.JJ\" ein."));
     SuchDatumEdit->setFocus();
     return false;
 }
@@ -818,11 +813,11 @@ void TBuchenDlg::ZahlDatumStep(int delta)
     const QString neu = AddDaysToDate(ZahlDatumEdit->text(), delta > 0 ? 1 : -1);
     const std::optional<QDate> d = TextToDate(neu);
     if (!d) {
-        info(QStringLiteral("Bitte ein gültiges Datum eingeben."));
+        showInformation(QStringLiteral("Bitte ein gültiges Datum eingeben."));
         return;
     }
     if (*d < QDate(1882, 1, 2) || *d > QDate(2100, 1, 2)) {
-        info(QStringLiteral("Das Datum %1 ist kein gültiges Datum. Bitte ein gültiges Datum eingeben.").arg(neu));
+        showInformation(QStringLiteral("Das Datum %1 ist kein gültiges Datum. Bitte ein gültiges Datum eingeben.").arg(neu));
         ZahlDatumEdit->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         return;
     }
@@ -868,7 +863,7 @@ void TBuchenDlg::SollAlleBitBtnClick()
 {
     QueryDataset& ds = DM_2->SollBuchIBQuery;
     if (!ds.isOpen() || ds.rowCount() == 0) {
-        info(QStringLiteral("Es sind keine Sollstellungen vorhanden. Bitte automatische Sollstellung durchführen."));
+        showInformation(QStringLiteral("Es sind keine Sollstellungen vorhanden. Bitte automatische Sollstellung durchführen."));
         return;
     }
     if (BankingModus) {
@@ -939,9 +934,9 @@ void TBuchenDlg::SollAlleBitBtnClick()
         if (buchen && !e.fehler.isEmpty())
             MsgDlg(e.fehler, mtError, 0, mbOK);
         if (buchen) {
-            info(StapelZaehlText(e.gebucht, e.anzahl));
+            showInformation(StapelZaehlText(e.gebucht, e.anzahl));
             if (e.seGesperrt > 0)
-                info(StapelSEText());
+                showInformation(StapelSEText());
         } else if (!e.fehler.isEmpty()) {
             MsgDlg(e.fehler, mtError, 0, mbOK);
         }

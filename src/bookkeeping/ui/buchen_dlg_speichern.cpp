@@ -49,19 +49,14 @@ namespace kovaro {
 
 namespace {
 
-const QString kKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
+const QString kBuchenSpeichernKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
 
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-bool voreinstellung(const QString& key, bool def)
+bool speichernVoreinstellung(const QString& key, bool def)
 {
     return IniFile(iniPath(ini::KovaIni)).ReadBool(QStringLiteral("Voreinstellungen"), key, def);
 }
 
-QString geld(const Money& m)
+QString speichernGeld(const Money& m)
 {
     const QString symbol = Vars ? Vars->GeldSymbol : QStringLiteral("€");
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + symbol;
@@ -73,7 +68,7 @@ QString zahl2(const Money& m)
 }
 
 /// "19,00%" → 19.
-double prozent(const QString& text)
+double speichernProzent(const QString& text)
 {
     QString t = text.trimmed();
     t.remove(u'%');
@@ -271,7 +266,7 @@ void TBuchenDlg::LetzteFilter(bool einHaus)
 void TBuchenDlg::BuchungAendernClick()
 {
     if (AktBuchModel->rowCount() == 0) {
-        melden(kKeinEintrag);
+        showInformation(kBuchenSpeichernKeinEintrag);
         return;
     }
     const int row = std::max(AktBuchDBGrid->currentIndex().row(), 0);
@@ -298,7 +293,7 @@ void TBuchenDlg::BuchungAendernClick()
 void TBuchenDlg::BuchungLoeschenClick()
 {
     if (AktBuchModel->rowCount() == 0) {
-        melden(kKeinEintrag);
+        showInformation(kBuchenSpeichernKeinEintrag);
         return;
     }
     const int row = std::max(AktBuchDBGrid->currentIndex().row(), 0);
@@ -338,9 +333,9 @@ void TBuchenDlg::HDBitBtnClick()
             BMwstCBox->setFocus();
     };
     if (!ok) {
-        melden(QStringLiteral("Anteile §35a können nur für umlagefähige Konten eingegeben werden!\r\rHinweis: Wenn Sie "
-                              "Heizkosten über ein externes Abrechnungsunternehmen abrechnen, erhalten Sie\rvom "
-                              "Abrechnungsunternehmen eine separate Bescheinigung."));
+        showInformation(QStringLiteral("Anteile §35a können nur für umlagefähige Konten eingegeben werden!\r\rHinweis: Wenn Sie "
+                                       "Heizkosten über ein externes Abrechnungsunternehmen abrechnen, erhalten Sie\rvom "
+                                       "Abrechnungsunternehmen eine separate Bescheinigung."));
         mwstFokus();
         return;
     }
@@ -359,7 +354,7 @@ void TBuchenDlg::HDBitBtnClick()
         zeigen(HDAnteile{});
     if (!m_aenderung) {
         if (Betrag().isZero()) {
-            melden(QStringLiteral("Bitte zuerst den Buchungsbetrag eingeben."));
+            showInformation(QStringLiteral("Bitte zuerst den Buchungsbetrag eingeben."));
             if (!BetragNumberEdit->isHidden() && BetragNumberEdit->isEnabled())
                 BetragNumberEdit->setFocus();
             return;
@@ -380,7 +375,7 @@ void TBuchenDlg::HDBitBtnClick()
     d.KontoText = konto.Text + QStringLiteral(" ") + konto.Name;
     d.Knr = konto.Knr;
     d.BuchungsText = BTextCBox->currentText();
-    d.BetragText = geld(Betrag());
+    d.BetragText = speichernGeld(Betrag());
     d.Betrag = Betrag().toDouble();
     if (Vars)
         d.SetMwstSaetze(Vars->MwstSatz);
@@ -438,7 +433,7 @@ void TBuchenDlg::splitGridZeigen()
     }
     const Money summe = splitSumme();
     SplitSummeLabel->setText(QStringLiteral("Summe: ") + FormatFloat(QStringLiteral(",0.00"), summe.toDecimal()) +
-                             QStringLiteral(" ") + symbol() + QStringLiteral(" Noch hinzufügen: ") + geld(Betrag() - summe));
+                             QStringLiteral(" ") + symbol() + QStringLiteral(" Noch hinzufügen: ") + speichernGeld(Betrag() - summe));
 }
 
 void TBuchenDlg::splitSperren(bool an)
@@ -506,7 +501,7 @@ std::optional<SplitTeil> TBuchenDlg::splitTeilBearbeiten(const SplitTeil* teil, 
     int mwstIndex = BMwstCBox->currentIndex();
     for (int i = 0; i < BMwstCBox->count(); ++i) {
         d.MwstCBox->addItem(BMwstCBox->itemText(i));
-        if (teil && prozent(BMwstCBox->itemText(i)) == teil->Mwst)
+        if (teil && speichernProzent(BMwstCBox->itemText(i)) == teil->Mwst)
             mwstIndex = i;
     }
     d.MwstCBox->setCurrentIndex(mwstIndex);
@@ -519,7 +514,7 @@ std::optional<SplitTeil> TBuchenDlg::splitTeilBearbeiten(const SplitTeil* teil, 
         t.KontoBez = d.KontoNameLabel->text();
         t.BelegNr = d.BelNrEdit->isHidden() || d.BelNrEdit->value() == 0 ? QString() : QString::number(d.BelNrEdit->value());
         t.Text = d.TextCBox->currentText().trimmed();
-        t.Mwst = d.MwstCBox->currentIndex() >= 0 ? prozent(d.MwstCBox->currentText()) : 0;
+        t.Mwst = d.MwstCBox->currentIndex() >= 0 ? speichernProzent(d.MwstCBox->currentText()) : 0;
         t.Betrag = Money::fromDouble(d.BetragEdit->Value());
         return t;
     };
@@ -530,7 +525,7 @@ std::optional<SplitTeil> TBuchenDlg::splitTeilBearbeiten(const SplitTeil* teil, 
         if (IstZahlartKonto(t.Knr))
             for (int i = 0; i < m_splitTeile.size(); ++i)
                 if (i != index && m_splitTeile[i].Knr == t.Knr && m_splitTeile[i].Onr == t.Onr) {
-                    melden(QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden."));
+                    showInformation(QStringLiteral("Diese Zahlungsart ist im Split bereits vorhanden."));
                     return false;
                 }
         return true;
@@ -561,7 +556,7 @@ void TBuchenDlg::SplitAddBitBtnClick()
 void TBuchenDlg::SplitEditClick()
 {
     if (m_splitTeile.isEmpty()) {
-        melden(kKeinEintrag);
+        showInformation(kBuchenSpeichernKeinEintrag);
         return;
     }
     const int i = std::max(SplitGrid->currentRow(), 0);
@@ -575,7 +570,7 @@ void TBuchenDlg::SplitEditClick()
 void TBuchenDlg::SplitDelClick()
 {
     if (m_splitTeile.isEmpty()) {
-        melden(kKeinEintrag);
+        showInformation(kBuchenSpeichernKeinEintrag);
         return;
     }
     const int i = std::max(SplitGrid->currentRow(), 0);
@@ -614,7 +609,7 @@ PaymentContext& TBuchenDlg::zahlungsKontext()
     m_ctx->DoppelteBuchfuehrung = !einfach();
     m_ctx->Online = BankingModus;
     m_ctx->Aendern = false;
-    m_ctx->AutoBelegNr = voreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
+    m_ctx->AutoBelegNr = speichernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
     return *m_ctx;
 }
 
@@ -698,7 +693,7 @@ bool TBuchenDlg::SaveNeueBuchung()
         b.OPAuswahl << i.row();
     b.OPFokus = OPListe->currentRow();
     b.Datum = m_datum;
-    b.BuchWarnDatum = voreinstellung(QStringLiteral("BuchWarnDatum"), true);
+    b.BuchWarnDatum = speichernVoreinstellung(QStringLiteral("BuchWarnDatum"), true);
     b.BKVon = m_haus.bkVon;
     b.BKBis = m_haus.bkBis;
     if (!UeberweisungCheck->isHidden() && UebBankCBox->currentIndex() >= 0 && UebBankCBox->currentIndex() < m_bankNummern.size())
@@ -760,7 +755,7 @@ bool TBuchenDlg::SaveNeueBuchung()
     bd.FrageBrennstoffmenge = AskBrennstoffmenge();
     n.Split = e.Split && (bd.Art == 1 || bd.Art == 7);
     n.Teile = m_splitTeile;
-    n.AutoBelegNr = voreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
+    n.AutoBelegNr = speichernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true);
     n.MwstSichtbar = mwstSichtbar;
     n.HD = m_hdEingegeben;
     n.OPBnr = d.OPBnr;
@@ -786,7 +781,7 @@ bool TBuchenDlg::SaveNeueBuchung()
         Vars->ShowDbError(QStringLiteral("Die Buchung konnte nicht gespeichert werden."), err);
         return false;
     } catch (const std::exception& err) {
-        melden(QStringLiteral("Die Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(err.what()));
+        showInformation(QStringLiteral("Die Buchung konnte nicht gespeichert werden.\r") + QString::fromUtf8(err.what()));
         return false;
     }
     if (n.Split)
@@ -803,8 +798,8 @@ void TBuchenDlg::ueberweisungErstellen(int opNr, const Money& betrag, int bankNr
         UeberweisungVorbereiten(m_onr, m_e.Soll.Knr, m_e.Haben.Knr, m_e.Haben.Klasse, betrag, BTextCBox->currentText(), opNr, bankNr);
     if (UeberweisungDialog && UeberweisungDialog(*this, u))
         return;
-    melden(QStringLiteral("Ohne Überweisung gebucht. Sie können die Überweisung unter \"Register "
-                          "Buchhaltung-Überweisungen\" später erstellen."));
+    showInformation(QStringLiteral("Ohne Überweisung gebucht. Sie können die Überweisung unter \"Register "
+                                   "Buchhaltung-Überweisungen\" später erstellen."));
 }
 
 void TBuchenDlg::nachDemSchreiben(const NeueBuchungErgebnis& r, bool split, const QString& text)
@@ -823,11 +818,11 @@ void TBuchenDlg::nachDemSchreiben(const NeueBuchungErgebnis& r, bool split, cons
         splitGridZeigen();
     }
     if (!BankingModus) {
-        if (voreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
+        if (speichernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
             Beleg().weiter();
         belegNrZeigen();
         bankSaldoZeigen();
-        if (!einfach() || !voreinstellung(QStringLiteral("ClearBuchMask"), false)) {
+        if (!einfach() || !speichernVoreinstellung(QStringLiteral("ClearBuchMask"), false)) {
             seiteLeeren(SeiteSoll);
             seiteLeeren(SeiteHaben);
         }
@@ -875,7 +870,7 @@ bool TBuchenDlg::RunRuecklagenAssistent(int knr)
     const std::optional<RuecklagenErgebnis> e = RuecklagenAssistent(*this, v);
     if (!e)
         return false;
-    if (voreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
+    if (speichernVoreinstellung(QStringLiteral("Buch-Auto-BEL"), true))
         Beleg().setzen(e->BelegNr + 1);
     belegNrZeigen();
     m_letzte.Vorne(e->Bnr);

@@ -25,7 +25,7 @@ namespace kovaro {
 
 namespace {
 const QString kBounds = QStringLiteral("DKtoLisDlg");
-const QString kAuswahl = QStringLiteral("&Auswahl");
+const QString kDktoLisAuswahl = QStringLiteral("&Auswahl");
 } // namespace
 
 TDKtoLisDlg::TDKtoLisDlg(QWidget* parent) : QDialog(parent)
@@ -83,7 +83,7 @@ TDKtoLisDlg::TDKtoLisDlg(QWidget* parent) : QDialog(parent)
     connect(bearbeiten, &QPushButton::clicked, this, &TDKtoLisDlg::BearbeitenClick);
     connect(loeschen, &QPushButton::clicked, this, &TDKtoLisDlg::LoeschenClick);
     connect(m_grid, &DataGrid::rowActivated, this, [this] {
-        if (AuswahlBtn->text() == kAuswahl)
+        if (AuswahlBtn->text() == kDktoLisAuswahl)
             AuswahlClick();
         else
             BearbeitenClick();

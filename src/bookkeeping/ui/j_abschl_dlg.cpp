@@ -1,5 +1,6 @@
 #include "bookkeeping/ui/j_abschl_dlg.h"
 
+#include "foundation/date_routines.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/progress.h"
@@ -51,11 +52,6 @@ private:
     double m_schritt = 0;
     double m_position = 0;
 };
-
-QString datum(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
 
 } // namespace
 
@@ -147,7 +143,7 @@ void TJAbschlDlg::Vorbereiten()
     HausGrid->setRowCount(int(m_haeuser.size()));
     for (int r = 0; r < m_haeuser.size(); ++r) {
         const JAbschlHaus& h = m_haeuser[r];
-        const QStringList werte{QString::number(h.Onr), h.Obez, datum(h.BkVon), datum(h.BkBis), datum(h.HkVon), datum(h.HkBis)};
+        const QStringList werte{QString::number(h.Onr), h.Obez, DateToText(h.BkVon), DateToText(h.BkBis), DateToText(h.HkVon), DateToText(h.HkBis)};
         for (int c = 0; c < werte.size(); ++c)
             HausGrid->setItem(r, c, new QTableWidgetItem(werte[c]));
     }

@@ -17,7 +17,7 @@ namespace kovaro {
 
 namespace {
 
-bool hausVorhanden()
+bool abschlussHausVorhanden()
 {
     if (Vars->AktObjekt > 0)
         return true;
@@ -28,7 +28,7 @@ bool hausVorhanden()
 // The picker in opening-balance mode: its ribbon button enters the value of the current account.
 void anfangsbestand()
 {
-    if (!KtoAuswDlg || !hausVorhanden())
+    if (!KtoAuswDlg || !abschlussHausVorhanden())
         return;
     const QString caption = KtoAuswDlg->AuswahlBtn->text();
     KtoAuswDlg->Haus = Vars->AktObjekt;
@@ -43,7 +43,7 @@ void anfangsbestand()
 
 void umlageschluessel(QWidget* fenster, const JahresabschlussAufrufe& aufrufe)
 {
-    if (!hausVorhanden())
+    if (!abschlussHausVorhanden())
         return;
     TUschluDlg dlg(fenster);
     dlg.Nr = Vars->AktObjekt;
@@ -61,7 +61,7 @@ void umlageschluessel(QWidget* fenster, const JahresabschlussAufrufe& aufrufe)
 
 void spezielleKonten(QWidget* fenster)
 {
-    if (!hausVorhanden())
+    if (!abschlussHausVorhanden())
         return;
     TSpezKontenDlg dlg(Vars->AktObjekt, fenster);
     dlg.exec();
@@ -69,7 +69,7 @@ void spezielleKonten(QWidget* fenster)
 
 void wirtschaftsjahr()
 {
-    if (!hausVorhanden())
+    if (!abschlussHausVorhanden())
         return;
     WiplZeitDlg->ShowWiplZeitraum(true);
 }

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/datasets/dataset_registry.h"
+#include "foundation/date_routines.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -32,14 +33,9 @@ namespace kovaro {
 
 namespace {
 
-const QString kListe = QStringLiteral("1");
-constexpr int kEingegeben = 7;
-constexpr int kGesamt = 8;
-
-QString datumText(const QDate& d)
-{
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
+const QString kJournalEinAusListe = QStringLiteral("1");
+constexpr int kJournalEinAusEingegeben = 7;
+constexpr int kJournalEinAusGesamt = 8;
 
 QComboBox* kontoCombo(QWidget* parent, const char* name)
 {
@@ -92,7 +88,7 @@ TJournalEinAusDlg::TJournalEinAusDlg(QWidget* parent)
     // The period in force from the kind stored for the lists.
     m_intern = true;
     if (Vars) {
-        const int art = Vars->ReadZeitraumArt(kListe);
+        const int art = Vars->ReadZeitraumArt(kJournalEinAusListe);
         ZeitCBox->setCurrentIndex(art);
         ShowZeitraumEdits(art, VonMEdit, VonLabel, BisLabel, BisMEdit);
     }
@@ -271,7 +267,7 @@ void TJournalEinAusDlg::zeitraumSetzen(int art)
     ShowZeitraumEdits(art, VonMEdit, VonLabel, BisLabel, BisMEdit);
     QString vonText, bisText;
     try {
-        SetZeitraumDateEdit(*Vars, art, vonText, kGesamt, BisMEdit, VonMEdit, ONR, bisText);
+        SetZeitraumDateEdit(*Vars, art, vonText, kJournalEinAusGesamt, BisMEdit, VonMEdit, ONR, bisText);
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
     }
@@ -327,7 +323,7 @@ void TJournalEinAusDlg::Refresh()
     a.haus = ONR;
     a.von = Vars->ZeitraumVon.date();
     a.bis = Vars->ZeitraumBis.date();
-    a.gesamterZeitraum = ZeitCBox->currentIndex() == kGesamt;
+    a.gesamterZeitraum = ZeitCBox->currentIndex() == kJournalEinAusGesamt;
     a.hatEinnahmekonten = !m_eKonten.isEmpty();
     a.hatAusgabekonten = !m_aKonten.isEmpty();
     const auto knr = [](const QList<int>& konten, const QComboBox* c) {
@@ -390,7 +386,7 @@ void TJournalEinAusDlg::datumGeaendert()
     if (m_intern || !Vars)
         return;
     m_intern = true;
-    ZeitCBox->setCurrentIndex(kEingegeben);
+    ZeitCBox->setCurrentIndex(kJournalEinAusEingegeben);
     m_intern = false;
     Vars->ZeitraumVon = QDateTime(VonMEdit->date(), QTime(0, 0));
     Vars->ZeitraumBis = QDateTime(BisMEdit->date(), QTime(0, 0));
@@ -400,10 +396,10 @@ void TJournalEinAusDlg::datumGeaendert()
 reports::BerichtKopf TJournalEinAusDlg::Kopf() const
 {
     reports::BerichtKopf kopf;
-    kopf.zeitraum = ZeitCBox->currentIndex() == kGesamt
+    kopf.zeitraum = ZeitCBox->currentIndex() == kJournalEinAusGesamt
                         ? QStringLiteral("Gesamter Zeitraum")
-                        : QStringLiteral("Datum von ") + datumText(VonMEdit->date()) + QStringLiteral(" bis ") +
-                              datumText(BisMEdit->date());
+                        : QStringLiteral("Datum von ") + DateToText(VonMEdit->date()) + QStringLiteral(" bis ") +
+                              DateToText(BisMEdit->date());
     kopf.haus = (JournalRadio->isChecked() ? QStringLiteral("Journal ") : QStringLiteral("Buchungsübersicht nach Konten ")) +
                 LabelHaus->text();
     const QString einnahmen = EVonKontoCBox->currentText() + QStringLiteral(" bis ") + EBisKontoCBox->currentText();
@@ -480,7 +476,7 @@ void TJournalEinAusDlg::done(int result)
         U1_DM->ListenIBQuery.close();
     try {
         if (Vars)
-            Vars->WriteZeitraumArt(kListe, ZeitCBox->currentIndex());
+            Vars->WriteZeitraumArt(kJournalEinAusListe, ZeitCBox->currentIndex());
         IniFile ini = kovaIni();
         ini.WriteInteger(QStringLiteral("JournalSort"), QStringLiteral("Sortiere"), SortCBox->currentIndex());
         ini.WriteInteger(QStringLiteral("JournalEinAus"), QStringLiteral("Journal"), KontenRadio->isChecked() ? 1 : 0);

@@ -80,7 +80,7 @@ void neuesKonto(TKtoAuswDlg& dlg, int klasse, bool nurPassiv)
 void neuerLieferant(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
 {
     if (!aufrufe.LieferantNeu || !Main_DM) {
-        Hinweis(QStringLiteral("Noch nicht verfügbar."));
+        showInformation(QStringLiteral("Noch nicht verfügbar."));
         return;
     }
     const int liefKnr = int(Main_DM->NextGeneratorId(QStringLiteral("LIEFERAN_KNR_GEN")));
@@ -132,7 +132,7 @@ void KontoNeu(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         const QString knoten = dlg.AktKnoten();
         const QString sperre = KontenPflege::NeuSperre(knoten);
         if (!sperre.isEmpty()) {
-            Hinweis(sperre);
+            showInformation(sperre);
             return;
         }
         if (knoten == u"Kreditoren (Lieferanten)") {
@@ -148,8 +148,8 @@ void KontoNeu(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         neuerLieferant(dlg, aufrufe);
         return;
     }
-    Hinweis(QStringLiteral("Zur Neuanlage eines Kontos wird jetzt in die Baumansicht gewechselt.\n"
-                           "Klicken Sie im Baum die Art des Kontos an und danach erneut auf \"Neu\"."));
+    showInformation(QStringLiteral("Zur Neuanlage eines Kontos wird jetzt in die Baumansicht gewechselt.\n"
+                                   "Klicken Sie im Baum die Art des Kontos an und danach erneut auf \"Neu\"."));
     dlg.SetBaumAnsicht(true);
 }
 
@@ -199,22 +199,22 @@ void KontoLoeschen(TKtoAuswDlg& dlg)
         return;
     const QString sperre = KontenPflege::LoeschenSperre(e.Klasse);
     if (!sperre.isEmpty()) {
-        Hinweis(sperre);
+        showInformation(sperre);
         return;
     }
     const int onr = int(db::toInt(DM_2->KontenIBDataSet.fieldValue(QStringLiteral("ONR"))));
     db::Connection& conn = MainConnection();
     if (!dlg.VorlagenModus) {
         if (e.RLPos >= 0) {
-            Hinweis(QStringLiteral("Das Konto ") + e.KontoNrStr + QStringLiteral(" ist einer Rücklagenposition ") +
-                    QStringLiteral("zugeordnet und kann hier nicht gelöscht werden.\n\nSie können die Rücklagenposition im Register "
-                                   "Verwaltung - Konten -Rücklagekonten bearbeiten oder löschen."));
+            showInformation(QStringLiteral("Das Konto ") + e.KontoNrStr + QStringLiteral(" ist einer Rücklagenposition ") +
+                            QStringLiteral("zugeordnet und kann hier nicht gelöscht werden.\n\nSie können die Rücklagenposition im Register "
+                                           "Verwaltung - Konten -Rücklagekonten bearbeiten oder löschen."));
             return;
         }
         // Deleting the account would delete its postings with it.
         if (KontenPflege::AnzahlBuchungen(conn, onr, e.KontoNr) > 0) {
-            Hinweis(QStringLiteral("Das Konto \"%1 %2\" kann nicht gelöscht werden, da ").arg(e.KontoNrStr, e.KontoBez) +
-                    QStringLiteral("noch Buchungen auf diesem Konto vorhanden sind."));
+            showInformation(QStringLiteral("Das Konto \"%1 %2\" kann nicht gelöscht werden, da ").arg(e.KontoNrStr, e.KontoBez) +
+                            QStringLiteral("noch Buchungen auf diesem Konto vorhanden sind."));
             return;
         }
     }
@@ -239,14 +239,14 @@ void MusterImportieren(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
                mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     if (!aufrufe.MusterWaehlen) {
-        Hinweis(QStringLiteral("Noch nicht verfügbar."));
+        showInformation(QStringLiteral("Noch nicht verfügbar."));
         return;
     }
-    Hinweis(QStringLiteral("Wählen Sie anschließend aus der Liste der Musterkontenrahmen den gewünschten Kontenrahmen, aus dem Sie Konten "
-                           "übernehmen wollen und klicken Sie auf \"OK\"."));
+    showInformation(QStringLiteral("Wählen Sie anschließend aus der Liste der Musterkontenrahmen den gewünschten Kontenrahmen, aus dem Sie Konten "
+                                   "übernehmen wollen und klicken Sie auf \"OK\"."));
     const std::optional<int> mkrnr = aufrufe.MusterWaehlen(&dlg);
     if (!mkrnr) {
-        Hinweis(QStringLiteral("Es wurden keine Konten importiert."));
+        showInformation(QStringLiteral("Es wurden keine Konten importiert."));
         return;
     }
     int anzahl = 0;
@@ -263,7 +263,7 @@ void MusterImportieren(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         QApplication::restoreOverrideCursor();
     }
     dlg.RefreshKontenListe();
-    Hinweis(KontenPflege::ImportMeldung(anzahl));
+    showInformation(KontenPflege::ImportMeldung(anzahl));
 }
 
 void MusterSpeichern(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
@@ -277,7 +277,7 @@ void MusterSpeichern(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         return;
     const std::optional<QString> name = aufrufe.NameEingeben ? aufrufe.NameEingeben(&dlg) : std::nullopt;
     if (!name || name->trimmed().isEmpty()) {
-        Hinweis(QStringLiteral("Der neue Musterkontenrahmen kann nicht angelegt werden. Sie haben keinen Namen angegeben."));
+        showInformation(QStringLiteral("Der neue Musterkontenrahmen kann nicht angelegt werden. Sie haben keinen Namen angegeben."));
         return;
     }
     const QString n = name->trimmed().left(40);
@@ -287,9 +287,9 @@ void MusterSpeichern(TKtoAuswDlg& dlg, const KontenPflegeAufrufe& aufrufe)
         Vars->ShowDbError(QStringLiteral("Der Musterkontenrahmen konnte nicht gespeichert werden."), e);
         return;
     }
-    Hinweis(QStringLiteral("Der Kontenrahmen wurde als Musterkontenrahmen \"%1\" gespeichert.").arg(n) +
-            QStringLiteral(" Sie können diesen Kontenrahmen übernehmen, wenn Sie ein neues Haus anlegen oder für ein anderes Haus einen "
-                           "Musterkontenrahmen importieren."));
+    showInformation(QStringLiteral("Der Kontenrahmen wurde als Musterkontenrahmen \"%1\" gespeichert.").arg(n) +
+                    QStringLiteral(" Sie können diesen Kontenrahmen übernehmen, wenn Sie ein neues Haus anlegen oder für ein anderes Haus einen "
+                                   "Musterkontenrahmen importieren."));
 }
 
 void InstallKontenPflege(TKtoAuswDlg& dlg, KontenPflegeAufrufe aufrufe)

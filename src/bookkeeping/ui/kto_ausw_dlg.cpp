@@ -43,13 +43,13 @@ TKtoAuswDlg* KtoAuswDlg = nullptr;
 
 namespace {
 
-const QString kAuswahl = QStringLiteral("&Auswahl");
-QString geld(const db::DbValue& v)
+const QString kKtoAuswAuswahl = QStringLiteral("&Auswahl");
+QString kontoGeld(const db::DbValue& v)
 {
     return FormatFloat(QStringLiteral("#,##0.00 ") + (Vars ? Vars->GeldSymbol : QString()), db::toDecimal(v));
 }
 
-GridLayout designedLayout()
+GridLayout kontenLayout()
 {
     GridLayout l;
     l.columns = {{QStringLiteral("KNRSTR"), 0, 80, true},        {QStringLiteral("KBEZ"), 1, 300, true},
@@ -72,7 +72,7 @@ TKtoAuswDlg::TKtoAuswDlg(QWidget* parent) : QDialog(parent)
 
     auto* root = new QVBoxLayout(this);
     auto* leiste = new QHBoxLayout;
-    AuswahlBtn = AddDialogButton(this, leiste, kAuswahl, QStringLiteral("AuswahlBtn"), QKeySequence(QStringLiteral("Ctrl+A")));
+    AuswahlBtn = AddDialogButton(this, leiste, kKtoAuswAuswahl, QStringLiteral("AuswahlBtn"), QKeySequence(QStringLiteral("Ctrl+A")));
     AbbruchBtn = AddDialogButton(this, leiste, QStringLiteral("A&bbruch"), QStringLiteral("AbbruchBtn"),
                                  QKeySequence(QStringLiteral("Ctrl+B")));
     DruckenBtn = AddDialogButton(this, leiste, QStringLiteral("&Drucken"), QStringLiteral("DruckenBtn"));
@@ -129,7 +129,7 @@ TKtoAuswDlg::TKtoAuswDlg(QWidget* parent) : QDialog(parent)
     m_grid = new DataGrid(listePanel);
     m_grid->setObjectName(QStringLiteral("cxGridKtoAusw"));
     m_grid->setModel(&m_model);
-    GridLayout layout = designedLayout();
+    GridLayout layout = kontenLayout();
     layout.columns.push_back({QStringLiteral("ONR"), 7, 40, false});
     layout.columns.push_back({QStringLiteral("KNR"), 8, 60, false});
     m_grid->applyLayout(layout);
@@ -221,7 +221,7 @@ TKtoAuswDlg::~TKtoAuswDlg()
 
 bool TKtoAuswDlg::managementMode() const
 {
-    return AuswahlBtn->text() != kAuswahl;
+    return AuswahlBtn->text() != kKtoAuswAuswahl;
 }
 
 bool TKtoAuswDlg::ebModus() const
@@ -459,7 +459,7 @@ TKtoAuswDlg::TErgebnis TKtoAuswDlg::ergebnisAus(int row)
     e.KontoNrStr = ds.displayText(ds.fieldIndex(QStringLiteral("KNRSTR")));
     e.KontoBez = text("KBEZ");
     e.KontoText = text("KNRSTR") + u' ' + e.KontoBez;
-    e.SaldoText = geld(ds.fieldValue(QStringLiteral("KBRUTTOWJ")));
+    e.SaldoText = kontoGeld(ds.fieldValue(QStringLiteral("KBRUTTOWJ")));
     e.Klasse = zahl("KKLASSE", 0);
     e.BankNr = e.Klasse == 20 ? zahl("BANKNR", -1) : -1;
     e.RLPos = zahl("RLPOS", -1);
@@ -485,7 +485,7 @@ void TKtoAuswDlg::AuswahlClick()
     if (!managementMode() && AuswahlArt != 0 && m_baumAnsicht) {
         const QString meldung = KontoAuswahl::ArtPruefung(AuswahlArt, e.Klasse, e.KontoNr, e.RLPos);
         if (!meldung.isEmpty()) {
-            Hinweis(meldung);
+            showInformation(meldung);
             return;
         }
     }

@@ -56,7 +56,7 @@ const QStringList kBemerkungen = {QStringLiteral("Mietzahlungen, die Folgemonat 
                                   QStringLiteral("Gegenkonto zu den Rückstellungen"),
                                   QStringLiteral("div. Aufwände, die bekannt, aber noch nicht eingetroffen sind")};
 
-DbValue zahl(int64_t v)
+DbValue zahlWert(int64_t v)
 {
     return DbValue(v);
 }
@@ -317,21 +317,21 @@ const QList<int>& TKtoEdForm::ReservierteNummern()
 DatensatzKopie TKtoEdForm::NeueZeile(int onr, int klasse, bool bewohner)
 {
     DatensatzKopie z;
-    z.set(QStringLiteral("ONR"), zahl(onr));
-    z.set(QStringLiteral("KKLASSE"), zahl(klasse));
+    z.set(QStringLiteral("ONR"), zahlWert(onr));
+    z.set(QStringLiteral("KKLASSE"), zahlWert(klasse));
     z.set(QStringLiteral("BFREI1"), jn(false));
     if (istKostenOderErloes(klasse))
         z.set(QStringLiteral("KBEW"), jn(bewohner));
     if (klasse == 1) {
-        z.set(QStringLiteral("EA"), zahl(1));
-        z.set(QStringLiteral("KKSTNR"), zahl(1));
-        z.set(QStringLiteral("KUSCHLPROZ1"), zahl(10000));
-        z.set(QStringLiteral("KUSCHLPROZ2"), zahl(0));
+        z.set(QStringLiteral("EA"), zahlWert(1));
+        z.set(QStringLiteral("KKSTNR"), zahlWert(1));
+        z.set(QStringLiteral("KUSCHLPROZ1"), zahlWert(10000));
+        z.set(QStringLiteral("KUSCHLPROZ2"), zahlWert(0));
     } else if (klasse == 19) {
-        z.set(QStringLiteral("EA"), zahl(2));
-        z.set(QStringLiteral("KKSTNR"), zahl(3));
+        z.set(QStringLiteral("EA"), zahlWert(2));
+        z.set(QStringLiteral("KKSTNR"), zahlWert(3));
     } else {
-        z.set(QStringLiteral("EA"), zahl(4));
+        z.set(QStringLiteral("EA"), zahlWert(4));
         z.set(QStringLiteral("BKART"), DbValue(klasse == 27 ? QStringLiteral("Eigenkapital") : QStringLiteral("Umlaufvermögen")));
     }
     for (const char* f : {"KBRUTTO", "OPBETRAG", "KWBRUTTO", "KWBRUTTOALT", "KBRUTTOWJ", "RFREI1"})
@@ -617,7 +617,7 @@ void TKtoEdForm::umlageMieterGeaendert()
 void TKtoEdForm::schluesselGewaehlt(int nr)
 {
     const int i = SchlCombo[size_t(nr)]->currentIndex();
-    setze(nr == 1 ? "KUSCHLNR1" : "KUSCHLNR2", i < 0 ? DbValue() : zahl(i + (Seite ? 1 : 50)));
+    setze(nr == 1 ? "KUSCHLNR1" : "KUSCHLNR2", i < 0 ? DbValue() : zahlWert(i + (Seite ? 1 : 50)));
 }
 
 void TKtoEdForm::setzeProzent(int nr, int wert)
@@ -682,7 +682,7 @@ void TKtoEdForm::SchluesselBearbeiten(int nr)
     const int von = Seite ? 1 : 50;
     if (gewaehlt < von || gewaehlt > von + 48 + (Seite ? 0 : 1))
         return;
-    setze(nr == 1 ? "KUSCHLNR1" : "KUSCHLNR2", zahl(gewaehlt));
+    setze(nr == 1 ? "KUSCHLNR1" : "KUSCHLNR2", zahlWert(gewaehlt));
     SchlCombo[size_t(nr)]->setCurrentIndex(gewaehlt - von);
 }
 
@@ -724,10 +724,10 @@ bool TKtoEdForm::ValidateKonto()
     };
     if (istKostenOderErloes(Klasse) && !UmlagePanel->isHidden() && KostCombo->currentIndex() < 0)
         MsgDlg(QStringLiteral("Bitte \"Umlagefähig:\" auswählen."), mtInformation, 0, mbOK);
-    setze("KUSCHLPROZ1", zahl(prozent(1) * 100));
-    setze("KUSCHLPROZ2", zahl(prozent(2) * 100));
+    setze("KUSCHLPROZ1", zahlWert(prozent(1) * 100));
+    setze("KUSCHLPROZ2", zahlWert(prozent(2) * 100));
     const QString knrText = KnrEdit->text().trimmed();
-    setze("KNR", knrText.isEmpty() ? DbValue() : zahl(knrText.toInt()));
+    setze("KNR", knrText.isEmpty() ? DbValue() : zahlWert(knrText.toInt()));
     if (knrText.isEmpty())
         return fehler(QStringLiteral("Keine Kontonummer eingegeben."), mtError, KnrEdit);
     const int knr = knrText.toInt();
@@ -774,7 +774,7 @@ void TKtoEdForm::schreiben()
     setze("KBEZ", DbValue(BezEdit->text().trimmed()));
     const QString datev = DatevEdit->text().trimmed();
     if (!DatevEdit->isHidden())
-        setze("DATEVKNR", datev.isEmpty() || datev == u"0" ? DbValue() : zahl(datev.toInt()));
+        setze("DATEVKNR", datev.isEmpty() || datev == u"0" ? DbValue() : zahlWert(datev.toInt()));
     for (int i = 1; i <= 5; ++i)
         m_zeile.set(QStringLiteral("BUTEXT%1").arg(i), DbValue(TextEdit[size_t(i)]->text()));
     const bool ke = istKostenOderErloes(Klasse);
@@ -783,12 +783,12 @@ void TKtoEdForm::schreiben()
         setze("KBEW", jn(HausArt == 0 || (HausArt == 2 && mieter)));
     if (ke) {
         const bool heizSichtbar = !HeizCombo->isHidden();
-        setze("IHEIZK", zahl(heizSichtbar ? HeizCombo->currentIndex() : -1));
+        setze("IHEIZK", zahlWert(heizSichtbar ? HeizCombo->currentIndex() : -1));
         if (heizSichtbar && m_heizExtern)
-            setze("IHEIZEXT", zahl(KontenPflege::HeizExtWert(HeizCombo->currentIndex())));
+            setze("IHEIZEXT", zahlWert(KontenPflege::HeizExtWert(HeizCombo->currentIndex())));
         if (!HeizkostenCheck->isHidden())
-            setze("IHEIZEXT", zahl(HeizkostenCheck->isChecked() ? 10 : -1));
-        setze("IFREI1", zahl(KontoartCombo->currentIndex()));
+            setze("IHEIZEXT", zahlWert(HeizkostenCheck->isChecked() ? 10 : -1));
+        setze("IFREI1", zahlWert(KontoartCombo->currentIndex()));
         if (HausArt == 1) {
             setze("KVERTEILUNG", jn(mieter || (heizSichtbar && HeizCombo->currentIndex() > 0)));
         } else if (HausArt == 2) {
@@ -798,22 +798,22 @@ void TKtoEdForm::schreiben()
             setze("KBEW", jn(true));
         }
         if (const std::optional<int> kst = kostNr())
-            setze("KKSTNR", zahl(*kst));
+            setze("KKSTNR", zahlWert(*kst));
         if (prozent(2) == 0)
             setze("KUSCHLNR2", DbValue());
         setze("BFREI1", jn(Check35a->isChecked()));
     }
     if (Klasse == 24 || Klasse == 27) {
-        setze("KKLASSE", zahl(AktivRadio->isChecked() ? 24 : 27));
-        setze("EA", zahl(AktivRadio->isChecked() ? 4 : 3));
+        setze("KKLASSE", zahlWert(AktivRadio->isChecked() ? 24 : 27));
+        setze("EA", zahlWert(AktivRadio->isChecked() ? 4 : 3));
     }
     if (!BkArtCombo->isHidden()) {
         setze("BKART", DbValue(BkArtCombo->currentText().left(40)));
         setze("BKBEMERKUNG", DbValue(BemerkungCombo->currentText().left(120)));
     }
     if (feld("KKSTNR", 0) == 3) {
-        setze("KUSCHLNR1", zahl(-1));
-        setze("KUSCHLNR2", zahl(-1));
+        setze("KUSCHLNR1", zahlWert(-1));
+        setze("KUSCHLNR2", zahlWert(-1));
     }
 }
 

@@ -6,16 +6,11 @@
 
 namespace kovaro {
 
-void Hinweis(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
 bool KeinEintrag(const DataGrid* grid)
 {
     if (grid->currentSourceRow() >= 0)
         return false;
-    Hinweis(Vars ? Vars->MsgKeinEintrag : QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich."));
+    showInformation(Vars ? Vars->MsgKeinEintrag : QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich."));
     return true;
 }
 

@@ -28,14 +28,6 @@
 
 namespace kovaro {
 
-namespace {
-
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-} // namespace
 
 TManSollDlg::TManSollDlg(bool gn, int kontoVorgabe, QWidget* parent)
     : QDialog(parent)
@@ -285,7 +277,7 @@ void TManSollDlg::KontoClick()
 void TManSollDlg::BetragClick()
 {
     if (m_kern->Konto < 0) {
-        melden(QStringLiteral("Bitte wählen Sie zuerst ein Konto aus."));
+        showInformation(QStringLiteral("Bitte wählen Sie zuerst ein Konto aus."));
         KontoClick();
         if (m_kern->Konto < 0)
             return;

@@ -33,15 +33,10 @@ namespace kovaro {
 
 namespace {
 
-const QString kDatum = QStringLiteral("dd.MM.yyyy");
+const QString kRueckLastDatum = QStringLiteral("dd.MM.yyyy");
 const QString kFestbetragText = QStringLiteral("Bewohner/&Eigentümer mit der Rücklastschriftgebühr als Festbetrag belasten");
 
-void melden(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-QString geld(const Money& m)
+QString ruecklastGeld(const Money& m)
 {
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (Vars ? Vars->GeldSymbol : QStringLiteral("€"));
 }
@@ -54,7 +49,7 @@ QLineEdit* datumsFeld(QWidget* parent)
     return e;
 }
 
-QLabel* rechts(QWidget* parent)
+QLabel* rechtsLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -95,7 +90,7 @@ TRueckLastDlg::TRueckLastDlg(QWidget* parent, TManSollBDlg* manSollB) : QDialog(
     auto* g = new QGridLayout(SollGroup);
     int r = 0;
     g->addWidget(new QLabel(QStringLiteral("Betrag Sollstellung:"), SollGroup), r, 0);
-    BetragLabel = rechts(SollGroup);
+    BetragLabel = rechtsLabel(SollGroup);
     BetragLabel->setObjectName(QStringLiteral("BetragLabel"));
     NachzahlungEdit = new TNumberEdit(SollGroup);
     NachzahlungEdit->setFixedWidth(110);
@@ -116,7 +111,7 @@ TRueckLastDlg::TRueckLastDlg(QWidget* parent, TManSollBDlg* manSollB) : QDialog(
     GebuehrEdit->setFixedWidth(110);
     g->addWidget(GebuehrEdit, r++, 1, Qt::AlignLeft);
     g->addWidget(new QLabel(QStringLiteral("Summe Rücklastschrift:"), SollGroup), r, 0);
-    SummeLabel = rechts(SollGroup);
+    SummeLabel = rechtsLabel(SollGroup);
     SummeLabel->setObjectName(QStringLiteral("SummeLabel"));
     g->addWidget(SummeLabel, r++, 1, Qt::AlignLeft);
     g->addWidget(new QLabel(QStringLiteral("Rücklastschriftgebührkonto:"), SollGroup), r, 0);
@@ -192,12 +187,12 @@ void TRueckLastDlg::Vorbereiten()
 {
     BankLabel->setText(BankText);
     HausLabel->setText(HausText);
-    SollDatumEdit->setText(Datum.toString(kDatum));
-    GebDatumEdit->setText(Datum.toString(kDatum));
+    SollDatumEdit->setText(Datum.toString(kRueckLastDatum));
+    GebDatumEdit->setText(Datum.toString(kRueckLastDatum));
     KontoBtn->setVisible(!OnlineModus);
     OnlineLabel->setVisible(OnlineModus);
     if (OnlineModus) {
-        OnlineLabel->setText(QStringLiteral("Online-Betrag: ") + geld(OnlineBetrag));
+        OnlineLabel->setText(QStringLiteral("Online-Betrag: ") + ruecklastGeld(OnlineBetrag));
         GebuehrEdit->SetValue(3.0);
         if (m_knr > 0 && !gebuehrenKontoSuchen())
             return;
@@ -229,7 +224,7 @@ bool TRueckLastDlg::gebuehrenKontoSuchen()
     }
     GebKontoLabel->setText(m_gebKonto ? m_gebKonto->Label : QString());
     if (!m_gebKonto)
-        melden(GebuehrenKontoFehlt());
+        showInformation(GebuehrenKontoFehlt());
     return m_gebKonto.has_value();
 }
 
@@ -258,7 +253,7 @@ void TRueckLastDlg::KontoClick()
     const TKtoAuswDlg::TErgebnis& e = KtoAuswDlg->Ergebnis;
     const QString label = e.KontoNrStr.trimmed() + u' ' + e.KontoBez;
     SetKonto(e.KontoNr, label);
-    QDate d = QDate::fromString(SollDatumEdit->text(), kDatum);
+    QDate d = QDate::fromString(SollDatumEdit->text(), kRueckLastDatum);
     if (!d.isValid())
         d = Datum;
     TextEdit->setText(RuecklastText(m_knr, d, label));
@@ -267,7 +262,7 @@ void TRueckLastDlg::KontoClick()
 void TRueckLastDlg::FrageClick()
 {
     if (m_knr <= 0) {
-        melden(QStringLiteral("Wählen Sie bitte zuerst das Konto des Bewohners/Eigentümers aus (Schalter \"K\" klicken)."));
+        showInformation(QStringLiteral("Wählen Sie bitte zuerst das Konto des Bewohners/Eigentümers aus (Schalter \"K\" klicken)."));
         return;
     }
     TManSollBDlg& d = manSollB();
@@ -306,8 +301,8 @@ Money TRueckLastDlg::summe() const
 
 void TRueckLastDlg::summeZeigen()
 {
-    BetragLabel->setText(geld(m_summe));
-    SummeLabel->setText(geld(gebuehr() + summe()));
+    BetragLabel->setText(ruecklastGeld(m_summe));
+    SummeLabel->setText(ruecklastGeld(gebuehr() + summe()));
 }
 
 void TRueckLastDlg::BuchenClick()
@@ -319,33 +314,33 @@ void TRueckLastDlg::BuchenClick()
     const Money betrag = summe();
     const Money gesamt = gebuehr() + betrag;
     if (m_knr <= 0) {
-        melden(QStringLiteral("Wählen Sie bitte das Konto des Bewohners/Eigentümers aus (Schalter \"K\")."));
+        showInformation(QStringLiteral("Wählen Sie bitte das Konto des Bewohners/Eigentümers aus (Schalter \"K\")."));
         return;
     }
     if (!m_gebKonto) {
-        melden(GebuehrenKontoFehlt());
+        showInformation(GebuehrenKontoFehlt());
         return;
     }
     const bool festbetrag = FestbetragCheck->isChecked() && (!FestbetragCheck->isHidden() || !FestbetragLabel->isHidden());
     if (gebuehr() <= Money() && (AutoSollCheck->isChecked() || festbetrag)) {
-        melden(QStringLiteral("Geben Sie eine Rücklastschriftgebühr größer Null ein."));
+        showInformation(QStringLiteral("Geben Sie eine Rücklastschriftgebühr größer Null ein."));
         GebuehrEdit->setFocus();
         return;
     }
     if (betrag.isZero()) {
-        melden(NachzahlungCheck->isChecked() ? QStringLiteral("Geben Sie den Betrag der Rücklastschrift ein.")
+        showInformation(NachzahlungCheck->isChecked() ? QStringLiteral("Geben Sie den Betrag der Rücklastschrift ein.")
                                              : QStringLiteral("Geben Sie den Betrag der Rücklastschrift ein (Schalter \"?\")."));
         return;
     }
     if (OnlineModus && gesamt != OnlineBetrag) {
-        melden(QStringLiteral("Sie verbuchen einen Online-Umsatz. Die Summe Rücklastschrift muss gleich ") + geld(OnlineBetrag) +
-               QStringLiteral(" sein."));
+        showInformation(QStringLiteral("Sie verbuchen einen Online-Umsatz. Die Summe Rücklastschrift muss gleich ") + ruecklastGeld(OnlineBetrag) +
+                        QStringLiteral(" sein."));
         return;
     }
-    const QDate sollDatum = QDate::fromString(SollDatumEdit->text(), kDatum);
-    const QDate gebDatum = QDate::fromString(GebDatumEdit->text(), kDatum);
+    const QDate sollDatum = QDate::fromString(SollDatumEdit->text(), kRueckLastDatum);
+    const QDate gebDatum = QDate::fromString(GebDatumEdit->text(), kRueckLastDatum);
     if (!sollDatum.isValid() || !gebDatum.isValid()) {
-        melden(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
+        showInformation(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
         return;
     }
     Ruecklastschrift r;
@@ -383,14 +378,14 @@ void TRueckLastDlg::BuchenClick()
         Vars->ShowDbError(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden."), err);
         return;
     } catch (const std::exception& err) {
-        melden(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden.\r") + QString::fromUtf8(err.what()));
+        showInformation(QStringLiteral("Die Rücklastschrift konnte nicht gebucht werden.\r") + QString::fromUtf8(err.what()));
         return;
     }
     ZahlungBnr = e.ZahlungBnr;
     Buchungstext = r.Text;
     if (!e.Meldung.isEmpty())
-        melden(e.Meldung);
-    melden(e.Bericht.join(QStringLiteral("\n\n")));
+        showInformation(e.Meldung);
+    showInformation(e.Bericht.join(QStringLiteral("\n\n")));
     accept();
 }
 

@@ -36,8 +36,8 @@ QString betragMitSymbol(const Money& betrag)
     return FormatBetrag(betrag.toDouble()) + u' ' + (Vars ? Vars->GeldSymbol : QString());
 }
 
-QToolButton* ribbonButton(QWidget* parent, const QString& caption, const QString& icon, QStyle::StandardPixmap fallback,
-                          const QKeySequence& shortcut)
+QToolButton* slevRibbonButton(QWidget* parent, const QString& caption, const QString& icon, QStyle::StandardPixmap fallback,
+                              const QKeySequence& shortcut)
 {
     auto* b = new QToolButton(parent);
     b->setText(caption);
@@ -152,14 +152,14 @@ QWidget* TSLEVZeigForm::buildRibbon()
     auto* ribbon = new QWidget(this);
     auto* row = new QHBoxLayout(ribbon);
     row->setContentsMargins(0, 0, 0, 0);
-    ZurueckBtn = ribbonButton(this, QStringLiteral("&Zurück"), QStringLiteral("go-previous"), QStyle::SP_ArrowBack,
-                              QKeySequence(Qt::CTRL | Qt::Key_Z));
-    AbbruchBtn = ribbonButton(this, QStringLiteral("&Abbruch"), QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton,
-                              QKeySequence(Qt::CTRL | Qt::Key_A));
-    DruckenBtn = ribbonButton(this, QStringLiteral("&Drucken"), QStringLiteral("document-print"), QStyle::SP_FileIcon,
-                              QKeySequence(Qt::CTRL | Qt::Key_D));
-    HilfeBtn = ribbonButton(this, QStringLiteral("&Hilfe"), QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton,
-                            QKeySequence(Qt::Key_F1));
+    ZurueckBtn = slevRibbonButton(this, QStringLiteral("&Zurück"), QStringLiteral("go-previous"), QStyle::SP_ArrowBack,
+                                  QKeySequence(Qt::CTRL | Qt::Key_Z));
+    AbbruchBtn = slevRibbonButton(this, QStringLiteral("&Abbruch"), QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton,
+                                  QKeySequence(Qt::CTRL | Qt::Key_A));
+    DruckenBtn = slevRibbonButton(this, QStringLiteral("&Drucken"), QStringLiteral("document-print"), QStyle::SP_FileIcon,
+                                  QKeySequence(Qt::CTRL | Qt::Key_D));
+    HilfeBtn = slevRibbonButton(this, QStringLiteral("&Hilfe"), QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton,
+                                QKeySequence(Qt::Key_F1));
     connect(ZurueckBtn, &QToolButton::clicked, this, &TSLEVZeigForm::ZurueckClick);
     connect(AbbruchBtn, &QToolButton::clicked, this, [this] { done(mrCancel); });
     connect(DruckenBtn, &QToolButton::clicked, this, &TSLEVZeigForm::DruckenClick);

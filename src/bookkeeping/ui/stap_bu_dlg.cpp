@@ -34,15 +34,10 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kBetragRole = Qt::UserRole + 2;
-const QString kLeer = QStringLiteral("Der Buchungsstapel ist leer. Bitte Einträge einfügen.");
+const QString kStapBuLeer = QStringLiteral("Der Buchungsstapel ist leer. Bitte Einträge einfügen.");
 const QString kAbschnitt = QStringLiteral("StapBuDlg");
 
-void info(const QString& text)
-{
-    MsgDlg(text, mtInformation, 0, mbOK);
-}
-
-QString geld(const Money& m)
+QString stapelGeld(const Money& m)
 {
     const bool euro = !Vars || Vars->Land == 1 || Vars->Land == 2;
     return FormatFloat(QStringLiteral("#,##0.00 "), m.toDecimal()) + (euro ? QStringLiteral("€") : Vars->GeldSymbol);
@@ -273,7 +268,7 @@ void TStapBuDlg::FillLists()
         return;
     const std::optional<QDate> datum = TextToDate(DatumEdit->text());
     if (VorDatumCheck->isChecked() && !datum) {
-        info(QStringLiteral("Geben Sie bitte ein gültiges Datum ein."));
+        showInformation(QStringLiteral("Geben Sie bitte ein gültiges Datum ein."));
         DatumEdit->setFocus();
         return;
     }
@@ -307,8 +302,8 @@ void TStapBuDlg::UpdateSums()
     m_summe = Money();
     for (int i = 0; i < StapelListe->count(); ++i)
         m_summe += Money::fromCents(StapelListe->item(i)->data(kBetragRole).toLongLong());
-    SummeLabel->setText(geld(m_summe));
-    NeuKontostandLabel->setText(geld(m_saldo + m_summe));
+    SummeLabel->setText(stapelGeld(m_summe));
+    NeuKontostandLabel->setText(stapelGeld(m_saldo + m_summe));
 }
 
 void TStapBuDlg::SetButtons()
@@ -390,7 +385,7 @@ bool TStapBuDlg::leer()
 {
     if (StapelListe->count() > 0)
         return false;
-    info(kLeer);
+    showInformation(kStapBuLeer);
     return true;
 }
 

@@ -19,7 +19,7 @@ namespace kovaro {
 TWDatumDlg* WDatumDlg = nullptr;
 
 namespace {
-const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
+const QString kWDatumDatumFormat = QStringLiteral("dd.MM.yyyy");
 }
 
 TWDatumDlg::TWDatumDlg(QWidget* parent) : QDialog(parent)
@@ -37,7 +37,7 @@ TWDatumDlg::TWDatumDlg(QWidget* parent) : QDialog(parent)
     HeuteBtn = new QPushButton(QStringLiteral("Heute"), this);
     HeuteBtn->setAutoDefault(false);
     connect(HeuteBtn, &QPushButton::clicked, this,
-            [this] { WDatumEdit->setText(QDate::currentDate().toString(kDatumFormat)); });
+            [this] { WDatumEdit->setText(QDate::currentDate().toString(kWDatumDatumFormat)); });
     grid->addWidget(new QLabel(QStringLiteral("Abrechnungszeitraum:"), this), 0, 0);
     grid->addWidget(ZeitraumLabel, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Buchungsdatum:"), this), 1, 0);
@@ -67,9 +67,9 @@ TWDatumDlg::TWDatumDlg(QWidget* parent) : QDialog(parent)
 void TWDatumDlg::Vorbereiten()
 {
     const Abrechnungszeitraum z = LeseAbrechnungszeitraum(MainConnection(), Haus);
-    ZeitraumLabel->setText(z.Von.toString(kDatumFormat) + QStringLiteral(" bis ") + z.Bis.toString(kDatumFormat));
+    ZeitraumLabel->setText(z.Von.toString(kWDatumDatumFormat) + QStringLiteral(" bis ") + z.Bis.toString(kWDatumDatumFormat));
     BuchungsDatumLabel->setText(BuchungsDatum);
-    WDatumEdit->setText(WDatum.toString(kDatumFormat));
+    WDatumEdit->setText(WDatum.toString(kWDatumDatumFormat));
 }
 
 void TWDatumDlg::showEvent(QShowEvent* event)

@@ -21,9 +21,9 @@ namespace kovaro {
 TWiplZeitDlg* WiplZeitDlg = nullptr;
 
 namespace {
-const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
+const QString kWiplZeitDatumFormat = QStringLiteral("dd.MM.yyyy");
 
-QLineEdit* datumEdit(QWidget* parent, const char* name)
+QLineEdit* datumZeile(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -40,10 +40,10 @@ TWiplZeitDlg::TWiplZeitDlg(QWidget* parent) : QDialog(parent)
 
     auto* zeiten = new QGroupBox(QStringLiteral("Wirtschaftsjahr"), this);
     auto* grid = new QGridLayout(zeiten);
-    cxDateEdit1 = datumEdit(zeiten, "cxDateEdit1");
-    cxDateEdit2 = datumEdit(zeiten, "cxDateEdit2");
-    cxDateEdit3 = datumEdit(zeiten, "cxDateEdit3");
-    cxDateEdit4 = datumEdit(zeiten, "cxDateEdit4");
+    cxDateEdit1 = datumZeile(zeiten, "cxDateEdit1");
+    cxDateEdit2 = datumZeile(zeiten, "cxDateEdit2");
+    cxDateEdit3 = datumZeile(zeiten, "cxDateEdit3");
+    cxDateEdit4 = datumZeile(zeiten, "cxDateEdit4");
     grid->addWidget(new QLabel(QStringLiteral("Neues Wirtschaftsjahr vom:"), zeiten), 0, 0);
     grid->addWidget(cxDateEdit1, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("bis:"), zeiten), 0, 2);
@@ -112,10 +112,10 @@ void TWiplZeitDlg::Vorbereiten()
     WiplZeitraum z = WiplZeitraum::Laden(MainConnection(), m_haus);
     z.LeseSpitze(m_haus);
     (z.NachBuchungsdatum ? BuchungsdatumRadio : WertstellungRadio)->setChecked(true);
-    cxDateEdit1->setText(z.Beginn.toString(kDatumFormat));
-    cxDateEdit2->setText(z.Ende.toString(kDatumFormat));
-    cxDateEdit3->setText(z.AltBeginn.toString(kDatumFormat));
-    cxDateEdit4->setText(z.AltEnde.toString(kDatumFormat));
+    cxDateEdit1->setText(z.Beginn.toString(kWiplZeitDatumFormat));
+    cxDateEdit2->setText(z.Ende.toString(kWiplZeitDatumFormat));
+    cxDateEdit3->setText(z.AltBeginn.toString(kWiplZeitDatumFormat));
+    cxDateEdit4->setText(z.AltEnde.toString(kWiplZeitDatumFormat));
     DatenAltCheck->setChecked(z.DatenAlt);
     WiplSpitzeCheckBox->setChecked(z.Spitze);
     WiplSpitzeMonateCBox->setCurrentIndex(z.SpitzeMonate);
@@ -126,10 +126,10 @@ WiplZeitraum TWiplZeitDlg::ausControls(bool& datumOk) const
     WiplZeitraum z;
     z.NachBuchungsdatum = BuchungsdatumRadio->isChecked();
     z.DatenAlt = DatenAltCheck->isChecked();
-    z.Beginn = QDate::fromString(cxDateEdit1->text().trimmed(), kDatumFormat);
-    z.Ende = QDate::fromString(cxDateEdit2->text().trimmed(), kDatumFormat);
-    z.AltBeginn = QDate::fromString(cxDateEdit3->text().trimmed(), kDatumFormat);
-    z.AltEnde = QDate::fromString(cxDateEdit4->text().trimmed(), kDatumFormat);
+    z.Beginn = QDate::fromString(cxDateEdit1->text().trimmed(), kWiplZeitDatumFormat);
+    z.Ende = QDate::fromString(cxDateEdit2->text().trimmed(), kWiplZeitDatumFormat);
+    z.AltBeginn = QDate::fromString(cxDateEdit3->text().trimmed(), kWiplZeitDatumFormat);
+    z.AltEnde = QDate::fromString(cxDateEdit4->text().trimmed(), kWiplZeitDatumFormat);
     z.Spitze = WiplSpitzeCheckBox->isChecked();
     z.SpitzeMonate = WiplSpitzeMonateCBox->currentIndex();
     datumOk = z.Beginn.isValid() && z.Ende.isValid() && z.AltBeginn.isValid() && z.AltEnde.isValid();

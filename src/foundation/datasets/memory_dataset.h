@@ -46,8 +46,6 @@ public:
     [[nodiscard]] db::DbValue value(int field) const override;
     using ReportDataset::fieldIndex;
 
-    /// A column of the current row by name; null when the column or the row is missing.
-    [[nodiscard]] db::DbValue fieldValue(const QString& field) const { return value(fieldIndex(field)); }
     void first() { setCurrentRow(0); }
     /// Moves to the next visible row; false at the end (the row stays the last).
     bool next();

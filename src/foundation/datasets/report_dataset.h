@@ -35,6 +35,8 @@ public:
 
     /// Column by name, without regard to case; -1 when missing.
     [[nodiscard]] int fieldIndex(const QString& name) const;
+    /// A column of the current row by name; null when the column or the row is missing.
+    [[nodiscard]] db::DbValue fieldValue(const QString& field) const { return value(fieldIndex(field)); }
     [[nodiscard]] bool isEmpty() const { return rowCount() == 0; }
 
     /// The text a field shows wherever it is displayed (a display handler of a data module).

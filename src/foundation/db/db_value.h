@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QTime>
 
@@ -37,4 +38,9 @@ using DbValue = std::variant<std::monostate, bool, int64_t, double, Decimal, QSt
 /// Text for messages and tests ("<null>" for null).
 [[nodiscard]] QString debugText(const DbValue& v);
 
+/// The text of a J/N flag column: "J" for true, "N" for false.
+[[nodiscard]] inline QString flagText(bool on) { return on ? QStringLiteral("J") : QStringLiteral("N"); }
+
 } // namespace kovaro::db
+
+Q_DECLARE_METATYPE(kovaro::db::Decimal)

@@ -28,9 +28,9 @@ THausAuswDlg* HausAuswDlg = nullptr;
 
 namespace {
 
-const QString kBoundsSection = QStringLiteral("HausAuswDlg");
+const QString kHausAuswBoundsSection = QStringLiteral("HausAuswDlg");
 
-GridLayout designedLayout()
+GridLayout haeuserLayout()
 {
     GridLayout l;
     l.columns = {{QStringLiteral("ONR"), 0, 50, true},
@@ -79,7 +79,7 @@ THausAuswDlg::THausAuswDlg(QWidget* parent) : QDialog(parent)
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGridHausAusw"));
     m_grid->setModel(&m_model);
-    m_grid->applyLayout(designedLayout());
+    m_grid->applyLayout(haeuserLayout());
     root->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -119,7 +119,7 @@ void THausAuswDlg::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         ApplyLookAndFeel(this);
-        RestoreFormBounds(kBoundsSection, this);
+        RestoreFormBounds(kHausAuswBoundsSection, this);
         RunQuery();
         m_grid->setFocus();
     }
@@ -129,7 +129,7 @@ void THausAuswDlg::showEvent(QShowEvent* event)
 void THausAuswDlg::done(int result)
 {
     m_model.clear();
-    SaveFormBounds(kBoundsSection, this);
+    SaveFormBounds(kHausAuswBoundsSection, this);
     QDialog::done(result);
 }
 

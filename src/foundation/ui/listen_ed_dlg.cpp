@@ -45,7 +45,7 @@ QString decimalText(const db::Decimal& d)
     return t;
 }
 
-db::Decimal moneyOf(const QLineEdit* e)
+db::Decimal betragAusFeld(const QLineEdit* e)
 {
     QString t = e->text().trimmed();
     t.remove(u'.');
@@ -62,7 +62,7 @@ QString floatText(double v)
     return QString::number(v, 'g', 12).replace(u'.', u',');
 }
 
-void setItems(QListWidget* list, const QStringList& items)
+void setListItems(QListWidget* list, const QStringList& items)
 {
     list->clear();
     list->addItems(items);
@@ -267,18 +267,18 @@ void TListenEdDlg::fillStatusControls()
     m_filling = true;
     const VoreinstellungenStatus& s = m_status;
     const auto list = [&s](const char* column) { return s.listen[size_t(VoreinstellungenStatus::listIndex(column))]; };
-    setItems(AnredeListBox, list("ANREDE"));
-    setItems(BAnredeListBox, list("BANREDE"));
-    setItems(TitelListBox, list("TITEL"));
-    setItems(KatListBox, list("KATEGOR"));
-    setItems(ABuTexteListBox, list("ABUTEXTE"));
-    setItems(EBuTexteListBox, list("EBUTEXTE"));
-    setItems(UbuTexteListBox, list("UBUTEXTE"));
-    setItems(OArtListBox, list("OART"));
-    setItems(EArtListBox, list("EART"));
-    setItems(BearbListBox, list("TERMBEAR"));
-    setItems(ListBoxTaetigkeit, Vars->HdTaetigkeiten ? *Vars->HdTaetigkeiten : QStringList());
-    setItems(ListBoxDienstleistung, Vars->HdDienstleistungen ? *Vars->HdDienstleistungen : QStringList());
+    setListItems(AnredeListBox, list("ANREDE"));
+    setListItems(BAnredeListBox, list("BANREDE"));
+    setListItems(TitelListBox, list("TITEL"));
+    setListItems(KatListBox, list("KATEGOR"));
+    setListItems(ABuTexteListBox, list("ABUTEXTE"));
+    setListItems(EBuTexteListBox, list("EBUTEXTE"));
+    setListItems(UbuTexteListBox, list("UBUTEXTE"));
+    setListItems(OArtListBox, list("OART"));
+    setListItems(EArtListBox, list("EART"));
+    setListItems(BearbListBox, list("TERMBEAR"));
+    setListItems(ListBoxTaetigkeit, Vars->HdTaetigkeiten ? *Vars->HdTaetigkeiten : QStringList());
+    setListItems(ListBoxDienstleistung, Vars->HdDienstleistungen ? *Vars->HdDienstleistungen : QStringList());
 
     (s.verwWww == u"N" ? MAWBKHKRButton : MAWBKRButton)->setChecked(true);
     (s.istBuchhaltung.value_or(1) == 0 ? SollBuchhRButton : IstBuchhRButton)->setChecked(true);
@@ -501,10 +501,10 @@ void TListenEdDlg::store()
     s.istBuchhaltung = SollBuchhRButton->isChecked() ? 0 : 1;
     s.alleObjekteZeigen = RadioButtonAlleObjekteAnzeigen->isChecked() ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
-        s.mahnGeb[size_t(i)] = moneyOf(MahnGebEdits[size_t(i)]);
+        s.mahnGeb[size_t(i)] = betragAusFeld(MahnGebEdits[size_t(i)]);
         s.mahnTage[size_t(i)] = MahnTageEdits[size_t(i)]->text().trimmed().toInt();
     }
-    s.mahnenAb = moneyOf(MahnenAbEdit);
+    s.mahnenAb = betragAusFeld(MahnenAbEdit);
     s.sollTag = SollTagEdit->text().trimmed().toInt();
     s.write(MainConnection());
     s.copyToVars(*Vars);

@@ -30,8 +30,8 @@ namespace {
 
 const QString kWidth = QStringLiteral("Width");
 const QString kHeight = QStringLiteral("Height");
-const QString kLeft = QStringLiteral("Left");
-const QString kTop = QStringLiteral("Top");
+const QString kLookLeft = QStringLiteral("Left");
+const QString kLookTop = QStringLiteral("Top");
 const QString kMaximized = QStringLiteral("wsMaximized");
 
 void setStyleColours(QPalette& p, const ColourStyle& s)
@@ -121,8 +121,8 @@ void RestoreFormBounds(const QString& section, QWidget* form)
     const IniFile ini(iniPath(ini::FormsIni));
     const int width = ini.ReadInteger(section, kWidth, -1);
     const int height = ini.ReadInteger(section, kHeight, -1);
-    const int left = ini.ReadInteger(section, kLeft, -1);
-    const int top = ini.ReadInteger(section, kTop, -1);
+    const int left = ini.ReadInteger(section, kLookLeft, -1);
+    const int top = ini.ReadInteger(section, kLookTop, -1);
     if (width != -1 || height != -1)
         form->resize(width != -1 ? width : form->width(), height != -1 ? height : form->height());
     if (left != -1 || top != -1)
@@ -143,8 +143,8 @@ void SaveFormBounds(const QString& section, QWidget* form, std::optional<bool> b
         values.append({kMaximized, n(0)});
         values.append({kWidth, n(form->width())});
         values.append({kHeight, n(form->height())});
-        values.append({kLeft, n(form->x())});
-        values.append({kTop, n(form->y())});
+        values.append({kLookLeft, n(form->x())});
+        values.append({kLookTop, n(form->y())});
     }
     if (bruttoNetto && section.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0)
         values.append({QStringLiteral("BRUTTO/NETTO"), n(*bruttoNetto ? 1 : 0)});

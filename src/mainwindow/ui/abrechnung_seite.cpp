@@ -86,7 +86,7 @@ public:
     }
 };
 
-std::optional<QDate> datum(const QString& text)
+std::optional<QDate> datumAusText(const QString& text)
 {
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
@@ -674,7 +674,7 @@ void TAbrechnungsSeite::WiplGelanteKostenButtonClick()
     if (!m_aufrufe.WiplKosten)
         return;
     const std::array<QString, 4> d = wiplDaten();
-    m_aufrufe.WiplKosten(m_wiplJahr, d[0], d[1], datum(d[2]).value_or(QDate()), datum(d[3]).value_or(QDate()));
+    m_aufrufe.WiplKosten(m_wiplJahr, d[0], d[1], datumAusText(d[2]).value_or(QDate()), datumAusText(d[3]).value_or(QDate()));
 }
 
 void TAbrechnungsSeite::cxButton2aClick()
@@ -719,7 +719,7 @@ void TAbrechnungsSeite::WiplEinzelnButtonClick()
     const std::array<QString, 4> d = wiplDaten();
     // A date that does not parse leaves it and the dates after it unset.
     for (size_t i = 0; i < d.size(); ++i) {
-        const std::optional<QDate> t = datum(d[i]);
+        const std::optional<QDate> t = datumAusText(d[i]);
         if (!t)
             break;
         l.wiplDaten[i] = t;

@@ -73,7 +73,7 @@ TAbrechnungsSeite* abrechnungsSeite(TMain& main)
 }
 
 const QString kBuchansicht = QStringLiteral("MainBuchansicht");
-const QString kVoreinstellungen = QStringLiteral("Voreinstellungen");
+const QString kBuchungenConnectionsVoreinstellungen = QStringLiteral("Voreinstellungen");
 
 QString quickKey(int i)
 {
@@ -145,14 +145,14 @@ void LadeHauptfensterAnsicht(TMain& main)
         main.statusBuchansicht()->parentWidget()->hide();
         const QList<QAction*> items = main.ribbon()->quickAccessBar()->actions();
         for (int i = 0; i < items.size(); ++i)
-            items[i]->setVisible(ini.ReadBool(kVoreinstellungen, quickKey(i), i < 3 || i > 8));
+            items[i]->setVisible(ini.ReadBool(kBuchungenConnectionsVoreinstellungen, quickKey(i), i < 3 || i > 8));
     }
 
     // The recent documents of the editor in use: ids of the internal one, files of a word processor.
     const bool intern = ini.ReadBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), true);
     QStringList namen;
     for (int i = 1; i <= 10; ++i)
-        namen << ini.ReadString(kVoreinstellungen,
+        namen << ini.ReadString(kBuchungenConnectionsVoreinstellungen,
                                 (intern ? QStringLiteral("TX_NAMEZULETZT%1") : QStringLiteral("WORD_NAMEZULETZT%1")).arg(i),
                                 QString());
     main.ribbon()->setRecentDocuments(namen);
@@ -179,7 +179,7 @@ void SpeichereHauptfensterAnsicht(TMain& main)
     }
     const QList<QAction*> items = main.ribbon()->quickAccessBar()->actions();
     for (int i = 0; i < items.size(); ++i)
-        ini.WriteBool(kVoreinstellungen, quickKey(i), items[i]->isVisible());
+        ini.WriteBool(kBuchungenConnectionsVoreinstellungen, quickKey(i), items[i]->isVisible());
 }
 
 } // namespace kovaro

@@ -13,7 +13,7 @@ namespace kovaro {
 namespace {
 
 /// A go-to command the unit dialog left behind is carried out once the list is closed.
-void gehezu(TMain& main)
+void formerGehezu(TMain& main)
 {
     if (Vars->GotoBefehl > 0)
         main.ExecuteGotoCommand();
@@ -30,7 +30,7 @@ void fruehere(TMain& main, bool bewohner)
         dlg.exec();
     }
     main.ReloadListen(Vars->AktEinheit);
-    gehezu(main);
+    formerGehezu(main);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void ConnectFormerOccupants(TMain& main)
         if (TAltPListDlg::OpenFormerOccupant(&main, konto, bewohner, navigation)) {
             main.ReloadListen(Vars->AktEinheit);
             Vars->GotoKNR = konto;
-            gehezu(main);
+            formerGehezu(main);
         }
     };
     TAltPListDlg::PortalDokumente = [](int onr, int enr, int knr) { return U2_DM && U2_DM->CheckPortalDokumente(onr, enr, knr); };

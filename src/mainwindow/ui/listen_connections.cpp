@@ -47,7 +47,7 @@ private:
 };
 
 /// The ribbon button of a command inside a group of the lists tab.
-QWidget* ribbonButton(TMain& main, RibbonGroup* group, const char* id)
+QWidget* listenRibbonButton(TMain& main, RibbonGroup* group, const char* id)
 {
     if (!group)
         return nullptr;
@@ -81,7 +81,7 @@ ListenBedienelemente ribbonItems(TMain& main)
     items.kontoVon = main.ListenKontoVon();
     items.kontoBis = main.ListenKontoBis();
     items.bank = main.ListenBank();
-    items.auswaehlen = ribbonButton(main, kontoBar, "dxBarButtonListenAuswahlClick");
+    items.auswaehlen = listenRibbonButton(main, kontoBar, "dxBarButtonListenAuswahlClick");
     items.zeit = main.ZeitCBox();
     items.dtVon = main.cxBardtVon();
     items.dtBis = main.cxBardtBis();

@@ -21,7 +21,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kVoreinstellungen = QStringLiteral("Voreinstellungen");
+const QString kMainHostVoreinstellungen = QStringLiteral("Voreinstellungen");
 const QString kMainActiveTab = QStringLiteral("MainActiveTAB");
 
 
@@ -49,7 +49,7 @@ void TMainStartupHost::RestoreWindowSettings(const StartupSettings& settings)
     // The window's bounds only when it does not start maximized; the sort orders always.
     m_main.RestoreWindowSettings(!settings.hauptfenstermax);
     if (!settings.terminfenster) {
-        const int tab = std::clamp(kovaIni().ReadInteger(kVoreinstellungen, kMainActiveTab, 0), 0, 3);
+        const int tab = std::clamp(kovaIni().ReadInteger(kMainHostVoreinstellungen, kMainActiveTab, 0), 0, 3);
         if (tab != m_main.ribbon()->currentTab())
             m_main.ribbon()->setCurrentTab(tab);
     }
@@ -110,7 +110,7 @@ void TMainStartupHost::PrepareClose()
 void TMainStartupHost::SaveWindowSettings()
 {
     if (!KlassikStil)
-        kovaIni().WriteInteger(kVoreinstellungen, kMainActiveTab, m_main.ribbon()->currentTab());
+        kovaIni().WriteInteger(kMainHostVoreinstellungen, kMainActiveTab, m_main.ribbon()->currentTab());
     SpeichereHauptfensterAnsicht(m_main);
     m_main.SaveWindowSettings(false); // the bounds are the exit's, kept only for a window not maximized
 }

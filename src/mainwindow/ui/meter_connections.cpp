@@ -26,7 +26,7 @@ namespace kovaro {
 
 namespace {
 
-bool hausVorhanden()
+bool zaehlerHausVorhanden()
 {
     if (Vars->AnzObjekte > 0 && Vars->AktObjekt >= 0)
         return true;
@@ -111,15 +111,15 @@ void ConnectMeters(TMain& main)
 {
     MainCommands& c = main.commands();
     c.setHandler(QStringLiteral("Zhlernamen1Click"), [&main] {
-        if (hausVorhanden())
+        if (zaehlerHausVorhanden())
             ZaehlerNamenBearbeiten(&main, false, Vars->AktObjekt);
     });
     c.setHandler(QStringLiteral("AnteileSpeichernClick"), [&main] {
-        if (hausVorhanden())
+        if (zaehlerHausVorhanden())
             SaveAnteileZaehlerstaende(&main);
     });
     c.setHandler(QStringLiteral("AnteileLadenClick"), [&main] {
-        if (hausVorhanden())
+        if (zaehlerHausVorhanden())
             LoadAnteileZaehlerstaende(&main);
     });
     EStammCallSites& unit = TEStammDlg::callSites();

@@ -22,7 +22,7 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 
-QToolButton* makeButton(QAction* action, QMenu* menu, bool split, bool large, QWidget* parent)
+QToolButton* makeRibbonButton(QAction* action, QMenu* menu, bool split, bool large, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setDefaultAction(action);
@@ -116,14 +116,14 @@ void RibbonGroup::setCaption(const QString& caption)
 
 QToolButton* RibbonGroup::addLargeButton(QAction* action, QMenu* menu, bool split)
 {
-    QToolButton* b = makeButton(action, menu, split, true, this);
+    QToolButton* b = makeRibbonButton(action, menu, split, true, this);
     place(b, true);
     return b;
 }
 
 QToolButton* RibbonGroup::addSmallButton(QAction* action, QMenu* menu, bool split)
 {
-    QToolButton* b = makeButton(action, menu, split, false, this);
+    QToolButton* b = makeRibbonButton(action, menu, split, false, this);
     place(b, false);
     return b;
 }

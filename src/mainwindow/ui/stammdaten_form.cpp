@@ -34,7 +34,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kSection = QStringLiteral("VOREINSTELLUNEN"); // spelled so in every KOVA.INI
+const QString kStammdatenSection = QStringLiteral("VOREINSTELLUNEN"); // spelled so in every KOVA.INI
 // The tree's columns name what the current row shows: a house or a unit.
 const QStringList kHausSpalten = {QStringLiteral("Obj."),    QStringLiteral("Bezeichnung"), QStringLiteral("Strasse"),
                                   QStringLiteral("PLZ Ort"), QStringLiteral("Art"),         QStringLiteral("Hausmeister"),
@@ -125,7 +125,7 @@ TStammdatenForm::TStammdatenForm(StammdatenHost& main, QWidget* host) : QWidget(
     m_notebook->addWidget(ende);
     v->addWidget(m_notebook);
     ApplyLookAndFeel(this);
-    m_expanded = kovaIni().ReadBool(kSection, QStringLiteral("OEXPANDED"), false);
+    m_expanded = kovaIni().ReadBool(kStammdatenSection, QStringLiteral("OEXPANDED"), false);
     // Another tab may have made another house current meanwhile.
     if (U2_DM && U2_DM->ListsOpen() && Vars && U2_DM->AktObjektZeile() && U2_DM->AktObjektZeile()->onr != Vars->AktObjekt) {
         const int row = U2_DM->FindObjekt(Vars->AktObjekt);
@@ -300,18 +300,18 @@ QWidget* TStammdatenForm::buildHeutePage()
     v->addLayout(reminders);
 
     const IniFile ini = kovaIni();
-    m_auszugTage->setCurrentIndex(ini.ReadInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGTAGE"), 0));
-    m_staffelTage->setCurrentIndex(ini.ReadInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGSTAFFEL"), 0));
+    m_auszugTage->setCurrentIndex(ini.ReadInteger(kStammdatenSection, QStringLiteral("ERINNERUNGAUSZUGTAGE"), 0));
+    m_staffelTage->setCurrentIndex(ini.ReadInteger(kStammdatenSection, QStringLiteral("ERINNERUNGAUSZUGSTAFFEL"), 0));
     connect(m_auszugTage, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_loaded)
             return;
-        kovaIni().WriteInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGTAGE"), index);
+        kovaIni().WriteInteger(kStammdatenSection, QStringLiteral("ERINNERUNGAUSZUGTAGE"), index);
         ComputeReminders(m_heute.isValid() ? m_heute : QDate::currentDate());
     });
     connect(m_staffelTage, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_loaded)
             return;
-        kovaIni().WriteInteger(kSection, QStringLiteral("ERINNERUNGAUSZUGSTAFFEL"), index);
+        kovaIni().WriteInteger(kStammdatenSection, QStringLiteral("ERINNERUNGAUSZUGSTAFFEL"), index);
         ComputeReminders(m_heute.isValid() ? m_heute : QDate::currentDate());
     });
     connect(m_bearbeiter, &QComboBox::currentIndexChanged, this, [this] {
@@ -426,7 +426,7 @@ void TStammdatenForm::ExpandAll(bool expand)
 
 void TStammdatenForm::SaveSettings()
 {
-    kovaIni().WriteBool(kSection, QStringLiteral("OEXPANDED"), m_expanded);
+    kovaIni().WriteBool(kStammdatenSection, QStringLiteral("OEXPANDED"), m_expanded);
 }
 
 void TStammdatenForm::onCurrentChanged()

@@ -23,7 +23,7 @@ UnitCallSites& unitCallSites()
 
 namespace {
 
-void gehezu()
+void unitGehezu()
 {
     if (Vars->GotoBefehl != -1 && unitCallSites().GotoBefehl)
         unitCallSites().GotoBefehl();
@@ -49,7 +49,7 @@ void neueEinheit(TMain& main)
         einheit.hausGeaendert(Vars->AktObjekt);
         einheit.commit();
     }
-    gehezu();
+    unitGehezu();
 }
 
 void einheitStammdaten(TMain& main)
@@ -91,7 +91,7 @@ void einheitStammdaten(TMain& main)
         main.WhgMainEdit()->setText(main.ShowWohnungText(Vars->AktObjekt, gemerkt));
         main.ReloadListen(gemerkt);
         Vars->Auswahl().Aendern({.einheit = gemerkt});
-        gehezu();
+        unitGehezu();
     } else {
         Vars->Auswahl().Aendern({.einheit = gemerkt});
     }

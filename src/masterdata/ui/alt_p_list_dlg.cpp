@@ -33,9 +33,9 @@ namespace kovaro {
 
 namespace {
 
-constexpr int kEingegeben = 7;
-constexpr int kGesamt = 8;
-const QString kListe = QStringLiteral("1");
+constexpr int kAltPListEingegeben = 7;
+constexpr int kAltPListGesamt = 8;
+const QString kAltPListListe = QStringLiteral("1");
 const QString kFenster = QStringLiteral("TAltPListDlg");
 
 } // namespace
@@ -156,7 +156,7 @@ TAltPListDlg::TAltPListDlg(QWidget* parent) : QDialog(parent)
     ApplyLookAndFeel(this);
     RestoreFormBounds(kFenster, this);
     RestoreGridLayout(m_grid);
-    ZeitCBox->setCurrentIndex(std::clamp(Vars->ReadZeitraumArt(kListe), 0, kGesamt));
+    ZeitCBox->setCurrentIndex(std::clamp(Vars->ReadZeitraumArt(kAltPListListe), 0, kAltPListGesamt));
 }
 
 TAltPListDlg::~TAltPListDlg()
@@ -193,7 +193,7 @@ void TAltPListDlg::showEvent(QShowEvent* event)
 void TAltPListDlg::done(int result)
 {
     SaveFormBounds(kFenster, this);
-    Vars->WriteZeitraumArt(kListe, ZeitCBox->currentIndex());
+    Vars->WriteZeitraumArt(kAltPListListe, ZeitCBox->currentIndex());
     QDialog::done(result);
 }
 
@@ -202,10 +202,10 @@ void TAltPListDlg::zeitraumSetzen(int art)
     const bool guard = m_guard;
     m_guard = true;
     ShowZeitraumEdits(art, VonMEdit, m_vonLabel, m_bisLabel, BisMEdit);
-    AuszEinzComboBox->setVisible(art != kGesamt);
+    AuszEinzComboBox->setVisible(art != kAltPListGesamt);
     QString vonText, bisText;
     try {
-        SetZeitraumDateEdit(*Vars, art, vonText, kGesamt, BisMEdit, VonMEdit, Vars->AktObjekt, bisText);
+        SetZeitraumDateEdit(*Vars, art, vonText, kAltPListGesamt, BisMEdit, VonMEdit, Vars->AktObjekt, bisText);
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
     }
@@ -223,8 +223,8 @@ void TAltPListDlg::datumGeaendert()
     if (m_guard)
         return;
     m_guard = true;
-    ZeitCBox->setCurrentIndex(kEingegeben);
-    ShowZeitraumEdits(kEingegeben, VonMEdit, m_vonLabel, m_bisLabel, BisMEdit);
+    ZeitCBox->setCurrentIndex(kAltPListEingegeben);
+    ShowZeitraumEdits(kAltPListEingegeben, VonMEdit, m_vonLabel, m_bisLabel, BisMEdit);
     AuszEinzComboBox->setVisible(true);
     m_guard = false;
     Vars->ZeitraumVon = QDateTime(VonMEdit->date(), QTime(0, 0));
@@ -242,7 +242,7 @@ AltePersonenFilter TAltPListDlg::filter() const
     f.bewohner = Bewohner;
     f.onr = Vars->AktObjekt;
     f.enr = CBox1->currentIndex() > 0 ? CBox1->currentText().left(3).toInt() : 0;
-    f.gesamterZeitraum = ZeitCBox->currentIndex() == kGesamt;
+    f.gesamterZeitraum = ZeitCBox->currentIndex() == kAltPListGesamt;
     f.von = VonMEdit->date();
     f.bis = BisMEdit->date();
     f.ereignis = AltePersonenEreignis(std::clamp(AuszEinzComboBox->currentIndex(), 0, 3));

@@ -29,7 +29,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
+const QString kBetreutDatumFormat = QStringLiteral("dd.MM.yyyy");
 // A contact label with a single blank is how the form tells an unassigned contact.
 const QString kKeinKontakt = QStringLiteral(" ");
 
@@ -295,7 +295,7 @@ void TBetreutForm::Oeffnen()
             cb->setCurrentIndex(jn >= 0 ? jn : 1);
     }
     const QDate geburt = m_satz.datum(QStringLiteral("GEBURTSTAG"));
-    m_geburtstagText->setText(geburt.isValid() ? geburt.toString(kDatumFormat) : QString());
+    m_geburtstagText->setText(geburt.isValid() ? geburt.toString(kBetreutDatumFormat) : QString());
     for (const QString& f : BetreutKontaktFelder())
         kontaktZeigen(f);
     m_tabs->setCurrentIndex(0);
@@ -310,7 +310,7 @@ BetreutSatz TBetreutForm::Satz() const
         s.setText(it.key(), it.value()->toPlainText());
     for (auto it = m_combos.begin(); it != m_combos.end(); ++it)
         s.setText(it.key(), it.value()->isEditable() ? it.value()->currentText() : it.value()->currentData().toString());
-    s.setDatum(QStringLiteral("GEBURTSTAG"), QDate::fromString(m_geburtstagText->text(), kDatumFormat));
+    s.setDatum(QStringLiteral("GEBURTSTAG"), QDate::fromString(m_geburtstagText->text(), kBetreutDatumFormat));
     return s;
 }
 

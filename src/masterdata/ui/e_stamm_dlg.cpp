@@ -1,6 +1,7 @@
 #include "masterdata/ui/e_stamm_dlg.h"
 
 #include "foundation/datasets/record_dataset.h"
+#include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
@@ -41,13 +42,8 @@ namespace kovaro {
 namespace {
 
 enum Art { artText, artGeld, artDatum, artFlag, artZahl, artMemo };
-const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
+const QString kEStammNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 const QColor kCreme(255, 251, 240);
-
-QString datumText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
 
 std::optional<Money> geldLesen(const QString& text)
 {
@@ -77,7 +73,7 @@ StaffelMietRow staffelZeile(const RecordDataset& ds)
     return r;
 }
 
-QLabel* rechts(QLabel* l)
+QLabel* rechtsBuendig(QLabel* l)
 {
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -166,7 +162,7 @@ QWidget* TEStammDlg::buildKnoepfe()
         connect(b, &QPushButton::clicked, this, [this, handler] { ausfuehren(handler); });
         if (!verfuegbar) {
             b->setEnabled(false);
-            b->setToolTip(kNichtVerfuegbar);
+            b->setToolTip(kEStammNichtVerfuegbar);
         }
         return b;
     };
@@ -388,7 +384,7 @@ QWidget* TEStammDlg::buildZahlungen(bool bewohner)
         });
         connect(StaffelMieteBtn, &QPushButton::clicked, this, [this] { ausfuehren([this] { StaffelMieteBtnClick(); }); });
         grid->addWidget(new QLabel(QStringLiteral("Monatlich:")), r, 0);
-        ZSummeLabel = rechts(new QLabel);
+        ZSummeLabel = rechtsBuendig(new QLabel);
         grid->addWidget(ZSummeLabel, r++, 1);
     }
     auto* erh = new QPushButton(bewohner ? QStringLiteral("Letzte Mi&eterhöhung") : QStringLiteral("Letzte Erhöhung"));
@@ -456,11 +452,11 @@ QWidget* TEStammDlg::buildZahlungen(bool bewohner)
         const QStringList zeilen{QStringLiteral("Miete:"), QStringLiteral("Betriebskosten:"), QStringLiteral("Heizkosten:"),
                                  QStringLiteral("Gesamt:")};
         for (int c = 0; c < 3; ++c)
-            g->addWidget(rechts(new QLabel(spalten[c])), 0, c + 1);
+            g->addWidget(rechtsBuendig(new QLabel(spalten[c])), 0, c + 1);
         for (int z = 0; z < 4; ++z) {
             g->addWidget(new QLabel(zeilen[z]), z + 1, 0);
             for (int c = 0; c < 3; ++c) {
-                MwstTabelle[size_t(z)][size_t(c)] = rechts(new QLabel);
+                MwstTabelle[size_t(z)][size_t(c)] = rechtsBuendig(new QLabel);
                 MwstTabelle[size_t(z)][size_t(c)]->setMinimumWidth(90);
                 g->addWidget(MwstTabelle[size_t(z)][size_t(c)], z + 1, c + 1);
             }
@@ -573,7 +569,7 @@ QWidget* TEStammDlg::buildZaehlernummern(bool bewohner)
     auto* namenBtn = new QPushButton(bewohner ? QStringLiteral("Zähler&namen") : QStringLiteral("&Zählernamen"));
     if (!callSites().ZaehlerNamen) {
         namenBtn->setEnabled(false);
-        namenBtn->setToolTip(kNichtVerfuegbar);
+        namenBtn->setToolTip(kEStammNichtVerfuegbar);
     }
     connect(namenBtn, &QPushButton::clicked, this, [this] {
         ausfuehren([this] {
@@ -635,7 +631,7 @@ QWidget* TEStammDlg::buildAnteile(bool bewohner)
     auto* info = new QPushButton(bewohner ? QStringLiteral("Info Schlüssel hinzufügen") : QStringLiteral("&Info: Schlüssel hinzufügen"));
     if (!callSites().InfoSchluessel) {
         info->setEnabled(false);
-        info->setToolTip(kNichtVerfuegbar);
+        info->setToolTip(kEStammNichtVerfuegbar);
     }
     connect(info, &QPushButton::clicked, this, [this] { callSites().InfoSchluessel(this); });
     row->addWidget(info);
@@ -738,7 +734,7 @@ void TEStammDlg::ladeFelder(char seite)
         QString text;
         switch (b->art) {
         case artGeld: text = ds.isNull(b->spalte) ? QString() : Money::fromDecimal(ds.decimal(b->spalte)).toString(); break;
-        case artDatum: text = datumText(ds.date(b->spalte)); break;
+        case artDatum: text = DateToText(ds.date(b->spalte)); break;
         case artZahl: text = ds.isNull(b->spalte) ? QString() : QString::number(ds.integer(b->spalte)); break;
         default: text = ds.text(b->spalte); break;
         }

@@ -68,7 +68,7 @@ const QStringList& eigennutzerControls()
     return spalten;
 }
 
-QString geld(Money m)
+QString personenGeld(Money m)
 {
     return m.toString() + u' ' + Vars->GeldSymbol;
 }
@@ -357,7 +357,7 @@ void TEStammDlg::KontostandLaden(bool bewohner)
     // from the person's side, so that a debt is negative and red.
     const Money saldo = DM_2 ? -DM_2->GetKontoSaldoAlt(Vars->AktObjekt, knr, kSaldoBis, true, false) : Money();
     QLabel* label = bewohner ? BSaldoLabel : ESaldoLabel;
-    label->setText(geld(saldo));
+    label->setText(personenGeld(saldo));
     label->setStyleSheet(saldo.cents() < 0 ? QStringLiteral("color: red") : QStringLiteral("color: green"));
     (bewohner ? BMahnPanel : EMahnPanel)->setVisible(saldo.cents() < 0);
     const KontoMahnStand stand = KontoMahnStandLesen(MainConnection(), Vars->AktObjekt, knr);

@@ -36,7 +36,7 @@ namespace kovaro {
 
 namespace {
 
-const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
+const QString kEigEditNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 
 // Which pick list of the running program a combo grows.
 QStringList* pickListe(const QString& feld)
@@ -293,7 +293,7 @@ void TEigEditDlg::Laden(const EigAdresse& a)
     m_brief->setEnabled(bool(EigCallSites::instance().Brief));
     m_brief->setToolTip(m_brief->isEnabled() ? QStringLiteral("Starten der Textverarbeitung und Serienbriefe an "
                                                               "mehrere Empfänger drucken")
-                                             : kNichtVerfuegbar);
+                                             : kEigEditNichtVerfuegbar);
 }
 
 EigAdresse TEigEditDlg::Adresse() const

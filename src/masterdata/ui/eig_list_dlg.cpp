@@ -33,9 +33,9 @@ namespace kovaro {
 
 namespace {
 
-const QString kSection = QStringLiteral("TEigListDlg");
-const QString kAuswahl = QStringLiteral("&Auswahl");
-const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
+const QString kEigListSection = QStringLiteral("TEigListDlg");
+const QString kEigListAuswahl = QStringLiteral("&Auswahl");
+const QString kEigListNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 
 struct Spalte
 {
@@ -44,7 +44,7 @@ struct Spalte
     int breite;
 };
 // The columns the grid shows at first; the others can be shown through the column chooser.
-constexpr Spalte kSpalten[] = {
+constexpr Spalte kEigListSpalten[] = {
     {"ENAME", "Name", 140},   {"EVNAME", "Vorname", 100}, {"ESTR", "Straße", 150}, {"EPLZORT", "PLZ Ort", 140},
     {"ETEL1", "Telefon", 110}, {"EEMAIL", "EMail", 180},   {"EZUSATZ", "Zusatz", 100},
 };
@@ -65,7 +65,7 @@ TEigListDlg::TEigListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainConne
     setWindowTitle(QStringLiteral("Eigentümerverwaltung"));
     setMinimumSize(770, 540);
     setMaximumSize(2048, 2048);
-    for (const Spalte& s : kSpalten)
+    for (const Spalte& s : kEigListSpalten)
         m_model.setCaption(QString::fromLatin1(s.feld), QString::fromUtf8(s.titel));
     for (const Spalte& s : kWeitere)
         m_model.setCaption(QString::fromLatin1(s.feld), QString::fromUtf8(s.titel));
@@ -95,7 +95,7 @@ TEigListDlg::TEigListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainConne
     m_grid->setModel(&m_model);
     GridLayout layout;
     int pos = 0;
-    for (const Spalte& s : kSpalten)
+    for (const Spalte& s : kEigListSpalten)
         layout.columns.push_back({QString::fromLatin1(s.feld), pos++, s.breite, true});
     for (const Spalte& s : kWeitere)
         layout.columns.push_back({QString::fromLatin1(s.feld), pos++, 120, false});
@@ -126,7 +126,7 @@ TEigListDlg::TEigListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainConne
     connect(AlleBitBtn, &QPushButton::clicked, this, &TEigListDlg::SucheBeenden);
 
     ApplyLookAndFeel(this);
-    RestoreFormBounds(kSection, this);
+    RestoreFormBounds(kEigListSection, this);
     RestoreGridLayout(m_grid);
     setAuswahlModus(true);
 }
@@ -141,7 +141,7 @@ TEigListDlg::~TEigListDlg()
 QLayout* TEigListDlg::buildLeiste()
 {
     auto* leiste = new QHBoxLayout;
-    OKBtn = AddDialogButton(this, leiste, kAuswahl, QStringLiteral("OKBtn"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    OKBtn = AddDialogButton(this, leiste, kEigListAuswahl, QStringLiteral("OKBtn"), QKeySequence(Qt::CTRL | Qt::Key_A));
     CancelBtn = AddDialogButton(this, leiste, QStringLiteral("A&bbruch"), QStringLiteral("CancelBtn"));
     QPushButton* drucken = AddDialogButton(this, leiste, QStringLiteral("&Drucken"), QStringLiteral("PrintBtn"),
                                            QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -156,7 +156,7 @@ QLayout* TEigListDlg::buildLeiste()
     const bool brief = bool(EigCallSites::instance().Brief);
     m_brief->setEnabled(brief);
     m_brief->setToolTip(brief ? QStringLiteral("Starten der Textverarbeitung und Serienbriefe an mehrere Eigentümer drucken")
-                              : kNichtVerfuegbar);
+                              : kEigListNichtVerfuegbar);
     TelBtn = new QToolButton(this);
     TelBtn->setObjectName(QStringLiteral("TelBtn"));
     TelBtn->setText(QStringLiteral("Tel./eMail"));
@@ -180,7 +180,7 @@ QLayout* TEigListDlg::buildLeiste()
     m_import = AddDialogButton(this, leiste, QStringLiteral("Im&port"), QStringLiteral("ImportBtn"), QKeySequence(Qt::CTRL | Qt::Key_P));
     const bool import = bool(EigCallSites::instance().Import);
     m_import->setEnabled(import);
-    m_import->setToolTip(import ? QStringLiteral("Adressen aus einer externen Datei importieren") : kNichtVerfuegbar);
+    m_import->setToolTip(import ? QStringLiteral("Adressen aus einer externen Datei importieren") : kEigListNichtVerfuegbar);
     leiste->addStretch();
     AddHelpButton(this, leiste, 6);
 
@@ -264,12 +264,12 @@ QLayout* TEigListDlg::buildFilter()
 
 void TEigListDlg::setAuswahlModus(bool auswahl)
 {
-    OKBtn->setText(auswahl ? kAuswahl : QStringLiteral("&Zurück"));
+    OKBtn->setText(auswahl ? kEigListAuswahl : QStringLiteral("&Zurück"));
 }
 
 bool TEigListDlg::auswahlModus() const
 {
-    return OKBtn->text() == kAuswahl;
+    return OKBtn->text() == kEigListAuswahl;
 }
 
 void TEigListDlg::hausGewaehlt()
@@ -298,7 +298,7 @@ void TEigListDlg::showEvent(QShowEvent* event)
 
 void TEigListDlg::done(int result)
 {
-    SaveFormBounds(kSection, this);
+    SaveFormBounds(kEigListSection, this);
     DelBtn->setVisible(true);
     m_bereit = false;
     QDialog::done(result);

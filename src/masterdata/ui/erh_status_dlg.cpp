@@ -1,6 +1,7 @@
 #include "masterdata/ui/erh_status_dlg.h"
 
 #include "foundation/datasets/record_dataset.h"
+#include "foundation/date_routines.h"
 #include "foundation/help.h"
 #include "foundation/money.h"
 
@@ -15,11 +16,6 @@
 namespace kovaro {
 
 namespace {
-
-QString datumText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
 
 QString geldText(const RecordDataset& ds, const QString& spalte)
 {
@@ -40,7 +36,7 @@ void geldSetzen(RecordDataset& ds, const QString& spalte, const QString& text)
 
 void datumSetzen(RecordDataset& ds, const QString& spalte, const QString& text)
 {
-    if (datumText(ds.date(spalte)) == text.trimmed())
+    if (DateToText(ds.date(spalte)) == text.trimmed())
         return;
     ds.setDate(spalte, QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")));
 }
@@ -105,9 +101,9 @@ int TErhStatusDlg::exec()
 {
     for (int n = 1; n <= 8; ++n) {
         ZEdit[size_t(n)]->setText(geldText(m_person, QStringLiteral("Z%1").arg(n)));
-        ZDatumEdit[size_t(n)]->setText(datumText(m_person.date(QStringLiteral("ZDATUM%1").arg(n))));
+        ZDatumEdit[size_t(n)]->setText(DateToText(m_person.date(QStringLiteral("ZDATUM%1").arg(n))));
         ZAEdit[size_t(n)]->setText(geldText(m_person, QStringLiteral("ZA%1").arg(n)));
-        ZADatumEdit[size_t(n)]->setText(datumText(m_person.date(QStringLiteral("ZADATUM%1").arg(n))));
+        ZADatumEdit[size_t(n)]->setText(DateToText(m_person.date(QStringLiteral("ZADATUM%1").arg(n))));
     }
     return QDialog::exec();
 }

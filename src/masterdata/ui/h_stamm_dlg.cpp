@@ -48,35 +48,30 @@ namespace kovaro {
 
 namespace {
 
-const QDate kLeer(1900, 1, 1); ///< what a date edit shows as empty
+const QDate kHStammLeer(1900, 1, 1); ///< what a date edit shows as empty
 
-db::Connection& conn()
-{
-    return MainConnection();
-}
-
-QDateEdit* datumEdit(QWidget* parent, const QString& name)
+QDateEdit* datumAuswahl(QWidget* parent, const QString& name)
 {
     auto* e = new QDateEdit(parent);
     e->setObjectName(name);
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     e->setCalendarPopup(true);
-    e->setMinimumDate(kLeer);
+    e->setMinimumDate(kHStammLeer);
     e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(kLeer);
+    e->setDate(kHStammLeer);
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 48);
     InstallEnterToNextControl(e);
     return e;
 }
 
-QDate datum(const QDateEdit* e)
+QDate datumAusEdit(const QDateEdit* e)
 {
-    return e->date() == kLeer ? QDate() : e->date();
+    return e->date() == kHStammLeer ? QDate() : e->date();
 }
 
 void setzeDatum(QDateEdit* e, const QDate& d)
 {
-    e->setDate(d.isValid() ? d : kLeer);
+    e->setDate(d.isValid() ? d : kHStammLeer);
 }
 
 QTableWidget* tabelle(QWidget* parent, const QStringList& captions)
@@ -250,7 +245,7 @@ QWidget* THStammDlg::buildHausPage()
             return nichtVerfuegbar();
         if (const auto nr = callSites().EigentuemerWaehlen(this, int(m_satz->integer(QStringLiteral("EIGNR"), -1)))) {
             m_satz->setInt(QStringLiteral("EIGNR"), *nr);
-            EigentuemerLabel->setText(kovaro::EigentuemerZeile(conn(), m_satz->value(QStringLiteral("EIGNR"))));
+            EigentuemerLabel->setText(kovaro::EigentuemerZeile(MainConnection(), m_satz->value(QStringLiteral("EIGNR"))));
         }
     });
     connect(briefEig, &QPushButton::clicked, this, [this] {
@@ -264,16 +259,16 @@ QWidget* THStammDlg::buildHausPage()
 
     BKGroup = new QGroupBox(QStringLiteral("Betriebskosten-Abrechnungszeitraum (BK):"), page);
     auto* bk = new QFormLayout(BKGroup);
-    BKVonEdit = datumEdit(BKGroup, QStringLiteral("BKVON"));
-    BKBisEdit = datumEdit(BKGroup, QStringLiteral("BKBIS"));
+    BKVonEdit = datumAuswahl(BKGroup, QStringLiteral("BKVON"));
+    BKBisEdit = datumAuswahl(BKGroup, QStringLiteral("BKBIS"));
     bk->addRow(QStringLiteral("Vom:"), BKVonEdit);
     bk->addRow(QStringLiteral("Bis zum:"), BKBisEdit);
     grid->addWidget(BKGroup, 2, 0);
 
     HKGroup = new QGroupBox(QStringLiteral("Heizkosten-Abrechnungszeitraum (HK):"), page);
     auto* hk = new QFormLayout(HKGroup);
-    HKVonEdit = datumEdit(HKGroup, QStringLiteral("HKVON"));
-    HKBisEdit = datumEdit(HKGroup, QStringLiteral("HKBIS"));
+    HKVonEdit = datumAuswahl(HKGroup, QStringLiteral("HKVON"));
+    HKBisEdit = datumAuswahl(HKGroup, QStringLiteral("HKBIS"));
     hk->addRow(QStringLiteral("Vom:"), HKVonEdit);
     hk->addRow(QStringLiteral("Bis zum:"), HKBisEdit);
     WieBKBtn = new QPushButton(QStringLiteral("&Wie BK"), HKGroup);
@@ -298,7 +293,7 @@ QWidget* THStammDlg::buildHausPage()
             return nichtVerfuegbar();
         uebernehmeFelder();
         if (callSites().NeuesWirtschaftsjahr(this, *m_satz, m_hausArt)) {
-            m_satz->Post(conn());
+            m_satz->Post(MainConnection());
             setzeDatum(BKVonEdit, m_satz->date(QStringLiteral("BKVON")));
             setzeDatum(BKBisEdit, m_satz->date(QStringLiteral("BKBIS")));
             setzeDatum(HKVonEdit, m_satz->date(QStringLiteral("HKVON")));
@@ -349,7 +344,7 @@ QWidget* THStammDlg::buildBankPage()
             return;
         m_satz->setInt(QStringLiteral("LEVBANKNR2"), m_banken.nummern[i]);
         // The letting contracts of the house collect their house money on the owners' bank.
-        SetzeHausgeldBank(conn(), m_haus, m_banken.nummern[i]);
+        SetzeHausgeldBank(MainConnection(), m_haus, m_banken.nummern[i]);
     });
     return page;
 }
@@ -537,7 +532,7 @@ QWidget* THStammDlg::buildAdressPage(const QString& prefix, bool hausmeister)
             if (!callSites().EigentuemerWaehlen)
                 return nichtVerfuegbar();
             if (const auto nr = callSites().EigentuemerWaehlen(this, -1)) {
-                const QMap<QString, QString> felder = BeiratAusEigentuemer(conn(), *nr);
+                const QMap<QString, QString> felder = BeiratAusEigentuemer(MainConnection(), *nr);
                 for (auto it = felder.cbegin(); it != felder.cend(); ++it)
                     if (QLineEdit* e = edit(it.key()))
                         e->setText(it.value().left(e->maxLength()));
@@ -582,7 +577,7 @@ QWidget* THStammDlg::buildSonstigesPage()
 
 bool THStammDlg::Oeffnen(int onr)
 {
-    m_satz = HausSatz::Lesen(conn(), onr);
+    m_satz = HausSatz::Lesen(MainConnection(), onr);
     m_haus = onr;
     if (!m_satz)
         return false;
@@ -652,7 +647,7 @@ void THStammDlg::Vorbereiten()
 
 void THStammDlg::ladeVerwalter()
 {
-    m_verwalter = Managers::load(conn(), int(m_satz->integer(QStringLiteral("VERWNR"), -1)));
+    m_verwalter = Managers::load(MainConnection(), int(m_satz->integer(QStringLiteral("VERWNR"), -1)));
     const ManagerRecord r = m_verwalter.value_or(ManagerRecord{});
     const std::pair<const char*, QString> werte[] = {
         {"VerwName", r.verwName}, {"VerwFirma", r.verwFirma}, {"VerwStr", r.verwStr}, {"VerwOrt", r.verwOrt},
@@ -689,7 +684,7 @@ void THStammDlg::UpdateHausArt()
     default:
         BKGroup->setTitle(QStringLiteral("Betriebskosten-Abrechnungszeitraum:"));
         rbMiete->setChecked(true);
-        EigentuemerLabel->setText(kovaro::EigentuemerZeile(conn(), m_satz->value(QStringLiteral("EIGNR"))));
+        EigentuemerLabel->setText(kovaro::EigentuemerZeile(MainConnection(), m_satz->value(QStringLiteral("EIGNR"))));
         break;
     }
     BKGroup->setMinimumHeight(art == hausWeg ? 143 : 64);
@@ -785,7 +780,7 @@ void THStammDlg::nichtVerfuegbar() const
 
 void THStammDlg::LoadHausBanken()
 {
-    m_banken = LadeLastschriftBanken(conn(), m_haus);
+    m_banken = LadeLastschriftBanken(MainConnection(), m_haus);
     for (QComboBox* box : {LastschriftCBox, Lastschrift2CBox}) {
         box->clear();
         box->addItems(m_banken.zeilen);
@@ -796,7 +791,7 @@ void THStammDlg::LoadHausBanken()
 
 void THStammDlg::ladeBankGrid()
 {
-    m_bankZeilen = kovaro::LadeHausBanken(conn(), m_haus);
+    m_bankZeilen = kovaro::LadeHausBanken(MainConnection(), m_haus);
     BankGrid->setRowCount(int(m_bankZeilen.size()));
     for (int i = 0; i < m_bankZeilen.size(); ++i) {
         const HausBank& b = m_bankZeilen[i];
@@ -818,7 +813,7 @@ void THStammDlg::HinzufuegenClick()
         MsgDlg(QStringLiteral("Kein Bestandskonto ausgewählt."), mtInformation, 0, mbOK);
         return;
     }
-    const QList<HausBank> links = kovaro::LadeHausBanken(conn(), m_haus);
+    const QList<HausBank> links = kovaro::LadeHausBanken(MainConnection(), m_haus);
     QList<int> belegt;
     for (const HausBank& b : links) {
         if (b.bankNr == wahl->bankNr) {
@@ -833,7 +828,7 @@ void THStammDlg::HinzufuegenClick()
     eingabe.BankLabel->setText(wahl->zeile);
     if (eingabe.exec() != QDialog::Accepted)
         return;
-    if (!BankVerknuepfen(conn(), m_haus, wahl->bankNr, eingabe.Konto, wahl->kurzBez, wahl->kasse))
+    if (!BankVerknuepfen(MainConnection(), m_haus, wahl->bankNr, eingabe.Konto, wahl->kurzBez, wahl->kasse))
         MsgDlg(QStringLiteral("Konto %1 ist bereits vorhanden. Bitte eine andere Kontonummer eingeben.").arg(eingabe.Konto),
                mtInformation, 0, mbOK);
     LoadHausBanken();
@@ -848,13 +843,13 @@ void THStammDlg::EntfernenClick()
         return;
     }
     const HausBank b = m_bankZeilen[row];
-    if (ZaehleBankBuchungen(conn(), m_haus, b.knr, b.bankNr) > 0) {
+    if (ZaehleBankBuchungen(MainConnection(), m_haus, b.knr, b.bankNr) > 0) {
         MsgDlg(QStringLiteral("Dieses Bankkonto kann nicht entfernt werden, da noch Buchungen/Sollstellungen auf dem Konto "
                               "vorhanden sind."),
                mtInformation, 0, mbOK);
         return;
     }
-    BankEntfernen(conn(), m_haus, b.knr);
+    BankEntfernen(MainConnection(), m_haus, b.knr);
     LoadHausBanken();
     ladeBankGrid();
 }
@@ -863,7 +858,7 @@ void THStammDlg::EntfernenClick()
 
 void THStammDlg::NeuZuordnenClick()
 {
-    if (Managers::count(conn()) <= 1) {
+    if (Managers::count(MainConnection()) <= 1) {
         MsgDlg(QStringLiteral("Es ist nur ein Verwalter angelegt. Objekt kann deshalb nicht einem anderen Verwalter zugeordnet "
                               "werden."),
                mtInformation, 0, mbOK);
@@ -874,10 +869,10 @@ void THStammDlg::NeuZuordnenClick()
     dlg.setSelectionMode(true);
     dlg.setPresetVerwalter(bisher);
     if (dlg.Execute() == QDialog::Accepted && dlg.selectedVerwalter() > 0 && dlg.selectedVerwalter() != bisher) {
-        db::UnitOfWork einheit(conn());
+        db::UnitOfWork einheit(MainConnection());
         m_satz->setInt(QStringLiteral("VERWNR"), dlg.selectedVerwalter());
         uebernehmeFelder();
-        m_satz->Post(conn());
+        m_satz->Post(MainConnection());
         einheit.hausGeaendert(m_haus);
         einheit.commit();
         VerwalterGeaendert = true;
@@ -889,7 +884,7 @@ void THStammDlg::NeuZuordnenClick()
 
 void THStammDlg::fuelleZahlungsGrid(QTableWidget* grid, bool bewohner)
 {
-    const QList<Zahlungsart> arten = Zahlungsarten::Laden(conn(), m_haus, bewohner);
+    const QList<Zahlungsart> arten = Zahlungsarten::Laden(MainConnection(), m_haus, bewohner);
     const int alt = grid->currentRow();
     grid->setRowCount(int(arten.size()));
     for (int i = 0; i < arten.size(); ++i) {
@@ -918,7 +913,7 @@ void THStammDlg::ladeZahlungsarten()
 
 void THStammDlg::NewZahlungsart(bool bewohner)
 {
-    const int anzahl = int(Zahlungsarten::Laden(conn(), m_haus, bewohner).size());
+    const int anzahl = int(Zahlungsarten::Laden(MainConnection(), m_haus, bewohner).size());
     if (const auto fehler = Zahlungsarten::NeuPruefen(anzahl)) {
         MsgDlg(*fehler, mtInformation, 0, mbOK);
         return;
@@ -933,7 +928,7 @@ void THStammDlg::NewZahlungsart(bool bewohner)
 void THStammDlg::EditZahlungsart(bool bewohner)
 {
     QTableWidget* grid = bewohner ? BewGrid : EigGrid;
-    const QList<Zahlungsart> arten = Zahlungsarten::Laden(conn(), m_haus, bewohner);
+    const QList<Zahlungsart> arten = Zahlungsarten::Laden(MainConnection(), m_haus, bewohner);
     const int row = grid->currentRow();
     if (row < 0 || row >= arten.size() || arten[row].bez.isEmpty()) {
         MsgDlg(QStringLiteral("Die Liste ist leer oder es ist kein Eintrag ausgewählt."), mtInformation, 0, mbOK);
@@ -947,7 +942,7 @@ void THStammDlg::EditZahlungsart(bool bewohner)
 
 void THStammDlg::DeleteZahlungsart()
 {
-    const QList<Zahlungsart> arten = Zahlungsarten::Laden(conn(), m_haus, true);
+    const QList<Zahlungsart> arten = Zahlungsarten::Laden(MainConnection(), m_haus, true);
     const int row = BewGrid->currentRow();
     if (const auto fehler = Zahlungsarten::LoeschenPruefen(arten, row)) {
         MsgDlg(*fehler, mtInformation, 0, mbOK);
@@ -956,17 +951,17 @@ void THStammDlg::DeleteZahlungsart()
     const Zahlungsart& a = arten[row];
     if (MsgDlg(QStringLiteral("Wollen Sie \"%1\" wirklich löschen?").arg(a.bez), mtConfirmation, 0, mbYesNo) != mrYes)
         return;
-    if (const auto fehler = Zahlungsarten::LoeschenBuchungenPruefen(conn(), m_haus, a.knr, 60080)) {
+    if (const auto fehler = Zahlungsarten::LoeschenBuchungenPruefen(MainConnection(), m_haus, a.knr, 60080)) {
         MsgDlg(*fehler, mtInformation, 0, mbOK);
         return;
     }
-    Zahlungsarten::Loeschen(conn(), a.nr);
+    Zahlungsarten::Loeschen(MainConnection(), a.nr);
     ladeZahlungsarten();
 }
 
 bool THStammDlg::CheckPrioritaeten(bool bewohner)
 {
-    if (Zahlungsarten::PrioritaetenEindeutig(Zahlungsarten::Laden(conn(), m_haus, bewohner)))
+    if (Zahlungsarten::PrioritaetenEindeutig(Zahlungsarten::Laden(MainConnection(), m_haus, bewohner)))
         return true;
     TaskDialog(Zahlungsarten::PrioritaetText(), Zahlungsarten::PrioritaetInhalt(), Zahlungsarten::PrioritaetTitel(), tkInformation,
                mbOK);
@@ -995,8 +990,8 @@ void THStammDlg::uebernehmeFelder()
     const std::pair<const char*, QDateEdit*> daten[] = {
         {"BKVON", BKVonEdit}, {"BKBIS", BKBisEdit}, {"HKVON", HKVonEdit}, {"HKBIS", HKBisEdit}};
     for (const auto& [spalte, e] : daten)
-        if (datum(e) != s.date(QString::fromLatin1(spalte)))
-            s.setDate(QString::fromLatin1(spalte), datum(e));
+        if (datumAusEdit(e) != s.date(QString::fromLatin1(spalte)))
+            s.setDate(QString::fromLatin1(spalte), datumAusEdit(e));
 }
 
 void THStammDlg::fehlerZeigen(const HausPruefFehler& f)
@@ -1098,7 +1093,7 @@ void THStammDlg::SpeichernClick()
             s.setText(QStringLiteral("HFREI%1").arg(n), m_freiCaptions[n]);
     if (s.isNull(QStringLiteral("EIGNR")))
         s.setInt(QStringLiteral("EIGNR"), -1);
-    s.Post(conn());
+    s.Post(MainConnection());
     accept();
 }
 
@@ -1128,15 +1123,15 @@ void THStammDlg::EditHaus(QString& kurzText, QString& langText, bool& artGeaende
     gespeichert = true;
     artGeaendert = m_satz->integer(QStringLiteral("BSONST"), 0) != artAlt;
     // What the dialog posted is committed together with the reserve accounts of a new house kind.
-    db::UnitOfWork einheit(conn());
+    db::UnitOfWork einheit(MainConnection());
     if (artGeaendert)
-        CreateRuecklagenKonten(conn(), m_haus, m_hausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed());
+        CreateRuecklagenKonten(MainConnection(), m_haus, m_hausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed());
     texte(kurzText, langText);
     BeginnGeaendert = m_satz->date(QStringLiteral("BKVON")) != bkVonAlt;
     einheit.hausGeaendert(m_haus);
     einheit.commit();
     // Kind, captions and periods of the current house are read as saved.
-    Vars->Auswahl().NeuLaden(conn());
+    Vars->Auswahl().NeuLaden(MainConnection());
 }
 
 void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText)
@@ -1149,7 +1144,7 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
     }
     if (!ok)
         return;
-    NeuesHausEinfuegen(conn(), nummer, Vars ? Vars->AktVerwalter : -1);
+    NeuesHausEinfuegen(MainConnection(), nummer, Vars ? Vars->AktVerwalter : -1);
     if (!Oeffnen(nummer))
         return;
     m_neu = true;
@@ -1162,8 +1157,8 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
     m_satz->setDate(QStringLiteral("HKBIS"), QDate(jahr, 12, 31));
     if (exec() != QDialog::Accepted) {
         // The data layer takes the payment kinds, accounts and links made meanwhile along.
-        db::UnitOfWork einheit(conn());
-        HausLoeschen(conn(), nummer);
+        db::UnitOfWork einheit(MainConnection());
+        HausLoeschen(MainConnection(), nummer);
         einheit.commit();
         return;
     }
@@ -1181,10 +1176,10 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
         if (liste.exec() == QDialog::Accepted && liste.MKRNR != -1) {
             WaitCursor warten;
             Vars->LoadUmlageschluessel(liste.MKRNR, true);
-            UebernimmMusterkonten(conn(), nummer, liste.MKRNR, m_hausArt);
+            UebernimmMusterkonten(MainConnection(), nummer, liste.MKRNR, m_hausArt);
         }
     }
-    if (NeuesHausAbschliessen(conn(), nummer, m_hausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed()))
+    if (NeuesHausAbschliessen(MainConnection(), nummer, m_hausArt, m_satz->text(QStringLiteral("OBEZ")).trimmed()))
         MsgDlg(RuecklagenKontenMeldung(), mtInformation, 0, mbOK);
 }
 
@@ -1202,7 +1197,7 @@ void THStammDlg::CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QStrin
         WaitCursor warten;
         setWindowTitle(QStringLiteral("Neues Haus %1").arg(nummer));
         try {
-            KopiereHaus(conn(), Vars->AktObjekt, nummer);
+            KopiereHaus(MainConnection(), Vars->AktObjekt, nummer);
         } catch (const std::exception& e) {
             MsgDlg(QStringLiteral("Das Haus konnte nicht kopiert werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
             return;
@@ -1212,13 +1207,13 @@ void THStammDlg::CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QStrin
         return;
     m_neu = false;
     if (exec() != QDialog::Accepted) {
-        db::UnitOfWork einheit(conn());
-        HausLoeschen(conn(), nummer);
+        db::UnitOfWork einheit(MainConnection());
+        HausLoeschen(MainConnection(), nummer);
         einheit.commit();
         return;
     }
     angelegt = true;
-    db::UnitOfWork einheit(conn());
+    db::UnitOfWork einheit(MainConnection());
     texte(kurzText, langText);
     einheit.hausGeaendert(nummer);
     einheit.commit();

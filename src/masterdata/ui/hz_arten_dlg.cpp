@@ -26,11 +26,6 @@ namespace kovaro {
 
 namespace {
 
-db::Connection& conn()
-{
-    return MainConnection();
-}
-
 bool oesterreich()
 {
     return Vars && Vars->Land == 2;
@@ -136,7 +131,7 @@ bool THZartenDlg::EditZahlungsart(int count)
     PrioLabel->setVisible(Residents);
     fuellePrioritaeten(count);
     // Postings refer to the kind through its account: its class must stay what they were made with.
-    const bool gebucht = Zahlungsarten::ZaehleBuchungen(conn(), Art.onr, Art.knr) > 0;
+    const bool gebucht = Zahlungsarten::ZaehleBuchungen(MainConnection(), Art.onr, Art.knr) > 0;
     ZArtCBox->setEnabled(!gebucht);
     if (gebucht && Residents)
         MsgDlg(QStringLiteral("Für diese Zahlungsart wurden bereits Buchungen/Sollstellungen eingegeben. Die Zahlungsart "
@@ -219,8 +214,8 @@ void THZartenDlg::SpeichernClick()
         Art.mwstG = db::Decimal::fromDouble(Vars->MwstSatz[size_t(GMwstCBox->currentIndex() + 1)], 4);
         Art.mwstP = db::Decimal::fromDouble(Vars->MwstSatz[size_t(PMwstCBox->currentIndex() + 1)], 4);
     }
-    Zahlungsarten::Speichern(conn(), Art, m_count, oesterreich());
-    if (Zahlungsarten::ZaehlePrioritaet(conn(), Art.onr, Art.prior, Residents) >= 2) {
+    Zahlungsarten::Speichern(MainConnection(), Art, m_count, oesterreich());
+    if (Zahlungsarten::ZaehlePrioritaet(MainConnection(), Art.onr, Art.prior, Residents) >= 2) {
         // Only a warning: the kind stays saved even if the user cancels now.
         TaskDialog(Zahlungsarten::PrioritaetText(), Zahlungsarten::PrioritaetInhalt(), Zahlungsarten::PrioritaetTitel(),
                    tkInformation, mbOK);

@@ -40,7 +40,7 @@ bool OnlineBankingAktiv = false;
 
 namespace {
 
-const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
+const QString kLiefEdNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 
 /// The dataset-free memory dataset of one row, for the merge data source of this contact.
 class EinSatz : public ReportDataset
@@ -138,7 +138,7 @@ QLayout* TLiefEdDlg::buildLeiste()
     for (QPushButton* b : {brief, fax}) {
         b->setEnabled(bool(cs.Brief));
         if (!cs.Brief)
-            b->setToolTip(kNichtVerfuegbar);
+            b->setToolTip(kLiefEdNichtVerfuegbar);
     }
     m_kontakt = new QToolButton(this);
     m_kontakt->setObjectName(QStringLiteral("KontaktBtn"));
@@ -164,7 +164,7 @@ QLayout* TLiefEdDlg::buildLeiste()
     dok->setEnabled(bool(cs.Dokumente));
     for (QPushButton* b : {termine, dok})
         if (!b->isEnabled())
-            b->setToolTip(kNichtVerfuegbar);
+            b->setToolTip(kLiefEdNichtVerfuegbar);
     leiste->addStretch();
     AddHelpButton(this, leiste, 287);
 
@@ -217,7 +217,7 @@ QWidget* TLiefEdDlg::buildAnschrift()
     auto* katBtn = new QPushButton(QStringLiteral("&K"), daten);
     katBtn->setObjectName(QStringLiteral("KategorienBtn"));
     katBtn->setEnabled(bool(LiefCallSites::instance().Kategorien));
-    katBtn->setToolTip(katBtn->isEnabled() ? QStringLiteral("Kategorien bearbeiten") : kNichtVerfuegbar);
+    katBtn->setToolTip(katBtn->isEnabled() ? QStringLiteral("Kategorien bearbeiten") : kLiefEdNichtVerfuegbar);
     katRow->addWidget(katBtn);
     auto* clip = new QPushButton(QStringLiteral("Zwischenablage"), daten);
     clip->setObjectName(QStringLiteral("ClipboardBtn"));
@@ -405,7 +405,7 @@ void TLiefEdDlg::Laden(const LiefSatz& satz, bool neu)
         if (Vars)
             Vars->ReadTextverarbeitung(intern, pfad);
         m_email->setEnabled(!intern || bool(LiefCallSites::instance().Brief));
-        m_email->setToolTip(m_email->isEnabled() ? QString() : kNichtVerfuegbar);
+        m_email->setToolTip(m_email->isEnabled() ? QString() : kLiefEdNichtVerfuegbar);
     }
     if (Lieferant && neu) {
         m_kontoauszug->setEnabled(false);

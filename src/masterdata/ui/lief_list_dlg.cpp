@@ -55,10 +55,10 @@ LiefCallSites& LiefCallSites::instance()
 
 namespace {
 
-const QString kSection = QStringLiteral("TLiefListDlg");
-const QString kAuswahl = QStringLiteral("&Auswahl");
+const QString kLiefListSection = QStringLiteral("TLiefListDlg");
+const QString kLiefListAuswahl = QStringLiteral("&Auswahl");
 const QString kZurueck = QStringLiteral("&Zurück");
-const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
+const QString kLiefListNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 const QString kIniSektion = QStringLiteral("Kontakte");
 const QString kDruckDataset = QStringLiteral("LiefListIBDataSet");
 
@@ -209,7 +209,7 @@ TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainCon
     connect(AlleBitBtn, &QPushButton::clicked, this, &TLiefListDlg::SucheBeenden);
 
     ApplyLookAndFeel(this);
-    RestoreFormBounds(kSection, this);
+    RestoreFormBounds(kLiefListSection, this);
     RestoreGridLayout(m_grid);
     // Fourteen columns do not fit the window: until the user chooses otherwise the list keeps its
     // widths and scrolls.
@@ -252,7 +252,7 @@ QWidget* TLiefListDlg::buildLeiste()
     const LiefCallSites& cs = LiefCallSites::instance();
     const auto verfuegbar = [](QPushButton* b, bool da, const QString& hinweis) {
         b->setEnabled(da);
-        b->setToolTip(da ? hinweis : kNichtVerfuegbar);
+        b->setToolTip(da ? hinweis : kLiefListNichtVerfuegbar);
     };
     dxBarManagerAdressenBarKommunikation =
         gruppe(leiste, QStringLiteral("Kommunikation"), QStringLiteral("dxBarManagerAdressenBarKommunikation"), oben);
@@ -466,7 +466,7 @@ int TLiefListDlg::ansicht() const
 
 bool TLiefListDlg::auswahlModus() const
 {
-    return OKBtn->text() == kAuswahl;
+    return OKBtn->text() == kLiefListAuswahl;
 }
 
 // --- Showing and closing --------------------------------------------------------------------------
@@ -484,7 +484,7 @@ void TLiefListDlg::showEvent(QShowEvent* event)
             Vars->ReadTextverarbeitung(intern, pfad);
             const bool email = !intern || bool(LiefCallSites::instance().Brief);
             m_email->setEnabled(email);
-            m_email->setToolTip(email ? QStringLiteral("E-Mail an den Kontakt") : kNichtVerfuegbar);
+            m_email->setToolTip(email ? QStringLiteral("E-Mail an den Kontakt") : kLiefListNichtVerfuegbar);
         }
         if (Lieferanten) {
             setWindowTitle(QStringLiteral("Adressen - Lieferanten (Kreditoren)"));
@@ -544,7 +544,7 @@ void TLiefListDlg::done(int result)
     ini.WriteInteger(kIniSektion, QStringLiteral("Kategorie"), std::max(0, KatCBox->currentIndex()));
     ini.WriteInteger(kIniSektion, QStringLiteral("Haus"), std::max(0, HausCBox->currentIndex()));
     ini.WriteInteger(kIniSektion, QStringLiteral("VIEW"), ansicht());
-    SaveFormBounds(kSection, this);
+    SaveFormBounds(kLiefListSection, this);
     QDialog::done(result);
 }
 

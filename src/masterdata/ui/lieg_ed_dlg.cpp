@@ -1,5 +1,6 @@
 #include "masterdata/ui/lieg_ed_dlg.h"
 
+#include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/ui/pfad_label.h"
@@ -40,10 +41,10 @@ namespace kovaro {
 
 namespace {
 
-const QString kKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
+const QString kLiegEdKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
 const QString kKeinBild =
     QStringLiteral("Sie haben noch kein Bild mit \"Neu\" hinzugefügt bzw. das Bild ist nicht mehr a.a.Ort.");
-const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
+const QString kLiegEdNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 
 /// A label that reports double clicks (the technical labels are renamed that way).
 class KlickLabel : public QLabel
@@ -64,11 +65,6 @@ QString dateiFilter(Geraete::DateiArt art)
         return QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.png);;Alle Dateien (*)");
     return QStringLiteral("Alle (*.doc *.xls *.pdf *.txt);;Dokumente (*.doc);;Excel Arbeitsblätter (*.xls);;"
                           "PDF-Dokumente (*.pdf);;Text-Dokumente (*.txt)");
-}
-
-QString datumText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 bool operator==(const GeraetSatz& a, const GeraetSatz& b)
@@ -346,7 +342,7 @@ QWidget* TLiegEdDlg::buildTerminSeite()
         grid->addWidget(b, zeile, spalte);
         if (!(callSites().*site)) {
             b->setEnabled(false);
-            b->setToolTip(kNichtVerfuegbar);
+            b->setToolTip(kLiegEdNichtVerfuegbar);
             return;
         }
         connect(b, &QPushButton::clicked, this, [this, site, neu] {
@@ -383,7 +379,7 @@ int TLiegEdDlg::EditGeraet(int nr)
     try {
         const auto satz = Geraete::Lesen(MainConnection(), nr);
         if (!satz) {
-            MsgDlg(kKeinEintrag, mtInformation, 0, mbOK);
+            MsgDlg(kLiegEdKeinEintrag, mtInformation, 0, mbOK);
             return Rejected;
         }
         m_satz = *satz;
@@ -419,7 +415,7 @@ void TLiegEdDlg::Vorbereiten()
     NotizEdit->setPlainText(m_satz.notiz);
     ModellEdit->setText(m_satz.modell);
     SnrEdit->setText(m_satz.snr);
-    KaufdatumEdit->setText(datumText(m_satz.kaufdatum));
+    KaufdatumEdit->setText(DateToText(m_satz.kaufdatum));
     const int k = KategorieCombo->findText(m_satz.geraetename);
     KategorieCombo->setCurrentIndex(k >= 0 ? k : 0);
     BaujahrEdit->setText(m_satz.baujahr.isValid() ? QString::number(m_satz.baujahr.year()) : QString());
@@ -693,7 +689,7 @@ void TLiegEdDlg::DateiAendern(Geraete::DateiArt art)
 {
     const auto d = aktDatei(art);
     if (!d) {
-        MsgDlg(kKeinEintrag, mtInformation, 0, mbOK);
+        MsgDlg(kLiegEdKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
     const auto beschr = BeschreibungFragen(art == Geraete::DateiArt::Foto ? QStringLiteral("Foto") : QStringLiteral("Dokument"),
@@ -712,7 +708,7 @@ void TLiegEdDlg::DateiLoeschen(Geraete::DateiArt art)
 {
     const auto d = aktDatei(art);
     if (!d) {
-        MsgDlg(kKeinEintrag, mtInformation, 0, mbOK);
+        MsgDlg(kLiegEdKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
     try {
@@ -727,7 +723,7 @@ void TLiegEdDlg::DateiAndererOrt(Geraete::DateiArt art)
 {
     const auto d = aktDatei(art);
     if (!d) {
-        MsgDlg(kKeinEintrag, mtInformation, 0, mbOK);
+        MsgDlg(kLiegEdKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
     const auto datei = DateiWaehlen(art, d->pfad);
@@ -796,7 +792,7 @@ void TLiegEdDlg::VorschauClick()
         return;
     }
     if (!callSites().VorschauZeigen) {
-        MsgDlg(kNichtVerfuegbar, mtInformation, 0, mbOK);
+        MsgDlg(kLiegEdNichtVerfuegbar, mtInformation, 0, mbOK);
         return;
     }
     if (!m_vorschauOffen) {

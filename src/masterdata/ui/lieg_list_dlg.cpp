@@ -27,8 +27,8 @@ namespace kovaro {
 
 namespace {
 
-const QString kSection = QStringLiteral("LiegListDlg");
-const QString kKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
+const QString kLiegListSection = QStringLiteral("LiegListDlg");
+const QString kLiegListKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
 
 } // namespace
 
@@ -179,7 +179,7 @@ TLiegListDlg::~TLiegListDlg()
 void TLiegListDlg::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        RestoreFormBounds(kSection, this);
+        RestoreFormBounds(kLiegListSection, this);
         Vorbereiten();
         Grid->setFocus();
     }
@@ -188,7 +188,7 @@ void TLiegListDlg::showEvent(QShowEvent* event)
 
 void TLiegListDlg::done(int r)
 {
-    SaveFormBounds(kSection, this);
+    SaveFormBounds(kLiegListSection, this);
     QDialog::done(r);
 }
 
@@ -290,7 +290,7 @@ void TLiegListDlg::BearbeitenClick()
 {
     const std::optional<int> nr = aktNr();
     if (!nr) {
-        MsgDlg(kKeinEintrag, mtInformation, 0, mbOK);
+        MsgDlg(kLiegListKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
     if (!m_ed)
@@ -308,7 +308,7 @@ void TLiegListDlg::LoeschenClick()
 {
     const std::optional<int> nr = aktNr();
     if (!nr) {
-        MsgDlg(kKeinEintrag, mtInformation, 0, mbOK);
+        MsgDlg(kLiegListKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
     const QString name = Grid->currentValue(QStringLiteral("BEZEICHNUNG")).toString();

@@ -35,7 +35,7 @@ QString ende(int n)
     return QStringLiteral("ZENDE%1").arg(n);
 }
 
-constexpr int kSpalten = 3;
+constexpr int kZaehlerEditSpalten = 3;
 
 } // namespace
 
@@ -74,7 +74,7 @@ TZaehlerEditDlg::TZaehlerEditDlg(QWidget* parent) : QDialog(parent), m_wz(Zaehle
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int c = 0; c < kSpalten; ++c)
+    for (int c = 0; c < kZaehlerEditSpalten; ++c)
         m_raster->setColumnStretch(c, 1);
     scroll->setWidget(flaeche);
     root->addWidget(scroll, 1);
@@ -206,7 +206,7 @@ void TZaehlerEditDlg::ShowUsedMeters()
         m_raster->removeWidget(w);
         w->setVisible(m_gezeigt[size_t(n)]);
         if (m_gezeigt[size_t(n)]) {
-            m_raster->addWidget(w, platz / kSpalten, platz % kSpalten, Qt::AlignTop);
+            m_raster->addWidget(w, platz / kZaehlerEditSpalten, platz % kZaehlerEditSpalten, Qt::AlignTop);
             ++platz;
         }
     }

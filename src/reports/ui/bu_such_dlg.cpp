@@ -27,7 +27,7 @@ namespace kovaro {
 
 namespace {
 
-const QStringList kSpalten = {QStringLiteral("Datum"),   QStringLiteral("Konto"), QStringLiteral("B-Konto"),
+const QStringList kBuSuchSpalten = {QStringLiteral("Datum"),   QStringLiteral("Konto"), QStringLiteral("B-Konto"),
                               QStringLiteral("Bel.Nr."), QStringLiteral("K-Ausz."), QStringLiteral("Text"),
                               QStringLiteral("Betrag")};
 
@@ -81,8 +81,8 @@ TBuSuchDlg::TBuSuchDlg(QWidget* parent) : QDialog(parent)
     Tabs->addTab(m_auszugTab, QStringLiteral("Kontoauszugs-Nr."));
     root->addWidget(Tabs);
 
-    m_model = new QStandardItemModel(0, int(kSpalten.size()), this);
-    m_model->setHorizontalHeaderLabels(kSpalten);
+    m_model = new QStandardItemModel(0, int(kBuSuchSpalten.size()), this);
+    m_model->setHorizontalHeaderLabels(kBuSuchSpalten);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGridBuSuch"));
     m_grid->setModel(m_model);

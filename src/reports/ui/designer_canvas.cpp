@@ -13,8 +13,8 @@ namespace kovaro::reports {
 
 namespace {
 
-constexpr int kLeft = 24; // room left of the bands
-constexpr int kTop = 8;
+constexpr int kDesignerCanvasLeft = 24; // room left of the bands
+constexpr int kDesignerCanvasTop = 8;
 constexpr int kCaption = 18; // the caption strip above each band
 constexpr int kGap = 8;
 constexpr int kHandle = 7;
@@ -90,7 +90,7 @@ void DesignerCanvas::setInsertTool(std::optional<ElementType> type)
 void DesignerCanvas::relayout()
 {
     m_bandTops.clear();
-    int y = kTop;
+    int y = kDesignerCanvasTop;
     for (int i = 0; i < m_model.bandCount(); ++i) {
         y += kCaption;
         m_bandTops.push_back(y);
@@ -104,12 +104,12 @@ void DesignerCanvas::relayout()
 
 QSize DesignerCanvas::sizeHint() const
 {
-    int bottom = kTop;
+    int bottom = kDesignerCanvasTop;
     if (!m_bandTops.empty()) {
         const int last = int(m_bandTops.size()) - 1;
         bottom = bandArea(last).bottom() + kGap;
     }
-    return QSize(kLeft + int(std::ceil(m_model.bandWidth() * m_scale)) + 8, bottom + 40);
+    return QSize(kDesignerCanvasLeft + int(std::ceil(m_model.bandWidth() * m_scale)) + 8, bottom + 40);
 }
 
 QRect DesignerCanvas::bandArea(int band) const
@@ -118,7 +118,7 @@ QRect DesignerCanvas::bandArea(int band) const
         return {};
     const double height =
         m_drag == Drag::BandHeight && band == m_dragBand ? m_dragBandHeight : m_model.band(band).height;
-    return QRect(kLeft, m_bandTops[size_t(band)], int(std::lround(m_model.bandWidth() * m_scale)),
+    return QRect(kDesignerCanvasLeft, m_bandTops[size_t(band)], int(std::lround(m_model.bandWidth() * m_scale)),
                  int(std::lround(height * m_scale)));
 }
 
@@ -130,7 +130,7 @@ QRect DesignerCanvas::bandCaption(int band) const
 
 QPointF DesignerCanvas::toPixels(int band, const QPointF& mm) const
 {
-    return QPointF(kLeft + mm.x() * m_scale, m_bandTops.at(size_t(band)) + mm.y() * m_scale);
+    return QPointF(kDesignerCanvasLeft + mm.x() * m_scale, m_bandTops.at(size_t(band)) + mm.y() * m_scale);
 }
 
 QRectF DesignerCanvas::geometryOf(ElementRef ref) const
@@ -155,7 +155,7 @@ int DesignerCanvas::bandAt(const QPoint& pos, QPointF* mm) const
         const QRect area = bandArea(i).adjusted(0, -kCaption, 0, kEdgeGrip);
         if (area.contains(pos)) {
             if (mm)
-                *mm = QPointF((pos.x() - kLeft) / m_scale, std::max(0.0, (pos.y() - m_bandTops[size_t(i)]) / m_scale));
+                *mm = QPointF((pos.x() - kDesignerCanvasLeft) / m_scale, std::max(0.0, (pos.y() - m_bandTops[size_t(i)]) / m_scale));
             return i;
         }
     }
@@ -221,7 +221,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
     const DesignerSelection& selection = m_model.selection();
     if (m_model.bandCount() == 0) {
         painter.setPen(Qt::white);
-        painter.drawText(rect().adjusted(kLeft, kTop, -kLeft, 0), Qt::AlignLeft | Qt::AlignTop,
+        painter.drawText(rect().adjusted(kDesignerCanvasLeft, kDesignerCanvasTop, -kDesignerCanvasLeft, 0), Qt::AlignLeft | Qt::AlignTop,
                          QStringLiteral("Der Bericht hat noch keine Bänder: über „Band hinzufügen“ anlegen."));
     }
     for (int b = 0; b < m_model.bandCount(); ++b) {
@@ -563,7 +563,7 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
         const ElementType type = *m_insertType;
         const QRect r = m_rubber.normalized();
         const QPointF topLeftPx(r.left(), r.top());
-        QPointF topLeft((topLeftPx.x() - kLeft) / m_scale, (topLeftPx.y() - m_bandTops[size_t(m_dragBand)]) / m_scale);
+        QPointF topLeft((topLeftPx.x() - kDesignerCanvasLeft) / m_scale, (topLeftPx.y() - m_bandTops[size_t(m_dragBand)]) / m_scale);
         topLeft = QPointF(std::max(0.0, snap(topLeft.x())), std::max(0.0, snap(topLeft.y())));
         QSizeF size = defaultSize(type);
         if (r.width() / m_scale >= 2)

@@ -55,7 +55,7 @@ QDoubleSpinBox* mmSpin(QWidget* parent, const char* name, double min, double max
     return s;
 }
 
-QComboBox* combo(QWidget* parent, const char* name, bool editable)
+QComboBox* propertyCombo(QWidget* parent, const char* name, bool editable)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
@@ -179,11 +179,11 @@ QWidget* DesignerPropertyEditor::buildPageForm()
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
     m_title = line(page, "layoutTitle");
-    m_paper = combo(page, "layoutPaper", false);
+    m_paper = propertyCombo(page, "layoutPaper", false);
     m_paper->addItems(kPapers);
     m_pageWidth = mmSpin(page, "layoutWidth", 10, 2000);
     m_pageHeight = mmSpin(page, "layoutHeight", 10, 2000);
-    m_orientation = combo(page, "layoutOrientation", false);
+    m_orientation = propertyCombo(page, "layoutOrientation", false);
     m_orientation->addItems({QStringLiteral("Hochformat"), QStringLiteral("Querformat")});
     const char* marginNames[] = {"marginLeft", "marginTop", "marginRight", "marginBottom"};
     for (int i = 0; i < 4; ++i)
@@ -310,20 +310,20 @@ QWidget* DesignerPropertyEditor::buildBandForm()
     auto* page = new QWidget(this);
     m_bandForm = new QFormLayout(page);
     m_bandName = line(page, "bandName");
-    m_bandType = combo(page, "bandType", false);
+    m_bandType = propertyCombo(page, "bandType", false);
     for (BandType t : kBandTypes)
         m_bandType->addItem(bandTypeCaption(t), int(t));
     m_bandHeight = mmSpin(page, "bandHeight", 0, 2000);
-    m_bandDataset = combo(page, "bandDataset", true);
-    m_bandMaster = combo(page, "bandMaster", true);
+    m_bandDataset = propertyCombo(page, "bandDataset", true);
+    m_bandMaster = propertyCombo(page, "bandMaster", true);
     m_bandExpression = line(page, "bandExpression");
     auto* more = new QToolButton(page);
     more->setText(QStringLiteral("…"));
     m_bandExpressionRow = row(page, {m_bandExpression, more});
     m_bandExpressionCheck = new QLabel(page);
     m_bandExpressionCheck->setWordWrap(true);
-    m_bandFooter = combo(page, "bandFooter", true);
-    m_bandParent = combo(page, "bandParent", true);
+    m_bandFooter = propertyCombo(page, "bandFooter", true);
+    m_bandParent = propertyCombo(page, "bandParent", true);
     m_bandEnabled = check(page, "bandEnabled", QStringLiteral("Drucken"));
     m_bandStretch = check(page, "bandStretch", QStringLiteral("Darf wachsen"));
     m_bandNewPage = check(page, "bandNewPage", QStringLiteral("Auf neuer Seite beginnen"));
@@ -443,8 +443,8 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     for (int i = 0; i < 4; ++i)
         m_geometry[i] = mmSpin(page, geometryNames[i], 0, 2000);
     m_elText = line(page, "elementText");
-    m_elDataset = combo(page, "elementDataset", true);
-    m_elField = combo(page, "elementField", true);
+    m_elDataset = propertyCombo(page, "elementDataset", true);
+    m_elField = propertyCombo(page, "elementField", true);
     m_elExpression = line(page, "elementExpression");
     auto* more = new QToolButton(page);
     more->setObjectName(QStringLiteral("elementExpressionEditor"));
@@ -453,9 +453,9 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     m_elExpressionCheck = new QLabel(page);
     m_elExpressionCheck->setObjectName(QStringLiteral("elementExpressionCheck"));
     m_elExpressionCheck->setWordWrap(true);
-    m_elMask = combo(page, "elementMask", true);
+    m_elMask = propertyCombo(page, "elementMask", true);
     m_elMask->addItems(kMasks);
-    m_elSystem = combo(page, "elementSystem", false);
+    m_elSystem = propertyCombo(page, "elementSystem", false);
     m_elSystem->addItems({QStringLiteral("Seitennummer"), QStringLiteral("Seitenzahl"), QStringLiteral("Datum"),
                           QStringLiteral("Uhrzeit"), QStringLiteral("Datum und Uhrzeit"),
                           QStringLiteral("Zeilennummer")});
@@ -467,7 +467,7 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     m_elBold = check(page, "elementBold", QStringLiteral("Fett"));
     m_elItalic = check(page, "elementItalic", QStringLiteral("Kursiv"));
     m_elUnderline = check(page, "elementUnderline", QStringLiteral("Unterstrichen"));
-    m_elAlign = combo(page, "elementAlignment", false);
+    m_elAlign = propertyCombo(page, "elementAlignment", false);
     m_elAlign->addItems({QStringLiteral("Links"), QStringLiteral("Zentriert"), QStringLiteral("Rechts")});
     m_elColour = new QPushButton(page);
     m_elColour->setObjectName(QStringLiteral("elementColour"));
@@ -476,9 +476,9 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     m_elWordWrap = check(page, "elementWordWrap", QStringLiteral("Umbrechen"));
     m_elStretch = check(page, "elementStretch", QStringLiteral("Wachsen"));
     m_elEnabled = check(page, "elementEnabled", QStringLiteral("Drucken"));
-    m_elAggregateBand = combo(page, "elementAggregateBand", true);
+    m_elAggregateBand = propertyCombo(page, "elementAggregateBand", true);
     m_elReset = check(page, "elementReset", QStringLiteral("Nach dem Druck neu zählen"));
-    m_elDirection = combo(page, "elementDirection", false);
+    m_elDirection = propertyCombo(page, "elementDirection", false);
     m_elDirection->addItems({QStringLiteral("Waagerecht"), QStringLiteral("Senkrecht"),
                              QStringLiteral("Diagonal fallend"), QStringLiteral("Diagonal steigend")});
     m_elPen = mmSpin(page, "elementPen", 0, 10);
@@ -490,7 +490,7 @@ QWidget* DesignerPropertyEditor::buildElementForm()
     m_elFillRow = row(page, {m_elFill, m_elNoFill});
     m_elImage = new QPushButton(QStringLiteral("Bild laden…"), page);
     m_elImage->setAutoDefault(false);
-    m_elImageMode = combo(page, "elementImageMode", false);
+    m_elImageMode = propertyCombo(page, "elementImageMode", false);
     m_elImageMode->addItems({QStringLiteral("Seitenverhältnis behalten"), QStringLiteral("Strecken")});
 
     m_elementForm->addRow(QStringLiteral("Name:"), m_elName);

@@ -50,7 +50,7 @@ QLabel* fett(const QString& text, QWidget* parent)
     return l;
 }
 
-QLabel* betrag(QWidget* parent, const char* name)
+QLabel* betragLabel(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -59,7 +59,7 @@ QLabel* betrag(QWidget* parent, const char* name)
     return l;
 }
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items = {})
+QComboBox* listenCombo(QWidget* parent, const char* name, const QStringList& items = {})
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -212,13 +212,13 @@ void TListenForm::buildOwnRibbon()
     kontoBar->setObjectName(QStringLiteral("dxBarManager1BarListen1"));
     m_items.kontoBar = kontoBar;
     m_items.setKontoBarCaption = [kontoBar](const QString& c) { kontoBar->setTitle(c); };
-    m_items.klassen = combo(kontoBar, "dxCBoxListenKontenklassen");
+    m_items.klassen = listenCombo(kontoBar, "dxCBoxListenKontenklassen");
     m_items.klassen->setMaxVisibleItems(50);
-    m_items.ansicht = combo(kontoBar, "dxCBoxListenAnsicht",
-                            {QStringLiteral("Einfache Buchführung"), QStringLiteral("Doppelte Buchführung")});
-    m_items.kontoVon = combo(kontoBar, "dxCBoxListenKontoVon");
-    m_items.kontoBis = combo(kontoBar, "dxCBoxListenKontoBis");
-    m_items.bank = combo(kontoBar, "dxCBoxListenBanken");
+    m_items.ansicht = listenCombo(kontoBar, "dxCBoxListenAnsicht",
+                                  {QStringLiteral("Einfache Buchführung"), QStringLiteral("Doppelte Buchführung")});
+    m_items.kontoVon = listenCombo(kontoBar, "dxCBoxListenKontoVon");
+    m_items.kontoBis = listenCombo(kontoBar, "dxCBoxListenKontoBis");
+    m_items.bank = listenCombo(kontoBar, "dxCBoxListenBanken");
     for (QComboBox* c : {m_items.klassen, m_items.kontoVon, m_items.kontoBis, m_items.bank})
         c->setMinimumWidth(170);
     auto* auswaehlen = new QPushButton(QStringLiteral("Auswählen"), kontoBar);
@@ -236,7 +236,7 @@ void TListenForm::buildOwnRibbon()
     auto* zeitBar = group(QStringLiteral("Zeitraum der Auswertung"));
     zeitBar->setObjectName(QStringLiteral("dxBarZeitraum"));
     m_items.zeitBar = zeitBar;
-    m_items.zeit = combo(zeitBar, "ZeitCBox", TVars::ZeitraumArtenListe());
+    m_items.zeit = listenCombo(zeitBar, "ZeitCBox", TVars::ZeitraumArtenListe());
     m_items.zeit->setToolTip(QStringLiteral("Einen vordefinierten Zeitraum auswählen"));
     auto date = [zeitBar](const char* name) {
         auto* d = new QDateEdit(zeitBar);
@@ -257,7 +257,7 @@ void TListenForm::buildOwnRibbon()
     auto* hausBar = group(QStringLiteral("Objekt auswählen"));
     hausBar->setObjectName(QStringLiteral("dxBarListenHausAuswahl"));
     m_items.hausBar = hausBar;
-    m_items.haus = combo(hausBar, "dxBarCBoxListenHausAuswahl");
+    m_items.haus = listenCombo(hausBar, "dxBarCBoxListenHausAuswahl");
     m_items.haus->setMinimumWidth(200);
     m_items.alle = box(QString(), hausBar, "cxBarCBoxListenAlleObjekte");
     m_items.alle->setToolTip(QStringLiteral("Alle Objekte auswählen"));
@@ -299,7 +299,7 @@ void TListenForm::buildTop(QVBoxLayout* right)
     m_saldoAltCBox = box(QStringLiteral("Saldo alt nicht auswerten"), m_optionenTop, "SaldoAltAuswertenCBox");
     m_labelSaldoAlt = new QLabel(QStringLiteral("Saldo alt"), m_optionenTop);
     m_labelSaldoAlt->setObjectName(QStringLiteral("LabelSaldoAlt"));
-    m_saldoAltLabel = betrag(m_optionenTop, "SaldoAltLabel");
+    m_saldoAltLabel = betragLabel(m_optionenTop, "SaldoAltLabel");
     o->addWidget(m_saldoAltCBox);
     o->addSpacing(12);
     o->addWidget(m_labelSaldoAlt);
@@ -428,8 +428,8 @@ QWidget* TListenForm::buildOptionenSeiten()
     fin->setObjectName(QStringLiteral("FINANZSTATUS"));
     auto* fl = new QHBoxLayout(fin);
     fl->setContentsMargins(0, 0, 0, 0);
-    m_finGruppiert = combo(fin, "cxComboBoxFinanzstatusGruppiert",
-                           {QStringLiteral("Objekt"), QStringLiteral("BLZ"), QStringLiteral("Ungruppiert")});
+    m_finGruppiert = listenCombo(fin, "cxComboBoxFinanzstatusGruppiert",
+                                 {QStringLiteral("Objekt"), QStringLiteral("BLZ"), QStringLiteral("Ungruppiert")});
     m_finDatum = new QDateEdit(QDate::currentDate(), fin);
     m_finDatum->setCalendarPopup(true);
     m_finDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -470,8 +470,8 @@ QWidget* TListenForm::buildOptionenSeiten()
         if (ListenCallSites().Serienbrief)
             ListenCallSites().Serienbrief(*this);
     });
-    m_einAuszug = combo(be, "cbEinAuszug",
-                        {QStringLiteral("Ein- und Auszug"), QStringLiteral("Einzug"), QStringLiteral("Auszug")});
+    m_einAuszug = listenCombo(be, "cbEinAuszug",
+                              {QStringLiteral("Ein- und Auszug"), QStringLiteral("Einzug"), QStringLiteral("Auszug")});
     bl->addWidget(m_beStammdaten);
     bl->addWidget(m_serienbrief);
     bl->addWidget(m_einAuszug);
@@ -495,21 +495,21 @@ QWidget* TListenForm::buildSaldoSeiten()
     QGridLayout* bank = pageWith("UebersichtBankkonto");
     m_labelUmsaetze = new QLabel(QStringLiteral("Umsätze:"), this);
     m_labelUmsaetze->setObjectName(QStringLiteral("LabelUmsaetze"));
-    m_umsBetrag = betrag(this, "UmsBetragLabel");
+    m_umsBetrag = betragLabel(this, "UmsBetragLabel");
     m_summeSaldoCaption = fett(QStringLiteral("Neuer Saldo:"), this);
     m_summeSaldoCaption->setObjectName(QStringLiteral("LabelNeuerSaldo"));
     m_summeSaldoCaption->setMinimumWidth(m_summeSaldoCaption->fontMetrics().horizontalAdvance(
                                              QStringLiteral("Neuer Kontostand:")) + 8);
-    m_summeSaldo = betrag(this, "LabelSummeSaldo");
+    m_summeSaldo = betragLabel(this, "LabelSummeSaldo");
     bank->addWidget(m_labelUmsaetze, 0, 0);
     bank->addWidget(m_umsBetrag, 0, 1);
     bank->addWidget(m_summeSaldoCaption, 1, 0);
     bank->addWidget(m_summeSaldo, 1, 1);
 
     QGridLayout* zahl = pageWith("Kontoauszug");
-    m_zahlSollSumme = betrag(this, "SummeSollLabel");
-    m_zahlHabenSumme = betrag(this, "SummeZahlungLabel");
-    m_zahlSaldo = betrag(this, "SaldoZahlungLabel");
+    m_zahlSollSumme = betragLabel(this, "SummeSollLabel");
+    m_zahlHabenSumme = betragLabel(this, "SummeZahlungLabel");
+    m_zahlSaldo = betragLabel(this, "SaldoZahlungLabel");
     zahl->addWidget(new QLabel(QStringLiteral("Summe Soll:"), this), 0, 0);
     zahl->addWidget(m_zahlSollSumme, 0, 1);
     zahl->addWidget(new QLabel(QStringLiteral("Summe Zahlung:"), this), 1, 0);
@@ -518,9 +518,9 @@ QWidget* TListenForm::buildSaldoSeiten()
     zahl->addWidget(m_zahlSaldo, 2, 1);
 
     QGridLayout* journal = pageWith("Journal");
-    m_journalSoll = betrag(this, "JournalSollLabel");
-    m_journalHaben = betrag(this, "JournalHabenLabel");
-    m_journalSaldo = betrag(this, "JournalSaldoLabel");
+    m_journalSoll = betragLabel(this, "JournalSollLabel");
+    m_journalHaben = betragLabel(this, "JournalHabenLabel");
+    m_journalSaldo = betragLabel(this, "JournalSaldoLabel");
     journal->addWidget(new QLabel(QStringLiteral("Summe (S)"), this), 0, 0);
     journal->addWidget(m_journalSoll, 0, 1);
     journal->addWidget(new QLabel(QStringLiteral("Summe (H)"), this), 1, 0);
@@ -529,9 +529,9 @@ QWidget* TListenForm::buildSaldoSeiten()
     journal->addWidget(m_journalSaldo, 2, 1);
 
     QGridLayout* op = pageWith("OPLISTE");
-    m_opGesamt = betrag(this, "SumOPLabel");
-    m_opZahlung = betrag(this, "SumZahlungLabel");
-    m_opOffen = betrag(this, "SumRestOPLabel");
+    m_opGesamt = betragLabel(this, "SumOPLabel");
+    m_opZahlung = betragLabel(this, "SumZahlungLabel");
+    m_opOffen = betragLabel(this, "SumRestOPLabel");
     op->addWidget(new QLabel(QStringLiteral("OP Gesamtbetrag"), this), 0, 0);
     op->addWidget(m_opGesamt, 0, 1);
     op->addWidget(new QLabel(QStringLiteral("Zahlung"), this), 1, 0);
@@ -558,10 +558,10 @@ QWidget* TListenForm::buildJournalIstSeite()
         h->addWidget(b, 1);
         return w;
     };
-    m_eVon = combo(m_journalIstBox, "EVonKontoCBox");
-    m_eBis = combo(m_journalIstBox, "EBisKontoCBox");
-    m_aVon = combo(m_journalIstBox, "AVonKontoCBox");
-    m_aBis = combo(m_journalIstBox, "ABisKontoCBox");
+    m_eVon = listenCombo(m_journalIstBox, "EVonKontoCBox");
+    m_eBis = listenCombo(m_journalIstBox, "EBisKontoCBox");
+    m_aVon = listenCombo(m_journalIstBox, "AVonKontoCBox");
+    m_aBis = listenCombo(m_journalIstBox, "ABisKontoCBox");
     form->addRow(QStringLiteral("Einnahmekonten von:"), pair(m_eVon, m_eBis));
     form->addRow(QStringLiteral("Ausgabekonten von:"), pair(m_aVon, m_aBis));
     auto* arten = new QWidget(m_journalIstBox);
@@ -577,11 +577,11 @@ QWidget* TListenForm::buildJournalIstSeite()
     m_einAusArt->button(2)->setChecked(true);
     ah->addStretch(1);
     form->addRow(QStringLiteral("Auswerten:"), arten);
-    m_journalArt = combo(m_journalIstBox, "cxComboBoxJournalEinAus",
-                         {QStringLiteral("Journal"), QStringLiteral("Buchungsübersicht nach Konten")});
+    m_journalArt = listenCombo(m_journalIstBox, "cxComboBoxJournalEinAus",
+                               {QStringLiteral("Journal"), QStringLiteral("Buchungsübersicht nach Konten")});
     form->addRow(QStringLiteral("Liste:"), m_journalArt);
-    m_journalSort = combo(m_journalIstBox, "cxComboBoxJournalSort",
-                          {QStringLiteral("Datum"), QStringLiteral("Bel.-Nr."), QStringLiteral("Betrag")});
+    m_journalSort = listenCombo(m_journalIstBox, "cxComboBoxJournalSort",
+                                {QStringLiteral("Datum"), QStringLiteral("Bel.-Nr."), QStringLiteral("Betrag")});
     m_journalSortLabel = new QLabel(QStringLiteral("Sortiert nach:"), m_journalIstBox);
     form->addRow(m_journalSortLabel, m_journalSort);
     v->addWidget(m_journalIstBox);
@@ -599,7 +599,7 @@ QWidget* TListenForm::buildKontenblattSeite()
     page->setObjectName(QStringLiteral("KONTENBLATT"));
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    m_kblattJahr = combo(page, "cxComboBoxKBlattJahr");
+    m_kblattJahr = listenCombo(page, "cxComboBoxKBlattJahr");
     const int jahr = QDate::currentDate().year();
     for (int j = jahr - 20; j <= jahr + 20; ++j)
         m_kblattJahr->addItem(QString::number(j));
@@ -686,7 +686,7 @@ QWidget* TListenForm::buildSaldenSeite()
     page->setObjectName(QStringLiteral("SALDENLISTE"));
     auto* v = new QVBoxLayout(page);
     auto* opt = new QHBoxLayout;
-    m_saldenAnsicht = combo(page, "ComboBoxSaldenlisteBewEig", {QStringLiteral("Bewohner"), QStringLiteral("Eigentümer")});
+    m_saldenAnsicht = listenCombo(page, "ComboBoxSaldenlisteBewEig", {QStringLiteral("Bewohner"), QStringLiteral("Eigentümer")});
     opt->addWidget(new QLabel(QStringLiteral("Ansicht:"), page));
     opt->addWidget(m_saldenAnsicht);
     auto* auswahl = new QPushButton(QStringLiteral("Auswahl"), page);
@@ -719,8 +719,8 @@ QWidget* TListenForm::buildEinzelSeite()
     page->setObjectName(QStringLiteral("EINZELKONTOAUSZUG"));
     auto* v = new QVBoxLayout(page);
     auto* opt = new QHBoxLayout;
-    m_einzelBewEig = combo(page, "cxComboBoxBewEigEinzelkontoauszug",
-                           {QStringLiteral("Bewohner"), QStringLiteral("Eigentümer")});
+    m_einzelBewEig = listenCombo(page, "cxComboBoxBewEigEinzelkontoauszug",
+                                 {QStringLiteral("Bewohner"), QStringLiteral("Eigentümer")});
     m_einzelKeinVortrag = box(QStringLiteral("Kein Vortrag"), page, "cbEinzelKeinVortrag");
     m_einzelWDatum = box(QStringLiteral("W-Datum"), page, "cbEinzelWDatum");
     m_keineSollstellungen = box(QStringLiteral("Keine Sollstellungen"), page, "cbKeineSollstellungen");
@@ -749,7 +749,7 @@ QWidget* TListenForm::buildSchluesselSeite()
     m_uschlHint = new QLabel(page);
     m_uschlHint->setWordWrap(true);
     v->addWidget(m_uschlHint);
-    m_uschl = combo(page, "USchlCBox");
+    m_uschl = listenCombo(page, "USchlCBox");
     m_uschl->setMinimumWidth(300);
     auto* row = new QHBoxLayout;
     row->addWidget(m_uschl);
@@ -789,8 +789,8 @@ QWidget* TListenForm::buildBESeite()
     page->setObjectName(QStringLiteral("BELISTE"));
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    m_beSort = combo(page, "SortBECBox");
-    m_beAuswahl = combo(page, "AuswCBox");
+    m_beSort = listenCombo(page, "SortBECBox");
+    m_beAuswahl = listenCombo(page, "AuswCBox");
     auto* sl = new QLabel(QStringLiteral("&Sortiere:"), page);
     sl->setObjectName(QStringLiteral("SortLabel"));
     sl->setBuddy(m_beSort);
@@ -847,8 +847,8 @@ QWidget* TListenForm::buildPxTSeite()
     page->setObjectName(QStringLiteral("PxT"));
     auto* v = new QVBoxLayout(page);
     auto* form = new QFormLayout;
-    m_pxtZeitraum = combo(page, "cbPxTZeitraum");
-    m_pxtSchluessel = combo(page, "cbPxTSchluessel");
+    m_pxtZeitraum = listenCombo(page, "cbPxTZeitraum");
+    m_pxtSchluessel = listenCombo(page, "cbPxTSchluessel");
     m_pxtZeitraum->setMinimumWidth(300);
     m_pxtSchluessel->setMinimumWidth(300);
     form->addRow(QStringLiteral("Zeitraum:"), m_pxtZeitraum);

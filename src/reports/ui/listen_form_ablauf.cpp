@@ -54,12 +54,12 @@ private:
     bool m_alt;
 };
 
-QDate datum(const QDateTime& d)
+QDate datumVon(const QDateTime& d)
 {
     return d.date();
 }
 
-void setItems(QComboBox* c, const QStringList& items, int index)
+void setComboItems(QComboBox* c, const QStringList& items, int index)
 {
     const QSignalBlocker block(c);
     c->clear();
@@ -67,7 +67,7 @@ void setItems(QComboBox* c, const QStringList& items, int index)
     c->setCurrentIndex(items.isEmpty() ? -1 : std::clamp(index, 0, int(items.size()) - 1));
 }
 
-QString geld(const Money& m)
+QString geldMitVorzeichen(const Money& m)
 {
     return BetragMitVorzeichen(m).text;
 }
@@ -166,7 +166,7 @@ void TListenForm::fillBankCombo()
         Vars->ShowDbError(QStringLiteral("Die Bankkonten konnten nicht gelesen werden."), e);
     }
     BankNummern = nummern;
-    setItems(m_items.bank, items, index);
+    setComboItems(m_items.bank, items, index);
 }
 
 void TListenForm::fillKlassenCombo(int gespeichert, int gespeicherterTyp)
@@ -177,7 +177,7 @@ void TListenForm::fillKlassenCombo(int gespeichert, int gespeicherterTyp)
     int index = Vars->FillKlassenFilter(HausArt, gespeicherterTyp, KontoNr, Haus, gespeichert, items);
     if (Sondermodus && KontoNr <= 0)
         index = 2; // "Umlagefähige Konten"
-    setItems(m_items.klassen, items, index);
+    setComboItems(m_items.klassen, items, index);
 }
 
 void TListenForm::fillHausCombo()
@@ -192,7 +192,7 @@ void TListenForm::fillHausCombo()
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Objekte konnten nicht gelesen werden."), e);
     }
-    setItems(m_items.haus, items, index);
+    setComboItems(m_items.haus, items, index);
 }
 
 void TListenForm::fillKonten(const ListenSetup& s)
@@ -223,15 +223,15 @@ void TListenForm::fillKonten(const ListenSetup& s)
     }
     m_kontoNummern = knrs;
     if (s.bisWieVon) {
-        setItems(m_items.kontoBis, items, int(items.size()) - 1);
+        setComboItems(m_items.kontoBis, items, int(items.size()) - 1);
         if (KontoNr > 0)
             m_items.kontoBis->setCurrentIndex(index);
         else
             index = 0;
     } else {
-        setItems(m_items.kontoBis, items, int(items.size()) - 1);
+        setComboItems(m_items.kontoBis, items, int(items.size()) - 1);
     }
-    setItems(m_items.kontoVon, items, index);
+    setComboItems(m_items.kontoVon, items, index);
 }
 
 void TListenForm::fillEAKontenCombos()
@@ -248,10 +248,10 @@ void TListenForm::fillEAKontenCombos()
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Konten konnten nicht gelesen werden."), e);
     }
-    setItems(m_eVon, ein, 0);
-    setItems(m_eBis, ein, int(ein.size()) - 1);
-    setItems(m_aVon, aus_, 0);
-    setItems(m_aBis, aus_, int(aus_.size()) - 1);
+    setComboItems(m_eVon, ein, 0);
+    setComboItems(m_eBis, ein, int(ein.size()) - 1);
+    setComboItems(m_aVon, aus_, 0);
+    setComboItems(m_aBis, aus_, int(aus_.size()) - 1);
 }
 
 int TListenForm::kontoAus(QComboBox* c) const
@@ -303,7 +303,7 @@ void TListenForm::HausChanged()
                 items << m_items.klassen->itemText(i);
             const int index =
                 Vars->FillKlassenFilter(HausArt, alteArt, KontoNr, Haus, m_items.klassen->currentIndex(), items);
-            setItems(m_items.klassen, items, index);
+            setComboItems(m_items.klassen, items, index);
         }
         if (m_items.bank) {
             try {
@@ -467,8 +467,8 @@ ListenAuswahl TListenForm::auswahl() const
     ListenAuswahl a;
     a.haus = Haus;
     a.hausArt = HausArt;
-    a.von = datum(Vars->ZeitraumVon);
-    a.bis = datum(Vars->ZeitraumBis);
+    a.von = datumVon(Vars->ZeitraumVon);
+    a.bis = datumVon(Vars->ZeitraumBis);
     a.gesamterZeitraum = GesamterZeitraum;
     const int bankPos = m_items.bank ? m_items.bank->currentIndex() : -1;
     a.bankNr = bankPos >= 0 && bankPos < BankNummern.size() ? BankNummern[bankPos] : -1;
@@ -608,9 +608,9 @@ void TListenForm::RefreshListe()
             if (nachKonten)
                 m_grid->groupBy(QStringLiteral("GROUPKNR"));
             m_saldoBook->setVisible(!r.alleKlassen);
-            m_journalSoll->setText(geld(r.soll));
-            m_journalHaben->setText(geld(r.haben));
-            m_journalSaldo->setText(geld(r.saldoBrutto));
+            m_journalSoll->setText(geldMitVorzeichen(r.soll));
+            m_journalHaben->setText(geldMitVorzeichen(r.haben));
+            m_journalSaldo->setText(geldMitVorzeichen(r.saldoBrutto));
             break;
         }
         case ListenBuilder::JournalEinAus: {
@@ -619,7 +619,7 @@ void TListenForm::RefreshListe()
                 MsgDlg(r.meldung, mtInformation, 0, mbOK);
             m_einAusStatus->setText(
                 QStringLiteral("Einnahmen: %1   Ausgaben: %2   Saldo: %3\nDie Liste wird über „Drucken“ ausgegeben.")
-                    .arg(geld(r.einBrutto), geld(r.ausBrutto), geld(r.saldoBrutto)));
+                    .arg(geldMitVorzeichen(r.einBrutto), geldMitVorzeichen(r.ausBrutto), geldMitVorzeichen(r.saldoBrutto)));
             break;
         }
         case ListenBuilder::OPListe: {
@@ -1001,8 +1001,8 @@ void TListenForm::setupPxT()
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Abrechnungszeiträume konnten nicht gelesen werden."), e);
     }
-    setItems(m_pxtZeitraum, m_pxt.texte, 0);
-    setItems(m_pxtSchluessel, PxTSchluesselEintraege(bewohner), 0);
+    setComboItems(m_pxtZeitraum, m_pxt.texte, 0);
+    setComboItems(m_pxtSchluessel, PxTSchluesselEintraege(bewohner), 0);
 }
 
 void TListenForm::setupBEListe()

@@ -40,7 +40,7 @@ const QString kLeereListe = QStringLiteral("Kein Eintrag in der Liste. Funktion 
 
 /// The grid shows the dataset's rows in their order (source row = dataset row), but only the
 /// view's columns: hidden fields (BNR, LBNR) are read from the dataset.
-db::DbValue zeilenWert(ReportDataset* ds, const DataGrid* grid, const QString& feld)
+db::DbValue gridZeilenWert(ReportDataset* ds, const DataGrid* grid, const QString& feld)
 {
     const int row = grid->currentSourceRow();
     const int f = ds ? ds->fieldIndex(feld) : -1;
@@ -50,7 +50,7 @@ db::DbValue zeilenWert(ReportDataset* ds, const DataGrid* grid, const QString& f
     return ds->value(f);
 }
 
-int64_t zahl(const db::DbValue& v)
+int64_t zeilenZahl(const db::DbValue& v)
 {
     if (const auto* i = std::get_if<int64_t>(&v))
         return *i;
@@ -59,7 +59,7 @@ int64_t zahl(const db::DbValue& v)
     return 0;
 }
 
-Money betrag(const db::DbValue& v)
+Money zeilenBetrag(const db::DbValue& v)
 {
     if (const auto* d = std::get_if<db::Decimal>(&v))
         return Money::fromDecimal(*d);
@@ -79,7 +79,7 @@ bool geheZu(ReportDataset* ds, DataGrid* grid, const QString& feld, int64_t wert
     for (int r = 0; r < ds->rowCount(); ++r) {
         ds->setCurrentRow(r);
         const db::DbValue v = ds->value(f);
-        if (!db::isNull(v) && zahl(v) == wert) {
+        if (!db::isNull(v) && zeilenZahl(v) == wert) {
             grid->setCurrentSourceRow(r);
             return grid->currentSourceRow() == r;
         }
@@ -118,10 +118,10 @@ void TListenForm::RefreshListeKeepPosition()
 {
     if (!postenListe())
         return;
-    const db::DbValue bnr = zeilenWert(gezeigteBuchungsliste(), m_grid, QStringLiteral("BNR"));
+    const db::DbValue bnr = gridZeilenWert(gezeigteBuchungsliste(), m_grid, QStringLiteral("BNR"));
     RefreshListe();
     if (!db::isNull(bnr))
-        geheZu(gezeigteBuchungsliste(), m_grid, QStringLiteral("BNR"), zahl(bnr));
+        geheZu(gezeigteBuchungsliste(), m_grid, QStringLiteral("BNR"), zeilenZahl(bnr));
 }
 
 void TListenForm::cxButtonBuchungBearbeitenClick()
@@ -135,24 +135,24 @@ void TListenForm::cxButtonBuchungBearbeitenClick()
         return;
     }
     if (ListIndex == 0) {
-        const db::DbValue lbnr = zeilenWert(ds, m_grid, QStringLiteral("LBNR"));
-        if (!db::isNull(lbnr) && zahl(lbnr) != 0) {
+        const db::DbValue lbnr = gridZeilenWert(ds, m_grid, QStringLiteral("LBNR"));
+        if (!db::isNull(lbnr) && zeilenZahl(lbnr) != 0) {
             // A collective debit or transfer is changed inside its viewer.
             if (!c.SammlerZeigen)
                 return;
-            const int gezeigt = c.SammlerZeigen(this, int(zahl(lbnr)));
+            const int gezeigt = c.SammlerZeigen(this, int(zeilenZahl(lbnr)));
             RefreshListe();
             geheZu(gezeigteBuchungsliste(), m_grid, QStringLiteral("LBNR"), gezeigt);
             return;
         }
     }
-    const db::DbValue bnrWert = zeilenWert(ds, m_grid, QStringLiteral("BNR"));
+    const db::DbValue bnrWert = gridZeilenWert(ds, m_grid, QStringLiteral("BNR"));
     if (db::isNull(bnrWert))
         return;
     const bool journal = ListIndex == 2 || ListIndex == 3;
     if (journal)
-        PositionBNR = int(zahl(bnrWert));
-    const int neu = c.EditBuchung(*m_buchenDlg, int(zahl(bnrWert)));
+        PositionBNR = int(zeilenZahl(bnrWert));
+    const int neu = c.EditBuchung(*m_buchenDlg, int(zeilenZahl(bnrWert)));
     if (journal)
         PositionBNR = neu;
     if (neu == -1) {
@@ -190,29 +190,29 @@ void TListenForm::cxButtonBuchungLoeschenClick()
         return;
     }
     ReportDataset* ds = gezeigteBuchungsliste();
-    auto wert = [&](const char* feld) { return zeilenWert(ds, m_grid, QString::fromLatin1(feld)); };
-    int nummer = int(zahl(wert("BNR")));
+    auto wert = [&](const char* feld) { return gridZeilenWert(ds, m_grid, QString::fromLatin1(feld)); };
+    int nummer = int(zeilenZahl(wert("BNR")));
     bool sammler = false;
     Money b;
     try {
         switch (ListIndex) {
         case 0: {
-            b = betrag(db::isNull(wert("EINNAHME")) ? wert("AUSGABE") : wert("EINNAHME"));
+            b = zeilenBetrag(db::isNull(wert("EINNAHME")) ? wert("AUSGABE") : wert("EINNAHME"));
             const db::DbValue lbnr = wert("LBNR");
-            if (!db::isNull(lbnr) && zahl(lbnr) != 0) {
-                nummer = int(zahl(lbnr));
+            if (!db::isNull(lbnr) && zeilenZahl(lbnr) != 0) {
+                nummer = int(zeilenZahl(lbnr));
                 sammler = true;
             }
             break;
         }
         case 1:
-            b = OPVorzeichen(nummer, betrag(wert("BETRAG")));
+            b = OPVorzeichen(nummer, zeilenBetrag(wert("BETRAG")));
             break;
         default:
             if (ds == &U1_DM->JournalEinfachIBQuery)
-                b = betrag(wert("BETRAGS"));
+                b = zeilenBetrag(wert("BETRAGS"));
             else
-                b = betrag(db::isNull(wert("BETRAGH")) ? wert("BETRAGS") : wert("BETRAGH"));
+                b = zeilenBetrag(db::isNull(wert("BETRAGH")) ? wert("BETRAGS") : wert("BETRAGH"));
             break;
         }
         if (c.DeleteBuchung(nummer, sammler, b, false)) {
@@ -222,8 +222,8 @@ void TListenForm::cxButtonBuchungLoeschenClick()
             const QModelIndex next = cur.sibling(cur.row() + 1, cur.column());
             if (next.isValid())
                 view->setCurrentIndex(next);
-            const db::DbValue naechste = zeilenWert(ds, m_grid, QStringLiteral("BNR"));
-            PositionBNR = db::isNull(naechste) ? -1 : int(zahl(naechste));
+            const db::DbValue naechste = gridZeilenWert(ds, m_grid, QStringLiteral("BNR"));
+            PositionBNR = db::isNull(naechste) ? -1 : int(zeilenZahl(naechste));
             RefreshListe();
             if (ListIndex == 0 || ListIndex == 1 || ListIndex == 7)
                 geheZu(gezeigteBuchungsliste(), m_grid, QStringLiteral("BNR"), PositionBNR);
@@ -262,14 +262,14 @@ void TListenForm::cxButtonBuchungSuchenClick()
         break;
     }
     dlg.DataSource1 = ds;
-    const db::DbValue vorher = zeilenWert(ds, m_grid, QStringLiteral("BNR"));
+    const db::DbValue vorher = gridZeilenWert(ds, m_grid, QStringLiteral("BNR"));
     m_grid->setEnabled(false);
     const int ergebnis = dlg.exec();
     m_grid->setEnabled(true);
     if (ergebnis == QDialog::Accepted)
         geheZu(ds, m_grid, QStringLiteral("BNR"), dlg.GefundeneBNR);
     else if (!db::isNull(vorher))
-        geheZu(ds, m_grid, QStringLiteral("BNR"), zahl(vorher));
+        geheZu(ds, m_grid, QStringLiteral("BNR"), zeilenZahl(vorher));
 }
 
 void TListenForm::btnSaldenlisteAuswahlClick()
@@ -319,8 +319,8 @@ void TListenForm::cxButtonBEStammdatenClick()
         MsgDlg(kLeereListe, mtInformation, 0, mbOK);
         return;
     }
-    const int onr = int(zahl(zeilenWert(ds, m_grid, QStringLiteral("ONR"))));
-    const int knr = int(zahl(zeilenWert(ds, m_grid, QStringLiteral("KNR"))));
+    const int onr = int(zeilenZahl(gridZeilenWert(ds, m_grid, QStringLiteral("ONR"))));
+    const int knr = int(zeilenZahl(gridZeilenWert(ds, m_grid, QStringLiteral("KNR"))));
     const int altesHaus = Vars->AktObjekt;
     const QString alterText = Vars->AktHausText;
     Vars->Auswahl().Aendern({.objekt = onr});
@@ -356,25 +356,25 @@ void TListenForm::cxButtonSerienbriefClick()
             auto feld = [&q](const char* name) { return q.value(q.fieldIndex(QString::fromLatin1(name))); };
             for (int r = 0; r < q.rowCount(); ++r) {
                 q.setCurrentRow(r);
-                const int onr = int(zahl(feld("ONR")));
-                const int knr = int(zahl(feld("KNR")));
+                const int onr = int(zeilenZahl(feld("ONR")));
+                const int knr = int(zeilenZahl(feld("KNR")));
                 a.empfaenger << QStringLiteral("H%1 %2 %3")
                                     .arg(onr, 3, 10, QLatin1Char('0'))
                                     .arg(TVars::KontoNrToText(knr), q.displayText(q.fieldIndex(QStringLiteral("BEWSTR"))));
             }
             if (q.rowCount() > 0)
-                a.bewKnr = int(zahl(feld("KNR")));
+                a.bewKnr = int(zeilenZahl(feld("KNR")));
         } else {
             ReportDataset& q = U1_DM->BEAusEinzugQuery;
-            a.bewKnr = int(zahl(zeilenWert(&q, m_grid, QStringLiteral("KNR"))));
+            a.bewKnr = int(zeilenZahl(gridZeilenWert(&q, m_grid, QStringLiteral("KNR"))));
             const int onrF = q.fieldIndex(QStringLiteral("ONR"));
             const int knrF = q.fieldIndex(QStringLiteral("KNR"));
             const int nameF = q.fieldIndex(QStringLiteral("BESTR"));
             for (int r = 0; r < q.rowCount(); ++r) {
                 q.setCurrentRow(r);
                 a.empfaenger << QStringLiteral("H%1 %2 %3")
-                                    .arg(int(zahl(q.value(onrF))), 3, 10, QLatin1Char('0'))
-                                    .arg(TVars::KontoNrToText(zahl(q.value(knrF))), q.displayText(nameF));
+                                    .arg(int(zeilenZahl(q.value(onrF))), 3, 10, QLatin1Char('0'))
+                                    .arg(TVars::KontoNrToText(zeilenZahl(q.value(knrF))), q.displayText(nameF));
             }
         }
     } catch (const std::exception& e) {

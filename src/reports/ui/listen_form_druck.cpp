@@ -45,7 +45,7 @@ QString kurz(const QDateTime& d)
     return d.date().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString geld()
+QString druckGeldSymbol()
 {
     return Vars ? Vars->GeldSymbol : QString();
 }
@@ -156,13 +156,13 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
                 const Zahlungsuebersichtsliste r = FillZahlungsuebersicht(dm, a);
                 kopf.erg[0] = QStringLiteral("Zahlungsübersicht ") + m_items.kontoVon->currentText();
                 kopf.erg[1] = m_saldoAltLabel->text();
-                const auto [betrag, caption] = ZahlungsSaldoTexte(r.saldoZahlung, geld());
+                const auto [betrag, caption] = ZahlungsSaldoTexte(r.saldoZahlung, druckGeldSymbol());
                 kopf.erg[2] = betrag;
                 kopf.erg[3] = caption;
                 zeilen = &dm.ZahlUebersichtIBQuery;
             }
             captions(true);
-            f.text(QStringLiteral("GELD"), QStringLiteral("Alle Beträge in ") + geld());
+            f.text(QStringLiteral("GELD"), QStringLiteral("Alle Beträge in ") + druckGeldSymbol());
             HDBuchOeffnen(dm, db::DbValue(int64_t(-1)));
             zeilen->setCurrentRow(zeilen->isEmpty() ? -1 : 0);
             if (ListIndex == 1) {
@@ -206,7 +206,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
                 for (int i = 0; i < int(std::size(summen)); ++i)
                     if (nachKonten || i < 4)
                         f.text(QString::fromLatin1(summen[i].first), Zahl2(summen[i].second));
-                f.text(QStringLiteral("Geld"), QStringLiteral("Summen (alle Beträge in ") + geld() + QStringLiteral(") :"));
+                f.text(QStringLiteral("Geld"), QStringLiteral("Summen (alle Beträge in ") + druckGeldSymbol() + QStringLiteral(") :"));
                 f.text(QStringLiteral("Datum"), wDatum ? QStringLiteral("W-Datum") : QStringLiteral("Datum"));
                 f.felder.append({QStringLiteral("Datum_Feld"), wDatum ? QStringLiteral("WDATUM") : QStringLiteral("DATUM")});
             }
@@ -265,7 +265,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
                 haeuser << m_items.haus->itemText(i).left(3).toInt();
             FillFinanzStatusDataSet(dm, status, fa, gewaehlt, haeuser);
             kopf.erg[1] = QStringLiteral("Finanzstatus vom ") + fa.datum.toString(QStringLiteral("dd.MM.yyyy"));
-            kopf.erg[0] = QStringLiteral("%1 %2").arg(geld(), BetragHS(FinanzstatusSumme(status, gewaehlt)));
+            kopf.erg[0] = QStringLiteral("%1 %2").arg(druckGeldSymbol(), BetragHS(FinanzstatusSumme(status, gewaehlt)));
             captions(true);
             dlg.SetBerichtTyp(FinanzBerichtTyp(AlleObjekte, int(fa.gruppierung)), kopf);
             dlg.ShowModal();
@@ -309,7 +309,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
             f.text(QStringLiteral("Titel_2"), GesamterZeitraum ? QString(seite + QStringLiteral(" (gesamter Zeitraum)"))
                                                                : QString(seite + QStringLiteral(" vom ") + von +
                                                                          QStringLiteral(" bis ") + bis));
-            const QString sg = QStringLiteral(" ") + geld();
+            const QString sg = QStringLiteral(" ") + druckGeldSymbol();
             if (eig) {
                 for (int n = 1; n <= 8; ++n) {
                     f.text(QStringLiteral("VZ%1Label").arg(n), QString());
@@ -352,7 +352,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
             const bool keinVortrag = m_keinVortrag->isChecked();
             captions(false);
             f.text(QStringLiteral("Haus"), hausCaption);
-            f.text(QStringLiteral("GELD"), QStringLiteral("Alle Beträge in ") + geld());
+            f.text(QStringLiteral("GELD"), QStringLiteral("Alle Beträge in ") + druckGeldSymbol());
             for (const char* n : {"lblVortrag", "lblVortrag2", "dbVortrag", "dbVortrag2", "expVortrag"})
                 f.an(QString::fromLatin1(n), !keinVortrag);
             const QString feld = keinVortrag ? QStringLiteral("RSALDO") : QStringLiteral("RSALDOGES");
@@ -437,7 +437,7 @@ void TListenForm::druckeEinzelkontoauszuege(reports::BerichtKopf kopf)
             f.text(QStringLiteral("MieteNetto"), Zahl2(r.nettoBezahlt));
             f.text(QStringLiteral("SNMieteNetto"), Zahl2(r.nettoBezahlt + r.nettoSoll));
         }
-        f.text(QStringLiteral("Waehrung"), QStringLiteral("Alle Beträge in ") + geld());
+        f.text(QStringLiteral("Waehrung"), QStringLiteral("Alle Beträge in ") + druckGeldSymbol());
         return f;
     };
     auto fuellen = [&](const QString& eintrag) {
@@ -577,7 +577,7 @@ void TListenForm::druckePersonenliste(reports::BerichtKopf kopf)
                 return;
             beListe = true;
             if (o.liste == BEListe::Vorauszahlungen) {
-                f.text(QStringLiteral("Reportlabel1"), QStringLiteral("Alle Beträge in ") + geld());
+                f.text(QStringLiteral("Reportlabel1"), QStringLiteral("Alle Beträge in ") + druckGeldSymbol());
                 const VZArten_Typ& arten = bewohner ? Vars->VZArtenBew : Vars->VZArtenEig;
                 for (int n = 1; n <= 8; ++n)
                     f.text(QStringLiteral("VZN%1").arg(n), arten.Bez[size_t(n)]);

@@ -27,7 +27,7 @@ TQRDPrWasDlg* QRDPrWasDlg = nullptr;
 
 namespace {
 
-const QString kSection = QStringLiteral("Berichtvorein");
+const QString kQrdPrWasSection = QStringLiteral("Berichtvorein");
 const QString kProtected = QStringLiteral(
     "Dieser Bericht ist im Standardlieferumfang von Kovaro enthalten und kann nicht bearbeitet, umbenannt oder "
     "gelöscht werden. Wählen Sie bitte \"Bericht-Neu\", um eine Kopie dieses Berichts zu erstellen. Diese Kopie "
@@ -41,7 +41,7 @@ QString trimRight(const QString& text)
     return text.left(n);
 }
 
-QToolButton* makeButton(const QString& text, const QString& shortcut, QStyle::StandardPixmap icon, QWidget* style)
+QToolButton* makeAusgabeButton(const QString& text, const QString& shortcut, QStyle::StandardPixmap icon, QWidget* style)
 {
     auto* b = new QToolButton;
     b->setText(text);
@@ -76,16 +76,16 @@ TQRDPrWasDlg::TQRDPrWasDlg(QWidget* parent)
     setMaximumSize(2048, 2048);
     resize(640, 520);
 
-    BitBtnDrucken = makeButton(QStringLiteral("&Drucken"), QStringLiteral("Ctrl+D"), QStyle::SP_DialogSaveButton, this);
-    BitBtnVorschau = makeButton(QStringLiteral("&Vorschau"), QStringLiteral("Ctrl+V"), QStyle::SP_FileDialogContentsView, this);
-    BitBtnAbbruch = makeButton(QStringLiteral("&Abbruch"), QStringLiteral("Ctrl+A"), QStyle::SP_DialogCancelButton, this);
-    BtnEMail = makeButton(QStringLiteral("&E-Mail"), QStringLiteral("Ctrl+E"), QStyle::SP_ArrowForward, this);
-    BtnFax = makeButton(QStringLiteral("&Fax"), QStringLiteral("Ctrl+F"), QStyle::SP_DriveNetIcon, this);
-    BtnBericht = makeButton(QStringLiteral("Berich&t"), QStringLiteral("Ctrl+T"), QStyle::SP_FileDialogDetailedView, this);
-    BtnBearbeiten = makeButton(QStringLiteral("&Bearbeiten"), QStringLiteral("Ctrl+B"), QStyle::SP_FileDialogInfoView, this);
-    BtnNeu = makeButton(QStringLiteral("&Neu"), QStringLiteral("Ctrl+N"), QStyle::SP_FileIcon, this);
-    BtnUmbenennen = makeButton(QStringLiteral("&Umbenennen"), QStringLiteral("Ctrl+U"), QStyle::SP_FileLinkIcon, this);
-    BtnLoeschen = makeButton(QStringLiteral("&Löschen"), QStringLiteral("Ctrl+L"), QStyle::SP_TrashIcon, this);
+    BitBtnDrucken = makeAusgabeButton(QStringLiteral("&Drucken"), QStringLiteral("Ctrl+D"), QStyle::SP_DialogSaveButton, this);
+    BitBtnVorschau = makeAusgabeButton(QStringLiteral("&Vorschau"), QStringLiteral("Ctrl+V"), QStyle::SP_FileDialogContentsView, this);
+    BitBtnAbbruch = makeAusgabeButton(QStringLiteral("&Abbruch"), QStringLiteral("Ctrl+A"), QStyle::SP_DialogCancelButton, this);
+    BtnEMail = makeAusgabeButton(QStringLiteral("&E-Mail"), QStringLiteral("Ctrl+E"), QStyle::SP_ArrowForward, this);
+    BtnFax = makeAusgabeButton(QStringLiteral("&Fax"), QStringLiteral("Ctrl+F"), QStyle::SP_DriveNetIcon, this);
+    BtnBericht = makeAusgabeButton(QStringLiteral("Berich&t"), QStringLiteral("Ctrl+T"), QStyle::SP_FileDialogDetailedView, this);
+    BtnBearbeiten = makeAusgabeButton(QStringLiteral("&Bearbeiten"), QStringLiteral("Ctrl+B"), QStyle::SP_FileDialogInfoView, this);
+    BtnNeu = makeAusgabeButton(QStringLiteral("&Neu"), QStringLiteral("Ctrl+N"), QStyle::SP_FileIcon, this);
+    BtnUmbenennen = makeAusgabeButton(QStringLiteral("&Umbenennen"), QStringLiteral("Ctrl+U"), QStyle::SP_FileLinkIcon, this);
+    BtnLoeschen = makeAusgabeButton(QStringLiteral("&Löschen"), QStringLiteral("Ctrl+L"), QStyle::SP_TrashIcon, this);
 
     DruckenGroup = makeGroup(QStringLiteral("Drucken"), {BitBtnDrucken, BitBtnVorschau, BitBtnAbbruch});
     SendenGroup = makeGroup(QStringLiteral("Senden"), {BtnEMail, BtnFax});
@@ -167,7 +167,7 @@ void TQRDPrWasDlg::LoadBerichte(const QString& typ)
     } catch (const db::DbError& e) {
         showDbError(e);
     }
-    const int nr = kovaIni().ReadInteger(kSection, trimRight(typ), -1);
+    const int nr = kovaIni().ReadInteger(kQrdPrWasSection, trimRight(typ), -1);
     if (nr != -1)
         m_list.locate(nr);
     refreshList();
@@ -287,7 +287,7 @@ void TQRDPrWasDlg::done(int r)
     // Closing, whichever way: remember the layout for its kind.
     if (const reports::StoredLayout* row = m_list.currentRow()) {
         try {
-            kovaIni().WriteInteger(kSection, trimRight(row->typ), int(row->nr));
+            kovaIni().WriteInteger(kQrdPrWasSection, trimRight(row->typ), int(row->nr));
         } catch (const std::exception& e) {
             MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
         }

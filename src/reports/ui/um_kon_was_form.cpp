@@ -19,7 +19,7 @@
 namespace kovaro {
 
 namespace {
-const QString kSection = QStringLiteral("UMKONWAS");
+const QString kUmKonWasSection = QStringLiteral("UMKONWAS");
 }
 
 TUmKonWasForm::TUmKonWasForm(QWidget* parent) : QDialog(parent)
@@ -67,11 +67,11 @@ void TUmKonWasForm::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     const IniFile ini = kovaIni();
-    if (ini.ReadBool(kSection, QStringLiteral("ALLE"), true)) {
+    if (ini.ReadBool(kUmKonWasSection, QStringLiteral("ALLE"), true)) {
         AlleRadio->setChecked(true);
     } else {
         NurRadio->setChecked(true);
-        const int nr = ini.ReadInteger(kSection, QStringLiteral("NR"), 0);
+        const int nr = ini.ReadInteger(kUmKonWasSection, QStringLiteral("NR"), 0);
         if (nr >= 0 && nr < PositionCombo->count())
             PositionCombo->setCurrentIndex(nr);
     }
@@ -81,8 +81,8 @@ void TUmKonWasForm::done(int result)
 {
     try {
         IniFile ini = kovaIni();
-        ini.WriteBool(kSection, QStringLiteral("ALLE"), AlleRadio->isChecked());
-        ini.WriteInteger(kSection, QStringLiteral("NR"), PositionCombo->currentIndex());
+        ini.WriteBool(kUmKonWasSection, QStringLiteral("ALLE"), AlleRadio->isChecked());
+        ini.WriteInteger(kUmKonWasSection, QStringLiteral("NR"), PositionCombo->currentIndex());
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
     }

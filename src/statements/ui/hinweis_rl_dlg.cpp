@@ -14,7 +14,7 @@ namespace kovaro {
 
 namespace {
 
-QLabel* betragLabel(QWidget* parent)
+QLabel* hinweisBetragLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -55,10 +55,10 @@ THinweisRLDlg::THinweisRLDlg(QWidget* parent) : QDialog(parent)
 
     auto* grid = new QGridLayout;
     grid->setColumnStretch(2, 1);
-    SollLabel = betragLabel(this);
-    IstLabel = betragLabel(this);
-    GebuchtLabel = betragLabel(this);
-    DifferenzLabel = betragLabel(this);
+    SollLabel = hinweisBetragLabel(this);
+    IstLabel = hinweisBetragLabel(this);
+    GebuchtLabel = hinweisBetragLabel(this);
+    DifferenzLabel = hinweisBetragLabel(this);
     struct Zeile
     {
         const char16_t* text;
