@@ -153,7 +153,7 @@ void direktZahlen(PaymentContext& ctx, const NeueBuchungSchreiben& n, NeueBuchun
     for (int k = 1; k <= 8; ++k)
         summe += beiseite[size_t(k)];
     const int ziel = ctx.dm2().WriteSollstellung(b.Onr, b.KHaben, b.Datum, QString(), 0, ueberzahlung ? Money() : summe,
-                                                 QStringLiteral("N"), b.Text, b.BankSoll, ctx.vars().VZArten, beiseite,
+                                                 QStringLiteral("N"), b.Text, b.BankSoll, ctx.arten(b.Onr, b.KHaben), beiseite,
                                                  n.Einzeln, n.SevKnr, ueberzahlung ? 4 : 7);
     if (ziel <= 0)
         throw std::runtime_error("Für die Zahlungsarten wurde keine Sollstellung geschrieben.");

@@ -431,7 +431,8 @@ AenderungsErgebnis splitTeilNeuSchreiben(PaymentContext& ctx, const GeaenderteBu
     r.Neu = true;
     if (aendernZwischen(alt.ArtSoll, 60, 64)) {
         r.Bnr = ctx.dm2().WriteSollstellung(alt.Haus(), alt.KSoll, g.Datum, QStringLiteral("E") + g.MwstText, 0, g.Betrag,
-                                            QStringLiteral("N"), g.Text, alt.LastBank, ctx.vars().VZArten, g.SollNeu, false, 0, 7);
+                                            QStringLiteral("N"), g.Text, alt.LastBank, ctx.arten(alt.Haus(), alt.KSoll), g.SollNeu,
+                                            false, 0, 7);
         return r;
     }
     // A supplier invoice is written again with its parts, as a new split invoice is.

@@ -227,7 +227,7 @@ public:
     // --- Payments and fees --------------------------------------------------------------------------
     /// The agreed amounts of the resident or owner per payment kind (1..8) at `datum`, times
     /// `faktor`; a resident's graduated rent replaces kind 1 of a main account. Kinds not in use
-    /// give 0. Needs the house's payment kinds loaded (TVars::LoadVZArten). Returns the sum.
+    /// give 0 (the kinds of house `onr`, read here). Returns the sum.
     Money GetZahlungsarten(int onr, int knr, std::array<Money, 9>& betraege, const QDate& datum, double faktor);
     /// Posts the dunning fee of `stufe` (1..3): as a target posting when `sollstellung`, by payment
     /// kinds or as one row, and adds it to fixed-charge share `festNr` when `festbetrag` and

@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/share_columns.h"
 #include "foundation/tvars.h"
@@ -269,7 +270,9 @@ Money TDM_2::GetZahlungsarten(int onr, int knr, std::array<Money, 9>& betraege, 
 {
     betraege.fill(Money());
     const bool bewohner = knr < 200000;
-    const VZArten_Typ& arten = bewohner ? Vars->VZArtenBew : Vars->VZArtenEig;
+    VZArten_Typ bewArten, eigArten;
+    LadeVZArten(conn(), onr, bewArten, eigArten);
+    const VZArten_Typ& arten = bewohner ? bewArten : eigArten;
     Query q(conn(), bewohner ? QStringLiteral("SELECT * FROM BEWOHNER WHERE ONR = :ONR AND KNR = :KNR")
                              : QStringLiteral("SELECT ONR, Z1, Z2, Z3, Z4, Z5, Z6, Z7, Z8, KNR FROM EIGENTUEMER WHERE ONR = :ONR AND KNR = :KNR"));
     if (!q.bind("ONR", onr).bind("KNR", knr).execFirst())
@@ -296,14 +299,17 @@ void TDM_2::BookMahngebuehr(int onr, int stufe, int knr, int festKz, int festNr,
     const double geb = stufe == 1 ? Vars->MahnGeb1 : stufe == 2 ? Vars->MahnGeb2 : stufe == 3 ? Vars->MahnGeb3 : 0;
     const Money gebuehr = Money::fromDouble(geb);
     std::array<Money, 9> betraege{};
+    // Booked by payment kinds on the kinds of the fee's house; otherwise as one item, which needs none.
+    VZArten_Typ arten;
     if (nachZahlungsarten) {
-        Vars->LoadVZArten(onr);
-        Vars->SelectVZArten(knr);
+        VZArten_Typ bewArten, eigArten;
+        LadeVZArten(conn(), onr, bewArten, eigArten);
+        arten = knr > 199999 ? eigArten : bewArten;
         int art = 1;
         if (knr < 200000) {
             const auto ersteDerKlasse = [&](int klasse) {
                 for (int n = 1; n <= 8; ++n)
-                    if (Vars->VZArten.InUse[size_t(n)] && Vars->VZArten.KKLASSE[size_t(n)] == klasse)
+                    if (arten.InUse[size_t(n)] && arten.KKLASSE[size_t(n)] == klasse)
                         return n;
                 return 0;
             };
@@ -326,7 +332,7 @@ void TDM_2::BookMahngebuehr(int onr, int stufe, int knr, int festKz, int festNr,
         }
     }
     if (sollstellung)
-        WriteSollstellung(onr, knr, datum, QString(), 0, gebuehr, QString(), QStringLiteral("Mahngebühr ") + text, -1, Vars->VZArten,
+        WriteSollstellung(onr, knr, datum, QString(), 0, gebuehr, QString(), QStringLiteral("Mahngebühr ") + text, -1, arten,
                           betraege, !nachZahlungsarten, 0, 2);
 }
 

@@ -105,11 +105,10 @@ std::optional<JAbschlAblehnung> TJahresabschluss::PeriodenPruefung(int jahr, con
             continue;
         JAbschlAblehnung a;
         a.Onr = h.Onr;
-        a.Text = QStringLiteral("Buchungen für das Jahr ") + y + QStringLiteral(" können nicht gelöscht werden, da der ") + grund +
-                 QStringLiteral("-Abrechnungszeitraum noch in diesem Zeitraum liegt.\n\n") +
-                 QStringLiteral("Stellen Sie für das unten markierte Haus im Register Verwaltung -> Gruppe Haus -> Schalter Daten "
-                                "zuerst einen neuen Abrechnungszeitraum nach ") +
-                 y + QStringLiteral(" ein.");
+        a.Text = QStringLiteral("Buchungen für das Jahr %1 können nicht gelöscht werden, da der %2-Abrechnungszeitraum noch in "
+                                "diesem Zeitraum liegt.\n\nStellen Sie für das unten markierte Haus im Register Verwaltung -> "
+                                "Gruppe Haus -> Schalter Daten zuerst einen neuen Abrechnungszeitraum nach %1 ein.")
+                     .arg(y, grund);
         return a;
     }
     return std::nullopt;

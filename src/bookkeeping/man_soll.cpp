@@ -149,8 +149,8 @@ bool ManuelleSollstellung::Sollstellen(const SlotBetraege& betraege, Money betra
         showInformation(QStringLiteral("Bitte geben Sie einen Betrag ein."));
         return false;
     }
-    // The payment kinds of the side of the house written to; a credit note takes the current ones.
-    const VZArten_Typ arten = Gn ? m_vars.VZArten : HausKontext::laden(m_conn, Haus).value_or(HausKontext{}).vzArten(Konto);
+    // The payment kinds of the side of the house written to; a credit note is one item and needs none.
+    const VZArten_Typ arten = Gn ? VZArten_Typ{} : HausKontext::laden(m_conn, Haus).value_or(HausKontext{}).vzArten(Konto);
     try {
         Ergebnis = m_dm2.WriteSollstellung(Haus, Konto, Datum, QString(), 0, summe, QString(), Text, -1, arten,
                                            Gn ? SlotBetraege{} : betraege, Gn, SevKonto, 7);

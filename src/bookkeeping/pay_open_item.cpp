@@ -444,11 +444,10 @@ QList<int> PaySeveralOpenItems(PaymentContext& ctx, const QList<int>& bnrs, cons
         if (betrag.isZero())
             continue;
         ctx.HausWechsel(row.ONR);
-        ctx.vars().SelectVZArten(row.KNR);
         teileLaden(ctx, row);
         if (betrag != offen[i]) {
             SlotBetraege anteile = OPTeile.Zahlungen();
-            TZPriorAufteilen(anteile, true, betrag, OPTeile.ZahlungSumme(), anteile, ctx.vars().VZArten.Prior, {});
+            TZPriorAufteilen(anteile, true, betrag, OPTeile.ZahlungSumme(), anteile, ctx.arten(row.KNR).Prior, {});
             OPTeile.SetZahlungen(anteile);
         }
         if (i == posten.size() - 1 && !ueber.isZero()) {
@@ -456,7 +455,8 @@ QList<int> PaySeveralOpenItems(PaymentContext& ctx, const QList<int>& bnrs, cons
                 betrag += ueber;
                 OPTeile[1].Zahlung += ueber;
             } else {
-                const std::optional<int> slot = frage ? frage(UeberzahlungsZiele(OPTeile, ctx.vars(), row.ONR), ueber) : std::nullopt;
+                const std::optional<int> slot =
+                    frage ? frage(UeberzahlungsZiele(OPTeile, ctx.vars(), row.ONR, ctx.arten(row.KNR)), ueber) : std::nullopt;
                 if (slot && *slot >= 1 && *slot <= 8 && OPTeile[*slot].BNR != 0) {
                     OPTeile[*slot].Zahlung += ueber;
                     betrag += ueber;
@@ -640,7 +640,7 @@ int ConvertCredit(PaymentContext& ctx, const OffenerPosten& row, const QDate& da
         if (row.KNR > 199999) {
             a = 60100, klasseA = 15;
         } else {
-            const VZArten_Typ& arten = ctx.vars().VZArtenBew;
+            const VZArten_Typ& arten = ctx.arten(row.ONR, row.KNR);
             for (int n = 1; n <= 8; ++n) {
                 if (arten.KKLASSE[size_t(n)] == 11 && arten.KNR[size_t(n)] != 0) {
                     a = arten.KNR[size_t(n)], klasseA = 11;
@@ -757,9 +757,8 @@ bool BookSollManuell(PaymentContext& ctx, const std::optional<OffenerPosten>& ro
             OPTeile.Clear();
             ctx.HausWechsel(row->ONR);
             ctx.BankKontoNr = ctx.dm2().GetBankKontoNr(row->ONR, ein.Bank);
-            ctx.vars().SelectVZArten(row->KNR);
 
-            PaymentReceipt pr(c, ctx.dm2(), ctx.vars(), OPTeile);
+            PaymentReceipt pr(c, ctx.dm2(), ctx.vars(), OPTeile, ctx.arten(row->KNR));
             zahlungseingangVorbereiten(ctx, pr, *row, mode, ein.Bank);
             int bank = ein.Bank;
             if (mode != 3) {

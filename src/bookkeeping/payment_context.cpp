@@ -3,7 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
-#include "foundation/tvars.h"
+#include "foundation/haus_kontext.h"
 
 namespace kovaro {
 
@@ -22,8 +22,28 @@ void PaymentContext::HausWechsel(int onr)
         SaveBelegNr(m_letztesHaus);
         m_beleg.setzen(ReadBelegNr(onr));
     }
-    m_vars.LoadVZArten(onr);
+    m_arten.erase(onr);
     m_letztesHaus = onr;
+}
+
+void PaymentContext::VergissHaus()
+{
+    m_letztesHaus = -1;
+    m_arten.clear();
+}
+
+const VZArten_Typ& PaymentContext::arten(int onr, int64_t knr) const
+{
+    static const VZArten_Typ keine;
+    if (onr <= 0)
+        return keine;
+    auto it = m_arten.find(onr);
+    if (it == m_arten.end()) {
+        std::pair<VZArten_Typ, VZArten_Typ> paar;
+        LadeVZArten(m_conn, onr, paar.first, paar.second);
+        it = m_arten.emplace(onr, std::move(paar)).first;
+    }
+    return knr > 199999 ? it->second.second : it->second.first;
 }
 
 int PaymentContext::ReadBelegNr(int onr)
@@ -48,11 +68,7 @@ void PaymentContext::teilnehmen(db::UnitOfWork& einheit)
     m_beleg.teilnehmen(einheit);
     einheit.beiRuecknahme([this, letztesHaus = m_letztesHaus, bankKontoNr = BankKontoNr] {
         BankKontoNr = bankKontoNr;
-        if (letztesHaus != m_letztesHaus) {
-            m_letztesHaus = letztesHaus;
-            if (m_letztesHaus > 0)
-                m_vars.LoadVZArten(m_letztesHaus);
-        }
+        m_letztesHaus = letztesHaus;
     });
 }
 

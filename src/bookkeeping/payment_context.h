@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/beleg_zaehler.h"
+#include "foundation/key_tables.h"
 #include "foundation/money.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <map>
 
 namespace kovaro {
 
@@ -60,7 +62,14 @@ public:
     /// happens for the house of the last payment.
     void HausWechsel(int onr);
     /// The next payment reloads voucher number and payment kinds (entering the open-item page).
-    void VergissHaus() { m_letztesHaus = -1; }
+    void VergissHaus();
+
+    /// The payment kinds of the house of the payments on the side of account `knr` (the owners'
+    /// above 199999); empty before the first house change.
+    [[nodiscard]] const VZArten_Typ& arten(int64_t knr) const { return arten(m_letztesHaus, knr); }
+    /// The payment kinds of house `onr` on the side of account `knr`, for a posting that names its
+    /// house before the payments change to it. Loaded once per house.
+    [[nodiscard]] const VZArten_Typ& arten(int onr, int64_t knr) const;
 
     /// OBJEKTE.BELNR of the house.
     [[nodiscard]] int ReadBelegNr(int onr);
@@ -72,8 +81,8 @@ public:
     [[nodiscard]] BelegZaehler& Beleg() { return m_beleg; }
     [[nodiscard]] const BelegZaehler& Beleg() const { return m_beleg; }
 
-    /// What a unit of work may change here (voucher number, house of the last payment with its
-    /// payment kinds, bank account) comes back as it is now when `einheit` ends without commit, so
+    /// What a unit of work may change here (voucher number, house of the last payment, bank
+    /// account) comes back as it is now when `einheit` ends without commit, so
     /// that memory and database agree again.
     void teilnehmen(db::UnitOfWork& einheit);
 
@@ -87,6 +96,8 @@ private:
     TVars& m_vars;
     int m_letztesHaus = -1;
     BelegZaehler m_beleg;
+    /// Residents' and owners' payment kinds by house; a house change reloads its house's entry.
+    mutable std::map<int, std::pair<VZArten_Typ, VZArten_Typ>> m_arten;
 };
 
 /// The writer's split mode around one head payment or head offset of a split item: on for the

@@ -18,6 +18,23 @@ bool entgegengesetzt(Money a, Money b)
     return (a < Money() && b > Money()) || (a > Money() && b < Money());
 }
 
+/// The name of payment type `knr` among the slots' accounts (`TVars::ZahlartKonten`): the name of
+/// one of `arten`, or a ledger account's number and name; else `text` as it is.
+QString zahlartName(TVars& vars, int onr, int knr, const VZArten_Typ& arten, const QString& text)
+{
+    for (size_t i = 1; i <= 8; ++i) {
+        const int konto = vars.ZahlartKonten[i];
+        if (konto > 99999 && knr == arten.KNR[i])
+            return arten.Bez[i];
+        if (konto <= 99999 && knr == konto) {
+            QString bez;
+            vars.GetKontoBez(onr, konto, bez);
+            return QString::number(konto) + u' ' + bez;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 int UeberzahlungsSlot(const SlotPrioritaeten& prior)
@@ -78,39 +95,37 @@ bool TZPriorAufteilen(SlotBetraege& zahlungen, bool silent, Money p, Money s, co
     return true;
 }
 
-QList<ZahlartWahl> UeberzahlungsZiele(const OPTeileTabelle& teile, TVars& vars, int onr)
+QList<ZahlartWahl> UeberzahlungsZiele(const OPTeileTabelle& teile, TVars& vars, int onr, const VZArten_Typ& arten)
 {
     teile.PublishZahlartKonten(vars);
     QList<ZahlartWahl> ziele;
     for (int n = 1; n <= 8; ++n) {
         if (teile[n].Zahlung.isZero())
             continue;
-        QString text = teile[n].Text.trimmed();
-        vars.GetZahlartText(onr, teile[n].KNR, text);
-        ziele << ZahlartWahl{n, text};
+        ziele << ZahlartWahl{n, zahlartName(vars, onr, teile[n].KNR, arten, teile[n].Text.trimmed())};
     }
     return ziele;
 }
 
-PaymentReceipt::PaymentReceipt(db::Connection& conn, TDM_2& dm2, TVars& vars, OPTeileTabelle& teile)
+PaymentReceipt::PaymentReceipt(db::Connection& conn, TDM_2& dm2, TVars& vars, OPTeileTabelle& teile, const VZArten_Typ& arten)
     : m_conn(conn)
     , m_dm2(dm2)
     , m_vars(vars)
     , m_teile(teile)
+    , m_arten(arten)
 {
 }
 
 SlotPrioritaeten PaymentReceipt::prioritaeten() const
 {
-    return m_vars.VZArten.Prior;
+    return m_arten.Prior;
 }
 
 QString PaymentReceipt::zahlartText(int slot)
 {
     m_teile.PublishZahlartKonten(m_vars);
-    QString text = m_teile[slot].Text.trimmed();
-    m_vars.GetZahlartText(m_teile[slot].ONR > 0 ? m_teile[slot].ONR : Onr, m_teile[slot].KNR, text);
-    return text;
+    return zahlartName(m_vars, m_teile[slot].ONR > 0 ? m_teile[slot].ONR : Onr, m_teile[slot].KNR, m_arten,
+                       m_teile[slot].Text.trimmed());
 }
 
 QString PaymentReceipt::Titel() const

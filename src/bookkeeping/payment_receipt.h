@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/op_teile.h"
+#include "foundation/key_tables.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -41,22 +42,24 @@ bool TZPriorAufteilen(SlotBetraege& zahlungen, bool silent, Money p, Money s, co
                       const SlotPrioritaeten& prior, const std::function<std::optional<Money>(Money s)>& frage);
 
 /// The payment kinds with a payment that an overpayment can go to (`TFragUEZSplitDlg`'s list):
-/// slot and text, in slot order.
+/// slot and text, in slot order. `arten` are the payment kinds of the paying house's side.
 struct ZahlartWahl
 {
     int slot = 0;
     QString text;
 };
-[[nodiscard]] QList<ZahlartWahl> UeberzahlungsZiele(const OPTeileTabelle& teile, TVars& vars, int onr);
+[[nodiscard]] QList<ZahlartWahl> UeberzahlungsZiele(const OPTeileTabelle& teile, TVars& vars, int onr,
+                                                   const VZArten_Typ& arten);
 
 /// The payment receipt on one account (`TBASollEinzDlg`) without its window: which pages it offers,
 /// the slot rows with their recalculation and the priority split, the list of open items for
 /// several items and for an offset, the checks of OK with their messages and the statement
-/// numbers of a bank switch. The window shows this model and hands its edits to it.
+/// numbers of a bank switch. The window shows this model and hands its edits to it. `arten` are
+/// the payment kinds of the account's side in the paying house (priorities and texts of the slots).
 class PaymentReceipt
 {
 public:
-    PaymentReceipt(db::Connection& conn, TDM_2& dm2, TVars& vars, OPTeileTabelle& teile);
+    PaymentReceipt(db::Connection& conn, TDM_2& dm2, TVars& vars, OPTeileTabelle& teile, const VZArten_Typ& arten);
 
     // --- Inputs the caller sets before Vorbereiten ----------------------------------------------
     int Onr = 0;
@@ -173,6 +176,7 @@ private:
     TDM_2& m_dm2;
     TVars& m_vars;
     OPTeileTabelle& m_teile;
+    VZArten_Typ m_arten;
     SlotBetraege m_onlineZahlungen{};
     int m_gelesenBank = -1;
     bool m_pageIndexGelesen = false;

@@ -123,6 +123,15 @@ void LadeVZArten(db::Connection& conn, int onr, int hausArt, VZArten_Typ& bewohn
                       QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE>=15 order by NR"), onr);
 }
 
+void LadeVZArten(db::Connection& conn, int onr, VZArten_Typ& bewohner, VZArten_Typ& eigentuemer)
+{
+    db::Query q(conn, QStringLiteral("select BSONST from objekte where ONR=:ONR"));
+    q.bind("ONR", onr);
+    const int hausArt = q.execFirst() ? int(q.asInt("BSONST")) : 0;
+    q.close();
+    LadeVZArten(conn, onr, hausArt, bewohner, eigentuemer);
+}
+
 std::optional<HausKontext> HausKontext::laden(db::Connection& conn, int onr)
 {
     db::Query q(conn, QStringLiteral("select ONR, ART, OBEZ, OSTRASSE, OPLZORT, BSONST, BKVON, BKBIS, HKVON, HKBIS, "

@@ -65,5 +65,8 @@ void MarkiereBenutzteUmlageschluessel(db::Connection& conn, int onr, std::array<
 /// The payment kinds of house `onr` of a house kind: the first eight of each side by NR; a pure
 /// owners' association has no residents' kinds, a pure rental house no owners' kinds.
 void LadeVZArten(db::Connection& conn, int onr, int hausArt, VZArten_Typ& bewohner, VZArten_Typ& eigentuemer);
+/// The payment kinds of house `onr` as above, its house kind read from OBJEKTE (a missing house: a
+/// rental house without kinds).
+void LadeVZArten(db::Connection& conn, int onr, VZArten_Typ& bewohner, VZArten_Typ& eigentuemer);
 
 } // namespace kovaro

@@ -251,11 +251,9 @@ void sollUndZahlungen(db::Connection& conn, PaymentContext& ctx, const QMap<int,
 
     for (int monat = 1; monat <= 12; ++monat) {
         for (const MusterZahler& z : std::as_const(zahler)) {
-            Vars->LoadVZArten(z.onr);
-            Vars->SelectVZArten(z.knr);
             const int bnr = DM_2->WriteSollstellung(z.onr, z.knr, QDate(Jahr, monat, 1), QString(), 0, z.summe, QString(),
-                                                    QStringLiteral("Soll ") + monatText(monat), -1, Vars->VZArten, z.betraege, false,
-                                                    0, 7);
+                                                    QStringLiteral("Soll ") + monatText(monat), -1, ctx.arten(z.onr, z.knr),
+                                                    z.betraege, false, 0, 7);
             const Money gezahlt = bezahlt.value(QStringLiteral("%1/%2/%3").arg(z.onr).arg(z.knr).arg(monat), z.summe);
             if (bnr <= 0 || gezahlt.isZero())
                 continue;

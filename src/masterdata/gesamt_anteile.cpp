@@ -4,6 +4,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/tvars.h"
 
 #include <QStringList>
@@ -115,7 +116,10 @@ void RecalcGesamtAnteile(db::Connection& conn, TVars& vars, int onr)
 {
     doppelteSchluesselEntfernen(conn, QStringLiteral("BUSCHLU"));
     doppelteSchluesselEntfernen(conn, QStringLiteral("EUSCHLU"));
-    vars.LoadUmlageschluessel(onr, false);
+    const std::array<AllocationKeySlot, 100> schluessel = LadeUmlageschluessel(conn, onr, false);
+    // The current house's keys are taken as read; another house's stay with this run.
+    if (onr == vars.AktObjekt)
+        vars.Schluessel = schluessel;
     fehlendeAnteilZeilen(conn);
 
     const int art = vars.GetHausArt(onr);
@@ -133,7 +137,7 @@ void RecalcGesamtAnteile(db::Connection& conn, TVars& vars, int onr)
     std::vector<db::Decimal> werte;
     for (const Bereich& b : bereiche) {
         for (int n = b.ersterSchluessel; n <= b.letzterSchluessel; ++n) {
-            const AllocationKeySlot& s = vars.Schluessel[size_t(n)];
+            const AllocationKeySlot& s = schluessel[size_t(n)];
             db::Decimal total{0, 4};
             if (s.Art == 4) {
                 if (s.ZSumme != 0)

@@ -35,8 +35,8 @@ struct SchluesselKonten
                                           const SchluesselKonten& konten);
 
 /// Repairs duplicate keys, adds missing share rows and writes the house totals OBJEKTE.GA1..GA99
-/// of house `onr` (residents' keys, owners' keys or both by the house's kind). Reloads the house's
-/// keys into `vars`. Commits (retaining). Database errors reach the caller.
+/// of house `onr` (residents' keys, owners' keys or both by the house's kind). Reloads the keys in
+/// `vars` when `onr` is the current house. Commits (retaining). Database errors reach the caller.
 void RecalcGesamtAnteile(db::Connection& conn, TVars& vars, int onr);
 
 } // namespace kovaro

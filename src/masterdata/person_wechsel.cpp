@@ -3,7 +3,6 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/share_columns.h"
-#include "foundation/tvars.h"
 #include "masterdata/einheit_stammdaten.h"
 
 #include <QStringList>
@@ -161,7 +160,7 @@ QList<QPair<QString, DbValue>> InitNeuePerson(bool bewohner)
     return werte;
 }
 
-void CopyAnteile(db::Connection& conn, const TVars& vars, int onr, int von, int nach)
+void CopyAnteile(db::Connection& conn, const std::array<AllocationKeySlot, 100>& schluessel, int onr, int von, int nach)
 {
     QStringList spalten;
     for (int n = 1; n <= 99; ++n)
@@ -171,7 +170,7 @@ void CopyAnteile(db::Connection& conn, const TVars& vars, int onr, int von, int 
     const bool gefunden = lesen.execFirst();
     QList<DbValue> werte;
     for (int n = 1; n <= 99; ++n) {
-        const bool anteil = vars.Schluessel[size_t(n)].Art == 1;
+        const bool anteil = schluessel[size_t(n)].Art == 1;
         werte << (gefunden && anteil ? lesen.value(n - 1) : DbValue(db::Decimal::fromDouble(0, 4)));
     }
     lesen.close();
@@ -251,7 +250,7 @@ std::optional<WarteKontakt> WarteKontaktLesen(db::Connection& conn, int knr)
     return k;
 }
 
-WechselErgebnis PersonenWechsel(db::Connection& conn, const TVars& vars, const WechselAuftrag& a,
+WechselErgebnis PersonenWechsel(db::Connection& conn, const std::array<AllocationKeySlot, 100>& schluessel, const WechselAuftrag& a,
                                 const std::function<bool(const WarteKontakt&)>& uebernehmen)
 {
     db::SavepointScope einheit(conn, QStringLiteral("PERSONENWECHSEL"));
@@ -299,7 +298,7 @@ WechselErgebnis PersonenWechsel(db::Connection& conn, const TVars& vars, const W
     }
     personEinfuegen(conn, a.bewohner, werte);
 
-    CopyAnteile(conn, vars, a.onr, e.altKonto, basis);
+    CopyAnteile(conn, schluessel, a.onr, e.altKonto, basis);
     CarryZaehlerstaende(conn, a.onr, e.altKonto, basis, e.neuBeginn, a.ende, a.beginn);
 
     if (!a.bewohner)

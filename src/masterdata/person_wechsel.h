@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/db/db_value.h"
+#include "foundation/key_tables.h"
 
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +18,6 @@ namespace kovaro {
 namespace db {
 class Connection;
 }
-class TVars;
 
 /// A resident or owner change that cannot start; nothing was written.
 class WechselNichtMoeglich : public std::runtime_error
@@ -77,8 +78,8 @@ struct WechselErgebnis
 [[nodiscard]] QList<QPair<QString, db::DbValue>> InitNeuePerson(bool bewohner);
 
 /// Shares carried from account `von` to account `nach` of the house: a key of kind 1 (share) keeps
-/// its value, every other kind starts at 0. Uses the house's keys loaded in `vars`.
-void CopyAnteile(db::Connection& conn, const TVars& vars, int onr, int von, int nach);
+/// its value, every other kind starts at 0, by the house's keys `schluessel`.
+void CopyAnteile(db::Connection& conn, const std::array<AllocationKeySlot, 100>& schluessel, int onr, int von, int nach);
 
 /// Closes the meter row of account `alt` on `altBeginn` .. `altEnde` and opens that of `neu` on
 /// `neuBeginn`, the end readings becoming its start readings and the conversion factors kept. A
@@ -92,9 +93,10 @@ void CarryZaehlerstaende(db::Connection& conn, int onr, int alt, int neu, const 
 /// The resident or owner change in one unit of work: the leaving person with everything that
 /// refers to the base account moves to the next sub-account, the base account and a fresh person
 /// row start the new person, shares and meters are carried. `uebernehmen` is asked whether a
-/// waiting contact's data go into the new resident row. Any error (also the refusal when every
-/// sub-account is used, thrown as WechselNichtMoeglich) leaves nothing written. No commit.
-WechselErgebnis PersonenWechsel(db::Connection& conn, const TVars& vars, const WechselAuftrag& auftrag,
+/// waiting contact's data go into the new resident row; `schluessel` are the keys of the house.
+/// Any error (also the refusal when every sub-account is used, thrown as WechselNichtMoeglich)
+/// leaves nothing written. No commit.
+WechselErgebnis PersonenWechsel(db::Connection& conn, const std::array<AllocationKeySlot, 100>& schluessel, const WechselAuftrag& auftrag,
                                 const std::function<bool(const WarteKontakt&)>& uebernehmen);
 
 /// Postings of the account that belong to a collective direct debit or transfer.

@@ -3,10 +3,10 @@
 #include "foundation/datasets/record_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/konto_nummer.h"
 #include "foundation/numbers.h"
 #include "foundation/settings.h"
 #include "foundation/share_columns.h"
-#include "foundation/tvars.h"
 
 #include <stdexcept>
 
@@ -180,12 +180,13 @@ QString ZaehlerWertText(const db::Decimal& value)
     return t;
 }
 
-void UpdateMeterShares(RecordDataset& anteile, const RecordDataset& wz, const QList<int>& schluessel, TVars& vars)
+void UpdateMeterShares(RecordDataset& anteile, const RecordDataset& wz, const QList<int>& schluessel,
+                       const std::array<AllocationKeySlot, 100>& tabelle, std::array<double, 100>& gesamtAnteil)
 {
     for (int k : schluessel) {
         if (k < 1 || k > 99)
             continue;
-        const int mask = vars.Schluessel[size_t(k)].ZSumme;
+        const int mask = tabelle[size_t(k)].ZSumme;
         int64_t neu = 0;
         for (int n = 1; n <= kZaehlerAnzahl; ++n) {
             if (!(mask & (1 << (n - 1))))
@@ -200,7 +201,7 @@ void UpdateMeterShares(RecordDataset& anteile, const RecordDataset& wz, const QL
             continue;
         anteile.set(sk, db::Decimal{neu, kSkala});
         anteile.post();
-        vars.GesamtAnteil[size_t(k)] = vars.GesamtAnteil[size_t(k)] - double(alt) / 10000.0 + double(neu) / 10000.0;
+        gesamtAnteil[size_t(k)] = gesamtAnteil[size_t(k)] - double(alt) / 10000.0 + double(neu) / 10000.0;
     }
 }
 
@@ -250,7 +251,7 @@ ZaehlerKonto ZaehlerKontoLesen(db::Connection& conn, int onr, int knr)
 {
     ZaehlerKonto k;
     bool sub = false;
-    TVars::KontoNrToEinheit(knr, sub, k.enr);
+    KontoNrToEinheit(knr, sub, k.enr);
     k.ehemalig = knr % 100 != 0;
     const bool eigentuemer = knr >= 200000;
     const QString sql =

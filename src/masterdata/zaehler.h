@@ -17,7 +17,6 @@ namespace db {
 class Connection;
 }
 class RecordDataset;
-class TVars;
 
 /// Meters are numbered 1..16; index 0 of the arrays below is unused.
 inline constexpr int kZaehlerAnzahl = 16;
@@ -88,8 +87,10 @@ enum class AblesungPruefung {
 
 /// Recomputes, for every meter key of `schluessel`, the account's share (ANTEILE.Sk) as the sum of
 /// the positive differences end less start of the key's meters (no conversion factors). A changed
-/// share is posted at once and the key's house total `vars.GesamtAnteil` moves by the difference.
-void UpdateMeterShares(RecordDataset& anteile, const RecordDataset& wz, const QList<int>& schluessel, TVars& vars);
+/// share is posted at once and the key's house total in `gesamtAnteil` (index 1..99) moves by the
+/// difference. `tabelle` are the house's keys with their meter masks.
+void UpdateMeterShares(RecordDataset& anteile, const RecordDataset& wz, const QList<int>& schluessel,
+                       const std::array<AllocationKeySlot, 100>& tabelle, std::array<double, 100>& gesamtAnteil);
 
 /// Every meter row of house `onr`, former persons included: end := end − start, start := 0. No commit.
 void AufVerbrauchUmstellen(db::Connection& conn, int onr);

@@ -154,7 +154,7 @@ struct Einnahmen
 /// Adds one income row to the sums by payment position; positions outside 0..9 are not counted.
 void AddEinnahmePosition(std::array<Money, 10>& pos, bool eigentuemer, int ksoll, int khaben, Money betrag);
 
-/// The income: `U1_DM.EinnIBQuery`. `arten` are the side's payment kinds (TVars.VZArten). Throws DbError.
+/// The income: `U1_DM.EinnIBQuery`. `arten` are the side's payment kinds of the list's house. Throws DbError.
 Einnahmen FillEinnahmen(TU1_DM& dm, const ListenAuswahl& auswahl, const EinnahmenOptionen& optionen,
                         const VZArten_Typ& arten);
 

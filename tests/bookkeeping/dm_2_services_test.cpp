@@ -21,7 +21,6 @@ protected:
                             "MIETDATUM1 = '2020-01-01', MIETE1 = 500, MIETDATUM2 = '2021-07-01', MIETE2 = 520 "
                             "WHERE ONR = 1 AND KNR = 100100"));
         exec(QStringLiteral("UPDATE EIGENTUEMER SET Z1 = 250, Z8 = 99 WHERE ONR = 1 AND KNR = 200100"));
-        Vars->LoadVZArten(1);
         Vars->AlleObjekteZeigen = true;
         Vars->AktVerwalter = 1;
     }

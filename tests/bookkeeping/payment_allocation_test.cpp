@@ -152,6 +152,26 @@ TEST_F(PaymentAllocationTest, ReducedSplitItemIsSpreadByPriority)
     EXPECT_BOOKS_RIGHT();
 }
 
+TEST_F(PaymentAllocationTest, PaymentInAnotherHouseUsesItsKindsAndLeavesTheCurrentOnes)
+{
+    // House 2 serves the operating costs first; the current house 1 the rent.
+    exec(QStringLiteral("UPDATE VORAUSZ SET PRIOR = 3 - PRIOR WHERE ONR = 2 AND KNR IN (60000, 60010)"));
+    mainConn().commitRetaining();
+    Vars->LoadVZArten(1);
+    Vars->SelectVZArten(100100);
+    const VZArten_Typ aktuell = Vars->VZArtenBew;
+    const int item = split(2, 100100, {"40", "20"});
+    int bankKonto = -1;
+    const QList<int> z = PaySeveralOpenItems(*ctx, {item}, {m("60")}, QStringLiteral("Zahlung"), m("30"), kHeute, 1, bankKonto, {});
+    ASSERT_EQ(z.size(), 1);
+    EXPECT_EQ(buchzahl(z[0]), (QStringList{"60000:10.00", "60010:20.00"}));
+    EXPECT_EQ(ctx->arten(100100).Prior[2], 1);
+    EXPECT_EQ(Vars->VZArtenBew.Prior, aktuell.Prior);
+    EXPECT_EQ(Vars->VZArtenBew.Bez, aktuell.Bez);
+    EXPECT_EQ(Vars->VZArten.Prior, aktuell.Prior);
+    EXPECT_BOOKS_RIGHT();
+}
+
 TEST_F(PaymentAllocationTest, OverpaymentOfASplitItemAmongSeveral)
 {
     const int einzeln = ziel(1, 100100, "50");
@@ -521,14 +541,14 @@ TEST_F(PaymentAllocationTest, AUnitEndingWithoutCommitGivesTheContextBack)
         ctx->teilnehmen(einheit);
         ctx->HausWechsel(2); // stores 12 for house 1 and reads house 2's number and kinds
         EXPECT_EQ(ctx->Beleg().wert(), 20);
-        EXPECT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Kaltmiete"));
+        EXPECT_EQ(ctx->arten(100100).Bez[1], QStringLiteral("Kaltmiete"));
         ctx->Beleg().weiter();
         ctx->BankKontoNr = 1201;
     }
     EXPECT_EQ(ctx->Beleg().wert(), 12);
     EXPECT_EQ(ctx->LetztesHaus(), 1);
     EXPECT_EQ(ctx->BankKontoNr, 1200);
-    EXPECT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Miete")) << "the house's payment kinds are loaded again";
+    EXPECT_EQ(ctx->arten(100100).Bez[1], QStringLiteral("Miete")) << "the payments are back on house 1's kinds";
     EXPECT_EQ(num(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR = 1")), 10) << "the stored number went back too";
 }
 

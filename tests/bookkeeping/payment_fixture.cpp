@@ -1,5 +1,6 @@
 #include "payment_fixture.h"
 
+#include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
@@ -59,7 +60,8 @@ int PaymentTest::ziel(int onr, int knr, const char* betrag, const char* text)
 
 int PaymentTest::split(int onr, int knr, std::initializer_list<const char*> betraege, const char* text)
 {
-    Vars->LoadVZArten(onr);
+    VZArten_Typ bewohner, eigentuemer;
+    LadeVZArten(mainConn(), onr, bewohner, eigentuemer);
     std::array<Money, 9> a;
     Money summe;
     int k = 1;
@@ -68,7 +70,7 @@ int PaymentTest::split(int onr, int knr, std::initializer_list<const char*> betr
         summe += m(b);
     }
     return dm2().WriteSollstellung(onr, knr, kHeute.addDays(-10), QStringLiteral("N"), 0, summe, QStringLiteral("N"), QString::fromUtf8(text),
-                                   1, knr > 199999 ? Vars->VZArtenEig : Vars->VZArtenBew, a, false, 0, 7);
+                                   1, knr > 199999 ? eigentuemer : bewohner, a, false, 0, 7);
 }
 
 int PaymentTest::gn(int onr, int knr, const char* betrag)

@@ -80,10 +80,8 @@ protected:
     /// The model for a split target posting of resident 100200 (rent 70, operating costs 30).
     PaymentReceipt modell(int item)
     {
-        PaymentReceipt pr(mainConn(), dm2(), *Vars, OPTeile);
         const OffenerPosten r = row(item);
-        Vars->LoadVZArten(r.ONR);
-        Vars->SelectVZArten(r.KNR);
+        PaymentReceipt pr(mainConn(), dm2(), *Vars, OPTeile, ctx->arten(r.ONR, r.KNR));
         pr.Onr = r.ONR;
         pr.Knr = r.KNR;
         pr.OffenerPostenBnr = r.BNR;

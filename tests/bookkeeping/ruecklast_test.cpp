@@ -10,7 +10,6 @@
 #include "bookkeeping/ui/man_soll_b_dlg.h"
 #include "bookkeeping/ui/rueck_last_dlg.h"
 #include "foundation/haus_auswahl.h"
-#include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
 
 #include <QCheckBox>
@@ -91,8 +90,6 @@ protected:
         r.SollDatum = r.GebuehrDatum = kHeute;
         r.Text = QStringLiteral("Miete 03.24 Mustermann");
         r.BelegNr = 17;
-        Vars->LoadVZArten(1);
-        Vars->SelectVZArten(knr);
         return r;
     }
 

@@ -23,6 +23,7 @@
 #include "support/sql_helpers.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -229,6 +230,54 @@ TEST_F(BefehleTest, Code14OpensTheFormerOccupantsOfASubAccountAndTheUnitOfAMainA
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(einheit, 5);
     EXPECT_FALSE(ehemalig);
+}
+
+TEST_F(BefehleTest, AUnitOfAnotherHouseOpensOnItsOwnDataWithoutMakingItCurrent)
+{
+    exec(QStringLiteral("DELETE FROM BUSCHLU WHERE ONR IN (1, 7)"));
+    exec(QStringLiteral("DELETE FROM VORAUSZ WHERE ONR IN (1, 7)"));
+    exec(QStringLiteral("INSERT INTO BUSCHLU (NR, ONR, BEZ) VALUES (1, 1, 'Wohnfläche')"));
+    exec(QStringLiteral("INSERT INTO BUSCHLU (NR, ONR, BEZ) VALUES (1, 7, 'Nutzfläche')"));
+    exec(QStringLiteral("INSERT INTO VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR) VALUES (901, 1, 'Miete', 10, 60000)"));
+    exec(QStringLiteral("INSERT INTO VORAUSZ (NR, ONR, BEZ, KKLASSE, KNR) VALUES (907, 7, 'Pacht', 10, 60000)"));
+    exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BNAME, BVNAME, VBEGINN, VENDE) "
+                        "VALUES (7, 100501, 5, 990001, 'Vormieter', 'Karl', '2020-01-01', '2023-12-31')"));
+    main->SelectHaus(1, true);
+    Vars->VZArtenBew = Vars->Auswahl().Kontext().vzArtenBew;
+    ASSERT_EQ(Vars->Schluessel[1].Bez, QStringLiteral("Wohnfläche"));
+    ASSERT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Miete"));
+    int meldungen = 0;
+    QObject::connect(&Vars->Auswahl(), &HausAuswahl::Geaendert, main.get(), [&] { ++meldungen; });
+    QObject::connect(&Vars->Auswahl(), &HausAuswahl::KontextGeaendert, main.get(), [&] { ++meldungen; });
+
+    struct Gesehen
+    {
+        int objekt = 0, einheit = 0, aktObjekt = 0;
+        QString titel, schluessel, zahlart;
+    };
+    std::vector<Gesehen> gesehen;
+    ModalDriver driver;
+    const auto merken = [&](TEStammDlg& d) {
+        gesehen.push_back({d.Objekt, d.EinheitNr, Vars->AktObjekt, d.windowTitle(), d.Schluessel()[1].Bez, d.BZahlCaption[1]->text()});
+        d.reject();
+    };
+    driver.then<TEStammDlg>(merken).then<TEStammDlg>(merken);
+    EinheitOeffnen(*main, 7, 100500); // the unit of a main account
+    EinheitOeffnen(*main, 7, 100501); // the former resident of a sub-account
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(gesehen.size(), 2u);
+    for (const Gesehen& g : gesehen) {
+        EXPECT_EQ(g.objekt, 7);
+        EXPECT_EQ(g.einheit, 5);
+        EXPECT_EQ(g.aktObjekt, 1);
+        EXPECT_TRUE(g.titel.contains(QStringLiteral("Mühlenweg"))) << g.titel.toStdString();
+        EXPECT_EQ(g.schluessel, QStringLiteral("Nutzfläche"));
+        EXPECT_EQ(g.zahlart, QStringLiteral("Pacht"));
+    }
+    EXPECT_EQ(Vars->AktObjekt, 1);
+    EXPECT_EQ(Vars->Schluessel[1].Bez, QStringLiteral("Wohnfläche"));
+    EXPECT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Miete"));
+    EXPECT_EQ(meldungen, 0) << "the current house was not touched";
 }
 
 TEST_F(BefehleTest, TheUnitDialogOfAGotoOpensTheAccountsUnitAndNeverThatWayFromTheMenu)

@@ -134,7 +134,7 @@ TEST_F(PersonWechselTest, SubAccountFollowsTheHighestFormerAndRefusesWhenAllAreT
     WechselAuftrag a = bewohnerAuftrag(30);
     a.enr = 2;
     try {
-        (void)PersonenWechsel(mainConn(), *Vars, a, {});
+        (void)PersonenWechsel(mainConn(), Vars->Schluessel, a, {});
         FAIL() << "all 99 taken";
     } catch (const WechselNichtMoeglich& e) {
         EXPECT_TRUE(e.meldung().contains(QStringLiteral("alle 99"))) << e.meldung().toStdString();
@@ -157,7 +157,7 @@ TEST_F(PersonWechselTest, ResidentChangeMovesEverythingAndCarriesSharesAndMeters
     a.warteKontakt = true;
     a.warteKontaktNr = 3101;
     QString gefragt;
-    const WechselErgebnis e = PersonenWechsel(mainConn(), *Vars, a, [&](const WarteKontakt& k) {
+    const WechselErgebnis e = PersonenWechsel(mainConn(), Vars->Schluessel, a, [&](const WarteKontakt& k) {
         gefragt = k.name + u' ' + k.vorname;
         return true;
     });
@@ -213,7 +213,7 @@ TEST_F(PersonWechselTest, OwnerChangeMovesTheLettingContractAndKeepsTheHouseMone
     a.beginn = QDate(2010, 1, 1);
     a.ende = QDate(2024, 12, 31);
     a.z1 = db::Decimal::fromString(QStringLiteral("210.55"));
-    const WechselErgebnis e = PersonenWechsel(mainConn(), *Vars, a, {});
+    const WechselErgebnis e = PersonenWechsel(mainConn(), Vars->Schluessel, a, {});
     EXPECT_EQ(e.altKonto, 200101);
     ASSERT_TRUE(e.sevKnrNeu);
     EXPECT_EQ(*e.sevKnrNeu, 300101);
@@ -234,7 +234,7 @@ TEST_F(PersonWechselTest, AFailingMeterCarryLeavesNothingChanged)
     mainConn().executeImmediate(QStringLiteral("CREATE TRIGGER TEST_WZAEHLER_SPERRE FOR WZAEHLER BEFORE UPDATE AS BEGIN IF (NEW.ZDANF5 IS "
                                                "DISTINCT FROM OLD.ZDANF5) THEN EXCEPTION E_TEST_ZAEHLER; END"));
     mainConn().commitRetaining();
-    EXPECT_THROW((void)PersonenWechsel(mainConn(), *Vars, bewohnerAuftrag(33), {}), std::exception);
+    EXPECT_THROW((void)PersonenWechsel(mainConn(), Vars->Schluessel, bewohnerAuftrag(33), {}), std::exception);
     mainConn().executeImmediate(QStringLiteral("DROP TRIGGER TEST_WZAEHLER_SPERRE"));
     mainConn().commitRetaining();
     EXPECT_EQ(text(QStringLiteral("SELECT LIST(KNR) FROM KONTEN WHERE ONR = 33 AND KNR BETWEEN 100100 AND 100199")), QStringLiteral("100100"));

@@ -206,6 +206,22 @@ TEST_F(ListenAktionenTest, EveryPostingListChangesDeletesAndFinds)
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'\n').toStdString();
 }
 
+TEST_F(ListenAktionenTest, MasterDataOfARowOpensItsHouseAndLeavesTheCurrentOne)
+{
+    execMain(QStringLiteral("update or insert into WOHNUNG (ONR, ENR, EBEZ, BKNR, EKNR) values (5, 1, 'EG', 100100, 200100) "
+                            "matching (ONR, ENR)"));
+    execMain(QStringLiteral("update BEWOHNER set BNAME = 'Müller', VBEGINN = '2024-01-01' where ONR = 5 and KNR = 100100"));
+    Vars->AktObjekt = 1;
+    std::vector<std::pair<int, int>> geoeffnet;
+    ListenAktionsCallSites().EinheitOeffnen = [&](int onr, int knr) { geoeffnet.emplace_back(onr, knr); };
+    auto p = page(ListenGruppe::Bewohner, 9);
+    ASSERT_GT(p->grid()->dataRowCount(), 0);
+    p->grid()->setCurrentSourceRow(0);
+    p->cxButtonBEStammdatenClick();
+    EXPECT_EQ(geoeffnet, (std::vector<std::pair<int, int>>{{5, 100100}}));
+    EXPECT_EQ(Vars->AktObjekt, 1);
+}
+
 TEST_F(ListenAktionenTest, GraduatedRentLetterWritesTheStepsButNotKindTwo)
 {
     execMain(QStringLiteral("update BEWOHNER set STAFFEL='J', MIETE1=480, MIETDATUM1='2023-03-01', MIETE2=505, "

@@ -689,7 +689,6 @@ void TBuchenDlg::BuchenVorbereiten()
     m_wdatum = m_datum;
     DatumBuchEdit->setText(m_datum.toString(QStringLiteral("dd.MM.yyyy")));
     KtoSMaskEdit->clear();
-    Vars->LoadVZArten(m_onr);
 
     // The view clears both sides, or in banking mode puts the turnover's accounts on them.
     SplitCheck->setChecked(false);
@@ -837,8 +836,6 @@ void TBuchenDlg::HausCBoxOnChange(int index)
     SaveBelegNr(m_belegHaus);
     const int altesHaus = m_onr;
     LoadHausDaten(neu);
-    if (Vars)
-        Vars->LoadVZArten(neu);
     if (!BankingModus && !m_aenderung && m_letzteHaus >= 0) {
         if (m_letzte.HausGeaendert)
             LetzteBuchungen::Speichern(altesHaus, m_letzte.Haus);
@@ -1685,8 +1682,6 @@ void TBuchenDlg::Notebook1PageChanged(int page)
         Beleg().setzen(ReadBelegNr(onr));
         m_belegHaus = onr;
         belegNrZeigen();
-        if (Vars)
-            Vars->LoadVZArten(onr);
     }
     QDate d;
     if (BuchenFormular::PruefeDatum(ZahlDatumEdit->text(), d) == BuchenFormular::DatumFehler::Keiner) {

@@ -192,8 +192,6 @@ void TBuchenDlg::aenderungLaden()
         HausListCBox->setCurrentIndex(m_hausNummern.indexOf(m_onr) >= 0 ? m_hausNummern.indexOf(m_onr) : index);
         BuchEdLabel->setText(QStringLiteral("  ") + HausListCBox->currentText());
     }
-    if (Vars)
-        Vars->LoadVZArten(m_onr);
     FillBankCombos();
     SetAnsicht(m_aend.EinfacheAnsicht ? 0 : 1);
 
@@ -362,7 +360,9 @@ void TBuchenDlg::SplitBetragSButtonClick()
     const AenderungsZeile& z = *v.Zeile;
     if (v.Modus == AenderungsModus::Zahlung) {
         const int knr = KontoKlasse::Debitor(z.ArtHaben) || KontoKlasse::Kreditor(z.ArtHaben) ? z.KHaben : z.KSoll;
-        PaymentReceipt pr(MainConnection(), *DM_2, *Vars, OPTeile);
+        VZArten_Typ bewArten, eigArten;
+        LadeVZArten(MainConnection(), m_onr, bewArten, eigArten);
+        PaymentReceipt pr(MainConnection(), *DM_2, *Vars, OPTeile, knr > 199999 ? eigArten : bewArten);
         LoadSplitParts(MainConnection(), OPTeile, z.OpNr);
         OPTeile.SetZahlungen(m_aendSlots);
         pr.Onr = m_onr;
@@ -397,10 +397,6 @@ void TBuchenDlg::SplitBetragSButtonClick()
     d.BewohnerSeite = z.KSoll < 200000;
     d.RegulaerRadio->setChecked(true);
     d.NullErlaubt = v.Modus == AenderungsModus::SplitOffen;
-    if (Vars) {
-        Vars->LoadVZArten(m_onr);
-        Vars->SelectVZArten(z.KSoll);
-    }
     OPTeile.Clear();
     OPTeile.SetZahlungen(m_aendSlots);
     const bool offen = v.Modus == AenderungsModus::SplitOffen;

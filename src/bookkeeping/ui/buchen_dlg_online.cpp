@@ -56,8 +56,6 @@ void TBuchenDlg::onlineHausWechsel(int onr)
     if (m_belegHaus >= 0)
         SaveBelegNr(m_belegHaus);
     LoadHausDaten(onr);
-    if (Vars)
-        Vars->LoadVZArten(onr);
     m_onlineLetztesHaus = onr;
     if (OnlineBankNr >= 0)
         m_bankKnr = DM_2->GetBankKontoNr(onr, OnlineBankNr);

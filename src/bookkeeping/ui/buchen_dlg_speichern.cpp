@@ -652,8 +652,6 @@ std::optional<TBuchenDlg::Zahlungsarten> TBuchenDlg::AskZahlungsarten(const Mone
     OPTeile.Clear();
     OPTeile[1].Zahlung = betrag;
     d.RegulaerRadio->setChecked(true);
-    if (Vars)
-        Vars->SelectVZArten(konto);
     d.OkBtn->setText(QStringLiteral("&Buchen"));
     d.OkBtn->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
     d.KopfLabel->setText(BTextCBox->currentText() + QStringLiteral(" ") + KtoSNameLabel->text());

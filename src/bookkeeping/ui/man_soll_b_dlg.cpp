@@ -3,6 +3,8 @@
 #include "bookkeeping/buchungs_zustand.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/man_soll.h"
+#include "foundation/haus_kontext.h"
+#include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
@@ -97,8 +99,7 @@ void TManSollBDlg::showEvent(QShowEvent* event)
 void TManSollBDlg::Vorbereiten()
 {
     if (NeuLaden && Vars) {
-        Vars->LoadVZArten(Haus);
-        Vars->SelectVZArten(Konto);
+        artenLaden();
         NeuLaden = false;
         for (int n = 1; n <= 8; ++n) {
             ZeileLabel[size_t(n)]->hide();
@@ -108,10 +109,9 @@ void TManSollBDlg::Vorbereiten()
     for (int n = 1; n <= 8; ++n)
         BetragEdit[size_t(n)]->setText(FormatBetrag(m_teile[n].Zahlung.toDouble()));
     if (Vars) {
-        const VZArten_Typ& arten = BewohnerSeite ? Vars->VZArtenBew : Vars->VZArtenEig;
         for (int n = 1; n <= 8; ++n) {
-            m_inUse[size_t(n)] = arten.InUse[size_t(n)];
-            ZeileLabel[size_t(n)]->setText(arten.Bez[size_t(n)]);
+            m_inUse[size_t(n)] = arten().InUse[size_t(n)];
+            ZeileLabel[size_t(n)]->setText(arten().Bez[size_t(n)]);
         }
     }
     ArtPanel->setVisible(MitArtPanel && !GnCheck->isChecked());
@@ -119,6 +119,11 @@ void TManSollBDlg::Vorbereiten()
     Neuberechnen();
     if (BetragEdit[1]->isVisibleTo(this) && BetragEdit[1]->isEnabled())
         BetragEdit[1]->setFocus();
+}
+
+void TManSollBDlg::artenLaden()
+{
+    LadeVZArten(MainConnection(), Haus, m_bewArten, m_eigArten);
 }
 
 void TManSollBDlg::zeilenZeigen()
@@ -171,8 +176,7 @@ void TManSollBDlg::AktuellClick()
     if (!DM_2 || !Vars)
         return;
     std::array<Money, 9> betraege{};
-    Vars->LoadVZArten(Haus);
-    Vars->SelectVZArten(Konto);
+    artenLaden();
     DM_2->GetZahlungsarten(Haus, Konto, betraege, VonManSoll ? ManSollDatum : QDate::currentDate(), 1.0);
     for (int n = 1; n <= 8; ++n)
         BetragEdit[size_t(n)]->setText(betraege[size_t(n)].toString());
@@ -188,8 +192,7 @@ void TManSollBDlg::GnGeaendert()
     if (gn) {
         ZeileLabel[1]->setText(QStringLiteral("Betrag:"));
     } else if (Vars) {
-        const VZArten_Typ& arten = BewohnerSeite ? Vars->VZArtenBew : Vars->VZArtenEig;
-        ZeileLabel[1]->setText(arten.Bez[1]);
+        ZeileLabel[1]->setText(arten().Bez[1]);
     }
     zeilenZeigen();
     if (!gn) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/op_teile.h"
+#include "foundation/key_tables.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -29,7 +30,7 @@ public:
     int Haus = 0;
     int Konto = 0;
     bool BewohnerSeite = true;      ///< the residents' payment types are shown
-    bool NeuLaden = true;           ///< the payment types are loaded again before the next show
+    bool NeuLaden = true;           ///< the payment types of `Haus` are loaded again before the next show
     bool NullErlaubt = false;       ///< a sum of 0 may be confirmed
     bool VonManSoll = false;        ///< opened by the manual target posting: current payments at its date
     QDate ManSollDatum;
@@ -68,8 +69,11 @@ protected:
 
 private:
     void zeilenZeigen();
+    void artenLaden();
+    [[nodiscard]] const VZArten_Typ& arten() const { return BewohnerSeite ? m_bewArten : m_eigArten; }
     OPTeileTabelle& m_teile;
     std::array<bool, 9> m_inUse{};
+    VZArten_Typ m_bewArten, m_eigArten; ///< the payment types of `Haus` as last loaded
 };
 
 } // namespace kovaro

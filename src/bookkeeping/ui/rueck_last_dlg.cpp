@@ -209,8 +209,6 @@ void TRueckLastDlg::SetKonto(int knr, const QString& label)
     KontoLabel->setText(label);
     if (!OnlineModus)
         gebuehrenKontoSuchen();
-    if (Vars)
-        Vars->SelectVZArten(knr);
     festbetragRegel();
 }
 

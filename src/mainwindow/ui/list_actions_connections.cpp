@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "mainwindow/ui/unit_connections.h"
 #include "reports/ui/haus_ext_ausw_dlg.h"
 #include "reports/ui/listen_aktionen.h"
 #include "reports/ui/listen_form.h"
@@ -42,6 +43,7 @@ void InstallListenAktionen(TMain* main)
         return;
     a.RefreshBuchungsansicht = [main] { main->RefreshBuchungsansicht(); };
     a.ExecuteGotoCommand = [main] { main->ExecuteGotoCommand(); };
+    a.EinheitOeffnen = [main](int onr, int knr) { EinheitOeffnen(*main, onr, knr); };
     l.Stammdaten = [](TListenForm& page) { page.cxButtonBEStammdatenClick(); };
     // The serial letter waits for the documents subsystem: its button stays disabled until then.
 }

@@ -37,7 +37,8 @@ bool zaehlerHausVorhanden()
 // The unit dialog's "&Zählerstände" for account `knr` with the meter keys of its lower grid.
 bool zaehlerstaende(TEStammDlg& dlg, int knr, const QList<int>& schluessel)
 {
-    TZaehlerEditDlg z(&dlg);
+    TZaehlerEditDlg z(&dlg, dlg.Objekt);
+    z.Schluessel = dlg.Schluessel();
     for (int i = 0; i < 16; ++i)
         z.ZaehlerSchluessel[size_t(i) + 1] = schluessel.value(i, -1);
     const bool eigentuemer = knr >= 200000;
@@ -53,7 +54,7 @@ bool zaehlerstaende(TEStammDlg& dlg, int knr, const QList<int>& schluessel)
     z.WhgBackBitBtn->setVisible(navigation);
     z.ModusPanel->setVisible(!dlg.NeueEinheit);
     try {
-        const ZaehlerKonto k = ZaehlerKontoLesen(MainConnection(), Vars->AktObjekt, knr);
+        const ZaehlerKonto k = ZaehlerKontoLesen(MainConnection(), dlg.Objekt, knr);
         z.BELabel->setText((eigentuemer ? QStringLiteral("Eigentümer: ") : QStringLiteral("Bewohner: ")) + k.name);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Zählerstände können nicht gelesen werden."), e);
@@ -64,10 +65,12 @@ bool zaehlerstaende(TEStammDlg& dlg, int knr, const QList<int>& schluessel)
     return z.exec() == QDialog::Accepted;
 }
 
-bool personenzahl(QWidget* parent, int onr, int enr, const QString& name, bool bewohner, int knr)
+bool personenzahl(TEStammDlg& einheit, int enr, const QString& name, bool bewohner, int knr)
 {
-    TEAnzPersDlg dlg(nullptr, parent);
-    return dlg.Execute(onr, enr, name, bewohner, knr);
+    TEAnzPersDlg dlg(nullptr, &einheit);
+    dlg.HausText = einheit.HausText;
+    dlg.Schluessel = einheit.Schluessel();
+    return dlg.Execute(einheit.Objekt, enr, name, bewohner, knr);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "mainwindow/main_befehle.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/einheit_stammdaten.h"
+#include "masterdata/ui/alt_p_list_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
 
 #include <QLabel>
@@ -52,6 +55,33 @@ void neueEinheit(TMain& main)
     unitGehezu();
 }
 
+/// The unit dialog on main or sub-account `knr` as a go-to opens it: the unit's accounts, the side
+/// shown first, a former person for a sub-account.
+void gehezuKonto(TEStammDlg& dlg, int knr)
+{
+    if (knr > 199999) {
+        dlg.EinheitNr = (knr - 200000) / 100;
+        dlg.EigKNR = knr;
+        dlg.BewKNR = knr - 100000;
+        Vars->EStammSeite = 1;
+    } else {
+        dlg.EinheitNr = (knr - 100000) / 100;
+        dlg.BewKNR = knr;
+        dlg.EigKNR = knr + 100000;
+        Vars->EStammSeite = 0;
+    }
+    dlg.Ehemalig = knr % 100 != 0;
+}
+
+void namenSucheNachDialog()
+{
+    if (Vars->NamenSucheNachDialog) {
+        Vars->NamenSucheNachDialog = false;
+        if (unitCallSites().NamenSuche)
+            unitCallSites().NamenSuche();
+    }
+}
+
 void einheitStammdaten(TMain& main)
 {
     const int gemerkt = Vars->AktEinheit;
@@ -62,20 +92,8 @@ void einheitStammdaten(TMain& main)
         if (Vars->GotoBefehl == 22)
             dlg.BewNotebook->setCurrentIndex(3);
         if (gehezuAktiv) {
-            const int knr = Vars->GotoKNR;
             dlg.HausArt = Vars->GetHausArt(Vars->AktObjekt);
-            if (knr > 199999) {
-                dlg.EinheitNr = (knr - 200000) / 100;
-                dlg.EigKNR = knr;
-                dlg.BewKNR = knr - 100000;
-                Vars->EStammSeite = 1;
-            } else {
-                dlg.EinheitNr = (knr - 100000) / 100;
-                dlg.BewKNR = knr;
-                dlg.EigKNR = knr + 100000;
-                Vars->EStammSeite = 0;
-            }
-            dlg.Ehemalig = knr % 100 != 0;
+            gehezuKonto(dlg, Vars->GotoKNR);
         } else {
             if (Vars->AktEinheit < 1)
                 return;
@@ -95,14 +113,45 @@ void einheitStammdaten(TMain& main)
     } else {
         Vars->Auswahl().Aendern({.einheit = gemerkt});
     }
-    if (Vars->NamenSucheNachDialog) {
-        Vars->NamenSucheNachDialog = false;
-        if (unitCallSites().NamenSuche)
-            unitCallSites().NamenSuche();
-    }
+    namenSucheNachDialog();
 }
 
 } // namespace
+
+void EinheitOeffnen(TMain& main, int onr, int knr)
+{
+    if (onr == Vars->AktObjekt) {
+        Vars->GotoKNR = knr;
+        Vars->GotoBefehl = 14;
+        main.ExecuteGotoCommand();
+        return;
+    }
+    const std::optional<HausKontext> haus = HausKontext::laden(MainConnection(), onr);
+    if (!haus)
+        return;
+    Vars->GotoBefehl = -1;
+    if (knr % 100 != 0) {
+        QList<int> navigation;
+        for (const FruehererBewohner& r : FruehereBewohnerLesen(MainConnection(), onr, knr))
+            navigation << r.knr;
+        int konto = knr;
+        if (TAltPListDlg::OpenFormerOccupant(&main, konto, knr < 200000, navigation, onr, haus->langText))
+            Vars->GotoKNR = konto;
+    } else {
+        TEStammDlg dlg(&main);
+        dlg.Objekt = onr;
+        dlg.HausText = haus->langText;
+        dlg.HausArt = haus->hausArt;
+        gehezuKonto(dlg, knr);
+        dlg.EditWohnung(dlg.HausText);
+    }
+    // A go-to the dialog asked for (an account sheet, a letter) opens in the house it belongs to.
+    if (Vars->GotoBefehl > 0) {
+        main.SelectHaus(onr, false);
+        main.ExecuteGotoCommand();
+    }
+    namenSucheNachDialog();
+}
 
 void ConnectUnits(TMain& main)
 {

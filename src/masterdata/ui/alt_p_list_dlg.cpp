@@ -278,11 +278,16 @@ void TAltPListDlg::setAktRow(int row)
     m_grid->setCurrentSourceRow(row);
 }
 
-bool TAltPListDlg::OpenFormerOccupant(QWidget* parent, int& knr, bool bewohner, const QList<int>& navigation)
+bool TAltPListDlg::OpenFormerOccupant(QWidget* parent, int& knr, bool bewohner, const QList<int>& navigation, int onr,
+                                      const QString& hausText)
 {
     bool ergebnis = false;
     {
         TEStammDlg dlg(parent);
+        if (onr >= 0) {
+            dlg.Objekt = onr;
+            dlg.HausText = hausText;
+        }
         bool sub = false;
         int enr = 0;
         TVars::KontoNrToEinheit(knr, sub, enr);
@@ -299,7 +304,7 @@ bool TAltPListDlg::OpenFormerOccupant(QWidget* parent, int& knr, bool bewohner, 
         dlg.EinheitNr = enr;
         for (int k : navigation)
             dlg.Navigationsliste << QString::number(k);
-        ergebnis = dlg.EditWohnung(Vars->AktHausText);
+        ergebnis = dlg.EditWohnung(dlg.HausText);
         if (ergebnis)
             knr = bewohner ? dlg.BewKNR : dlg.EigKNR;
     }

@@ -34,9 +34,11 @@ public:
     /// and returns true then. Installed by the main window; empty: nothing is published.
     static inline std::function<bool(int onr, int enr, int knr)> PortalDokumente;
 
-    /// The unit dialog for the former person of account `knr` of the current house, walking through
-    /// `navigation` (accounts); true when it returned true, `knr` then holds the account it showed last.
-    static bool OpenFormerOccupant(QWidget* parent, int& knr, bool bewohner, const QList<int>& navigation);
+    /// The unit dialog for the former person of account `knr` of house `onr` (-1 the current house,
+    /// else with its caption `hausText`), walking through `navigation` (accounts); true when it
+    /// returned true, `knr` then holds the account it showed last.
+    static bool OpenFormerOccupant(QWidget* parent, int& knr, bool bewohner, const QList<int>& navigation, int onr = -1,
+                                   const QString& hausText = QString());
 
     void LoadList();
     void BearbeitenClick();

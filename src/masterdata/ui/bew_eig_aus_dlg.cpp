@@ -22,7 +22,7 @@ namespace {
 const QString kSuchHinweis = QStringLiteral("Suche starten... (Hier klicken oder F4)");
 }
 
-TBewEigAusDlg::TBewEigAusDlg(QWidget* parent) : QDialog(parent)
+TBewEigAusDlg::TBewEigAusDlg(QWidget* parent) : QDialog(parent), HausText(Vars ? Vars->AktHausText : QString())
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Liste der Wohnungen")));
@@ -83,7 +83,7 @@ TBewEigAusDlg::TBewEigAusDlg(QWidget* parent) : QDialog(parent)
 
 int TBewEigAusDlg::exec()
 {
-    setWindowTitle(QStringLiteral("Auswahl Wohnungen in Objekt ") + Vars->AktHausText);
+    setWindowTitle(QStringLiteral("Auswahl Wohnungen in Objekt ") + HausText);
     LoadListe();
     return QDialog::exec();
 }

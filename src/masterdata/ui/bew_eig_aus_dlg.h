@@ -20,6 +20,8 @@ public:
     explicit TBewEigAusDlg(QWidget* parent = nullptr);
 
     int Haus = -1;
+    /// The caption of `Haus` in the title; the current house's unless the caller sets another's.
+    QString HausText;
     /// In: the account the unit dialog shows; out: the chosen account.
     int Konto = -1;
 

@@ -19,8 +19,13 @@
 
 namespace kovaro {
 
-TEAnzPersDlg::TEAnzPersDlg(TEPersEditDlg* editDlg, QWidget* parent) : QDialog(parent), EditDlg(editDlg)
+TEAnzPersDlg::TEAnzPersDlg(TEPersEditDlg* editDlg, QWidget* parent)
+    : QDialog(parent)
+    , HausText(Vars ? Vars->AktHausText : QString())
+    , EditDlg(editDlg)
 {
+    if (Vars)
+        Schluessel = Vars->Schluessel;
     if (!EditDlg)
         EditDlg = m_eigenerEditDlg = new TEPersEditDlg(this);
     auto* root = new QVBoxLayout(this);
@@ -77,11 +82,11 @@ void TEAnzPersDlg::Vorbereiten(int onr, int enr, const QString& name, bool bewoh
     m_knr = knr;
     OLabel->setText(QStringLiteral("Wohnung %1->%2").arg(enr).arg(name));
     setWindowTitle(bewohner ? QStringLiteral("Personenzahl Bewohner") : QStringLiteral("Personenzahl Eigentümer"));
-    HausLabel->setText(QStringLiteral("Haus ") + Vars->AktHausText);
+    HausLabel->setText(QStringLiteral("Haus ") + HausText);
     const std::array<int, 3> keys = PersonenSchluessel(bewohner);
     for (size_t p = 0; p < 3; ++p) {
         Seiten->setTabText(int(p), QStringLiteral("Schlüssel %1").arg(keys[p]));
-        SchluesselLabel[p]->setText(QStringLiteral("%1 - %2").arg(keys[p]).arg(Vars->Schluessel[size_t(keys[p])].Bez));
+        SchluesselLabel[p]->setText(QStringLiteral("%1 - %2").arg(keys[p]).arg(Schluessel[size_t(keys[p])].Bez));
     }
     OpenList();
 }
@@ -97,7 +102,7 @@ void TEAnzPersDlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        HausLabel->setText(QStringLiteral("Haus ") + Vars->AktHausText);
+        HausLabel->setText(QStringLiteral("Haus ") + HausText);
 }
 
 int TEAnzPersDlg::ptnr() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/key_tables.h"
 #include "masterdata/personen.h"
 
 #include <QDialog>
@@ -34,6 +35,11 @@ public:
     void NeuClick();
     void BearbeitenClick();
     void LoeschenClick();
+
+    /// The caption and keys of the account's house: the current house's unless the caller sets
+    /// another's before Vorbereiten.
+    QString HausText;
+    std::array<AllocationKeySlot, 100> Schluessel{};
 
     QLabel* HausLabel = nullptr;
     QLabel* OLabel = nullptr;

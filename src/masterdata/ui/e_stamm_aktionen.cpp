@@ -48,7 +48,7 @@ EStammAktionen& TEStammDlg::aktionen()
 
 void TEStammDlg::buildAktionsSeiten()
 {
-    FotoSeite = new HausFotoSeite(nullptr, Vars ? Vars->AktObjekt : 0, 0);
+    FotoSeite = new HausFotoSeite(nullptr, Objekt, 0);
     WohnungNotebook->addTab(FotoSeite, QStringLiteral("&Fotos"));
 
     auto* geraete = new QWidget;
@@ -150,7 +150,7 @@ void TEStammDlg::kontaktMenue(QPushButton* knopf)
 void TEStammDlg::fotoSeiteLaden()
 {
     if (FotoSeite && Vars)
-        FotoSeite->setEinheit(Vars->AktObjekt, EinheitNr);
+        FotoSeite->setEinheit(Objekt, EinheitNr);
 }
 
 // --- Texts of the shown person -----------------------------------------------------------------------
@@ -248,7 +248,7 @@ EStammArchivFilter TEStammDlg::ArchivFilter() const
         f.eigNr = e.isEmpty() ? -1 : int(e.integer(QStringLiteral("EIGNR"), -1));
         return f;
     }
-    f.onr = Vars ? Vars->AktObjekt : -1;
+    f.onr = Objekt;
     f.knr = BewKNR;
     return f;
 }
@@ -258,7 +258,7 @@ EStammArchivFilter TEStammDlg::ArchivFilter() const
 void TEStammDlg::KontoListeClick(int liste)
 {
     if (aktionen().KontoListe)
-        aktionen().KontoListe(liste, eigentuemerSeiteGezeigt() ? EigKNR : BewKNR, Vars->AktObjekt);
+        aktionen().KontoListe(liste, eigentuemerSeiteGezeigt() ? EigKNR : BewKNR, Objekt);
 }
 
 void TEStammDlg::KautionsverwaltungClick()
@@ -272,7 +272,7 @@ void TEStammDlg::KautionsverwaltungClick()
     if (!aktionen().Kautionen)
         return;
     const RecordDataset& b = Main_DM->BewohnerIBDataSet;
-    aktionen().Kautionen(this, int(b.integer(QStringLiteral("ONR"), Vars->AktObjekt)), BewKNR,
+    aktionen().Kautionen(this, int(b.integer(QStringLiteral("ONR"), Objekt)), BewKNR,
                          QStringLiteral("Einheit %1 - %2").arg(EinheitNr).arg(EBezEdit->text()),
                          b.text(QStringLiteral("BNAME")) + u' ' + b.text(QStringLiteral("BVNAME")));
 }
@@ -282,7 +282,7 @@ void TEStammDlg::GeraeteClick()
     TLiegListDlg liste(this);
     TLiegEdDlg ed(&liste, this);
     liste.setEdDlg(&ed);
-    liste.Onr = Vars->AktObjekt;
+    liste.Onr = Objekt;
     liste.Enr = EinheitNr;
     liste.exec();
 }
@@ -290,7 +290,7 @@ void TEStammDlg::GeraeteClick()
 void TEStammDlg::BetreutClick()
 {
     TBetreutForm form(this);
-    form.ONR = Vars->AktObjekt;
+    form.ONR = Objekt;
     form.KNR = HausArt == 1 ? EigKNR : BewKNR;
     form.exec();
 }
@@ -302,7 +302,7 @@ EStammDruckTexte TEStammDlg::DruckTexte(bool eigentuemerBlatt) const
     EStammDruckTexte t;
     const AdressPersonen a = bewohnerAdresse(*this);
     const auto b = [this](const char* f) { return editText(*this, 'B', QString::fromLatin1(f)); };
-    t.titel2 = StammDruck::TitelText(EinheitNr, EBezEdit->text(), Vars->AktHausText);
+    t.titel2 = StammDruck::TitelText(EinheitNr, EBezEdit->text(), HausText);
     t.name = StammDruck::NameText(a.name, a.vorname, a.name2, a.vorname2, a.zusatz);
     t.adresse = StammDruck::AdresseText(a.strasse, a.plzOrt);
     t.tel1 = StammDruck::Tel1Text(b("BTEL"), b("BTEL2"), b("BFAX"));
@@ -322,7 +322,7 @@ EStammDruckTexte TEStammDlg::DruckTexte(bool eigentuemerBlatt) const
     }
     const bool eigentuemerSeite = eigentuemerSeiteGezeigt();
     const int basisKonto = (eigentuemerBlatt ? 200000 : 100000) + 100 * EinheitNr;
-    const QStringList personen = StammDruck::PersonenZeilen(MainConnection(), Vars->AktObjekt, basisKonto, eigentuemerSeite);
+    const QStringList personen = StammDruck::PersonenZeilen(MainConnection(), Objekt, basisKonto, eigentuemerSeite);
     for (int i = 0; i < personen.size() && i < int(t.p.size()); ++i)
         t.p[size_t(i)] = personen[i];
     for (size_t i = 0; i < t.f.size(); ++i)
@@ -351,7 +351,7 @@ void TEStammDlg::DruckenAusfuehren(int ergebnis, const std::array<QString, 4>& n
 {
     try {
         const EStammDruckTexte texte = DruckTexte(eigentuemerBlatt);
-        const StammDruckDaten daten(MainConnection(), Vars->AktObjekt, EinheitNr, BewKNR, EigKNR);
+        const StammDruckDaten daten(MainConnection(), Objekt, EinheitNr, BewKNR, EigKNR);
         StammBlaetterAusfuehren(
             ergebnis, nummern, [&texte](reports::ReportLayout& layout) { StammDruck::FillEStammLayout(layout, texte); },
             DruckZiel);

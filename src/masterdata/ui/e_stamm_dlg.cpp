@@ -95,7 +95,10 @@ EStammCallSites& TEStammDlg::callSites()
     return sites;
 }
 
-TEStammDlg::TEStammDlg(QWidget* parent) : QDialog(parent)
+TEStammDlg::TEStammDlg(QWidget* parent)
+    : QDialog(parent)
+    , Objekt(Vars ? Vars->AktObjekt : -1)
+    , HausText(Vars ? Vars->AktHausText : QString())
 {
     setWindowTitle(QStringLiteral("Stammdaten Wohnung"));
     auto* layout = new QVBoxLayout(this);
@@ -573,7 +576,7 @@ QWidget* TEStammDlg::buildZaehlernummern(bool bewohner)
     }
     connect(namenBtn, &QPushButton::clicked, this, [this] {
         ausfuehren([this] {
-            if (callSites().ZaehlerNamen(this, Vars->AktObjekt))
+            if (callSites().ZaehlerNamen(this, Objekt))
                 ShowZaehlerNamen();
         });
     });
@@ -818,7 +821,7 @@ namespace {
 /// The house totals and free-field captions from the house row.
 void hausLesen(TEStammDlg& dlg)
 {
-    const auto haus = HausSatz::Lesen(MainConnection(), Vars->AktObjekt);
+    const auto haus = HausSatz::Lesen(MainConnection(), dlg.Objekt);
     dlg.Freifelder.clear();
     for (int n = 1; n <= 12; ++n)
         dlg.Freifelder << (haus ? haus->text(QStringLiteral("WFREI%1").arg(n)) : QString());
@@ -859,26 +862,26 @@ bool TEStammDlg::NewWohnung(int& nummer)
     // that pointed at it.
     db::UnitOfWork einheit(conn);
     einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
-    NeueEinheitEinfuegen(conn, Vars->AktObjekt, nummer);
+    NeueEinheitEinfuegen(conn, Objekt, nummer);
     Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
-    setWindowTitle(QStringLiteral("Neue Einheit Nr. %1 im Haus %2").arg(nummer).arg(Vars->AktHausText));
+    setWindowTitle(QStringLiteral("Neue Einheit Nr. %1 im Haus %2").arg(nummer).arg(HausText));
     EinheitNr = nummer;
     BewKNR = BewohnerKonto(nummer);
     EigKNR = EigentuemerKonto(nummer);
-    const auto haus = HausSatz::Lesen(conn, Vars->AktObjekt);
+    const auto haus = HausSatz::Lesen(conn, Objekt);
     RecordDataset& b = Main_DM->BewohnerIBDataSet;
-    b.open({Vars->AktObjekt, BewKNR});
+    b.open({Objekt, BewKNR});
     b.setText(QStringLiteral("BSTR"), haus ? haus->text(QStringLiteral("OSTRASSE")) : QString());
     b.setText(QStringLiteral("BPLZORT"), haus ? haus->text(QStringLiteral("OPLZORT")) : QString());
     b.setFlag(QStringLiteral("BEWWARTE"), false);
     b.post();
     RecordDataset& e = Main_DM->EigentuemerIBDataSet;
-    e.open({Vars->AktObjekt, EigKNR});
+    e.open({Objekt, EigKNR});
     e.setInt(QStringLiteral("EIGNR"), -1);
     e.post();
     if (exec() != QDialog::Accepted)
         return false;
-    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.hausGeaendert(Objekt);
     einheit.commit();
     return true;
 }
@@ -893,7 +896,7 @@ bool TEStammDlg::EditWohnung(const QString& hausCaption)
         hausLesen(*this);
         NeueEinheit = false;
         if (HausArt != 1)
-            WagnisCBox->setChecked(m_wagnisGeladen = UmlageausfallwagnisLesen(conn, Vars->AktObjekt, BewKNR));
+            WagnisCBox->setChecked(m_wagnisGeladen = UmlageausfallwagnisLesen(conn, Objekt, BewKNR));
         if (Ehemalig)
             m_wartePanel->hide();
         // No unit of work spans the dialog: walking and the person changes commit their own steps.
@@ -901,7 +904,7 @@ bool TEStammDlg::EditWohnung(const QString& hausCaption)
         // Cancelled, what the dialog wrote while closing waits for the next commit.
         if (ergebnis) {
             db::UnitOfWork einheit(conn);
-            einheit.hausGeaendert(Vars->AktObjekt);
+            einheit.hausGeaendert(Objekt);
             einheit.commit();
         }
     } catch (const std::exception& e) {
@@ -970,18 +973,20 @@ void TEStammDlg::vorbereiten()
     if (Vars->EinheitArten)
         ArtCBox->addItems(*Vars->EinheitArten);
     // The payment kinds and keys as stored now: another window may have changed them since the
-    // house was chosen.
-    const HausKontext& haus = Vars->Auswahl().NeuLaden(MainConnection());
-    Vars->VZArtenBew = haus.vzArtenBew;
-    Vars->VZArtenEig = haus.vzArtenEig;
+    // house was chosen. The current house's context is read anew for every window, another house's
+    // for this dialog alone.
+    const HausKontext haus = Objekt == Vars->AktObjekt ? Vars->Auswahl().NeuLaden(MainConnection())
+                                                       : HausKontext::laden(MainConnection(), Objekt).value_or(HausKontext{});
+    m_vzArtenBew = haus.vzArtenBew;
+    m_vzArtenEig = haus.vzArtenEig;
     if (HausArt != 1)
         ShowZahlarten(true);
     if (HausArt != 0)
         ShowZahlarten(false);
-    Vars->Schluessel = haus.schluessel;
-    Vars->MarkUsedUmlageschluessel();
+    m_schluessel = haus.schluessel;
+    MarkiereBenutzteUmlageschluessel(MainConnection(), Objekt, m_schluessel);
     if (Ehemalig)
-        for (AllocationKeySlot& s : Vars->Schluessel)
+        for (AllocationKeySlot& s : m_schluessel)
             if (s.Art == 1)
                 s.InUse = false;
     m_bLastCBox->setText(Vars->Land == 3 ? QStringLiteral("Zahlschein") : QStringLiteral("Lastschrifteinzugsermächtigung"));
@@ -992,7 +997,7 @@ void TEStammDlg::vorbereiten()
 void TEStammDlg::LoadWohnung()
 {
     m_guard = true;
-    const int onr = Vars->AktObjekt;
+    const int onr = Objekt;
     RecordDataset& w = Main_DM->WohnungIBDataSet;
     w.open({onr, EinheitNr});
     ladeFelder('W');
@@ -1001,7 +1006,7 @@ void TEStammDlg::LoadWohnung()
     EinheitLabel->setText(art.isEmpty() ? QStringLiteral("Einheit:") : art + u':');
     EinheitNrLabel->setText(QStringLiteral("%1").arg(EinheitNr, 3, 10, QLatin1Char('0')));
     if (!NeueEinheit)
-        setWindowTitle(QStringLiteral("Stammdaten %1 Nr. %2 %3 im Haus %4").arg(art).arg(EinheitNr).arg(m_ebezGeladen, Vars->AktHausText));
+        setWindowTitle(QStringLiteral("Stammdaten %1 Nr. %2 %3 im Haus %4").arg(art).arg(EinheitNr).arg(m_ebezGeladen, HausText));
 
     if (HausArt != 1) {
         WagnisCBox->setChecked(m_wagnisGeladen = UmlageausfallwagnisLesen(MainConnection(), onr, BewKNR));
@@ -1049,7 +1054,7 @@ void TEStammDlg::EigAdresseZeigen()
 
 void TEStammDlg::ShowZaehlerNamen()
 {
-    const auto haus = HausSatz::Lesen(MainConnection(), Vars->AktObjekt);
+    const auto haus = HausSatz::Lesen(MainConnection(), Objekt);
     for (int n = 1; n <= 16; ++n) {
         const QString text = QStringLiteral("%1. %2").arg(n).arg(haus ? haus->text(QStringLiteral("ZAEHLNAM%1").arg(n)) : QString());
         m_bZaehlName[size_t(n)]->setText(text);
@@ -1059,7 +1064,7 @@ void TEStammDlg::ShowZaehlerNamen()
 
 void TEStammDlg::ShowZahlarten(bool bewohner)
 {
-    const VZArten_Typ& arten = bewohner ? Vars->VZArtenBew : Vars->VZArtenEig;
+    const VZArten_Typ& arten = bewohner ? m_vzArtenBew : m_vzArtenEig;
     auto& caption = bewohner ? BZahlCaption : EZahlCaption;
     auto& intervall = bewohner ? BZahlIntervall : EZahlIntervall;
     auto& edits = bewohner ? BZahlEdit : EZahlEdit;
@@ -1098,10 +1103,10 @@ void TEStammDlg::ShowMwstAufteilung()
     for (size_t g = 0; g < 3; ++g) {
         Money summe;
         for (size_t n = 1; n <= 8; ++n)
-            if (Vars->VZArtenBew.KKLASSE[n] == klassen[g] && !BZahlEdit[n]->isHidden())
+            if (m_vzArtenBew.KKLASSE[n] == klassen[g] && !BZahlEdit[n]->isHidden())
                 summe += geldLesen(BZahlEdit[n]->text()).value_or(Money());
         const int idx = BMwstCBox->currentIndex();
-        const double satz = Vars->Land == 2 ? MwstSatzDerKlasse(MainConnection(), Vars->AktObjekt, klassen[g])
+        const double satz = Vars->Land == 2 ? MwstSatzDerKlasse(MainConnection(), Objekt, klassen[g])
                                             : (idx >= 0 ? Vars->MwstSatz[size_t(idx + 1)] : 0.0);
         const MwstTeile t = MwstAufteilen(summe, satz);
         netto[g] = t.netto;
@@ -1175,8 +1180,8 @@ void TEStammDlg::SyncAnteileKonto(bool bewohner)
 {
     RecordDataset& a = Main_DM->AnteileIBDataSet;
     const int knr = bewohner ? BewKNR : EigKNR;
-    if (!a.isOpen() || a.key(0) != Vars->AktObjekt || a.key(1) != knr)
-        a.open({Vars->AktObjekt, knr});
+    if (!a.isOpen() || a.key(0) != Objekt || a.key(1) != knr)
+        a.open({Objekt, knr});
 }
 
 void TEStammDlg::ShowAnteileBew()
@@ -1200,7 +1205,7 @@ void TEStammDlg::ShowAnteile(bool bewohner)
     unten->setRowCount(0);
     const int von = bewohner ? 1 : 50, bis = bewohner ? 49 : 99;
     for (int n = von; n <= bis; ++n) {
-        const AllocationKeySlot& s = Vars->Schluessel[size_t(n)];
+        const AllocationKeySlot& s = m_schluessel[size_t(n)];
         if (s.Nr == 0 || !s.InUse)
             continue;
         if (s.Art == 2 && (n == 2 || n == 48 || n == 49 || n == 51 || n == 98 || n == 99))
@@ -1217,7 +1222,7 @@ void TEStammDlg::ShowAnteile(bool bewohner)
 
 void TEStammDlg::ShowAnteilZeile(QTableWidget* grid, int zeile, int n, bool bewohner)
 {
-    const AllocationKeySlot& s = Vars->Schluessel[size_t(n)];
+    const AllocationKeySlot& s = m_schluessel[size_t(n)];
     RecordDataset& a = Main_DM->AnteileIBDataSet;
     SyncAnteileKonto(bewohner);
     const QString spalte = QStringLiteral("S%1").arg(n);
@@ -1226,7 +1231,7 @@ void TEStammDlg::ShowAnteilZeile(QTableWidget* grid, int zeile, int n, bool bewo
     if (s.Art == 4) {
         TVars::ZaehlerMaskText(s.ZSumme, false, vert, QStringLiteral("Z"));
         const int knr = n > 49 ? EigKNR : BewKNR;
-        const double verbrauch = ZaehlerVerbrauch(MainConnection(), Vars->AktObjekt, knr, s.ZSumme);
+        const double verbrauch = ZaehlerVerbrauch(MainConnection(), Objekt, knr, s.ZSumme);
         if (verbrauch != wert && !a.isEmpty()) {
             a.set(spalte, db::Decimal::fromDouble(verbrauch, 4));
             a.post();
@@ -1290,7 +1295,7 @@ void TEStammDlg::ZaehlerBtnClick()
         return;
     const bool eigentuemer = eigentuemerSeiteGezeigt() && HausArt != 0;
     if (Navigationsliste.isEmpty() && !Ehemalig)
-        for (int enr : EinheitNummern(MainConnection(), Vars->AktObjekt))
+        for (int enr : EinheitNummern(MainConnection(), Objekt))
             Navigationsliste << QString::number(enr);
     QTableWidget* unten = eigentuemer ? EFestAntStringGrid : BFestAntStringGrid;
     QList<int> schluessel;
@@ -1307,7 +1312,7 @@ void TEStammDlg::ZaehlerBtnClick()
         }
     // The meter dialog's steps run in the shared transaction; they are saved here together.
     db::UnitOfWork einheit(MainConnection());
-    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.hausGeaendert(Objekt);
     einheit.commit();
     m_anteileGeaendert = true;
 }
@@ -1326,7 +1331,7 @@ void TEStammDlg::PersBtnClick()
         const RecordDataset& b = Main_DM->BewohnerIBDataSet;
         name = b.text(QStringLiteral("BNAME")) + u' ' + b.text(QStringLiteral("BVNAME"));
     }
-    if (callSites().Personenzahl(this, Vars->AktObjekt, EinheitNr, name, !eigentuemer, eigentuemer ? EigKNR : BewKNR))
+    if (callSites().Personenzahl(*this, EinheitNr, name, !eigentuemer, eigentuemer ? EigKNR : BewKNR))
         PersonenzahlErinnerung = false;
 }
 
@@ -1433,7 +1438,7 @@ bool TEStammDlg::CheckAndSave(bool seitenWechsel)
         if (bw.integer(QStringLiteral("BEWSTATUS"), -1) != StatusCBox->currentIndex())
             bw.setInt(QStringLiteral("BEWSTATUS"), StatusCBox->currentIndex());
         if (WagnisCBox->isChecked() != m_wagnisGeladen) {
-            UmlageausfallwagnisSchreiben(conn, Vars->AktObjekt, BewKNR, WagnisCBox->isChecked());
+            UmlageausfallwagnisSchreiben(conn, Objekt, BewKNR, WagnisCBox->isChecked());
             m_wagnisGeladen = WagnisCBox->isChecked();
         }
     }
@@ -1470,9 +1475,9 @@ void TEStammDlg::OKBtnClick()
     if (Gewechselt || (!NeueEinheit && EBezEdit->text() != m_ebezGeladen)) {
         // A side the house does not have keeps its account name.
         if (!BewKontoText.isEmpty())
-            KontoBezSetzen(conn, Vars->AktObjekt, BewohnerKonto(EinheitNr), BewKontoText);
+            KontoBezSetzen(conn, Objekt, BewohnerKonto(EinheitNr), BewKontoText);
         if (!EigKontoText.isEmpty())
-            KontoBezSetzen(conn, Vars->AktObjekt, EigentuemerKonto(EinheitNr), EigKontoText);
+            KontoBezSetzen(conn, Objekt, EigentuemerKonto(EinheitNr), EigKontoText);
     }
     accept();
 }
@@ -1502,7 +1507,7 @@ void TEStammDlg::schliessen()
 {
     db::Connection& conn = MainConnection();
     if (m_anteileGeaendert || m_freiGeaendert) {
-        auto haus = HausSatz::Lesen(conn, Vars->AktObjekt);
+        auto haus = HausSatz::Lesen(conn, Objekt);
         if (haus) {
             if (m_anteileGeaendert)
                 for (int n = 1; n <= 99; ++n)
@@ -1544,7 +1549,7 @@ void TEStammDlg::kontenSetzen(int konto)
 void TEStammDlg::MoveWohnung(int schritt)
 {
     if (!Ehemalig && Navigationsliste.isEmpty())
-        for (int enr : EinheitNummern(MainConnection(), Vars->AktObjekt))
+        for (int enr : EinheitNummern(MainConnection(), Objekt))
             Navigationsliste << QString::number(enr);
     const int aktuell = Ehemalig ? (eigentuemerSeiteGezeigt() && HausArt != 0 ? EigKNR : BewKNR) : EinheitNr;
     const int i = int(Navigationsliste.indexOf(QString::number(aktuell)));
@@ -1563,7 +1568,7 @@ void TEStammDlg::MoveWohnung(int schritt)
         einheit.offenLassen();
         return;
     }
-    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.hausGeaendert(Objekt);
     einheit.commit();
     if (eintrag > 999) {
         bool sub = false;
@@ -1584,7 +1589,8 @@ void TEStammDlg::GeheZuBtnClick()
 {
     TBewEigAusDlg dlg(this);
     dlg.setGeometry(geometry());
-    dlg.Haus = Vars->AktObjekt;
+    dlg.Haus = Objekt;
+    dlg.HausText = HausText;
     const bool eig = eigentuemerSeiteGezeigt() && HausArt != 0;
     dlg.Konto = int((eig ? Main_DM->EigentuemerIBDataSet : Main_DM->BewohnerIBDataSet).integer(QStringLiteral("KNR"), eig ? EigKNR : BewKNR));
     if (dlg.exec() != QDialog::Accepted)
@@ -1595,7 +1601,7 @@ void TEStammDlg::GeheZuBtnClick()
         einheit.offenLassen();
         return;
     }
-    einheit.hausGeaendert(Vars->AktObjekt);
+    einheit.hausGeaendert(Objekt);
     einheit.commit();
     bool sub = false;
     int enr = 0;

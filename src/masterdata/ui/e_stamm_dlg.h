@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/key_tables.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QStringList>
@@ -35,13 +37,14 @@ class TStaffelMietDlg;
 /// its button disabled ("Noch nicht verfügbar"); none pretends to have done anything.
 struct EStammCallSites
 {
-    /// The meter readings of an account (`TZaehlerEditDlg`) with the side's meter keys of rows
-    /// 1..16 of the lower share grid (-1 empty): true on OK.
+    /// The meter readings of an account (`TZaehlerEditDlg`) in the dialog's house with its keys and
+    /// the side's meter keys of rows 1..16 of the lower share grid (-1 empty): true on OK.
     std::function<bool(TEStammDlg& dlg, int knr, const QList<int>& zaehlerSchluessel)> Zaehlerstaende;
     /// The meter names of the house (`TZNamenDlg`): true on OK.
     std::function<bool(QWidget* parent, int onr)> ZaehlerNamen;
-    /// The occupant counts (`TEAnzPersDlg`) of an account: true when a count was entered.
-    std::function<bool(QWidget* parent, int onr, int enr, const QString& name, bool bewohner, int knr)> Personenzahl;
+    /// The occupant counts (`TEAnzPersDlg`) of an account of unit `enr` in the dialog's house, with
+    /// its caption and keys: true when a count was entered.
+    std::function<bool(TEStammDlg& dlg, int enr, const QString& name, bool bewohner, int knr)> Personenzahl;
     /// The hint on adding keys (`TTip1Form`).
     std::function<void(QWidget* parent)> InfoSchluessel;
     /// Prints, letters, contact actions, archive and appointments of the unit.
@@ -74,9 +77,10 @@ struct EStammArchivFilter
     int eigNr = -1;
 };
 
-/// "Stammdaten Wohnung": a unit of the current house with its current resident and owner (or a
-/// former one), created or edited on the rows of the main data module's unit datasets. Everything
-/// it writes goes into the shared transaction, which NewWohnung and EditWohnung commit or roll back.
+/// "Stammdaten Wohnung": a unit of a house (the current one unless the caller names another) with
+/// its current resident and owner (or a former one), created or edited on the rows of the main data
+/// module's unit datasets. Everything it writes goes into the shared transaction, which NewWohnung
+/// and EditWohnung commit or roll back.
 class TEStammDlg : public QDialog
 {
     Q_OBJECT
@@ -92,6 +96,10 @@ public:
     /// The unit `EinheitNr` with the accounts `BewKNR` and `EigKNR`: true on OK or after a change.
     bool EditWohnung(const QString& hausCaption);
 
+    /// The house of the unit: the current house unless the caller sets another before EditWohnung.
+    int Objekt = -1;
+    /// The caption of `Objekt` in the window title ("<ART> nnn->OBEZ OSTRASSE, OPLZORT").
+    QString HausText;
     int HausArt = 0;
     int BewKNR = 0;
     int EigKNR = 0;
@@ -160,6 +168,8 @@ public:
 
     /// The edit bound to a column of the resident ("B"), owner ("E") or unit ("W") row.
     [[nodiscard]] QWidget* feld(char seite, const QString& spalte) const;
+    /// The keys of `Objekt` as the dialog shows them: read on opening, those in use marked.
+    [[nodiscard]] const std::array<AllocationKeySlot, 100>& Schluessel() const { return m_schluessel; }
 
     // --- Residents and owners: changes, account state, letting status, owner-occupier, imports
     //     and the former-person mode (e_stamm_personen.cpp) ------------------------------------------
@@ -310,6 +320,8 @@ private:
     bool m_geschlossen = false;
     int m_altAnzEinheiten = 0;
     int m_altAktEinheit = 0;
+    std::array<AllocationKeySlot, 100> m_schluessel{};
+    VZArten_Typ m_vzArtenBew, m_vzArtenEig; ///< the payment kinds of `Objekt` as read on opening
 };
 
 } // namespace kovaro

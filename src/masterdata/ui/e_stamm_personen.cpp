@@ -355,12 +355,12 @@ void TEStammDlg::KontostandLaden(bool bewohner)
     const int knr = bewohner ? BewKNR : EigKNR;
     // The balance procedure gives what the person owes as a positive amount; the dialog shows it
     // from the person's side, so that a debt is negative and red.
-    const Money saldo = DM_2 ? -DM_2->GetKontoSaldoAlt(Vars->AktObjekt, knr, kSaldoBis, true, false) : Money();
+    const Money saldo = DM_2 ? -DM_2->GetKontoSaldoAlt(Objekt, knr, kSaldoBis, true, false) : Money();
     QLabel* label = bewohner ? BSaldoLabel : ESaldoLabel;
     label->setText(personenGeld(saldo));
     label->setStyleSheet(saldo.cents() < 0 ? QStringLiteral("color: red") : QStringLiteral("color: green"));
     (bewohner ? BMahnPanel : EMahnPanel)->setVisible(saldo.cents() < 0);
-    const KontoMahnStand stand = KontoMahnStandLesen(MainConnection(), Vars->AktObjekt, knr);
+    const KontoMahnStand stand = KontoMahnStandLesen(MainConnection(), Objekt, knr);
     const int stufe = std::clamp(stand.stufe, 0, 4);
     const bool guard = m_guard;
     m_guard = true;
@@ -390,7 +390,7 @@ void TEStammDlg::MahnstufeGeaendert(bool bewohner)
     if (box->currentIndex() == gemerkt)
         return;
     gemerkt = box->currentIndex();
-    MahnstufeSchreiben(MainConnection(), Vars->AktObjekt, bewohner ? BewKNR : EigKNR, gemerkt);
+    MahnstufeSchreiben(MainConnection(), Objekt, bewohner ? BewKNR : EigKNR, gemerkt);
 }
 
 // --- Letting status --------------------------------------------------------------------------------
@@ -527,10 +527,10 @@ void TEStammDlg::EListBtnClick()
         return;
     db::Connection& conn = MainConnection();
     EigKontoText = dlg.AuswahlText + u' ' + EBezEdit->text();
-    KontoBezSetzen(conn, Vars->AktObjekt, EigKNR, EigKontoText);
+    KontoBezSetzen(conn, Objekt, EigKNR, EigKontoText);
     e.setInt(QStringLiteral("EIGNR"), neu);
     if (HausArt == 2 && SevLabel->isVisible() && neu != bisher && neu != -1)
-        SevertragEigentuemerSetzen(conn, Vars->AktObjekt, EigKNR + 100000, bisher, neu);
+        SevertragEigentuemerSetzen(conn, Objekt, EigKNR + 100000, bisher, neu);
     EigAdresseZeigen();
     if (EigennutzerCBox->isChecked())
         CopyEigentuemerAdresse(true, false, Qt::white, false);
@@ -545,7 +545,7 @@ void TEStammDlg::ImportAusEigentuemerliste()
     int vorgabe = -1;
     if (HausArt == 2) {
         vorgabe = int(Main_DM->EigentuemerIBDataSet.integer(QStringLiteral("EIGNR"), -1));
-    } else if (const auto haus = HausSatz::Lesen(MainConnection(), Vars->AktObjekt)) {
+    } else if (const auto haus = HausSatz::Lesen(MainConnection(), Objekt)) {
         vorgabe = int(haus->integer(QStringLiteral("EIGNR"), -1));
     }
     TEigListDlg dlg(this);
@@ -748,7 +748,7 @@ void TEStammDlg::anteileNachWechsel(bool bewohner)
     if (Main_DM->RecalcGesamtAnteile) {
         warten(true);
         try {
-            Main_DM->RecalcGesamtAnteile(Vars->AktObjekt);
+            Main_DM->RecalcGesamtAnteile(Objekt);
         } catch (...) {
             warten(false);
             throw;
@@ -756,7 +756,7 @@ void TEStammDlg::anteileNachWechsel(bool bewohner)
         warten(false);
         MsgDlg(QStringLiteral("Hausanteile wurden aktualisiert."), mtInformation, 0, mbOK);
     }
-    const auto haus = HausSatz::Lesen(MainConnection(), Vars->AktObjekt);
+    const auto haus = HausSatz::Lesen(MainConnection(), Objekt);
     for (int n = 1; n <= 99; ++n)
         Vars->GesamtAnteil[size_t(n)] = haus ? haus->number(QStringLiteral("GA%1").arg(n)) : 0.0;
     ShowAnteile(bewohner);
@@ -801,7 +801,7 @@ void TEStammDlg::NeuMieterBtnClick()
     b.post();
     WechselAuftrag a;
     a.bewohner = true;
-    a.onr = Vars->AktObjekt;
+    a.onr = Objekt;
     a.enr = EinheitNr;
     a.beginn = b.date(QStringLiteral("VBEGINN"));
     a.ende = b.date(QStringLiteral("VENDE"));
@@ -818,7 +818,7 @@ void TEStammDlg::NeuMieterBtnClick()
     try {
         // Saved with the dialog.
         db::UnitOfWork wechsel(conn);
-        PersonenWechsel(conn, *Vars, a, [](const WarteKontakt& k) {
+        PersonenWechsel(conn, m_schluessel, a, [](const WarteKontakt& k) {
             return MsgDlg(QStringLiteral("Möchten Sie die Daten des Bewohners ") + k.name + u' ' + k.vorname
                               + QStringLiteral(" in Wartestellung übernehmen?"),
                           mtConfirmation, 0, mbYes | mbNo)
@@ -898,7 +898,7 @@ void TEStammDlg::EigWechselBtnClick()
     const bool warEigennutzer = e.flag(QStringLiteral("EIGENNUTZER"));
     WechselAuftrag a;
     a.bewohner = false;
-    a.onr = Vars->AktObjekt;
+    a.onr = Objekt;
     a.enr = EinheitNr;
     a.beginn = e.date(QStringLiteral("EZBEGINN"));
     a.ende = e.date(QStringLiteral("EZENDE"));
@@ -911,7 +911,7 @@ void TEStammDlg::EigWechselBtnClick()
     try {
         // Saved with the dialog.
         db::UnitOfWork wechsel(conn);
-        PersonenWechsel(conn, *Vars, a, {});
+        PersonenWechsel(conn, m_schluessel, a, {});
         wechsel.offenLassen();
     } catch (const WechselNichtMoeglich& ex) {
         e.open({a.onr, EigKNR});

@@ -39,11 +39,14 @@ constexpr int kZaehlerEditSpalten = 3;
 
 } // namespace
 
-TZaehlerEditDlg::TZaehlerEditDlg(QWidget* parent) : QDialog(parent), m_wz(ZaehlerDatensatz(MainConnection()))
+TZaehlerEditDlg::TZaehlerEditDlg(QWidget* parent, int onr)
+    : QDialog(parent)
+    , Schluessel(Vars->Schluessel)
+    , m_wz(ZaehlerDatensatz(MainConnection()))
+    , m_onr(onr >= 0 ? onr : Vars->AktObjekt)
 {
     setWindowTitle(QStringLiteral("Zählerstände"));
     ZaehlerSchluessel.fill(-1);
-    m_onr = Vars->AktObjekt;
     auto* root = new QVBoxLayout(this);
 
     auto* kopf = new QHBoxLayout;
@@ -198,7 +201,7 @@ void TZaehlerEditDlg::Vorbereiten()
 void TZaehlerEditDlg::ShowUsedMeters()
 {
     const QList<int> keys(ZaehlerSchluessel.begin() + 1, ZaehlerSchluessel.end());
-    m_gezeigt = GezeigteZaehler(keys, Vars->Schluessel);
+    m_gezeigt = GezeigteZaehler(keys, Schluessel);
     // The shown meters close up, in their order, so that a few meters need no scrolling.
     int platz = 0;
     for (int n = 1; n <= kZaehlerAnzahl; ++n) {
@@ -321,7 +324,7 @@ void TZaehlerEditDlg::CheckReading(int n)
         VerbrauchLabel[i]->setText(VerbrauchText(a, e));
     try {
         const QList<int> keys(ZaehlerSchluessel.begin() + 1, ZaehlerSchluessel.end());
-        UpdateMeterShares(Main_DM->AnteileIBDataSet, *m_wz, keys, *Vars);
+        UpdateMeterShares(Main_DM->AnteileIBDataSet, *m_wz, keys, Schluessel, Vars->GesamtAnteil);
     } catch (const std::exception& ex) {
         fehler(QStringLiteral("Die Anteile können nicht gespeichert werden."), ex);
     }

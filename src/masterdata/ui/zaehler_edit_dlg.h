@@ -28,10 +28,13 @@ class TZaehlerEditDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TZaehlerEditDlg(QWidget* parent = nullptr);
+    /// The meters of house `onr`; -1 the current house. Its entry mode is read here.
+    explicit TZaehlerEditDlg(QWidget* parent = nullptr, int onr = -1);
     ~TZaehlerEditDlg() override;
 
     // --- Set by the caller before showing ---------------------------------------------------------
+    /// The keys of the house with their meter masks; the current house's unless the caller sets another's.
+    std::array<AllocationKeySlot, 100> Schluessel{};
     /// The meter keys of the caller's grid (index 1..16), -1 for an empty row.
     std::array<int, 17> ZaehlerSchluessel{};
     /// The accounts "&Nächste" and "&Vorherige" walk through.

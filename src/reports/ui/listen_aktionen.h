@@ -39,6 +39,9 @@ struct ListenAktionsAufrufe
     std::function<void()> RefreshBuchungsansicht;
     /// `TMain.ExecuteGotoCommand` for `TVars.GotoBefehl` and `GotoKNR`.
     std::function<void()> ExecuteGotoCommand;
+    /// The unit of main account `knr` or the former person of sub-account `knr` in house `onr`, as
+    /// the go-to does for the current house; another house is shown without becoming current.
+    std::function<void(int onr, int knr)> EinheitOeffnen;
     /// The recipient dialog with `TtxTvDlg.EditLetter` or `TTVWasDlg.StartLetter`.
     std::function<void(const SerienbriefAuftrag& auftrag)> Serienbrief;
 };

@@ -674,7 +674,7 @@ void TListenForm::RefreshListe()
             o.eigentuemer = m_einnahmenTabs->currentIndex() == 1;
             o.mwst = MwstWahl(m_mwst->checkedId());
             o.sollBuchhaltung = m_sollBuchhaltung->isChecked();
-            const Einnahmen r = FillEinnahmen(dm, a, o, Vars->VZArten);
+            const Einnahmen r = FillEinnahmen(dm, a, o, o.eigentuemer ? Vars->VZArtenEig : Vars->VZArtenBew);
             QStringList bew;
             for (int i = 1; i <= 8; ++i)
                 if (!r.vzLabel[i].isEmpty())

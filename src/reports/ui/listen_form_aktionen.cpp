@@ -311,7 +311,7 @@ void TListenForm::btnSaldenlisteAuswahlClick()
 void TListenForm::cxButtonBEStammdatenClick()
 {
     const ListenAktionsAufrufe& c = ListenAktionsCallSites();
-    if (!c.ExecuteGotoCommand || !U1_DM)
+    if (!c.EinheitOeffnen || !U1_DM)
         return;
     ReportDataset* ds = ListIndex == 8 && Gruppe == 1 ? static_cast<ReportDataset*>(&U1_DM->StaffMietIBQuery)
                                                       : static_cast<ReportDataset*>(&U1_DM->BEAusEinzugQuery);
@@ -321,14 +321,8 @@ void TListenForm::cxButtonBEStammdatenClick()
     }
     const int onr = int(zeilenZahl(gridZeilenWert(ds, m_grid, QStringLiteral("ONR"))));
     const int knr = int(zeilenZahl(gridZeilenWert(ds, m_grid, QStringLiteral("KNR"))));
-    const int altesHaus = Vars->AktObjekt;
-    const QString alterText = Vars->AktHausText;
-    Vars->Auswahl().Aendern({.objekt = onr});
-    Vars->GotoKNR = knr;
-    Vars->GotoBefehl = 14;
-    c.ExecuteGotoCommand();
-    // The page keeps its house: the shared house and its caption return to what they were.
-    Vars->Auswahl().Aendern({.objekt = altesHaus, .hausText = alterText});
+    // The page keeps its house and refreshes itself when the dialog announces a change of it.
+    c.EinheitOeffnen(onr, knr);
 }
 
 void TListenForm::OpenStaffMietForLetter()

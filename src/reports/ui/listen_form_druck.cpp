@@ -303,7 +303,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
             o.eigentuemer = eig;
             o.mwst = MwstWahl(m_mwst->checkedId());
             o.sollBuchhaltung = m_sollBuchhaltung->isChecked();
-            const Einnahmen r = FillEinnahmen(dm, a, o, Vars->VZArten);
+            const Einnahmen r = FillEinnahmen(dm, a, o, eig ? Vars->VZArtenEig : Vars->VZArtenBew);
             f.text(QStringLiteral("Titel_3"), hausCaption);
             const QString seite = eig ? QStringLiteral("Eigentümer-Einnahmen") : QStringLiteral("Bewohner-Einnahmen");
             f.text(QStringLiteral("Titel_2"), GesamterZeitraum ? QString(seite + QStringLiteral(" (gesamter Zeitraum)"))
