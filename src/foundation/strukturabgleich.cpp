@@ -268,6 +268,10 @@ struct Action
     QString sql;
     QString where;
     QString routine; ///< "PROCEDURE X" when it (re-)creates a routine
+    bool changed = false; ///< it replaces a routine the database has
+    /// A constraint added to a table with rows: rows that break it keep the database from getting
+    /// it, but not from opening (the next version of the DDL tries again).
+    bool tolerated = false;
 };
 
 QString createOrAlter(const QString& sql)
@@ -305,15 +309,18 @@ Plan makePlan(db::Connection& conn, Schema::Database which)
     const Catalogue have = readCatalogue(conn);
     Plan plan;
     QSet<QString> newTables, newGenerators;
-    auto add = [&](const QString& text, const QString& sql, const Statement& s, const QString& routine = QString()) {
-        plan.actions.push_back({text, sql, s.where, routine});
+    auto add = [&](const QString& text, const QString& sql, const Statement& s, const QString& routine = QString(),
+                   bool changed = false) {
+        plan.actions.push_back({text, sql, s.where, routine, changed});
     };
     // A column or constraint an existing table lacks, from the definition the DDL gives it.
     auto addToTable = [&](const QString& table, const QString& def, const Statement& s) {
         if (const auto m = namedConstraint.match(def); m.hasMatch()) {
             const QString name = identifier(m.captured(1));
-            if (!have.constraints.contains(name))
+            if (!have.constraints.contains(name)) {
                 add(QStringLiteral("Bedingung %1 von %2").arg(name, table), QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, def), s);
+                plan.actions.back().tolerated = true;
+            }
             return;
         }
         if (tableConstraint.match(def).hasMatch())
@@ -380,7 +387,7 @@ Plan makePlan(db::Connection& conn, Schema::Database which)
             if (!reference)
                 reference = &referenceCatalogue(which);
             if (reference->routines.value(s.name) != *it)
-                add(kindText(s.name) + QStringLiteral(" (geändert)"), sql, s, s.name);
+                add(kindText(s.name) + QStringLiteral(" (geändert)"), sql, s, s.name, true);
             break;
         }
         case Kind::Rows:
@@ -459,6 +466,10 @@ void run(db::Connection& conn, const Action& a, const Plan& plan)
         try {
             conn.rollbackRetaining();
         } catch (const db::DbError&) {
+        }
+        if (a.tolerated) {
+            qWarning("%s (%s): %s", qPrintable(a.text), qPrintable(a.where), qPrintable(e.message()));
+            return;
         }
         if (a.routine.isEmpty())
             throw db::DbError(QStringLiteral("%1 (%2): %3").arg(a.text, a.where, e.message()), e.sqlCode(), e.gdsCodes());
@@ -601,10 +612,21 @@ Strukturabgleich::Result Strukturabgleich::bringUpToDate(db::Connection& conn, S
     }
     if (changedBefore)
         plan = makePlan(conn, which);
+    // The routines that use a replaced one are compiled anew once everything else is in place, so
+    // none keeps what it read of an earlier signature.
+    QStringList users;
     for (const Action& a : plan.actions) {
+        if (a.changed)
+            for (const QString& d : dependents(conn, a.routine))
+                if (plan.routineSql.contains(d) && !users.contains(d))
+                    users << d;
         run(conn, a, plan);
         if (progress)
             progress->StepIt();
+    }
+    for (const QString& d : std::as_const(users)) {
+        const Action again{kindText(d) + QStringLiteral(" (neu übersetzt)"), plan.routineSql.value(d), QString(), d, true};
+        run(conn, again, plan);
     }
     for (const SchemaMigration* m : due) {
         if (!m->beforeStructure)

@@ -118,7 +118,7 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
     // The open items through the procedures in their new shape.
     EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || OPBETRAG FROM OFFENE_SOLLSTELLUNGEN_DIREKT(%1)").arg(offen)),
               QStringList{QStringLiteral("%1 200.00").arg(offen)});
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OFFENE_SOLLSTELLUNGEN(1200, '2023-01-01', '2024-12-31') WHERE BNR = %1")
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OFFENE_SOLLSTELLUNGEN(1, '2023-01-01', '2024-12-31') WHERE BNR = %1")
                       .arg(offen)),
               1);
     EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || OPBETRAG FROM ONL_OFFENE_SOLLSTELLUNGEN(%1, 1, 100200, 1, 1, 0, 200, "

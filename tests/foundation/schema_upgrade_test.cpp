@@ -327,6 +327,26 @@ TEST_F(SchemaUpgradeTest, AChangeWaitsWhileAnotherWorkstationIsAttached)
     EXPECT_EQ(Strukturabgleich::bringUpToDate(d.conn(), Schema::Database::Main), Strukturabgleich::Result::UpToDate);
 }
 
+TEST_F(SchemaUpgradeTest, AConstraintThatStoredRowsBreakDoesNotKeepTheDatabaseFromOpening)
+{
+    OwnDatabase d;
+    d.exec(QStringLiteral("ALTER TABLE OBJEKTE DROP CONSTRAINT FK_OBJEKTE_VERWNR"));
+    d.exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, VERWNR) VALUES (1, 'Haus 1', 77)"));
+    const QString constraint =
+        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'FK_OBJEKTE_VERWNR'");
+    d.exec(QStringLiteral("UPDATE STRUKTURSTAND SET STAND = 'alt' WHERE NAME = 'STRUKTUR'"));
+
+    d.dm.UpgradeSchemaA();
+    EXPECT_EQ(d.num(constraint), 0);
+    EXPECT_EQ(d.num(QStringLiteral("SELECT VERWNR FROM OBJEKTE WHERE ONR = 1")), 77);
+
+    // Once the rows allow it, the next structure change adds it.
+    d.exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (77, 'Verwalter')"));
+    d.exec(QStringLiteral("UPDATE STRUKTURSTAND SET STAND = 'alt' WHERE NAME = 'STRUKTUR'"));
+    d.dm.UpgradeSchemaA();
+    EXPECT_EQ(d.num(constraint), 1);
+}
+
 TEST_F(SchemaUpgradeTest, AFailingDataMigrationFailsTheConnect)
 {
     OwnDatabase d;
