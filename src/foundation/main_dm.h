@@ -12,6 +12,8 @@
 
 namespace kovaro {
 
+class ProgressReporter;
+
 namespace db {
 class Query;
 }
@@ -76,16 +78,18 @@ public:
     [[nodiscard]] bool FieldTypeIs(const QString& tableName, const QString& fieldName, int typeCode);
 
     // --- Schema upgrades ------------------------------------------------------------------------
-    /// Runs after every connect and after a restore. The first block (portal tables and columns)
-    /// ends silently at its first error, keeping what it committed; an error of the second block
-    /// reaches the caller, which reports a failed connection.
-    void UpgradeSchemaA();
-    /// Runs once after a new program version: the remaining structure steps, then the service
-    /// scripts and the report layouts shipped in `shippedFolder` (the compiled-in data by default).
+    /// Runs after every connect and after a restore: brings both databases to the structure of the
+    /// program's DDL with their data migrations (Strukturabgleich). When other workstations are
+    /// attached and a change is pending, nothing changes and a message names what waits; errors reach
+    /// the caller, which reports a failed connection.
+    void UpgradeSchemaA(ProgressReporter* progress = nullptr);
+    /// Runs once after a new program version: the service scripts and the report layouts shipped in
+    /// `shippedFolder` (the compiled-in data by default).
     /// A failing script or new layout is skipped; every other error reaches the caller.
     void UpgradeSchemaB(const QString& shippedFolder = QString());
-    /// Creates the letting-management tables and procedures. On an error: unless `silent`, the
-    /// message that the database could not be updated; false. What was committed stays.
+    /// Brings the structure up to date, which makes the letting-management tables and procedures. On
+    /// an error or when they are still missing: unless `silent`, the message that the database could
+    /// not be updated; false. What was committed stays.
     bool CreateSevTables(bool silent);
     /// Deletes every row whose primary-key column is NULL (before a backup). Errors reach the caller.
     void DeleteNullKeyRows();
@@ -179,15 +183,8 @@ public:
     static const QString ReportDatabaseFile;
 
 private:
-    /// Runs one structure statement on the shared transaction (no commit).
-    void execDdl(const QString& sql);
     /// Runs one data statement without parameters on the shared transaction (no commit).
     void execSql(const QString& sql);
-    void upgradeA_portal();
-    void upgradeA_structure();
-    void upgradeA_documents();
-    void upgradeB_structure();
-    void rebuildReservePositionMarks();
 };
 
 /// The one instance, created by the program block (and by test fixtures).

@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/script.h"
+#include "foundation/strukturabgleich.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@ void Schema::install(db::Connection& conn, Database which)
             throw db::DbError(QStringLiteral("%1, %2").arg(QFileInfo(path).fileName(), result.errors.first()));
     }
     conn.commitRetaining();
+    Strukturabgleich::markCurrent(conn, which);
 }
 
 } // namespace kovaro

@@ -20,8 +20,9 @@ public:
     /// Resource paths of the scripts for one database, in the order they run.
     [[nodiscard]] static QStringList scripts(Database which);
 
-    /// Runs every script of `which` on a fresh, attached database. Throws DbError naming the script
-    /// and line of the first failure.
+    /// Runs every script of `which` on a fresh, attached database and records that it has this
+    /// structure (Strukturabgleich::markCurrent). Throws DbError naming the script and line of the
+    /// first failure. An existing database is brought up to date by Strukturabgleich instead.
     static void install(db::Connection& conn, Database which);
 };
 

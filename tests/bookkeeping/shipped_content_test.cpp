@@ -243,9 +243,11 @@ TEST_F(BankCodeImportTest, MainEntriesReplaceTheTableAndABrokenLineWritesNothing
 
 TEST_F(BankCodeImportTest, OlderDatabasesGetTheBankCodeAndArchiveFolderTables)
 {
+    conn().detach(); // the suite's own second attachment would count as another workstation
     mainConn().clearStatementCache();
     execSql(mainConn(), QStringLiteral("DROP TABLE ONLBBLZ"));
     execSql(mainConn(), QStringLiteral("DROP TABLE ARCHIV_TREE"));
+    execSql(mainConn(), QStringLiteral("DROP TABLE STRUKTURSTAND")); // older than the record of its structure
     mainConn().commit();
     dm().UpgradeSchemaA();
     mainConn().commitRetaining();

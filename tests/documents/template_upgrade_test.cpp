@@ -46,6 +46,7 @@ TEST_F(TemplateUpgradeTest, TextBlobsBecomeBinaryWithEveryByteKept)
         c.commitRetaining();
     };
     // A database of an earlier build: text blobs, no folders of templates, no e-mail templates.
+    exec(QStringLiteral("DROP TABLE STRUKTURSTAND"));
     exec(QStringLiteral("DROP TABLE DOKUMENT_TREE"));
     exec(QStringLiteral("DROP TABLE EMAILVORLAGEN"));
     exec(QStringLiteral("DROP GENERATOR EMAILVORLAGEN_NR_GEN"));
@@ -97,6 +98,7 @@ TEST_F(TemplateUpgradeTest, BrokenOffConversionIsFinished)
         c.commitRetaining();
     };
     // The old column is gone, the binary one not renamed yet.
+    exec(QStringLiteral("DROP TABLE STRUKTURSTAND"));
     exec(QStringLiteral("ALTER TABLE DOKUMENTVORLAGEN ALTER COLUMN DATEI TO DATEI_BIN"));
     db::Query q(c, QStringLiteral("insert into DOKUMENTVORLAGEN (NR, DATEI_BIN) values (1, :B)"));
     q.bind("B", everyByte());

@@ -69,6 +69,7 @@ TEST_F(ConnectDatabaseTest, MissingReportDatabaseKeepsMainOpenAndWarns)
         db::Connection old;
         old.attach(db::ConnectParams(mainPath));
         old.executeImmediate(QStringLiteral("ALTER TABLE OBJEKTE DROP GESKWNETTO"));
+        old.executeImmediate(QStringLiteral("DROP TABLE STRUKTURSTAND")); // older than the record of its structure
         old.commit();
     }
     TMain_DM dm2;

@@ -5,6 +5,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/shipped_updates.h"
+#include "foundation/strukturabgleich.h"
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
 
@@ -203,7 +204,7 @@ TEST_F(SchemaUpgradeTest, OlderDatabaseIsBroughtToTheCurrentStructure)
 
     d.dm.UpgradeSchemaA();
     d.dm.UpgradeSchemaB(emptyFolder.path());
-    EXPECT_FALSE(d.dm.TableExists(QStringLiteral("SEVERTRAG")));
+    EXPECT_TRUE(d.dm.TableExists(QStringLiteral("SEVERTRAG"))); // the letting tables come with the structure
     EXPECT_TRUE(d.dm.CreateSevTables(true));
 
     EXPECT_EQ(differences(structure(d.conn()), wanted), "");
@@ -250,39 +251,103 @@ TEST_F(SchemaUpgradeTest, CurrentDatabaseIsLeftAsItIs)
     EXPECT_EQ(d.num(QStringLiteral("SELECT MAX(ZUMRECH1) FROM WZAEHLER WHERE ONR = 1")), 0);
     EXPECT_EQ(d.num(QStringLiteral("SELECT RLPOS FROM KONTEN WHERE ONR = 1 AND KNR = 4400")), 5);
 
-    // The letting tables exist: creating them again fails, with the message unless silent.
-    EXPECT_FALSE(d.dm.CreateSevTables(true));
+    // The letting tables exist: asking for them again changes nothing and says nothing.
+    EXPECT_TRUE(d.dm.CreateSevTables(true));
+    EXPECT_TRUE(d.dm.CreateSevTables(false));
     EXPECT_TRUE(messages->messages().isEmpty());
-    EXPECT_FALSE(d.dm.CreateSevTables(false));
-    ASSERT_EQ(messages->messages().size(), 1);
-    EXPECT_EQ(messages->texts()[0], QStringLiteral("Die Datenbank für die Sondereigentumsverwaltung konnte nicht "
-                                                   "aktualisiert werden. Bitte kontaktieren Sie den technischen "
-                                                   "Support."));
     EXPECT_EQ(differences(structure(d.conn()), before), "");
 }
 
-TEST_F(SchemaUpgradeTest, FirstPortalErrorEndsTheFirstBlockOnly)
+TEST_F(SchemaUpgradeTest, ATableHalfWayToItsNewColumnsGetsTheRest)
 {
+    UpgradeDatabase current;
+    const QStringList wanted = structure(current.conn());
     UpgradeDatabase d;
     d.makeOlder();
-    // An archive that already has some portal columns: BEWEIG is kept, PORTALSTATUS makes the step fail.
+    // An archive that already has some portal columns: they are kept, the others added, PORTAL goes.
     d.exec(QStringLiteral("ALTER TABLE NACHWEIS ADD BEWEIG SMALLINT"));
     d.exec(QStringLiteral("ALTER TABLE NACHWEIS ADD PORTALSTATUS SMALLINT"));
 
     d.dm.UpgradeSchemaA();
 
-    EXPECT_TRUE(d.dm.FieldExists(QStringLiteral("STATUS"), QStringLiteral("WBZSONST1"))); // steps before it stay
-    EXPECT_TRUE(d.dm.FieldExists(QStringLiteral("EIGENTUEMER"), QStringLiteral("WBZSTATUS")));
-    EXPECT_FALSE(d.dm.FieldExists(QStringLiteral("NACHWEIS"), QStringLiteral("IMWEB")));
-    EXPECT_FALSE(d.dm.FieldExists(QStringLiteral("NACHWEIS"), QStringLiteral("PORTALKATEGORIE")));
-    EXPECT_TRUE(d.dm.FieldExists(QStringLiteral("NACHWEIS"), QStringLiteral("PORTAL")));
-    EXPECT_FALSE(d.dm.FieldExists(QStringLiteral("TERMINE"), QStringLiteral("IMWEB")));
-    EXPECT_TRUE(d.dm.FieldExists(QStringLiteral("TERMINE"), QStringLiteral("PORTAL")));
-    EXPECT_TRUE(d.dm.FieldExists(QStringLiteral("OBJEKTE"), QStringLiteral("GESKWNETTO"))); // second block ran
-    EXPECT_FALSE(d.dm.FieldTypeIs(QStringLiteral("NKMASTER"), QStringLiteral("HGNEUVZ"), 8));
+    EXPECT_FALSE(d.dm.FieldExists(QStringLiteral("NACHWEIS"), QStringLiteral("PORTAL")));
+    EXPECT_FALSE(d.dm.FieldExists(QStringLiteral("TERMINE"), QStringLiteral("PORTAL")));
+    EXPECT_EQ(differences(structure(d.conn()), wanted), "");
 }
 
-TEST_F(SchemaUpgradeTest, ErrorInTheSecondBlockFailsTheConnect)
+TEST_F(SchemaUpgradeTest, ADataMigrationRunsOnceAndIsRecorded)
+{
+    UpgradeDatabase d;
+    d.makeOlder();
+    d.exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ) VALUES (1, 'Haus 1')"));
+    d.exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR) VALUES (1, 1)"));
+    const QString zumrech = QStringLiteral("SELECT ZUMRECH1 FROM WZAEHLER WHERE ONR = 1 AND KNR = 100100");
+    d.exec(QStringLiteral("UPDATE WZAEHLER SET ZUMRECH1 = 0 WHERE ONR = 1"));
+
+    d.dm.UpgradeSchemaA();
+    EXPECT_EQ(d.num(zumrech), 1);
+    EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM STRUKTURSTAND WHERE NAME = 'WZAEHLER.ZUMRECH 1' AND AUSGEFUEHRT "
+                                   "IS NOT NULL")),
+              1);
+
+    // The old default comes back (a file copied in from an old installation's backup of this one):
+    // the recorded step does not run again, even when the structure is looked at anew.
+    d.exec(QStringLiteral("ALTER TABLE WZAEHLER ALTER ZUMRECH1 SET DEFAULT 0"));
+    d.exec(QStringLiteral("UPDATE WZAEHLER SET ZUMRECH1 = 0 WHERE ONR = 1"));
+    d.exec(QStringLiteral("UPDATE STRUKTURSTAND SET STAND = 'alt' WHERE NAME = 'STRUKTUR'"));
+    d.dm.UpgradeSchemaA();
+    EXPECT_EQ(d.num(zumrech), 0);
+    EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM STRUKTURSTAND WHERE NAME = 'STRUKTUR' AND STAND = 'alt'")), 0);
+}
+
+TEST_F(SchemaUpgradeTest, AChangeWaitsWhileAnotherWorkstationIsAttached)
+{
+    UpgradeDatabase d;
+    d.exec(QStringLiteral("DROP INDEX IX_BUCHUNG_KNROP"));
+    d.exec(QStringLiteral("DROP PROCEDURE BILANZ_SCHW"));
+    d.exec(QStringLiteral("UPDATE STRUKTURSTAND SET STAND = 'alt' WHERE NAME = 'STRUKTUR'"));
+    const QStringList before = structure(d.conn());
+    auto other = d.files.connectAgain();
+
+    d.dm.UpgradeSchemaA();
+    EXPECT_EQ(differences(structure(d.conn()), before), "");
+    ASSERT_EQ(messages->texts().size(), 1);
+    const QString text = messages->texts()[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datenbank wird von anderen Arbeitsplätzen benutzt."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nIndex IX_BUCHUNG_KNROP"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nProzedur BILANZ_SCHW (neu)"))) << text.toStdString();
+
+    // The first workstation that opens it alone applies the change.
+    other->detach();
+    messages->clear();
+    d.dm.UpgradeSchemaA();
+    EXPECT_TRUE(messages->messages().isEmpty());
+    EXPECT_TRUE(d.dm.ProcedureExists(QStringLiteral("BILANZ_SCHW")));
+    EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_BUCHUNG_KNROP'")), 1);
+    EXPECT_EQ(Strukturabgleich::bringUpToDate(d.conn(), Schema::Database::Main), Strukturabgleich::Result::UpToDate);
+}
+
+TEST_F(SchemaUpgradeTest, AConstraintThatStoredRowsBreakDoesNotKeepTheDatabaseFromOpening)
+{
+    UpgradeDatabase d;
+    d.exec(QStringLiteral("ALTER TABLE OBJEKTE DROP CONSTRAINT FK_OBJEKTE_VERWNR"));
+    d.exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, VERWNR) VALUES (1, 'Haus 1', 77)"));
+    const QString constraint =
+        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'FK_OBJEKTE_VERWNR'");
+    d.exec(QStringLiteral("UPDATE STRUKTURSTAND SET STAND = 'alt' WHERE NAME = 'STRUKTUR'"));
+
+    d.dm.UpgradeSchemaA();
+    EXPECT_EQ(d.num(constraint), 0);
+    EXPECT_EQ(d.num(QStringLiteral("SELECT VERWNR FROM OBJEKTE WHERE ONR = 1")), 77);
+
+    // Once the rows allow it, the next structure change adds it.
+    d.exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (77, 'Verwalter')"));
+    d.exec(QStringLiteral("UPDATE STRUKTURSTAND SET STAND = 'alt' WHERE NAME = 'STRUKTUR'"));
+    d.dm.UpgradeSchemaA();
+    EXPECT_EQ(d.num(constraint), 1);
+}
+
+TEST_F(SchemaUpgradeTest, AFailingDataMigrationFailsTheConnect)
 {
     UpgradeDatabase d;
     d.makeOlder();
@@ -409,6 +474,9 @@ TEST_F(SchemaUpgradeTest, NewInstallationStartsUpToDate)
               (QStringList{"51", "52", "53"}));
 
     // The first start's upgrade finds nothing to do but the scripts a user asks for again.
+    EXPECT_EQ(Strukturabgleich::bringUpToDate(dm.IBDatabase1, Schema::Database::Main), Strukturabgleich::Result::UpToDate);
+    EXPECT_EQ(Strukturabgleich::bringUpToDate(dm.IBDatabaseBerichte, Schema::Database::Reports),
+              Strukturabgleich::Result::UpToDate);
     const QStringList before = structure(dm.IBDatabase1);
     IniFile(iniPath(ini::KovaIni)).WriteBool(QStringLiteral("VOREINSTELLUNGEN"), QStringLiteral("AKTSERVICE"), false);
     dm.UpgradeSchemaA();

@@ -142,8 +142,10 @@ TEST_F(TemplateListTest, SelectionModeReturnsTheTemplateOrMinusOne)
 TEST_F(TemplateListTest, UpgradeGivesAnOlderDatabaseTheDeleteTrigger)
 {
     dlg.reset();
+    conn().detach(); // the suite's own second attachment would count as another workstation
     mainConn().clearStatementCache();
     mainConn().executeImmediate(QStringLiteral("DROP TRIGGER MUSTERKR_AD"));
+    mainConn().executeImmediate(QStringLiteral("DROP TABLE STRUKTURSTAND"));
     mainConn().commit();
     dm().UpgradeSchemaA();
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'MUSTERKR_AD'")), 1);

@@ -59,6 +59,7 @@ TEST_F(StatementSchemaTest, ShortStatementTablesAreCompletedByTheUpgrade)
         c.executeImmediate(QStringLiteral("DROP TABLE ") + t);
     c.executeImmediate(QStringLiteral("DROP GENERATOR NKDETAIL_NR_GEN"));
     c.executeImmediate(QStringLiteral("DROP GENERATOR HDDETAIL_NR_GEN"));
+    c.executeImmediate(QStringLiteral("DROP TABLE STRUKTURSTAND"));
     c.commitRetaining();
     c.executeImmediate(QStringLiteral(
         "CREATE TABLE NKMASTER (ONR INTEGER NOT NULL, KNR INTEGER NOT NULL, HGNEUVZ NUMERIC(15,2), "
@@ -97,6 +98,7 @@ TEST_F(StatementSchemaTest, AMissingPrepaymentProcedureIsMadeByTheUpgrade)
     dm.Connect(alt.path());
     db::Connection& c = dm.IBDatabase1;
     c.executeImmediate(QStringLiteral("DROP PROCEDURE ABRECHNUNG_VZ"));
+    c.executeImmediate(QStringLiteral("DROP TABLE STRUKTURSTAND"));
     c.commitRetaining();
     ASSERT_FALSE(dm.ProcedureExists(QStringLiteral("ABRECHNUNG_VZ")));
     dm.UpgradeSchemaA();

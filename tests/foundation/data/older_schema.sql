@@ -1,6 +1,7 @@
 /* Turns a database of the current structure into one of an earlier release: what the schema
    upgrades add or change is taken away again, and the old forms come back. */
 
+DROP TABLE STRUKTURSTAND;
 DROP TABLE OBJPORTAL_TEXTE;
 ALTER TABLE STATUS DROP WBZSONST1, DROP WBZSONST2, DROP PORTALGESTARTET;
 ALTER TABLE BEWOHNER DROP WBZSTATUS, DROP WBZDATUMLOGIN, DROP WBZDATUMZUGANG;

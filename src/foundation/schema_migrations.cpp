@@ -1,0 +1,207 @@
+#include "foundation/schema_migrations.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+namespace kovaro {
+
+namespace {
+
+/// One column's catalogue entry: its type code, blob sub-type, length in characters, default and domain.
+struct ColumnInfo
+{
+    int64_t type = 0;
+    int64_t subType = 0;
+    int64_t length = 0;
+    QString defaultSource;
+    QString domain;
+};
+
+std::optional<ColumnInfo> column(db::Connection& c, const QString& table, const QString& field)
+{
+    db::Query q(c, QStringLiteral("select fs.rdb$field_type, fs.rdb$field_sub_type, fs.rdb$character_length, "
+                                  "fs.rdb$field_length, r.rdb$default_source, r.rdb$field_source from "
+                                  "rdb$relation_fields r join rdb$fields fs on fs.rdb$field_name = r.rdb$field_source "
+                                  "where r.rdb$relation_name = :TBLNAME and r.rdb$field_name = :FLDNAME"));
+    q.bind("TBLNAME", table).bind("FLDNAME", field);
+    if (!q.execFirst())
+        return std::nullopt;
+    ColumnInfo info;
+    info.type = q.asInt("RDB$FIELD_TYPE");
+    info.subType = q.asInt("RDB$FIELD_SUB_TYPE");
+    info.length = std::abs(q.isNull("RDB$CHARACTER_LENGTH") ? q.asInt("RDB$FIELD_LENGTH") : q.asInt("RDB$CHARACTER_LENGTH"));
+    info.defaultSource = q.asString("RDB$DEFAULT_SOURCE").trimmed();
+    info.domain = q.asString("RDB$FIELD_SOURCE").trimmed();
+    q.close();
+    return info;
+}
+
+bool hasColumn(db::Connection& c, const QString& table, const QString& field)
+{
+    return column(c, table, field).has_value();
+}
+
+/// DDL on tables a cached statement may still use, committed at once.
+void ddl(db::Connection& c, const QString& sql)
+{
+    c.clearStatementCache();
+    c.executeImmediate(sql);
+    c.commitRetaining();
+}
+
+void dml(db::Connection& c, const QString& sql)
+{
+    c.executeImmediate(sql);
+    c.commitRetaining();
+}
+
+/// Rows written before a column existed get the value a new row gets.
+SchemaMigration initialValue(const QString& name, const QString& table, const QStringList& columns, const QString& value)
+{
+    return {name, [=](db::Connection& c) { return !hasColumn(c, table, columns.first()); },
+            [=](db::Connection& c) {
+                for (const QString& col : columns)
+                    dml(c, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, col, value));
+            }};
+}
+
+/// Stored documents are binary. A text blob of an earlier build is transliterated between the
+/// connection's character set and the column's, so its bytes move into a binary column inside the
+/// database (the cast copies them unchanged). The type of a blob cannot be altered: a new column
+/// takes the old one's place. Each statement is committed, and a run broken off in between finishes
+/// the next time. It runs before the structure is brought up to date, which would otherwise add an
+/// empty column in place of one renamed half-way.
+SchemaMigration binaryBlob(const QString& name, const QString& table, const QString& col, int position)
+{
+    const QString temp = col + QStringLiteral("_BIN");
+    return {name,
+            [=](db::Connection& c) {
+                const auto old = column(c, table, col);
+                return (old && old->subType != 0) || hasColumn(c, table, temp);
+            },
+            [=](db::Connection& c) {
+                const auto old = column(c, table, col);
+                if (old && old->subType == 0 && !hasColumn(c, table, temp))
+                    return;
+                if (old) {
+                    if (!hasColumn(c, table, temp))
+                        ddl(c, QStringLiteral("ALTER TABLE %1 ADD %2 BLOB SUB_TYPE 0 SEGMENT SIZE 1").arg(table, temp));
+                    dml(c, QStringLiteral("UPDATE %1 SET %2 = CAST(%3 AS BLOB SUB_TYPE 0)").arg(table, temp, col));
+                    ddl(c, QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, col));
+                }
+                ddl(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(table, temp, col));
+                ddl(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(table, col).arg(position));
+            },
+            true};
+}
+
+std::vector<SchemaMigration> mainMigrations()
+{
+    std::vector<SchemaMigration> steps;
+    // A new person starts with portal state 0, in an upgraded database as in a new one.
+    steps.push_back(initialValue(QStringLiteral("BEWOHNER.WBZSTATUS"), QStringLiteral("BEWOHNER"), {QStringLiteral("WBZSTATUS")},
+                                 QStringLiteral("0")));
+    steps.push_back(initialValue(QStringLiteral("EIGENTUEMER.WBZSTATUS"), QStringLiteral("EIGENTUEMER"),
+                                 {QStringLiteral("WBZSTATUS")}, QStringLiteral("0")));
+    // The portal's single flag gave way to its state columns; an old column that cannot go does no harm.
+    for (const QString& table : {QStringLiteral("NACHWEIS"), QStringLiteral("TERMINE")}) {
+        steps.push_back({table + QStringLiteral(".PORTAL entfernt"),
+                         [=](db::Connection& c) { return hasColumn(c, table, QStringLiteral("PORTAL")); },
+                         [=](db::Connection& c) {
+                             try {
+                                 ddl(c, QStringLiteral("ALTER TABLE %1 DROP PORTAL").arg(table));
+                             } catch (const db::DbError&) {
+                                 c.rollbackRetaining();
+                             }
+                         }});
+    }
+    // Houses made before the energy columns existed get 0 as well.
+    steps.push_back(initialValue(QStringLiteral("OBJEKTE.ENERGWW"), QStringLiteral("OBJEKTE"),
+                                 {QStringLiteral("ENERGWW"), QStringLiteral("ENERGHEIZ")}, QStringLiteral("0")));
+    steps.push_back({QStringLiteral("NKMASTER.HGNEUVZ NUMERIC"),
+                     [](db::Connection& c) {
+                         const auto col = column(c, QStringLiteral("NKMASTER"), QStringLiteral("HGNEUVZ"));
+                         return col && col->type == 8;
+                     },
+                     [](db::Connection& c) { ddl(c, QStringLiteral("ALTER TABLE NKMASTER ALTER COLUMN HGNEUVZ TYPE NUMERIC (15, 2)")); }});
+    // A manager's start password is stored as a salted hash, far longer than the old column.
+    steps.push_back({QStringLiteral("VERWALTER.WBZPW 128"),
+                     [](db::Connection& c) {
+                         const auto col = column(c, QStringLiteral("VERWALTER"), QStringLiteral("WBZPW"));
+                         return col && col->length < 128;
+                     },
+                     [](db::Connection& c) {
+                         ddl(c, QStringLiteral("ALTER TABLE VERWALTER ALTER COLUMN WBZPW TYPE VARCHAR (128) CHARACTER SET WIN1252"));
+                     }});
+    steps.push_back(binaryBlob(QStringLiteral("DOKUMENTVORLAGEN.DATEI binaer"), QStringLiteral("DOKUMENTVORLAGEN"),
+                               QStringLiteral("DATEI"), 7));
+    steps.push_back(binaryBlob(QStringLiteral("EMAILVORLAGEN.TEXT binaer"), QStringLiteral("EMAILVORLAGEN"),
+                               QStringLiteral("TEXT"), 3));
+    // Meter conversion factors were once created with default 0; every 0 or missing factor becomes 1.
+    steps.push_back({QStringLiteral("WZAEHLER.ZUMRECH 1"),
+                     [](db::Connection& c) {
+                         const auto col = column(c, QStringLiteral("WZAEHLER"), QStringLiteral("ZUMRECH1"));
+                         return col && col->defaultSource == QStringLiteral("DEFAULT 0");
+                     },
+                     [](db::Connection& c) {
+                         for (int n = 1; n <= 16; ++n) {
+                             c.clearStatementCache();
+                             c.executeImmediate(QStringLiteral("alter table wzaehler alter zumrech%1 set DEFAULT 1").arg(n));
+                             c.executeImmediate(
+                                 QStringLiteral("update WZAEHLER set ZUMRECH%1=1 where ZUMRECH%1 is null or ZUMRECH%1=0").arg(n));
+                         }
+                         c.commitRetaining();
+                     }});
+    steps.push_back({QStringLiteral("OBJEKTE.HEIZPARA9 CHAR"),
+                     [](db::Connection& c) {
+                         const auto col = column(c, QStringLiteral("OBJEKTE"), QStringLiteral("HEIZPARA9"));
+                         return col && col->domain == QStringLiteral("T_YESNO");
+                     },
+                     [](db::Connection& c) {
+                         ddl(c, QStringLiteral("ALTER TABLE OBJEKTE ALTER COLUMN HEIZPARA9 TYPE CHAR (1) CHARACTER SET WIN1252"));
+                     }});
+    // The reserve position marks of the accounts follow the positions from now on.
+    steps.push_back({QStringLiteral("KONTEN.RLPOS"),
+                     [](db::Connection& c) { return !hasColumn(c, QStringLiteral("EIGENTUEMER"), QStringLiteral("SOLL_RL_POS")); },
+                     [](db::Connection& c) { rebuildReservePositionMarks(c); }});
+    return steps;
+}
+
+} // namespace
+
+const std::vector<SchemaMigration>& schemaMigrations(Schema::Database which)
+{
+    static const std::vector<SchemaMigration> main = mainMigrations();
+    static const std::vector<SchemaMigration> reports;
+    return which == Schema::Database::Main ? main : reports;
+}
+
+void rebuildReservePositionMarks(db::Connection& c)
+{
+    dml(c, QStringLiteral("update konten set rlpos=null"));
+    std::vector<std::pair<int64_t, int64_t>> positions; // ONR, NR
+    {
+        db::Query q(c, QStringLiteral("select onr,nr from rueckpos order by onr,nr"));
+        for (q.exec(); q.next();)
+            positions.emplace_back(q.asInt("ONR"), q.asInt("NR"));
+    }
+    // Every allocation, withdrawal and investment account of a position, and each of its booking
+    // accounts, carries the position's number; a later position of the same house overwrites.
+    db::Query mark(c, QStringLiteral("update konten set rlpos=:NR where onr=:ONR and knr in "
+                                     "(select kzuf as konto from rueckpos where nr=:NR union "
+                                     "select kentn as konto from rueckpos where nr=:NR union "
+                                     "select knrp as konto from rueckpos where nr=:NR union "
+                                     "select knr as konto from rueckbkt where rueckpos=:NR)"));
+    for (const auto& [onr, nr] : positions)
+        mark.bind("NR", nr).bind("ONR", onr).exec();
+    mark.close();
+    c.commitRetaining();
+    dml(c, QStringLiteral("update stammkto set rlpos=null where rlpos is not null"));
+}
+
+} // namespace kovaro

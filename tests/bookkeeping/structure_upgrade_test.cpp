@@ -1,0 +1,144 @@
+// A database of an earlier release with books in it, opened by today's program: it gets the
+// structure of a new database, keeps its data, and the year-end, the open items and posting work.
+
+#include "books_fixture.h"
+
+#include "bookkeeping/jahresabschluss.h"
+#include "foundation/db/script.h"
+#include "foundation/main_dm.h"
+#include "foundation/progress.h"
+#include "foundation/strukturabgleich.h"
+#include "support/schema_catalogue.h"
+
+#include <QFile>
+
+namespace kovaro::test {
+namespace {
+
+class NoProgress : public ProgressReporter
+{
+public:
+    void setText(const QString&) override {}
+    void setStep(double) override {}
+    void StepIt() override {}
+};
+
+class StructureUpgradeTest : public BooksTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BooksTest::SetUpTestSuite();
+        // The suite's own second attachment would count as another workstation.
+        conn().detach();
+    }
+
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2024-01-01', BKBIS = '2024-12-31', HKVON = '2024-01-01', "
+                            "HKBIS = '2024-12-31'"));
+        mainConn().commit();
+    }
+
+    static int buche(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, QDate datum, int art = 1,
+                     int* opNr = nullptr, int bankSoll = -1, int bankHaben = -1)
+    {
+        TBuchungDaten b;
+        b.Onr = onr;
+        b.KSoll = kSoll;
+        b.KlasseSoll = klSoll;
+        b.KHaben = kHaben;
+        b.KlasseHaben = klHaben;
+        b.BankSoll = bankSoll;
+        b.BankHaben = bankHaben;
+        b.Datum = b.WDatum = datum;
+        b.Mwst = 0;
+        b.Betrag = m(betrag);
+        b.Text = QStringLiteral("Buchung");
+        b.LastBank = 1;
+        b.Art = art;
+        int none = -1;
+        return dm2().WriteBuchung(b, opNr ? *opNr : none);
+    }
+
+    /// The stored data the upgrade must leave alone, as text.
+    static QStringList stand()
+    {
+        return column(QStringLiteral("SELECT BNR || ' ' || ONRSOLL || '/' || KSOLL || ' ' || ONRHABEN || '/' || KHABEN || ' ' || "
+                                     "BETRAG || ' ' || DATUM || ' ' || COALESCE(OPBETRAG, '-') || ' ' || COALESCE(OPNR, '-') "
+                                     "FROM BUCHUNG ORDER BY BNR")) +
+               column(QStringLiteral("SELECT ONR || '/' || KNR || ' ' || COALESCE(KBRUTTO, 0) || ' ' || KBRUTTOWJ || ' ' || OPBETRAG "
+                                     "|| ' ' || KBEZ FROM KONTEN ORDER BY ONR, KNR")) +
+               column(QStringLiteral("SELECT NR || ' ' || COALESCE(KSTAND, 0) || ' ' || KURZBEZ FROM BANKEN ORDER BY NR")) +
+               column(QStringLiteral("SELECT ONR || ' ' || OBEZ || ' ' || BKVON FROM OBJEKTE ORDER BY ONR")) +
+               column(QStringLiteral("SELECT ONR || '/' || ENR || ' ' || COALESCE(BNAME, '') FROM BEWOHNER ORDER BY ONR, ENR"));
+    }
+};
+
+TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeepsItsData)
+{
+    int offen = -1, bezahlt = -1;
+    buche(1, 100200, 60, 60000, 10, "200", QDate(2023, 10, 1), 7, &offen);
+    buche(1, 100100, 60, 60000, 10, "500", QDate(2023, 11, 1), 7, &bezahlt);
+    buche(1, 1200, 20, 100100, 60, "500", QDate(2023, 11, 5), 5, &bezahlt, 1);
+    buche(1, 4000, 1, 1200, 20, "100", QDate(2023, 6, 1), 1, nullptr, -1, 1);
+    mainConn().commit();
+
+    QFile f(testDataPath(QStringLiteral("bookkeeping/data/older_books_schema.sql")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto older = db::ScriptRunner::run(mainConn(), QString::fromUtf8(f.readAll()));
+    ASSERT_TRUE(older.ok()) << older.errors.join(u'\n').toStdString();
+    mainConn().commit();
+    const QStringList before = stand();
+
+    // What an older database lacks, named as the waiting message would name it.
+    const QStringList pending = Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main);
+    for (const char* change : {"Tabelle SOLLGEST", "Tabelle SET_A", "Tabelle HK_KOSTEN", "Spalte KOVALOCK.VERBINDUNG",
+                               "Spalte ANTBACK.HEIZK", "Index IX_BUCHUNG_KNROP", "Generator DATEVMAN_NR_GEN",
+                               "Trigger MUSTERKR_AD (neu)", "Prozedur OFFENE_SOLLSTELLUNGEN (neu)",
+                               "Prozedur OFFENE_SOLLSTELLUNGEN_DIREKT (geändert)",
+                               "Prozedur ONL_OFFENE_SOLLSTELLUNGEN (geändert)", "Tabelle STRUKTURSTAND"})
+        EXPECT_TRUE(pending.contains(QString::fromUtf8(change))) << change;
+
+    dm().UpgradeSchemaA();
+    EXPECT_TRUE(messages->messages().isEmpty());
+
+    FreshDatabase fresh;
+    db::Connection reference;
+    reference.attach(fresh.params());
+    EXPECT_EQ(catalogueDifferences(schemaCatalogue(mainConn()), schemaCatalogue(reference)), "");
+    reference.detach();
+    EXPECT_EQ(stand(), before);
+    EXPECT_TRUE(Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main).isEmpty());
+
+    // A second open reads the recorded structure and does nothing else.
+    EXPECT_EQ(Strukturabgleich::bringUpToDate(mainConn(), Schema::Database::Main), Strukturabgleich::Result::UpToDate);
+
+    // The open items through the procedures in their new shape.
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || OPBETRAG FROM OFFENE_SOLLSTELLUNGEN_DIREKT(%1)").arg(offen)),
+              QStringList{QStringLiteral("%1 200.00").arg(offen)});
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OFFENE_SOLLSTELLUNGEN(1, '2023-01-01', '2024-12-31') WHERE BNR = %1")
+                      .arg(offen)),
+              1);
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || OPBETRAG FROM ONL_OFFENE_SOLLSTELLUNGEN(%1, 1, 100200, 1, 1, 0, 200, "
+                                    "1, 'S')")
+                         .arg(offen)),
+              QStringList{QStringLiteral("%1 200.00").arg(offen)});
+
+    // A year-end, which keeps its target month flags in SOLLGEST, and a posting afterwards.
+    exec(QStringLiteral("INSERT INTO SOLLGEST (ONR, JAHR, SMONAT) VALUES (1, 2023, '111111111111')"));
+    mainConn().commit();
+    NoProgress progress;
+    TJahresabschluss lauf(mainConn());
+    int haus = 0;
+    ASSERT_TRUE(lauf.Weiter(2023, progress, haus)) << messages->texts().join(u'\n').toStdString();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SOLLGEST WHERE JAHR = 2023")), 0);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE OPNR = %1").arg(offen)), 1);
+    buche(1, 4000, 1, 1200, 20, "40", QDate(2024, 2, 1), 1, nullptr, -1, 1);
+    mainConn().commit();
+    EXPECT_BALANCES_RIGHT();
+}
+
+} // namespace
+} // namespace kovaro::test
