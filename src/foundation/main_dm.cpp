@@ -92,7 +92,7 @@ int64_t TMain_DM::NextReportNrOn(db::Connection& reports)
     return nr;
 }
 
-int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel)
+int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel, ProgressReporter* progress)
 {
     const QString retry = QStringLiteral("Bitte überprüfen Sie die Verbindungsdaten und versuchen Sie es erneut.");
     try {
@@ -102,7 +102,7 @@ int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLab
                 *errorLabel = retry;
             return 0;
         }
-        dm.UpgradeSchemaA();
+        dm.UpgradeSchemaA(progress);
         // Secrets found in clear (older data, an imported database) do not outlive the first connect.
         SmtpPasswords::setInstallation(databaseName);
         Managers::hashClearPasswords(dm.IBDatabase1);

@@ -196,7 +196,9 @@ extern TMain_DM* Main_DM;
 /// Connects both databases and runs the upgrade (`TNetzIniDlg.ConnectDatabase` without the dialog),
 /// then replaces start passwords stored in clear by their hashes and moves SMTP passwords found in
 /// the table into the secret store: 1 connected, 0 not. A failure shows the warning "Verbindung zur Datenbank … nicht möglich." with
-/// the error text; `errorLabel` (if given) gets the retry hint whenever the result is 0.
-int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel = nullptr);
+/// the error text; `errorLabel` (if given) gets the retry hint whenever the result is 0. `progress` (may
+/// be null) hears how far a structure update of an older database is.
+int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel = nullptr,
+                    ProgressReporter* progress = nullptr);
 
 } // namespace kovaro

@@ -1,5 +1,6 @@
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
+#include "foundation/progress.h"
 #include "foundation/network_workstation.h"
 #include "support/app_fixture.h"
 
@@ -59,6 +60,17 @@ class ConnectDatabaseTest : public kovaro::test::AppTest
 {
 };
 
+/// Hears the progress of a connect, as the start window does.
+class StartWindowProgress : public ProgressReporter
+{
+public:
+    void setText(const QString& text) override { texts << text; }
+    void setStep(double) override {}
+    void StepIt() override { ++steps; }
+    QStringList texts;
+    int steps = 0;
+};
+
 TEST_F(ConnectDatabaseTest, MissingReportDatabaseKeepsMainOpenAndWarns)
 {
     QTemporaryDir dir;
@@ -83,10 +95,13 @@ TEST_F(ConnectDatabaseTest, MissingReportDatabaseKeepsMainOpenAndWarns)
                                                 QStringLiteral(" nicht möglich.\n\n")));
     EXPECT_EQ(label, QStringLiteral("Bitte überprüfen Sie die Verbindungsdaten und versuchen Sie es erneut."));
 
-    // Both present: connected, and the upgrade ran.
+    // Both present: connected, and the upgrade ran, its progress heard by the start window.
     ASSERT_TRUE(QFile::copy(database().reportPath(), dir.path() + QStringLiteral("/BERICHTE.FDB")));
-    EXPECT_EQ(ConnectDatabase(dm2, mainPath, &label), 1);
+    StartWindowProgress progress;
+    EXPECT_EQ(ConnectDatabase(dm2, mainPath, &label, &progress), 1);
     EXPECT_TRUE(dm2.FieldExists(QStringLiteral("OBJEKTE"), QStringLiteral("GESKWNETTO")));
+    EXPECT_TRUE(progress.texts.contains(QStringLiteral("Die Datenbankstruktur wird aktualisiert..."))) << progress.texts.join(u'|').toStdString();
+    EXPECT_GT(progress.steps, 0);
     EXPECT_TRUE(dm2.IBDatabaseBerichte.isConnected());
     EXPECT_GT(dm2.NextGeneratorId(QStringLiteral("VERWALTER_NR_GEN")), 0);
 }

@@ -191,7 +191,8 @@ bool MainStartup::connectDatabase()
 {
     if (MainConnection().isConnected())
         return true;
-    if (ConnectDatabase(*Main_DM, Vars->DatabaseName) == 1)
+    // A structure update of an older database shows its progress on the start window.
+    if (ConnectDatabase(*Main_DM, Vars->DatabaseName, nullptr, m_env.installationProgress) == 1)
         return true;
     if (LocalInstall) {
         fail(QStringLiteral("Programm oder Datenbank wurde verschoben oder entfernt. \nStellen Sie sicher, dass Sie "
