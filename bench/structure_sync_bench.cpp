@@ -1,20 +1,13 @@
-// Opening a database with and without the structure check (an up-to-date database costs one read),
-// and bringing a copy of an older shape up to date.
-#include "foundation/db/connection.h"
-#include "foundation/db/firebird_env.h"
+// Opening the database of bookkeeping_bench.cpp's book (50 houses, 1,000,000 postings) with and
+// without the structure check (an up-to-date database costs one read), and bringing a copy of the
+// book in an older shape up to date.
+#define KOVARO_BOOK_ONLY
+#define KOVARO_BOOK_WORK "structure-work"
+#include "bookkeeping_bench.cpp"
+
 #include "foundation/db/script.h"
-#include "foundation/schema.h"
 #include "foundation/strukturabgleich.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "bench_smoke.h"
-
-#include <benchmark/benchmark.h>
-
-using namespace kovaro;
 
 namespace {
 
@@ -34,31 +27,29 @@ DROP PROCEDURE BILANZ_SCHW;
 DROP TABLE STRUKTURSTAND;
 )";
 
+/// The book's work copy, up to date, and an older-shaped copy of it; the book's own connection is
+/// closed so that the measured opens are the only attachments.
 struct Dateien
 {
-    QTemporaryDir dir;
     QString aktuell, alt;
 
     Dateien()
     {
-        QString error;
-        if (!db::prepareFirebirdEnvironment(dir.path() + QStringLiteral("/firebird"), &error))
-            qFatal("%s", qPrintable(error));
-        aktuell = dir.path() + QStringLiteral("/aktuell.fdb");
-        alt = dir.path() + QStringLiteral("/alt.fdb");
-        for (const QString& path : {aktuell, alt}) {
-            db::Connection c;
-            c.create(db::ConnectParams{path}, 8192, db::WriteMode::Buffered);
-            Schema::install(c, Schema::Database::Main);
-            c.commit();
-            if (path == alt) {
-                const auto r = db::ScriptRunner::run(c, QString::fromUtf8(kAelter));
-                if (!r.ok())
-                    qFatal("%s", qPrintable(r.errors.join(u'\n')));
-                c.commit();
-            }
-            c.detach();
-        }
+        Book& b = book();
+        aktuell = b.work;
+        b.dm2.reset();
+        b.mainDM.reset();
+        alt = benchDir() + u'/' + kBookPrefix + QStringLiteral("structure-old.fdb");
+        QFile::remove(alt);
+        QFile::copy(aktuell, alt);
+        QFile::setPermissions(alt, QFile::ReadOwner | QFile::WriteOwner);
+        db::Connection c;
+        c.attach(db::ConnectParams{alt});
+        const auto r = db::ScriptRunner::run(c, QString::fromUtf8(kAelter));
+        if (!r.ok())
+            qFatal("%s", qPrintable(r.errors.join(u'\n')));
+        c.commit();
+        c.detach();
     }
 };
 
@@ -95,7 +86,7 @@ BENCHMARK(BM_OeffnenMitPruefung)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_AelteresAbgleichen(benchmark::State& state)
 {
-    const QString kopie = dateien().dir.path() + QStringLiteral("/kopie.fdb");
+    const QString kopie = benchDir() + u'/' + kBookPrefix + QStringLiteral("structure-copy.fdb");
     QStringList offen;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,10 +102,11 @@ void BM_AelteresAbgleichen(benchmark::State& state)
         c.detach();
         state.ResumeTiming();
     }
+    QFile::remove(kopie);
     kovaro::bench::expectSane(offen.isEmpty(), QStringLiteral("the older copy ends up to date: ") + offen.join(u", "));
 }
 // The first run also builds the reference database the routines' texts are compared with.
-BENCHMARK(BM_AelteresAbgleichen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AelteresAbgleichen)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

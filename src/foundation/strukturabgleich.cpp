@@ -402,35 +402,6 @@ Plan makePlan(db::Connection& conn, Schema::Database which)
     return plan;
 }
 
-/// A routine's header with an empty body: it keeps the routine's signature and depends on nothing.
-QString stub(const QString& sql, const QString& routine)
-{
-    int depth = 0;
-    QChar quote;
-    for (int i = 0; i + 1 < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            quote = c;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (depth == 0 && (c == u'A' || c == u'a') && (sql[i + 1] == u'S' || sql[i + 1] == u's') &&
-                 (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_' || sql[i - 1] == u'$')) &&
-                 (i + 2 >= sql.size() || !(sql[i + 2].isLetterOrNumber() || sql[i + 2] == u'_' || sql[i + 2] == u'$'))) {
-            const QString body = routine.startsWith(QStringLiteral("FUNCTION")) ? QStringLiteral(" AS BEGIN RETURN NULL; END")
-                                                                                 : QStringLiteral(" AS BEGIN END");
-            return sql.left(i).trimmed() + body;
-        }
-    }
-    return sql;
-}
-
 void execute(db::Connection& conn, const QString& sql)
 {
     conn.clearStatementCache(); // a prepared statement on a table keeps the server from changing it
@@ -455,42 +426,21 @@ QStringList dependents(db::Connection& conn, const QString& routine)
     return out;
 }
 
-/// Runs one action. A routine whose signature others depend on is changed with those others
-/// emptied first and re-created from the DDL after it.
-void run(db::Connection& conn, const Action& a, const Plan& plan)
+/// Runs one action; a tolerated one (a constraint that existing rows break) only warns.
+/// Firebird accepts a routine's new signature while others still use the old one, so the users
+/// are compiled again afterwards (see bringUpToDate) rather than emptied first.
+void run(db::Connection& conn, const Action& a)
 {
     try {
         execute(conn, a.sql);
-        return;
     } catch (const db::DbError& e) {
         try {
             conn.rollbackRetaining();
         } catch (const db::DbError&) {
         }
-        if (a.tolerated) {
-            qWarning("%s (%s): %s", qPrintable(a.text), qPrintable(a.where), qPrintable(e.message()));
-            return;
-        }
-        if (a.routine.isEmpty())
+        if (!a.tolerated)
             throw db::DbError(QStringLiteral("%1 (%2): %3").arg(a.text, a.where, e.message()), e.sqlCode(), e.gdsCodes());
-    }
-    QStringList emptied;
-    try {
-        for (const QString& d : dependents(conn, a.routine)) {
-            if (!plan.routineSql.contains(d))
-                continue;
-            execute(conn, stub(plan.routineSql.value(d), d));
-            emptied << d;
-        }
-        execute(conn, a.sql);
-        for (const QString& d : std::as_const(emptied))
-            execute(conn, plan.routineSql.value(d));
-    } catch (const db::DbError& e) {
-        try {
-            conn.rollbackRetaining();
-        } catch (const db::DbError&) {
-        }
-        throw db::DbError(QStringLiteral("%1 (%2): %3").arg(a.text, a.where, e.message()), e.sqlCode(), e.gdsCodes());
+        qWarning("%s (%s): %s", qPrintable(a.text), qPrintable(a.where), qPrintable(e.message()));
     }
 }
 
@@ -620,13 +570,13 @@ Strukturabgleich::Result Strukturabgleich::bringUpToDate(db::Connection& conn, S
             for (const QString& d : dependents(conn, a.routine))
                 if (plan.routineSql.contains(d) && !users.contains(d))
                     users << d;
-        run(conn, a, plan);
+        run(conn, a);
         if (progress)
             progress->StepIt();
     }
     for (const QString& d : std::as_const(users)) {
         const Action again{kindText(d) + QStringLiteral(" (neu übersetzt)"), plan.routineSql.value(d), QString(), d, true};
-        run(conn, again, plan);
+        run(conn, again);
     }
     for (const SchemaMigration* m : due) {
         if (!m->beforeStructure)
