@@ -100,6 +100,25 @@ SchemaMigration binaryBlob(const QString& name, const QString& table, const QStr
             true};
 }
 
+/// Adds to each shipped chart template (1..11) its returned-debit fee account, copied from the
+/// template's bank-fee account of the same side (42200 residents, 52200 owners) with the number
+/// 50 above it, no allocation key and the name of the template's country.
+void addTemplateReturnedDebitAccounts(db::Connection& c)
+{
+    db::Query q(c, QStringLiteral(
+                       "insert into STAMMKTO (ONR, KNR, KBEZ, KKLASSE, KBEW, EA, KKSTNR, KUSCHLNR1, KUSCHLNR2, IFREI1, USTVOR, "
+                       "IHEIZK, IHEIZEXT, DATEVKNR, KBRUTTO, KBRUTTOWJ, OPBETRAG, KWBRUTTO, KWBRUTTOALT, RFREI1, MAWAGNIS, KUST) "
+                       "select S.ONR, S.KNR + 50, trim(case M.LAND when 2 then :SPESEN else :GEBUEHREN end) || "
+                       "trim(trailing from case when S.KBEW = 'J' then '' when M.LAND = 2 then ' WE' when M.LAND = 3 then ' StWE' "
+                       "else ' WEG' end), "
+                       "S.KKLASSE, S.KBEW, S.EA, S.KKSTNR, -1, -1, S.IFREI1, S.USTVOR, S.IHEIZK, S.IHEIZEXT, S.DATEVKNR, "
+                       "0, 0, 0, 0, 0, 0, S.MAWAGNIS, 0 from STAMMKTO S join MUSTERKR M on M.MKRNR = S.ONR "
+                       "where S.ONR between 1 and 11 and ((S.KNR = 42200 and S.KBEW = 'J') or (S.KNR = 52200 and S.KBEW = 'N')) "
+                       "and not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = S.KNR + 50)"));
+    q.bind("SPESEN", QStringLiteral("Rücklastschriftspesen")).bind("GEBUEHREN", QStringLiteral("Rücklastschriftgebühren")).exec();
+    c.commitRetaining();
+}
+
 std::vector<SchemaMigration> mainMigrations()
 {
     std::vector<SchemaMigration> steps;
@@ -169,6 +188,17 @@ std::vector<SchemaMigration> mainMigrations()
     steps.push_back({QStringLiteral("KONTEN.RLPOS"),
                      [](db::Connection& c) { return !hasColumn(c, QStringLiteral("EIGENTUEMER"), QStringLiteral("SOLL_RL_POS")); },
                      [](db::Connection& c) { rebuildReservePositionMarks(c); }});
+    // The shipped chart templates bring an account for the fees of a returned direct debit, beside
+    // their bank-fee account of the same side.
+    steps.push_back({QStringLiteral("STAMMKTO Rücklastschriftgebühren"),
+                     [](db::Connection& c) {
+                         db::Query q(c, QStringLiteral("select count(*) as N from STAMMKTO S where S.ONR between 1 and 11 and "
+                                                       "((S.KNR = 42200 and S.KBEW = 'J') or (S.KNR = 52200 and S.KBEW = 'N')) and "
+                                                       "not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = S.KNR + 50)"));
+                         q.execFirst();
+                         return q.asInt("N") > 0;
+                     },
+                     [](db::Connection& c) { addTemplateReturnedDebitAccounts(c); }});
     return steps;
 }
 

@@ -127,6 +127,25 @@ private:
 
 const DbValue kNullBetrag = db::Decimal{0, 2};
 
+/// The accounts the shipped chart templates keep for the fees of a returned direct debit: the
+/// residents' and the owners'.
+constexpr int kVorlageRuecklastKontoBewohner = 42250;
+constexpr int kVorlageRuecklastKontoEigentuemer = 52250;
+
+/// A house that took a template's returned-debit fee account over has it as its special account,
+/// unless one is set already.
+void ruecklastKontenZuordnen(db::Connection& conn, int onr)
+{
+    for (const auto& [spalte, knr] : {std::pair{"BKTORUECKLAS", kVorlageRuecklastKontoBewohner},
+                                      std::pair{"EKTORUECKLAS", kVorlageRuecklastKontoEigentuemer}}) {
+        // The column comes from the list above, never from input.
+        Query q(conn, QStringLiteral("update objekte set %1 = :IKNR where ONR = :IONR and %1 is null "
+                                     "and exists (select 1 from konten where ONR = :IONR and KNR = :IKNR)")
+                          .arg(QLatin1String(spalte)));
+        q.bind("IKNR", knr).bind("IONR", onr).exec();
+    }
+}
+
 } // namespace
 
 // --- New house --------------------------------------------------------------------------------------
@@ -157,6 +176,7 @@ int UebernimmMusterkonten(db::Connection& conn, int onr, int mkrnr, int hausArt)
         Query q(conn, QStringLiteral("update konten set IFREI1 = 0 where ONR=:IONR"));
         q.bind("IONR", onr).exec();
     }
+    ruecklastKontenZuordnen(conn, onr);
     return kopiert;
 }
 

@@ -2,9 +2,11 @@
 // templates with their keys, the DATEV charts and the bank codes.
 #include "bookkeeping/auslieferung.h"
 #include "bookkeeping/bankleitzahlen.h"
+#include "bookkeeping/ruecklast.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/managers.h"
+#include "foundation/schema_migrations.h"
 #include "foundation/tvars.h"
 #include "masterdata/haus_anlage.h"
 #include "masterdata/ui/mkr_list_dlg.h"
@@ -16,6 +18,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QSet>
+
+#include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -165,8 +170,37 @@ TEST_F(ShippedContentTest, AHouseOfEachKindTakesEachTemplateOfItsCountry)
                       3);
             // No personal account comes from a template.
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND KKLASSE BETWEEN 60 AND 64").arg(onr)), 0);
+            // A returned direct debit finds its fee account on each side the house and its template have.
+            for (const auto& [seiteArt, vorlageKonto, personKonto] : {std::tuple{1, 42250, 100100}, std::tuple{0, 52250, 200100}}) {
+                const bool erwartet = art != seiteArt &&
+                                      count(QStringLiteral("SELECT COUNT(*) FROM STAMMKTO WHERE ONR = %1 AND KNR = %2").arg(mkr).arg(vorlageKonto)) == 1;
+                const auto gebuehr = LeseGebuehrenKonto(mainConn(), onr, personKonto);
+                EXPECT_EQ(gebuehr.has_value(), erwartet) << "side of account " << personKonto;
+                if (gebuehr)
+                    EXPECT_EQ(gebuehr->Knr, vorlageKonto);
+            }
         }
     }
+}
+
+TEST_F(ShippedContentTest, AnOlderInstallationsTemplatesGetTheShippedReturnedDebitFeeAccounts)
+{
+    const QString rows = QStringLiteral("SELECT ONR || '|' || KNR || '|' || KBEZ || '|' || KKLASSE || '|' || KBEW || '|' || KUSCHLNR1 "
+                                        "|| '|' || COALESCE(DATEVKNR, '-') || '|' || COALESCE(USTVOR, '-') || '|' || COALESCE(IFREI1, '-') "
+                                        "FROM STAMMKTO WHERE KNR IN (42250, 52250) ORDER BY ONR, KNR");
+    const QStringList shipped = column(rows);
+    EXPECT_EQ(shipped.size(), 14);
+
+    const auto& steps = schemaMigrations(Schema::Database::Main);
+    const auto step = std::find_if(steps.begin(), steps.end(),
+                                   [](const SchemaMigration& m) { return m.name == QStringLiteral("STAMMKTO Rücklastschriftgebühren"); });
+    ASSERT_NE(step, steps.end());
+    EXPECT_FALSE(step->needed(mainConn()));
+    execSql(mainConn(), QStringLiteral("DELETE FROM STAMMKTO WHERE KNR IN (42250, 52250)"));
+    ASSERT_TRUE(step->needed(mainConn()));
+    step->run(mainConn());
+    EXPECT_FALSE(step->needed(mainConn()));
+    EXPECT_EQ(column(rows), shipped);
 }
 
 TEST_F(ShippedContentTest, TheDatevChartInUseIsTheOneTheSettingsName)
