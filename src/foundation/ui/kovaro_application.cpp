@@ -1,5 +1,11 @@
 #include "foundation/ui/kovaro_application.h"
 
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+
 #include "foundation/db/connection.h"
 #include "foundation/messages.h"
 #include "foundation/program_terminator.h"
@@ -20,6 +26,54 @@ KovaroApplication::KovaroApplication(int& argc, char** argv) : QApplication(argc
     // unless the program already has its own.
     installTerminationHandler();
     EnsureIconTheme();
+    UseGermanInput(*this);
+}
+
+namespace {
+
+/// Lets a date be typed over a date field as it is written, "01.02.2026" or "1.2.2026": a digit
+/// typed over the whole selected text starts in the first section (Qt would take it for the whole
+/// text, refuse it and keep the old date), and the point typed after a section that Qt completed
+/// and left on its own is the point the user meant, not a step over the next section.
+class GanzesDatumTippen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* edit = qobject_cast<QDateTimeEdit*>(watched);
+        if (!edit)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        auto* line = edit->findChild<QLineEdit*>();
+        if (!line || !line->hasSelectedText())
+            return false;
+        if (text.front().isDigit() && line->selectedText() == line->text()) {
+            edit->setSelectedSection(edit->sectionAt(0));
+            return false;
+        }
+        const int start = line->selectionStart();
+        return text == u"." && start > 0 && line->text().at(start - 1) == u'.';
+    }
+};
+
+} // namespace
+
+void UseGermanInput(QApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    static QPointer<GanzesDatumTippen> filter;
+    if (!filter) {
+        filter = new GanzesDatumTippen(&app);
+        app.installEventFilter(filter);
+    }
 }
 
 bool KovaroApplication::notify(QObject* receiver, QEvent* event)
