@@ -20,10 +20,9 @@ StartupFolders StartupFolders::create(const QString& documentsDir, const QString
     const QString docs = withTrailingSlash(documentsDir);
     f.userBaseDir = docs + QStringLiteral("Kovaro/");
     f.settingsDir = f.userBaseDir + QStringLiteral("Daten/");
-    // Each level is made on its own so that a failure stops at the first folder that cannot be made.
-    for (const QString& dir : {docs, f.userBaseDir, f.settingsDir})
-        if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
-            break;
+    // A documents folder the system names but that does not exist yet is made, with its parents, as
+    // the installation folder is; a failure leaves the folders missing for the check that follows.
+    QDir().mkpath(f.settingsDir);
     return f;
 }
 

@@ -82,6 +82,15 @@ TEST(StartupRules, SettingsReadTheirDefaultsAndExitWritesThemBack)
     EXPECT_EQ(StartupSettings::read(ini).appStyle, 12) << "a style outside 0..20 is the default";
 }
 
+TEST(StartupRules, AMissingDocumentsFolderIsMadeLikeTheInstallationFolder)
+{
+    QTemporaryDir dir;
+    // The system names a documents folder that does not exist yet, nor its parent.
+    const StartupFolders f = StartupFolders::create(dir.path() + QStringLiteral("/home/Dokumente"), dir.path() + QStringLiteral("/prog"));
+    EXPECT_EQ(f.settingsDir, dir.path() + QStringLiteral("/home/Dokumente/Kovaro/Daten/"));
+    EXPECT_EQ(StartupFolders::checkSettingsDir(f.settingsDir), std::nullopt);
+}
+
 TEST(StartupRules, DocumentsFolder)
 {
     QTemporaryDir dir;
