@@ -579,6 +579,25 @@ TEST_F(MainFormTest, StartupHostRestoresAndSavesTheWindow)
     main->ribbon()->setCurrentTab(2);
     host.SaveWindowSettings();
     EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("MainActiveTAB"), -1), 2);
+
+    // The country's commands follow the loaded settings at every start, not only when changed.
+    for (const int land : {3, 1}) {
+        Vars->Land = land;
+        host.ApplyLoadedSettings();
+        int besr = 0, lastschriften = 0;
+        for (const CommandPlace place : {CommandPlace::Ribbon, CommandPlace::Classic}) {
+            for (QAction* a : main->commands().items(QStringLiteral("menu:BESR"), place))
+                besr += a->isVisible() ? 1 : -1;
+            for (QAction* a : main->commands().items(QStringLiteral("menu:Lastschriften"), place))
+                lastschriften += a->isVisible() ? 1 : -1;
+        }
+        // Every item of a kind is shown, or every one hidden.
+        EXPECT_EQ(besr > 0, land == 3) << land;
+        EXPECT_EQ(lastschriften > 0, land != 3) << land;
+        EXPECT_NE(besr, 0);
+        EXPECT_NE(lastschriften, 0);
+    }
+    Vars->Land = 1;
 }
 
 } // namespace kovaro::test

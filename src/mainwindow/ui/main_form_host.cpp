@@ -9,6 +9,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_startup.h"
 #include "mainwindow/ui/main_suche.h"
+#include "mainwindow/ui/preferences_connections.h"
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
@@ -80,6 +81,7 @@ void TMainStartupHost::ApplyLoadedSettings()
 {
     m_main.ShowWaehrung();
     m_main.ApplyOberflaeche();
+    ApplyLandBefehle(m_main);
     LadeHauptfensterAnsicht(m_main);
 }
 

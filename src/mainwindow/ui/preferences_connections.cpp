@@ -37,6 +37,12 @@ void landBefehle(TMain& main, int land)
 
 } // namespace
 
+void ApplyLandBefehle(TMain& main)
+{
+    if (Vars)
+        landBefehle(main, Vars->Land);
+}
+
 void ConnectPreferences(TMain& main)
 {
     main.commands().setHandler(QStringLiteral("Voreinstellungen2Click"), [&main] {

@@ -9,4 +9,9 @@ class TMain;
 /// bookkeeping, the list of the last calls).
 void ConnectPreferences(TMain& main);
 
+/// Shows the commands of the installation's country (`Vars->Land`): Switzerland the payment slips
+/// (BESR) and the balance sheet, the others transfers and direct debits. Run at every start and
+/// when the country changes in the preferences.
+void ApplyLandBefehle(TMain& main);
+
 } // namespace kovaro
