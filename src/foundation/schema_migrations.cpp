@@ -117,6 +117,42 @@ void addTemplateReturnedDebitAccounts(db::Connection& c)
                        "and not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = S.KNR + 50)"));
     q.bind("SPESEN", QStringLiteral("Rücklastschriftspesen")).bind("GEBUEHREN", QStringLiteral("Rücklastschriftgebühren")).exec();
     c.commitRetaining();
+/// A column of the heating-cost exchange and the width it needs: `characters` for a text column,
+/// 0 for a customer number that needs BIGINT.
+struct ExchangeColumnWidth
+{
+    const char* table;
+    const char* column;
+    int characters;
+};
+
+const std::vector<ExchangeColumnWidth>& exchangeColumnWidths()
+{
+    static const std::vector<ExchangeColumnWidth> widths = [] {
+        std::vector<ExchangeColumnWidth> w{{"ABRFIRM", "KUNDENNR", 10}, {"HK_KOSTEN", "KOSTENART", 25},
+                                           {"HK_WOHN", "NAME", 35},     {"HK_WOHN", "VNAME", 35},
+                                           {"A_EXP", "OSTRASSE", 35},   {"A_EXP", "OPLZORT", 41}};
+        for (const char* table : {"SET_A", "TMP_A", "SET_D", "SET_W"}) {
+            w.push_back({table, "KUNDENNR", 0});
+            w.push_back({table, "OSTRASSE", 35});
+            w.push_back({table, "OPLZORT", 41});
+        }
+        for (const char* table : {"SET_D", "SET_W"}) {
+            w.push_back({table, "NAME", 35});
+            w.push_back({table, "VNAME", 35});
+        }
+        return w;
+    }();
+    return widths;
+}
+
+/// Whether the column exists with less room than it needs (a SMALLINT or INTEGER customer number has).
+bool exchangeColumnNarrower(db::Connection& c, const ExchangeColumnWidth& w)
+{
+    const auto col = column(c, QString::fromLatin1(w.table), QString::fromLatin1(w.column));
+    if (!col)
+        return false;
+    return w.characters > 0 ? col->length < w.characters : (col->type == 7 || col->type == 8);
 }
 
 std::vector<SchemaMigration> mainMigrations()
@@ -199,6 +235,23 @@ std::vector<SchemaMigration> mainMigrations()
                          return q.asInt("N") > 0;
                      },
                      [](db::Connection& c) { addTemplateReturnedDebitAccounts(c); }});
+    // The heating-cost exchange tables hold every field of a version 3.0 file whole: a customer
+    // number of ten digits, the cost kind, the users' names, the house's street and town.
+    steps.push_back({QStringLiteral("Heizkostenaustausch Feldbreiten"),
+                     [](db::Connection& c) {
+                         for (const ExchangeColumnWidth& w : exchangeColumnWidths())
+                             if (exchangeColumnNarrower(c, w))
+                                 return true;
+                         return false;
+                     },
+                     [](db::Connection& c) {
+                         for (const ExchangeColumnWidth& w : exchangeColumnWidths())
+                             if (exchangeColumnNarrower(c, w))
+                                 ddl(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                                            .arg(QString::fromLatin1(w.table), QString::fromLatin1(w.column),
+                                                 w.characters > 0 ? QStringLiteral("VARCHAR (%1) CHARACTER SET WIN1252").arg(w.characters)
+                                                                  : QStringLiteral("BIGINT")));
+                     }});
     return steps;
 }
 

@@ -78,15 +78,12 @@ std::optional<int> feldNummer(const Span& s, const QString& line)
     return t.toInt();
 }
 
-/// The customer number goes into INTEGER columns; a larger one could not be staged.
-std::optional<int> kundennummer(const QString& field)
+/// The customer number: ten digits in version 3.0, staged in BIGINT columns.
+std::optional<qint64> kundennummer(const QString& field)
 {
     if (!isWholeNumber(field))
         return std::nullopt;
-    const qint64 n = field.toLongLong();
-    if (n > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(n);
+    return field.toLongLong();
 }
 
 QString ddmmyyText(const QString& field)
@@ -346,7 +343,8 @@ QString pruefHinweis()
 
 namespace {
 
-/// The house's texts for the staging rows, cut to the staging columns.
+/// The house's texts for the staging rows; the name is cut to its staging column, street and town
+/// fit whole.
 struct Haus
 {
     int onr = -1;
@@ -365,8 +363,8 @@ void leseHaus(db::Connection& conn, int onr, Haus& haus)
     if (q.execFirst()) {
         haus.gefunden = true;
         haus.obez = q.asString(QStringLiteral("OBEZ")).left(27);
-        haus.ostrasse = q.asString(QStringLiteral("OSTRASSE")).left(27);
-        haus.oplzort = q.asString(QStringLiteral("OPLZORT")).left(27);
+        haus.ostrasse = q.asString(QStringLiteral("OSTRASSE"));
+        haus.oplzort = q.asString(QStringLiteral("OPLZORT"));
     }
     q.close();
 }
@@ -464,7 +462,7 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
         neu.bind("KOVARO_ID", nutzer->kovaroId)
             .bind("ABRFIRMA_ID", id)
             .bind("ORDNUNGSBEGRIFF", l.ordnung.of(line))
-            .bind("KUNDENNR", kundennummer(l.kunde.of(line)).value_or(0))
+            .bind("KUNDENNR", kundennummer(l.kunde.of(line)).value_or(0LL))
             .bind("ONR", *onr)
             .bind("ENR", *enr)
             .bind("OBEZ", haus.obez)
@@ -531,7 +529,7 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
             .bind("OPLZORT", haus.oplzort)
             .bind("ENR", *enr)
             .bind("EBEZ", ebez)
-            .bind("KUNDENNR", kundennummer(l.kunde.of(line)).value_or(0));
+            .bind("KUNDENNR", kundennummer(l.kunde.of(line)).value_or(0LL));
         neu.exec();
         ++ergebnis.zeilen;
     }
@@ -548,11 +546,112 @@ int ReadWSaetze(db::Connection& conn, const QStringList& lines)
     return leseErgebnisse(conn, lines, RueckSatz::W, ExchangeVersion::V21);
 }
 
-Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList& lines, ExchangeVersion v,
-                         const ZeigeProtokoll& zeigeProtokoll)
+namespace {
+
+/// What a staging column holds, as the catalogue declares it: characters of a text column, the
+/// largest value of an integer column.
+struct Spaltenraum
+{
+    int zeichen = 0;
+    qint64 groessterWert = 0;
+};
+
+std::optional<Spaltenraum> leseSpaltenraum(db::Connection& conn, const QString& tabelle, const QString& spalte)
+{
+    db::Query q(conn, QStringLiteral("SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_SCALE FROM "
+                                     "RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                     "WHERE R.RDB$RELATION_NAME = :TABELLE AND R.RDB$FIELD_NAME = :SPALTE"));
+    q.bind("TABELLE", tabelle).bind("SPALTE", spalte);
+    std::optional<Spaltenraum> raum;
+    if (q.execFirst()) {
+        Spaltenraum r;
+        switch (q.asInt("RDB$FIELD_TYPE")) {
+        case 7: r.groessterWert = std::numeric_limits<qint16>::max(); break;
+        case 8: r.groessterWert = std::numeric_limits<qint32>::max(); break;
+        case 16:
+            if (q.asInt("RDB$FIELD_SCALE") == 0)
+                r.groessterWert = std::numeric_limits<qint64>::max();
+            break;
+        default: r.zeichen = int(q.asInt("RDB$CHARACTER_LENGTH")); break;
+        }
+        raum = r;
+    }
+    q.close();
+    return raum;
+}
+
+/// One field of a record as it would be staged, and the column it goes into.
+struct StagingFeld
+{
+    QString name;   ///< as the message names it
+    QString spalte;
+    bool zahl = false;
+    std::function<QString(const QString& line)> wert;
+};
+
+std::vector<StagingFeld> stagingFelder(RueckSatz art, const Layout& l)
+{
+    std::vector<StagingFeld> felder{
+        {QStringLiteral("Kundennummer"), QStringLiteral("KUNDENNR"), true, [l](const QString& line) { return l.kunde.of(line); }},
+        {QStringLiteral("Ordnungsbegriff"), QStringLiteral("ORDNUNGSBEGRIFF"), false,
+         [l](const QString& line) { return l.ordnung.of(line); }}};
+    if (art == RueckSatz::A)
+        return felder;
+    felder.push_back({QStringLiteral("Nutzernummer"), QStringLiteral("ABRFIRMA_ID"), false,
+                      [l](const QString& line) { return nutzerId(l, line); }});
+    felder.push_back({QStringLiteral("Währung"), QStringLiteral("WAEHRUNG"), false, [l](const QString& line) {
+                          // 2.1 stores its one letter as "EUR" or "DM".
+                          return l.version.isEmpty() ? QStringLiteral("EUR") : l.waehrung.of(line);
+                      }});
+    return felder;
+}
+
+} // namespace
+
+QString feldBreitenFehler(db::Connection& conn, RueckSatz art, const QString& dateiname, const QStringList& lines,
+                          ExchangeVersion v)
+{
+    const Layout l = layoutOf(art, v);
+    const QString tabelle = art == RueckSatz::A   ? QStringLiteral("TMP_A")
+                            : art == RueckSatz::D ? QStringLiteral("SET_D")
+                                                  : QStringLiteral("SET_W");
+    const std::vector<StagingFeld> felder = stagingFelder(art, l);
+    std::vector<std::optional<Spaltenraum>> raum;
+    for (const StagingFeld& f : felder)
+        raum.push_back(leseSpaltenraum(conn, tabelle, f.spalte));
+
+    const QString kopf = QStringLiteral("Die Datei %1 wird nicht eingelesen:\rZeile %2, Feld %3: \"%4\" ");
+    const QString schluss = QStringLiteral("\rEs wird nichts aus der Datei übernommen.");
+    for (int i = 0; i < lines.size(); ++i) {
+        for (size_t n = 0; n < felder.size(); ++n) {
+            if (!raum[n])
+                continue;
+            const StagingFeld& f = felder[n];
+            const QString wert = f.wert(lines[i]);
+            const QString spalte = tabelle + u'.' + f.spalte;
+            const QString anfang = kopf.arg(dateiname).arg(i + 1).arg(f.name, wert);
+            if (f.zahl) {
+                // A field that is no number is the check's to report.
+                if (isWholeNumber(wert) && wert.toLongLong() > raum[n]->groessterWert)
+                    return anfang + QStringLiteral("ist zu groß für die Spalte %1.").arg(spalte) + schluss;
+            } else if (wert.size() > raum[n]->zeichen) {
+                return anfang + QStringLiteral("ist länger als die %1 Zeichen der Spalte %2.").arg(raum[n]->zeichen).arg(spalte) +
+                       schluss;
+            }
+        }
+    }
+    return {};
+}
+
+Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname, const QStringList& lines,
+                         ExchangeVersion v, const ZeigeProtokoll& zeigeProtokoll)
 {
     Einlesen e;
     try {
+        if (const QString zuLang = feldBreitenFehler(conn, art, dateiname, lines, v); !zuLang.isEmpty()) {
+            MsgDlg(zuLang, mtInformation, 0, mbOK);
+            return e;
+        }
         const Pruefung p = art == RueckSatz::A   ? CheckASaetze(conn, lines, v)
                            : art == RueckSatz::D ? CheckDSaetze(conn, lines, v)
                                                  : CheckWSaetze(conn, lines);
@@ -593,10 +692,10 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList&
     return e;
 }
 
-Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList& lines,
+Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname, const QStringList& lines,
                          const ZeigeProtokoll& zeigeProtokoll)
 {
-    return LeseRueckSaetze(conn, art, lines, currentExchangeVersion(), zeigeProtokoll);
+    return LeseRueckSaetze(conn, art, dateiname, lines, currentExchangeVersion(), zeigeProtokoll);
 }
 
 } // namespace kovaro::heating

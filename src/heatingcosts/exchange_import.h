@@ -72,10 +72,19 @@ struct AErgebnis
 [[nodiscard]] int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version);
 [[nodiscard]] int ReadWSaetze(db::Connection& conn, const QStringList& lines);
 
-/// The whole reading of one file's records after the file was chosen: check, show the protocol
-/// through `zeigeProtokoll`, decide by the outcome rules (A: errors with valid records ask whether
-/// the valid ones are read; D and W: errors stop, warnings are shown and the file is read), stage and
-/// commit. A database failure rolls back and shows "Error 0028 : Fehler MainForm : Einlesen".
+/// The message that refuses the file `dateiname` when a field of one of its records, as it would be
+/// staged, does not fit its column (longer text, larger number than the column declares): it names
+/// the file, the line (record number from 1) and the field. Empty when every field fits. A number
+/// field that is no number is left to the check.
+[[nodiscard]] QString feldBreitenFehler(db::Connection& conn, RueckSatz art, const QString& dateiname,
+                                        const QStringList& lines, ExchangeVersion version);
+
+/// The whole reading of one file's records after the file was chosen: measure every field against
+/// its column (a field that does not fit refuses the whole file with feldBreitenFehler's message and
+/// stores nothing), check, show the protocol through `zeigeProtokoll`, decide by the outcome rules
+/// (A: errors with valid records ask whether the valid ones are read; D and W: errors stop, warnings
+/// are shown and the file is read), stage and commit. A database failure rolls back and shows
+/// "Error 0028 : Fehler MainForm : Einlesen".
 struct Einlesen
 {
     bool gelesen = false; ///< the staging table was rewritten
@@ -83,10 +92,11 @@ struct Einlesen
     QString kundennr; ///< A: the customer number of the last record read
 };
 using ZeigeProtokoll = std::function<void(const ProtokollBericht&)>;
-[[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList& lines,
-                                       ExchangeVersion version, const ZeigeProtokoll& zeigeProtokoll);
-/// The same in the version the setting `TVars::KovahkNeuStd` chooses now.
-[[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QStringList& lines,
+[[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname,
+                                       const QStringList& lines, ExchangeVersion version,
                                        const ZeigeProtokoll& zeigeProtokoll);
+/// The same in the version the setting `TVars::KovahkNeuStd` chooses now.
+[[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname,
+                                       const QStringList& lines, const ZeigeProtokoll& zeigeProtokoll);
 
 } // namespace kovaro::heating

@@ -75,7 +75,8 @@ protected:
 
     heating::Einlesen lies(RueckSatz art, const QStringList& lines, ExchangeVersion v)
     {
-        return heating::LeseRueckSaetze(conn(), art, lines, v, [this](const heating::ProtokollBericht& b) { protokolle << b; });
+        return heating::LeseRueckSaetze(conn(), art, QStringLiteral("DTTECX"), lines, v,
+                                        [this](const heating::ProtokollBericht& b) { protokolle << b; });
     }
 
     ScriptedPresenter messages;
@@ -227,6 +228,41 @@ TEST_F(ExchangeImportTest, AnOccupancyEndThatDiffersIsAWarningAndTheFileIsRead)
               QStringList{QStringLiteral("Satznr.:  01    -    Warnung:      Kein korrektes Wohnzeitraumende: 30.06.25 für den "
                                          "Nutzer: 001001.00")});
     EXPECT_EQ(text(QStringLiteral("SELECT LE_TAG_WOHN FROM SET_D")), QStringLiteral("30.06.2025"));
+}
+
+// A version 3.0 file carries a customer number of ten digits and the house's whole street and
+// town; the names of the users as the review stored them go along.
+TEST_F(ExchangeImportTest, Version30CustomerNumbersAndWholeAddressesAreStaged)
+{
+    const QString strasse = QStringLiteral("Großherzog-Friedrich-Allee 12a");
+    const QString ort = QStringLiteral("76133 Neustadt an der Weinstr.");
+    const QString name = QStringLiteral("Mecklenburg-Schwerin-Hohenzollern");
+    const QString vname = QStringLiteral("Marie-Charlotte Friederike Luise A.");
+    ASSERT_EQ(strasse.size(), 30);
+    ASSERT_EQ(ort.size(), 30);
+    ASSERT_EQ(vname.size(), 35);
+    exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT) VALUES (2, 'Haus Zwei', '%1', '%2')").arg(strasse, ort));
+    exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, EBEZ, BKNR, EKNR) VALUES (2, 1, 'DG', 100100, 200100)"));
+    exec(QStringLiteral("INSERT INTO HK_WOHN (ONR, ENR, WOHNVON, WOHNBIS, KOVARO_ID, ABRFIRMA_ID, EBEZ, NAME, VNAME) VALUES "
+                        "(2, 1, '2025-01-01', '2025-12-31', '201', '002001.00', 'DG', '%1', '%2')")
+             .arg(name, vname));
+
+    const QString a = satz(128, {{1, QStringLiteral("A03.01")}, {7, QStringLiteral("4000000000")},
+                                 {19, QStringLiteral("1234567890030")}, {46, QStringLiteral("002001")}});
+    const heating::Einlesen e = lies(RueckSatz::A, {a}, ExchangeVersion::V30);
+    EXPECT_TRUE(e.gelesen);
+    EXPECT_TRUE(protokolle.isEmpty());
+    EXPECT_EQ(e.kundennr, QStringLiteral("4000000000"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KUNDENNR || '|' || OSTRASSE || '|' || OPLZORT FROM TMP_A")),
+              QStringLiteral("4000000000|") + strasse + u'|' + ort);
+
+    QString d = d30(QStringLiteral("002001.00"), QStringLiteral("0000010000"), QStringLiteral("0000008403"));
+    d.replace(6, 10, QStringLiteral("4000000000"));
+    ASSERT_TRUE(lies(RueckSatz::D, {d}, ExchangeVersion::V30).gelesen);
+    EXPECT_TRUE(protokolle.isEmpty());
+    EXPECT_EQ(text(QStringLiteral("SELECT KUNDENNR || '|' || OSTRASSE || '|' || OPLZORT || '|' || NAME || '|' || VNAME "
+                                  "FROM SET_D WHERE KOVARO_ID = '201'")),
+              QStringLiteral("4000000000|%1|%2|%3|%4").arg(strasse, ort, name, vname));
 }
 
 // A broken file shows its error protocol and leaves the staged rows of the previous reading and

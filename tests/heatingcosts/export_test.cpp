@@ -177,6 +177,46 @@ TEST_F(ExportTest, TheVersionIsTheSettingAtTheTimeOfTheRun)
     EXPECT_TRUE(alt.startsWith("B0004711"));
 }
 
+// Every field of the 3.0 records as wide as the record carries it: a customer number of ten digits,
+// the cost kind of 25 characters, the users' names and the house's street and town of 35 each.
+TEST_F(ExportTest, Version30FieldsGoOutWhole)
+{
+    const QString strasse = QStringLiteral("Kurfürstin-Sophie-Charlotte-Str. 12");
+    const QString ort = QStringLiteral("Frankfurt am Main-Sachsenhausen-Süd");
+    const QString kostenart = QStringLiteral("Wartung Brenner u. Pumpen");
+    const QString name = QStringLiteral("Mecklenburg-Schwerin-Hohenzollern-S");
+    const QString vname = QStringLiteral("Marie-Charlotte Friederike Luise A.");
+    ASSERT_EQ(strasse.size(), 35);
+    ASSERT_EQ(ort.size(), 35);
+    ASSERT_EQ(kostenart.size(), 25);
+    ASSERT_EQ(name.size(), 35);
+    ASSERT_EQ(vname.size(), 35);
+    exec(QStringLiteral("INSERT INTO SET_A (ORDNUNGSBEGRIFF, KUNDENNR, ONR, ENR, OSTRASSE, OPLZORT) VALUES "
+                        "('5555555550010', 4000000000, 5, 1, '%1', '60594 %2')")
+             .arg(strasse, ort));
+    exec(QStringLiteral("INSERT INTO SET_B (ORDNUNGSBEGRIFF, ONR, ABRVON, ABRBIS, RUECKGABEWAEHRUNG, BRENNSTOFFART) VALUES "
+                        "('555555555', 5, '2025-01-01', '2025-12-31', 'E', 44)"));
+    exec(QStringLiteral("INSERT INTO HK_WOHN (ONR, ENR, WOHNVON, WOHNBIS, KOVARO_ID, ABRFIRMA_ID, NAME, VNAME, QM, QMWARMW) "
+                        "VALUES (5, 1, '2025-01-01', '2025-12-31', '51', '005001.00', '%1', '%2', 80, 80)")
+             .arg(name, vname));
+    kosten(5, 29, kostenart.toUtf8().constData(), nullptr, "2025-04-01", "119.00", "19.00", nullptr, 0, "0");
+    exec(QStringLiteral("INSERT INTO ABRFIRM (ID, FIRMA, KUNDENNR) VALUES (1, 'Wärmemessdienst', '4000000000')"));
+
+    const auto files = heating::SaveExportFiles(conn(), {5}, ExchangeVersion::V30);
+    const QStringList bk = lines(files.bkDatei);
+    ASSERT_EQ(bk.size(), 3);
+    EXPECT_EQ(bk[0].mid(6, 10), QStringLiteral("4000000000"));
+    EXPECT_EQ(bk[1].mid(6, 10), QStringLiteral("4000000000"));
+    EXPECT_EQ(bk[1].mid(34, 25), kostenart);
+    const QStringList ml = lines(files.mlDatei);
+    ASSERT_EQ(ml.size(), 3);
+    EXPECT_EQ(ml[0].mid(6, 10), QStringLiteral("4000000000"));
+    EXPECT_EQ(ml[0].mid(52, 70), name + vname);
+    EXPECT_EQ(ml[0].mid(192, 80), strasse + QStringLiteral("60594     ") + ort);
+    EXPECT_EQ(ml[1].mid(6, 10), QStringLiteral("4000000000"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KUNDENNR FROM ABRFIRM WHERE ID = 1")), QStringLiteral("4000000000"));
+}
+
 TEST_F(ExportTest, AValueTooLongForItsFieldStopsTheExport)
 {
     kostenFuer(ExchangeVersion::V21);

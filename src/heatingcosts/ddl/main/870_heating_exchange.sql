@@ -2,18 +2,21 @@
    fuel data per house (SET_B), the costs and users gathered for an export (HK_KOSTEN, HK_WOHN), the
    units chosen for the A data sheet (A_EXP), the allocation keys that receive the firm's results
    (UMLAGE), the firms (ABRFIRM), the manager address kept by the exchange window (VERW), and the
-   staging tables of the files read back (TMP_A, SET_D, SET_W). */
+   staging tables of the files read back (TMP_A, SET_D, SET_W).
+   Every column that holds a field of the exchange files is as wide as the records of version 3.0
+   carry that field: the customer number has ten digits, the cost kind 25 characters, street, names
+   and town 35 each (the postal code and town text: five digits, a blank and the town). */
 
 CREATE TABLE SET_A (
   ORDNUNGSBEGRIFF VARCHAR(13) NOT NULL,
-  KUNDENNR        INTEGER,
+  KUNDENNR        BIGINT,
   ONR             SMALLINT,
   ENR             SMALLINT,
   NUTZERNR        VARCHAR(20),
   ABRECHNUNGSART  SMALLINT,
   OBEZ            VARCHAR(27),
-  OSTRASSE        VARCHAR(27),
-  OPLZORT         VARCHAR(27),
+  OSTRASSE        VARCHAR(35),
+  OPLZORT         VARCHAR(41),
   EBEZ            VARCHAR(27),
   CONSTRAINT PK_SET_A PRIMARY KEY (ORDNUNGSBEGRIFF)
 );
@@ -52,7 +55,7 @@ CREATE TABLE HK_KOSTEN (
   ONR              SMALLINT,
   IHEIZEXT         SMALLINT,
   KOSTENSCHLUESSEL SMALLINT,
-  KOSTENART        VARCHAR(23),
+  KOSTENART        VARCHAR(25),
   KENNZEICHEN      CHAR(1),
   KONTOSTR         VARCHAR(8),
   RECHNUNGSDATUM   DATE,
@@ -85,8 +88,8 @@ CREATE TABLE HK_WOHN (
   ABRFIRMA_ID VARCHAR(20),
   NUTZERNR    VARCHAR(20),
   EBEZ        VARCHAR(20),
-  NAME        VARCHAR(20),
-  VNAME       VARCHAR(20),
+  NAME        VARCHAR(35),
+  VNAME       VARCHAR(35),
   QM          DOUBLE PRECISION,
   QMWARMW     DOUBLE PRECISION,
   MWSTAUSW    CHAR(1),
@@ -99,8 +102,8 @@ CREATE TABLE A_EXP (
   ENR       SMALLINT NOT NULL,
   NUTZERNR  VARCHAR(20),
   OBEZ      VARCHAR(27),
-  OSTRASSE  VARCHAR(27),
-  OPLZORT   VARCHAR(27),
+  OSTRASSE  VARCHAR(35),
+  OPLZORT   VARCHAR(41),
   EBEZ      VARCHAR(27),
   EBEWOHNER VARCHAR(27),
   VNAME     VARCHAR(27),
@@ -130,7 +133,7 @@ CREATE TABLE ABRFIRM (
   FAX      VARCHAR(20),
   MAIL     VARCHAR(80),
   STANDARD CHAR(1),
-  KUNDENNR VARCHAR(7),
+  KUNDENNR VARCHAR(10),
   CONSTRAINT PK_ABRFIRM PRIMARY KEY (ID)
 );
 
@@ -168,12 +171,12 @@ CREATE TABLE TMP_A (
   ORDNUNGSBEGRIFF VARCHAR(13),
   ONR             SMALLINT,
   OBEZ            VARCHAR(27),
-  OSTRASSE        VARCHAR(27),
-  OPLZORT         VARCHAR(27),
+  OSTRASSE        VARCHAR(35),
+  OPLZORT         VARCHAR(41),
   ENR             SMALLINT,
   EBEZ            VARCHAR(27),
   NUTZERNR        VARCHAR(20),
-  KUNDENNR        INTEGER,
+  KUNDENNR        BIGINT,
   ABRECHNUNGSART  SMALLINT,
   CONSTRAINT PK_TMP_A PRIMARY KEY (ID)
 );
@@ -192,15 +195,15 @@ CREATE TABLE SET_D (
   KOVARO_ID         VARCHAR(20) NOT NULL,
   ABRFIRMA_ID       VARCHAR(20),
   ORDNUNGSBEGRIFF   VARCHAR(13),
-  KUNDENNR          INTEGER,
+  KUNDENNR          BIGINT,
   ONR               SMALLINT,
   ENR               SMALLINT,
   OBEZ              VARCHAR(27),
-  OSTRASSE          VARCHAR(27),
-  OPLZORT           VARCHAR(27),
+  OSTRASSE          VARCHAR(35),
+  OPLZORT           VARCHAR(41),
   EBEZ              VARCHAR(27),
-  NAME              VARCHAR(20),
-  VNAME             VARCHAR(20),
+  NAME              VARCHAR(35),
+  VNAME             VARCHAR(35),
   ABRVON            DATE,
   LE_TAG_WOHN       DATE,
   GESAMTKOSTEN      DOUBLE PRECISION,
@@ -214,15 +217,15 @@ CREATE TABLE SET_W (
   KOVARO_ID         VARCHAR(20) NOT NULL,
   ABRFIRMA_ID       VARCHAR(20),
   ORDNUNGSBEGRIFF   VARCHAR(13),
-  KUNDENNR          INTEGER,
+  KUNDENNR          BIGINT,
   ONR               SMALLINT,
   ENR               SMALLINT,
   OBEZ              VARCHAR(27),
-  OSTRASSE          VARCHAR(27),
-  OPLZORT           VARCHAR(27),
+  OSTRASSE          VARCHAR(35),
+  OPLZORT           VARCHAR(41),
   EBEZ              VARCHAR(27),
-  NAME              VARCHAR(20),
-  VNAME             VARCHAR(20),
+  NAME              VARCHAR(35),
+  VNAME             VARCHAR(35),
   ABRVON            DATE,
   LE_TAG_WOHN       DATE,
   GESAMTKOSTEN      DOUBLE PRECISION,
