@@ -117,6 +117,8 @@ void addTemplateReturnedDebitAccounts(db::Connection& c)
                        "and not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = S.KNR + 50)"));
     q.bind("SPESEN", QStringLiteral("Rücklastschriftspesen")).bind("GEBUEHREN", QStringLiteral("Rücklastschriftgebühren")).exec();
     c.commitRetaining();
+}
+
 /// A column of the heating-cost exchange and the width it needs: `characters` for a text column,
 /// 0 for a customer number that needs BIGINT.
 struct ExchangeColumnWidth
