@@ -1,5 +1,7 @@
 #include "heatingcosts/exchange_import.h"
 
+#include <algorithm>
+
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/messages.h"
@@ -369,8 +371,14 @@ void leseHaus(db::Connection& conn, int onr, Haus& haus)
     q.close();
 }
 
-const QString kNichtUebernommen = QStringLiteral(" konnten in Kovaro keine Daten gefunden werden.\rDie entsprechenden Daten "
-                                                 "werden nicht übernommen.");
+const QString kNichtUebernommen = QStringLiteral(" konnten in Kovaro keine Daten gefunden werden.");
+
+/// A record skipped while staging, as a line of the one protocol shown after the reading.
+void uebersprungen(QStringList* liste, int satzIndex, const QString& text)
+{
+    if (liste)
+        *liste << protokollZeile(satzIndex, text, true);
+}
 
 /// The staging columns are DOUBLE PRECISION: the nearest double to the exact amount.
 db::DbValue betragWert(Money m) { return m.toDouble(); }
@@ -403,7 +411,7 @@ std::optional<Nutzer> leseNutzer(db::Connection& conn, const QString& id)
 }
 
 /// D and W: one row per user; a second record of the same user adds its costs (D also its VAT).
-int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art, ExchangeVersion v)
+int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art, ExchangeVersion v, QStringList* skipped)
 {
     const Layout l = layoutOf(art, v);
     const bool wasser = art == RueckSatz::W;
@@ -422,7 +430,8 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
                                  wasser ? QStringLiteral(", :VERBRAUCH") : QString()));
     Haus haus;
     int zeilen = 0;
-    for (const QString& line : lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         const QString objektText = l.objekt.of(line);
         const QString einheitText = l.einheit.of(line);
         const auto onr = feldNummer(l.objekt, line);
@@ -430,15 +439,17 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
         if (onr)
             leseHaus(conn, *onr, haus);
         if (!onr || !enr || !haus.gefunden) {
-            showInformation(QStringLiteral("Für das Objekt : ") + objektText +
-                            (wasser ? QString() : QStringLiteral(" Einheit: ") + einheitText) + kNichtUebernommen);
+            uebersprungen(skipped, i,
+                          QStringLiteral("Für das Objekt : ") + objektText +
+                              (wasser ? QString() : QStringLiteral(" Einheit: ") + einheitText) + kNichtUebernommen);
             continue;
         }
         const QString id = nutzerId(l, line);
         const auto nutzer = leseNutzer(conn, id);
         if (!nutzer || nutzer->kovaroId.isEmpty()) {
-            showInformation(QStringLiteral("Für das Objekt : ") + objektText + QStringLiteral(" , Wohneinheit : ") + einheitText +
-                            kNichtUebernommen);
+            uebersprungen(skipped, i,
+                          QStringLiteral("Für das Objekt : ") + objektText + QStringLiteral(" , Wohneinheit : ") + einheitText +
+                              kNichtUebernommen);
             continue;
         }
         const Money brutto = impliedAmount(l.brutto.of(line)).value_or(Money());
@@ -489,7 +500,8 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
 
 } // namespace
 
-AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, const std::vector<bool>* nurGueltige)
+AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, const std::vector<bool>* nurGueltige,
+                      QStringList* skipped)
 {
     const Layout l = layoutOf(RueckSatz::A, v);
     db::Query(conn, QStringLiteral("DELETE FROM TMP_A")).exec();
@@ -518,8 +530,9 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
             einheit.close();
         }
         if (!gefunden) {
-            showInformation(QStringLiteral("Für das Objekt : ") + l.objekt.of(line) + QStringLiteral(" Einheit: ") +
-                            l.einheit.of(line) + kNichtUebernommen);
+            uebersprungen(skipped, i,
+                          QStringLiteral("Für das Objekt : ") + l.objekt.of(line) + QStringLiteral(" Einheit: ") + l.einheit.of(line) +
+                              kNichtUebernommen);
             continue;
         }
         neu.bind("ORDNUNGSBEGRIFF", l.ordnung.of(line))
@@ -536,14 +549,28 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
     return ergebnis;
 }
 
-int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v)
+int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, QStringList* skipped)
 {
-    return leseErgebnisse(conn, lines, RueckSatz::D, v);
+    return leseErgebnisse(conn, lines, RueckSatz::D, v, skipped);
 }
 
-int ReadWSaetze(db::Connection& conn, const QStringList& lines)
+int ReadWSaetze(db::Connection& conn, const QStringList& lines, QStringList* skipped)
 {
-    return leseErgebnisse(conn, lines, RueckSatz::W, ExchangeVersion::V21);
+    return leseErgebnisse(conn, lines, RueckSatz::W, ExchangeVersion::V21, skipped);
+}
+
+ProtokollBericht UebersprungenProtokoll(RueckSatz satz, const QString& dateiname, const QStringList& zeilen)
+{
+    ProtokollBericht b;
+    b.titel = QStringLiteral("Nicht übernommene %1-Sätze : ").arg(satzartBuchstabe(satz));
+    b.einleitung = {QString(),
+                    QStringLiteral("      Für folgende Sätze der Datei %1 wurden in Kovaro keine Daten gefunden").arg(dateiname),
+                    QStringLiteral("      (das Haus, die Einheit oder der Nutzer wurde seit der Ausgabe entfernt). Diese Sätze"),
+                    QStringLiteral("      wurden nicht übernommen, alle übrigen wurden eingelesen."),
+                    QString()};
+    b.legendeGerahmt = false;
+    b.zeilen = zeilen;
+    return b;
 }
 
 namespace {
@@ -647,6 +674,11 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dat
                          ExchangeVersion v, const ZeigeProtokoll& zeigeProtokoll)
 {
     Einlesen e;
+    if (std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.trimmed().isEmpty(); })) {
+        MsgDlg(QStringLiteral("Die Datei %1 enthält keine Datensätze.\rEs wird nichts eingelesen.").arg(dateiname), mtInformation, 0,
+               mbOK);
+        return e;
+    }
     try {
         if (const QString zuLang = feldBreitenFehler(conn, art, dateiname, lines, v); !zuLang.isEmpty()) {
             MsgDlg(zuLang, mtInformation, 0, mbOK);
@@ -674,16 +706,27 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dat
             zeige(2);
         }
         db::SavepointScope scope(conn, QStringLiteral("HK_EINLESEN"));
+        QStringList skipped;
         if (art == RueckSatz::A) {
-            const AErgebnis a = ReadASaetze(conn, lines, v, nurGueltige);
+            const AErgebnis a = ReadASaetze(conn, lines, v, nurGueltige, &skipped);
             e.zeilen = a.zeilen;
             e.kundennr = a.kundennr;
         } else {
-            e.zeilen = art == RueckSatz::D ? ReadDSaetze(conn, lines, v) : ReadWSaetze(conn, lines);
+            e.zeilen = art == RueckSatz::D ? ReadDSaetze(conn, lines, v, &skipped) : ReadWSaetze(conn, lines, &skipped);
         }
         scope.release();
         conn.commitRetaining();
         e.gelesen = true;
+        if (!skipped.isEmpty()) {
+            if (zeigeProtokoll)
+                zeigeProtokoll(UebersprungenProtokoll(art, dateiname, skipped));
+            else
+                MsgDlg(QStringLiteral("%1 Sätze der Datei %2 wurden nicht übernommen, weil in Kovaro keine Daten zu ihnen gefunden "
+                                      "wurden.")
+                           .arg(skipped.size())
+                           .arg(dateiname),
+                       mtInformation, 0, mbOK);
+        }
     } catch (const std::exception&) {
         conn.rollbackRetaining();
         MsgDlg(QStringLiteral("Error 0028 : Fehler MainForm : Einlesen"), mtInformation, 0, mbOK);

@@ -60,7 +60,7 @@ struct ProtokollBericht
 
 /// Stages records into TMP_A, SET_D or SET_W after the table is emptied. `nurGueltige` (A only)
 /// limits the reading to the records that passed. Records whose house, unit or user cannot be found
-/// are reported one by one (information) and skipped. Returns the rows written; throws on a
+/// are skipped, each as a protocol line in `skipped`. Returns the rows written; throws on a
 /// database failure (the caller rolls back).
 struct AErgebnis
 {
@@ -68,9 +68,13 @@ struct AErgebnis
     QString kundennr; ///< of the last record read
 };
 [[nodiscard]] AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version,
-                                    const std::vector<bool>* nurGueltige = nullptr);
-[[nodiscard]] int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version);
-[[nodiscard]] int ReadWSaetze(db::Connection& conn, const QStringList& lines);
+                                    const std::vector<bool>* nurGueltige = nullptr, QStringList* skipped = nullptr);
+[[nodiscard]] int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version,
+                              QStringList* skipped = nullptr);
+[[nodiscard]] int ReadWSaetze(db::Connection& conn, const QStringList& lines, QStringList* skipped = nullptr);
+
+/// The one protocol of the records of `dateiname` that were skipped while staging.
+[[nodiscard]] ProtokollBericht UebersprungenProtokoll(RueckSatz satz, const QString& dateiname, const QStringList& zeilen);
 
 /// The message that refuses the file `dateiname` when a field of one of its records, as it would be
 /// staged, does not fit its column (longer text, larger number than the column declares): it names
@@ -84,7 +88,8 @@ struct AErgebnis
 /// stores nothing), check, show the protocol through `zeigeProtokoll`, decide by the outcome rules
 /// (A: errors with valid records ask whether the valid ones are read; D and W: errors stop, warnings
 /// are shown and the file is read), stage and commit. A database failure rolls back and shows
-/// "Error 0028 : Fehler MainForm : Einlesen".
+/// "Error 0028 : Fehler MainForm : Einlesen". A file without records is refused before anything
+/// changes; the records skipped while staging are shown afterwards in one protocol.
 struct Einlesen
 {
     bool gelesen = false; ///< the staging table was rewritten

@@ -333,3 +333,49 @@ TEST(ExchangeProtocol, RecordNumbersAndFileNames)
 
 } // namespace
 } // namespace kovaro::test
+
+namespace kovaro::test {
+namespace {
+
+TEST_F(ExchangeImportTest, AFileWithoutRecordsIsRefusedBeforeAnythingChanges)
+{
+    ASSERT_TRUE(lies(RueckSatz::D, {d21(QStringLiteral("001001.00"), QStringLiteral("000010010"), QStringLiteral("000001598"))},
+                     ExchangeVersion::V21)
+                    .gelesen);
+    const QStringList vorher = column(QStringLiteral("SELECT KOVARO_ID FROM SET_D"));
+    ASSERT_FALSE(vorher.isEmpty());
+    for (const QStringList& datei : {QStringList{}, QStringList{QString(), QStringLiteral("   "), QStringLiteral("\t")}}) {
+        EXPECT_FALSE(lies(RueckSatz::D, datei, ExchangeVersion::V21).gelesen);
+        EXPECT_TRUE(messages.saw(QStringLiteral("Die Datei DTTECX enthält keine Datensätze.\rEs wird nichts eingelesen.")));
+        EXPECT_EQ(column(QStringLiteral("SELECT KOVARO_ID FROM SET_D")), vorher);
+    }
+}
+
+TEST_F(ExchangeImportTest, RecordsOfAHouseRemovedSinceTheExportAreSkippedIntoOneProtocol)
+{
+    // The export staged users of house 9, which has been deleted since.
+    for (int enr = 1; enr <= 3; ++enr)
+        execSql(conn(), QStringLiteral("INSERT INTO HK_WOHN (ONR, ENR, WOHNVON, WOHNBIS, KOVARO_ID, ABRFIRMA_ID, NAME) VALUES "
+                                       "(9, %1, '2025-01-01', '2025-12-31', '90%1', '00900%1.00', 'Weg')")
+                            .arg(enr));
+    conn().commitRetaining();
+    const heating::Einlesen e = lies(RueckSatz::D,
+                                     {d21(QStringLiteral("009001.00"), QStringLiteral("000001000"), QStringLiteral("000000100")),
+                                      d21(QStringLiteral("001001.00"), QStringLiteral("000010010"), QStringLiteral("000001598")),
+                                      d21(QStringLiteral("009002.00"), QStringLiteral("000001000"), QStringLiteral("000000100")),
+                                      d21(QStringLiteral("009003.00"), QStringLiteral("000001000"), QStringLiteral("000000100"))},
+                                     ExchangeVersion::V21);
+    execSql(conn(), QStringLiteral("DELETE FROM HK_WOHN WHERE ONR = 9"));
+    conn().commitRetaining();
+    EXPECT_TRUE(e.gelesen);
+    EXPECT_EQ(e.zeilen, 1);
+    EXPECT_TRUE(messages.messages().isEmpty()) << "no message box per skipped record";
+    ASSERT_EQ(protokolle.size(), 1);
+    EXPECT_EQ(protokolle[0].titel, QStringLiteral("Nicht übernommene D-Sätze : "));
+    ASSERT_EQ(protokolle[0].zeilen.size(), 3);
+    EXPECT_TRUE(protokolle[0].zeilen[0].startsWith(QStringLiteral("Satznr.:  01")));
+    EXPECT_TRUE(protokolle[0].zeilen[2].contains(QStringLiteral("Für das Objekt : 009 Einheit: 003")));
+}
+
+} // namespace
+} // namespace kovaro::test
