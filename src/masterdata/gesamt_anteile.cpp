@@ -108,7 +108,7 @@ QString ZaehlerVerbrauchAusdruck(int mask)
     QStringList teile;
     for (int m = 1; m <= 16; ++m)
         if (mask & (1 << (m - 1)))
-            teile << QStringLiteral("CASE WHEN ZENDE%1 > ZANF%1 THEN ZENDE%1 - ZANF%1 ELSE 0 END").arg(m);
+            teile << QStringLiteral("CASE WHEN ZENDE%1 > ZANF%1 THEN (ZENDE%1 - ZANF%1) * ZUMRECH%1 ELSE 0 END").arg(m);
     return teile.join(u'+');
 }
 

@@ -12,8 +12,9 @@ class Connection;
 class TVars;
 
 /// The meter consumption of one account's meter row over the meters of `mask` (bit n-1 = meter
-/// n), as an SQL expression: per meter the end reading less the start reading, counted only when
-/// positive, so a meter not yet read (end 0) adds nothing instead of a negative amount.
+/// n), as an SQL expression: per meter the end reading less the start reading times the meter's
+/// rating factor ZUMRECHn (as a statement run weighs it), counted only when positive, so a meter
+/// not yet read (end 0) adds nothing instead of a negative amount.
 [[nodiscard]] QString ZaehlerVerbrauchAusdruck(int mask);
 
 /// The accounts of a house that a key total runs over.

@@ -474,15 +474,17 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             r.HAUSGVZ += lauf.VZGesamt.toDouble();
             hausgvzUst += lauf.VZUst.toDouble();
         }
+        // The open items the owners' pass settled stay settled in the joint result.
+        const double opgn = v.opVerrechnen ? r.OPGN : 0.0;
         double hausgerg = 0;
         if (lauf.mwstAusweis) {
             r.NKANTUST += lauf.summen.UmlageAnteilUst;
-            hausgerg = entrl + r.HAUSGVZ - (r.HAUSGANT + r.NKANTUST);
+            hausgerg = entrl + r.HAUSGVZ - (r.HAUSGANT + r.NKANTUST) - opgn;
         } else if (lauf.land != 2) {
-            hausgerg = entrl + r.HAUSGVZ - r.HAUSGANT;
+            hausgerg = entrl + r.HAUSGVZ - r.HAUSGANT - opgn;
         } else {
             r.NKANTUST += lauf.summen.UmlageAnteilUst;
-            hausgerg = r.HAUSGVZ - (r.HAUSGANT + lauf.summen.UmlageAnteilUst);
+            hausgerg = r.HAUSGVZ - (r.HAUSGANT + lauf.summen.UmlageAnteilUst) - opgn;
         }
         r.GESERG = RoundBetrag(hausgerg);
         const QStringList& abschl = r.GESERG >= 0 ? v.abschlEigentuemerGuthaben : v.abschlEigentuemerNachzahlung;
@@ -568,6 +570,8 @@ void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const Abr
         break;
     case 2:
         seite(false);
+        // The residents' statements are numbered on after the owners' last one.
+        ++lauf.abrNrLauf;
         seite(true);
         break;
     case 3:

@@ -305,7 +305,8 @@ void WriteNKDetail(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf, int schlue
     z.KBEW = k.kbew;
     z.SART = s.Art;
 
-    // The owners' VAT statement splits the share by the account's net amounts per rate.
+    // The owners' VAT statement splits the share by the account's net amounts per rate, each
+    // taken at the part's percentage, so that the parts of a split account add up to it once.
     if (!lauf.wiplLauf && lauf.mwstAusweis && !lauf.bewohnerLauf && lauf.land == 1) {
         for (const AbrUstZeile& ust : lauf.ustTabelle) {
             if (ust.knr != k.knr)
@@ -314,7 +315,7 @@ void WriteNKDetail(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf, int schlue
             for (int n = 1; n <= 6; ++n) {
                 z.MWST[size_t(n)] = ust.satz[size_t(n)];
                 // Without a key total the recipient has no share, at any rate.
-                z.NETTO[size_t(n)] = RoundBetrag(ust.netto[size_t(n)] * q);
+                z.NETTO[size_t(n)] = RoundBetrag(ust.netto[size_t(n)] * p / 100 * q);
                 d += *z.NETTO[size_t(n)];
             }
             const double abweichung = RoundBetrag(d - nettoAnteil);

@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -242,8 +243,12 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     if (lauf.wiplLauf) {
         z.text("SPITZEAUSW", v.spitzeAusweisen ? QStringLiteral("J") : QStringLiteral("N"), 1);
         int monate = v.spitzeMonate;
-        if (e.ezBeginn.isValid() && e.ezBeginn > lauf.abrVon)
-            monate += lauf.abrVon.month() - e.ezBeginn.month();
+        if (e.ezBeginn.isValid() && e.ezBeginn > lauf.abrVon) {
+            // An owner who came later owes the months back from his own first month on, counted
+            // across a change of year; one who came after them owes none.
+            const int spaeter = (e.ezBeginn.year() - lauf.abrVon.year()) * 12 + e.ezBeginn.month() - lauf.abrVon.month();
+            monate = std::max(0, monate - spaeter);
+        }
         z.set("SPITZEMONATE", db::DbValue(int64_t(monate)));
     }
     z.set("ABRVON", datumOderNull(lauf.abrVon));

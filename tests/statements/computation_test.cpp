@@ -10,6 +10,8 @@
 #include "statements/abrechnung.h"
 #include "statements/ui/abr_umgebung_sitzung.h"
 
+#include "support/sql_helpers.h"
+
 #include <gtest/gtest.h>
 
 namespace kovaro::test {
@@ -334,6 +336,100 @@ TEST_F(ComputationTest, OwnersAndResidentsEachGetTheirOwnStatementInMode2)
     EXPECT_DOUBLE_EQ(gutna(onr, 200100, "VZ"), 900);
     EXPECT_DOUBLE_EQ(gutna(onr, 100100, "KOSTEN"), 600);
     EXPECT_DOUBLE_EQ(gutna(onr, 100100, "VZ"), 700);
+}
+
+TEST_F(ComputationTest, ResidentsStatementsOfMode2AreNumberedAfterTheOwners)
+{
+    const int onr = 407;
+    hausMitBank(onr, 2, 2);
+    key(1, 1, 100);
+    key(50, 1, 100);
+    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+    kostenkonto(onr, 4000, QStringLiteral("J"), 1, 1, 100);
+    kosten(onr, 5000, 1000, d(2026, 3, 1));
+    kosten(onr, 4000, 600, d(2026, 3, 1));
+    for (int knr : {100100, 100200, 200100, 200200}) {
+        empfaenger(onr, knr, d(2026, 1, 1), d(2026, 12, 31));
+        werte(onr, knr, {{knr < 200000 ? 1 : 50, 50}});
+    }
+    vorgaben.kostenArt = 1;
+
+    rechne(2);
+
+    const QStringList nummern = queryColumn(
+        mainConn(),
+        QStringLiteral("SELECT KNR || ':' || MIN(ABRNR) || '-' || MAX(ABRNR) FROM NKDETAIL WHERE ONR = %1 GROUP BY KNR "
+                       "ORDER BY MIN(ABRNR)")
+            .arg(onr));
+    EXPECT_EQ(nummern, (QStringList{QStringLiteral("200100:1-1"), QStringLiteral("200200:2-2"),
+                                    QStringLiteral("100100:3-3"), QStringLiteral("100200:4-4")}));
+}
+
+/// Mode 3 of a mixed house with "Offene Guthaben/Nachzahlungen verrechnen": the owner still owes
+/// 400.00 of his house money, which his result takes in after the residents' costs were added.
+TEST_F(ComputationTest, JointPassSettlesTheOwnersOpenItems)
+{
+    const int onr = 408;
+    hausMitBank(onr, 2, 1);
+    key(1, 1, 100);
+    key(50, 1, 100);
+    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+    kostenkonto(onr, 4000, QStringLiteral("J"), 1, 1, 100);
+    kosten(onr, 5000, 1000, d(2026, 3, 1));
+    kosten(onr, 4000, 600, d(2026, 3, 1));
+    for (int knr : {100100, 200100}) {
+        empfaenger(onr, knr, d(2026, 1, 1), d(2026, 12, 31));
+        werte(onr, knr, {{knr < 200000 ? 1 : 50, 50}});
+    }
+    zahlung(onr, 200100, soll(onr, 200100, 60100, 1000, d(2026, 1, 1)), 15, 600, d(2026, 1, 2));
+    vorgaben.opVerrechnen = true;
+
+    rechne(3);
+
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "HAUSGANT"), 500 + 300);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "HAUSGVZ"), 600);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "OPGN"), 400);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "HAUSGERG"), 600 - 400 - 800);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "GESERG"), -600);
+    EXPECT_DOUBLE_EQ(gutna(onr, 200100, "GESERG"), -600);
+}
+
+TEST_F(ComputationTest, RetroactiveMonthsOfAnOwnerWhoCameLaterCountAcrossTheYearChange)
+{
+    struct Fall
+    {
+        const char* name;
+        QDate abrVon, ezBeginn;
+        int spitzeMonate, erwartet;
+    };
+    // The plan's months back run from its first month; an owner who came later owes from his own.
+    const Fall faelle[] = {
+        {"November to May, owner from February", d(2025, 11, 1), d(2026, 2, 1), 7, 4},
+        {"January to July, owner from March", d(2026, 1, 1), d(2026, 3, 1), 7, 5},
+        {"owner from before the plan", d(2026, 1, 1), d(2025, 3, 1), 7, 7},
+        {"owner after the months back", d(2025, 11, 1), d(2026, 6, 1), 3, 0},
+    };
+    int onr = 450;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        hausMitBank(onr, 1, 1);
+        key(50, 1, 100);
+        kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+        exec(QStringLiteral("UPDATE KONTEN SET KWBRUTTO = 1200 WHERE ONR = %1 AND KNR = 5000").arg(onr));
+        exec(QStringLiteral("UPDATE EIGENTUEMER SET EZBEGINN = '%2' WHERE ONR = %1 AND KNR = 200100")
+                 .arg(onr)
+                 .arg(f.ezBeginn.toString(Qt::ISODate)));
+        empfaenger(onr, 200100, f.abrVon, f.abrVon.addYears(1).addDays(-1));
+        werte(onr, 200100, {{50, 100}});
+        vorgaben.abrVon = f.abrVon;
+        vorgaben.abrBis = f.abrVon.addYears(1).addDays(-1);
+        vorgaben.spitzeAusweisen = true;
+        vorgaben.spitzeMonate = f.spitzeMonate;
+        lauf = AbrLauf{};
+        rechne(4);
+        EXPECT_DOUBLE_EQ(master(onr, 200100, "SPITZEMONATE"), f.erwartet);
+        ++onr;
+    }
 }
 
 TEST_F(ComputationTest, BudgetPlansProposeTheHouseMoneyPerInstalment)

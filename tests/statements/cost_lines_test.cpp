@@ -200,6 +200,38 @@ TEST_F(CostLinesTest, OwnersVatColumnsSplitTheNetShareByRate)
     }
 }
 
+TEST_F(CostLinesTest, TwoPartsSplitTheOwnersNetAmountsByTheirPercentages)
+{
+    beginne(308, 3);
+    key(53, 3, 100, 10);
+    key(54, 3, 200, 20);
+    lauf.bewohnerLauf = false;
+    lauf.mwstAusweis = true;
+    lauf.ustSatz = 0.19;
+    lauf.konto.kbew = QStringLiteral("N");
+    lauf.konto.kuschlNr1 = 53;
+    lauf.konto.kuschlProz1 = 6000;
+    lauf.konto.kuschlNr2 = 54;
+    lauf.konto.kuschlProz2 = 4000;
+    lauf.konto.maw = 1000;
+    lauf.konto.opBetrag = 600 * 1.19 + 400 * 1.07;
+    AbrUstZeile u;
+    u.knr = 4000;
+    u.satz = {0, 19, 7, -1, -1, -1, -1};
+    u.netto = {0, 600, 400, 0, 0, 0, 0};
+    lauf.ustTabelle = {u};
+    WriteKostenanteile(dm(), umgebung(), lauf);
+
+    // Both parts give the recipient a tenth: 60 % and 40 % of the net amounts of each rate.
+    ASSERT_EQ(zeilen(308), 2);
+    EXPECT_EQ(feld(308, 1, "NETTO1"), QStringLiteral("36.00"));
+    EXPECT_EQ(feld(308, 1, "NETTO2"), QStringLiteral("24.00"));
+    EXPECT_EQ(feld(308, 2, "NETTO1"), QStringLiteral("24.00"));
+    EXPECT_EQ(feld(308, 2, "NETTO2"), QStringLiteral("16.00"));
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT SUM(NETTO1 + NETTO2) FROM NKDETAIL WHERE ONR = 308")), 100)
+        << "the account's net share once";
+}
+
 TEST_F(CostLinesTest, SuppressionOptions)
 {
     struct Fall

@@ -4,6 +4,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/main_dm_statements.h"
 #include "foundation/tvars.h"
+#include "masterdata/gesamt_anteile.h"
 #include "statements/abr_schluessel.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,31 @@ TEST_F(KeyTotalsTest, OwnersKeysCountTheOwnersSide)
     EXPECT_DOUBLE_EQ(keys[50].Summe, 1000);
     EXPECT_DOUBLE_EQ(keys[51].Summe, 365) << "only the owners' occupant counts";
     EXPECT_DOUBLE_EQ(keys[53].Summe, 7) << "200200 is not in the run";
+}
+
+TEST_F(KeyTotalsTest, HouseAndRunTotalsOfAMeterKeyBothWeighTheMetersByTheirFactors)
+{
+    const int onr = 104;
+    haus(onr, 0, 2);
+    exec(QStringLiteral("INSERT INTO BUSCHLU (LFDNR, NR, ONR, BEZ, EINHEIT, ART, ZSUMME) VALUES "
+                        "(GEN_ID(BUSCHLU_LFDNR_GEN, 1), 5, %1, 'Wasser', 'cbm', 4, %2)")
+             .arg(onr)
+             .arg(1 | 4));
+    for (int knr : {100100, 100200})
+        imLauf(onr, knr, 1, d(2026, 1, 1), d(2026, 12, 31));
+    exec(QStringLiteral("UPDATE WZAEHLER SET ZANF1 = 10, ZENDE1 = 25, ZUMRECH1 = 2, ZANF3 = 5, ZENDE3 = 7 "
+                        "WHERE ONR = %1 AND KNR = 100100")
+             .arg(onr));
+    exec(QStringLiteral("UPDATE WZAEHLER SET ZANF1 = 0, ZENDE1 = 8, ZUMRECH1 = 0.5 WHERE ONR = %1 AND KNR = 100200").arg(onr));
+    mainConn().commitRetaining();
+
+    RecalcGesamtAnteile(mainConn(), *Vars, onr);
+    schluessel(5, 4, 1 | 4);
+    CalcSchluesselTotals(mainConn(), umgebung(), keys, d(2026, 12, 31));
+
+    const double erwartet = (25 - 10) * 2 + (7 - 5) + 8 * 0.5;
+    EXPECT_DOUBLE_EQ(keys[5].Summe, erwartet);
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT GA5 FROM OBJEKTE WHERE ONR = %1").arg(onr)), erwartet);
 }
 
 } // namespace
