@@ -6,6 +6,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_befehle.h"
+#include "mainwindow/main_selection.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
@@ -44,8 +45,9 @@ void neueEinheit(TMain& main)
         angelegt = dlg.NewWohnung(nummer);
     }
     if (angelegt) {
+        // The status bar counts the units of all real houses, not the current house's.
         if (Vars->AktObjekt < 997 && main.statusEinheiten())
-            main.statusEinheiten()->setText(QStringLiteral("Einheiten: %1").arg(Vars->AnzEinheiten));
+            main.statusEinheiten()->setText(QStringLiteral("Einheiten: %1").arg(ZaehleEinheitenGesamt(MainConnection())));
         main.WhgMainEdit()->setText(main.ShowWohnungText(Vars->AktObjekt, Vars->AktEinheit));
         main.ReloadListen(Vars->AktEinheit);
         db::UnitOfWork einheit(MainConnection());
