@@ -24,15 +24,18 @@ namespace {
 const QString kOhneKonten = QStringLiteral(
     "DATEV-Export nicht möglich. Keine DATEV-Konten vorhanden (siehe Haus-Kontenrahmen-Konten-Bearbeiten-DATEV-Konto).");
 
-// The period's postings of one house. With the 10-day rule the query reaches 11 days past the end
-// for payments that belong to the old year, and leaves out those made in its last days for the new
-// one; the period itself stays as the user set it.
+// The period's postings of one house. With the 10-day rule a posting of the period's last ten days
+// (from E9 on) whose value date lies after the end E belongs to the next period and stays out, and
+// a payment of the ten days after E for the old period (value date in the period, up to E9) comes
+// in; the period itself stays as the user set it. A posting without value date counts by its date.
 const QString kBuchungenSpalten = QStringLiteral(
     "select Datum, BelegNr, KSoll, KHaben, KStrSoll, KStrHaben, Text, Betrag as Umsatz, Mwst, OnrSoll, OnrHaben, "
     "Artsoll, ArtHaben, OPNR, BNR, OPBETRAG from buchung ");
 const QString kZeitraum = QStringLiteral("where (Datum>=:D1 and Datum<=:D2) and Betrag<>0 ");
-const QString kZeitraumZehnTage = QStringLiteral("where (Datum>=:D1 and (Datum<=:D2 and WDatum<=:E9)) and Betrag<>0 "
-                                                 "and not (Datum>=:E9 and WDatum>:E) ");
+const QString kZeitraumZehnTage = QStringLiteral(
+    "where (Datum>=:D1 and Datum<=:D2) and Betrag<>0 "
+    "and ((Datum<=:E and not (Datum>=:E9 and coalesce(WDatum, Datum)>:E)) "
+    "or (Datum>:E and coalesce(WDatum, Datum)>=:D1 and coalesce(WDatum, Datum)<=:E9)) ");
 const QString kReihenfolge = QStringLiteral("order by datum, bnr");
 
 // The posting columns in the order of the select list.
@@ -292,7 +295,7 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
         Query q(m_conn, kBuchungenSpalten + (zehnTage ? kZeitraumZehnTage : kZeitraum) + kReihenfolge);
         q.bind("D1", von);
         if (zehnTage)
-            q.bind("D2", bis.addDays(11)).bind("E9", bis.addDays(-9)).bind("E", bis);
+            q.bind("D2", bis.addDays(10)).bind("E9", bis.addDays(-9)).bind("E", bis);
         else
             q.bind("D2", bis);
         for (q.exec(); q.next();) {

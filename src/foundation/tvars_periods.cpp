@@ -88,6 +88,11 @@ void TVars::SetZeitraum(int kind, QString& vonText, int wholeKind, int onr, QStr
             vonText = AddMonthsToDate(heute, -12);
             break;
         case 7:
+            // Nothing entered yet in this session: the entered period starts as today's month.
+            if (!FreiVon.date().isValid() || !FreiBis.date().isValid()) {
+                FreiVon = periodDateTime(monatsErster);
+                FreiBis = periodDateTime(AddDaysToDate(AddMonthsToDate(monatsErster, 1), -1));
+            }
             vonText = DateToText(FreiVon.date());
             bisText = DateToText(FreiBis.date());
             break;

@@ -236,7 +236,7 @@ QList<BewEigZeile> BewEigListe(db::Connection& conn, int haus, int konto, const 
     const QString such = suchText.trimmed().left(kMaxSuchText);
     QString sql;
     if (eigentuemer) {
-        sql = QStringLiteral("select eigentuemer.ENR, EBEZ, EName || ' ' || EVName as Name, EName2 || ' ' || EVName2 as Name2, Art, "
+        sql = QStringLiteral("select eigentuemer.ENR, EBEZ, coalesce(EName, '') || ' ' || coalesce(EVName, '') as Name, coalesce(EName2, '') || ' ' || coalesce(EVName2, '') as Name2, Art, "
                              "eigentuemer.KNR as KNR from eigentuemer, wohnung, eigadr "
                              "where eigentuemer.onr=:IONR and (KNR - 200000 - eigentuemer.ENR*100) %1 ")
                   .arg(vergleich);
@@ -245,7 +245,7 @@ QList<BewEigZeile> BewEigListe(db::Connection& conn, int haus, int konto, const 
                                                          TextEnthalten(QStringLiteral("S2"), QStringLiteral("UPPER(EName2)")));
         sql += QStringLiteral("and eigentuemer.onr = wohnung.onr and eigentuemer.enr=wohnung.enr and eigentuemer.eignr=eigadr.eignr ");
     } else {
-        sql = QStringLiteral("select bewohner.ENR, EBEZ, BName || ' ' || BVName as Name, BName2 || ' ' || BVName2 as Name2, Art, "
+        sql = QStringLiteral("select bewohner.ENR, EBEZ, coalesce(BName, '') || ' ' || coalesce(BVName, '') as Name, coalesce(BName2, '') || ' ' || coalesce(BVName2, '') as Name2, Art, "
                              "bewohner.KNR as KNR from bewohner, wohnung "
                              "where bewohner.onr=:IONR and (KNR - 100000 - bewohner.ENR*100) %1 ")
                   .arg(vergleich);

@@ -1,5 +1,6 @@
 #include "reports/personenlisten.h"
 
+#include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -638,15 +639,10 @@ int buildPxT(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const 
 int BuildPxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const QDate& von, const QDate& bis,
                   int schluesselNr)
 {
-    int lstNr = 0;
-    try {
-        lstNr = buildPxT(mainDM, pt, onr, bewohner, von, bis, schluesselNr);
-    } catch (...) {
-        mainDM.IBDatabase1.rollbackRetaining();
-        throw;
-    }
-    mainDM.IBDatabase1.rollbackRetaining();
-    return lstNr;
+    // The list only reads; whatever it might leave is undone to this savepoint, so another
+    // window's unsaved work on the shared transaction stays as it is.
+    db::SavepointScope nurLesen(mainDM.IBDatabase1, QStringLiteral("PXT_LISTE"));
+    return buildPxT(mainDM, pt, onr, bewohner, von, bis, schluesselNr);
 }
 
 bool PreparePxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const PxTZeitraeume& perioden,

@@ -188,9 +188,10 @@ bool ClipPersonenZeitraum(QDate& von, QDate& bis, const QDate& belegungVon, cons
 void SetUpPTIBDataSet(MemoryDataset& pt);
 
 /// Builds the person × days rows of house `onr` for the period and key into `pt`
-/// (`TListenForm.PrintPxTListe` up to the report selection) and returns the run number LSTNR. The
-/// main transaction is rolled back with retaining at the end, also after an error, so the list
-/// leaves nothing in the database but the consumed generator value. Throws DbError.
+/// (`TListenForm.PrintPxTListe` up to the report selection) and returns the run number LSTNR. It
+/// works inside a savepoint of the shared transaction that it rolls back, also after an error, so
+/// the list leaves nothing in the database but the consumed generator value and never touches
+/// another window's uncommitted work. Throws DbError.
 int BuildPxTListe(TMain_DM& mainDM, MemoryDataset& pt, int onr, bool bewohner, const QDate& von, const QDate& bis,
                   int schluesselNr);
 /// The print request: an empty key choice shows "Kein Eintrag in der Liste. Funktion nicht

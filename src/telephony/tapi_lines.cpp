@@ -105,6 +105,12 @@ void TTAPILine::HandleTAPIMessage(const TTAPIMessage& message)
 {
     TTAPIComponent::HandleTAPIMessage(message);
     const TTAPICallbackValues& v = message.values();
+    // A reply carries the request id, not the line handle; only the line's own requests reach it.
+    if (v.dwMessage == LINE_REPLY) {
+        if (message.WParam && OnReply)
+            OnReply(this, *message.WParam, v.dwParam2);
+        return;
+    }
     if (m_handle == 0 || v.hDevice != m_handle)
         return;
     switch (v.dwMessage) {
@@ -129,10 +135,6 @@ void TTAPILine::HandleTAPIMessage(const TTAPIMessage& message)
             if (m_device)
                 m_device->DoLineDevState(v.dwParam1, v.dwParam2, v.dwParam3);
         }
-        break;
-    case LINE_REPLY:
-        if (message.WParam && OnReply)
-            OnReply(this, *message.WParam, v.dwParam2);
         break;
     default: break;
     }
@@ -259,6 +261,9 @@ void TTAPIAddress::DoAddressState(quint32 state)
 
 void TTAPIAddress::RouteNewCall(HLINE /*line*/, quint32 addressId, HCALL call, quint32 privilege)
 {
+    // A line with several addresses tells each new call's address: another address' call is not ours.
+    if (addressId != m_id)
+        return;
     const quint32 owner = toSdk(cpOwner), monitor = toSdk(cpMonitor);
     if (privilege == 0)
         privilege = m_line && m_line->CallPrivilege.contains(cpOwner) ? owner : monitor;

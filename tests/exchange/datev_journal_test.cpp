@@ -204,6 +204,35 @@ TEST_F(DatevJournal, TenDayRuleKeepsAJanuaryRentPaidInDecemberOutOfTheOldYear)
     EXPECT_EQ(mit.Summe(), Money::fromCents(70000));
 }
 
+TEST_F(DatevJournal, TenDayRuleJudgesTheLastDaysByValueDateAndTakesLatePaymentsUpToTenDays)
+{
+    // Period December, E = 31 December, E-9 = 22 December.
+    const QDate dez1{2024, 12, 1};
+    buche(12, 1200, 12, 60010, {2024, 12, 20}, "1.00", nullptr, "20.12 fuer Dezember", {2024, 12, 20});
+    buche(12, 1200, 12, 60010, {2024, 12, 28}, "2.00", nullptr, "28.12 fuer Januar", {2025, 1, 1});
+    buche(12, 1200, 12, 60010, {2025, 1, 5}, "4.00", nullptr, "05.01 fuer Dezember", {2024, 12, 1});
+    // Dated before the last ten days: in, whatever its value date.
+    buche(12, 1200, 12, 60010, {2024, 12, 10}, "8.00", nullptr, "10.12 fuer Januar", {2025, 1, 1});
+    // In the last ten days with a value date inside the period: in.
+    buche(12, 1200, 12, 60010, {2024, 12, 27}, "16.00", nullptr, "27.12 fuer Dezember", {2024, 12, 27});
+    // Without value date: counts by its posting date.
+    const int ohneWDatum = buche(12, 1200, 12, 60010, {2024, 12, 29}, "32.00", nullptr, "29.12 ohne W-Datum");
+    setze(ohneWDatum, QStringLiteral("WDATUM=NULL"));
+    const int spaetOhneWDatum = buche(12, 1200, 12, 60010, {2025, 1, 3}, "64.00", nullptr, "03.01 ohne W-Datum");
+    setze(spaetOhneWDatum, QStringLiteral("WDATUM=NULL"));
+    // Paid eleven days after the end: out; value date before the period: out.
+    buche(12, 1200, 12, 60010, {2025, 1, 11}, "128.00", nullptr, "11.01 fuer Dezember", {2024, 12, 1});
+    buche(12, 1200, 12, 60010, {2025, 1, 4}, "256.00", nullptr, "04.01 fuer November", {2024, 11, 1});
+
+    TDatevJournal& mit = baue(QStringLiteral(";12;"), dez1, dez31, true);
+    EXPECT_EQ(spalte("TEXT").join(u'|').toStdString(),
+              QStringList({"10.12 fuer Januar", "20.12 fuer Dezember", "27.12 fuer Dezember", "29.12 ohne W-Datum",
+                           "05.01 fuer Dezember"})
+                  .join(u'|')
+                  .toStdString());
+    EXPECT_EQ(mit.Summe(), Money::fromCents(6100));
+}
+
 TEST_F(DatevJournal, AnEmptyChartBuildsNothingAndSaysWhy)
 {
     execSql(mainConn(), QStringLiteral("DELETE FROM DATEVS04"));

@@ -181,7 +181,7 @@ TEST_F(UnitDialogTest, ChecksStopSavingOnTheirPage)
               QStringLiteral("info@laden.deJ1"));
 }
 
-TEST_F(UnitDialogTest, OnlyAChangedDesignationRenamesBothBaseAccounts)
+TEST_F(UnitDialogTest, AnEnteredResidentOrAChangedDesignationRenamesTheBaseAccounts)
 {
     haus(42, 2);
     einheit(42, 1, QStringLiteral("EG"));
@@ -195,12 +195,42 @@ TEST_F(UnitDialogTest, OnlyAChangedDesignationRenamesBothBaseAccounts)
         edit(dlg, 'B', "BVNAME")->setText(QStringLiteral("Eva"));
         dlg.OKBtnClick();
     }));
-    EXPECT_EQ(text(kbez), QStringLiteral("Unbelegt|Unbelegt"));
+    // The resident's account takes the entered name at once; the owner did not change.
+    EXPECT_EQ(text(kbez), QStringLiteral("Meier, Eva EG|Unbelegt"));
     EXPECT_TRUE(bearbeiten(1, 2, [](TEStammDlg& dlg) {
         dlg.EBezEdit->setText(QStringLiteral("EG links"));
         dlg.OKBtnClick();
     }));
     EXPECT_EQ(text(kbez), QStringLiteral("Meier, Eva EG links|Schmidt, Karl EG links"));
+    // A firm without first name.
+    EXPECT_TRUE(bearbeiten(1, 2, [](TEStammDlg& dlg) {
+        edit(dlg, 'B', "BNAME")->setText(QStringLiteral("Hausbau GmbH"));
+        edit(dlg, 'B', "BVNAME")->clear();
+        dlg.OKBtnClick();
+    }));
+    EXPECT_EQ(text(kbez), QStringLiteral("Hausbau GmbH EG links|Schmidt, Karl EG links"));
+}
+
+TEST_F(UnitDialogTest, AResidentEnteredOnANewUnitNamesItsAccount)
+{
+    haus(71, 0);
+    mainConn().commitRetaining();
+    aktuell(71, 0);
+    Vars->Auswahl().Aendern({.einheit = 0, .anzEinheiten = 0});
+    ModalDriver driver;
+    mitNummer(driver, 1);
+    driver.then<TEStammDlg>([](TEStammDlg& dlg) {
+        dlg.EBezEdit->setText(QStringLiteral("EG"));
+        edit(dlg, 'B', "BNAME")->setText(QStringLiteral("Meier"));
+        edit(dlg, 'B', "BVNAME")->setText(QStringLiteral("Eva"));
+        dlg.OKBtnClick();
+    });
+    TEStammDlg dlg;
+    dlg.HausArt = 0;
+    int nummer = 1;
+    EXPECT_TRUE(dlg.NewWohnung(nummer));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 71 AND KNR = 100100")), QStringLiteral("Meier, Eva EG"));
 }
 
 TEST_F(UnitDialogTest, WalkingStopsAtTheEndsAndSavesOnTheWay)
@@ -267,6 +297,26 @@ TEST_F(UnitDialogTest, ShareEntryMeterSharesAndHouseTotals)
         dlg.OKBtnClick();
     }));
     EXPECT_DOUBLE_EQ(ga(44, 1), 30);
+}
+
+TEST_F(UnitDialogTest, ARecomputedMeterShareAdjustsTheHouseTotal)
+{
+    haus(72, 0);
+    einheit(72, 1, QStringLiteral("EG"));
+    schluessel(72, 5, 4, QStringLiteral("Wasser"), 1);
+    // The stored share 3 is stale: the meter now gives 15. The house total still counts the 3.
+    exec(QStringLiteral("UPDATE ANTEILE SET S5 = 3 WHERE ONR = 72 AND KNR = 100100"));
+    exec(QStringLiteral("UPDATE WZAEHLER SET ZANF1 = 10, ZENDE1 = 25 WHERE ONR = 72 AND KNR = 100100"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET GA5 = 10 WHERE ONR = 72"));
+    mainConn().commitRetaining();
+    aktuell(72, 0);
+    EXPECT_TRUE(bearbeiten(1, 0, [](TEStammDlg& dlg) {
+        ASSERT_EQ(dlg.BFestAntStringGrid->rowCount(), 1);
+        EXPECT_EQ(dlg.BFestAntStringGrid->item(0, 2)->text(), QStringLiteral("    15,0000"));
+        EXPECT_EQ(dlg.BFestAntStringGrid->item(0, 3)->text(), QStringLiteral("    22,0000"));
+        dlg.OKBtnClick();
+    }));
+    EXPECT_DOUBLE_EQ(ga(72, 5), 22);
 }
 
 TEST_F(UnitDialogTest, PaymentsTotalsVatAndGraduatedRent)

@@ -20,7 +20,9 @@
 namespace kovaro::reports::test {
 namespace {
 
+using kovaro::test::execSql;
 using kovaro::test::queryInt;
+using kovaro::test::queryValue;
 
 class PersonenlistenTest : public ReportsTest
 {
@@ -368,6 +370,20 @@ TEST_F(PersonenlistenTest, PersonDaysRowsLeaveNothingButTheGeneratorValue)
     EXPECT_FALSE(PreparePxTListe(dm(), pt, 8, false, z, 0, QString(), kopf));
     EXPECT_TRUE(messages->saw(QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")));
     EXPECT_EQ(pt.rowCount(), 0);
+}
+
+TEST_F(PersonenlistenTest, PersonDaysListKeepsAnotherWindowsUncommittedWork)
+{
+    // Another window's unsaved change on the shared transaction, including a new occupant count.
+    db::Connection& c = mainConn();
+    execSql(c, QStringLiteral("update VERWALTER set VERWNAME = 'Ungespeichert' where NR = 2"));
+    execSql(c, QStringLiteral("insert into PERSONEN (LFNR, ONR, KNR, PTNR, AB, ANZ) values (99, 7, 100100, 1, '2010-10-01', 4)"));
+    MemoryDataset& pt = u1->PTIBDataSet;
+    BuildPxTListe(dm(), pt, 7, true, QDate(2010, 1, 1), QDate(2010, 12, 31), 2);
+    EXPECT_EQ(zeilen(pt, {"KNR", "VON", "BIS", "PERS"}).last(), QStringLiteral("100100|01.10.2010|31.12.2010|4"));
+    EXPECT_EQ(db::toString(queryValue(c, QStringLiteral("select VERWNAME from VERWALTER where NR = 2"))), QStringLiteral("Ungespeichert"));
+    EXPECT_EQ(queryInt(c, QStringLiteral("select count(*) from PERSONEN where ONR = 7 and AB = '2010-10-01'")), 1);
+    c.rollback();
 }
 
 TEST_F(PersonenlistenTest, PeriodClippingCountsBothEnds)

@@ -215,6 +215,7 @@ TEST_F(LineTest, NewCallsGoToTheCallOfTheirPrivilege)
         {{cpOwner, cpMonitor}, 4, "monitor"}, // the message's privilege holds
         {{cpOwner}, 1, nullptr},                       // none: nothing
     };
+    address->SetID(3);
     for (const Case& c : cases) {
         line->SetActive(false);
         for (TTAPICall* call : {inbound, monitor})
@@ -225,7 +226,7 @@ TEST_F(LineTest, NewCallsGoToTheCallOfTheirPrivilege)
         address->OnAppNewCall = [&](TTAPIComponent*, TTAPICall* call, quint32 addressId, TLineCallPrivilege p) {
             got = call;
             rights = p;
-            EXPECT_EQ(addressId, 3u); // not compared with the address' own id
+            EXPECT_EQ(addressId, 3u);
         };
         LineCallback(line->Handle(), LINE_APPNEWCALL, 1, 3, 0x2345, c.privilege);
         TTAPICall* expected = !c.bound ? nullptr : QLatin1String(c.bound) == QLatin1String("monitor") ? monitor : inbound;
@@ -238,7 +239,7 @@ TEST_F(LineTest, NewCallsGoToTheCallOfTheirPrivilege)
     address->MonitorCall = nullptr;
     bool fired = false;
     address->OnAppNewCall = [&](TTAPIComponent*, TTAPICall*, quint32, TLineCallPrivilege) { fired = true; };
-    LineCallback(line->Handle(), LINE_APPNEWCALL, 1, 0, 0x2346, 4);
+    LineCallback(line->Handle(), LINE_APPNEWCALL, 1, 3, 0x2346, 4);
     EXPECT_FALSE(fired); // no monitor call bound
 }
 

@@ -1012,6 +1012,7 @@ void TEStammDlg::LoadWohnung()
         WagnisCBox->setChecked(m_wagnisGeladen = UmlageausfallwagnisLesen(MainConnection(), onr, BewKNR));
         RecordDataset& b = Main_DM->BewohnerIBDataSet;
         b.open({onr, BewKNR});
+        m_bewNameGeladen = b.text(QStringLiteral("BNAME")) + u'\n' + b.text(QStringLiteral("BVNAME"));
         if (b.text(QStringLiteral("BKONTOINH")).isEmpty())
             b.setText(QStringLiteral("BKONTOINH"), b.text(QStringLiteral("BNAME")) + u' ' + b.text(QStringLiteral("BVNAME")));
         ladeFelder('B');
@@ -1233,8 +1234,12 @@ void TEStammDlg::ShowAnteilZeile(QTableWidget* grid, int zeile, int n, bool bewo
         const int knr = n > 49 ? EigKNR : BewKNR;
         const double verbrauch = ZaehlerVerbrauch(MainConnection(), Objekt, knr, s.ZSumme);
         if (verbrauch != wert && !a.isEmpty()) {
-            a.set(spalte, db::Decimal::fromDouble(verbrauch, 4));
+            const db::Decimal neu = db::Decimal::fromDouble(verbrauch, 4);
+            // The house total follows the recomputed share, as it follows a typed one.
+            Vars->GesamtAnteil[size_t(n)] = Vars->GesamtAnteil[size_t(n)] - wert + neu.toDouble();
+            a.set(spalte, neu);
             a.post();
+            m_anteileGeaendert = true;
         }
         wert = verbrauch;
     } else {
@@ -1471,15 +1476,22 @@ void TEStammDlg::OKBtnClick()
     focusNextChild();
     if (!CheckAndSave())
         return;
-    db::Connection& conn = MainConnection();
-    if (Gewechselt || (!NeueEinheit && EBezEdit->text() != m_ebezGeladen)) {
-        // A side the house does not have keeps its account name.
-        if (!BewKontoText.isEmpty())
-            KontoBezSetzen(conn, Objekt, BewohnerKonto(EinheitNr), BewKontoText);
-        if (!EigKontoText.isEmpty())
-            KontoBezSetzen(conn, Objekt, EigentuemerKonto(EinheitNr), EigKontoText);
-    }
+    KontoNamenSchreiben();
     accept();
+}
+
+void TEStammDlg::KontoNamenSchreiben()
+{
+    db::Connection& conn = MainConnection();
+    const bool umbenannt = Gewechselt || (!NeueEinheit && EBezEdit->text() != m_ebezGeladen);
+    // A resident typed into the unit (a vacant one or a new one) names the account at once.
+    const RecordDataset& b = Main_DM->BewohnerIBDataSet;
+    const bool bewohnerNeu = HausArt != 1 && b.text(QStringLiteral("BNAME")) + u'\n' + b.text(QStringLiteral("BVNAME")) != m_bewNameGeladen;
+    // A side the house does not have keeps its account name.
+    if (!BewKontoText.isEmpty() && (umbenannt || bewohnerNeu))
+        KontoBezSetzen(conn, Objekt, BewohnerKonto(EinheitNr), BewKontoText);
+    if (!EigKontoText.isEmpty() && umbenannt)
+        KontoBezSetzen(conn, Objekt, EigentuemerKonto(EinheitNr), EigKontoText);
 }
 
 void TEStammDlg::AbbruchBtnClick()
@@ -1568,6 +1580,7 @@ void TEStammDlg::MoveWohnung(int schritt)
         einheit.offenLassen();
         return;
     }
+    KontoNamenSchreiben();
     einheit.hausGeaendert(Objekt);
     einheit.commit();
     if (eintrag > 999) {

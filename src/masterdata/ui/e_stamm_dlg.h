@@ -117,6 +117,9 @@ public:
     void OKBtnClick();
     void AbbruchBtnClick();
     [[nodiscard]] bool CheckAndSave(bool seitenWechsel = true);
+    /// After a save: the base accounts take the names of their persons when a person was changed
+    /// or entered or the designation changed.
+    void KontoNamenSchreiben();
     void MoveWohnung(int schritt);
     void GeheZuBtnClick();
     void GotoCommand(int codeBewohner, int codeEigentuemer);
@@ -312,6 +315,7 @@ private:
     QLabel* m_wartePanel = nullptr;
     TStaffelMietDlg* m_staffelDlg = nullptr;
     QString m_ebezGeladen;
+    QString m_bewNameGeladen; ///< the resident's surname and first name as loaded
     bool m_wagnisGeladen = false;
     bool m_anteileGeaendert = false;
     bool m_freiGeaendert = false;
