@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace kovaro::test {
@@ -164,6 +166,29 @@ TEST_F(MainFormTest, EveryManagerSeesEveryHouseWhenTheSettingSaysSo)
     main->SelectHaus(9, true);
     EXPECT_EQ(Vars->AktObjekt, 9);
     EXPECT_EQ(main->stammdatenForm()->treeModel()->rowCount(), 5);
+}
+
+TEST_F(MainFormTest, TheEditingKeysOfAFocusedTextFieldComeBeforeTheWindowsCtrlKeys)
+{
+    main->CountHaeuser();
+    main->SelectHaus(1, true);
+    int sollstellungen = 0;
+    main->commands().setHandler(QStringLiteral("AutomatischeSollstellungClick"), [&] { ++sollstellungen; });
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    auto* feld = new QLineEdit(QStringLiteral("Schulze"), main.get());
+    feld->show();
+    feld->setFocus();
+    QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(feld->selectedText(), QStringLiteral("Schulze"));
+    EXPECT_EQ(sollstellungen, 0);
+
+    // Outside a text field Ctrl+A is the automatic target posting.
+    auto* knopf = new QPushButton(QStringLiteral("Knopf"), main.get());
+    knopf->show();
+    knopf->setFocus();
+    QTest::keyClick(knopf, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(sollstellungen, 1);
 }
 
 TEST_F(MainFormTest, ClassicPickersSelectHousesAndUnits)

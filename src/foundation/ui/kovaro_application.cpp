@@ -1,16 +1,15 @@
 #include "foundation/ui/kovaro_application.h"
 
-#include <QDateTimeEdit>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QLocale>
-#include <QPointer>
-
 #include "foundation/db/connection.h"
 #include "foundation/messages.h"
 #include "foundation/program_terminator.h"
 #include "foundation/ui/look.h"
 
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -26,7 +25,7 @@ KovaroApplication::KovaroApplication(int& argc, char** argv) : QApplication(argc
     // unless the program already has its own.
     installTerminationHandler();
     EnsureIconTheme();
-    UseGermanInput(*this);
+    InstallInputRules(*this);
 }
 
 namespace {
@@ -66,13 +65,13 @@ protected:
 
 } // namespace
 
-void UseGermanInput(QApplication& app)
+void InstallInputRules(QApplication& app)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    static QPointer<GanzesDatumTippen> filter;
-    if (!filter) {
-        filter = new GanzesDatumTippen(&app);
-        app.installEventFilter(filter);
+    static QPointer<GanzesDatumTippen> datum;
+    if (!datum) {
+        datum = new GanzesDatumTippen(&app);
+        app.installEventFilter(datum);
     }
 }
 

@@ -28,10 +28,12 @@ public:
     void terminate() override;
 };
 
-/// The program is German only: dates, numbers and calendars follow the German locale whatever the
-/// system's language, and a date typed over a date field's whole selected text replaces the whole
-/// date (Qt alone would keep the day of the old one). The application object sets both up at its
-/// creation; later calls change nothing.
-void UseGermanInput(QApplication& app);
+/// The program's rules of input, set up by the application object at its creation (later calls
+/// change nothing):
+/// - it is German only: dates, numbers and calendars follow the German locale whatever the
+///   system's language;
+/// - a date typed over a date field's whole selected text replaces the whole date (Qt alone would
+///   keep the day of the old one).
+void InstallInputRules(QApplication& app);
 
 } // namespace kovaro

@@ -5,6 +5,7 @@
 
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/textfeld_tasten.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QApplication>
@@ -172,6 +173,9 @@ bool TMain::eventFilter(QObject* watched, QEvent* event)
     // The Ctrl and function keys come before the focused control; the cursor keys after it.
     auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    // The editing keys of a text field stay with the field (Ctrl+A selects its text there).
+    if (TextfeldBehaeltTaste(widget, *key))
+        return QMainWindow::eventFilter(watched, event);
     if ((ctrl || isFunctionKey(key->key())) && widget != this && FormShortCut(*key))
         return true;
     return QMainWindow::eventFilter(watched, event);
