@@ -176,8 +176,9 @@ TEST_F(ShippedContentTest, AHouseOfEachKindTakesEachTemplateOfItsCountry)
                                       count(QStringLiteral("SELECT COUNT(*) FROM STAMMKTO WHERE ONR = %1 AND KNR = %2").arg(mkr).arg(vorlageKonto)) == 1;
                 const auto gebuehr = LeseGebuehrenKonto(mainConn(), onr, personKonto);
                 EXPECT_EQ(gebuehr.has_value(), erwartet) << "side of account " << personKonto;
-                if (gebuehr)
+                if (gebuehr) {
                     EXPECT_EQ(gebuehr->Knr, vorlageKonto);
+                }
             }
         }
     }
