@@ -20,6 +20,7 @@
 #include "foundation/ui/passw_first_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "reports/u1_dm.h"
+#include "mainwindow/datenbank_reorg.h"
 #include "mainwindow/startup_folders.h"
 #include "mainwindow/startup_import_recovery.h"
 #include "mainwindow/startup_missed_calls.h"
@@ -245,6 +246,17 @@ void MainStartup::runSequence()
         MsgDlg(ImportRecovery::message(recovery), mtWarning, 0, mbOK);
     else if (recovery == ImportRecovery::Result::Restored)
         MsgDlg(ImportRecovery::message(recovery), mtInformation, 0, mbOK);
+
+    // A reorganisation that ended on the way left the old or the new database; the start says which.
+    if (LocalInstall) {
+        ReorgParameter reorg;
+        reorg.datenbank = Vars->DatabaseName;
+        reorg.benutzer = installation.adminUser;
+        reorg.passwort = installation.adminPassword;
+        const QString meldung = DatenbankReorg::Meldung(DatenbankReorg::Wiederaufnehmen(reorg));
+        if (!meldung.isEmpty())
+            MsgDlg(meldung, mtInformation, 0, mbOK);
+    }
 
     if (!connectDatabase())
         return;
