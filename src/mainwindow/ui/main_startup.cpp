@@ -106,8 +106,14 @@ void MainStartup::FormCreate()
         // Stands in for the setup program: a PC without a database and without network settings
         // becomes a single-PC installation.
         if (m_env.createMissingInstallation && !Installation::exists(m_env.progDir) &&
-            !QFile::exists(iniPath(ini::WhPfadIni)))
-            Installation::create(m_env.progDir, {}, QString(), m_env.installationProgress);
+            !QFile::exists(iniPath(ini::WhPfadIni))) {
+            if (!Installation::madeBefore(m_env.progDir))
+                Installation::create(m_env.progDir, {}, QString(), m_env.installationProgress);
+            else if (!restoreMissingDatabase()) {
+                fail();
+                return;
+            }
+        }
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
         return;
@@ -135,6 +141,41 @@ void MainStartup::FormCreate()
             Settings.hauptfenstermax = true;
     }
     installHelp();
+}
+
+bool MainStartup::restoreMissingDatabase()
+{
+    const QString dataDir = Installation::dataDir(m_env.progDir);
+    QString text = QStringLiteral("Die Datenbank %1 fehlt im Ordner %2. Dieser Ordner gehört zu einer bestehenden "
+                                  "Kovaro-Installation; es wird keine neue Datenbank angelegt.")
+                       .arg(TMain_DM::MainDatabaseFile, dataDir);
+    const QStringList sources = Installation::restoreSources(m_env.progDir);
+    if (sources.isEmpty()) {
+        MsgDlg(text + QStringLiteral("\n\nEs wurde keine Kopie und keine Sicherung der Datenbank gefunden. Stellen Sie die "
+                                     "Datenbank aus Ihrer Datensicherung wieder her. Programmstart wird abgebrochen."),
+               mtWarning, 0, mbOK);
+        return false;
+    }
+    QStringList names;
+    for (const QString& source : sources) {
+        const QFileInfo f(source);
+        names << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    }
+    text += QStringLiteral("\n\nGefunden: ") + names.join(QStringLiteral(", ")) + u'.';
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const bool last = i + 1 == sources.size();
+        const QString question = (i == 0 ? text + QStringLiteral("\n\n") : QString()) +
+                                 QStringLiteral("Soll die Datenbank aus %1 wiederhergestellt werden?\n\n").arg(names.at(i)) +
+                                 (last ? QStringLiteral("\"Nein\" beendet Kovaro.")
+                                       : QStringLiteral("\"Nein\" bietet die nächste gefundene Datei an."));
+        if (MsgDlg(question, mtConfirmation, 0, mbYes | mbNo) != mrYes)
+            continue;
+        Installation::restoreMainDatabase(m_env.progDir, sources.at(i));
+        MsgDlg(QStringLiteral("Die Datenbank wurde aus %1 wiederhergestellt.").arg(QFileInfo(sources.at(i)).fileName()),
+               mtInformation, 0, mbOK);
+        return true;
+    }
+    return false;
 }
 
 void MainStartup::installHelp()
