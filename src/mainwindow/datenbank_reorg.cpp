@@ -205,7 +205,8 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     try {
         halter.attach(verbindung(p, p.datenbank));
     } catch (const std::exception&) {
-        QFile::remove(merker);
+        // The note stays: the next start opens the database to everyone should it still be closed.
+        reorgOeffnen(p, p.datenbank);
         return {Art::KeinAlleinzugriff, 0, {}};
     }
     if (p.beiSchritt)
@@ -227,8 +228,6 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
 
     // The swap: the database keeps a second name "_alt" first, then the new file replaces it in one
     // rename. At every moment the database's name holds the old or the new file.
-    if (p.beiSchritt)
-        p.beiSchritt(ReorgSchritt::Ersetzen);
     const QString alt = AlteDatei(datei);
     QFile::remove(alt);
     if (::link(QFile::encodeName(datei).constData(), QFile::encodeName(alt).constData()) != 0 && !QFile::copy(datei, alt)) {
@@ -236,7 +235,14 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
         halter.detach();
         return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht umbenannt werden.").arg(datei)});
     }
-    merkerSchreiben(merker, kMerkerTausch);
+    if (!merkerSchreiben(merker, kMerkerTausch)) {
+        QFile::remove(neu);
+        QFile::remove(alt);
+        halter.detach();
+        return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(merker)});
+    }
+    if (p.beiSchritt)
+        p.beiSchritt(ReorgSchritt::Ersetzen);
     if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datei).constData()) != 0) {
         QFile::remove(neu);
         QFile::remove(alt);

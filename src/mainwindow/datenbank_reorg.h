@@ -15,7 +15,7 @@ class Connection;
 /// The points of a reorganisation run that `ReorgParameter::beiSchritt` hears of.
 enum class ReorgSchritt {
     Gesichert, ///< the backup is written, the restore comes next
-    Ersetzen,  ///< the restored file is checked and about to take the database's place
+    Ersetzen,  ///< the restored file is checked and about to take the database's place in one rename
     Ersetzt,   ///< the restored file is the database now, the run tidies up
 };
 
