@@ -1,6 +1,7 @@
 #include "foundation/installation.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/database_shutdown.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -16,6 +17,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <stdexcept>
 
@@ -34,6 +37,8 @@ const QString kDatenbankSection = QStringLiteral("Datenbank");
 const QString kLoginSection = QStringLiteral("Anmeldung");
 const QString kServiceSection = QStringLiteral("Service");
 const QString kFingerprintFile = QStringLiteral("inhalt.txt");
+/// Lies in the data folder while a new installation is made: its files are not yet an installation's.
+const QString kMakingFile = QStringLiteral("einrichtung.laeuft");
 
 QString g_templateFolder;
 Installation::ContentLoader g_contentLoader;
@@ -138,6 +143,81 @@ bool Installation::exists(const QString& progDir)
     return QFile::exists(mainDatabasePath(progDir));
 }
 
+bool Installation::madeBefore(const QString& progDir)
+{
+    if (exists(progDir))
+        return true;
+    if (QFile::exists(dataDir(progDir) + kMakingFile))
+        return false;
+    return QFile::exists(settingsFile(progDir)) || QFile::exists(reportDatabasePath(progDir));
+}
+
+QStringList Installation::restoreSources(const QString& progDir)
+{
+    QStringList found;
+    for (const char* name : {"kovaro2009_alt.fdb", "kovaro2009.fdg", "kovaro2009_alt.fdg"}) {
+        const QString path = dataDir(progDir) + QLatin1String(name);
+        if (QFileInfo(path).isFile())
+            found << path;
+    }
+    return found;
+}
+
+void Installation::restoreMainDatabase(const QString& progDir, const QString& source)
+{
+    const QString target = mainDatabasePath(progDir);
+    if (exists(progDir))
+        throw std::runtime_error("Im Ordner " + progDir.toStdString() + " gibt es bereits eine Kovaro-Datenbank.");
+    const QString building = target + QStringLiteral(".neu");
+    QFile::remove(building);
+    const InstallationSettings settings = loadSettings(progDir);
+    db::ConnectParams p(building);
+    p.user = settings.adminUser;
+    p.password = settings.adminPassword;
+    auto refuse = [&](const QString& why) {
+        QFile::remove(building);
+        throw std::runtime_error(QStringLiteral("Die Datenbank kann nicht aus %1 wiederhergestellt werden: %2")
+                                     .arg(QFileInfo(source).fileName(), why)
+                                     .toStdString());
+    };
+    if (source.endsWith(QStringLiteral(".fdg"), Qt::CaseInsensitive)) {
+        QProcess gbak;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The login reaches the tool in its environment, never on its command line.
+        env.insert(QStringLiteral("ISC_USER"), settings.adminUser);
+        env.insert(QStringLiteral("ISC_PASSWORD"), settings.adminPassword);
+        gbak.setProcessEnvironment(env);
+        gbak.setProcessChannelMode(QProcess::MergedChannels);
+        const QString program = db::gbakProgram();
+        if (program.isEmpty())
+            refuse(QStringLiteral("das Datenbanksicherungsprogramm gbak fehlt."));
+        gbak.start(program, {QStringLiteral("-c"), source, building});
+        if (!gbak.waitForFinished(-1) || gbak.exitStatus() != QProcess::NormalExit || gbak.exitCode() != 0)
+            refuse(QString::fromLocal8Bit(gbak.readAll()).trimmed());
+    } else {
+        if (!QFile::copy(source, building))
+            refuse(QStringLiteral("die Datei kann nicht kopiert werden."));
+        setDatabasePermissions(building);
+        // A database left closed by a reorganisation that ended on the way opens for everyone.
+        try {
+            db::bringOnline(p);
+        } catch (const std::exception&) {
+        }
+    }
+    try {
+        db::Connection c;
+        c.attach(p);
+        c.detach();
+    } catch (const std::exception& e) {
+        refuse(QString::fromUtf8(e.what()));
+    }
+    syncFile(building);
+    // Linked, not renamed: a main database that appeared meanwhile is never replaced.
+    if (::link(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0)
+        refuse(QStringLiteral("%1 kann nicht angelegt werden.").arg(target));
+    QFile::remove(building);
+}
+
 InstallationSettings Installation::loadSettings(const QString& progDir)
 {
     InstallationSettings s;
@@ -188,8 +268,20 @@ void Installation::create(const QString& progDir, const InstallationSettings& se
 {
     if (exists(progDir))
         throw std::runtime_error("Im Ordner " + progDir.toStdString() + " gibt es bereits eine Kovaro-Datenbank.");
+    // The files of an installation made before are the user's: its settings and report layouts.
+    if (madeBefore(progDir))
+        throw std::runtime_error("Der Ordner " + progDir.toStdString() +
+                                 " gehört zu einer bestehenden Kovaro-Installation; es wird keine neue angelegt.");
     if (!QDir().mkpath(dataDir(progDir)))
         throw std::runtime_error("Der Ordner " + dataDir(progDir).toStdString() + " kann nicht angelegt werden.");
+    // Until the main database is in place the folder is a new installation being made, which a
+    // start after an interruption makes again.
+    const QString making = dataDir(progDir) + kMakingFile;
+    {
+        QFile note(making);
+        if (!note.open(QIODevice::WriteOnly))
+            throw std::runtime_error("Der Ordner " + dataDir(progDir).toStdString() + " ist nicht beschreibbar.");
+    }
     saveSettings(progDir, settings);
 
     struct Target
@@ -226,6 +318,7 @@ void Installation::create(const QString& progDir, const InstallationSettings& se
         if (progress)
             progress->StepIt();
     }
+    QFile::remove(making);
 }
 
 void Installation::setContentLoader(ContentLoader loader)

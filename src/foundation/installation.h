@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -46,6 +47,17 @@ public:
 
     /// True when this folder holds a main database (a single PC or the server PC).
     [[nodiscard]] static bool exists(const QString& progDir);
+    /// True when this folder belongs to an installation that was made, with or without its main
+    /// database: it holds kovaro.conf or the report database, and no making of it was cut short.
+    /// Such a folder never gets a new installation over its files.
+    [[nodiscard]] static bool madeBefore(const QString& progDir);
+    /// The files of the data folder a missing main database can be brought back from, the most
+    /// recent kind first: the database the last reorganisation replaced, then the backups.
+    [[nodiscard]] static QStringList restoreSources(const QString& progDir);
+    /// Brings the main database back from `source` (one of restoreSources): a database file is
+    /// copied, a backup restored with gbak. Refuses (throws std::runtime_error) when a main
+    /// database exists; `source` itself is left as it is.
+    static void restoreMainDatabase(const QString& progDir, const QString& source);
 
     [[nodiscard]] static InstallationSettings loadSettings(const QString& progDir);
     static void saveSettings(const QString& progDir, const InstallationSettings& settings);
@@ -61,7 +73,7 @@ public:
     /// shipped rows, the shipped service scripts run and recorded and the shipped report layouts
     /// stored (from `shippedFolder`, the compiled-in data when empty), so a first start finds the
     /// database as up to date as an upgraded one. Refuses (throws std::runtime_error) when a main
-    /// database exists already.
+    /// database exists already or the folder was made before (madeBefore).
     /// With the compiled-in data, the empty databases of the template folder are copied when they
     /// were made from this program's own DDL and data; that takes a fraction of building them.
     /// `progress` (may be null) hears of each database.

@@ -1,13 +1,19 @@
 #include "mainwindow/datenbank_reorg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/database_shutdown.h"
 #include "foundation/main_dm.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QStringList>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace kovaro {
 
@@ -56,14 +62,19 @@ Lauf gbak(const ReorgParameter& p, const QStringList& argumente)
     return lauf;
 }
 
-bool oeffnetAlsDatenbank(const ReorgParameter& p, const QString& verbindung)
+db::ConnectParams verbindung(const ReorgParameter& p, const QString& datenbank)
+{
+    db::ConnectParams params(datenbank);
+    params.user = p.benutzer;
+    params.password = p.passwort;
+    return params;
+}
+
+bool oeffnetAlsDatenbank(const ReorgParameter& p, const QString& datenbank)
 {
     try {
-        db::ConnectParams params(verbindung);
-        params.user = p.benutzer;
-        params.password = p.passwort;
         db::Connection c;
-        c.attach(params);
+        c.attach(verbindung(p, datenbank));
         c.detach();
         return true;
     } catch (const std::exception&) {
@@ -71,7 +82,39 @@ bool oeffnetAlsDatenbank(const ReorgParameter& p, const QString& verbindung)
     }
 }
 
+/// Opens a database closed for the run to everyone again; one that is open stays so.
+void reorgOeffnen(const ReorgParameter& p, const QString& datenbank)
+{
+    try {
+        db::bringOnline(verbindung(p, datenbank));
+    } catch (const std::exception&) {
+        // It was not closed, or the file is gone.
+    }
+}
+
+// What the note beside the database says: the run is under way, or the swap has begun.
+const QByteArray kMerkerLaeuft = QByteArrayLiteral("Reorganisation\n");
+const QByteArray kMerkerTausch = QByteArrayLiteral("Austausch\n");
+
+bool merkerSchreiben(const QString& pfad, const QByteArray& inhalt)
+{
+    QSaveFile f(pfad);
+    return f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size() && f.commit();
+}
+
+QByteArray merkerLesen(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
+
+QString DatenbankReorg::MerkerDatei(const QString& datei)
+{
+    const QFileInfo f(datei);
+    return f.path() + u'/' + f.completeBaseName() + QStringLiteral(".reorg");
+}
 
 QString DatenbankReorg::ServerPraefix(const QString& datenbank)
 {
@@ -122,6 +165,25 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     if (!QFileInfo::exists(datei))
         return {Art::DateiNichtErreichbar, 0, {}};
 
+    // From here to the swap the database is closed to everyone but one attachment: the backup
+    // tool's, then this run's own, so nobody can work in a file that is about to be replaced. The
+    // note beside it lets the next start open it again should this process end on the way.
+    const QString merker = MerkerDatei(datei);
+    if (!merkerSchreiben(merker, kMerkerLaeuft))
+        return {Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(merker)};
+    try {
+        db::shutDownForSingleUser(verbindung(p, p.datenbank));
+    } catch (const std::exception&) {
+        QFile::remove(merker);
+        return {Art::KeinAlleinzugriff, 0, {}};
+    }
+    // Every way out before the swap opens the unchanged database again.
+    auto abbrechen = [&](const ReorgErgebnis& e) {
+        reorgOeffnen(p, p.datenbank);
+        QFile::remove(merker);
+        return e;
+    };
+
     const QString sicherung = p.datenDir + SicherungsDatei;
     const QString alteSicherung = p.datenDir + AlteSicherungsDatei;
     QFile::remove(alteSicherung);
@@ -131,35 +193,107 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     const Lauf backup = gbak(p, {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"),
                                  p.benutzer, p.datenbank, sicherung});
     if (!backup.gestartet)
-        return {Art::ToolFehlt, 0, {}};
+        return abbrechen({Art::ToolFehlt, 0, {}});
     if (backup.exitCode != 0)
-        return {Art::SicherungFehler, backup.exitCode, backup.ausgabe};
+        return abbrechen({Art::SicherungFehler, backup.exitCode, backup.ausgabe});
     if (!QFile::exists(sicherung))
-        return {Art::SicherungOhneDatei, 0, backup.ausgabe};
+        return abbrechen({Art::SicherungOhneDatei, 0, backup.ausgabe});
+
+    // The one attachment the closed database allows is this run's until the swap. When someone took
+    // it in the moment the tool let go, the run stops and the database stays as it is.
+    db::Connection halter;
+    try {
+        halter.attach(verbindung(p, p.datenbank));
+    } catch (const std::exception&) {
+        // The note stays: the next start opens the database to everyone should it still be closed.
+        reorgOeffnen(p, p.datenbank);
+        return {Art::KeinAlleinzugriff, 0, {}};
+    }
+    if (p.beiSchritt)
+        p.beiSchritt(ReorgSchritt::Gesichert);
 
     const QString neu = NeueDatei(datei);
     QFile::remove(neu);
     const Lauf restore = gbak(p, {QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-user"), p.benutzer, sicherung,
                                   praefix + neu});
-    if (!restore.gestartet)
-        return {Art::ToolFehlt, 0, {}};
+    if (!restore.gestartet) {
+        halter.detach();
+        return abbrechen({Art::ToolFehlt, 0, {}});
+    }
     if (restore.exitCode != 0 || !QFile::exists(neu) || !oeffnetAlsDatenbank(p, praefix + neu)) {
         QFile::remove(neu);
-        return {Art::RuecksicherungFehler, restore.exitCode, restore.ausgabe};
+        halter.detach();
+        return abbrechen({Art::RuecksicherungFehler, restore.exitCode, restore.ausgabe});
     }
 
+    // The swap: the database keeps a second name "_alt" first, then the new file replaces it in one
+    // rename. At every moment the database's name holds the old or the new file.
     const QString alt = AlteDatei(datei);
     QFile::remove(alt);
-    if (!QFile::rename(datei, alt)) {
+    if (::link(QFile::encodeName(datei).constData(), QFile::encodeName(alt).constData()) != 0 && !QFile::copy(datei, alt)) {
         QFile::remove(neu);
-        return {Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht umbenannt werden.").arg(datei)};
+        halter.detach();
+        return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht umbenannt werden.").arg(datei)});
     }
-    if (!QFile::rename(neu, datei)) {
-        QFile::rename(alt, datei);
+    if (!merkerSchreiben(merker, kMerkerTausch)) {
         QFile::remove(neu);
-        return {Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht ersetzt werden.").arg(datei)};
+        QFile::remove(alt);
+        halter.detach();
+        return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(merker)});
     }
+    if (p.beiSchritt)
+        p.beiSchritt(ReorgSchritt::Ersetzen);
+    if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datei).constData()) != 0) {
+        QFile::remove(neu);
+        QFile::remove(alt);
+        halter.detach();
+        return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht ersetzt werden.").arg(datei)});
+    }
+    if (p.beiSchritt)
+        p.beiSchritt(ReorgSchritt::Ersetzt);
+    halter.detach();
+    // The replaced file opens again for a later restore from it; nobody reaches it by the old name.
+    reorgOeffnen(p, praefix + alt);
+    QFile::remove(merker);
     return {Art::Fertig, 0, {}};
+}
+
+ReorgWiederaufnahme DatenbankReorg::Wiederaufnehmen(const ReorgParameter& p)
+{
+    using Art = ReorgWiederaufnahme::Art;
+    const QString datei = DateiPfad(p.datenbank);
+    const QString merker = MerkerDatei(datei);
+    if (!QFile::exists(merker))
+        return {};
+    const QString neu = NeueDatei(datei);
+    const bool tausch = merkerLesen(merker) == kMerkerTausch;
+    const bool getauscht = tausch && !QFile::exists(neu);
+    // An unfinished restore is of no use; the swap either happened (it is one rename) or not.
+    QFile::remove(neu);
+    if (tausch && !getauscht)
+        QFile::remove(AlteDatei(datei)); // the second name the swap gave the database itself
+    reorgOeffnen(p, p.datenbank);
+    if (getauscht)
+        reorgOeffnen(p, ServerPraefix(p.datenbank) + AlteDatei(datei));
+    QFile::remove(merker);
+    return {getauscht ? Art::Reorganisierte : Art::Bisherige};
+}
+
+QString DatenbankReorg::Meldung(const ReorgWiederaufnahme& w)
+{
+    switch (w.art) {
+    case ReorgWiederaufnahme::Art::Keine:
+        break;
+    case ReorgWiederaufnahme::Art::Bisherige:
+        return QStringLiteral("Die Reorganisation der Datenbank wurde unterbrochen. Kovaro arbeitet mit der bisherigen "
+                              "Datenbank weiter, sie ist unverändert.");
+    case ReorgWiederaufnahme::Art::Reorganisierte:
+        return QStringLiteral("Die Reorganisation der Datenbank wurde unterbrochen, nachdem die reorganisierte Datenbank die "
+                              "bisherige ersetzt hatte. Kovaro arbeitet mit der reorganisierten Datenbank; die bisherige "
+                              "liegt als %1 daneben.")
+            .arg(QFileInfo(AlteDatei(TMain_DM::MainDatabaseFile)).fileName());
+    }
+    return {};
 }
 
 QString DatenbankReorg::Meldung(const ReorgErgebnis& e)
@@ -174,6 +308,9 @@ QString DatenbankReorg::Meldung(const ReorgErgebnis& e)
                               "nicht durchgeführt. ") + kSupport;
     case Art::DateiNichtErreichbar:
         return {};
+    case Art::KeinAlleinzugriff:
+        return QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Reorganisation nicht möglich. "
+                              "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben.");
     case Art::SicherungFehler:
     case Art::RuecksicherungFehler:
         text = e.exitCode != 0
@@ -191,3 +328,4 @@ QString DatenbankReorg::Meldung(const ReorgErgebnis& e)
 }
 
 } // namespace kovaro
+

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kovaro {
 
 class TMain_DM;
@@ -9,6 +11,13 @@ class TMain_DM;
 namespace db {
 class Connection;
 }
+
+/// The points of a reorganisation run that `ReorgParameter::beiSchritt` hears of.
+enum class ReorgSchritt {
+    Gesichert, ///< the backup is written, the restore comes next
+    Ersetzen,  ///< the restored file is checked and about to take the database's place in one rename
+    Ersetzt,   ///< the restored file is the database now, the run tidies up
+};
 
 /// What the reorganisation needs to know; the program fills it from `TVars` and `TMain_DM`.
 struct ReorgParameter
@@ -18,6 +27,9 @@ struct ReorgParameter
     QString datenDir;  ///< where the backup files lie (`TVars.DataDir`, with a trailing "/")
     QString benutzer;  ///< the administrator login
     QString passwort;  ///< handed to the tool in its environment, never on its command line
+    /// Hears of each point of the run (may be empty); an exception thrown here ends the run where
+    /// it stands, as an ended process would.
+    std::function<void(ReorgSchritt)> beiSchritt = {};
 };
 
 /// How a reorganisation ended.
@@ -30,17 +42,32 @@ struct ReorgErgebnis
         SicherungOhneDatei,  ///< the backup ended with 0 but left no file
         RuecksicherungFehler,///< the restore failed or its result does not open: the old database stays
         DateiNichtErreichbar,///< the database file is not on this PC: only the server PC can replace it
+        KeinAlleinzugriff,   ///< another user is attached: the database cannot be closed to others
     };
     Art art = Art::Fertig;
     int exitCode = 0;
     QString ausgabe; ///< the last lines the tool wrote, for a failed step
 };
 
+/// What the start found of a reorganisation that did not end.
+struct ReorgWiederaufnahme
+{
+    enum class Art {
+        Keine,          ///< no run was interrupted
+        Bisherige,      ///< it ended before the swap: the database is the one it was before
+        Reorganisierte, ///< it ended after the swap: the database is the rebuilt one
+    };
+    Art art = Art::Keine;
+};
+
 /// Rebuilds the main database through a backup and a restore with Firebird's `gbak`. The backup
 /// goes to "kovaro2009.fdg" in the data folder (a previous one is kept as "kovaro2009_alt.fdg");
 /// the restore writes a new file beside the database, and only when the tool succeeded and that
 /// file opens as a database does it take the database's place, the old file staying beside it
-/// with "_alt" in its name. The caller disconnects first and connects again unless `Fertig`.
+/// with "_alt" in its name. For the whole run the database is closed to every other attachment
+/// (Firebird's single-user shutdown) and it opens again after the swap; the swap is one rename, and
+/// a note beside the database ("kovaro2009.reorg") lets the next start finish a run that ended on
+/// the way. The caller disconnects first and connects again unless `Fertig`.
 class DatenbankReorg
 {
 public:
@@ -52,8 +79,14 @@ public:
     /// The backup, restore and replacement alone, on a disconnected database.
     [[nodiscard]] static ReorgErgebnis Ausfuehren(const ReorgParameter& p);
 
+    /// At the start, before the database is opened: finishes what an interrupted run left (its
+    /// unfinished file, the database closed to others) and says which database is in use.
+    [[nodiscard]] static ReorgWiederaufnahme Wiederaufnehmen(const ReorgParameter& p);
+
     /// The message for a result that is not `Fertig`.
     [[nodiscard]] static QString Meldung(const ReorgErgebnis& e);
+    /// The message for an interrupted run; empty for `Keine`.
+    [[nodiscard]] static QString Meldung(const ReorgWiederaufnahme& w);
 
     /// The file of a connection string without its server prefix ("localhost:/a/b.fdb" → "/a/b.fdb").
     [[nodiscard]] static QString DateiPfad(const QString& datenbank);
@@ -62,6 +95,8 @@ public:
     /// The file the restore writes, and the name the replaced database keeps.
     [[nodiscard]] static QString NeueDatei(const QString& datei);
     [[nodiscard]] static QString AlteDatei(const QString& datei);
+    /// The note beside the database while a run is under way ("kovaro2009.reorg").
+    [[nodiscard]] static QString MerkerDatei(const QString& datei);
 
     static const QString SicherungsDatei;      ///< "kovaro2009.fdg"
     static const QString AlteSicherungsDatei;  ///< "kovaro2009_alt.fdg"

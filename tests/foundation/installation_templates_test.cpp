@@ -8,6 +8,7 @@
 #include "support/sql_helpers.h"
 #include "support/test_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -138,6 +139,26 @@ TEST(InstallationTemplates, AFailingSampleLoaderLeavesNoInstallation)
     EXPECT_EQ(loader.statusRows, 1) << "the loader runs on the committed schema and rows";
     EXPECT_FALSE(Installation::exists(prog));
     EXPECT_FALSE(QFile::exists(Installation::mainDatabasePath(prog) + QStringLiteral(".neu")));
+    EXPECT_FALSE(Installation::madeBefore(prog)) << "an interrupted making is made again at the next start";
+}
+
+TEST(InstallationTemplates, AFolderMadeBeforeNeverGetsANewInstallationOverItsFiles)
+{
+    for (const QString& file : {QStringLiteral("kovaro.conf"), QStringLiteral("daten/BERICHTE.FDB")}) {
+        SCOPED_TRACE(file.toStdString());
+        QTemporaryDir root;
+        const QString prog = root.path() + u'/';
+        QDir().mkpath(Installation::dataDir(prog));
+        QFile f(prog + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("eigene Daten");
+        f.close();
+        EXPECT_TRUE(Installation::madeBefore(prog));
+        EXPECT_THROW(Installation::create(prog), std::runtime_error);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("eigene Daten"));
+        EXPECT_FALSE(Installation::exists(prog));
+    }
 }
 
 TEST(InstallationTemplates, TheFingerprintFollowsTheCompiledInContent)

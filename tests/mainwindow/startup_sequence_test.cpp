@@ -1,5 +1,6 @@
 #include "startup_fixture.h"
 
+#include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -279,6 +281,75 @@ TEST_F(StartupTest, ANewInstallationIsMadeOnlyWhereThereIsNeitherDatabaseNorNetw
     EXPECT_EQ(progress.texts, (QStringList{QStringLiteral("Die Berichtsdatenbank wird angelegt..."),
                                            QStringLiteral("Die Datenbank wird angelegt...")}));
     EXPECT_EQ(progress.steps, 2);
+}
+
+TEST_F(StartupTest, AFolderOfAnInstallationMadeBeforeNeverGetsANewOneWhenItsDatabaseIsMissing)
+{
+    struct Case
+    {
+        const char* name;
+        bool withCopies;        ///< the replaced database and a backup lie in "daten/"
+        QList<int> answers;     ///< to the offers, in order
+        bool restored;
+        const char* firstMessage; ///< a part of the first message
+    };
+    const Case cases[] = {
+        {"restored from the replaced database", true, {mrYes}, true, "Gefunden: kovaro2009_alt.fdb ("},
+        {"restored from the reorganisation's backup", true, {mrNo, mrYes}, true, ", kovaro2009.fdg ("},
+        {"every offer declined", true, {mrNo, mrNo}, false, ", kovaro2009.fdg ("},
+        {"nothing to restore from", false, {}, false, "Es wurde keine Kopie und keine Sicherung der Datenbank gefunden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataDir()).removeRecursively();
+        QFile::remove(progDir() + QStringLiteral("kovaro.conf"));
+        installDatabase();
+        const QString main = dataDir() + TMain_DM::MainDatabaseFile;
+        if (c.withCopies) {
+            QProcess gbak;
+            gbak.start(db::gbakProgram(), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), main,
+                                           dataDir() + QStringLiteral("kovaro2009.fdg")});
+            ASSERT_TRUE(gbak.waitForFinished(60000) && gbak.exitCode() == 0) << gbak.readAllStandardError().toStdString();
+            ASSERT_TRUE(QFile::rename(main, dataDir() + QStringLiteral("kovaro2009_alt.fdb")));
+        } else {
+            QFile::remove(main);
+        }
+        // The user's own settings and report layouts.
+        {
+            IniFile conf(progDir() + QStringLiteral("kovaro.conf"));
+            conf.WriteString(QStringLiteral("Anmeldung"), QStringLiteral("Masterkennwort"), QStringLiteral("Eigenes"));
+        }
+        auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray conf = bytes(progDir() + QStringLiteral("kovaro.conf"));
+        const QByteArray reports = bytes(dataDir() + TMain_DM::ReportDatabaseFile);
+
+        env.createMissingInstallation = true;
+        startup = std::make_unique<MainStartup>(*window, env, calls);
+        messages->clear();
+        for (int a : c.answers)
+            messages->answer(a);
+        startup->FormCreate();
+
+        EXPECT_EQ(startup->StartOk, c.restored);
+        EXPECT_EQ(QFile::exists(main), c.restored);
+        ASSERT_FALSE(messages->texts().isEmpty());
+        EXPECT_TRUE(messages->texts().first().startsWith(
+            QStringLiteral("Die Datenbank kovaro2009.fdb fehlt im Ordner %1. Dieser Ordner gehört zu einer bestehenden").arg(dataDir())))
+            << messages->texts().first().toStdString();
+        EXPECT_TRUE(messages->texts().first().contains(QString::fromUtf8(c.firstMessage)));
+        EXPECT_EQ(bytes(progDir() + QStringLiteral("kovaro.conf")), conf);
+        EXPECT_EQ(bytes(dataDir() + TMain_DM::ReportDatabaseFile), reports);
+        if (c.restored) {
+            const QString source = c.answers.size() == 1 ? QStringLiteral("kovaro2009_alt.fdb") : QStringLiteral("kovaro2009.fdg");
+            EXPECT_EQ(messages->texts().last(), QStringLiteral("Die Datenbank wurde aus %1 wiederhergestellt.").arg(source));
+            EXPECT_TRUE(QFile::exists(dataDir() + source)) << "the source stays";
+            db::Connection opened;
+            opened.attach(db::ConnectParams(main));
+        }
+    }
 }
 
 TEST_F(StartupTest, CreationRefusals)

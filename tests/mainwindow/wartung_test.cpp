@@ -11,8 +11,12 @@
 #include "mainwindow/versions_import.h"
 #include "support/sql_helpers.h"
 
+#include "foundation/db/database_shutdown.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace kovaro::test {
 namespace {
@@ -171,6 +175,56 @@ TEST_F(MaintenanceTest, SuccessfulReorganisationReplacesTheDatabaseWithoutShowin
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 55555")), 1);
     merkerEntfernen();
     QFile::remove(DatenbankReorg::AlteDatei(datei));
+}
+
+/// The file behind a name (a replaced database is another file under the same name).
+ino_t dateiKennung(const QString& pfad)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(MaintenanceTest, ARunEndedAnywhereLeavesADatabaseAndTheNextStartSaysWhichOneItUses)
+{
+    struct Fall
+    {
+        const char* name;
+        ReorgSchritt schritt;
+        ReorgWiederaufnahme::Art erwartet;
+    };
+    const Fall faelle[] = {
+        {"after the backup", ReorgSchritt::Gesichert, ReorgWiederaufnahme::Art::Bisherige},
+        {"between the renames", ReorgSchritt::Ersetzen, ReorgWiederaufnahme::Art::Bisherige},
+        {"after the swap", ReorgSchritt::Ersetzt, ReorgWiederaufnahme::Art::Reorganisierte},
+    };
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        markieren();
+        const ino_t vorher = dateiKennung(datei);
+        ReorgParameter p = parameter(db::gbakProgram());
+        p.beiSchritt = [&f](ReorgSchritt s) {
+            if (s == f.schritt)
+                throw std::runtime_error("Prozess beendet");
+        };
+        Main_DM->Disconnect();
+        EXPECT_THROW((void)DatenbankReorg::Ausfuehren(p), std::runtime_error);
+        ASSERT_TRUE(QFile::exists(datei)) << "the installation lost its main database";
+
+        const ReorgWiederaufnahme w = DatenbankReorg::Wiederaufnehmen(parameter(QString()));
+        EXPECT_EQ(w.art, f.erwartet);
+        EXPECT_EQ(dateiKennung(datei) == vorher, f.erwartet == ReorgWiederaufnahme::Art::Bisherige);
+        EXPECT_TRUE(DatenbankReorg::Meldung(w).startsWith(QStringLiteral("Die Reorganisation der Datenbank wurde unterbrochen")));
+        EXPECT_FALSE(QFile::exists(DatenbankReorg::NeueDatei(datei)));
+        EXPECT_FALSE(db::isShutDown(db::ConnectParams(Vars->DatabaseName)));
+        EXPECT_EQ(DatenbankReorg::Wiederaufnehmen(parameter(QString())).art, ReorgWiederaufnahme::Art::Keine);
+        EXPECT_TRUE(DatenbankReorg::Meldung(ReorgWiederaufnahme{}).isEmpty());
+
+        Main_DM->Connect(Vars->DatabaseName);
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 55555")), 1);
+        merkerEntfernen();
+        QFile::remove(DatenbankReorg::AlteDatei(datei));
+    }
 }
 
 TEST(ReorgPaths, ServerPrefixAndFileNames)

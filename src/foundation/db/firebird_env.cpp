@@ -16,8 +16,14 @@ namespace kovaro::db {
 
 namespace {
 
+// DeadlockTimeout is also how long the lock manager waits on a lock before it looks whether the
+// process holding it still lives. A program that dies inside a transaction keeps its page locks (a
+// generator's page, for one) in the shared lock table; with the engine's default of 10 seconds the
+// next posting of every other program on the file stalls that long.
 const char* const kFirebirdConf = "# Written by Kovaro. SuperClassic lets several processes and gbak share one file.\n"
                                   "ServerMode = SuperClassic\n"
+                                  "# Locks of a process that died are freed after one second, not ten.\n"
+                                  "DeadlockTimeout = 1\n"
                                   "UdfAccess = None\n"
                                   "RemoteBindAddress = localhost\n";
 

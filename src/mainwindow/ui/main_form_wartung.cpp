@@ -84,6 +84,9 @@ void TMain::DatenbankReorganisation1Click()
     case ReorgErgebnis::Art::DateiNichtErreichbar:
         MsgDlg(Vars->MsgNurServer, mtInformation, 0, mbOK);
         return;
+    case ReorgErgebnis::Art::KeinAlleinzugriff:
+        MsgDlg(DatenbankReorg::Meldung(ergebnis), mtInformation, 0, mbOK);
+        return;
     default:
         MsgDlg(DatenbankReorg::Meldung(ergebnis), mtError, 0, mbOK);
         return;

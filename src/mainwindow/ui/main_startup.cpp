@@ -20,6 +20,7 @@
 #include "foundation/ui/passw_first_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "reports/u1_dm.h"
+#include "mainwindow/datenbank_reorg.h"
 #include "mainwindow/startup_folders.h"
 #include "mainwindow/startup_import_recovery.h"
 #include "mainwindow/startup_missed_calls.h"
@@ -105,8 +106,14 @@ void MainStartup::FormCreate()
         // Stands in for the setup program: a PC without a database and without network settings
         // becomes a single-PC installation.
         if (m_env.createMissingInstallation && !Installation::exists(m_env.progDir) &&
-            !QFile::exists(iniPath(ini::WhPfadIni)))
-            Installation::create(m_env.progDir, {}, QString(), m_env.installationProgress);
+            !QFile::exists(iniPath(ini::WhPfadIni))) {
+            if (!Installation::madeBefore(m_env.progDir))
+                Installation::create(m_env.progDir, {}, QString(), m_env.installationProgress);
+            else if (!restoreMissingDatabase()) {
+                fail();
+                return;
+            }
+        }
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
         return;
@@ -134,6 +141,41 @@ void MainStartup::FormCreate()
             Settings.hauptfenstermax = true;
     }
     installHelp();
+}
+
+bool MainStartup::restoreMissingDatabase()
+{
+    const QString dataDir = Installation::dataDir(m_env.progDir);
+    QString text = QStringLiteral("Die Datenbank %1 fehlt im Ordner %2. Dieser Ordner gehört zu einer bestehenden "
+                                  "Kovaro-Installation; es wird keine neue Datenbank angelegt.")
+                       .arg(TMain_DM::MainDatabaseFile, dataDir);
+    const QStringList sources = Installation::restoreSources(m_env.progDir);
+    if (sources.isEmpty()) {
+        MsgDlg(text + QStringLiteral("\n\nEs wurde keine Kopie und keine Sicherung der Datenbank gefunden. Stellen Sie die "
+                                     "Datenbank aus Ihrer Datensicherung wieder her. Programmstart wird abgebrochen."),
+               mtWarning, 0, mbOK);
+        return false;
+    }
+    QStringList names;
+    for (const QString& source : sources) {
+        const QFileInfo f(source);
+        names << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    }
+    text += QStringLiteral("\n\nGefunden: ") + names.join(QStringLiteral(", ")) + u'.';
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const bool last = i + 1 == sources.size();
+        const QString question = (i == 0 ? text + QStringLiteral("\n\n") : QString()) +
+                                 QStringLiteral("Soll die Datenbank aus %1 wiederhergestellt werden?\n\n").arg(names.at(i)) +
+                                 (last ? QStringLiteral("\"Nein\" beendet Kovaro.")
+                                       : QStringLiteral("\"Nein\" bietet die nächste gefundene Datei an."));
+        if (MsgDlg(question, mtConfirmation, 0, mbYes | mbNo) != mrYes)
+            continue;
+        Installation::restoreMainDatabase(m_env.progDir, sources.at(i));
+        MsgDlg(QStringLiteral("Die Datenbank wurde aus %1 wiederhergestellt.").arg(QFileInfo(sources.at(i)).fileName()),
+               mtInformation, 0, mbOK);
+        return true;
+    }
+    return false;
 }
 
 void MainStartup::installHelp()
@@ -245,6 +287,17 @@ void MainStartup::runSequence()
         MsgDlg(ImportRecovery::message(recovery), mtWarning, 0, mbOK);
     else if (recovery == ImportRecovery::Result::Restored)
         MsgDlg(ImportRecovery::message(recovery), mtInformation, 0, mbOK);
+
+    // A reorganisation that ended on the way left the old or the new database; the start says which.
+    if (LocalInstall) {
+        ReorgParameter reorg;
+        reorg.datenbank = Vars->DatabaseName;
+        reorg.benutzer = installation.adminUser;
+        reorg.passwort = installation.adminPassword;
+        const QString meldung = DatenbankReorg::Meldung(DatenbankReorg::Wiederaufnehmen(reorg));
+        if (!meldung.isEmpty())
+            MsgDlg(meldung, mtInformation, 0, mbOK);
+    }
 
     if (!connectDatabase())
         return;

@@ -125,6 +125,9 @@ private:
     bool connectDatabase();
     void fail(const QString& message = QString(), bool warning = false);
     void installHelp();
+    /// A folder of an installation made before whose main database is missing: names the files it
+    /// could come back from and offers each; false when the user ends the start.
+    bool restoreMissingDatabase();
 
     MainWindowHost& m_host;
     StartupEnvironment m_env;

@@ -1,0 +1,97 @@
+// The database reorganisation on the server PC while workstations try to work: the database is
+// closed to them for the whole run, and what they do is never written into the file that is replaced.
+
+#include "foundation/db/database_shutdown.h"
+#include "foundation/db/firebird_env.h"
+#include "mainwindow/datenbank_reorg.h"
+#include "support/sql_helpers.h"
+
+#include <QFile>
+
+namespace kovaro::test {
+namespace {
+
+class ServerReorganisationTest : public SqlTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_viaServer = true;
+        SqlTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        // The server PC's program has disconnected for the run, as the command does.
+        conn().detach();
+    }
+    void TearDown() override
+    {
+        QFile::remove(DatenbankReorg::AlteDatei(database().path()));
+        for (const QString& datei : {DatenbankReorg::SicherungsDatei, DatenbankReorg::AlteSicherungsDatei})
+            QFile::remove(database().folder() + u'/' + datei);
+        if (!conn().isConnected())
+            conn().attach(database().params());
+    }
+
+    static ReorgParameter parameter()
+    {
+        const db::ConnectParams p = database().params();
+        return {db::gbakProgram(), p.database, database().folder() + u'/', p.user, p.password};
+    }
+
+    /// A workstation that books one row: true when it could attach and commit.
+    static bool workstationBooks(int nr)
+    {
+        try {
+            auto ws = database().connectAgain();
+            execSql(*ws, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (%1, 'Arbeitsplatz', 1)").arg(nr));
+            ws->commit();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+};
+
+TEST_F(ServerReorganisationTest, AWorkstationIsRefusedDuringTheRunAndItsWorkIsNeverLost)
+{
+    ReorgParameter p = parameter();
+    QList<bool> angenommen;
+    p.beiSchritt = [&angenommen](ReorgSchritt s) {
+        if (s == ReorgSchritt::Gesichert || s == ReorgSchritt::Ersetzen)
+            angenommen << workstationBooks(s == ReorgSchritt::Gesichert ? 61001 : 61002);
+    };
+    const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
+    ASSERT_EQ(e.art, ReorgErgebnis::Art::Fertig) << e.ausgabe.toStdString();
+    EXPECT_EQ(angenommen, (QList<bool>{false, false})) << "the database was open to others during the run";
+
+    // The new database is open to everyone, and what a workstation books now stays there.
+    EXPECT_FALSE(db::isShutDown(database().params()));
+    ASSERT_TRUE(workstationBooks(61003));
+    conn().attach(database().params());
+    EXPECT_EQ(queryColumn(conn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR > 61000 ORDER BY NR")),
+              (QStringList{QStringLiteral("61003")}));
+    execSql(conn(), QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR > 61000"));
+    conn().commit();
+}
+
+TEST_F(ServerReorganisationTest, ARunThatCannotHaveTheDatabaseAloneStopsAndLeavesItOpen)
+{
+    auto andere = database().connectAgain();
+    const ReorgErgebnis e = DatenbankReorg::Ausfuehren(parameter());
+    EXPECT_EQ(e.art, ReorgErgebnis::Art::KeinAlleinzugriff);
+    EXPECT_EQ(DatenbankReorg::Meldung(e),
+              QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Reorganisation nicht möglich. "
+                             "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben."));
+    EXPECT_FALSE(QFile::exists(database().folder() + u'/' + DatenbankReorg::SicherungsDatei));
+    // The other workstation goes on working, and a further one can still come in.
+    execSql(*andere, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (61010, 'weiter', 1)"));
+    andere->commit();
+    EXPECT_TRUE(workstationBooks(61011));
+    execSql(*andere, QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR > 61000"));
+    andere->commit();
+}
+
+} // namespace
+} // namespace kovaro::test
