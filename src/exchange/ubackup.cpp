@@ -1,6 +1,7 @@
 #include "exchange/ubackup.h"
 
 #include "foundation/messages.h"
+#include "foundation/owner_only.h"
 #include "foundation/progress.h"
 
 #include <QCoreApplication>
@@ -564,9 +565,10 @@ bool TUBackup::OpenNextVolume()
         if (m_abort)
             return false;
     }
-    // The folder is made when it is missing; a diskette that cannot take it is asked for again.
+    // The folder is made (for the owner only) when it is missing; a diskette that cannot take it
+    // is asked for again.
     for (;;) {
-        if (QDir(m_backupOn).exists() || QDir().mkpath(m_backupOn))
+        if (QDir(m_backupOn).exists() || makeOwnerOnlyFolder(m_backupOn))
             break;
         if (!isDisk())
             throw BackupIoError(m_backupOn, EACCES);
@@ -583,6 +585,8 @@ bool TUBackup::OpenNextVolume()
 
     auto volume = std::make_unique<TBufferedFile>(volumeName(m_diskNo));
     volume->OpenWrite();
+    // The archive holds the databases: it is private before the first byte goes in.
+    setOwnerOnly(volumeName(m_diskNo));
     m_volume = std::move(volume);
     return true;
 }

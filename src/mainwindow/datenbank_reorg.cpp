@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/main_dm.h"
+#include "foundation/owner_only.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +137,7 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
         return {Art::SicherungFehler, backup.exitCode, backup.ausgabe};
     if (!QFile::exists(sicherung))
         return {Art::SicherungOhneDatei, 0, backup.ausgabe};
+    setOwnerOnly(sicherung);
 
     const QString neu = NeueDatei(datei);
     QFile::remove(neu);
