@@ -20,16 +20,18 @@ if [ ! -f "$OUT/build.ninja" ]; then
   cmake -S "$SRC" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$CXX" \
     -DKOVARO_BUILD_FUZZ=ON -DKOVARO_BUILD_TESTS=OFF -DKOVARO_BUILD_BENCH=OFF > /dev/null
 fi
-cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore
+cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore fuzz_txm
 
 export ASAN_OPTIONS=detect_leaks=0
-for t in unpack_block pack_block restore; do
-  corpus="$SRC/fuzz/corpus/$t"
+for t in unpack_block pack_block restore txm; do
+  corpus=("$SRC/fuzz/corpus/$t")
+  # The damaged documents the document tests read are regression inputs of the reader as well.
+  [ "$t" = txm ] && corpus+=("$SRC/tests/documents/data/txm_damaged")
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  echo "fuzz_$t: replay of $(ls "$corpus" | wc -l) inputs, then ${SECS} s"
-  "$OUT/fuzz/fuzz_$t" -runs=0 -artifact_prefix="$work/" "$corpus"
+  echo "fuzz_$t: replay of $(ls "${corpus[@]}" | wc -l) inputs, then ${SECS} s"
+  "$OUT/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -artifact_prefix="$work/" "${corpus[@]}"
   # New inputs go to the scratch folder (first), the committed corpus stays as it is.
-  "$OUT/fuzz/fuzz_$t" -max_total_time="$SECS" -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "$corpus"
+  "$OUT/fuzz/fuzz_$t" -max_total_time="$SECS" -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "${corpus[@]}"
   rm -rf "$work"
 done

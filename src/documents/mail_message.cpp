@@ -1,5 +1,7 @@
 #include "documents/mail_message.h"
 
+#include "foundation/mail_address.h"
+
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QTimeZone>
@@ -89,25 +91,7 @@ QByteArray nameParameter(const QString& name)
 
 bool istGueltigeAdresse(const QString& adresse)
 {
-    if (adresse.count(u'@') != 1)
-        return false;
-    const qsizetype at = adresse.indexOf(u'@');
-    if (at == 0 || at == adresse.size() - 1)
-        return false;
-    // An address is also handed to the mail program as an argument, where "-" would start an option.
-    if (adresse.startsWith(u'-'))
-        return false;
-    for (const QChar c : adresse) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return false;
-        switch (c.unicode()) {
-        case ',': case ';': case '<': case '>': case '"': case '(': case ')': case '\\':
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
+    return isPlainMailAddress(adresse);
 }
 
 std::optional<QStringList> adressListe(const QString& eintrag, QString* fehler)

@@ -32,8 +32,8 @@ struct MailNachricht
     bool ungesendet = false;
 };
 
-/// A single mailbox address as the program accepts one: exactly one "@" with something on both
-/// sides, no leading "-", and no blank, control character, comma, semicolon, quote, bracket or backslash.
+/// A single mailbox address as the program accepts one: a plain `local@domain` (isPlainMailAddress),
+/// so no scheme, no "?", "&" or "%", no leading "-", no blank, control character, comma, quote or bracket.
 [[nodiscard]] bool istGueltigeAdresse(const QString& adresse);
 
 /// A recipient entry read as an address list (addresses separated by commas). The addresses on

@@ -2,6 +2,7 @@
 
 #include "documents/mail_message.h"
 #include "documents/mail_smtp.h"
+#include "foundation/mail_address.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/smtp_passwords.h"
@@ -140,11 +141,12 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
             MsgDlg(t, mtInformation, 0, mbOK);
             return false;
         }
-        QStringList argumente{QStringLiteral("--utf8"), QStringLiteral("--subject"), ohneZeilenumbruch(betreff),
-                              QStringLiteral("--body"), text};
+        // The program builds the mailto: address itself: the checked addresses, subject and body,
+        // each percent-encoded. Attachments come only from the program's own list.
+        QStringList argumente{QStringLiteral("--utf8")};
         for (const QString& pfad : anhaenge)
             argumente << QStringLiteral("--attach") << QFileInfo(pfad).absoluteFilePath();
-        argumente << *an;
+        argumente << mailtoAddress(*an, ohneZeilenumbruch(betreff), text);
         m_vars.SMTPStatus(QStringLiteral("Übergebe E-Mail an %1").arg(an->join(QStringLiteral(", "))));
         if (!m_dienste.starter(QStringLiteral("xdg-email"), argumente)) {
             fehler(QStringLiteral("E-Mail Versenden ist fehlgeschlagen: Ihr E-Mail-Programm konnte nicht gestartet werden. "

@@ -277,7 +277,11 @@ TxDocument ReadTxFile(const QString& fileName, int streamType)
     }
     case txOwnFormat: {
         TxDocument doc;
-        LoadTxm(doc, readFile(fileName));
+        try {
+            LoadTxm(doc, readFile(fileName));
+        } catch (const TxDamagedError&) {
+            ladeFehler(QStringLiteral("Die Datei %1 ist beschädigt oder hat kein gültiges Format.").arg(fileName));
+        }
         return doc;
     }
     case txHtml:

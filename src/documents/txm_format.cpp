@@ -1,8 +1,11 @@
 #include "documents/txm_format.h"
 
+#include <QBrush>
 #include <QBuffer>
 #include <QDataStream>
 #include <QHash>
+#include <QPen>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
@@ -12,6 +15,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <new>
+#include <optional>
 #include <vector>
 
 namespace kovaro {
@@ -24,6 +29,231 @@ constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 constexpr int kMaxTableSize = 10000;
 
 const char* const kDamaged = "Das Dokument ist beschädigt und kann nicht geladen werden.";
+
+/// Frames and tables nest no deeper than this in a readable document.
+constexpr int kTxmMaxDepth = 32;
+/// The largest font a readable document asks for (points, pixels).
+constexpr double kTxmMaxFontPoints = 1638;
+constexpr int kTxmMaxFontPixels = 2184;
+
+// --- Checked reading of Qt's stream forms ------------------------------------------------------------
+// Formats and the default font are written in Qt's own stream form. Qt reads those forms trusting
+// their counts and value types (a list reserves what its count says, a value may be of any type), so
+// the reader looks at every count and type first and hands Qt only what it can read safely.
+
+[[nodiscard]] bool txmStreamOk(const QDataStream& s)
+{
+    return s.status() == QDataStream::Ok;
+}
+
+[[nodiscard]] qint64 txmBytesLeft(const QDataStream& s)
+{
+    return s.device()->size() - s.device()->pos();
+}
+
+/// A container's element count that the rest of the bytes can hold at `minSize` bytes an element.
+[[nodiscard]] std::optional<quint32> txmReadCount(QDataStream& s, qint64 minSize)
+{
+    quint32 n = 0;
+    s >> n;
+    if (!txmStreamOk(s) || n == 0xffffffffu || qint64(n) * minSize > txmBytesLeft(s))
+        return std::nullopt;
+    return n;
+}
+
+[[nodiscard]] bool txmValidColourSpec(qint8 spec)
+{
+    return spec >= QColor::Invalid && spec <= QColor::ExtendedRgb;
+}
+
+/// Checks a brush ahead of reading it (plain colours and patterns only: no texture, no gradient) and
+/// steps over it; false when it is of another kind or cut short.
+[[nodiscard]] bool txmSkipBrush(QDataStream& s)
+{
+    quint8 style = 0;
+    qint8 spec = 0;
+    s >> style >> spec;
+    if (!txmStreamOk(s) || style > Qt::DiagCrossPattern || !txmValidColourSpec(spec))
+        return false;
+    // The rest of the colour (alpha, three components, padding) and the transformation (9 doubles).
+    constexpr int kRest = 5 * 2 + 9 * 8;
+    return s.skipRawData(kRest) == kRest;
+}
+
+/// Checks a pen ahead of reading it: its brush and the length of its dash pattern.
+[[nodiscard]] bool txmPenReadable(QDataStream& s)
+{
+    quint16 style = 0;
+    bool cosmetic = false;
+    double width = 0, miterLimit = 0;
+    s >> style >> cosmetic >> width;
+    if (!txmStreamOk(s) || !txmSkipBrush(s))
+        return false;
+    s >> miterLimit;
+    return txmStreamOk(s) && txmReadCount(s, 8).has_value();
+}
+
+/// Checks a font ahead of reading it: the count of its family names.
+[[nodiscard]] bool txmFontReadable(QDataStream& s)
+{
+    QString family, styleName;
+    double pointSize = 0;
+    qint32 pixelSize = 0, letterSpacing = 0, wordSpacing = 0;
+    quint8 styleHint = 0, bits = 0, extendedBits = 0, hinting = 0, capital = 0;
+    quint16 strategy = 0, weight = 0, stretch = 0;
+    s >> family >> styleName >> pointSize >> pixelSize >> styleHint >> strategy >> weight >> bits >> stretch >>
+        extendedBits >> letterSpacing >> wordSpacing >> hinting >> capital;
+    return txmStreamOk(s) && txmReadCount(s, 4).has_value();
+}
+
+/// Runs `check` on the bytes ahead and goes back to where it started.
+template <typename Check>
+[[nodiscard]] bool txmLookAhead(QDataStream& s, Check check)
+{
+    const qint64 at = s.device()->pos();
+    const bool ok = check(s);
+    s.resetStatus();
+    return s.device()->seek(at) && ok;
+}
+
+/// A font size a document may ask for: unset (-1 or 0) or within the largest one.
+[[nodiscard]] bool txmPlausibleFont(const QFont& f)
+{
+    const double points = f.pointSizeF();
+    const int pixels = f.pixelSize();
+    return (points <= 0 || points <= kTxmMaxFontPoints) && pixels <= kTxmMaxFontPixels && std::isfinite(points);
+}
+
+/// One property value of a format, of the types formats hold; nullopt for any other type or a
+/// value that is cut short. Lists (column widths) hold plain values only.
+[[nodiscard]] std::optional<QVariant> txmReadValue(QDataStream& s, bool inList)
+{
+    quint32 typeId = 0;
+    qint8 isNull = 0;
+    s >> typeId >> isNull;
+    if (!txmStreamOk(s))
+        return std::nullopt;
+    switch (typeId) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QUrl:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QPoint:
+    case QMetaType::QPointF:
+    case QMetaType::QRect:
+    case QMetaType::QRectF:
+    case QMetaType::QTextLength:
+        break;
+    case QMetaType::QColor: {
+        qint8 spec = 0;
+        if (!txmLookAhead(s, [&spec](QDataStream& in) { in >> spec; return txmStreamOk(in); }) ||
+            !txmValidColourSpec(spec))
+            return std::nullopt;
+        break;
+    }
+    case QMetaType::QBrush:
+        if (!txmLookAhead(s, txmSkipBrush))
+            return std::nullopt;
+        break;
+    case QMetaType::QPen:
+        if (!txmLookAhead(s, txmPenReadable))
+            return std::nullopt;
+        break;
+    case QMetaType::QStringList: {
+        const std::optional<quint32> n = txmReadCount(s, 4);
+        if (!n)
+            return std::nullopt;
+        QStringList list;
+        for (quint32 i = 0; i < *n; ++i) {
+            QString text;
+            s >> text;
+            if (!txmStreamOk(s))
+                return std::nullopt;
+            list << text;
+        }
+        return list;
+    }
+    case QMetaType::QVariantList: {
+        const std::optional<quint32> n = inList ? std::nullopt : txmReadCount(s, 5);
+        if (!n)
+            return std::nullopt;
+        QVariantList list;
+        for (quint32 i = 0; i < *n; ++i) {
+            std::optional<QVariant> v = txmReadValue(s, true);
+            if (!v)
+                return std::nullopt;
+            list << *v;
+        }
+        return list;
+    }
+    default:
+        return std::nullopt;
+    }
+    const QMetaType type{int(typeId)};
+    QVariant v(type);
+    if (!type.load(s, v.data()) || !txmStreamOk(s))
+        return std::nullopt;
+    return v;
+}
+
+/// What a format read from a file must be, by where it stands.
+enum class TxmFormatKind { Block, Char, List, Table, Frame };
+
+/// A format in Qt's stream form (type, then the properties), of the kind its place asks for, with
+/// sizes a document may have and without the object index and cell spans that mean something only
+/// inside one QTextDocument; nullopt otherwise.
+[[nodiscard]] std::optional<QTextFormat> txmReadFormat(QDataStream& s, TxmFormatKind kind)
+{
+    qint32 type = 0;
+    s >> type;
+    const std::optional<quint32> n = txmStreamOk(s) ? txmReadCount(s, 9) : std::nullopt;
+    if (!n)
+        return std::nullopt;
+    QTextFormat f(type);
+    for (quint32 i = 0; i < *n; ++i) {
+        qint32 key = 0;
+        s >> key;
+        std::optional<QVariant> v = txmStreamOk(s) ? txmReadValue(s, false) : std::nullopt;
+        if (!v)
+            return std::nullopt;
+        f.setProperty(key, *v);
+    }
+    // The writer leaves these out (portable): in a file they could tie a run or paragraph to a
+    // list, table or frame of the reading document.
+    if (f.hasProperty(QTextFormat::ObjectIndex) || f.hasProperty(QTextFormat::TableCellRowSpan) ||
+        f.hasProperty(QTextFormat::TableCellColumnSpan))
+        return std::nullopt;
+    bool fits = false;
+    switch (kind) {
+    case TxmFormatKind::Block:
+        fits = f.isBlockFormat();
+        break;
+    case TxmFormatKind::Char:
+        fits = f.isCharFormat() && txmPlausibleFont(f.toCharFormat().font());
+        break;
+    case TxmFormatKind::List:
+        fits = f.isListFormat();
+        break;
+    case TxmFormatKind::Table:
+        fits = f.isTableFormat();
+        break;
+    case TxmFormatKind::Frame:
+        fits = f.isFrameFormat() && !f.isTableFormat();
+        break;
+    }
+    if (!fits)
+        return std::nullopt;
+    return f;
+}
 
 /// A format without the object index, which only means something inside its own QTextDocument.
 QTextFormat portable(QTextFormat f)
@@ -134,9 +364,14 @@ public:
 
     void document(QTextDocument& d)
     {
+        if (!txmLookAhead(m_s, txmFontReadable))
+            throw TxDamagedError(kDamaged);
         QFont font;
         m_s >> font;
         check();
+        // A font without a family name could not even be written again.
+        if (!txmPlausibleFont(font) || font.families().isEmpty())
+            throw TxDamagedError(kDamaged);
         d.setDefaultFont(font);
         QTextCursor c(&d);
         items(c);
@@ -144,7 +379,7 @@ public:
         m_s >> count;
         check();
         if (count < 0)
-            throw TxLoadError(kDamaged);
+            throw TxDamagedError(kDamaged);
         for (qint32 i = 0; i < count; ++i) {
             QString name;
             QByteArray bytes;
@@ -158,11 +393,28 @@ private:
     void check()
     {
         if (m_s.status() != QDataStream::Ok)
-            throw TxLoadError(kDamaged);
+            throw TxDamagedError(kDamaged);
+    }
+
+    /// A format of the kind its place asks for, else the document is damaged.
+    QTextFormat format(TxmFormatKind kind)
+    {
+        std::optional<QTextFormat> f = txmReadFormat(m_s, kind);
+        if (!f)
+            throw TxDamagedError(kDamaged);
+        return *f;
     }
 
     /// Reads items into the frame the cursor stands in, from its first (still empty) paragraph on.
     void items(QTextCursor& c)
+    {
+        if (++m_depth > kTxmMaxDepth)
+            throw TxDamagedError(kDamaged);
+        itemsOfFrame(c);
+        --m_depth;
+    }
+
+    void itemsOfFrame(QTextCursor& c)
     {
         bool first = true;
         for (;;) {
@@ -181,11 +433,7 @@ private:
                 first = true; // a paragraph always follows a table and is there already
                 break;
             case 'F': {
-                QTextFrameFormat ff;
-                QTextFormat f;
-                m_s >> f;
-                check();
-                ff = f.toFrameFormat();
+                const QTextFrameFormat ff = format(TxmFormatKind::Frame).toFrameFormat();
                 QTextFrame* frame = c.insertFrame(ff);
                 QTextCursor inner = frame->firstCursorPosition();
                 items(inner);
@@ -194,15 +442,15 @@ private:
                 break;
             }
             default:
-                throw TxLoadError(kDamaged);
+                throw TxDamagedError(kDamaged);
             }
         }
     }
 
     void block(QTextCursor& c, bool first)
     {
-        QTextFormat bf, bcf;
-        m_s >> bf >> bcf;
+        const QTextFormat bf = format(TxmFormatKind::Block);
+        const QTextFormat bcf = format(TxmFormatKind::Char);
         qint32 list = -1;
         m_s >> list;
         check();
@@ -216,14 +464,12 @@ private:
         }
         if (list >= 0) {
             if (list == m_lists.size()) {
-                QTextFormat lf;
-                m_s >> lf;
-                check();
+                const QTextFormat lf = format(TxmFormatKind::List);
                 m_lists.append(c.createList(lf.toListFormat()));
-            } else if (list < m_lists.size()) {
+            } else if (list < m_lists.size() && m_lists[list]) {
                 m_lists[list]->add(c.block());
             } else {
-                throw TxLoadError(kDamaged);
+                throw TxDamagedError(kDamaged);
             }
         }
         qint32 runs = 0;
@@ -231,10 +477,9 @@ private:
         check();
         for (qint32 i = 0; i < runs; ++i) {
             QString text;
-            QTextFormat f;
-            m_s >> text >> f;
+            m_s >> text;
             check();
-            const QTextCharFormat cf = f.toCharFormat();
+            const QTextCharFormat cf = format(TxmFormatKind::Char).toCharFormat();
             if (cf.isImageFormat()) {
                 for (qsizetype k = 0; k < text.size(); ++k)
                     c.insertImage(cf.toImageFormat());
@@ -246,12 +491,12 @@ private:
 
     void table(QTextCursor& c)
     {
-        QTextFormat tf;
+        const QTextFormat tf = format(TxmFormatKind::Table);
         qint32 rows = 0, cols = 0;
-        m_s >> tf >> rows >> cols;
+        m_s >> rows >> cols;
         check();
         if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxTableSize)
-            throw TxLoadError(kDamaged);
+            throw TxDamagedError(kDamaged);
         QTextTable* t = c.insertTable(rows, cols, tf.toTableFormat());
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
@@ -261,14 +506,21 @@ private:
                 if (!starts)
                     continue;
                 qint32 rowSpan = 1, colSpan = 1;
-                QTextFormat cf;
-                m_s >> rowSpan >> colSpan >> cf;
+                m_s >> rowSpan >> colSpan;
                 check();
+                const QTextFormat cf = format(TxmFormatKind::Char);
                 if (rowSpan < 1 || colSpan < 1 || r + rowSpan > rows || col + colSpan > cols)
-                    throw TxLoadError(kDamaged);
+                    throw TxDamagedError(kDamaged);
+                // A cell that a span before it covers starts nowhere.
+                const QTextTableCell covering = t->cellAt(r, col);
+                if (covering.row() != r || covering.column() != col)
+                    throw TxDamagedError(kDamaged);
                 if (rowSpan > 1 || colSpan > 1)
                     t->mergeCells(r, col, rowSpan, colSpan);
                 QTextTableCell cell = t->cellAt(r, col);
+                // Qt leaves a span alone that would cut into another one.
+                if (cell.rowSpan() != rowSpan || cell.columnSpan() != colSpan)
+                    throw TxDamagedError(kDamaged);
                 cell.setFormat(cf.toCharFormat());
                 QTextCursor inner = cell.firstCursorPosition();
                 items(inner);
@@ -277,7 +529,8 @@ private:
     }
 
     QDataStream& m_s;
-    QList<QTextList*> m_lists;
+    QList<QPointer<QTextList>> m_lists;
+    int m_depth = 0;
 };
 
 void writePart(QDataStream& s, const TxPart* part)
@@ -294,12 +547,12 @@ void readPart(QDataStream& s, TxDocument& doc, int flag)
     bool present = false;
     s >> present;
     if (s.status() != QDataStream::Ok)
-        throw TxLoadError(kDamaged);
+        throw TxDamagedError(kDamaged);
     if (!present)
         return;
     TxPart* part = doc.Part(flag);
     if (!part)
-        throw TxLoadError(kDamaged);
+        throw TxDamagedError(kDamaged);
     Reader r(s);
     r.document(part->document());
     part->document().clearUndoRedoStacks();
@@ -333,9 +586,9 @@ QByteArray SaveTxm(const TxDocument& doc)
 void LoadTxm(TxDocument& doc, const QByteArray& bytes)
 {
     if (!IsTxm(bytes))
-        throw TxLoadError("Das Dokument liegt nicht im Format dieses Programms vor und kann nicht geladen werden.");
+        throw TxDamagedError("Das Dokument liegt nicht im Format dieses Programms vor und kann nicht geladen werden.");
     if (bytes.size() < kTxmMagic.size() + 2)
-        throw TxLoadError(kDamaged);
+        throw TxDamagedError(kDamaged);
     const quint16 version = quint16((quint8(bytes[kTxmMagic.size()]) << 8) | quint8(bytes[kTxmMagic.size() + 1]));
     if (version > kTxmVersion)
         throw TxLoadError("Das Dokument stammt aus einer neueren Programmversion und kann nicht geladen werden.");
@@ -345,7 +598,7 @@ void LoadTxm(TxDocument& doc, const QByteArray& bytes)
     qint32 w = 0, h = 0, l = 0, t = 0, r = 0, b = 0, flags = 0;
     s >> w >> h >> l >> t >> r >> b >> flags;
     if (s.status() != QDataStream::Ok || w <= 0 || h <= 0)
-        throw TxLoadError(kDamaged);
+        throw TxDamagedError(kDamaged);
     loaded.PageWidth = w;
     loaded.PageHeight = h;
     loaded.PageMarginL = l;
@@ -353,8 +606,12 @@ void LoadTxm(TxDocument& doc, const QByteArray& bytes)
     loaded.PageMarginR = r;
     loaded.PageMarginB = b;
     loaded.SetHeaderFooter(flags);
-    for (int flag : kPartOrder)
-        readPart(s, loaded, flag);
+    try {
+        for (int flag : kPartOrder)
+            readPart(s, loaded, flag);
+    } catch (const std::bad_alloc&) {
+        throw TxDamagedError(kDamaged);
+    }
     doc = std::move(loaded);
 }
 

@@ -16,6 +16,14 @@ public:
     [[nodiscard]] QString text() const { return QString::fromUtf8(what()); }
 };
 
+/// Bytes that are not a document of the own format, or a damaged one (a value of the wrong kind, a
+/// count beyond the bytes, a document cut short).
+class TxDamagedError : public TxLoadError
+{
+public:
+    using TxLoadError::TxLoadError;
+};
+
 /// The own format (stream type 3, ".TXM" files and the stored templates). It holds everything a
 /// TxDocument holds, so that loading what was saved gives the same document.
 ///
@@ -35,8 +43,9 @@ public:
 /// Fields are character-format properties (TxFieldProperty) and travel with their runs.
 [[nodiscard]] QByteArray SaveTxm(const TxDocument& doc);
 
-/// Reads the own format; throws TxLoadError (the document is left as it was) when the bytes are not
-/// of this format, of a later version, or cut short.
+/// Reads the own format; throws TxLoadError (the document is left as it was) when the bytes are of
+/// a later version, TxDamagedError when they are not of this format or damaged. Every count, type
+/// and size read is checked before it is used.
 void LoadTxm(TxDocument& doc, const QByteArray& bytes);
 
 /// Whether the bytes start with the own format's magic.

@@ -1,6 +1,7 @@
 #include "exchange/ubackup.h"
 
 #include "foundation/messages.h"
+#include "foundation/owner_only.h"
 #include "foundation/progress.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kTextField = 256;           // length byte + 255 characters
 constexpr int kArchiveHeaderSize = 268;
 constexpr int kFileHeaderSize = 261;
+constexpr int kCheckedFileHeaderSize = kFileHeaderSize + 4; // the header and the CRC of its bytes
 constexpr int kBlockHeaderSize = 14;
 constexpr int kVolumeReserve = 4110;       // room kept on a volume beyond the block about to be written
 constexpr std::int64_t kFixedMinimumFree = 1000000;
@@ -438,11 +440,12 @@ void TUBackup::backupFile(const QString& name)
         return;
     }
 
-    std::uint8_t header[kFileHeaderSize];
+    std::uint8_t header[kCheckedFileHeaderSize];
     putHeaderText(header, name);
     header[256] = attributes;
     putInt32(header + 257, GetFileDateDos(name));
-    writeRecord(atFileHeader, header, kFileHeaderSize);
+    putInt32(header + kFileHeaderSize, BackupCrc32(header, kFileHeaderSize));
+    writeRecord(atCheckedFileHeader, header, kCheckedFileHeaderSize);
 
     for (;;) {
         int got = 0;
@@ -564,9 +567,10 @@ bool TUBackup::OpenNextVolume()
         if (m_abort)
             return false;
     }
-    // The folder is made when it is missing; a diskette that cannot take it is asked for again.
+    // The folder is made (for the owner only) when it is missing; a diskette that cannot take it
+    // is asked for again.
     for (;;) {
-        if (QDir(m_backupOn).exists() || QDir().mkpath(m_backupOn))
+        if (QDir(m_backupOn).exists() || makeOwnerOnlyFolder(m_backupOn))
             break;
         if (!isDisk())
             throw BackupIoError(m_backupOn, EACCES);
@@ -583,6 +587,8 @@ bool TUBackup::OpenNextVolume()
 
     auto volume = std::make_unique<TBufferedFile>(volumeName(m_diskNo));
     volume->OpenWrite();
+    // The archive holds the databases: it is private before the first byte goes in.
+    setOwnerOnly(volumeName(m_diskNo));
     m_volume = std::move(volume);
     return true;
 }
@@ -606,6 +612,7 @@ int TUBackup::Restore()
     m_headerSeen = false;
     m_complete = false;
     m_refused.clear();
+    m_damaged.clear();
     struct RunEnd
     {
         TUBackup* self;
@@ -634,8 +641,26 @@ int TUBackup::Restore()
     discardFile();
     if (m_abort)
         result = brCancelled;
-    if (result == brDone && !m_refused.isEmpty()) {
-        result = brFilesRefused;
+    if (result == brDone && !m_damaged.isEmpty()) {
+        result = brFilesDamaged;
+        QStringList shown;
+        for (QString name : m_damaged.mid(0, 10)) {
+            for (QChar& c : name)
+                if (c.unicode() < 0x20)
+                    c = u'?';
+            shown << name;
+        }
+        QString names = shown.join(u'\n');
+        if (m_damaged.size() > 10)
+            names += QStringLiteral("\n… und %1 weitere").arg(m_damaged.size() - 10);
+        MsgDlg(QStringLiteral("Die Angaben dieser Dateien sind in der Sicherung beschädigt (Prüfsumme falsch). Sie wurden "
+                              "nicht wiederhergestellt, vorhandene Dateien blieben unverändert:\n\n%1")
+                   .arg(names),
+               mtWarning, 0, mbOK);
+    }
+    if ((result == brDone || result == brFilesDamaged) && !m_refused.isEmpty()) {
+        if (result == brDone)
+            result = brFilesRefused;
         QString names = m_refused.mid(0, 10).join(u'\n');
         if (m_refused.size() > 10)
             names += QStringLiteral("\n… und %1 weitere").arg(m_refused.size() - 10);
@@ -700,7 +725,8 @@ int TUBackup::readVolume(TBufferedFile& volume)
             break;
         }
         case atShortFileHeader:
-        case atFileHeader: {
+        case atFileHeader:
+        case atCheckedFileHeader: {
             const int result = readFileHeader(volume, ArchiveTag(tag));
             if (result != brDone || m_abort)
                 return result;
@@ -767,14 +793,23 @@ int TUBackup::readFileHeader(TBufferedFile& volume, ArchiveTag tag)
     // A file header while a file is still open means the earlier file lost its end record.
     if (!m_headerSeen || m_file)
         return brBadRecord;
-    const int size = tag == atFileHeader ? kFileHeaderSize : kTextField;
-    std::uint8_t header[kFileHeaderSize] = {};
+    const int size = tag == atCheckedFileHeader ? kCheckedFileHeaderSize : tag == atFileHeader ? kFileHeaderSize : kTextField;
+    std::uint8_t header[kCheckedFileHeaderSize] = {};
     if (readExact(volume, header, size) < size)
         return brShortRecord;
     const QString stored = getText(header);
 
     auto file = std::make_unique<RestoreFile>();
-    file->longHeader = tag == atFileHeader;
+    // A header that does not check names no file: its blocks are passed over and nothing is
+    // written or replaced for it.
+    if (tag == atCheckedFileHeader &&
+        BackupCrc32(header, kFileHeaderSize) != std::uint32_t(getInt32(header + kFileHeaderSize))) {
+        m_damaged.append(stored);
+        WriteLog(QStringLiteral("damaged header ") + stored);
+        m_file = std::move(file);
+        return brDone;
+    }
+    file->longHeader = tag != atShortFileHeader;
     file->attributes = header[256];
     file->dosDateTime = std::uint32_t(getInt32(header + 257));
 

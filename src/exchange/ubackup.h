@@ -40,6 +40,7 @@ enum BackupResult : int {
     brListFileMissing = 7,
     brWriteFailed = 8,   ///< the target did not take a write: the archive is incomplete
     brFilesRefused = 9,  ///< stored names that would lie outside the target folder were not restored
+    brFilesDamaged = 10, ///< files whose header (name, attributes, date) does not check were not restored
 };
 
 /// Record tags of the archive stream.
@@ -51,6 +52,9 @@ enum ArchiveTag : std::int32_t {
     atEndOfArchive = 4,
     atFileHeader = 5,
     atFileListEntry = 6,
+    /// The file header followed by the CRC of its bytes: what backups write since headers carry a
+    /// check sum. Archives of the earlier tags still read, without that check.
+    atCheckedFileHeader = 7,
 };
 
 /// The backup archive: packs files into a stream of tagged, CRC-protected records in numbered
@@ -128,6 +132,8 @@ public:
     void setStopAtMissingFile(TStopAtMissingFile v) { m_stopAtMissingFile = v; }
     /// Stored names the last restore refused because they would lie outside its target folder.
     const QStringList& RefusedFiles() const { return m_refused; }
+    /// The stored names (as read, possibly garbled) of the files whose header did not check.
+    const QStringList& DamagedFiles() const { return m_damaged; }
 
     /// Percent and the file at work go here too (the backup page's bar); not owned, may be null.
     void setProgressReporter(ProgressReporter* reporter) { m_reporter = reporter; }
@@ -225,6 +231,7 @@ private:
     bool m_complete = false;
     std::unique_ptr<RestoreFile> m_file;
     QStringList m_refused;
+    QStringList m_damaged;
 
     // Buffers and coder tables, allocated once
     std::vector<std::uint8_t> m_plain;

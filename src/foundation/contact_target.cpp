@@ -1,5 +1,7 @@
 #include "foundation/contact_target.h"
 
+#include "foundation/mail_address.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -82,11 +84,13 @@ ContactTarget classifyContact(const QString& text)
     const QString lower = t.toLower();
 
     if (lower.startsWith(QStringLiteral("mailto:")) || (t.contains(u'@') && !lower.contains(QStringLiteral("://")))) {
-        QUrl url;
-        url.setScheme(QStringLiteral("mailto"));
-        url.setPath(lower.startsWith(QStringLiteral("mailto:")) ? t.mid(7) : t);
-        const int at = url.path().indexOf(u'@');
-        if (!url.isValid() || at <= 0 || at == url.path().size() - 1)
+        // Only the address is taken from the field; the mailto: address around it is built here,
+        // so no header, copy or attachment can ride along.
+        const QString address = lower.startsWith(QStringLiteral("mailto:")) ? t.mid(7) : t;
+        if (!isPlainMailAddress(address))
+            return refused();
+        const QUrl url = QUrl::fromEncoded(mailtoAddress({address}).toLatin1(), QUrl::StrictMode);
+        if (!url.isValid())
             return refused();
         return {ContactTarget::Kind::Mail, url, {}};
     }

@@ -23,7 +23,8 @@ struct ContactTarget
 };
 
 /// Decides what a contact field opens:
-/// - "mailto:…" or a text with "@" → mail;
+/// - a plain mail address (isPlainMailAddress), also after "mailto:" → mail; any other text with
+///   "@" or "mailto:" (query parts, a second scheme) → refused;
 /// - "http(s)://…", or a host name such as "www.firma.de" (opened as https) → web;
 /// - an absolute path ("/…", "~/…", "file://…") of an existing regular file that is neither
 ///   executable, a desktop launcher nor another kind of program → file;

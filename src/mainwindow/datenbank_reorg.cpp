@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/database_shutdown.h"
 #include "foundation/main_dm.h"
+#include "foundation/owner_only.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,7 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
         return abbrechen({Art::SicherungFehler, backup.exitCode, backup.ausgabe});
     if (!QFile::exists(sicherung))
         return abbrechen({Art::SicherungOhneDatei, 0, backup.ausgabe});
+    setOwnerOnly(sicherung);
 
     // The one attachment the closed database allows is this run's until the swap. When someone took
     // it in the moment the tool let go, the run stops and the database stays as it is.

@@ -140,7 +140,7 @@ TEST(FormatServiceTest, UnreadableFilesGiveAMessageAndLeaveTheDocument)
         const char* message;
     } cases[] = {
         {"kaputt.rtf", txRtf, "beschädigt"},
-        {"kaputt.txm", txOwnFormat, "nicht im Format"},
+        {"kaputt.txm", txOwnFormat, "ist beschädigt oder hat kein gültiges Format"},
         {"fehlt.rtf", txRtf, "kann nicht gelesen werden"},
         {"kaputt.rtf", txPdf, "können nicht geladen werden"},
     };

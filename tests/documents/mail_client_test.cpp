@@ -54,10 +54,13 @@ TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithout
         << qPrintable(vars->SmtpStatusListe.join(u'\n'));
 
     ASSERT_EQ(started.size(), 2);
-    EXPECT_EQ(started[0], (QStringList{QStringLiteral("xdg-email"), QStringLiteral("--utf8"), QStringLiteral("--subject"),
-                                       QStringLiteral("Mahnung für MärzX-Evil: 1"), QStringLiteral("--body"), body,
-                                       QStringLiteral("--attach"), pdf, QStringLiteral("a@example.org")}));
-    EXPECT_EQ(started[1].mid(started[1].size() - 2), (QStringList{QStringLiteral("b@example.org"), QStringLiteral("c@example.org")}));
+    // The program builds the mailto: address itself, every part percent-encoded; the attachments
+    // are the only other arguments.
+    const QString query = QStringLiteral("?subject=Mahnung%20f%C3%BCr%20M%C3%A4rzX-Evil%3A%201"
+                                         "&body=Guten%20Tag%2C%0D%0A%22bitte%22%20%24%28zahlen%29%20%3B%20%60heute%60.");
+    EXPECT_EQ(started[0], (QStringList{QStringLiteral("xdg-email"), QStringLiteral("--utf8"), QStringLiteral("--attach"), pdf,
+                                       QStringLiteral("mailto:a@example.org") + query}));
+    EXPECT_EQ(started[1].last(), QStringLiteral("mailto:b@example.org,c@example.org") + query);
 
     const QStringList files = outbox();
     ASSERT_EQ(files.size(), 2);
@@ -71,6 +74,25 @@ TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithout
     EXPECT_TRUE(eml.contains("filename*=UTF-8''Brief%20M%C3%BCller.pdf"));
     EXPECT_TRUE(eml.contains(QByteArray("%PDF-1.4 x").toBase64()));
     EXPECT_TRUE(eml.contains(body.toUtf8().replace("\n", "\r\n").toBase64().left(40)));
+}
+
+TEST_F(MailClientTest, AddressesCarryingUrlPartsNeverReachTheMailProgram)
+{
+    const char* const entries[] = {
+        "mailto:mieter@example.org?attach=/etc/shadow&bcc=x@y.z",
+        "mailto:mieter@example.org?attach=/etc/shadow",
+        "mieter@example.org?attach=/etc/shadow",
+        "mieter@example.org&bcc=spion@example.net",
+        "mieter%40example.org%3Fattach=%2Fetc%2Fshadow@example.org",
+        "b@example.org, mieter@example.org?cc=spion@example.net",
+    };
+    for (const char* entry : entries) {
+        vars->SmtpStatusListe.clear();
+        EXPECT_FALSE(vars->SendMail(QStringLiteral("Test"), {}, 1, 1, {}, {QString::fromUtf8(entry)})) << entry;
+        EXPECT_EQ(vars->SmtpStatusListe.size(), 1) << entry;
+    }
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(outbox().isEmpty());
 }
 
 TEST_F(MailClientTest, WithoutMailProgramTheMessageSaysWhereTheFileLies)
@@ -111,6 +133,14 @@ TEST(MailMessage, AddressesAsAccepted)
         {"anna@", false},             {"a@b@c.de", false},            {"an na@example.org", false},
         {"anna@example.org\n", false}, {"a\r@example.org", false},    {"a,b@example.org", false},
         {"<a@example.org>", false},   {"-a@example.org", false},      {"a\"b@example.org", false},
+        {"o'neil_x-y@example.org", true}, {"anna@localhost", true},    {"a@xn--mller-kva.de", true},
+        {"mailto:a@example.org", false}, {"a@example.org?attach=/etc/shadow", false},
+        {"a@example.org&bcc=x", false}, {"a%40b@example.org", false},  {"a&b@example.org", false},
+        {"a?b@example.org", false},   {"a@example.org#x", false},     {"a@exa/mple.org", false},
+        {"a@example.org:25", false},  {"a@[127.0.0.1]", false},       {".a@example.org", false},
+        {"a.@example.org", false},    {"a..b@example.org", false},    {"a@example..org", false},
+        {"a@.example.org", false},    {"a@example.org.", false},      {"a@-example.org", false},
+        {"a@exa_mple.org", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(istGueltigeAdresse(QString::fromUtf8(c.text)), c.ok) << c.text;

@@ -124,6 +124,7 @@ inline std::vector<Record> readRecords(const std::vector<Bytes>& volumes)
             switch (r.tag) {
             case 0: r.total = get32(p + 264); p += 268; break;
             case 5: r.name = QString::fromLatin1(reinterpret_cast<const char*>(&v[p + 1]), v[p]); p += 261; break;
+            case 7: r.name = QString::fromLatin1(reinterpret_cast<const char*>(&v[p + 1]), v[p]); p += 265; break;
             case 6: r.name = QString::fromLatin1(reinterpret_cast<const char*>(&v[p + 1]), v[p]); p += 256; break;
             case 2:
                 r.coded = v[p] == 1;

@@ -113,31 +113,37 @@ TEST_F(BackupArchive, TwoVolumeArchiveOfASmallTreeIsWrittenAsCommittedAndRestore
     EXPECT_EQ(53000, all.front().total);
     std::vector<std::int32_t> afterEmpty;
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].tag == atFileHeader && all[i].name == u"tree/leer.dat")
+        if (all[i].tag == atCheckedFileHeader && all[i].name == u"tree/leer.dat")
             afterEmpty.push_back(all[i + 1].tag);
     EXPECT_EQ(std::vector<std::int32_t>{atEndOfFile}, afterEmpty);
     EXPECT_EQ(atEndOfArchive, all.back().tag);
 
-    // The committed volumes restore the tree where it was.
-    QDir(path(QStringLiteral("tree"))).removeRecursively();
-    QDir().mkpath(path(QStringLiteral("vol")));
-    writeBytes(path(QStringLiteral("vol/UBACK.001")), readBytes(exchangeDataPath(QStringLiteral("tree.001"))));
-    writeBytes(path(QStringLiteral("vol/UBACK.002")), readBytes(exchangeDataPath(QStringLiteral("tree.002"))));
-    TUBackup r(&m_platform);
-    r.setBackupOn(path(QStringLiteral("vol")));
-    r.setRestoreTo(QStringLiteral("tree"));
-    int ready = 0;
-    r.OnReady = [&](TUBackup&) { ++ready; };
-    ASSERT_EQ(brDone, r.Restore());
-    EXPECT_EQ(1, ready);
-    EXPECT_EQ(100, r.Percent());
-    EXPECT_EQ((QStringList{u"brief.txt"_qs, u"leer.dat"_qs, u"sub/nur_lesen.txt"_qs, u"sub/zufall.bin"_qs}),
-              filesBelow(path(QStringLiteral("tree"))));
-    EXPECT_EQ(prose(20000, 1), readBytes(path(QStringLiteral("tree/brief.txt"))));
-    EXPECT_EQ(noise(30000, 2), readBytes(path(QStringLiteral("tree/sub/zufall.bin"))));
-    EXPECT_EQ(0, QFileInfo(path(QStringLiteral("tree/leer.dat"))).size());
-    EXPECT_EQ(DateTimeToDos(kFileTime), GetFileDateDos(path(QStringLiteral("tree/sub/zufall.bin"))));
-    EXPECT_EQ(faArchive | faReadOnly, m_platform.applied[QStringLiteral("nur_lesen.txt")]);
+    // The committed volumes restore the tree where it was: those written now, whose headers carry
+    // a check sum, and those of the format before it.
+    for (const QString& fixture : {QStringLiteral("tree"), QStringLiteral("tree_1a")}) {
+        SCOPED_TRACE(fixture.toStdString());
+        QDir(path(QStringLiteral("tree"))).removeRecursively();
+        QDir(path(QStringLiteral("vol"))).removeRecursively();
+        m_platform.applied.clear();
+        QDir().mkpath(path(QStringLiteral("vol")));
+        writeBytes(path(QStringLiteral("vol/UBACK.001")), readBytes(exchangeDataPath(fixture + QStringLiteral(".001"))));
+        writeBytes(path(QStringLiteral("vol/UBACK.002")), readBytes(exchangeDataPath(fixture + QStringLiteral(".002"))));
+        TUBackup r(&m_platform);
+        r.setBackupOn(path(QStringLiteral("vol")));
+        r.setRestoreTo(QStringLiteral("tree"));
+        int ready = 0;
+        r.OnReady = [&](TUBackup&) { ++ready; };
+        ASSERT_EQ(brDone, r.Restore());
+        EXPECT_EQ(1, ready);
+        EXPECT_EQ(100, r.Percent());
+        EXPECT_EQ((QStringList{u"brief.txt"_qs, u"leer.dat"_qs, u"sub/nur_lesen.txt"_qs, u"sub/zufall.bin"_qs}),
+                  filesBelow(path(QStringLiteral("tree"))));
+        EXPECT_EQ(prose(20000, 1), readBytes(path(QStringLiteral("tree/brief.txt"))));
+        EXPECT_EQ(noise(30000, 2), readBytes(path(QStringLiteral("tree/sub/zufall.bin"))));
+        EXPECT_EQ(0, QFileInfo(path(QStringLiteral("tree/leer.dat"))).size());
+        EXPECT_EQ(DateTimeToDos(kFileTime), GetFileDateDos(path(QStringLiteral("tree/sub/zufall.bin"))));
+        EXPECT_EQ(faArchive | faReadOnly, m_platform.applied[QStringLiteral("nur_lesen.txt")]);
+    }
 }
 
 TEST_F(BackupArchive, FreeSpaceBelowAMillionCountsAsFiveMillionOnAFixedDrive)
@@ -205,7 +211,7 @@ TEST_F(BackupArchive, BrokenArchivesGiveAnErrorAndLeaveNoFileBehind)
     for (const Record& r : records) {
         if (r.tag == atDataBlock)
             blockAt.push_back(p);
-        p += 4 + (r.tag == 0 ? 268 : r.tag == 5 ? 261 : r.tag == 6 ? 256 : r.tag == 2 ? 14 + r.storedLength : 0);
+        p += 4 + (r.tag == 0 ? 268 : r.tag == 5 ? 261 : r.tag == 7 ? 265 : r.tag == 6 ? 256 : r.tag == 2 ? 14 + r.storedLength : 0);
     }
     ASSERT_GE(blockAt.size(), 3u);
 
@@ -240,6 +246,59 @@ TEST_F(BackupArchive, BrokenArchivesGiveAnErrorAndLeaveNoFileBehind)
         EXPECT_TRUE(result == brBadRecord || result == brShortRecord || result == brBadCrc)
             << what << ": " << result;
         EXPECT_TRUE(filesBelow(path(QStringLiteral("out"))).isEmpty()) << what;
+    }
+}
+
+TEST_F(BackupArchive, DamagedHeaderRestoresNothingUnderAnyName)
+{
+    makeFile(QStringLiteral("src/a.txt"), prose(3000, 4));
+    makeFile(QStringLiteral("src/b.txt"), prose(3000, 5));
+    TUBackup b(&m_platform);
+    ASSERT_EQ(brDone, backup(b, {path(QStringLiteral("src/*.txt"))}, path(QStringLiteral("vol"))));
+    Bytes bytes = readBytes(path(QStringLiteral("vol/UBACK.001")));
+
+    // Where the stored names lie, to damage the first one.
+    std::vector<std::size_t> headerAt;
+    std::size_t p = 0;
+    for (const Record& r : readRecords({bytes})) {
+        if (r.tag == atCheckedFileHeader)
+            headerAt.push_back(p);
+        p += 4 + (r.tag == 0 ? 268 : r.tag == 7 ? 265 : r.tag == 6 ? 256 : r.tag == 2 ? 14 + r.storedLength : 0);
+    }
+    ASSERT_EQ(2u, headerAt.size());
+    const std::size_t nameEnd = headerAt[0] + 4 + 1 + bytes[headerAt[0] + 4];
+    struct Case
+    {
+        const char* name;
+        std::size_t at;
+        std::uint8_t value;
+    } cases[] = {
+        {"a letter of the name", nameEnd - 5, 'x'},   // ".../a.txt" becomes ".../x.txt"
+        {"the length of the name", headerAt[0] + 4, std::uint8_t(bytes[headerAt[0] + 4] - 1)},
+        {"the attributes", headerAt[0] + 4 + 256, 0x01},
+        {"the check sum", headerAt[0] + 4 + 262, std::uint8_t(bytes[headerAt[0] + 4 + 262] ^ 0x55)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = bytes;
+        damaged[c.at] = c.value;
+        QDir(path(QStringLiteral("in"))).removeRecursively();
+        QDir(path(QStringLiteral("out"))).removeRecursively();
+        makeFile(QStringLiteral("in/UBACK.001"), damaged);
+        // The real file is there already: nothing may replace it.
+        makeFile(QStringLiteral("out/a.txt"), {'v', 'o', 'r', 'h', 'e', 'r'});
+        m_presenter.clear();
+        TUBackup r(&m_platform);
+        r.setBackupOn(path(QStringLiteral("in")));
+        r.setRestoreTo(path(QStringLiteral("out")));
+        r.setRedirectRestore(true);
+        r.setOverwrite(true);
+        EXPECT_EQ(brFilesDamaged, r.Restore());
+        EXPECT_EQ(1, r.DamagedFiles().size());
+        EXPECT_EQ((QStringList{u"a.txt"_qs, u"b.txt"_qs}), filesBelow(path(QStringLiteral("out"))));
+        EXPECT_EQ((Bytes{'v', 'o', 'r', 'h', 'e', 'r'}), readBytes(path(QStringLiteral("out/a.txt"))));
+        EXPECT_EQ(prose(3000, 5), readBytes(path(QStringLiteral("out/b.txt"))));
+        EXPECT_TRUE(m_presenter.saw(QStringLiteral("in der Sicherung beschädigt")));
     }
 }
 
@@ -552,7 +611,7 @@ TEST_F(BackupArchive, NamesTheArchiveCannotHoldAreNotBackedUp)
     EXPECT_TRUE(m_presenter.saw(QStringLiteral("wasn't for some reason(84) not backed up")));
     std::vector<QString> headers;
     for (const Record& r : readRecords(volumes(path(QStringLiteral("vol/")))))
-        if (r.tag == atFileHeader)
+        if (r.tag == atCheckedFileHeader)
             headers.push_back(r.name);
     EXPECT_EQ(std::vector<QString>{QString::fromLatin1("d/\xDC" "bersicht.txt")}, headers);
 }

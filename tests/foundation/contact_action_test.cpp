@@ -88,6 +88,13 @@ TEST_F(ContactActionTest, EachKindOfFieldIsClassified)
         {QStringLiteral("info@firma.de"), Kind::Mail, QStringLiteral("mailto:info@firma.de")},
         {QStringLiteral("mailto:info@firma.de"), Kind::Mail, QStringLiteral("mailto:info@firma.de")},
         {QStringLiteral("@firma.de"), Kind::Refused, {}},
+        {QStringLiteral("mailto:mieter@example.org?attach=/etc/shadow&bcc=x@y.z"), Kind::Refused, {}},
+        {QStringLiteral("mailto:mieter@example.org?attach=/etc/shadow"), Kind::Refused, {}},
+        {QStringLiteral("mieter@example.org?attach=/etc/shadow"), Kind::Refused, {}},
+        {QStringLiteral("mieter@example.org&bcc=x"), Kind::Refused, {}},
+        {QStringLiteral("mieter%3Fattach=x@example.org"), Kind::Refused, {}},
+        {QStringLiteral("mailto:mailto:info@firma.de"), Kind::Refused, {}},
+        {QStringLiteral("o'neil+haus#2@firma.de"), Kind::Mail, QStringLiteral("mailto:o%27neil%2Bhaus%232@firma.de")},
         {QStringLiteral("www.firma.de"), Kind::Web, QStringLiteral("https://www.firma.de")},
         {QStringLiteral("firma.de/kontakt?x=1"), Kind::Web, QStringLiteral("https://firma.de/kontakt?x=1")},
         {QStringLiteral("http://www.firma.de"), Kind::Web, QStringLiteral("http://www.firma.de")},
@@ -119,7 +126,7 @@ TEST_F(ContactActionTest, EachKindOfFieldIsClassified)
         if (c.kind == Kind::Phone) {
             EXPECT_EQ(t.digits, c.target) << c.text.toStdString();
         } else if (!c.target.isEmpty()) {
-            EXPECT_EQ(t.url.toString(), c.target) << c.text.toStdString();
+            EXPECT_EQ(t.url.toString(QUrl::FullyEncoded), c.target) << c.text.toStdString();
         }
     }
 }

@@ -150,6 +150,18 @@ TEST_F(MaintenanceTest, FailingRestoreKeepsTheOldDatabase)
     merkerEntfernen();
 }
 
+TEST_F(MaintenanceTest, TheBackupOfTheDatabaseIsReadableByItsOwnerOnly)
+{
+    // The stand-in writes the backup under the usual umask, as the tool does, and fails the restore.
+    const QString gbak = werkzeug(QStringLiteral("umask 022\nfor a in \"$@\"; do ziel=$a; done\n"
+                                                 "[ \"$1\" = -b ] && { printf 'Sicherung' > \"$ziel\"; exit 0; }\nexit 2"));
+    EXPECT_EQ(DatenbankReorg::Reorganisieren(*Main_DM, parameter(gbak)).art, ReorgErgebnis::Art::RuecksicherungFehler);
+    const QFileInfo sicherung(Vars->DataDir + DatenbankReorg::SicherungsDatei);
+    ASSERT_TRUE(sicherung.exists());
+    EXPECT_EQ(sicherung.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+}
+
 TEST_F(MaintenanceTest, SuccessfulReorganisationReplacesTheDatabaseWithoutShowingThePassword)
 {
     markieren();

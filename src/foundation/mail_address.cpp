@@ -1,0 +1,87 @@
+#include "foundation/mail_address.h"
+
+#include <QUrl>
+
+namespace kovaro {
+
+namespace {
+
+/// An "atext" character of RFC 5322 (or any letter or digit, as RFC 6531 allows), less "?", "&"
+/// and "%", which carry meaning in a mailto: address.
+bool isMailAtextChar(QChar c)
+{
+    if (c.unicode() > 0x7f)
+        return c.isLetterOrNumber() || c.category() == QChar::Mark_NonSpacing ||
+               c.category() == QChar::Mark_SpacingCombining;
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+        return true;
+    static const QString kSymbols = QStringLiteral("!#$'*+-/=^_`{|}~");
+    return kSymbols.contains(c);
+}
+
+/// A dot-atom: atoms of atext separated by single dots.
+bool isMailLocalPart(const QString& local)
+{
+    if (local.isEmpty() || local.startsWith(u'.') || local.endsWith(u'.') || local.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : local)
+        if (c != u'.' && !isMailAtextChar(c))
+            return false;
+    return true;
+}
+
+/// A host name: labels of letters, digits and inner hyphens separated by single dots.
+bool isMailDomain(const QString& domain)
+{
+    if (domain.isEmpty())
+        return false;
+    for (const QString& label : domain.split(u'.')) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (const QChar c : label)
+            if (c != u'-' && !c.isLetterOrNumber() && c.category() != QChar::Mark_NonSpacing &&
+                c.category() != QChar::Mark_SpacingCombining)
+                return false;
+    }
+    return true;
+}
+
+QByteArray percentEncoded(const QString& text, const QByteArray& keep = {})
+{
+    return QUrl::toPercentEncoding(text, keep);
+}
+
+} // namespace
+
+bool isPlainMailAddress(const QString& address)
+{
+    const qsizetype at = address.indexOf(u'@');
+    if (at <= 0 || at != address.lastIndexOf(u'@') || address.startsWith(u'-'))
+        return false;
+    return isMailLocalPart(address.left(at)) && isMailDomain(address.mid(at + 1));
+}
+
+QString mailtoAddress(const QStringList& addresses, const QString& subject, const QString& body)
+{
+    QByteArray url = "mailto:";
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        if (i > 0)
+            url += ',';
+        url += percentEncoded(addresses[i], "@");
+    }
+    QByteArrayList fields;
+    if (!subject.isEmpty())
+        fields << "subject=" + percentEncoded(subject);
+    if (!body.isEmpty()) {
+        QString text = body;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        fields << "body=" + percentEncoded(text);
+    }
+    if (!fields.isEmpty())
+        url += '?' + fields.join('&');
+    return QString::fromLatin1(url);
+}
+
+} // namespace kovaro

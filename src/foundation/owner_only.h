@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace kovaro {
+
+/// Makes what the program wrote for its user alone (backups, archives, copies of a database, the
+/// settings with passwords) private: a file readable and writable by its owner only (0600), a
+/// folder usable by its owner only (0700). False when the permissions could not be set.
+bool setOwnerOnly(const QString& path);
+
+/// Makes the folder with every missing parent; the folders made here are for the owner only
+/// (0700), those that were there already keep their permissions. False when it cannot be made.
+bool makeOwnerOnlyFolder(const QString& path);
+
+} // namespace kovaro
