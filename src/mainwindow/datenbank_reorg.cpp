@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kovaro {
@@ -50,6 +51,8 @@ Lauf gbak(const ReorgParameter& p, const QStringList& argumente)
     env.insert(QStringLiteral("ISC_PASSWORD"), p.passwort);
     proc.setProcessEnvironment(env);
     proc.setProcessChannelMode(QProcess::MergedChannels);
+    // What the tool writes (the backup, the rebuilt database) is the owner's alone from its first byte.
+    proc.setChildProcessModifier([] { ::umask(077); });
     Lauf lauf;
     if (p.gbak.isEmpty())
         return lauf;
