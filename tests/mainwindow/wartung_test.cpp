@@ -189,6 +189,25 @@ TEST_F(MaintenanceTest, SuccessfulReorganisationReplacesTheDatabaseWithoutShowin
     QFile::remove(DatenbankReorg::AlteDatei(datei));
 }
 
+TEST_F(MaintenanceTest, AfterTheReorganisationTheProgramEndsWithTheRebuiltDatabaseOpen)
+{
+    markieren();
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    main = std::make_unique<TMain>();
+    bool beendet = false;
+    main->BeendenFuerNeustart = [&beendet] { beendet = true; };
+    messages->clear();
+    main->DatenbankReorganisation1Click();
+    ASSERT_TRUE(beendet) << messages->texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages->texts().size(), 1);
+    // The way out saves the selection: it needs the database, now the rebuilt one.
+    ASSERT_TRUE(MainConnection().isConnected());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 55555")), 1);
+    EXPECT_NO_THROW(EXPECT_TRUE(Vars->SaveAktAuswahl(true)));
+    merkerEntfernen();
+    QFile::remove(DatenbankReorg::AlteDatei(datei));
+}
+
 /// The file behind a name (a replaced database is another file under the same name).
 ino_t dateiKennung(const QString& pfad)
 {

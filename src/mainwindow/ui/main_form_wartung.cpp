@@ -77,6 +77,13 @@ void TMain::DatenbankReorganisation1Click()
     }
     switch (ergebnis.art) {
     case ReorgErgebnis::Art::Fertig:
+        // The way out saves the selection and settings: on the rebuilt database, which the restart
+        // opens again with everything that reads from it.
+        try {
+            Main_DM->Connect(Vars->DatabaseName);
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Die neu aufgebaute Datenbank konnte nicht geöffnet werden."), e);
+        }
         neustartMeldung();
         if (BeendenFuerNeustart)
             BeendenFuerNeustart();

@@ -520,7 +520,10 @@ bool MainStartup::FormCloseQuery()
         return false;
     m_host.PrepareClose();
     try {
-        if (!Vars->SaveAktAuswahl(true))
+        // Closing for a restart without a database (a reorganisation whose new file did not open)
+        // leaves the selection as it was stored; the window must still close.
+        const bool ohneDatenbank = ClosingForRestart && !MainConnection().isConnected();
+        if (!ohneDatenbank && !Vars->SaveAktAuswahl(true))
             return false;
     } catch (const std::exception& e) {
         // The window stays open: the selection was not saved.
