@@ -21,7 +21,8 @@ TAnfangsbestand::TAnfangsbestand(db::Connection& conn, int onr, int knr, int kla
 
 Money TAnfangsbestand::gespeichert(Money gezeigt) const
 {
-    return m_klasse == kVerbindlichkeit ? -gezeigt : gezeigt;
+    const bool negiert = (m_klasse == kVerbindlichkeit) != m_umgekehrt;
+    return negiert ? -gezeigt : gezeigt;
 }
 
 void TAnfangsbestand::Laden(const QDate& heute)
@@ -32,11 +33,14 @@ void TAnfangsbestand::Laden(const QDate& heute)
     q.bind("ONR", m_onr).bind("KNR", m_knr).bind("SV1", kSaldovortrag).bind("SV2", kSaldovortrag);
     if (q.execFirst()) {
         m_bnr = int(q.asInt(QStringLiteral("BNR")));
+        // Written the other way round, 98000 on the debit side: the amount counts against the account.
+        m_umgekehrt = q.asInt(QStringLiteral("ONRSOLL")) == 0 && q.asInt(QStringLiteral("ONRHABEN")) != 0;
         m_betrag = gespeichert(Money::fromDecimal(q.asDecimal(QStringLiteral("BETRAG"))));
         m_datum = q.asDate(QStringLiteral("DATUM"));
         q.close();
     } else {
         m_bnr = 0;
+        m_umgekehrt = false;
         m_betrag = Money();
         m_datum = QDate(heute.year() - 1, 12, 31);
     }
@@ -47,6 +51,7 @@ bool TAnfangsbestand::Buchen(Money betrag, const QDate& datum)
     if (!Vorhanden()) {
         if (betrag.isZero())
             return false;
+        m_umgekehrt = false;
         TBuchungDaten b;
         b.Onr = m_onr;
         b.KSoll = m_knr;
@@ -87,6 +92,7 @@ bool TAnfangsbestand::Buchen(Money betrag, const QDate& datum)
         // An opening value is only ever removed silently: the deletion asks nothing of it.
         DM_2->DeleteBuchung(m_bnr, false, m_betrag, true);
         m_bnr = 0;
+        m_umgekehrt = false;
     }
     m_betrag = betrag;
     m_datum = datum;

@@ -35,6 +35,7 @@ private:
     db::Connection& m_conn;
     int m_onr, m_knr, m_klasse, m_bankNr;
     int m_bnr = 0;
+    bool m_umgekehrt = false; ///< the stored opening value has 98000 on its debit side
     Money m_betrag;
     QDate m_datum;
 };

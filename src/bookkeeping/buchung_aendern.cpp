@@ -120,7 +120,8 @@ void modusLaden(db::Connection& conn, AenderungsVorlage& v)
         const bool kreditor = KontoKlasse::Kreditor(z.ArtSoll) || KontoKlasse::Kreditor(z.ArtHaben);
         const bool debitor = KontoKlasse::Debitor(z.ArtSoll) || KontoKlasse::Debitor(z.ArtHaben);
         if ((kreditor && z.ArtOP == 0) || debitor) {
-            if (debitor && offenerBetragDesPostens(conn, z.OpNr).isZero()) {
+            // An item paid beyond its amount and then offset cannot be changed; one paid exactly can.
+            if (debitor && offenerBetragDesPostens(conn, z.OpNr).isZero() && v.Summen.bezahlt.abs() > v.Summen.soll.abs()) {
                 v.Ablehnung = QStringLiteral("Überzahlungen können nicht nachträglich geändert werden. Löschen und neu buchen berichtigt "
                                              "die Überzahlung.");
                 return;

@@ -259,14 +259,22 @@ int TDM_2::WriteSollstellung(int onr, int konto, const QDate& datum, QString gew
             satz = 0;
         gewerblich = QStringLiteral("J");
     } else if (lastschrift.isEmpty() || gewerblich.isEmpty() || lastBank == -1) {
+        // The payer's master data fills in only what the caller left open: a returned debit passes
+        // "N" and the bank it came back through, and both stand.
         const Zahler z = zahlerLesen(c, onr, konto);
-        lastschrift = z.lastschrift;
-        gewerblich = z.gewerblich;
-        lastBank = z.lastBank;
-        if (land != 2 && z.mwstNr >= 0 && z.mwstNr <= 8)
-            satz = mwstProzent(z.mwstNr);
-        else if (land == 2 && einzeln)
+        if (lastschrift.isEmpty())
+            lastschrift = z.lastschrift;
+        if (lastBank == -1)
+            lastBank = z.lastBank;
+        if (gewerblich.isEmpty()) {
+            gewerblich = z.gewerblich;
+            if (land != 2 && z.mwstNr >= 0 && z.mwstNr <= 8)
+                satz = mwstProzent(z.mwstNr);
+            else if (land == 2 && einzeln)
+                satz = mwstProzent(mwstNr);
+        } else if (gewerblich == u"J") {
             satz = mwstProzent(mwstNr);
+        }
     } else if (gewerblich == u"J") {
         satz = mwstProzent(mwstNr);
     }

@@ -51,6 +51,11 @@ constexpr int kKlasseVon = 22;
 constexpr int kKlasseBis = 27;
 constexpr int kKlasseVerbindlichkeit = 27;
 
+/// A plain posting of a collector that the run keeps stays with it: only the collectors of the
+/// closed years have gone by then, so every collector still stored is a kept one.
+const QString kNichtImBehaltenenSammler = QStringLiteral(
+    " and (LBNR is null or not exists (select 1 from slevbuch s where s.LBNR = buchung.LBNR))");
+
 } // namespace
 
 TJahresabschluss::TJahresabschluss(db::Connection& conn) : m_conn(conn) {}
@@ -363,9 +368,10 @@ void TJahresabschluss::schritte(int jahr, ProgressReporter& fortschritt)
         s.bind("N1", neu).bind("N2", neu).exec();
     }
 
-    // Plain postings of the closed years.
+    // Plain postings of the closed years, but for those of a kept collector.
     {
-        db::Query q(m_conn, QStringLiteral("delete from buchung where DATUM<=:DT and WDatum<=:DT1 and OPNR IS NULL"));
+        db::Query q(m_conn, QStringLiteral("delete from buchung where DATUM<=:DT and WDatum<=:DT1 and OPNR IS NULL") +
+                                kNichtImBehaltenenSammler);
         q.bind("DT", ende).bind("DT1", ende).exec();
     }
 
@@ -393,7 +399,8 @@ void TJahresabschluss::schritte(int jahr, ProgressReporter& fortschritt)
     fortschritt.setText(QStringLiteral("Sonstige Bestandskonten werden gebucht"));
     {
         db::Query del(m_conn, QStringLiteral("delete from buchung where ((ONRSOLL=:ONR1 and KSOLL=:KNR1) or (ONRHABEN=:ONR2 and "
-                                             "KHABEN=:KNR2)) and DATUM<=:DT and WDatum<=:DT1 and OPNR IS NULL"));
+                                             "KHABEN=:KNR2)) and DATUM<=:DT and WDatum<=:DT1 and OPNR IS NULL") +
+                                  kNichtImBehaltenenSammler);
         for (const Konto& k : konten) {
             del.bind("ONR1", k.onr).bind("KNR1", k.knr).bind("ONR2", k.onr).bind("KNR2", k.knr).bind("DT", ende).bind("DT1", ende).exec();
             Money d = k.saldo - saldoKonto(k.onr, k.knr);

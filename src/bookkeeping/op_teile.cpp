@@ -167,7 +167,8 @@ OffenerPostenSummen OpenItemTotals(db::Connection& conn, int opNr)
         return m;
     };
     OffenerPostenSummen r;
-    r.soll = summe(QStringLiteral("SELECT SUM(BETRAG) AS BETRAG FROM BUCHUNG WHERE OPNR = :OPNR AND OPBETRAG IS NOT NULL AND ARTSOLL <> 1"));
+    // Every row of the item counts, a supplier invoice's (a cost account on its debit side) too.
+    r.soll = summe(QStringLiteral("SELECT SUM(BETRAG) AS BETRAG FROM BUCHUNG WHERE OPNR = :OPNR AND OPBETRAG IS NOT NULL"));
     r.bezahlt = summe(QStringLiteral("SELECT SUM(BETRAG) AS BETRAG FROM BUCHUNG WHERE OPNR = :OPNR AND OPBETRAG IS NULL")) +
                 summe(QStringLiteral("SELECT -SUM(BETRAG) * 2 AS BETRAG FROM BUCHUNG WHERE OPNR = :OPNR AND OPBETRAG IS NULL "
                                      "AND (ARTSOLL >= 60 AND ARTHABEN <= 64) AND ARTSOLL <> 71"));

@@ -58,10 +58,11 @@ void fehlendeAnteilZeilen(db::Connection& conn)
         q.bind("ONR", onr).bind("KNR", knr);
         if (!q.execFirst())
             continue;
-        const db::DbValue id = q.value(QStringLiteral("ID"));
         q.close();
-        Query ins(conn, QStringLiteral("insert into anteile (onr,knr,id) VALUES (:ONR,:KNR,:ID)"));
-        ins.bind("ONR", onr).bind("KNR", knr).bind("ID", id).exec();
+        // The row takes its number from the shares' own generator, as every shares row does; the
+        // person's number comes from another one and may already be taken here.
+        Query ins(conn, QStringLiteral("insert into anteile (onr,knr) VALUES (:ONR,:KNR)"));
+        ins.bind("ONR", onr).bind("KNR", knr).exec();
     }
     conn.commitRetaining();
 }

@@ -3,6 +3,7 @@
 #include "foundation/datasets/report_dataset.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
+#include "foundation/money.h"
 #include "foundation/tvars.h"
 
 #include <cstdlib>
@@ -61,6 +62,23 @@ using reports::ReportDataset;
         return feldBetrag(ds, f);
     const int g = ds.fieldIndex(sonst);
     return feldNull(ds, g) ? db::Decimal{} : feldBetrag(ds, g);
+}
+
+/// The journal shows net amounts with their VAT beside them; its postings are found by their gross
+/// amount: the first amount field with a value, with its VAT field added.
+[[nodiscard]] db::Decimal bruttoOder(const ReportDataset& ds, const QString& erst, const QString& erstUst, const QString& sonst,
+                                     const QString& sonstUst)
+{
+    const auto brutto = [&](int betrag, const QString& ust) {
+        const int u = ds.fieldIndex(ust);
+        const Money steuer = feldNull(ds, u) ? Money() : Money::fromDecimal(feldBetrag(ds, u));
+        return (Money::fromDecimal(feldBetrag(ds, betrag)) + steuer).toDecimal();
+    };
+    const int f = ds.fieldIndex(erst);
+    if (!feldNull(ds, f))
+        return brutto(f, erstUst);
+    const int g = ds.fieldIndex(sonst);
+    return feldNull(ds, g) ? db::Decimal{} : brutto(g, sonstUst);
 }
 
 [[nodiscard]] QDate feldDatum(const ReportDataset& ds, int f)
@@ -130,7 +148,8 @@ BuSuchZeile LeseBuSuchZeile(const ReportDataset& ds, BuSuchListe art, const QStr
         z.bKonto = suchFeldText(ds, QStringLiteral("KSTRHABEN"));
         z.beleg = feldZahl(ds, QStringLiteral("BELEGNR"));
         z.text = suchFeldText(ds, QStringLiteral("TEXT"));
-        z.betrag = betragOder(ds, QStringLiteral("BETRAGS"), QStringLiteral("BETRAGH"));
+        z.betrag = bruttoOder(ds, QStringLiteral("BETRAGS"), QStringLiteral("USTSOLL"), QStringLiteral("BETRAGH"),
+                              QStringLiteral("USTHABEN"));
         break;
     case BuSuchListe::KAuszug:
         z.konto = suchFeldText(ds, QStringLiteral("GKONTOSTR"));

@@ -127,9 +127,10 @@ TEST_F(AendernTest, RefusedKindsWithTheirMessages)
     dm2().SplitModus = 1;
     const int lieferantenZahlung = post(1, 70001, 71, 1200, 20, "150", 5, &rechnung, -1, 1);
     dm2().SplitModus = 0;
-    // An overpaid target posting.
+    // A target posting paid beyond its amount whose credit has since been offset.
     const int voll = ziel(1, 100100, "80");
-    const int ueberzahlung = zahlen(voll, "80");
+    const int ueberzahlung = zahlen(voll, "100");
+    exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 0 WHERE BNR = %1").arg(voll));
     mainConn().commitRetaining();
 
     const std::pair<int, QString> faelle[] = {

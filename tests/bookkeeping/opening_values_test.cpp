@@ -127,6 +127,24 @@ TEST_F(OpeningValueTest, EnteredChangedAndRemovedThroughThePicker)
     EXPECT_BALANCES_RIGHT();
 }
 
+TEST_F(OpeningValueTest, AnOpeningValueWithTheCarryForwardAccountOnTheDebitSideKeepsItsSide)
+{
+    // Written the other way round (98000 debit, the account credit): 300.00 there lowers the
+    // bank's balance by 300.00, so the dialog shows -300,00 and a change keeps that orientation.
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BANKNRHABEN, DATUM, WDATUM, BETRAG, MWST, TEXT) "
+                        "VALUES (GEN_ID(BUCHUNG_BNR_GEN, 1), 0, 98000, 1, 1200, 1, '2023-12-31', '2023-12-31', 300, 0, 'EB-Wert')"));
+    mainConn().commit();
+    ASSERT_EQ(text(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = 1 AND KNR = 1200")), QStringLiteral("-300.00"));
+
+    QString gezeigt;
+    EXPECT_TRUE(eingeben(1200, QStringLiteral("-450"), &gezeigt));
+    EXPECT_EQ(gezeigt, QStringLiteral("-300,00"));
+    EXPECT_EQ(ebWerte(), QStringList({QStringLiteral("0/98000 1/1200 450.00 0 EB-Wert")}));
+    EXPECT_EQ(text(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = 1 AND KNR = 1200")), QStringLiteral("-450.00"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = 1")), QStringLiteral("-450.00"));
+    EXPECT_BALANCES_RIGHT();
+}
+
 TEST_F(OpeningValueTest, TheCarryForwardAccountIsRefused)
 {
     // The opening-balance list shows balance accounts only; a house account numbered like the

@@ -193,6 +193,29 @@ TEST_F(YearEndTest, ClosesTheYearOfAllHousesAndCarriesTheBalancesForward)
     EXPECT_BALANCES_RIGHT();
 }
 
+TEST_F(YearEndTest, AKeptCollectorKeepsItsPlainPostingsOfTheOldYear)
+{
+    // A collective transfer of December whose last transfer is dated January: the collector stays,
+    // and with it every posting carrying its number, plain ones included.
+    exec(QStringLiteral("INSERT INTO SLEVBUCH (LBNR, DATUM, ONR, BETRAG) VALUES (3, '2023-12-20', 1, -90)"));
+    buche(1, 4000, 1, 1200, 20, "60", QDate(2023, 12, 20), 1, nullptr, -1, 1, 3);
+    buche(1, 1800, 22, 1200, 20, "10", QDate(2023, 12, 20), 1, nullptr, -1, 1, 3);
+    buche(1, 4000, 1, 1200, 20, "20", QDate(2024, 1, 2), 1, nullptr, -1, 1, 3);
+    mainConn().commit();
+    const QStringList alteBuchungen =
+        column(QStringLiteral("SELECT BNR || ' ' || KSOLL || ' ' || BETRAG FROM BUCHUNG WHERE DATUM <= '2023-12-31' ORDER BY BNR"));
+    ASSERT_EQ(alteBuchungen.size(), 2);
+
+    ASSERT_TRUE(weiter(2023));
+    EXPECT_EQ(column(QStringLiteral("SELECT LBNR FROM SLEVBUCH")), QStringList({QStringLiteral("3")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || KSOLL || ' ' || BETRAG FROM BUCHUNG WHERE DATUM <= '2023-12-31' "
+                                    "AND TEXT <> 'EB-Wert' ORDER BY BNR")),
+              alteBuchungen);
+    // Nothing was taken away, so nothing is carried forward twice.
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE TEXT = 'EB-Wert'")), 0);
+    EXPECT_BALANCES_RIGHT();
+}
+
 TEST_F(YearEndTest, RefusalsNameTheCauseAndChangeNothing)
 {
     bucheZweiJahre();

@@ -107,6 +107,15 @@ TEST(BuSuche, StatementNumberWithinTheYearAndTheCellsOfEachKind)
     EXPECT_EQ(j[0].zellen[2], QStringLiteral("8000"));
     EXPECT_EQ(j[0].zellen[4], QStringLiteral("0")) << "a journal hit has no statement number";
 
+    // The journal shows net amounts beside their VAT; a posting is found by its gross amount.
+    MemoryDataset netto({"BNR", "DATUM", "KSTRSOLL", "KSTRHABEN", "BELEGNR", "TEXT", "BETRAGS", "BETRAGH", "USTSOLL", "USTHABEN"});
+    netto.appendRow({int64_t(10), QDate(2008, 1, 2), QStringLiteral("1200"), QStringLiteral("8000"), int64_t(3),
+                     QStringLiteral("Stellplatz"), db::DbValue(), dec("100"), db::DbValue(), dec("19")});
+    b.betrag = {11900, 2};
+    EXPECT_EQ(BuSuche(netto, BuSuchListe::Journal, QStringLiteral("Bank"), b, QStringLiteral("€")).size(), 1);
+    b.betrag = {10000, 2};
+    EXPECT_EQ(BuSuche(netto, BuSuchListe::Journal, QStringLiteral("Bank"), b, QStringLiteral("€")).size(), 0);
+
     // The payment overview dates a payment row by its payment date.
     MemoryDataset zahl({"BNR", "DATUMS", "DATUMH", "KONTOSTR", "GKONTOSTR", "BELEGNR", "KAUSZUGNR", "TEXT", "BETRAGS", "BETRAGH"});
     zahl.appendRow({int64_t(4), db::DbValue(), QDate(2008, 2, 2), QStringLiteral("B.001.00"), QStringLiteral("1200"),

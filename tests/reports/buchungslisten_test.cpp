@@ -383,7 +383,8 @@ TEST_F(BuchungslistenTest, JournalAndPostingsByAccountForEveryClass)
         for (const QString& k : queryColumn(mainConn(), QStringLiteral("select KNR from KONTEN where ONR in (0, 1) and KKLASSE %1 "
                                                                      "order by KNR").arg(klassen)))
             konten << k.toInt();
-        // Plain sums over the postings of house 1 in 2024 on the group's accounts.
+        // Plain sums over the postings of house 1 in 2024 on the group's accounts, gross: the journal's
+        // amounts are net, with their VAT beside them.
         const QString periode = QStringLiteral("(ONRSOLL = 1 or ONRHABEN = 1) and DATUM between '2024-01-01' and '2024-12-31'");
         const auto summe = [&](const char* seite, const QString& extra) {
             return sqlMoney(QStringLiteral("select coalesce(sum(BETRAG), 0) from BUCHUNG where %1 and ART%2 %3 %4")
@@ -410,13 +411,13 @@ TEST_F(BuchungslistenTest, JournalAndPostingsByAccountForEveryClass)
                     // Targets against payments: the balance is what was paid less what was due.
                     const Money ziele = summe(g.haben && QByteArray(g.eintrag).contains("Kreditoren") ? "HABEN" : "SOLL",
                                               QStringLiteral("and OPBETRAG is not null"));
-                    EXPECT_EQ(r.soll, ziele);
+                    EXPECT_EQ(r.soll + r.ustSoll, ziele);
                     EXPECT_EQ(r.captionSoll, QStringLiteral("Summe OP"));
                     EXPECT_EQ(r.captionHaben, QStringLiteral("Summe Zahlung"));
                 } else if (voll) {
                     if (!r.alleKlassen || nachKonten) {
-                        EXPECT_EQ(r.soll, summe("SOLL", QString()));
-                        EXPECT_EQ(r.haben, summe("HABEN", QString()));
+                        EXPECT_EQ(r.soll + r.ustSoll, summe("SOLL", QString()));
+                        EXPECT_EQ(r.haben + r.ustHaben, summe("HABEN", QString()));
                     }
                     if (r.alleKlassen && !nachKonten) {
                         EXPECT_EQ(r.soll, r.haben) << "every posting once, both sides";
@@ -424,7 +425,7 @@ TEST_F(BuchungslistenTest, JournalAndPostingsByAccountForEveryClass)
                 } else {
                     const Money s = summe("SOLL", QString());
                     const Money h = summe("HABEN", QString());
-                    EXPECT_EQ(r.saldoNetto, g.haben ? h - s : s - h);
+                    EXPECT_EQ(r.saldoNetto + r.ustSoll, g.haben ? h - s : s - h);
                 }
                 const Money erwartet = g.haben ? r.haben + r.ustHaben - r.soll - r.ustSoll : r.soll + r.ustSoll - r.haben - r.ustHaben;
                 if (voll) {
@@ -455,9 +456,9 @@ TEST_F(BuchungslistenTest, JournalOfDebtorsWithoutTargetsAndWithVat)
 
     a.mitSollstellungen = true;
     const Journalsummen m = FillJournal(*u1, a, true);
-    EXPECT_EQ(m.soll, Money::fromCents(119000));
+    EXPECT_EQ(m.soll, Money::fromCents(100000));
     EXPECT_EQ(m.ustSoll, Money::fromCents(19000));
-    EXPECT_EQ(m.saldoNetto, Money::fromCents(50000 - 119000));
+    EXPECT_EQ(m.saldoNetto, Money::fromCents(50000 - 100000));
 
     // A to-account before the from-account covers the from-account alone.
     a.klasse = QStringLiteral("Ausgabekonten");
@@ -468,7 +469,7 @@ TEST_F(BuchungslistenTest, JournalOfDebtorsWithoutTargetsAndWithVat)
     const Journalsummen e = FillJournal(*u1, a, false);
     EXPECT_EQ(a.kontoBis, 4100);
     EXPECT_EQ(nummern(u1->JournalEinfachIBQuery), (QList<int64_t>{13}));
-    EXPECT_EQ(e.saldoNetto, Money::fromCents(10700));
+    EXPECT_EQ(e.saldoNetto, Money::fromCents(10000));
     EXPECT_EQ(e.captionHaben, QStringLiteral("Ust.")) << "the simple view shows its VAT";
     EXPECT_EQ(e.ustSoll, Money::fromCents(700));
 
@@ -481,6 +482,38 @@ TEST_F(BuchungslistenTest, JournalOfDebtorsWithoutTargetsAndWithVat)
     FillJournal(*u1, a, false);
     EXPECT_TRUE(a.doppelteBuchfuehrung);
     EXPECT_EQ(db::toInt(u1->JournalIBQuery.fieldValue(QStringLiteral("BNR"))), 14);
+}
+
+TEST_F(BuchungslistenTest, JournalAmountsAreNetAndTheSumPaneAddsTheVat)
+{
+    // Two receipts of 119.00 gross at 19 % in April: net 200.00, VAT 38.00, gross 238.00.
+    post(21, 1, 1200, 1, 8000, "2024-04-02", "2024-04-02", "119.00", "19", nullptr, 0, 1, 0, "Stellplatz April");
+    post(22, 1, 1200, 1, 8000, "2024-04-20", "2024-04-20", "119.00", "19", nullptr, 0, 1, 0, "Stellplatz Mai");
+    a.von = QDate(2024, 4, 1);
+    a.bis = QDate(2024, 4, 30);
+    a.klasse = QStringLiteral("Einnahmekonten");
+    a.kontoVon = a.kontoBis = 8000;
+    a.konten = {8000};
+    for (const bool nachKonten : {false, true}) {
+        SCOPED_TRACE(nachKonten ? "by account" : "journal");
+        a.doppelteBuchfuehrung = true;
+        const Journalsummen voll = FillJournal(*u1, a, nachKonten);
+        EXPECT_EQ(nummern(u1->JournalIBQuery), (QList<int64_t>{21, 22}));
+        for (const db::DbValue& v : spalte(u1->JournalIBQuery, "BETRAGH"))
+            EXPECT_EQ(listenGeldwert(v), Money::fromCents(10000));
+        EXPECT_EQ(voll.haben, Money::fromCents(20000));
+        EXPECT_EQ(voll.ustHaben, Money::fromCents(3800));
+        EXPECT_EQ(voll.habenBrutto, Money::fromCents(23800));
+        EXPECT_EQ(voll.saldoNetto, Money::fromCents(20000));
+        EXPECT_EQ(voll.saldoBrutto, Money::fromCents(23800));
+
+        a.doppelteBuchfuehrung = false;
+        const Journalsummen einfach = FillJournal(*u1, a, nachKonten);
+        EXPECT_EQ(einfach.saldoNetto, Money::fromCents(20000));
+        EXPECT_EQ(einfach.ustSoll, Money::fromCents(3800));
+    }
+    // The posting itself keeps its gross amount.
+    EXPECT_EQ(sqlMoney(QStringLiteral("select sum(BETRAG) from BUCHUNG where BNR in (21, 22)")), Money::fromCents(23800));
 }
 
 // --- Cash-basis journal -------------------------------------------------------------------------------

@@ -60,6 +60,10 @@ void ModalDriver::poll()
         QTimer::singleShot(0, w, [this, run = step.run, dialog = QPointer<QWidget>(w)] {
             if (dialog)
                 run(dialog);
+            // A dialog its step closed is done with: a shared instance shown again at once, before
+            // the next poll, is a new step, not one left open.
+            if (dialog && !dialog->isVisible())
+                m_handled.removeAll(dialog);
             m_since.restart();
         });
         return;

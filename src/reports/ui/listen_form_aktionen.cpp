@@ -209,10 +209,13 @@ void TListenForm::cxButtonBuchungLoeschenClick()
             b = OPVorzeichen(nummer, zeilenBetrag(wert("BETRAG")));
             break;
         default:
+            // The journal shows net amounts; the deletion takes the gross amount, net plus VAT.
             if (ds == &U1_DM->JournalEinfachIBQuery)
-                b = zeilenBetrag(wert("BETRAGS"));
+                b = zeilenBetrag(wert("BETRAGS")) + zeilenBetrag(wert("USTSOLL"));
+            else if (db::isNull(wert("BETRAGH")))
+                b = zeilenBetrag(wert("BETRAGS")) + zeilenBetrag(wert("USTSOLL"));
             else
-                b = zeilenBetrag(db::isNull(wert("BETRAGH")) ? wert("BETRAGS") : wert("BETRAGH"));
+                b = zeilenBetrag(wert("BETRAGH")) + zeilenBetrag(wert("USTHABEN"));
             break;
         }
         if (c.DeleteBuchung(nummer, sammler, b, false)) {

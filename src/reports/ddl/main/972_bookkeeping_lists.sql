@@ -348,7 +348,9 @@ BEGIN
 END^
 
 /* The journal of a house: its postings in a period whose debit or credit account lies in
-   KNRVON..KNRBIS and in the class group KLASSE. DOPPBU 'J' shows both sides (BETRAGS/USTSOLL the
+   KNRVON..KNRBIS and in the class group KLASSE. The amounts are net, the VAT beside them, so that
+   a sum of the amounts is the net sum and adding the VAT gives the gross one; the posting's own
+   gross BETRAG is the two added. DOPPBU 'J' shows both sides (BETRAGS/USTSOLL the
    matching debit side, BETRAGH/USTHABEN the matching credit side), 'N' one amount signed in the
    nature of the group (a credit-natured group counts its credit side positive). For debtors and
    creditors BETRAGS holds the targets and BETRAGH the payments, each positive on its usual side.
@@ -365,6 +367,7 @@ DECLARE VARIABLE ARTS SMALLINT;
 DECLARE VARIABLE ARTH SMALLINT;
 DECLARE VARIABLE B NUMERIC(18,2);
 DECLARE VARIABLE UST NUMERIC(18,2);
+DECLARE VARIABLE NETTO NUMERIC(18,2);
 DECLARE VARIABLE SPLITNR INTEGER;
 DECLARE VARIABLE LBNR INTEGER;
 DECLARE VARIABLE PASST_S SMALLINT;
@@ -398,6 +401,7 @@ BEGIN
       SELECT TEXT FROM LISTEN_KONTOTEXT (:ONRH, :KHABEN) INTO :KSTRHABEN;
       SELECT BEMERKUNG FROM LISTEN_BEMERKUNG (:OPBETRAG, :SPLITNR, :LBNR, :OPBETRAG) INTO :BEMERKUNG;
       UST = LISTEN_UST(B, MWST);
+      NETTO = B - UST;
       BETRAGS = 0; BETRAGH = 0; USTSOLL = 0; USTHABEN = 0;
       GROUPKNR = IIF(PASST_S = 1, KSOLL, KHABEN);
       /* SEITE 1 the debit side, 2 the credit side; by account each matching side is a row of its
@@ -419,13 +423,13 @@ BEGIN
             IF (OPBETRAG IS NOT NULL) THEN
             BEGIN
               VZ = IIF(SEITE = ZIEL, 1, -1);
-              BETRAGS = BETRAGS + VZ * B;
+              BETRAGS = BETRAGS + VZ * NETTO;
               USTSOLL = USTSOLL + VZ * UST;
             END
             ELSE
             BEGIN
               VZ = IIF(SEITE = ZIEL, -1, 1);
-              BETRAGH = BETRAGH + VZ * B;
+              BETRAGH = BETRAGH + VZ * NETTO;
               USTHABEN = USTHABEN + VZ * UST;
             END
           END
@@ -433,19 +437,19 @@ BEGIN
           BEGIN
             IF (SEITE = 1) THEN
             BEGIN
-              BETRAGS = BETRAGS + B;
+              BETRAGS = BETRAGS + NETTO;
               USTSOLL = USTSOLL + UST;
             END
             ELSE
             BEGIN
-              BETRAGH = BETRAGH + B;
+              BETRAGH = BETRAGH + NETTO;
               USTHABEN = USTHABEN + UST;
             END
           END
           ELSE
           BEGIN
             VZ = IIF((SEITE = 1 AND HABENNATUR = 0) OR (SEITE = 2 AND HABENNATUR = 1), 1, -1);
-            BETRAGS = BETRAGS + VZ * B;
+            BETRAGS = BETRAGS + VZ * NETTO;
             USTSOLL = USTSOLL + VZ * UST;
           END
           IF (BNACHKONTEN = 'J') THEN
