@@ -33,7 +33,8 @@ struct JAbschlAblehnung
     int Onr = 0; ///< the house the grid is to stand on; 0 none
 };
 
-/// The year-end: deletes the settled and plain postings of the closed years for all houses,
+/// The year-end: deletes the settled and plain postings of the closed years for all houses (a
+/// plain posting of a collector that stays, because it still has open items, stays with it),
 /// carries the balances of the asset and balance accounts forward as opening values against 98000
 /// and recomputes every stored balance. The deletion and carrying forward is one unit of work:
 /// it commits once at the end, and an error or an interruption leaves the books as they were.
