@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <stdexcept>
 
@@ -182,12 +181,7 @@ void Installation::restoreMainDatabase(const QString& progDir, const QString& so
     };
     if (source.endsWith(QStringLiteral(".fdg"), Qt::CaseInsensitive)) {
         QProcess gbak;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The login reaches the tool in its environment, never on its command line.
-        env.insert(QStringLiteral("ISC_USER"), settings.adminUser);
-        env.insert(QStringLiteral("ISC_PASSWORD"), settings.adminPassword);
-        gbak.setProcessEnvironment(env);
-        gbak.setProcessChannelMode(QProcess::MergedChannels);
+        db::prepareGbakProcess(gbak, settings.adminUser, settings.adminPassword);
         const QString program = db::gbakProgram();
         if (program.isEmpty())
             refuse(QStringLiteral("das Datenbanksicherungsprogramm gbak fehlt."));

@@ -2,19 +2,18 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/database_shutdown.h"
+#include "foundation/db/firebird_env.h"
 #include "foundation/main_dm.h"
 #include "foundation/owner_only.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kovaro {
@@ -45,14 +44,7 @@ QString letzteZeilen(const QByteArray& bytes, int n = 12)
 Lauf gbak(const ReorgParameter& p, const QStringList& argumente)
 {
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The login reaches the tool in its environment: a command line shows in every process list.
-    env.insert(QStringLiteral("ISC_USER"), p.benutzer);
-    env.insert(QStringLiteral("ISC_PASSWORD"), p.passwort);
-    proc.setProcessEnvironment(env);
-    proc.setProcessChannelMode(QProcess::MergedChannels);
-    // What the tool writes (the backup, the rebuilt database) is the owner's alone from its first byte.
-    proc.setChildProcessModifier([] { ::umask(077); });
+    db::prepareGbakProcess(proc, p.benutzer, p.passwort);
     Lauf lauf;
     if (p.gbak.isEmpty())
         return lauf;

@@ -87,6 +87,31 @@ IXpbBuilder* makeDpb(Status& st, const ConnectParams& p, bool forCreate, int pag
 
 } // namespace
 
+void fb::attachOnceWith(const ConnectParams& params, const std::function<void(Status&, IXpbBuilder*)>& more)
+{
+    IAttachment* attachment = nullptr;
+    guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = makeDpb(st, params, false, 0);
+        IProvider* prov = fb::master()->getDispatcher();
+        const QByteArray name = params.database.toUtf8();
+        try {
+            more(st, dpb);
+            attachment = prov->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            prov->release();
+            throw;
+        }
+        dpb->dispose();
+        prov->release();
+        attachment->detach(&st);
+        attachment = nullptr;
+    });
+    if (attachment)
+        attachment->release();
+}
+
 ITransaction* Connection::Impl::tra()
 {
     if (!attachment)
@@ -163,20 +188,7 @@ void setAfterAttachHook(void (*hook)())
 
 void setForcedWrites(const ConnectParams& params, bool on)
 {
-    IAttachment* attachment = nullptr;
-    guarded([&] {
-        Status st;
-        IXpbBuilder* dpb = makeDpb(st, params, false, 0, on ? 1 : 0);
-        IProvider* prov = fb::master()->getDispatcher();
-        const QByteArray name = params.database.toUtf8();
-        attachment = prov->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
-        prov->release();
-        attachment->detach(&st);
-        attachment = nullptr;
-    });
-    if (attachment)
-        attachment->release();
+    fb::attachOnceWith(params, [on](Status& st, IXpbBuilder* dpb) { dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0); });
 }
 
 Connection::~Connection()

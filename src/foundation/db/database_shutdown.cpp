@@ -11,37 +11,15 @@ namespace kovaro::db {
 
 namespace {
 
-/// Attaches with the shutdown or online request `tag`/`value` in the DPB and detaches at once:
-/// the engine changes the header while it attaches.
+/// Attaches with the shutdown or online request `tag`/`value` and detaches at once: the engine
+/// changes the header while it attaches.
 void attachToChangeShutdown(const ConnectParams& p, unsigned char tag, int value)
 {
-    IAttachment* attachment = nullptr;
-    fb::guarded([&] {
-        fb::Status st;
-        IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        if (!p.user.isEmpty())
-            dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
-        if (!p.password.isEmpty())
-            dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    fb::attachOnceWith(p, [tag, value](fb::Status& st, IXpbBuilder* dpb) {
         dpb->insertInt(&st, tag, value);
         if (tag == isc_dpb_shutdown)
             dpb->insertInt(&st, isc_dpb_shutdown_delay, 0);
-        IProvider* prov = fb::master()->getDispatcher();
-        const QByteArray name = p.database.toUtf8();
-        try {
-            attachment = prov->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            prov->release();
-            throw;
-        }
-        dpb->dispose();
-        prov->release();
-        attachment->detach(&st);
-        attachment = nullptr;
     });
-    if (attachment)
-        attachment->release();
 }
 
 } // namespace

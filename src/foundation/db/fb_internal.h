@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <vector>
 
 namespace kovaro::db::fb {
@@ -40,6 +41,10 @@ auto guarded(F&& f) -> decltype(f())
         rethrow(e);
     }
 }
+
+/// Attaches to `params.database` with the program's DPB plus what `more` adds, and detaches at
+/// once: the engine changes the database header (forced writes, shutdown, online) while it attaches.
+void attachOnceWith(const ConnectParams& params, const std::function<void(Status&, Firebird::IXpbBuilder*)>& more);
 
 struct CachedStatement
 {

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 #ifndef KOVARO_FIREBIRD_ROOT
 #define KOVARO_FIREBIRD_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0"
@@ -133,6 +137,16 @@ bool prepareFirebirdEnvironment(const QString& configDir, QString* error, const 
 
     qputenv("FIREBIRD", QFile::encodeName(dir.absolutePath()));
     return true;
+}
+
+void prepareGbakProcess(QProcess& process, const QString& user, const QString& password)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), user);
+    env.insert(QStringLiteral("ISC_PASSWORD"), password);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { ::umask(077); });
 }
 
 } // namespace kovaro::db

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QProcess;
+
 namespace kovaro::db {
 
 /// Lays out the program's own Firebird configuration folder in `configDir` and points the client
@@ -24,5 +26,10 @@ namespace kovaro::db {
 
 /// The gbak program of the packaged engine, empty when it is not installed.
 [[nodiscard]] QString gbakProgram();
+
+/// Readies `process` to run gbak: the login in its environment (a command line shows in every
+/// process list), its output merged, and what it writes (backups, restored databases) the owner's
+/// alone from the first byte.
+void prepareGbakProcess(QProcess& process, const QString& user, const QString& password);
 
 } // namespace kovaro::db
