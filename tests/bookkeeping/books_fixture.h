@@ -34,6 +34,20 @@ protected:
     static int post(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, int art = 1, int* opNr = nullptr,
                     int bankSoll = -1, int bankHaben = -1);
 
+    /// The three payment kinds of the fixture's residents (accounts 60000, 60010, 60020; classes
+    /// 10..12), all in use.
+    static VZArten_Typ residentKinds()
+    {
+        VZArten_Typ v;
+        const int accounts[] = {0, 60000, 60010, 60020};
+        for (int k = 1; k <= 3; ++k) {
+            v.KNR[k] = accounts[k];
+            v.KKLASSE[k] = 9 + k;
+            v.InUse[k] = true;
+        }
+        return v;
+    }
+
     static Money m(const char* text) { return Money::parse(QString::fromLatin1(text)); }
     static QString amount(const QString& sql) { return text(sql); }
 

@@ -12,17 +12,6 @@ namespace {
 class PostingLayerTest : public BooksTest
 {
 protected:
-    static VZArten_Typ kinds()
-    {
-        VZArten_Typ v;
-        const int accounts[] = {0, 60000, 60010, 60020};
-        for (int k = 1; k <= 3; ++k) {
-            v.KNR[k] = accounts[k];
-            v.KKLASSE[k] = 9 + k;
-            v.InUse[k] = true;
-        }
-        return v;
-    }
     /// A resident's payment of item `opNr` into the bank, as the payment routines write it.
     static int zahlung(int knr, const char* betrag, int opNr)
     {
@@ -74,7 +63,7 @@ TEST_F(PostingLayerTest, TheCallersDirectDebitFlagAndBankStandAgainstThePayersDa
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const int bnr = dm2().WriteSollstellung(1, 100100, kHeute, QString(), 0, m("30"), QString::fromLatin1(f.lastschrift),
-                                                QStringLiteral("Rücklastschrift"), f.bank, kinds(), betraege, f.einzeln, 0, 7);
+                                                QStringLiteral("Rücklastschrift"), f.bank, residentKinds(), betraege, f.einzeln, 0, 7);
         EXPECT_EQ(lastschrift(bnr), QString::fromLatin1(f.erwartet));
     }
     EXPECT_BALANCES_RIGHT();

@@ -11,17 +11,6 @@ namespace {
 class PostingWriterTest : public BooksTest
 {
 protected:
-    static VZArten_Typ residentKinds()
-    {
-        VZArten_Typ v;
-        const int accounts[] = {0, 60000, 60010, 60020};
-        for (int k = 1; k <= 3; ++k) {
-            v.KNR[k] = accounts[k];
-            v.KKLASSE[k] = 9 + k;
-            v.InUse[k] = true;
-        }
-        return v;
-    }
     static std::array<Money, 9> perKind(std::initializer_list<std::pair<int, const char*>> amounts)
     {
         std::array<Money, 9> a;
