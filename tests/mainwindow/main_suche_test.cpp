@@ -138,13 +138,13 @@ TEST_F(MainSucheTest, ChangeHouseEntryOnlyForAnotherHouseOrUnit)
     suchen(QStringLiteral("Becker"), false, true);
     ASSERT_EQ(U1_DM->SuchIBDataSet.rowCount(), 1);
     EXPECT_EQ(menue(0).value(0), QStringLiteral("Wechseln zu Haus 007 Whg. 003"));
-    EXPECT_EQ(menue(0).mid(1), (QStringList{QStringLiteral("Stammdaten Bewohner->"), QStringLiteral("Kontoauszug"),
+    EXPECT_EQ(menue(0).mid(1), (QStringList{QStringLiteral("Stammdaten Bewohner"), QStringLiteral("Kontoauszug"),
                                             QStringLiteral("Offene Posten Übersicht"), QStringLiteral("Zahlungsübersicht"),
                                             QStringLiteral("Einzelkontoauszug")}));
     EXPECT_EQ(Vars->GotoKNR, 100300);
 
     Vars->Auswahl().Aendern({.objekt = 7, .einheit = 3});
-    EXPECT_EQ(menue(0).value(0), QStringLiteral("Stammdaten Bewohner->"));
+    EXPECT_EQ(menue(0).value(0), QStringLiteral("Stammdaten Bewohner"));
 }
 
 TEST_F(MainSucheTest, BalanceListsFollowTheKindOfTheHouse)

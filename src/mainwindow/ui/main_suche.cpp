@@ -575,7 +575,10 @@ QMenu* TMainSuche::BuildSuchPopup(int row)
         add(QStringLiteral("Wechseln zu Haus ") + nr3(onr) + (hatEinheit ? QStringLiteral(" Whg. ") + nr3(enr) : QString()), 1);
         SuchPopup->addSeparator();
     }
-    QAction* stammdaten = add(QStringLiteral("Stammdaten ") + TU1_DM::SuchArtText(art), 2);
+    QString artWort = TU1_DM::SuchArtText(art);
+    if (artWort.endsWith(QLatin1String("->")))
+        artWort.chop(2);
+    QAction* stammdaten = add(QStringLiteral("Stammdaten ") + artWort, 2);
     if ((art == TU1_DM::SuchKontakt || art == TU1_DM::SuchLieferant) && !aufrufe.Kontakt)
         stammdaten->setEnabled(false);
     if ((art == TU1_DM::SuchTermin && !aufrufe.Termin) || (art == TU1_DM::SuchNachweis && !aufrufe.Nachweis) ||
