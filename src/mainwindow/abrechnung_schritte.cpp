@@ -91,6 +91,18 @@ std::optional<Zeitraum> BescheinigungZeitraum(db::Connection& conn, int onr, boo
     return Zeitraum{q.asDate(QStringLiteral("ABRVON")), q.asDate(QStringLiteral("ABRBIS"))};
 }
 
+bool AbrechnungErstellt(db::Connection& conn, int onr, const Zeitraum& zeitraum, bool eigentuemer)
+{
+    if (!zeitraum.von.isValid() || !zeitraum.bis.isValid())
+        return false;
+    db::Query q(conn, eigentuemer ? QStringLiteral("select first 1 1 from nkmaster where ONR=:ONR and KNR>200000 "
+                                                   "and ABRVON=:VON and ABRBIS=:BIS")
+                                  : QStringLiteral("select first 1 1 from nkmaster where ONR=:ONR and KNR<200000 "
+                                                   "and ABRVON=:VON and ABRBIS=:BIS"));
+    q.bind("ONR", onr).bind("VON", zeitraum.von).bind("BIS", zeitraum.bis);
+    return q.execFirst();
+}
+
 QString UmlageKontrollSql(bool einePosition)
 {
     if (einePosition)

@@ -71,6 +71,9 @@ struct Tabs
 /// The period of the last statement of the residents (`eigentuemer` false) or owners of a house;
 /// nullopt when no statement was run. Throws DbError.
 [[nodiscard]] std::optional<Zeitraum> BescheinigungZeitraum(db::Connection& conn, int onr, bool eigentuemer);
+/// True when house `onr` holds the statement of the residents (`eigentuemer` false) or owners for
+/// exactly that period. Throws DbError.
+[[nodiscard]] bool AbrechnungErstellt(db::Connection& conn, int onr, const Zeitraum& zeitraum, bool eigentuemer);
 
 // --- Allocation control list ------------------------------------------------------------------------
 

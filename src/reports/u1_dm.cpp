@@ -521,8 +521,7 @@ bool TU1_DM::UpdateBankNameFromBLZ(const QString& blzText, QString& bankName) co
 
 QString TU1_DM::SuchTrefferText() const
 {
-    return QStringLiteral("Treffer %1 von %2 für ->").arg(SuchIBDataSet.currentRow() + 1).arg(SuchIBDataSet.rowCount()) +
-           SuchText;
+    return QStringLiteral("Treffer %1 von %2 für \"%3\"").arg(SuchIBDataSet.currentRow() + 1).arg(SuchIBDataSet.rowCount()).arg(SuchText);
 }
 
 } // namespace kovaro

@@ -128,7 +128,7 @@ public:
     QDate WEGBankenVon, WEGBankenBis;
 
     // --- Where the module's row changes show (installed by the windows that show them) -------------
-    /// The main window's search group box: "Treffer 3 von 12 für ->Müller".
+    /// The main window's search group box: "Treffer 3 von 12 für \"Müller\"".
     std::function<void(const QString& text)> ShowSuchTreffer;
     /// The photo of the current FotosIBDataSet row in the unit (true) or house (false) dialog.
     std::function<void(bool einheit)> ShowFoto;
@@ -140,7 +140,7 @@ public:
     /// replaced when the user agrees. True when `bankName` changed.
     bool UpdateBankNameFromBLZ(const QString& blzText, QString& bankName) const;
 
-    /// "Treffer " + row + " von " + rows + " für ->" + SuchText for the current search hit.
+    /// "Treffer " + row + " von " + rows + " für " + SuchText in double quotes, for the current search hit.
     [[nodiscard]] QString SuchTrefferText() const;
 
     // --- Global search of the main window (u1_dm_suche.cpp) ------------------------------------------

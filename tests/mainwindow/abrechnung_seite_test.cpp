@@ -7,11 +7,13 @@
 #include "mainwindow/ui/abrechnung_seite.h"
 #include "mainwindow/ui/main_commands.h"
 #include "reports/bericht_kopf.h"
+#include "support/layout_check.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace kovaro::test {
 
@@ -252,6 +254,72 @@ TEST_F(AbrechnungSeiteTest, AllocationControlListTotals)
         EXPECT_EQ(koepfe[i].haus, QStringLiteral("001 Haus 1")) << i;
         EXPECT_EQ(koepfe[i].erg[0], QString::fromUtf8(summen[i].first)) << i;
         EXPECT_EQ(koepfe[i].erg[1], QString::fromUtf8(summen[i].second)) << i;
+    }
+}
+
+TEST_F(AbrechnungSeiteTest, StepsWithoutTheirWindowAreNotOfferedAndTheirStateIsTheStoredStatement)
+{
+    art(2, "N");
+    // Connected in this fixture: the statement run and the report print.
+    const std::pair<const char*, bool> schritte[] = {
+        {"MietNKButton", true},          {"MietNKSammel", true},          {"MietUmlKontrollButton", false},
+        {"MietKontrollButton", false},   {"MietGNButton", false},         {"MietNeueVZButton", false},
+        {"MietAnzZaehlerstaendeSpeichernButton", false},                  {"cxButtonHDBew", true},
+        {"WEGAbrButton", true},          {"WEGRuecklagenButton", false},  {"WEGGeldButton", true},
+        {"WEGSammelListButton", true},   {"WEGKontrollListButton", false}, {"WEGGNButton", false},
+        {"WEGAntZaehlerstaendeSpeichern", false},                         {"cxButtonHD", true},
+        {"cxButtonRLVermoegen", false},  {"WiplGelanteKostenButton", false}, {"cxButton2a", false},
+        {"WiplGesButton", false},        {"WiplEinzelnButton", true},     {"WiplNeuHausgeldButton", false},
+    };
+    for (const auto& [name, offen] : schritte) {
+        SCOPED_TRACE(name);
+        const QString id = QString::fromLatin1(name);
+        ASSERT_NE(page->schritt(id), nullptr);
+        EXPECT_EQ(page->schritt(id)->isEnabled(), offen);
+        EXPECT_EQ(page->schrittText(id)->isEnabled(), offen);
+        EXPECT_EQ(page->schritt(id)->toolTip(), offen ? QString() : QStringLiteral("Noch nicht verfügbar"));
+    }
+    aufrufe.KontrollListen = [](int) {};
+    page->RefreshAbrechnungsseite();
+    EXPECT_TRUE(page->schritt(QStringLiteral("MietKontrollButton"))->isEnabled()) << "a step is offered once connected";
+
+    // The navigation bar follows the availability of its commands.
+    const auto navKnopf = [this](const char* id) { return page->dxNavBarListen()->findChild<QToolButton*>(QString::fromLatin1(id)); };
+    ASSERT_NE(navKnopf("Hausabechnung1Click"), nullptr);
+    for (const char* id : {"Hausabechnung1Click", "Einnahmeberschurechnung1Click", "USTListe1Click", "Heizkostenabrechnung1Click"}) {
+        EXPECT_FALSE(navKnopf(id)->isEnabled()) << id;
+        EXPECT_EQ(navKnopf(id)->toolTip(), QStringLiteral("Noch nicht verfügbar")) << id;
+    }
+    commands.setHandler(QStringLiteral("Heizkostenabrechnung1Click"), [] {});
+    page->RefreshAbrechnungsseite();
+    EXPECT_TRUE(navKnopf("Heizkostenabrechnung1Click")->isEnabled());
+
+    // One name for the first step in every hint.
+    for (const QLabel* l : page->cxPageControlAbr()->widget(Nebenkosten)->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(QStringLiteral("\"1. Nebenkosten\""))) << l->text().toStdString();
+
+    // "bereits erstellt" only with a stored statement of this house and this period.
+    const auto erstellt = [this](const char* name) {
+        const auto* l = page->findChild<QLabel*>(QString::fromLatin1(name));
+        return l && !l->isHidden();
+    };
+    EXPECT_FALSE(erstellt("MietNKErstelltHinweis")) << "a new house has no statement";
+    EXPECT_FALSE(erstellt("WEGAbrErstelltHinweis"));
+    exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR, ABRVON, ABRBIS) VALUES (1, 100100, '2023-03-01', '2024-02-29')"));
+    exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR, ABRVON, ABRBIS) VALUES (2, 100100, '2024-03-01', '2025-02-28')"));
+    exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR, ABRVON, ABRBIS) VALUES (1, 200100, '2024-03-01', '2025-02-28')"));
+    page->RefreshAbrechnungsseite();
+    EXPECT_FALSE(erstellt("MietNKErstelltHinweis")) << "last year's, or another house's";
+    EXPECT_TRUE(erstellt("WEGAbrErstelltHinweis"));
+    exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR, ABRVON, ABRBIS) VALUES (1, 100200, '2024-03-01', '2025-02-28')"));
+    page->RefreshAbrechnungsseite();
+    EXPECT_TRUE(erstellt("MietNKErstelltHinweis"));
+
+    window.resize(1024, 700);
+    page->resize(1024, 700);
+    for (int tab : {Nebenkosten, Weg, Wirtschaftsplan}) {
+        page->cxPageControlAbr()->setCurrentIndex(tab);
+        EXPECT_TRUE(textsFit(&window, QStringLiteral("abrechnung_seite_%1").arg(tab)));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "foundation/installation.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_befehle.h"
+#include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_connections.h"
@@ -19,11 +21,14 @@
 #include "masterdata/haus_stammdaten.h"
 #include "foundation/ui/num_aus_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/lief_ed_dlg.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -419,6 +424,33 @@ TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithout
     for (QAction* a : zweites.commands().links(blog, CommandPlace::Ribbon))
         EXPECT_TRUE(a->isVisible());
     VerbindungenLoesen();
+}
+
+TEST_F(BefehleTest, NewInTheChartOfAccountsOnSuppliersOpensTheSupplierDialog)
+{
+    auto picker = std::make_unique<TKtoAuswDlg>();
+    KtoAuswDlg = picker.get();
+    ConnectKontenrahmen(*main);
+    picker->Haus = 1;
+    picker->AuswahlArt = 0;
+    picker->SetBaumAnsicht(true);
+    picker->Vorbereiten(0);
+    picker->WaehleKnoten(QStringLiteral("Kreditoren (Lieferanten)"));
+    messages->clear();
+    ModalDriver driver;
+    driver.then<TLiefEdDlg>([](TLiefEdDlg& dlg) {
+        dlg.edit(QStringLiteral("NAME"))->setText(QStringLiteral("Gärtnerei Grün"));
+        QComboBox* branche = dlg.combo(QStringLiteral("BRANCHE"));
+        if (branche->findText(QStringLiteral("Handwerker")) < 0)
+            branche->addItem(QStringLiteral("Handwerker"));
+        branche->setCurrentText(QStringLiteral("Handwerker"));
+        dlg.SpeichernClick();
+    });
+    picker->NeuBtn->click();
+    KtoAuswDlg = nullptr;
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(picker->KontoNr, num(QStringLiteral("SELECT LIEFKNR FROM LIEFERAN WHERE NAME = 'Gärtnerei Grün'")));
 }
 
 } // namespace kovaro::test

@@ -71,7 +71,13 @@ TEST_F(HilfeTest, QuickStartHelpCyclesThroughEightPagesAndSaysGoodbye)
     form.Weiter();
     EXPECT_EQ(form.Seite(), 0);
     EXPECT_EQ(form.Bilder->currentIndex(), 0);
+    // The always-on-top window must not cover the modal goodbye: it is gone when the message shows.
+    bool sichtbarBeiMeldung = true;
+    messages->onMessage = [&](const MessageRequest&) { sichtbarBeiMeldung = form.isVisible(); };
     form.close();
+    messages->onMessage = nullptr;
+    EXPECT_FALSE(sichtbarBeiMeldung);
+    EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.timer()->isActive());
     ASSERT_EQ(messages->messages().size(), 1);
     EXPECT_TRUE(messages->messages().front().text.startsWith(

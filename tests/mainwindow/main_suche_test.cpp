@@ -2,14 +2,17 @@
 
 #include "foundation/db/db_error.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/ini_file.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_suche.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "reports/u1_dm.h"
+#include "support/layout_check.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -89,14 +92,44 @@ TEST_F(MainSucheTest, ShortTextsAndThePlaceholderStartNoSearch)
 
 TEST_F(MainSucheTest, NoOptionTickedAsksForOne)
 {
+    suche->Fokussieren();
+    suche->KontaktSuchCBox->setChecked(false);
     suchen(QStringLiteral("Sonnenhof"), false, false);
     EXPECT_TRUE(messages->saw(QStringLiteral("Bitte mindestens ein Klickfeld in \"Suchen in\" anklicken.")));
+}
+
+TEST_F(MainSucheTest, AResidentIsFoundWithTheDefaultOptionsAndTheHitIsCaptionedInWords)
+{
+    IniFile ini = kovaIni();
+    ini.EraseSection(QStringLiteral("MAINSUCHE"));
+    suche->Fokussieren();
+    suche->SuchF4Edit->setText(QStringLiteral("Mustermann"));
+    suche->SuchF4EditChange();
+    ASSERT_EQ(U1_DM->SuchIBDataSet.rowCount(), 1);
+    EXPECT_EQ(suche->SuchDBCtrlGrid->art(0)->text(), QStringLiteral("Bewohner"));
+    EXPECT_EQ(suche->SuchDBCtrlGrid->feld(0)->text(), QStringLiteral("Name"));
+    EXPECT_EQ(U1_DM->SuchTrefferText(), QStringLiteral("Treffer 1 von 1 für \"Mustermann\"")) << "the box while moving through the hits";
+    main->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(screenshotDir() + QStringLiteral("/suche_treffer.png")));
+    main->hide();
+
+    // Every column the searches look in has a caption in words.
+    const QStringList spalten = {QStringLiteral("OBEZ"),     QStringLiteral("HMTEL2"),  QStringLiteral("FRINH12"),
+                                 QStringLiteral("ZAEHLNAM3"), QStringLiteral("ZAEHLNR10"), QStringLiteral("BVNAME2"),
+                                 QStringLiteral("EKONTOINH"), QStringLiteral("VZWECK1"),  QStringLiteral("GEAENDERTVON"),
+                                 QStringLiteral("KAUSZUGBLATT"), QStringLiteral("VERWEMAIL"), QStringLiteral("TEXT")};
+    for (const QString& spalte : spalten) {
+        const QString wort = TSuchTrefferGrid::FeldText(spalte);
+        EXPECT_FALSE(wort.isEmpty()) << spalte.toStdString();
+        EXPECT_NE(wort, spalte) << spalte.toStdString();
+    }
 }
 
 TEST_F(MainSucheTest, NoHitSaysSoInTheCaption)
 {
     suchen(QStringLiteral("Gibtsnicht"), true, true);
-    EXPECT_EQ(suche->cxGroupBoxSuchen->title(), QStringLiteral("0 Treffer für -> Gibtsnicht"));
+    EXPECT_EQ(suche->cxGroupBoxSuchen->title(), QStringLiteral("0 Treffer für \"Gibtsnicht\""));
     EXPECT_FALSE(suche->SuchDBCtrlGrid->isVisibleTo(main.get()));
 }
 
@@ -105,13 +138,13 @@ TEST_F(MainSucheTest, ChangeHouseEntryOnlyForAnotherHouseOrUnit)
     suchen(QStringLiteral("Becker"), false, true);
     ASSERT_EQ(U1_DM->SuchIBDataSet.rowCount(), 1);
     EXPECT_EQ(menue(0).value(0), QStringLiteral("Wechseln zu Haus 007 Whg. 003"));
-    EXPECT_EQ(menue(0).mid(1), (QStringList{QStringLiteral("Stammdaten Bewohner->"), QStringLiteral("Kontoauszug"),
+    EXPECT_EQ(menue(0).mid(1), (QStringList{QStringLiteral("Stammdaten Bewohner"), QStringLiteral("Kontoauszug"),
                                             QStringLiteral("Offene Posten Übersicht"), QStringLiteral("Zahlungsübersicht"),
                                             QStringLiteral("Einzelkontoauszug")}));
     EXPECT_EQ(Vars->GotoKNR, 100300);
 
     Vars->Auswahl().Aendern({.objekt = 7, .einheit = 3});
-    EXPECT_EQ(menue(0).value(0), QStringLiteral("Stammdaten Bewohner->"));
+    EXPECT_EQ(menue(0).value(0), QStringLiteral("Stammdaten Bewohner"));
 }
 
 TEST_F(MainSucheTest, BalanceListsFollowTheKindOfTheHouse)

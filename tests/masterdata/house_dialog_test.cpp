@@ -2,7 +2,9 @@
 // them, a kind-1 house, the sample houses, free-field captions, and pictures of every page.
 #include "house_fixture.h"
 
+#include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
 #include "mainwindow/main_selection.h"
@@ -215,6 +217,60 @@ TEST_F(EditHouseTest, SampleHouseIsSetBackOnceAndEmptyCaptionsAreBlanks)
     messages->clear();
     bearbeiten([](THStammDlg&) {});
     EXPECT_TRUE(messages->messages().isEmpty()) << "nothing to set back";
+}
+
+TEST_F(EditHouseTest, NewBusinessYearRunsForTheEditorAndWaitsOnlyForAnotherWorkstation)
+{
+    HStammCallSites& sites = THStammDlg::callSites();
+    const auto frueher = sites.NeuesWirtschaftsjahr;
+    sites.NeuesWirtschaftsjahr = nullptr;
+    {
+        // Without the window behind it the button is not offered, and nothing claims a lock.
+        THStammDlg dlg;
+        ASSERT_TRUE(dlg.Oeffnen(1));
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg.NeuesWJBtn->isEnabled());
+        EXPECT_EQ(dlg.NeuesWJBtn->toolTip(), QStringLiteral("Noch nicht verfügbar"));
+        dlg.NeuesWJBtn->click();
+        EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+        dlg.hide();
+    }
+
+    int aufrufe = 0;
+    sites.NeuesWirtschaftsjahr = [&aufrufe](QWidget*, HausSatz& satz, int) {
+        ++aufrufe;
+        for (const char* spalte : {"BKVON", "BKBIS", "HKVON", "HKBIS"})
+            satz.setDate(QLatin1String(spalte), satz.date(QLatin1String(spalte)).addYears(1));
+        return true;
+    };
+    const QDate bkVon = QDate::fromString(text(QStringLiteral("SELECT CAST(BKVON AS VARCHAR(10)) FROM OBJEKTE WHERE ONR = 1")), Qt::ISODate);
+    THStammDlg dlg;
+    ASSERT_TRUE(dlg.Oeffnen(1));
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dlg.NeuesWJBtn->isEnabled());
+
+    // Another workstation holds the house row: the lock message, and the periods stay.
+    TMain_DM zweiterPlatz;
+    zweiterPlatz.Connect(database().path());
+    db::Query(zweiterPlatz.IBDatabase1, QStringLiteral("UPDATE OBJEKTE SET NOTIZ = 'anderer Platz' WHERE ONR = :ONR")).bind("ONR", 1).exec();
+    dlg.NeuesWJBtn->click();
+    EXPECT_EQ(aufrufe, 1);
+    EXPECT_EQ(messages->texts(), QStringList{Vars->MsgInBearbeitung});
+    EXPECT_EQ(dlg.BKVonEdit->date(), bkVon);
+    zweiterPlatz.IBDatabase1.rollback();
+    mainConn().rollbackRetaining();
+
+    // The user who has the house open alone moves it on, without any message.
+    messages->clear();
+    dlg.NeuesWJBtn->click();
+    EXPECT_EQ(aufrufe, 2);
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(dlg.BKVonEdit->date(), bkVon.addYears(1));
+    EXPECT_EQ(QDate::fromString(text(QStringLiteral("SELECT CAST(BKVON AS VARCHAR(10)) FROM OBJEKTE WHERE ONR = 1")), Qt::ISODate), bkVon.addYears(1));
+    dlg.hide();
+    sites.NeuesWirtschaftsjahr = frueher;
 }
 
 TEST_F(EditHouseTest, PagesOfAKindTwoHouse)

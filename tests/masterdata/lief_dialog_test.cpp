@@ -8,13 +8,16 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/search_box.h"
+#include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "masterdata/ui/lief_list_dlg.h"
 #include "support/layout_check.h"
+#include "support/modal_driver.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
@@ -260,6 +263,36 @@ TEST_F(ContactDialogTest, TheWindowsFitTheirTexts)
             EXPECT_TRUE(textsFit(&dlg, QStringLiteral("%1_%2").arg(lieferant ? "lieferant" : "kontakt").arg(seite)));
         }
     }
+}
+
+TEST_F(ContactDialogTest, ANewSupplierFromTheChartOfAccountsComesBackWithItsCreditorNumber)
+{
+    const int nr = int(num(QStringLiteral("SELECT GEN_ID(LIEFERAN_KNR_GEN, 1) FROM RDB$DATABASE")));
+    int liefKnr = 0;
+    {
+        ModalDriver driver;
+        driver.then<TLiefEdDlg>([](TLiefEdDlg& dlg) {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Lieferant"));
+            EXPECT_FALSE(dlg.buchhaltung()->isHidden()) << "the creditor account is part of it";
+            dlg.edit(QStringLiteral("NAME"))->setText(QStringLiteral("Dachdecker Dietz"));
+            QComboBox* branche = dlg.combo(QStringLiteral("BRANCHE"));
+            if (branche->findText(QStringLiteral("Handwerker")) < 0)
+                branche->addItem(QStringLiteral("Handwerker"));
+            branche->setCurrentText(QStringLiteral("Handwerker"));
+            dlg.SpeichernClick();
+        });
+        liefKnr = LieferantNeuAnlegen(nullptr, 1, nr);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_GT(liefKnr, 0);
+    EXPECT_EQ(num(QStringLiteral("SELECT LIEFKNR FROM LIEFERAN WHERE KNR = %1").arg(nr)), liefKnr);
+    EXPECT_EQ(kbez(liefKnr), QStringLiteral("Dachdecker Dietz"));
+
+    ModalDriver abbruch;
+    abbruch.then<TLiefEdDlg>([](TLiefEdDlg& dlg) { dlg.AbbruchClick(); });
+    EXPECT_EQ(LieferantNeuAnlegen(nullptr, 1, nr + 1), 0) << "cancelled";
+    EXPECT_EQ(abbruch.pending(), 0);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LIEFERAN WHERE KNR = %1").arg(nr + 1)), 0);
 }
 
 } // namespace

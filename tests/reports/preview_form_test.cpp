@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -258,6 +259,39 @@ TEST_F(PreviewFormTest, SendFileNames)
     EXPECT_EQ(sendFileBaseName(QStringLiteral("Abrechnung 12/2024: Haus 5.")), QStringLiteral("Abrechnung 122024 Haus 5"));
     EXPECT_EQ(sendFileBaseName(QStringLiteral("*/:?.")), QStringLiteral("unbenannt"));
     EXPECT_EQ(uniquePdfPath(documentsDir.path(), QStringLiteral("unbenannt")), documentsDir.filePath(QStringLiteral("unbenannt.pdf")));
+}
+
+TEST_F(PreviewFormTest, OpensInFrontOfTheWindowThatAskedForItAndStaysThereAfterTheSelection)
+{
+    QWidget hauptfenster;
+    hauptfenster.show();
+    hauptfenster.activateWindow();
+    QDialog auswahl(&hauptfenster); // the report selection, modal over the main window
+    auswahl.setModal(true);
+    auswahl.show();
+    QCoreApplication::processEvents();
+
+    QList<QWidget*> vorne;
+    const auto frueher = TPreviewForm::NachVorne();
+    TPreviewForm::NachVorne() = [&vorne, frueher](QWidget* w) {
+        vorne << w;
+        frueher(w);
+    };
+    QPointer<TPreviewForm> form = TPreviewForm::Zeigen(threePages(), AusgabeDrucken);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->parentWidget(), &hauptfenster) << "owned by the main window, not by the selection that closes";
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(vorne, QList<QWidget*>{form.data()});
+
+    auswahl.reject(); // "Abbruch"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vorne.size(), 2) << "to the front again once the selection has closed";
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    TPreviewForm::NachVorne() = frueher;
+    ASSERT_FALSE(form.isNull());
+    form->Schliesst = true;
+    form->close();
 }
 
 TEST_F(PreviewFormTest, LosingTheFrontAsksBeforeClosing)

@@ -194,7 +194,7 @@ TEST_F(U1DmTest, SearchHitsShowTheirPosition)
         u1->SuchIBDataSet.appendRow({int64_t(i)});
     u1->SuchIBDataSet.setCurrentRow(1);
     ASSERT_FALSE(shownTexts.isEmpty());
-    EXPECT_EQ(shownTexts.back(), QStringLiteral("Treffer 2 von 3 für ->Müller"));
+    EXPECT_EQ(shownTexts.back(), QStringLiteral("Treffer 2 von 3 für \"Müller\""));
 
     // While a caller walks the rows with the controls disabled, nothing is shown.
     shownTexts.clear();

@@ -127,6 +127,31 @@ TAbrechnungsSeite::TAbrechnungsSeite(MainCommands& commands, Aufrufe& aufrufe, Q
             m_gemerkterTab = index;
         titelSetzen();
     });
+
+    // What each step opens; the call sites are read when the page is refreshed, as subsystems
+    // connect them after the page exists.
+    const Aufrufe& a = m_aufrufe;
+    const auto da = [&a](auto Aufrufe::*eintrag) { return [&a, eintrag] { return bool(a.*eintrag); }; };
+    for (const char* name : {"MietNKButton", "cxButtonHDBew", "WEGAbrButton", "cxButtonHD", "WiplEinzelnButton"})
+        m_verbunden.insert(QString::fromLatin1(name), da(&Aufrufe::Abrechnung));
+    for (const char* name : {"MietNKSammel", "WEGGeldButton", "WEGSammelListButton"})
+        m_verbunden.insert(QString::fromLatin1(name), da(&Aufrufe::Bericht));
+    m_verbunden.insert(QStringLiteral("MietUmlKontrollButton"), [&a] { return a.UmlageKontrollWahl && a.Bericht; });
+    for (const char* name : {"MietKontrollButton", "WEGKontrollListButton"})
+        m_verbunden.insert(QString::fromLatin1(name), da(&Aufrufe::KontrollListen));
+    for (const char* name : {"MietGNButton", "WEGGNButton"})
+        m_verbunden.insert(QString::fromLatin1(name), da(&Aufrufe::GuthabenNachzahlungen));
+    for (const char* name : {"MietNeueVZButton", "WiplNeuHausgeldButton"})
+        m_verbunden.insert(QString::fromLatin1(name), da(&Aufrufe::GeldAnpassung));
+    m_verbunden.insert(QStringLiteral("MietAnzZaehlerstaendeSpeichernButton"), da(&Aufrufe::NeuesWirtschaftsjahr));
+    m_verbunden.insert(QStringLiteral("WEGRuecklagenButton"), da(&Aufrufe::Ruecklagen));
+    m_verbunden.insert(QStringLiteral("WEGAntZaehlerstaendeSpeichern"), da(&Aufrufe::AnteileZaehlerstaendeSpeichern));
+    m_verbunden.insert(QStringLiteral("cxButtonRLVermoegen"), da(&Aufrufe::WegAbstimmung));
+    m_verbunden.insert(QStringLiteral("WiplNeuesJahrButton"), [] { return WiplZeitDlg != nullptr; });
+    m_verbunden.insert(QStringLiteral("WiplGelanteKostenButton"), da(&Aufrufe::WiplKosten));
+    m_verbunden.insert(QStringLiteral("cxButton2a"), da(&Aufrufe::WiplHeizkosten));
+    m_verbunden.insert(QStringLiteral("WiplGesButton"), da(&Aufrufe::GesamtWirtschaftsplan));
+    schritteAnbieten();
 }
 
 TAbrechnungsSeite::~TAbrechnungsSeite() = default;
@@ -147,7 +172,7 @@ void TAbrechnungsSeite::addSchritt(QGridLayout* grid, int row, const QString& nu
     m_texte.insert(QString::fromLatin1(name), l);
 }
 
-void TAbrechnungsSeite::addHinweis(QGridLayout* grid, int row, const QString& text)
+QLabel* TAbrechnungsSeite::addHinweis(QGridLayout* grid, int row, const QString& text)
 {
     auto* l = new QLabel(text, grid->parentWidget());
     l->setWordWrap(true);
@@ -155,6 +180,7 @@ void TAbrechnungsSeite::addHinweis(QGridLayout* grid, int row, const QString& te
     f.setItalic(true);
     l->setFont(f);
     grid->addWidget(l, row, 1);
+    return l;
 }
 
 QWidget* TAbrechnungsSeite::buildNebenkosten()
@@ -163,19 +189,18 @@ QWidget* TAbrechnungsSeite::buildNebenkosten()
     auto* g = new QGridLayout(w);
     g->setColumnStretch(1, 1);
     int r = 0;
-    const QString zuerstNk = QStringLiteral("Wichtiger Hinweis: Bitte zuerst \"1. Nebenkosten\" ausführen");
     const QString zuerstNka = QStringLiteral("Wichtiger Hinweis: Bitte zuerst \"1. Nebenkostenabrechnung\" ausführen");
     addSchritt(g, r++, QStringLiteral("1."), QStringLiteral("Nebenkostenabrechnungen für Bewohner"), "MietNKButton",
                &TAbrechnungsSeite::MietNKButtonClick, true);
     addSchritt(g, r++, QStringLiteral("2."), QStringLiteral("Nebenkostenabrechnung als Sammelliste"), "MietNKSammel",
                &TAbrechnungsSeite::MietNKSammelClick);
-    addHinweis(g, r++, zuerstNk);
+    addHinweis(g, r++, zuerstNka);
     addSchritt(g, r++, QStringLiteral("3."), QStringLiteral("Umlagekontroll - Liste"), "MietUmlKontrollButton",
                &TAbrechnungsSeite::MietUmlKontrollButtonClick);
     addHinweis(g, r++, zuerstNka);
     addSchritt(g, r++, QStringLiteral("4."), QStringLiteral("Liste der Guthaben/Nachzahlungen und andere Kontrolllisten"),
                "MietKontrollButton", &TAbrechnungsSeite::MietKontrollButtonClick);
-    addHinweis(g, r++, zuerstNk);
+    addHinweis(g, r++, zuerstNka);
     addSchritt(g, r++, QStringLiteral("5."), QStringLiteral("Guthaben/Nachzahlungen sollstellen"), "MietGNButton",
                &TAbrechnungsSeite::MietGNButtonClick);
     addHinweis(g, r++, zuerstNka);
@@ -185,7 +210,8 @@ QWidget* TAbrechnungsSeite::buildNebenkosten()
                "MietAnzZaehlerstaendeSpeichernButton", &TAbrechnungsSeite::MietAnzZaehlerstaendeSpeichernButtonClick);
     addSchritt(g, r++, QStringLiteral("8."), QStringLiteral("Bescheinigung §35a"), "cxButtonHDBew",
                &TAbrechnungsSeite::cxButtonHDBewClick);
-    addHinweis(g, r++, QStringLiteral(" \"1. Nebenkostenabrechnung\" bereits erstellt!"));
+    m_nkErstellt = addHinweis(g, r++, QStringLiteral(" \"1. Nebenkostenabrechnung\" bereits erstellt!"));
+    m_nkErstellt->setObjectName(QStringLiteral("MietNKErstelltHinweis"));
     g->setRowStretch(r, 1);
     return w;
 }
@@ -233,8 +259,10 @@ QWidget* TAbrechnungsSeite::buildWeg()
     addSchritt(g, r++, QStringLiteral("8."), QStringLiteral("Bescheinigung §35a"), "cxButtonHD", &TAbrechnungsSeite::cxButtonHDClick);
     addSchritt(g, r++, QStringLiteral("9."), QStringLiteral("Abstimmung Rücklagen/Vermögen"), "cxButtonRLVermoegen",
                &TAbrechnungsSeite::cxButtonRLVermoegenClick);
-    for (const char* text : {" \"1. WEG-Abrechnung\" bereits erstellt.", " \"2. Rücklagen Abrechnung\" bereits erstellt.",
-                             "Rechnungsabgrenzungsposten gebucht", "Mieten an Eigentümer ausbezahlt (SEV)"})
+    m_wegErstellt = addHinweis(g, r++, QStringLiteral(" \"1. WEG-Abrechnung\" bereits erstellt."));
+    m_wegErstellt->setObjectName(QStringLiteral("WEGAbrErstelltHinweis"));
+    for (const char* text : {" \"2. Rücklagen Abrechnung\" bereits erstellt.", "Rechnungsabgrenzungsposten gebucht",
+                             "Mieten an Eigentümer ausbezahlt (SEV)"})
         addHinweis(g, r++, QString::fromUtf8(text));
     g->setRowStretch(r, 1);
     v->addWidget(inner, 1);
@@ -337,6 +365,7 @@ QWidget* TAbrechnungsSeite::buildNavBar()
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             const QString id = QString::fromLatin1(e.id);
             connect(b, &QToolButton::clicked, this, [this, id] { m_commands.trigger(id); });
+            m_navKnoepfe.insert(id, b);
             bv->addWidget(b);
         }
         v->addWidget(box);
@@ -349,6 +378,7 @@ QWidget* TAbrechnungsSeite::buildNavBar()
                                                 {"UST-Liste", "SammelUSTListe1Click"}});
     gruppe(QStringLiteral("Heizkosten"), {{"Heizkostenabrechnung", "Heizkostenabrechnung1Click"}});
     v->addStretch(1);
+    connect(&m_commands.registry(), &CommandRegistry::availabilityChanged, this, &TAbrechnungsSeite::navKnopfAnbieten);
     return nav;
 }
 
@@ -397,7 +427,45 @@ void TAbrechnungsSeite::RefreshAbrechnungsseite()
         if (m_wiplJahr == 0)
             m_wiplJahr = QDate::currentDate().year();
     }
+    schritteAnbieten();
     m_refreshing = false;
+}
+
+void TAbrechnungsSeite::schritteAnbieten()
+{
+    for (auto it = m_verbunden.cbegin(); it != m_verbunden.cend(); ++it) {
+        const bool da = it.value()();
+        for (QWidget* w : {static_cast<QWidget*>(m_schritte.value(it.key())), static_cast<QWidget*>(m_texte.value(it.key()))}) {
+            if (!w)
+                continue;
+            w->setEnabled(da);
+            w->setToolTip(da ? QString() : MainCommands::NotAvailableText);
+        }
+    }
+    for (auto it = m_navKnoepfe.cbegin(); it != m_navKnoepfe.cend(); ++it)
+        navKnopfAnbieten(it.key());
+    bool nk = false, weg = false;
+    if (Vars && m_haus.bkVon.isValid()) {
+        try {
+            const Zeitraum z{m_haus.bkVon, m_haus.bkBis};
+            nk = AbrechnungErstellt(MainConnection(), Vars->AktObjekt, z, false);
+            weg = AbrechnungErstellt(MainConnection(), Vars->AktObjekt, z, true);
+        } catch (const db::DbError& e) {
+            Vars->ShowDbError(QStringLiteral("Die Abrechnung konnte nicht gelesen werden."), e);
+        }
+    }
+    m_nkErstellt->setVisible(nk);
+    m_wegErstellt->setVisible(weg);
+}
+
+void TAbrechnungsSeite::navKnopfAnbieten(const QString& id)
+{
+    QToolButton* b = m_navKnoepfe.value(id);
+    if (!b)
+        return;
+    const bool da = m_commands.isAvailable(id);
+    b->setEnabled(da);
+    b->setToolTip(da ? QString() : MainCommands::NotAvailableText);
 }
 
 // --- Shared parts of the steps ---------------------------------------------------------------------

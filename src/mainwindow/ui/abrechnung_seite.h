@@ -93,7 +93,11 @@ private:
     /// A step: number button and clickable caption on one row, both running `handler`.
     void addSchritt(QGridLayout* grid, int row, const QString& nummer, const QString& caption, const char* name,
                     void (TAbrechnungsSeite::*handler)(), bool erster = false);
-    void addHinweis(QGridLayout* grid, int row, const QString& text);
+    QLabel* addHinweis(QGridLayout* grid, int row, const QString& text);
+    /// The steps and the navigation bar offer only what is connected ("Noch nicht verfügbar"), and
+    /// "bereits erstellt" shows only over a stored statement of the house and its period.
+    void schritteAnbieten();
+    void navKnopfAnbieten(const QString& id);
     void zeigeBereich(bool sichtbar);
     void lauf(abrechnung::Lauf lauf);
     void bericht(const QString& typ, QueryDataset& daten, const reports::BerichtKopf& kopf);
@@ -115,6 +119,11 @@ private:
     QWidget* m_wiplWahl = nullptr;
     QHash<QString, QPushButton*> m_schritte;
     QHash<QString, QLabel*> m_texte;
+    /// Per step: whether the window it opens is connected.
+    QHash<QString, std::function<bool()>> m_verbunden;
+    QHash<QString, QToolButton*> m_navKnoepfe;
+    QLabel* m_nkErstellt = nullptr;
+    QLabel* m_wegErstellt = nullptr;
     std::unique_ptr<QueryDataset> m_liste;
     HausKontext m_haus;
     int m_gemerkterTab = abrechnung::Weg;

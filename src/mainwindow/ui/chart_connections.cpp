@@ -2,6 +2,7 @@
 
 #include "bookkeeping/ui/konten_pflege_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/mkr_list_dlg.h"
 
 namespace kovaro {
@@ -19,8 +20,7 @@ void ConnectKontenrahmen(TMain& /*main*/)
             return std::nullopt;
         return liste.MKRNR;
     };
-    // The contact dialog for a new supplier comes with the supplier master data; until then the
-    // supplier branch of "&Neu" stays unavailable.
+    aufrufe.LieferantNeu = LieferantNeuAnlegen;
     InstallKontenPflege(*KtoAuswDlg, std::move(aufrufe));
 }
 

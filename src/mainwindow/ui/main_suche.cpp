@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,89 @@ TSuchTrefferGrid::TSuchTrefferGrid(QWidget* parent) : QWidget(parent)
     setMinimumHeight(Panels * (kPanelHoehe + 1));
 }
 
+QString TSuchTrefferGrid::FeldText(const QString& spalte)
+{
+    static const QHash<QString, QString> woerter = {
+        // Houses and their managers and caretakers
+        {QStringLiteral("ONR"), QStringLiteral("Haus-Nr.")}, {QStringLiteral("OBEZ"), QStringLiteral("Bezeichnung")},
+        {QStringLiteral("OSTRASSE"), QStringLiteral("Straße")}, {QStringLiteral("OPLZORT"), QStringLiteral("PLZ Ort")},
+        {QStringLiteral("KTO"), QStringLiteral("Konto")}, {QStringLiteral("VERWNAME"), QStringLiteral("Verwalter")},
+        {QStringLiteral("VERWFIRMA"), QStringLiteral("Firma")}, {QStringLiteral("VERWORT"), QStringLiteral("Ort")},
+        {QStringLiteral("VERWTEL"), QStringLiteral("Telefon")}, {QStringLiteral("VERWTEL2"), QStringLiteral("Telefon 2")},
+        {QStringLiteral("VERWFAX"), QStringLiteral("Fax")}, {QStringLiteral("VERWSTR"), QStringLiteral("Straße")},
+        {QStringLiteral("VERWHANDY"), QStringLiteral("Mobil")}, {QStringLiteral("VERWEMAIL"), QStringLiteral("E-Mail")},
+        {QStringLiteral("HMNAME"), QStringLiteral("Hausmeister")}, {QStringLiteral("HMFIRMA"), QStringLiteral("Hausmeister-Firma")},
+        {QStringLiteral("HMSTR"), QStringLiteral("Hausmeister-Straße")}, {QStringLiteral("HMORT"), QStringLiteral("Hausmeister-Ort")},
+        {QStringLiteral("HMTEL"), QStringLiteral("Hausmeister-Tel.")}, {QStringLiteral("HMTEL2"), QStringLiteral("Hausmeister-Tel. 2")},
+        {QStringLiteral("HMHANDY"), QStringLiteral("Hausmeister-Mobil")}, {QStringLiteral("HMFAX"), QStringLiteral("Hausmeister-Fax")},
+        {QStringLiteral("HMEMAIL"), QStringLiteral("Hausmeister-E-Mail")}, {QStringLiteral("USTID"), QStringLiteral("USt-IdNr.")},
+        {QStringLiteral("RECHNR"), QStringLiteral("Rechnungs-Nr.")}, {QStringLiteral("RECHNRSTR"), QStringLiteral("Rechnungs-Nr.")},
+        // Units
+        {QStringLiteral("ENR"), QStringLiteral("Whg.-Nr.")}, {QStringLiteral("EBEZ"), QStringLiteral("Bezeichnung")},
+        {QStringLiteral("WNOTIZ"), QStringLiteral("Notiz")}, {QStringLiteral("ART"), QStringLiteral("Art")},
+        // Residents
+        {QStringLiteral("KNR"), QStringLiteral("Konto-Nr.")}, {QStringLiteral("BVNAME"), QStringLiteral("Vorname")},
+        {QStringLiteral("BNAME"), QStringLiteral("Name")}, {QStringLiteral("BVNAME2"), QStringLiteral("Vorname 2")},
+        {QStringLiteral("BNAME2"), QStringLiteral("Name 2")}, {QStringLiteral("BAGEBER"), QStringLiteral("Arbeitgeber")},
+        {QStringLiteral("BSTR"), QStringLiteral("Straße")}, {QStringLiteral("BPLZORT"), QStringLiteral("PLZ Ort")},
+        {QStringLiteral("BBANK"), QStringLiteral("Bank")}, {QStringLiteral("BTEL"), QStringLiteral("Telefon")},
+        {QStringLiteral("BFAX"), QStringLiteral("Fax")}, {QStringLiteral("BTEL2"), QStringLiteral("Telefon 2")},
+        {QStringLiteral("BBLZ"), QStringLiteral("BLZ")}, {QStringLiteral("BKONTO"), QStringLiteral("Konto")},
+        {QStringLiteral("BKONTOINH"), QStringLiteral("Kontoinhaber")}, {QStringLiteral("BKURZ"), QStringLiteral("Kurzname")},
+        {QStringLiteral("BZUSATZ"), QStringLiteral("Zusatz")}, {QStringLiteral("BZUSATZ2"), QStringLiteral("Zusatz 2")},
+        {QStringLiteral("BEMAIL"), QStringLiteral("E-Mail")}, {QStringLiteral("BHANDY"), QStringLiteral("Mobil")},
+        {QStringLiteral("BINTERNET"), QStringLiteral("Internet")}, {QStringLiteral("VNOTIZ"), QStringLiteral("Notiz")},
+        // Owners
+        {QStringLiteral("EIGNR"), QStringLiteral("Eigentümer-Nr.")}, {QStringLiteral("EBEMERKUNG"), QStringLiteral("Bemerkung")},
+        {QStringLiteral("EVNAME"), QStringLiteral("Vorname")}, {QStringLiteral("EVNAME2"), QStringLiteral("Vorname 2")},
+        {QStringLiteral("ENAME"), QStringLiteral("Name")}, {QStringLiteral("ENAME2"), QStringLiteral("Name 2")},
+        {QStringLiteral("EZUSATZ"), QStringLiteral("Zusatz")}, {QStringLiteral("EZUSATZ2"), QStringLiteral("Zusatz 2")},
+        {QStringLiteral("ESTR"), QStringLiteral("Straße")}, {QStringLiteral("EPLZORT"), QStringLiteral("PLZ Ort")},
+        {QStringLiteral("ETEL1"), QStringLiteral("Telefon")}, {QStringLiteral("ETEL2"), QStringLiteral("Telefon 2")},
+        {QStringLiteral("EFAX"), QStringLiteral("Fax")}, {QStringLiteral("EEMAIL"), QStringLiteral("E-Mail")},
+        {QStringLiteral("EHANDY"), QStringLiteral("Mobil")}, {QStringLiteral("ENOTIZ"), QStringLiteral("Notiz")},
+        {QStringLiteral("EKONTO"), QStringLiteral("Konto")}, {QStringLiteral("EKONTOINH"), QStringLiteral("Kontoinhaber")},
+        {QStringLiteral("EBANK"), QStringLiteral("Bank")},
+        // Contacts and suppliers
+        {QStringLiteral("NAME"), QStringLiteral("Name")}, {QStringLiteral("BANK"), QStringLiteral("Bank")},
+        {QStringLiteral("KONTO"), QStringLiteral("Konto")}, {QStringLiteral("BLZ"), QStringLiteral("BLZ")},
+        {QStringLiteral("STRASSE"), QStringLiteral("Straße")}, {QStringLiteral("PLZ"), QStringLiteral("PLZ")},
+        {QStringLiteral("ORT"), QStringLiteral("Ort")}, {QStringLiteral("BRANCHE"), QStringLiteral("Branche")},
+        {QStringLiteral("KATEGORIE"), QStringLiteral("Kategorie")}, {QStringLiteral("VZWECK1"), QStringLiteral("Verwendungszweck")},
+        {QStringLiteral("VZWECK2"), QStringLiteral("Verwendungszweck 2")}, {QStringLiteral("EMAIL"), QStringLiteral("E-Mail")},
+        {QStringLiteral("MOBIL"), QStringLiteral("Mobil")}, {QStringLiteral("TEL1"), QStringLiteral("Telefon")},
+        {QStringLiteral("TEL2"), QStringLiteral("Telefon 2")}, {QStringLiteral("FAX"), QStringLiteral("Fax")},
+        {QStringLiteral("ANSPRECH"), QStringLiteral("Ansprechpartner")}, {QStringLiteral("VORNAME"), QStringLiteral("Vorname")},
+        {QStringLiteral("ZUSATZ"), QStringLiteral("Zusatz")}, {QStringLiteral("KONTOINH"), QStringLiteral("Kontoinhaber")},
+        {QStringLiteral("NOTIZ"), QStringLiteral("Notiz")}, {QStringLiteral("INTERNET"), QStringLiteral("Internet")},
+        {QStringLiteral("LIEFKNR"), QStringLiteral("Kreditor")},
+        // Appointments and documents
+        {QStringLiteral("DATUM"), QStringLiteral("Datum")}, {QStringLiteral("ZEIT"), QStringLiteral("Uhrzeit")},
+        {QStringLiteral("BETREFF"), QStringLiteral("Betreff")}, {QStringLiteral("OBJEKT"), QStringLiteral("Haus")},
+        {QStringLiteral("LIEF"), QStringLiteral("Kontakt")}, {QStringLiteral("EIG"), QStringLiteral("Eigentümer")},
+        {QStringLiteral("BEARBEITER"), QStringLiteral("Bearbeiter")}, {QStringLiteral("BEMERKUNG"), QStringLiteral("Bemerkung")},
+        {QStringLiteral("GEAENDERTVON"), QStringLiteral("Geändert von")}, {QStringLiteral("DOKUMENT"), QStringLiteral("Dokument")},
+        // Postings
+        {QStringLiteral("BELEGNR"), QStringLiteral("Beleg-Nr.")}, {QStringLiteral("BETRAG"), QStringLiteral("Betrag")},
+        {QStringLiteral("TEXT"), QStringLiteral("Buchungstext")}, {QStringLiteral("KAUSZUGNR"), QStringLiteral("Kontoauszug")},
+        {QStringLiteral("KAUSZUGBLATT"), QStringLiteral("Auszugsblatt")},
+    };
+    const QString name = spalte.trimmed().toUpper();
+    if (const auto it = woerter.constFind(name); it != woerter.cend())
+        return it.value();
+    // The numbered columns: free fields, meter names and meter numbers 1 to 12.
+    static const std::pair<const char*, const char*> reihen[] = {
+        {"FRINH", "Freies Feld "}, {"ZAEHLNAM", "Zähler "}, {"ZAEHLNR", "Zähler-Nr. "}};
+    for (const auto& [kopf, wort] : reihen) {
+        const QLatin1String k(kopf);
+        bool zahl = false;
+        const int n = name.startsWith(k) ? name.mid(k.size()).toInt(&zahl) : 0;
+        if (zahl && n > 0)
+            return QString::fromUtf8(wort) + QString::number(n);
+    }
+    return spalte;
+}
+
 int TSuchTrefferGrid::rowOf(int panel) const
 {
     const int row = m_top + panel;
@@ -161,8 +245,12 @@ void TSuchTrefferGrid::refresh()
         // Read the row through the table without moving its cursor.
         t.disableControls();
         t.setCurrentRow(row);
-        p.art->setText(db::toString(t.fieldValue(QStringLiteral("DATENBANK"))));
-        p.feld->setText(db::toString(t.fieldValue(QStringLiteral("FELD"))));
+        // The kind's stored prefix text ends in an arrow; the hit shows the word.
+        QString art = db::toString(t.fieldValue(QStringLiteral("DATENBANK")));
+        if (art.endsWith(QLatin1String("->")))
+            art.chop(2);
+        p.art->setText(art);
+        p.feld->setText(FeldText(db::toString(t.fieldValue(QStringLiteral("FELD")))));
         p.titel->setText(db::toString(t.fieldValue(QStringLiteral("TITEL"))));
         p.text->setText(db::toString(t.fieldValue(QStringLiteral("TEXT"))).simplified());
         t.setCurrentRow(current);
@@ -445,7 +533,7 @@ void TMainSuche::RunSuche()
     }
     if (t.rowCount() == 0) {
         SuchDBCtrlGrid->hide();
-        cxGroupBoxSuchen->setTitle(QStringLiteral("0 Treffer für -> ") + text);
+        cxGroupBoxSuchen->setTitle(QStringLiteral("0 Treffer für \"%1\"").arg(text));
         return;
     }
     SuchDBCtrlGrid->show();
@@ -487,7 +575,10 @@ QMenu* TMainSuche::BuildSuchPopup(int row)
         add(QStringLiteral("Wechseln zu Haus ") + nr3(onr) + (hatEinheit ? QStringLiteral(" Whg. ") + nr3(enr) : QString()), 1);
         SuchPopup->addSeparator();
     }
-    QAction* stammdaten = add(QStringLiteral("Stammdaten ") + TU1_DM::SuchArtText(art), 2);
+    QString artWort = TU1_DM::SuchArtText(art);
+    if (artWort.endsWith(QLatin1String("->")))
+        artWort.chop(2);
+    QAction* stammdaten = add(QStringLiteral("Stammdaten ") + artWort, 2);
     if ((art == TU1_DM::SuchKontakt || art == TU1_DM::SuchLieferant) && !aufrufe.Kontakt)
         stammdaten->setEnabled(false);
     if ((art == TU1_DM::SuchTermin && !aufrufe.Termin) || (art == TU1_DM::SuchNachweis && !aufrufe.Nachweis) ||
@@ -596,8 +687,9 @@ void TMainSuche::SuchPopupClick(int action)
 void TMainSuche::LoadOptionen(const IniFile& ini)
 {
     ObjSuchCBox->setChecked(ini.ReadBool(kMainSuche, QStringLiteral("CB1"), true));
-    WhgSuchCBox->setChecked(ini.ReadBool(kMainSuche, QStringLiteral("CB2"), false));
-    KontaktSuchCBox->setChecked(ini.ReadBool(kMainSuche, QStringLiteral("CB3"), false));
+    // Names of residents, owners and contacts are what is looked for most: found from the start.
+    WhgSuchCBox->setChecked(ini.ReadBool(kMainSuche, QStringLiteral("CB2"), true));
+    KontaktSuchCBox->setChecked(ini.ReadBool(kMainSuche, QStringLiteral("CB3"), true));
     BuchSuchCBox->setChecked(ini.ReadBool(kMainSuche, QStringLiteral("CB4"), false));
     GanzWortCBox->setChecked(ini.ReadBool(kMainSuche, QStringLiteral("CB6"), false));
     m_suchInfo = ini.ReadBool(kMainSuche, QStringLiteral("SUCHINFO"), false);

@@ -34,6 +34,10 @@ public:
     /// The title label of a panel (for the menu's position and the tests).
     [[nodiscard]] QLabel* titel(int panel) const { return m_panels[size_t(panel)].titel; }
     [[nodiscard]] QLabel* text(int panel) const { return m_panels[size_t(panel)].text; }
+    [[nodiscard]] QLabel* art(int panel) const { return m_panels[size_t(panel)].art; }
+    [[nodiscard]] QLabel* feld(int panel) const { return m_panels[size_t(panel)].feld; }
+    /// The caption of a searched column as a hit shows it.
+    [[nodiscard]] static QString FeldText(const QString& spalte);
     /// The result row shown in a panel; -1 when the panel is empty.
     [[nodiscard]] int rowOf(int panel) const;
 

@@ -106,10 +106,12 @@ void TQuickHelpForm::showEvent(QShowEvent* event)
 
 void TQuickHelpForm::closeEvent(QCloseEvent* event)
 {
+    // The window stays on top of everything: it goes before its modal goodbye, which it would cover.
+    m_timer->stop();
+    hide();
     MsgDlg(QStringLiteral("Hinweis: Das Hilfe Schnellstart - Fenster wird beim nächsten Start von Kovaro nicht mehr angezeigt.\n"
                           "Sie finden diese Hilfethemen im Register \"Hilfe\" von Kovaro."),
            mtInformation, 0, mbOK);
-    m_timer->stop();
     QWidget::closeEvent(event);
 }
 

@@ -49,6 +49,7 @@ namespace kovaro {
 namespace {
 
 const QDate kHStammLeer(1900, 1, 1); ///< what a date edit shows as empty
+const QString kHStammNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 
 QDateEdit* datumAuswahl(QWidget* parent, const QString& name)
 {
@@ -238,6 +239,7 @@ QWidget* THStammDlg::buildHausPage()
     EigentuemerLabel = new QLabel(EigentuemerZeile);
     eig->addWidget(EigentuemerLabel, 1);
     auto* briefEig = new QPushButton(QStringLiteral("Brief an Eigentümer"), EigentuemerZeile);
+    briefEig->setObjectName(QStringLiteral("BriefEigBtn"));
     eig->addWidget(briefEig);
     grid->addWidget(EigentuemerZeile, 1, 0, 1, 2);
     connect(eBtn, &QPushButton::clicked, this, [this] {
@@ -285,6 +287,7 @@ QWidget* THStammDlg::buildHausPage()
     anteil->addWidget(new QLabel(QStringLiteral("%"), page));
     anteil->addStretch();
     NeuesWJBtn = new QPushButton(QStringLiteral("Neues Wirtschaftsjahr"), page);
+    NeuesWJBtn->setObjectName(QStringLiteral("NeuesWJBtn"));
     anteil->addWidget(NeuesWJBtn);
     grid->addLayout(anteil, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
@@ -292,13 +295,20 @@ QWidget* THStammDlg::buildHausPage()
         if (!callSites().NeuesWirtschaftsjahr)
             return nichtVerfuegbar();
         uebernehmeFelder();
-        if (callSites().NeuesWirtschaftsjahr(this, *m_satz, m_hausArt)) {
+        if (!callSites().NeuesWirtschaftsjahr(this, *m_satz, m_hausArt))
+            return;
+        try {
             m_satz->Post(MainConnection());
-            setzeDatum(BKVonEdit, m_satz->date(QStringLiteral("BKVON")));
-            setzeDatum(BKBisEdit, m_satz->date(QStringLiteral("BKBIS")));
-            setzeDatum(HKVonEdit, m_satz->date(QStringLiteral("HKVON")));
-            setzeDatum(HKBisEdit, m_satz->date(QStringLiteral("HKBIS")));
+        } catch (const std::exception& e) {
+            // Only another workstation holding the house row stands in the way: the row as read.
+            m_satz->Cancel();
+            Vars->ShowDbError(QStringLiteral("Das neue Wirtschaftsjahr konnte nicht gespeichert werden."), e);
+            return;
         }
+        setzeDatum(BKVonEdit, m_satz->date(QStringLiteral("BKVON")));
+        setzeDatum(BKBisEdit, m_satz->date(QStringLiteral("BKBIS")));
+        setzeDatum(HKVonEdit, m_satz->date(QStringLiteral("HKVON")));
+        setzeDatum(HKBisEdit, m_satz->date(QStringLiteral("HKBIS")));
     });
     return page;
 }
@@ -607,9 +617,8 @@ void THStammDlg::Vorbereiten()
 {
     m_bereit = false;
     const HausSatz& s = *m_satz;
-    NeuesWJBtn->setEnabled(!m_neu);
-    BeiratBriefBtn->setEnabled(!m_neu);
     NeuZuordnenBtn->setEnabled(!m_neu);
+    anbieten();
     ladeVerwalter();
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         it.value()->setText(s.text(it.key()).trimmed());
@@ -772,8 +781,28 @@ void THStammDlg::ImHausClick()
 
 void THStammDlg::nichtVerfuegbar() const
 {
-    if (Vars)
-        Vars->ShowInBearbeitung();
+    MsgDlg(kHStammNichtVerfuegbar + u'.', mtInformation, 0, mbOK);
+}
+
+void THStammDlg::anbieten()
+{
+    const HStammCallSites& cs = callSites();
+    const auto knopf = [this](const QString& name, bool gebaut, bool sonst = true) {
+        auto* b = findChild<QPushButton*>(name);
+        if (!b)
+            return;
+        b->setEnabled(gebaut && sonst);
+        b->setToolTip(gebaut ? QString() : kHStammNichtVerfuegbar);
+    };
+    knopf(QStringLiteral("DruckenBtn"), bool(cs.Drucken));
+    knopf(QStringLiteral("KontakteBtn"), bool(cs.Kontakte));
+    knopf(QStringLiteral("LieferantenBtn"), bool(cs.Kontakte));
+    knopf(QStringLiteral("GeraeteBtn"), bool(cs.Geraeteverwaltung));
+    knopf(QStringLiteral("DokumenteBtn"), bool(cs.Dokumente));
+    knopf(QStringLiteral("TermineBtn"), bool(cs.Termine));
+    knopf(QStringLiteral("BriefEigBtn"), bool(cs.Brief));
+    knopf(QStringLiteral("BeiratBriefBtn"), bool(cs.Brief), !m_neu);
+    knopf(QStringLiteral("NeuesWJBtn"), bool(cs.NeuesWirtschaftsjahr), !m_neu);
 }
 
 // --- Banks -----------------------------------------------------------------------------------------------

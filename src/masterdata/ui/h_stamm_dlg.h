@@ -182,6 +182,8 @@ private:
     /// "007  Name" and "007  Name, Straße, Ort" of the saved row.
     void texte(QString& kurz, QString& lang) const;
     void nichtVerfuegbar() const;
+    /// A button whose window another subsystem has not connected is not offered ("Noch nicht verfügbar").
+    void anbieten();
 
     std::optional<HausSatz> m_satz;
     int m_haus = -1;

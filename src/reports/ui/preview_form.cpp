@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -164,10 +165,30 @@ TPreviewForm::~TPreviewForm() = default;
 
 void TPreviewForm::installAsPreviewHandler()
 {
-    reports::setPreviewHandler([](std::shared_ptr<reports::PageSet> pages, int ausgabe) {
-        auto* form = new TPreviewForm(std::move(pages), ausgabe);
-        form->show();
-    });
+    reports::setPreviewHandler([](std::shared_ptr<reports::PageSet> pages, int ausgabe) { Zeigen(std::move(pages), ausgabe); });
+}
+
+std::function<void(QWidget*)>& TPreviewForm::NachVorne()
+{
+    static std::function<void(QWidget*)> nachVorne = [](QWidget* w) {
+        w->raise();
+        w->activateWindow();
+    };
+    return nachVorne;
+}
+
+TPreviewForm* TPreviewForm::Zeigen(std::shared_ptr<reports::PageSet> pages, int ausgabe)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* besitzer = modal ? modal : QApplication::activeWindow();
+    while (besitzer && besitzer->isModal() && besitzer->parentWidget())
+        besitzer = besitzer->parentWidget()->window();
+    auto* form = new TPreviewForm(std::move(pages), ausgabe, besitzer);
+    form->show();
+    NachVorne()(form);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        connect(dialog, &QDialog::finished, form, [form] { NachVorne()(form); }, Qt::SingleShotConnection);
+    return form;
 }
 
 void TPreviewForm::applyButtonRules()
@@ -399,6 +420,9 @@ void TPreviewForm::changeEvent(QEvent* e)
 void TPreviewForm::FormDeactivate()
 {
     if (Schliesst || Sendet || m_ownDialogs > 0 || m_asking)
+        return;
+    // A modal dialog of the program in front (the report selection again) is no leaving.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
         return;
     m_asking = true;
     const int answer = MsgDlg(

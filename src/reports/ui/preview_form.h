@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -29,6 +30,12 @@ public:
 
     /// Makes every preview of the program open in a new preview window.
     static void installAsPreviewHandler();
+    /// A new preview window in front of the window that asked for it: owned by that window (by the
+    /// owner of a modal dialog such as the report selection, which closes again), so that the window
+    /// manager keeps it above; brought to the front again when that dialog closes.
+    static TPreviewForm* Zeigen(std::shared_ptr<reports::PageSet> pages, int ausgabe);
+    /// How a preview is brought to the front (raise and activate); tests watch it.
+    static std::function<void(QWidget*)>& NachVorne();
 
     bool Schliesst = false;    ///< closing has been allowed
     bool Sendet = false;       ///< an e-mail or fax is being prepared; closing is refused meanwhile
