@@ -698,6 +698,9 @@ void TBuchenDlg::BuchenVorbereiten()
         Notebook1->setCurrentIndex(1);
         TabSet1->setCurrentIndex(1);
         setWindowTitle(kSeitenTitel1);
+        // As on a change to the open-item page: its payments keep the house's voucher number, and
+        // the entry page reads it again when the user changes to it.
+        m_belegHaus = -1;
     } else {
         Notebook1->setCurrentIndex(0);
         TabSet1->setCurrentIndex(0);
