@@ -1,5 +1,6 @@
 #include "reports/ui/listen_widgets.h"
 
+#include "foundation/datasets/dataset_table_model.h"
 #include "foundation/datasets/report_dataset.h"
 #include "reports/listen_katalog.h"
 
@@ -116,7 +117,7 @@ void SaldenPanelListe::load(ReportDataset& rows, bool bewohner, bool keineSplits
     m_hoehe = SaldenPanelHoehe(keineSplits);
     auto text = [&rows](const char* feld) {
         const int i = rows.fieldIndex(QString::fromLatin1(feld));
-        return i < 0 ? QString() : rows.displayText(i);
+        return i < 0 ? QString() : DatasetTableModel::CellText(rows, i);
     };
     const int merk = rows.currentRow();
     for (int r = 0; r < rows.rowCount(); ++r) {
