@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -728,6 +729,25 @@ TEST_F(BuchenSpeichernTest, AVoucherNumberIsNotProposedTwice)
     EXPECT_EQ(dlg->BelegNrNumberEdit->text(), QStringLiteral("5"));
     dlg->accept();
     EXPECT_EQ(num(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR = 1")), 5);
+}
+
+// The VAT choice offers each rate that is set once; the places of the unused rates (0) stay out.
+TEST_F(BuchenSpeichernTest, TheVatChoiceOffersEachRateOnce)
+{
+    const std::array<double, 9> vorher = Vars->MwstSatz;
+    Vars->MwstSatz = {0, 0, 0.19, 0.07, 0, 0, 0, 0, 0};
+    oeffnen(0);
+    QStringList angeboten;
+    const auto* liste = qobject_cast<QListView*>(dlg->BMwstCBox->view());
+    for (int i = 0; i < dlg->BMwstCBox->count(); ++i)
+        if (!liste->isRowHidden(i))
+            angeboten << dlg->BMwstCBox->itemText(i);
+    EXPECT_EQ(angeboten, QStringList({QStringLiteral("0,00"), QStringLiteral("19,00"), QStringLiteral("7,00")}));
+    // Each item keeps its rate's place: the 7 % rate is the third.
+    dlg->BMwstCBox->setCurrentIndex(2);
+    EXPECT_DOUBLE_EQ(Vars->MwstSatz[size_t(dlg->BMwstCBox->currentIndex() + 1)], 0.07);
+    dlg->accept();
+    Vars->MwstSatz = vorher;
 }
 
 } // namespace

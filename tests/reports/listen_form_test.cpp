@@ -18,6 +18,7 @@
 #include "reports/ui/zeitraum_dlg.h"
 #include "support/sql_helpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -374,6 +375,27 @@ TEST_F(ListenFormTest, PeriodDialogChoosesAKindForTheHouse)
     EXPECT_EQ(dlg.Bis(), QDate(2025, 3, 31));
     EXPECT_EQ(BEZeitraumText(dlg.Art(), dlg.ArtText(), dlg.Von(), dlg.Bis()),
               QStringLiteral("Zeitraum: Abrechnungszeitraum von 01.04.2024 bis 31.03.2025"));
+}
+
+// The captions of the lists: the agreed payments, the open items' filter and the balance list's rent line.
+TEST_F(ListenFormTest, CaptionsReadAsWords)
+{
+    EXPECT_EQ(ListenLinks(1)[4].caption, QStringLiteral("Vereinbarte Zahlungen"));
+    EXPECT_EQ(ListenLinks(2)[3].caption, QStringLiteral("Vereinbarte Zahlungen"));
+    auto page = standalone(1, 4, 1);
+    EXPECT_EQ(page->listenName()->text(), QStringLiteral("Vereinbarte Zahlungen")) << "the page and its print title";
+    page = standalone(0, 5, 1);
+    QStringList texte;
+    for (const QAbstractButton* b : page->findChildren<QAbstractButton*>())
+        texte << b->text();
+    EXPECT_TRUE(texte.contains(QStringLiteral("OPs kleiner"))) << texte.join(u'|').toStdString();
+    page = standalone(0, 10, 1);
+    page->items().zeit->setCurrentIndex(8);
+    QStringList zeilen;
+    for (int i = 0; i < page->saldenPanels()->panelCount(); ++i)
+        for (const QLabel* l : page->saldenPanels()->panel(i)->findChildren<QLabel*>())
+            zeilen << l->text();
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Davon Miete:"))) << zeilen.join(u'|').toStdString();
 }
 
 // The money columns of the bookkeeping lists read with two decimals, as the printed lists do:

@@ -145,7 +145,7 @@ void SaldenPanelListe::load(ReportDataset& rows, bool bewohner, bool keineSplits
         add(0, 3, QStringLiteral("Bezahlt: ") + text("RBEZ"));
         add(0, 4, QStringLiteral("Saldo: ") + text("RSALDO"), true);
         if (!keineSplits) {
-            add(1, 1, bewohner ? QStringLiteral("Davon MIETE:") : QStringLiteral("Hausgeld:"));
+            add(1, 1, bewohner ? QStringLiteral("Davon Miete:") : QStringLiteral("Hausgeld:"));
             add(1, 2, text("RSOLL1"));
             add(1, 3, text("RBEZ1"));
             add(1, 4, text("RSALDO1"));
