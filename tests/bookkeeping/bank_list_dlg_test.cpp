@@ -293,6 +293,9 @@ TEST_F(BankListDlgTest, TheShippedBankCodesAreInTheDirectory)
     ASSERT_TRUE(dlg.grid()->locate(QStringLiteral("BANK"), QStringLiteral("Postbank Ndl Berlin")));
     EXPECT_EQ(dlg.grid()->currentValue(QStringLiteral("BLZ")).toString(), QStringLiteral("010 100 10"));
     EXPECT_FALSE(dlg.grid()->locate(QStringLiteral("BANK"), QStringLiteral("Berliner Bank"))) << "the own entry of the code";
+    dlg.resize(1024, 768);
+    dlg.show();
+    dlg.grab().save(bildOrdnerBankKonto() + QStringLiteral("/bank_ort_dlg.png"));
 
     // A shipped code is chosen like an own entry, and stays when the user tries to delete it.
     messages->clear();

@@ -391,6 +391,8 @@ TEST_F(ListenFormTest, CaptionsReadAsWords)
     EXPECT_TRUE(texte.contains(QStringLiteral("OPs kleiner"))) << texte.join(u'|').toStdString();
     page = standalone(0, 10, 1);
     page->items().zeit->setCurrentIndex(8);
+    page->keineSplits()->setChecked(false); // the lines of the payment groups
+    page->RefreshListe();
     QStringList zeilen;
     for (int i = 0; i < page->saldenPanels()->panelCount(); ++i)
         for (const QLabel* l : page->saldenPanels()->panel(i)->findChildren<QLabel*>())
