@@ -170,8 +170,17 @@ void save(db::Connection& conn, const BankOrtDaten& eintrag, const QString& alte
 
 db::Query listQuery(db::Connection& conn, int art)
 {
-    db::Query q(conn, QStringLiteral("select * from BANKORT where art =:iART order by Bank"));
-    q.bind("iART", art);
+    // The banks' directory also offers the shipped bank codes (ONLBBLZ) whose code no own entry
+    // names, each code in the groups the entries are typed in ("370 501 98").
+    db::Query q(conn, QStringLiteral("select BANK, BLZ, KURZBEZ, ART, 1 as EIGEN from BANKORT where ART = :iART "
+                                     "union all "
+                                     "select C.BANK, substring(C.NR from 1 for 3) || ' ' || substring(C.NR from 4 for 3) || ' ' || "
+                                     "substring(C.NR from 7 for 2), cast(null as varchar(10)), 0, 0 "
+                                     "from (select BANK, lpad(cast(BLZ as varchar(8)), 8, '0') as NR from ONLBBLZ) C "
+                                     "where :iBANKEN = 0 and not exists "
+                                     "(select 1 from BANKORT B where B.ART = 0 and replace(B.BLZ, ' ', '') = C.NR) "
+                                     "order by 1"));
+    q.bind("iART", art).bind("iBANKEN", art);
     return q;
 }
 

@@ -80,7 +80,8 @@ namespace BankOrte {
 [[nodiscard]] bool blzVorhanden(db::Connection& conn, const QString& blz);
 /// Adds the entry (`alteBank` empty) or rewrites the entry named `alteBank`. Does not commit.
 void save(db::Connection& conn, const BankOrtDaten& eintrag, const QString& alteBank);
-/// The entries of a kind by name, bound and ready to execute.
+/// The entries of a kind by name, bound and ready to execute; column EIGEN is 1 for the directory's
+/// own entries. The banks (kind 0) also list the shipped bank codes that no own entry names (EIGEN 0).
 [[nodiscard]] db::Query listQuery(db::Connection& conn, int art);
 /// Deletes the entry. Does not commit.
 void remove(db::Connection& conn, const QString& bank);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -74,6 +75,7 @@ protected:
         dlg.RefreshList();
     }
     static QString row(const QString& sql) { return queryColumn(mainConn(), sql).value(0, QStringLiteral("<no row>")); }
+    static QString bildOrdnerBankKonto() { return qEnvironmentVariable("KOVARO_SCREENSHOTS", QDir::tempPath()); }
 };
 
 TEST_F(BankListDlgTest, ListsByHouseKindSortCodeAndLiteralSearch)
@@ -244,9 +246,8 @@ TEST_F(BankListDlgTest, DirectoryListsChoosesAndCommitsUnlessTheCallerKeepsTheTr
 
 TEST_F(BankListDlgTest, DirectoryEditorMasksTheSortCodeAndOffersTheBankName)
 {
-    execSql(mainConn(), QStringLiteral("recreate table ONLBBLZ (BLZ integer, BANK varchar(60))"));
-    mainConn().commit();
-    execSql(mainConn(), QStringLiteral("insert into ONLBBLZ values (37050198, 'Sparkasse KölnBonn')"));
+    execSql(mainConn(), QStringLiteral("delete from ONLBBLZ"));
+    execSql(mainConn(), QStringLiteral("insert into ONLBBLZ (BLZ, BANK) values (37050198, 'Sparkasse KölnBonn')"));
     TU1_DM u1(dm());
     U1_DM = &u1;
 
@@ -269,6 +270,68 @@ TEST_F(BankListDlgTest, DirectoryEditorMasksTheSortCodeAndOffersTheBankName)
     at.Blz->setText(QStringLiteral("12000"));
     EXPECT_EQ(at.Blz->text(), QStringLiteral("12000")) << "no mask outside Germany";
     U1_DM = nullptr;
+}
+
+// A new installation's directory of banks shows the shipped bank codes beside its own entries (an
+// own entry of a code stands for it); every code reads "000 000 00".
+TEST_F(BankListDlgTest, TheShippedBankCodesAreInTheDirectory)
+{
+    execSql(mainConn(), QStringLiteral("DELETE FROM ONLBBLZ"));
+    for (const char* sql : {"INSERT INTO ONLBBLZ (BLZ, BANK) VALUES (37050198, 'Sparkasse KölnBonn')",
+                            "INSERT INTO ONLBBLZ (BLZ, BANK) VALUES (10020030, 'Berliner Bank')",
+                            "INSERT INTO ONLBBLZ (BLZ, BANK) VALUES (1010010, 'Postbank Ndl Berlin')",
+                            "INSERT INTO BANKORT (BANK, BLZ, KURZBEZ, ART) VALUES ('Meine Bank', '100 200 30', 'MB', 0)",
+                            "INSERT INTO BANKORT (BANK, ART) VALUES ('Handkasse', 1)"})
+        execSql(mainConn(), QString::fromUtf8(sql));
+    mainConn().commit();
+
+    TBankOrtDlg dlg;
+    dlg.Bank = QStringLiteral("Sparkasse KölnBonn");
+    dlg.RefreshList();
+    EXPECT_EQ(dlg.anzahlLabel()->text(), QStringLiteral("Anzahl: 3"));
+    EXPECT_EQ(dlg.grid()->currentValue(QStringLiteral("BLZ")).toString(), QStringLiteral("370 501 98"));
+    ASSERT_TRUE(dlg.grid()->locate(QStringLiteral("BANK"), QStringLiteral("Postbank Ndl Berlin")));
+    EXPECT_EQ(dlg.grid()->currentValue(QStringLiteral("BLZ")).toString(), QStringLiteral("010 100 10"));
+    EXPECT_FALSE(dlg.grid()->locate(QStringLiteral("BANK"), QStringLiteral("Berliner Bank"))) << "the own entry of the code";
+    dlg.resize(1024, 768);
+    dlg.show();
+    dlg.grab().save(bildOrdnerBankKonto() + QStringLiteral("/bank_ort_dlg.png"));
+
+    // A shipped code is chosen like an own entry, and stays when the user tries to delete it.
+    messages->clear();
+    dlg.LoeschenClick();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Die Einträge der Bankleitzahlendatei können nicht gelöscht werden.")});
+    dlg.grid()->locate(QStringLiteral("BANK"), QStringLiteral("Postbank Ndl Berlin"));
+    dlg.AuswahlClick();
+    EXPECT_EQ(dlg.Bank + u'|' + dlg.BLZ, QStringLiteral("Postbank Ndl Berlin|010 100 10"));
+
+    TBankOrtDlg kassen;
+    kassen.Art = 1;
+    kassen.RefreshList();
+    EXPECT_EQ(kassen.anzahlLabel()->text(), QStringLiteral("Anzahl: 1")) << "the codes are banks only";
+
+    // The bank-account dialog: a code typed in fills the name, and the account is saved at once.
+    TU1_DM u1(dm());
+    U1_DM = &u1;
+    TBankEdDlg konto;
+    konto.BeginNew(0);
+    konto.resize(1024, 768);
+    konto.show();
+    konto.KurzBez->setText(QStringLiteral("Giro KB"));
+    konto.Konto->setText(QStringLiteral("4711"));
+    konto.Blz->setText(QStringLiteral("37050198"));
+    EXPECT_EQ(konto.Blz->text(), QStringLiteral("370 501 98"));
+    Q_EMIT konto.Blz->editingFinished(); // leaving the code
+    EXPECT_EQ(konto.Bezeichnung->text(), QStringLiteral("Sparkasse KölnBonn"));
+    konto.grab().save(bildOrdnerBankKonto() + QStringLiteral("/bank_ed_dlg.png"));
+    konto.Bezeichnung->clear();
+    messages->clear();
+    EXPECT_TRUE(konto.Speichern()) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_EQ(row(QStringLiteral("SELECT BEZEICHNUNG || '|' || BLZ FROM BANKEN WHERE KURZBEZ = 'Giro KB'")),
+              QStringLiteral("Sparkasse KölnBonn|370 501 98"));
+    U1_DM = nullptr;
+    execSql(mainConn(), QStringLiteral("DELETE FROM ONLBBLZ"));
 }
 
 } // namespace

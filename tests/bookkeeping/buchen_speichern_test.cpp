@@ -14,6 +14,7 @@
 #include "bookkeeping/ui/man_soll_b_dlg.h"
 #include "bookkeeping/ui/onl_split_ed_dlg.h"
 #include "bookkeeping/ui/slev_zeig_form.h"
+#include "bookkeeping/ui/ba_soll_einz_dlg.h"
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
@@ -21,12 +22,14 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
+#include "mainwindow/ui/buchungs_liste.h"
 #include "reports/u1_dm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -80,6 +83,59 @@ protected:
         dlg->SetAnsicht(ansicht);
         dlg->DatumBuchEdit->setText(kHeute.toString(QStringLiteral("dd.MM.yyyy")));
         ASSERT_TRUE(dlg->DatumBuchEditExit());
+    }
+    /// The dialog as the command "Sollstellungen buchen" opens it: straight on the open-item page.
+    void oeffnenOP()
+    {
+        dlg = std::make_unique<TBuchenDlg>();
+        dlg->OPModus = true;
+        dlg->BuchenVorbereiten();
+        dlg->resize(1024, 768);
+        dlg->show();
+    }
+    /// Pays the open item with this text on the open-item page, the payment dialog confirmed as prepared.
+    void zahleAufOPSeite(const QString& opText)
+    {
+        QAbstractItemModel* m = dlg->cxGridSollstellungenBuchen->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 3).data().toString().trimmed() == opText)
+                dlg->cxGridSollstellungenBuchen->setCurrentIndex(m->index(r, 0));
+        ModalDriver driver;
+        driver.then<TBASollEinzDlg>([](TBASollEinzDlg& d) { d.OkClick(); });
+        dlg->BitBtnEinzeln->click();
+        EXPECT_EQ(driver.pending(), 0) << opText.toStdString();
+    }
+    /// Pays the open item with this text from the entry page (an income on the resident's account).
+    void zahleAufEingabeSeite(const char* konto, const char* betrag, const QString& opText)
+    {
+        dlg->EinRButton->setChecked(true);
+        soll(QString::fromLatin1(konto));
+        ASSERT_EQ(dlg->Eingabe().Art, 5);
+        dlg->BTextCBox->setEditText(QStringLiteral("Zahlung"));
+        for (int r = 0; r < dlg->OPListe->rowCount(); ++r)
+            if (dlg->OPListe->item(r, 1)->text() == opText) {
+                EXPECT_TRUE(dlg->OPZeileWaehlen(r));
+            }
+        dlg->BetragNumberEdit->setText(QString::fromLatin1(betrag));
+        dlg->BetragExit();
+        dlg->OKBtnClick();
+    }
+    /// The postings written after `bnr`, newest first.
+    static QList<int> neuNach(int bnr)
+    {
+        QList<int> l;
+        db::Query q(mainConn(), QStringLiteral("SELECT BNR FROM BUCHUNG WHERE BNR > :BNR AND BETRAG <> 0 ORDER BY BNR DESC"));
+        q.bind("BNR", bnr);
+        for (q.exec(); q.next();)
+            l << int(q.asInt(QStringLiteral("BNR")));
+        return l;
+    }
+    static QList<int> bnrs(const DatasetTableModel& model)
+    {
+        QList<int> l;
+        for (int r = 0; r < model.rowCount(); ++r)
+            l << int(db::toInt(model.value(r, QStringLiteral("BNR"))));
+        return l;
     }
     void soll(const QString& text)
     {
@@ -601,6 +657,97 @@ TEST_F(BuchenSpeichernTest, ChangeAndDeleteFromTheHistory)
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE BNR = %1").arg(einfach)), 0);
     EXPECT_EQ(dlg->AktBuchModel->rowCount(), 1);
     dlg->accept();
+}
+
+// Three payments of open items (two on the open-item page, one from the entry page) and a free
+// posting: the dialog's history shows all four, and so does the bookkeeping page's period
+// "Letzten 20 Buchungen" in both views, also after a restart.
+TEST_F(BuchenSpeichernTest, PaymentsAndAFreePostingReachBothListsOfTheLastPostings)
+{
+    ziel(1, 100100, "100,00", "A Miete");
+    ziel(1, 100200, "50,00", "B Miete");
+    ziel(1, 100100, "30,00", "C Nebenkosten");
+    mainConn().commitRetaining();
+    const int vorher = letzte();
+
+    oeffnenOP();
+    zahleAufOPSeite(QStringLiteral("A Miete"));
+    zahleAufOPSeite(QStringLiteral("B Miete"));
+    EXPECT_EQ(dlg->AktBuchModel->rowCount(), 2) << "the payments of the open-item page are in the history";
+    dlg->TabClick(0);
+    zahleAufEingabeSeite("B.001.00", "30,00", QStringLiteral("C Nebenkosten"));
+    soll(QStringLiteral("4000"));
+    textUndBetrag("Rechnung", "20,00");
+    dlg->OKBtnClick();
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QList<int> neu = neuNach(vorher);
+    ASSERT_EQ(neu.size(), 4);
+    EXPECT_EQ(bnrs(*dlg->AktBuchModel), neu);
+    dlg->accept();
+
+    for (const bool neustart : {false, true}) {
+        SCOPED_TRACE(neustart ? "after a restart" : "after closing the dialog");
+        if (neustart)
+            Vars->Letzte20.fill(-1);
+        for (const int ansicht : {0, 1}) {
+            TBuchungsListe liste(true, QStringLiteral("TestGrid"));
+            liste.heute = [] { return kHeute; };
+            liste.Neuladen({ansicht, 0, true}, 1);
+            EXPECT_EQ(liste.zeilen(), 4) << "view " << ansicht;
+        }
+    }
+    EXPECT_BOOKS_RIGHT();
+}
+
+// The voucher number runs on over payments and free postings, whichever page they are entered on.
+TEST_F(BuchenSpeichernTest, AVoucherNumberIsNotProposedTwice)
+{
+    exec(QStringLiteral("UPDATE OBJEKTE SET BELNR = 1 WHERE ONR = 1"));
+    ziel(1, 100100, "100,00", "A Miete");
+    ziel(1, 100200, "50,00", "B Miete");
+    ziel(1, 100100, "30,00", "C Nebenkosten");
+    mainConn().commitRetaining();
+    const auto belegDer = [](int bnr) { return int(num(QStringLiteral("SELECT BELEGNR FROM BUCHUNG WHERE BNR = %1").arg(bnr))); };
+
+    // Two payments on the open-item page, then a free posting on the entry page.
+    oeffnenOP();
+    zahleAufOPSeite(QStringLiteral("A Miete"));
+    EXPECT_EQ(belegDer(letzte()), 1);
+    zahleAufOPSeite(QStringLiteral("B Miete"));
+    EXPECT_EQ(belegDer(letzte()), 2);
+    dlg->TabClick(0);
+    EXPECT_EQ(dlg->BelegNrNumberEdit->text(), QStringLiteral("3"));
+    dlg->BelegNrExit(); // the user tabs through the field
+    soll(QStringLiteral("4000"));
+    textUndBetrag("Rechnung", "20,00");
+    dlg->OKBtnClick();
+    EXPECT_EQ(belegDer(letzte()), 3);
+
+    // A payment from the entry page after a free posting counts on from the dialog's number.
+    zahleAufEingabeSeite("B.001.00", "30,00", QStringLiteral("C Nebenkosten"));
+    EXPECT_EQ(belegDer(letzte()), 4);
+    EXPECT_EQ(dlg->BelegNrNumberEdit->text(), QStringLiteral("5"));
+    dlg->accept();
+    EXPECT_EQ(num(QStringLiteral("SELECT BELNR FROM OBJEKTE WHERE ONR = 1")), 5);
+}
+
+// The VAT choice offers each rate that is set once; the places of the unused rates (0) stay out.
+TEST_F(BuchenSpeichernTest, TheVatChoiceOffersEachRateOnce)
+{
+    const std::array<double, 9> vorher = Vars->MwstSatz;
+    Vars->MwstSatz = {0, 0, 0.19, 0.07, 0, 0, 0, 0, 0};
+    oeffnen(0);
+    QStringList angeboten;
+    const auto* liste = qobject_cast<QListView*>(dlg->BMwstCBox->view());
+    for (int i = 0; i < dlg->BMwstCBox->count(); ++i)
+        if (!liste->isRowHidden(i))
+            angeboten << dlg->BMwstCBox->itemText(i);
+    EXPECT_EQ(angeboten, QStringList({QStringLiteral("0,00"), QStringLiteral("19,00"), QStringLiteral("7,00")}));
+    // Each item keeps its rate's place: the 7 % rate is the third.
+    dlg->BMwstCBox->setCurrentIndex(2);
+    EXPECT_DOUBLE_EQ(Vars->MwstSatz[size_t(dlg->BMwstCBox->currentIndex() + 1)], 0.07);
+    dlg->accept();
+    Vars->MwstSatz = vorher;
 }
 
 } // namespace

@@ -186,6 +186,9 @@ TEST_F(ManagerDialogsTest, SavingChecksInOrder)
     driver.then<TVerwDatenDlg>([this](TVerwDatenDlg& d) {
         EXPECT_TRUE(d.rbOutlook()->isChecked());
         EXPECT_TRUE(d.smtpPanel()->isHidden());
+        // The mail options name no product.
+        for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+            EXPECT_FALSE(b->text().contains(QStringLiteral("Outlook"))) << b->text().toStdString();
         struct Step
         {
             std::function<void()> change;
@@ -198,7 +201,7 @@ TEST_F(ManagerDialogsTest, SavingChecksInOrder)
                  d.kennwortRadio()->click();
              },
              "Bitte klicken Sie den Schalter \"Kennwort eingeben\".", 0},
-            {[&] { d.keinKennwortRadio()->click(); }, "Sie möchten EMails über Outlook versenden.", 0},
+            {[&] { d.keinKennwortRadio()->click(); }, "Sie möchten E-Mails über das E-Mail-Programm versenden.", 0},
             {[&] {
                  d.rbDirekt()->click();
                  set(d, "MAILSERVER", QStringLiteral("smtp.example.org"));

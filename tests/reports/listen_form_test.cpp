@@ -18,9 +18,11 @@
 #include "reports/ui/zeitraum_dlg.h"
 #include "support/sql_helpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -373,6 +375,72 @@ TEST_F(ListenFormTest, PeriodDialogChoosesAKindForTheHouse)
     EXPECT_EQ(dlg.Bis(), QDate(2025, 3, 31));
     EXPECT_EQ(BEZeitraumText(dlg.Art(), dlg.ArtText(), dlg.Von(), dlg.Bis()),
               QStringLiteral("Zeitraum: Abrechnungszeitraum von 01.04.2024 bis 31.03.2025"));
+}
+
+// The captions of the lists: the agreed payments, the open items' filter and the balance list's rent line.
+TEST_F(ListenFormTest, CaptionsReadAsWords)
+{
+    EXPECT_EQ(ListenLinks(1)[4].caption, QStringLiteral("Vereinbarte Zahlungen"));
+    EXPECT_EQ(ListenLinks(2)[3].caption, QStringLiteral("Vereinbarte Zahlungen"));
+    auto page = standalone(1, 4, 1);
+    EXPECT_EQ(page->listenName()->text(), QStringLiteral("Vereinbarte Zahlungen")) << "the page and its print title";
+    page = standalone(0, 5, 1);
+    QStringList texte;
+    for (const QAbstractButton* b : page->findChildren<QAbstractButton*>())
+        texte << b->text();
+    EXPECT_TRUE(texte.contains(QStringLiteral("OPs kleiner"))) << texte.join(u'|').toStdString();
+    page = standalone(0, 10, 1);
+    page->items().zeit->setCurrentIndex(8);
+    page->keineSplits()->setChecked(false); // the lines of the payment groups
+    page->RefreshListe();
+    QStringList zeilen;
+    for (int i = 0; i < page->saldenPanels()->panelCount(); ++i)
+        for (const QLabel* l : page->saldenPanels()->panel(i)->findChildren<QLabel*>())
+            zeilen << l->text();
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Davon Miete:"))) << zeilen.join(u'|').toStdString();
+}
+
+// The money columns of the bookkeeping lists read with two decimals, as the printed lists do:
+// an item of 800,00 with 690,50 still open after a payment of 109,50.
+TEST_F(ListenFormTest, MoneyColumnsShowTwoDecimals)
+{
+    exec("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, OPBETRAG, TEXT, BELEGNR, "
+         "MWST, OPNR, LASTBANK) values (903, 1, 1, 100100, 8000, '2024-03-01', '2024-03-01', 800, 690.5, 'Miete März', 3, 0, 903, 100)");
+    exec("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, TEXT, BELEGNR, MWST, "
+         "BANKNRSOLL, OPNR) values (904, 1, 1, 1200, 100100, '2024-03-05', '2024-03-05', 109.5, 'Zahlung März', 4, 0, 100, 903)");
+    struct Fall
+    {
+        int liste;
+        int konto;
+    };
+    const Fall faelle[] = {{0, -1}, {1, 100100}, {2, -1}, {5, -1}, {10, -1}, {11, 100100}};
+    const QStringList kurz = {"800", "690,5", "109,5", "-800", "-690,5", "-109,5", "500", "119"};
+    const QRegularExpression betrag(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d\\d( €)?$"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(ListenLinks(0)[f.liste].caption.toStdString());
+        auto page = standalone(0, f.liste, 1, f.konto);
+        if (!page->items().zeit->isHidden())
+            page->items().zeit->setCurrentIndex(8); // the whole period
+        QStringList texte;
+        const auto sammle = [&texte](const QAbstractItemModel* m) {
+            for (int r = 0; m && r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    texte << m->index(r, c).data().toString().trimmed();
+        };
+        if (f.liste == 10) {
+            for (int i = 0; i < page->saldenPanels()->panelCount(); ++i)
+                for (const QLabel* l : page->saldenPanels()->panel(i)->findChildren<QLabel*>())
+                    texte << l->text().section(u':', -1).trimmed();
+        } else {
+            sammle(f.liste == 11 ? page->einzelGrid()->model() : page->grid()->model());
+        }
+        int betraege = 0;
+        for (const QString& t : texte) {
+            EXPECT_FALSE(kurz.contains(t)) << t.toStdString();
+            betraege += betrag.match(t).hasMatch() ? 1 : 0;
+        }
+        EXPECT_GT(betraege, 0) << texte.join(u'|').toStdString();
+    }
 }
 
 class ListenEmbeddedTest : public ListenFormTest

@@ -4,12 +4,14 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
+#include "reports/u1_dm.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -43,6 +45,7 @@ TBankEdDlg::TBankEdDlg(QWidget* parent) : QDialog(parent)
     form->addRow(QString(), liste);
     connect(liste, &QPushButton::clicked, this, &TBankEdDlg::listeOeffnen);
     feld(Blz, QStringLiteral("BLZ:"), 10, &m_blzLabel);
+    connect(Blz, &QLineEdit::editingFinished, this, &TBankEdDlg::BlzVerlassen);
     feld(Konto, QStringLiteral("Konto-Nr.:"), 15, &m_kontoLabel);
     feld(Inhaber, QStringLiteral("Inhaber:"), 40);
     feld(Str, QStringLiteral("Straße:"), 27);
@@ -72,6 +75,11 @@ void TBankEdDlg::anpassen()
     for (QWidget* w : {static_cast<QWidget*>(Blz), static_cast<QWidget*>(Konto), static_cast<QWidget*>(m_blzLabel),
                        static_cast<QWidget*>(m_kontoLabel)})
         w->setVisible(!kasse);
+    // A German bank account's code is typed in its printed groups, as in the directory of banks.
+    const int land = Vars ? Vars->Land : 1;
+    const QString maske = Art == 0 && land != 2 && land != 3 ? QStringLiteral("999 999 99;_") : QString();
+    if (Blz->inputMask() != maske)
+        Blz->setInputMask(maske);
     const bool auszug = Art == 0 && DM_2 && DM_2->MitKAuszugNr;
     for (QWidget* w : {static_cast<QWidget*>(KAuszugNr), static_cast<QWidget*>(KAuszugBlatt), static_cast<QWidget*>(m_auszugLabel)})
         w->setVisible(auszug);
@@ -132,6 +140,19 @@ bool TBankEdDlg::EditBank(int nr)
     return exec() == QDialog::Accepted;
 }
 
+void TBankEdDlg::BlzVerlassen()
+{
+    if (Art != 0 || !U1_DM || Blz->text().trimmed().isEmpty())
+        return;
+    QString bank = Bezeichnung->text().trimmed();
+    try {
+        if (U1_DM->UpdateBankNameFromBLZ(Blz->text(), bank))
+            Bezeichnung->setText(bank);
+    } catch (const db::DbError&) {
+        // Without the table of bank codes there is no name to offer.
+    }
+}
+
 void TBankEdDlg::listeOeffnen()
 {
     if (!BankListeWaehlen)
@@ -159,6 +180,8 @@ bool TBankEdDlg::Speichern()
         showInformation(QStringLiteral("Bitte geben Sie eine Konto-Nr. ein."));
         return false;
     }
+    if (Bezeichnung->text().trimmed().isEmpty())
+        BlzVerlassen(); // a code found among the bank codes names the bank
     if (Bezeichnung->text().trimmed().isEmpty()) {
         showInformation(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
              + RahmenTitel() + QStringLiteral(" aus."));

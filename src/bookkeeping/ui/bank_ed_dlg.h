@@ -34,6 +34,9 @@ public:
     bool Speichern();
     /// Discards and commits.
     void Abbrechen();
+    /// Leaving the bank code: a code found among the bank codes fills an empty name, or replaces
+    /// another name when the user agrees.
+    void BlzVerlassen();
 
     /// Opens the bank directory of the account's kind with the current name and sort code; true
     /// with the chosen name and sort code. Without it "&Liste" does nothing.

@@ -37,7 +37,8 @@ TBankOrtDlg::TBankOrtDlg(QWidget* parent) : QDialog(parent)
     m_grid->setModel(&m_model);
     GridLayout layout;
     layout.columns = {{QStringLiteral("BANK"), 0, 300, true}, {QStringLiteral("BLZ"), 1, 120, true},
-                      {QStringLiteral("KURZBEZ"), 2, 80, false}, {QStringLiteral("ART"), 3, 40, false}};
+                      {QStringLiteral("KURZBEZ"), 2, 80, false}, {QStringLiteral("ART"), 3, 40, false},
+                      {QStringLiteral("EIGEN"), 4, 40, false}};
     m_grid->applyLayout(layout);
     root->addWidget(m_grid, 1);
     auto* knoepfe = new QHBoxLayout;
@@ -97,12 +98,25 @@ void TBankOrtDlg::RefreshList()
         m_grid->goToFirstRow();
 }
 
+bool TBankOrtDlg::ausDerBlzDatei() const
+{
+    return m_model.rowCount() > 0 && m_grid->currentValue(QStringLiteral("EIGEN")).toInt() == 0;
+}
+
 void TBankOrtDlg::bearbeiten(bool neu)
 {
-    if (neu)
+    if (neu || ausDerBlzDatei()) {
+        // A shipped bank code becomes an own entry of the directory when it is changed.
+        const QString bank = neu ? QString() : m_grid->currentValue(QStringLiteral("BANK")).toString().trimmed();
+        const QString blz = neu ? QString() : m_grid->currentValue(QStringLiteral("BLZ")).toString();
         m_editor->BeginNew(Art);
-    else
+        if (!neu) {
+            m_editor->Bank->setText(bank);
+            m_editor->Blz->setText(blz);
+        }
+    } else {
         m_editor->BeginEdit(m_grid->currentValue(QStringLiteral("BANK")).toString());
+    }
     if (!EditorZeigen(*m_editor))
         return;
     Bank = m_editor->Bank->text().trimmed();
@@ -126,6 +140,10 @@ void TBankOrtDlg::LoeschenClick()
 {
     if (KeinEintrag(m_grid))
         return;
+    if (ausDerBlzDatei()) {
+        showInformation(QStringLiteral("Die Einträge der Bankleitzahlendatei können nicht gelöscht werden."));
+        return;
+    }
     const QString bank = m_grid->currentValue(QStringLiteral("BANK")).toString();
     if (MsgDlg(QStringLiteral("Möchten Sie den Eintrag ") + bank.trimmed() + QStringLiteral(" wirklich löschen?"), mtConfirmation, 0,
                mbYesNo) != mrYes)

@@ -52,6 +52,8 @@ protected:
 
 private:
     void bearbeiten(bool neu);
+    /// The current row is a shipped bank code, not an entry of the directory.
+    [[nodiscard]] bool ausDerBlzDatei() const;
 
     ResultTableModel m_model;
     DataGrid* m_grid = nullptr;

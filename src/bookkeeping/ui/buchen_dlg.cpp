@@ -32,12 +32,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -126,10 +128,21 @@ TBuchenDlg::TBuchenDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Buchen"));
     aufbauen();
 
-    // The VAT combo: the eight rates of the shared state in percent.
-    if (Vars)
-        for (int i = 1; i <= 8; ++i)
-            BMwstCBox->addItem(FormatFloat(QStringLiteral("0.00"), Vars->MwstSatz[size_t(i)] * 100));
+    // The VAT combo: the eight rates of the shared state in percent, each item at its rate's place.
+    // A rate that repeats an earlier one (the unused places hold 0) is not offered a second time.
+    if (Vars) {
+        QStringList angeboten;
+        for (int i = 1; i <= 8; ++i) {
+            const QString text = FormatFloat(QStringLiteral("0.00"), Vars->MwstSatz[size_t(i)] * 100);
+            BMwstCBox->addItem(text);
+            if (angeboten.contains(text)) {
+                qobject_cast<QListView*>(BMwstCBox->view())->setRowHidden(i - 1, true);
+                if (auto* m = qobject_cast<QStandardItemModel*>(BMwstCBox->model()))
+                    m->item(i - 1)->setEnabled(false);
+            }
+            angeboten << text;
+        }
+    }
     BMwstCBox->setCurrentIndex(0);
     WaehrungLabel->setText(symbol());
     DM_2->MitKAuszugNr = iniBool(QStringLiteral("KauszugNr"), false);
@@ -698,6 +711,9 @@ void TBuchenDlg::BuchenVorbereiten()
         Notebook1->setCurrentIndex(1);
         TabSet1->setCurrentIndex(1);
         setWindowTitle(kSeitenTitel1);
+        // As on a change to the open-item page: its payments keep the house's voucher number, and
+        // the entry page reads it again when the user changes to it.
+        m_belegHaus = -1;
     } else {
         Notebook1->setCurrentIndex(0);
         TabSet1->setCurrentIndex(0);

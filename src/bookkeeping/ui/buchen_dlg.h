@@ -480,6 +480,9 @@ private:
     bool m_hdGeladen = false;
     LetzteBuchungen m_letzte;
     int m_letzteHaus = -1; ///< the house whose list is held
+    /// A payment of an open item was written: it goes first into the history of its house, and
+    /// the history follows that house.
+    void zahlungInDieHistorie(int bnr, int onr);
     std::unique_ptr<PaymentContext> m_ctx;
     TOnlSplitEdDlg* m_splitEd = nullptr;
     THDBetragEditDlg* m_hdDlg = nullptr;

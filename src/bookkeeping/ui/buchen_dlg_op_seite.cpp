@@ -896,18 +896,9 @@ void TBuchenDlg::SollAlleBitBtnClick()
             stapel << p;
 
     PaymentContext& ctx = zahlungsKontext();
-    // Each payment goes into the history; the history follows the houses of the batch and comes
-    // back to its own house afterwards.
+    // Each payment goes into the history (the payment context's NeueBuchung); the history follows
+    // the houses of the batch and comes back to its own house afterwards.
     const int historienHaus = m_letzteHaus;
-    ctx.NeueBuchung = [this](int bnr, int onr) {
-        if (onr != m_letzteHaus) {
-            if (m_letzteHaus >= 0)
-                LetzteBuchungen::Speichern(m_letzteHaus, m_letzte.Haus);
-            m_letzte.Laden(onr);
-            m_letzteHaus = onr;
-        }
-        m_letzte.Vorne(bnr);
-    };
     StapelLaeuft = true;
     StapelErgebnis e;
     {
@@ -942,7 +933,6 @@ void TBuchenDlg::SollAlleBitBtnClick()
         }
     }
     StapelLaeuft = false;
-    ctx.NeueBuchung = nullptr;
     if (m_letzteHaus != historienHaus && historienHaus >= 0) {
         LetzteBuchungen::Speichern(m_letzteHaus, m_letzte.Haus);
         LetzteBuchungen::Speichern(0, m_letzte.Alle);

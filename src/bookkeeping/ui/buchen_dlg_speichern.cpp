@@ -248,6 +248,19 @@ void TBuchenDlg::RefreshLetzte20()
     historieSpalten();
 }
 
+void TBuchenDlg::zahlungInDieHistorie(int bnr, int onr)
+{
+    if (onr > 0 && onr != m_letzteHaus) {
+        if (m_letzteHaus >= 0)
+            LetzteBuchungen::Speichern(m_letzteHaus, m_letzte.Haus);
+        const QList<int> alle = m_letzte.Alle;
+        m_letzte.Laden(onr);
+        m_letzte.Alle = alle;
+        m_letzteHaus = onr;
+    }
+    m_letzte.Vorne(bnr);
+}
+
 void TBuchenDlg::SaveLetzte20(int onr)
 {
     LetzteBuchungen::Speichern(onr, onr == 0 ? m_letzte.Alle : m_letzte.Haus);
@@ -597,8 +610,10 @@ void TBuchenDlg::fokus(BuchungsFeld feld)
 
 BelegZaehler& TBuchenDlg::Beleg()
 {
-    if (!m_ctx)
+    if (!m_ctx) {
         m_ctx = std::make_unique<PaymentContext>(MainConnection(), *DM_2, *Vars);
+        m_ctx->NeueBuchung = [this](int bnr, int onr) { zahlungInDieHistorie(bnr, onr); };
+    }
     return m_ctx->Beleg();
 }
 

@@ -1,7 +1,8 @@
 #include "foundation/datasets/dataset_table_model.h"
 
-#include "foundation/result_table_model.h"
 #include "foundation/datasets/report_dataset.h"
+#include "foundation/format_mask.h"
+#include "foundation/result_table_model.h"
 
 namespace kovaro {
 
@@ -30,7 +31,7 @@ void DatasetTableModel::load(ReportDataset& dataset)
         QStringList texte;
         for (int f : felder) {
             werte.push_back(f < 0 ? db::DbValue() : dataset.value(f));
-            texte << (f < 0 ? QString() : dataset.displayText(f));
+            texte << (f < 0 ? QString() : CellText(dataset, f));
         }
         m_values.push_back(std::move(werte));
         m_texts.push_back(texte);
@@ -38,6 +39,16 @@ void DatasetTableModel::load(ReportDataset& dataset)
     if (aktuell >= 0)
         dataset.setCurrentRow(aktuell);
     endResetModel();
+}
+
+QString DatasetTableModel::CellText(const ReportDataset& dataset, int field)
+{
+    QString text = dataset.displayText(field);
+    const db::DbValue v = dataset.value(field);
+    // The plain text of a decimal drops trailing zeros ("690,5", "800"); a rule of the dataset wins.
+    if (const auto* d = std::get_if<db::Decimal>(&v); d && d->scale == 2 && text == FormatValue(QString(), v))
+        text = FormatFloat(QStringLiteral("#,##0.00"), *d);
+    return text;
 }
 
 void DatasetTableModel::clear()

@@ -28,6 +28,10 @@ public:
     void clear();
     void setCaption(const QString& column, const QString& caption);
 
+    /// The grid text of a field of the current row: the dataset's display rule; an amount of two
+    /// decimals (NUMERIC(18,2)) without a rule of its own reads "#,##0.00", as in the printed lists.
+    [[nodiscard]] static QString CellText(const ReportDataset& dataset, int field);
+
     [[nodiscard]] int columnIndex(const QString& name) const; ///< case-insensitive; -1 if missing
     [[nodiscard]] db::DbValue value(int row, const QString& column) const;
 

@@ -122,9 +122,7 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
 
     // --- "EMail Konto konfigurieren" -----------------------------------------------------------------
     auto* mail = new QWidget(m_pages);
-    m_rbOutlook = new QRadioButton(QStringLiteral("Microsoft Outlook verwenden  (Standard-Konto, siehe "
-                                                  "Systemsteuerung-EMail oder Outlook-Extras-E-Mail Konten)"),
-                                   mail);
+    m_rbOutlook = new QRadioButton(QStringLiteral("Das E-Mail-Programm des Systems verwenden  (sein Standard-Konto)"), mail);
     m_rbDirekt = new QRadioButton(QStringLiteral("E-Mails direkt über einen E-Mail Server versenden"), mail);
     auto* mode = new QButtonGroup(mail);
     mode->addButton(m_rbOutlook);
@@ -165,8 +163,7 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     sForm->addRow(m_loginFields);
     m_testMail = makeDialogButton(mail, QStringLiteral("Test EMail versenden"), QKeySequence());
     connect(m_testMail, &QPushButton::clicked, this, &TVerwDatenDlg::TestMailClick);
-    m_outlookStart = new QCheckBox(QStringLiteral("Microsoft Outlook starten, nachdem E-Mails mit Kovaro erzeugt wurden"),
-                                   mail);
+    m_outlookStart = new QCheckBox(QStringLiteral("Das E-Mail-Programm starten, nachdem E-Mails mit Kovaro erzeugt wurden"), mail);
     auto* mLayout = new QVBoxLayout(mail);
     mLayout->addWidget(m_rbOutlook);
     mLayout->addWidget(m_outlookStart);
@@ -469,7 +466,7 @@ void TVerwDatenDlg::SpeichernClick()
                                      "den Schalter \"Kennwort eingeben\"."),
                       m_kennwortButton, true);
     if (outlook && r.verwMail.isEmpty())
-        return refuse(QStringLiteral("Sie möchten EMails über Outlook versenden. Bitte geben Sie dazu Ihre eigene E-Mail "
+        return refuse(QStringLiteral("Sie möchten E-Mails über das E-Mail-Programm versenden. Bitte geben Sie dazu Ihre eigene E-Mail "
                                      "Adresse ein."),
                       mail, true);
     if (!outlook && !r.mailServer.isEmpty() && r.verwMail.isEmpty())

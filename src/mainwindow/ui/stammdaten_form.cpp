@@ -36,7 +36,7 @@ namespace {
 
 const QString kStammdatenSection = QStringLiteral("VOREINSTELLUNEN"); // spelled so in every KOVA.INI
 // The tree's columns name what the current row shows: a house or a unit.
-const QStringList kHausSpalten = {QStringLiteral("Obj."),    QStringLiteral("Bezeichnung"), QStringLiteral("Strasse"),
+const QStringList kHausSpalten = {QStringLiteral("Obj."),    QStringLiteral("Bezeichnung"), QStringLiteral("Straße"),
                                   QStringLiteral("PLZ Ort"), QStringLiteral("Art"),         QStringLiteral("Hausmeister"),
                                   QStringLiteral("Tel. Hausmeister")};
 const QStringList kEinheitSpalten = {QStringLiteral("Whg.Nr."),         QStringLiteral("Bezeichnung"),

@@ -110,7 +110,7 @@ public:
             QString wert;
         } zeilen[] = {
             {"Zusatz", text("ZUSATZ")},       {"Ansprechp.", text("ANSPRECH")},
-            {"Kategorie", text("BRANCHE")},   {"Strasse", text("STRASSE")},
+            {"Kategorie", text("BRANCHE")},   {"Straße", text("STRASSE")},
             {"Ort", QString(text("PLZ") + u' ' + text("ORT")).trimmed()},
             {"Tel. (p)", text("TEL1")},       {"Tel. (d)", text("TEL2")},
             {"Handy", text("MOBIL")},         {"Fax", text("FAX")},
@@ -169,7 +169,8 @@ TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainCon
     for (const LiefFeld& f : LiefFelder())
         for (const char* spalte : kListenSpalten)
             if (f.feld == QLatin1String(spalte))
-                m_model.setCaption(f.feld, f.titel);
+                // The export keeps its column name "Kontakt_Strasse"; the list writes the word properly.
+                m_model.setCaption(f.feld, f.feld == u"STRASSE" ? QStringLiteral("Straße") : f.titel);
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(buildLeiste());

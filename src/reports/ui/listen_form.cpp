@@ -413,7 +413,7 @@ QWidget* TListenForm::buildOptionenSeiten()
     auto* o = new QHBoxLayout(op);
     o->setContentsMargins(0, 0, 0, 0);
     m_opNachKonten = box(QStringLiteral("Gruppieren nach Konten"), op, "CheckBoxOPListeNachKonten");
-    m_opKleiner = box(QStringLiteral("OP´s kleiner"), op, "CheckBoxOPKLEINERALS");
+    m_opKleiner = box(QStringLiteral("OPs kleiner"), op, "CheckBoxOPKLEINERALS");
     m_opKleinerBetrag = new QLineEdit(op);
     m_opKleinerBetrag->setObjectName(QStringLiteral("NumberEditOPKleinerAls"));
     m_opKleinerBetrag->setMaximumWidth(90);

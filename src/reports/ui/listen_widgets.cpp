@@ -1,5 +1,6 @@
 #include "reports/ui/listen_widgets.h"
 
+#include "foundation/datasets/dataset_table_model.h"
 #include "foundation/datasets/report_dataset.h"
 #include "reports/listen_katalog.h"
 
@@ -116,7 +117,7 @@ void SaldenPanelListe::load(ReportDataset& rows, bool bewohner, bool keineSplits
     m_hoehe = SaldenPanelHoehe(keineSplits);
     auto text = [&rows](const char* feld) {
         const int i = rows.fieldIndex(QString::fromLatin1(feld));
-        return i < 0 ? QString() : rows.displayText(i);
+        return i < 0 ? QString() : DatasetTableModel::CellText(rows, i);
     };
     const int merk = rows.currentRow();
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -144,7 +145,7 @@ void SaldenPanelListe::load(ReportDataset& rows, bool bewohner, bool keineSplits
         add(0, 3, QStringLiteral("Bezahlt: ") + text("RBEZ"));
         add(0, 4, QStringLiteral("Saldo: ") + text("RSALDO"), true);
         if (!keineSplits) {
-            add(1, 1, bewohner ? QStringLiteral("Davon MIETE:") : QStringLiteral("Hausgeld:"));
+            add(1, 1, bewohner ? QStringLiteral("Davon Miete:") : QStringLiteral("Hausgeld:"));
             add(1, 2, text("RSOLL1"));
             add(1, 3, text("RBEZ1"));
             add(1, 4, text("RSALDO1"));
