@@ -60,6 +60,10 @@ void ModalDriver::poll()
         QTimer::singleShot(0, w, [this, run = step.run, dialog = QPointer<QWidget>(w)] {
             if (dialog)
                 run(dialog);
+            // A step that closed its dialog is done with it, even when the same dialog is shown
+            // again before the next poll (a picker asked twice in a row).
+            if (dialog && !dialog->isVisible())
+                m_handled.removeAll(dialog);
             m_since.restart();
         });
         return;
