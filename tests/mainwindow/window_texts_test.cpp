@@ -2,11 +2,45 @@
 // of room. The pictures go to build/testwork/screenshots/ for a person to look at.
 #include "mainwindow_fixture.h"
 
+#include "bookkeeping/ui/aus_umbu_dlg.h"
+#include "bookkeeping/ui/ba_soll_einz_dlg.h"
+#include "bookkeeping/ui/be_liste_dlg.h"
+#include "bookkeeping/ui/bel_nr_dlg.h"
+#include "bookkeeping/ui/bilanz_schweiz_dlg.h"
+#include "bookkeeping/ui/bu_vorl_ed_dlg.h"
+#include "bookkeeping/ui/bu_vorlag_dlg.h"
+#include "bookkeeping/ui/buchen_dlg.h"
+#include "bookkeeping/ui/datev_be_dlg.h"
+#include "bookkeeping/ui/dkto_ed_dlg.h"
+#include "bookkeeping/ui/dkto_lis_dlg.h"
+#include "bookkeeping/ui/frag_uez_split_dlg.h"
+#include "bookkeeping/ui/hd_betrag_edit_dlg.h"
+#include "bookkeeping/ui/input_betrag_dlg.h"
+#include "bookkeeping/ui/j_abschl_dlg.h"
+#include "bookkeeping/ui/journal_ein_aus_dlg.h"
+#include "bookkeeping/ui/konten_pflege_befehle.h"
+#include "bookkeeping/ui/kto_ed_form.h"
+#include "bookkeeping/ui/man_soll_b_dlg.h"
+#include "bookkeeping/ui/man_soll_dlg.h"
+#include "bookkeeping/ui/onl_split_ed_dlg.h"
+#include "bookkeeping/ui/rueck_last_dlg.h"
+#include "bookkeeping/ui/slev_edit_dlg.h"
+#include "bookkeeping/ui/slev_zeig_form.h"
+#include "bookkeeping/ui/spez_konten_dlg.h"
+#include "bookkeeping/ui/stap_ausw_dlg.h"
+#include "bookkeeping/ui/stap_bu_dlg.h"
+#include "bookkeeping/ui/start_up_form.h"
+#include "bookkeeping/ui/umbuch_dlg.h"
+#include "bookkeeping/ui/uschlu_dlg.h"
+#include "bookkeeping/ui/w_datum_dlg.h"
+#include "bookkeeping/ui/wipl_zeit_dlg.h"
+#include "bookkeeping/ui/z_prior_dlg.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "bookkeeping/ui/bank_ort_e_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/ant_zu_dlg.h"
@@ -30,10 +64,45 @@
 #include "mainwindow/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
+#include "masterdata/einheit_stammdaten.h"
+#include "masterdata/ui/alt_p_list_dlg.h"
+#include "masterdata/ui/bank_knr_input_dlg.h"
+#include "masterdata/ui/betreut_form.h"
+#include "masterdata/ui/bew_eig_aus_dlg.h"
+#include "masterdata/ui/e_anz_pers_dlg.h"
+#include "masterdata/ui/e_pers_edit_dlg.h"
+#include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/eig_edit_dlg.h"
+#include "masterdata/ui/eig_list_dlg.h"
+#include "masterdata/ui/h_stamm_dlg.h"
+#include "masterdata/ui/hz_arten_dlg.h"
+#include "masterdata/ui/lief_ed_dlg.h"
+#include "masterdata/ui/lieg_list_dlg.h"
+#include "masterdata/ui/mkr_list_dlg.h"
+#include "masterdata/ui/tip1_form.h"
+#include "masterdata/ui/view_form.h"
+#include "masterdata/ui/wechs_inf_dlg.h"
+#include "masterdata/ui/zaehler_edit_dlg.h"
+#include "reports/ui/bu_such_dlg.h"
+#include "reports/ui/e_konten_ausw_dlg.h"
+#include "reports/ui/haus_ext_ausw_dlg.h"
+#include "reports/ui/pr_status.h"
+#include "reports/ui/pr_was3_dlg.h"
+#include "reports/ui/qrd_neu_dlg.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+#include "reports/ui/two_opt_dlg.h"
+#include "reports/ui/um_kon_was_form.h"
+#include "reports/ui/zeitraum_dlg.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+#include <QToolButton>
 
 namespace kovaro::test {
 
@@ -50,6 +119,25 @@ protected:
 
     /// Shows the window, saves its picture and expects every text to fit.
     static void expectFits(QWidget& window, const QString& name) { EXPECT_TRUE(textsFit(&window, name)); }
+
+    /// The groups of the ribbon's current tab that lie out of sight, reached only by scrolling the row.
+    static QStringList groupsOutOfSight(TMain& main)
+    {
+        main.show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QStringList out;
+        for (RibbonGroup* g : main.ribbon()->groups(main.ribbon()->currentTab())) {
+            if (!g->isVisibleTo(&main))
+                continue;
+            QWidget* p = g->parentWidget();
+            while (p && !qobject_cast<QAbstractScrollArea*>(p->parentWidget()))
+                p = p->parentWidget();
+            if (p && !p->rect().contains(QRect(g->mapTo(p, QPoint(0, 0)), g->size())))
+                out << g->caption();
+        }
+        return out;
+    }
 };
 
 TEST_F(WindowTexts, MainWindowInBothInterfacesAtBothScreenSizes)
@@ -74,7 +162,18 @@ TEST_F(WindowTexts, MainWindowInBothInterfacesAtBothScreenSizes)
             }
             for (int tab = 0; tab < main.ribbon()->tabCount(); ++tab) {
                 main.ribbon()->setCurrentTab(tab);
+                EXPECT_EQ(groupsOutOfSight(main), QStringList()) << base.toStdString() << " tab " << tab;
                 expectFits(main, base + QStringLiteral("_tab%1").arg(tab));
+                for (RibbonGroup* g : main.ribbon()->groups(tab)) {
+                    if (!g->isFolded())
+                        continue;
+                    main.show();
+                    g->foldButton()->click();
+                    QWidget* popup = QApplication::activePopupWidget();
+                    ASSERT_TRUE(popup) << g->caption().toStdString();
+                    expectFits(*popup, base + QStringLiteral("_tab%1_%2").arg(tab).arg(g->objectName()));
+                    main.hide();
+                }
             }
         }
     }
@@ -170,6 +269,132 @@ TEST_F(WindowTexts, AccountDialogs)
     TKtoAuswDlg konten;
     konten.Haus = 1;
     expectFits(konten, QStringLiteral("texts_kto_ausw"));
+}
+
+/// A window of the table below: its name (the picture's) and how it is made.
+struct SmallScreenWindow
+{
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+template <class T, class... Args>
+std::function<std::unique_ptr<QWidget>()> made(Args... args)
+{
+    return [=] { return std::unique_ptr<QWidget>(new T(args...)); };
+}
+
+/// Each window as small as it lets itself be made: no text cut, and that size fits the screen.
+void expectFitSmallScreen(std::initializer_list<SmallScreenWindow> windows)
+{
+    for (const SmallScreenWindow& w : windows) {
+        const std::unique_ptr<QWidget> window = w.make();
+        EXPECT_TRUE(textsFitSmallest(window.get(), QStringLiteral("small_%1").arg(QLatin1String(w.name))));
+    }
+}
+
+TEST_F(WindowTexts, MasterDataDialogsOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    THStammDlg haus;
+    ASSERT_TRUE(haus.Oeffnen(7));
+    for (int seite : {0, 1, 2}) {
+        haus.pcHStamm->setCurrentIndex(seite);
+        EXPECT_TRUE(textsFitSmallest(&haus, QStringLiteral("small_h_stamm_%1").arg(seite)));
+    }
+
+    ModalDriver driver;
+    driver.then<TEStammDlg>([](TEStammDlg& d) {
+        for (int seite : {0, 1, 2}) {
+            d.PageControlStammDlg->setCurrentIndex(seite);
+            EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("small_e_stamm_%1").arg(seite)));
+        }
+        d.reject();
+    });
+    TEStammDlg einheit;
+    einheit.HausArt = 2;
+    einheit.EinheitNr = 3;
+    einheit.BewKNR = BewohnerKonto(3);
+    einheit.EigKNR = EigentuemerKonto(3);
+    (void)einheit.EditWohnung(Vars->AktHausText);
+    EXPECT_EQ(driver.pending(), 0);
+
+    expectFitSmallScreen({
+        {"eig_list", made<TEigListDlg>()},
+        {"eig_edit", made<TEigEditDlg>()},
+        {"alt_p_list", made<TAltPListDlg>()},
+        {"bank_knr_input", made<TBankKNRInputDlg>()},
+        {"bew_eig_aus", made<TBewEigAusDlg>()},
+        {"e_pers_edit", made<TEPersEditDlg>()},
+        {"hz_arten", made<THZartenDlg>()},
+        {"lief_ed", made<TLiefEdDlg>()},
+        {"lieg_list", made<TLiegListDlg>()},
+        {"mkr_list", made<TMKrListDlg>()},
+        {"tip1", made<TTip1Form>()},
+        {"view", made<TViewForm>()},
+        {"wechs_inf", made<TWechsInfDlg>()},
+        {"zaehler_edit", made<TZaehlerEditDlg>()},
+    });
+}
+
+TEST_F(WindowTexts, BookkeepingDialogsOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    // Its least size holds for both pages (the open items' page is checked with its rows in the
+    // bookkeeping tests).
+    TBuchenDlg buchen;
+    EXPECT_TRUE(textsFitSmallest(&buchen, QStringLiteral("small_buchen")));
+    expectFitSmallScreen({
+        {"aus_umbu", made<TAusUmbuDlg>()},
+        {"ba_soll_einz", made<TBASollEinzDlg>()},
+        {"be_liste", made<TBEListeDlg>()},
+        {"bel_nr", made<TBelNrDlg>()},
+        {"bilanz_schweiz", made<TBilanzSchweizDlg>()},
+        {"bu_vorl_ed", made<TBuVorlEdDlg>(true)},
+        {"bu_vorlag", made<TBuVorlagDlg>()},
+        {"datev_be", made<TDatevBEDlg>()},
+        {"dkto_ed", made<TDKtoEdDlg>()},
+        {"dkto_lis", made<TDKtoLisDlg>()},
+        {"frag_uez_split", made<TFragUEZSplitDlg>()},
+        {"hd_betrag_edit", made<THDBetragEditDlg>()},
+        {"input_betrag", made<TInputBetragDlg>()},
+        {"j_abschl", made<TJAbschlDlg>()},
+        {"journal_ein_aus", made<TJournalEinAusDlg>()},
+        {"kto_ein_aus", made<TKtoEinAusDlg>()},
+        {"kto_ed", made<TKtoEdForm>()},
+        {"man_soll_b", made<TManSollBDlg>()},
+        {"man_soll", made<TManSollDlg>(false, -1)},
+        {"onl_split_ed", made<TOnlSplitEdDlg>()},
+        {"rueck_last", made<TRueckLastDlg>()},
+        {"slev_edit", made<TSLEVEditDlg>()},
+        {"slev_zeig", made<TSLEVZeigForm>()},
+        {"spez_konten", made<TSpezKontenDlg>(7)},
+        {"stap_ausw", made<TStapAuswDlg>()},
+        {"stap_bu", made<TStapBuDlg>()},
+        {"start_up", made<TStartUpForm>()},
+        {"umbuch", made<TUmbuchDlg>()},
+        {"uschlu", made<TUschluDlg>()},
+        {"w_datum", made<TWDatumDlg>()},
+        {"wipl_zeit", made<TWiplZeitDlg>()},
+        {"z_prior", made<TZPriorDlg>()},
+    });
+}
+
+TEST_F(WindowTexts, ReportDialogsOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    expectFitSmallScreen({
+        {"bu_such", made<TBuSuchDlg>()},
+        {"e_konten_ausw", made<TEKontenAuswDlg>()},
+        {"haus_ext_ausw", made<THausExtAuswDlg>()},
+        {"pr_status", made<TPrStatus>()},
+        {"pr_was3", made<TPrWas3Dlg>()},
+        {"qrd_neu", made<TQRDNeuDlg>()},
+        {"qrd_pr_was", made<TQRDPrWasDlg>()},
+        {"two_opt", made<TTwoOptDlg>()},
+        {"um_kon_was", made<TUmKonWasForm>()},
+        {"zeitraum", made<TZeitraumDlg>()},
+    });
 }
 
 } // namespace

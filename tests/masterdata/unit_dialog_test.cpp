@@ -410,6 +410,36 @@ TEST_F(UnitDialogTest, PickerSearchesLiterallyAndReturnsTheAccount)
     EXPECT_EQ(dlg.zeilen().size(), 2);
 }
 
+TEST_F(UnitDialogTest, PagesShowOnlyThePeopleOfTheHouseKind)
+{
+    struct Fall
+    {
+        int art;
+        QStringList reiter;
+    };
+    const Fall faelle[] = {
+        {0, {QStringLiteral("&Bewohner"), QStringLiteral("Wohnung")}},
+        {1, {QStringLiteral("&Eigentümer"), QStringLiteral("Wohnung")}},
+        {2, {QStringLiteral("&Bewohner"), QStringLiteral("&Eigentümer"), QStringLiteral("Wohnung")}},
+    };
+    for (const Fall& fall : faelle) {
+        const int onr = 60 + fall.art;
+        haus(onr, fall.art);
+        einheit(onr, 1, QStringLiteral("EG"));
+        mainConn().commitRetaining();
+        aktuell(onr, fall.art);
+        bearbeiten(1, fall.art, [&](TEStammDlg& dlg) {
+            QApplication::processEvents();
+            QStringList reiter;
+            for (int i = 0; i < dlg.PageControlStammDlg->count(); ++i)
+                if (dlg.PageControlStammDlg->isTabVisible(i))
+                    reiter << dlg.PageControlStammDlg->tabText(i);
+            EXPECT_EQ(reiter, fall.reiter) << "house kind " << fall.art;
+            EXPECT_TRUE(dlg.PageControlStammDlg->isTabEnabled(dlg.PageControlStammDlg->currentIndex()));
+        });
+    }
+}
+
 TEST_F(UnitDialogTest, PicturesOfTheTabsOfAMixedHouse)
 {
     haus(48, 2);

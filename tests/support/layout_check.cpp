@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +70,36 @@ void note(QStringList& out, const QWidget* w, const QString& text, int needs, in
     out << QStringLiteral("%1: '%2' needs %3 px, has %4 px").arg(path(w), text).arg(needs).arg(has);
 }
 
+/// The part of a widget that its parents leave in sight: a control pushed past the edge of its box
+/// or window is cut there even when it has its full size. The content of a scrolled area counts as
+/// in sight (it is reached by scrolling, not cut).
+QRect shownRect(const QWidget* w)
+{
+    QRect r = w->rect();
+    for (const QWidget* child = w; !child->isWindow() && child->parentWidget(); child = child->parentWidget()) {
+        const QWidget* p = child->parentWidget();
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+            return w->rect();
+        r.translate(child->pos());
+        r &= p->rect();
+    }
+    return r;
+}
+
+int shownWidth(const QWidget* w)
+{
+    return std::min(w->width(), shownRect(w).width());
+}
+
+/// A control lower than its text line: the row it sits in was squeezed and the text is cut at the
+/// bottom or runs into its neighbours.
+void checkHeight(const QWidget* w, const QString& text, int needs, QStringList& out)
+{
+    const int has = std::min(w->height(), shownRect(w).height());
+    if (needs > has + 1)
+        out << QStringLiteral("%1: '%2' needs %3 px of height, has %4 px").arg(path(w), text).arg(needs).arg(has);
+}
+
 void checkLabel(const QLabel* l, QStringList& out)
 {
     if (l->text().isEmpty() || !l->pixmap().isNull())
@@ -82,7 +113,9 @@ void checkLabel(const QLabel* l, QStringList& out)
     if (l->textFormat() != Qt::PlainText && l->buddy())
         text = plain(text);
     const QFontMetrics fm = l->fontMetrics();
-    const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+    const int room = l->contentsRect().width() - (l->width() - shownWidth(l)) - 2 * l->margin() - std::max(0, l->indent());
+    if (!l->wordWrap())
+        checkHeight(l, text, int(text.count(u'\n')) * fm.lineSpacing() + fm.height(), out);
     if (l->wordWrap()) {
         // A wrapped label is cut when a word is wider than the label or the lines do not fit below
         // each other.
@@ -105,13 +138,27 @@ void checkButton(const QAbstractButton* b, QStringList& out)
         return;
     // The button's own size hint is what its caption, icon, indicator and frame take.
     int needs = b->sizeHint().width();
+    if (qobject_cast<const QPushButton*>(b)) {
+        // Not the style's least width of a push button: a narrow button with a short caption ("...",
+        // ">>") is not cut.
+        const QStyle* style = b->style();
+        int inner = b->fontMetrics().horizontalAdvance(plain(b->text())) +
+                    2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) + style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        if (!b->icon().isNull())
+            inner += b->iconSize().width() + 4;
+        if (static_cast<const QPushButton*>(b)->menu())
+            inner += style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
+        needs = std::min(needs, inner);
+    }
     if (auto* tb = qobject_cast<const QToolButton*>(b)) {
         if (tb->toolButtonStyle() == Qt::ToolButtonIconOnly)
             return;
         needs = tb->sizeHint().width();
     }
-    if (needs > b->width() + 1)
-        note(out, b, plain(b->text()), needs, b->width());
+    const int has = shownWidth(b);
+    if (needs > has + 1)
+        note(out, b, plain(b->text()), needs, has);
+    checkHeight(b, plain(b->text()), b->fontMetrics().height(), out);
 }
 
 /// A field too narrow for the text it shows scrolls it: the start of the text is out of sight.
@@ -131,8 +178,8 @@ void checkGroupBox(const QGroupBox* g, QStringList& out)
     if (g->title().isEmpty())
         return;
     const int needs = g->fontMetrics().horizontalAdvance(plain(g->title())) + 16;
-    if (needs > g->width())
-        note(out, g, plain(g->title()), needs, g->width());
+    if (needs > shownWidth(g))
+        note(out, g, plain(g->title()), needs, shownWidth(g));
 }
 
 void checkTabBar(const QTabBar* bar, QStringList& out)
@@ -250,6 +297,27 @@ QStringList checkWindow(QWidget* window, const QString& name)
 {
     const QStringList cut = checkWindow(window, name);
     window->hide();
+    if (cut.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name.toStdString() << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
+}
+
+::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name)
+{
+    window->show();
+    QApplication::processEvents();
+    // The layout has set its minimum by now unless the window set a smaller one of its own.
+    const QSize smallest = window->minimumSize().expandedTo(QSize(1, 1));
+    window->resize(smallest);
+    QStringList cut = checkWindow(window, name);
+    window->hide();
+    if (smallest.width() > kSmallScreenWidth || smallest.height() > kSmallScreenHeight)
+        cut.prepend(QStringLiteral("%1: its smallest size %2×%3 exceeds %4×%5")
+                        .arg(name)
+                        .arg(smallest.width())
+                        .arg(smallest.height())
+                        .arg(kSmallScreenWidth)
+                        .arg(kSmallScreenHeight));
     if (cut.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name.toStdString() << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();

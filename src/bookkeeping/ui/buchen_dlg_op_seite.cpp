@@ -277,16 +277,16 @@ void TBuchenDlg::opSeiteSuche(QWidget* seite, QGridLayout* g)
     auto* s = new QGridLayout(box);
     s->setVerticalSpacing(2);
     SuchLabel = new QLabel(QStringLiteral("Gesuchte"), box);
-    SuchTextEdit = suchFeld(box, 140);
+    SuchTextEdit = suchFeld(box, 120);
     SuchHausEdit = suchFeld(box, 50);
     SuchWhgEdit = suchFeld(box, 50);
     SuchBetragEdit = suchFeld(box, 90);
     SuchDatumEdit = suchFeld(box, 80);
     SuchDatumEdit->setInputMask(QStringLiteral("99.99.99;_"));
     SuchDatumEdit->setText(QString());
-    SuchNameEdit = suchFeld(box, 110);
-    SuchStrEdit = suchFeld(box, 110);
-    SuchOrtEdit = suchFeld(box, 110);
+    SuchNameEdit = suchFeld(box, 96);
+    SuchStrEdit = suchFeld(box, 96);
+    SuchOrtEdit = suchFeld(box, 96);
     SuchDatumLoeschenBtn = new QToolButton(box);
     SuchDatumLoeschenBtn->setText(QStringLiteral("X"));
     SuchDatumLoeschenBtn->setToolTip(QStringLiteral("Datum löschen"));
@@ -305,8 +305,6 @@ void TBuchenDlg::opSeiteSuche(QWidget* seite, QGridLayout* g)
     }
     SuchenBtn = new QPushButton(QStringLiteral("&Suchen"), box);
     AlleZeigenBtn = new QPushButton(QStringLiteral("&Alle zeigen"), box);
-    SuchenBtn->setMinimumWidth(90);
-    AlleZeigenBtn->setMinimumWidth(100);
     s->addWidget(SuchLabel, 0, c);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(SuchenBtn);

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -75,6 +76,12 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
     for (QPushButton* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+void KeepLayoutMinimum(QWidget* dialog)
+{
+    if (QLayout* layout = dialog->layout())
+        dialog->setMinimumSize(dialog->minimumSize().expandedTo(layout->totalMinimumSize()));
 }
 
 QHBoxLayout* statusPanels(QWidget* parent, QLabel** panels, int count)

@@ -36,6 +36,11 @@ QPushButton* makeHelpButton(QWidget* parent, int topic, const QString& caption =
 /// The buttons side by side at the right.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
 
+/// Raises the dialog's least size to what its layout needs: a least size of its own below that would
+/// let the user or a window manager fitting it to a small screen squeeze its rows and cut captions.
+/// Called once the dialog is built.
+void KeepLayoutMinimum(QWidget* dialog);
+
 /// A status bar of `count` framed text panels side by side; `panels` receives them.
 QHBoxLayout* statusPanels(QWidget* parent, QLabel** panels, int count);
 

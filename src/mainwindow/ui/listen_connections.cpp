@@ -89,12 +89,7 @@ ListenBedienelemente ribbonItems(TMain& main)
     items.alle = main.ListenAlleObjekte();
     items.setEreignisse = [&main](bool on) { main.SetListenEreignisse(on); };
     // An item with a caption sits in a box of its own; one without sits in the group itself.
-    items.behaelter = [](QWidget* item) -> QWidget* {
-        if (qobject_cast<RibbonGroup*>(item))
-            return item;
-        QWidget* parent = item->parentWidget();
-        return qobject_cast<RibbonGroup*>(parent) || !parent ? item : parent;
-    };
+    items.behaelter = [](QWidget* item) -> QWidget* { return RibbonGroup::itemBox(item); };
     return items;
 }
 

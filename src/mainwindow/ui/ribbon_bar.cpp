@@ -1,6 +1,7 @@
 #include "mainwindow/ui/ribbon_bar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,22 +62,96 @@ QToolButton* makeRibbonButton(QAction* action, QMenu* menu, bool split, bool lar
 RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(parent)
 {
     setObjectName(caption);
-    // A group never gets less than it needs: a narrow window scrolls the row instead of cutting
-    // the texts of its items (the current house and unit).
+    // A group never gets less than it needs: a narrow window folds groups, or at last scrolls the
+    // row, instead of cutting the texts of its items (the current house and unit).
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    auto* outer = new QVBoxLayout(this);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("ribbonGroupBody"));
+    m_layout->addWidget(m_body);
+    auto* outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(4, 2, 4, 0);
     outer->setSpacing(0);
     m_row = new QHBoxLayout;
     m_row->setSpacing(2);
     outer->addLayout(m_row, 1);
-    m_caption = new QLabel(caption, this);
+    m_caption = new QLabel(caption, m_body);
     m_caption->setAlignment(Qt::AlignCenter);
     QFont f = m_caption->font();
     f.setPointSizeF(f.pointSizeF() * 0.9);
     m_caption->setFont(f);
     m_caption->setEnabled(false);
     outer->addWidget(m_caption);
+
+    m_foldButton = new QToolButton(this);
+    m_foldButton->setObjectName(caption + QStringLiteral("_gefaltet"));
+    m_foldButton->setAutoRaise(true);
+    m_foldButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_foldButton->setIconSize(QSize(kLargeIcon, kLargeIcon));
+    m_foldButton->setText(caption + QStringLiteral(" \u25BE"));
+    m_foldButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_foldButton->hide();
+    m_layout->addWidget(m_foldButton);
+    connect(m_foldButton, &QToolButton::clicked, this, &RibbonGroup::dropDown);
+
+    m_popup = new QFrame(this, Qt::Popup);
+    m_popup->setFrameShape(QFrame::StyledPanel);
+    auto* popupLayout = new QVBoxLayout(m_popup);
+    popupLayout->setContentsMargins(1, 1, 1, 1);
+}
+
+QWidget* RibbonGroup::itemBox(QWidget* item)
+{
+    if (!item || qobject_cast<RibbonGroup*>(item))
+        return item;
+    QWidget* parent = item->parentWidget();
+    // An item without a caption sits in the group's body itself.
+    return !parent || parent->objectName() == QLatin1String("ribbonGroupBody") ? item : parent;
+}
+
+int RibbonGroup::unfoldedWidth() const
+{
+    return m_body->sizeHint().width();
+}
+
+int RibbonGroup::foldedWidth() const
+{
+    return m_foldButton->sizeHint().width();
+}
+
+void RibbonGroup::setFolded(bool folded)
+{
+    if (folded == m_folded)
+        return;
+    m_folded = folded;
+    if (folded) {
+        // The button shows the icon of the group's first command.
+        if (m_foldButton->icon().isNull())
+            for (auto* b : m_body->findChildren<QToolButton*>())
+                if (!b->icon().isNull()) {
+                    m_foldButton->setIcon(b->icon());
+                    break;
+                }
+        m_layout->removeWidget(m_body);
+        m_popup->layout()->addWidget(m_body);
+        m_body->show();
+        m_foldButton->show();
+    } else {
+        m_popup->hide();
+        m_popup->layout()->removeWidget(m_body);
+        m_layout->insertWidget(0, m_body);
+        m_body->show();
+        m_foldButton->hide();
+    }
+}
+
+void RibbonGroup::dropDown()
+{
+    m_popup->adjustSize();
+    m_popup->move(m_foldButton->mapToGlobal(QPoint(0, m_foldButton->height())));
+    m_popup->show();
 }
 
 QString RibbonGroup::wrapCaption(const QString& text)
@@ -116,14 +192,16 @@ void RibbonGroup::setCaption(const QString& caption)
 
 QToolButton* RibbonGroup::addLargeButton(QAction* action, QMenu* menu, bool split)
 {
-    QToolButton* b = makeRibbonButton(action, menu, split, true, this);
+    QToolButton* b = makeRibbonButton(action, menu, split, true, m_body);
+    connect(b, &QToolButton::triggered, m_popup, &QWidget::hide);
     place(b, true);
     return b;
 }
 
 QToolButton* RibbonGroup::addSmallButton(QAction* action, QMenu* menu, bool split)
 {
-    QToolButton* b = makeRibbonButton(action, menu, split, false, this);
+    QToolButton* b = makeRibbonButton(action, menu, split, false, m_body);
+    connect(b, &QToolButton::triggered, m_popup, &QWidget::hide);
     place(b, false);
     return b;
 }
@@ -131,11 +209,11 @@ QToolButton* RibbonGroup::addSmallButton(QAction* action, QMenu* menu, bool spli
 QWidget* RibbonGroup::addItem(QWidget* widget, const QString& caption)
 {
     if (caption.isEmpty()) {
-        widget->setParent(this);
+        widget->setParent(m_body);
         place(widget, false);
         return widget;
     }
-    auto* box = new QWidget(this);
+    auto* box = new QWidget(m_body);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
@@ -206,6 +284,7 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
         const int old = m_current;
         m_current = index;
         m_pages->setCurrentIndex(index);
+        fitGroups();
         Q_EMIT tabChanging(index, old);
     });
 }
@@ -224,6 +303,8 @@ int RibbonBar::addTab(const QString& caption)
     row->setSpacing(2);
     row->addStretch(1);
     scroll->setWidget(page);
+    // A caption that changes (the current house) or a group shown or hidden fits the row anew.
+    page->installEventFilter(this);
     m_pages->addWidget(scroll);
     m_groups.emplace_back();
     const QSignalBlocker block(m_tabs);
@@ -291,6 +372,68 @@ QSize RibbonBar::sizeHint() const
         widest = std::max(widest, static_cast<QScrollArea*>(m_pages->widget(i))->widget()->sizeHint().width());
     hint.setWidth(std::max(hint.width(), widest + 2 * m_pages->frameWidth()));
     return hint;
+}
+
+void RibbonBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitGroups();
+}
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        fitGroupsLater();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RibbonBar::fitGroupsLater()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        fitGroups();
+    });
+}
+
+void RibbonBar::fitGroups()
+{
+    const int tab = m_pages->currentIndex();
+    if (tab < 0 || size_t(tab) >= m_groups.size())
+        return;
+    QWidget* page = static_cast<QScrollArea*>(m_pages->widget(tab))->widget();
+    std::vector<RibbonGroup*> shown;
+    int rest = page->sizeHint().width();
+    for (RibbonGroup* g : m_groups[size_t(tab)]) {
+        if (g->isHidden())
+            continue;
+        shown.push_back(g);
+        rest -= g->isFolded() ? g->foldedWidth() : g->unfoldedWidth();
+    }
+    const int room = m_pages->contentsRect().width();
+    std::vector<bool> folded(shown.size(), false);
+    const auto width = [&] {
+        int w = rest;
+        for (size_t i = 0; i < shown.size(); ++i)
+            w += folded[i] ? shown[i]->foldedWidth() : shown[i]->unfoldedWidth();
+        return w;
+    };
+    // Groups fold from the right (the left ones hold the current house and unit) until the row
+    // fits; a group whose button is no narrower than the group stays as it is. Then a folded group
+    // unfolds again, from the right, wherever the row still fits with it.
+    for (size_t i = shown.size(); i-- > 0 && width() > room;)
+        folded[i] = shown[i]->foldedWidth() < shown[i]->unfoldedWidth();
+    for (size_t i = shown.size(); i-- > 0;) {
+        if (!folded[i])
+            continue;
+        folded[i] = false;
+        if (width() > room)
+            folded[i] = true;
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setFolded(folded[i]);
 }
 
 void RibbonBar::setTabsVisible(bool visible)

@@ -5,6 +5,7 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -17,7 +18,8 @@ class QToolButton;
 namespace kovaro {
 
 /// One group of a ribbon tab: a row of large buttons and columns of up to three small items,
-/// with the group's caption below.
+/// with the group's caption below. A window too narrow for its tab folds groups into one button
+/// each that drops the group below it.
 class RibbonGroup : public QWidget
 {
     Q_OBJECT
@@ -38,10 +40,27 @@ public:
     /// A large button's caption without its mnemonic, on two lines when it is long: broken at the
     /// blank that keeps the wider line shortest ("Automatische Sollstellung" under each other).
     [[nodiscard]] static QString wrapCaption(const QString& text);
+    /// The widget that carries an item in the group: the box with its caption, or the item itself.
+    [[nodiscard]] static QWidget* itemBox(QWidget* item);
+
+    /// Folds the group into its one button (its items drop down below it on a click) or unfolds it.
+    void setFolded(bool folded);
+    [[nodiscard]] bool isFolded() const { return m_folded; }
+    /// The button of the folded group.
+    [[nodiscard]] QToolButton* foldButton() const { return m_foldButton; }
+    /// The width the group takes unfolded and folded.
+    [[nodiscard]] int unfoldedWidth() const;
+    [[nodiscard]] int foldedWidth() const;
 
 private:
     void place(QWidget* w, bool large);
+    void dropDown();
 
+    QHBoxLayout* m_layout;
+    QWidget* m_body;
+    QToolButton* m_foldButton;
+    QFrame* m_popup;
+    bool m_folded = false;
     QLabel* m_caption;
     QHBoxLayout* m_row;
     QGridLayout* m_smallColumn = nullptr;
@@ -92,12 +111,21 @@ public:
     /// As wide as the widest tab's groups, so that no tab needs its scroll bar.
     [[nodiscard]] QSize sizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     void tabChanging(int newIndex, int oldIndex);
     /// A document of the recent-documents pane was clicked (its index).
     void recentDocumentClicked(int index);
 
 private:
+    /// Folds the groups of the current tab from the right until its row fits the ribbon's width,
+    /// and unfolds those that fit again.
+    void fitGroups();
+    void fitGroupsLater();
+
     QToolButton* m_appButton;
     QMenu* m_appMenu;
     QToolBar* m_quickAccess;
@@ -107,6 +135,7 @@ private:
     int m_current = -1;
     QList<QAction*> m_recent;
     QAction* m_recentSection = nullptr;
+    bool m_fitPending = false;
 };
 
 } // namespace kovaro

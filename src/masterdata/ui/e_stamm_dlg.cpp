@@ -10,6 +10,7 @@
 #include "foundation/messages.h"
 #include "foundation/money.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/num_aus_dlg.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
@@ -141,6 +142,7 @@ TEStammDlg::TEStammDlg(QWidget* parent)
 
     const QSize bildschirm = screen() ? screen()->availableSize() : QSize(1024, 768);
     setMinimumSize(std::min(934, bildschirm.width() - 40), std::min(720, bildschirm.height() - 60));
+    KeepLayoutMinimum(this);
 
     m_staffelDlg = new TStaffelMietDlg(Main_DM->BewohnerIBDataSet, this);
     personenDetailsVerbinden();
@@ -160,7 +162,6 @@ QWidget* TEStammDlg::buildKnoepfe()
     row->setContentsMargins(0, 0, 0, 0);
     auto knopf = [&](const QString& text, auto handler, bool verfuegbar = true) {
         auto* b = new QPushButton(text);
-        b->setMinimumWidth(b->sizeHint().width());
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] { ausfuehren(handler); });
         if (!verfuegbar) {
@@ -188,7 +189,6 @@ QWidget* TEStammDlg::buildKnoepfe()
     nav->setContentsMargins(0, 0, 0, 0);
     auto navKnopf = [&](const QString& text, std::function<void()> handler) {
         auto* b = new QPushButton(text);
-        b->setMinimumWidth(b->sizeHint().width());
         nav->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] { ausfuehren(handler); });
     };
@@ -330,7 +330,9 @@ QWidget* TEStammDlg::buildBewohnerPerson()
     m_wartePanel = new QLabel;
     sl->addWidget(m_wartePanel);
     sl->addWidget(buildKontostand(true));
-    grid->addWidget(status, 1, 3, 4, 1);
+    // The side column reaches down beside the address rows: stacked beside the name rows alone it
+    // would stretch them and make the dialog taller than a small screen.
+    grid->addWidget(status, 1, 3, 6, 1);
 
     auto* auszug = new QGroupBox(QStringLiteral("Bei Auszug:"));
     auto* al = new QVBoxLayout(auszug);
@@ -338,7 +340,7 @@ QWidget* TEStammDlg::buildBewohnerPerson()
     al->addWidget(NeuMieterBtn);
     al->addWidget(buildFruehererPanel(true));
     connect(NeuMieterBtn, &QPushButton::clicked, this, [this] { ausfuehren([this] { NeuMieterBtnClick(); }); });
-    grid->addWidget(auszug, 5, 3, 2, 1);
+    grid->addWidget(auszug, 7, 3, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     grid->addWidget(buildAdressKnoepfe(false), 15, 0, 1, 3);
@@ -932,17 +934,15 @@ void TEStammDlg::vorbereiten()
     for (int n = 1; n <= 12; ++n)
         FreiCaptionEdit[size_t(n)]->setText(Freifelder.value(n - 1));
     Gewechselt = false;
+    // A rental house has no owners' page, an owners' association no residents' page: the page is
+    // left out of the tabs (the pages keep their places).
     switch (HausArt) {
     case 0:
-        PageControlStammDlg->setTabText(0, QStringLiteral("&Bewohner"));
-        PageControlStammDlg->setTabText(1, QStringLiteral(" "));
-        PageControlStammDlg->setTabEnabled(1, false);
+        PageControlStammDlg->setTabVisible(1, false);
         PageControlStammDlg->setCurrentIndex(0);
         break;
     case 1:
-        PageControlStammDlg->setTabText(0, QStringLiteral(" "));
-        PageControlStammDlg->setTabEnabled(0, false);
-        PageControlStammDlg->setTabText(1, QStringLiteral("&Eigentümer"));
+        PageControlStammDlg->setTabVisible(0, false);
         PageControlStammDlg->setCurrentIndex(1);
         break;
     default:

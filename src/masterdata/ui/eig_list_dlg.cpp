@@ -126,6 +126,7 @@ TEigListDlg::TEigListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainConne
     connect(AlleBitBtn, &QPushButton::clicked, this, &TEigListDlg::SucheBeenden);
 
     ApplyLookAndFeel(this);
+    KeepLayoutMinimum(this);
     RestoreFormBounds(kEigListSection, this);
     RestoreGridLayout(m_grid);
     setAuswahlModus(true);

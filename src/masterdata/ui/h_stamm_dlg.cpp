@@ -143,6 +143,7 @@ THStammDlg::THStammDlg(QWidget* parent) : QDialog(parent)
         return BankWahl{dlg.BankNr, dlg.IstKeineBank, dlg.KurzBez, dlg.AuswahlZeile};
     };
     ApplyLookAndFeel(this);
+    KeepLayoutMinimum(this);
 }
 
 THStammDlg::~THStammDlg() = default;

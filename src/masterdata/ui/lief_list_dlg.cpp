@@ -210,6 +210,7 @@ TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainCon
     connect(AlleBitBtn, &QPushButton::clicked, this, &TLiefListDlg::SucheBeenden);
 
     ApplyLookAndFeel(this);
+    KeepLayoutMinimum(this);
     RestoreFormBounds(kLiefListSection, this);
     RestoreGridLayout(m_grid);
     // Fourteen columns do not fit the window: until the user chooses otherwise the list keeps its
