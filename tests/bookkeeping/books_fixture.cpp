@@ -99,7 +99,7 @@ QStringList BooksTest::balanceMismatches()
 }
 
 int BooksTest::post(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, int art, int* opNr, int bankSoll,
-                    int bankHaben)
+                    int bankHaben, QDate datum)
 {
     TBuchungDaten b;
     b.Onr = onr;
@@ -109,7 +109,7 @@ int BooksTest::post(int onr, int kSoll, int klSoll, int kHaben, int klHaben, con
     b.KlasseHaben = klHaben;
     b.BankSoll = bankSoll;
     b.BankHaben = bankHaben;
-    b.Datum = b.WDatum = kHeute;
+    b.Datum = b.WDatum = datum.isValid() ? datum : kHeute;
     b.Mwst = 0;
     b.Betrag = m(betrag);
     b.Text = QStringLiteral("Buchung");

@@ -32,7 +32,7 @@ protected:
 
     /// A posting through the writer with the usual defaults (today, no VAT, no bank).
     static int post(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, int art = 1, int* opNr = nullptr,
-                    int bankSoll = -1, int bankHaben = -1);
+                    int bankSoll = -1, int bankHaben = -1, QDate datum = QDate());
 
     /// The three payment kinds of the fixture's residents (accounts 60000, 60010, 60020; classes
     /// 10..12), all in use.
@@ -53,6 +53,26 @@ protected:
 
     static TDM_2& dm2() { return *DM_2; }
     static const QDate kHeute;
+};
+
+/// Books whose houses bill 2024, so that 2023 can be closed; the suite's own second attachment is
+/// closed, since it would count as another workstation.
+class ClosableBooksTest : public BooksTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BooksTest::SetUpTestSuite();
+        conn().detach();
+    }
+
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2024-01-01', BKBIS = '2024-12-31', HKVON = '2024-01-01', "
+                            "HKBIS = '2024-12-31'"));
+        mainConn().commit();
+    }
 };
 
 #define EXPECT_BALANCES_RIGHT() EXPECT_EQ(balanceMismatches(), QStringList())

@@ -23,43 +23,13 @@ public:
     void StepIt() override {}
 };
 
-class StructureUpgradeTest : public BooksTest
+class StructureUpgradeTest : public ClosableBooksTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        BooksTest::SetUpTestSuite();
-        // The suite's own second attachment would count as another workstation.
-        conn().detach();
-    }
-
-    void SetUp() override
-    {
-        BooksTest::SetUp();
-        exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2024-01-01', BKBIS = '2024-12-31', HKVON = '2024-01-01', "
-                            "HKBIS = '2024-12-31'"));
-        mainConn().commit();
-    }
-
     static int buche(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, QDate datum, int art = 1,
                      int* opNr = nullptr, int bankSoll = -1, int bankHaben = -1)
     {
-        TBuchungDaten b;
-        b.Onr = onr;
-        b.KSoll = kSoll;
-        b.KlasseSoll = klSoll;
-        b.KHaben = kHaben;
-        b.KlasseHaben = klHaben;
-        b.BankSoll = bankSoll;
-        b.BankHaben = bankHaben;
-        b.Datum = b.WDatum = datum;
-        b.Mwst = 0;
-        b.Betrag = m(betrag);
-        b.Text = QStringLiteral("Buchung");
-        b.LastBank = 1;
-        b.Art = art;
-        int none = -1;
-        return dm2().WriteBuchung(b, opNr ? *opNr : none);
+        return post(onr, kSoll, klSoll, kHaben, klHaben, betrag, art, opNr, bankSoll, bankHaben, datum);
     }
 
     /// The stored data the upgrade must leave alone, as text.

@@ -21,25 +21,9 @@ public:
     QStringList texts;
 };
 
-class YearEndTest : public BooksTest
+class YearEndTest : public ClosableBooksTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        BooksTest::SetUpTestSuite();
-        // The suite's own second attachment would count as another workstation.
-        conn().detach();
-    }
-
-    void SetUp() override
-    {
-        BooksTest::SetUp();
-        // Both houses bill 2024; the year 2023 can be closed.
-        exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2024-01-01', BKBIS = '2024-12-31', HKVON = '2024-01-01', "
-                            "HKBIS = '2024-12-31'"));
-        mainConn().commit();
-    }
-
     /// The run commits, so every test leaves the database empty again.
     void TearDown() override
     {
