@@ -8,6 +8,8 @@
 #include "bookkeeping/ui/bel_nr_dlg.h"
 #include "bookkeeping/ui/bilanz_schweiz_dlg.h"
 #include "bookkeeping/ui/bu_vorl_ed_dlg.h"
+#include "bookkeeping/ui/anfangsb_dlg.h"
+#include "bookkeeping/ui/brenn_m_dlg.h"
 #include "bookkeeping/ui/bu_vorlag_dlg.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/datev_be_dlg.h"
@@ -77,6 +79,7 @@
 #include "masterdata/ui/h_stamm_dlg.h"
 #include "masterdata/ui/hz_arten_dlg.h"
 #include "masterdata/ui/lief_ed_dlg.h"
+#include "masterdata/ui/lief_list_dlg.h"
 #include "masterdata/ui/lieg_list_dlg.h"
 #include "masterdata/ui/mkr_list_dlg.h"
 #include "masterdata/ui/tip1_form.h"
@@ -328,6 +331,9 @@ TEST_F(WindowTexts, MasterDataDialogsOnASmallScreen)
         {"e_pers_edit", made<TEPersEditDlg>()},
         {"hz_arten", made<THZartenDlg>()},
         {"lief_ed", made<TLiefEdDlg>()},
+        {"lief_list", made<TLiefListDlg>()},
+        {"betreut", made<TBetreutForm>()},
+        {"e_anz_pers", made<TEAnzPersDlg>()},
         {"lieg_list", made<TLiegListDlg>()},
         {"mkr_list", made<TMKrListDlg>()},
         {"tip1", made<TTip1Form>()},
@@ -352,6 +358,9 @@ TEST_F(WindowTexts, BookkeepingDialogsOnASmallScreen)
         {"bilanz_schweiz", made<TBilanzSchweizDlg>()},
         {"bu_vorl_ed", made<TBuVorlEdDlg>(true)},
         {"bu_vorlag", made<TBuVorlagDlg>()},
+        {"brenn_m", made<TBrennMDlg>()},
+        {"anfangsb", made<TAnfangsbDlg>(7, 840, 27, -1, QStringLiteral("00840 Instandhaltungsrücklage"))},
+        {"uschlu_ed", made<TUschluEdDlg>(SchluesselOrt{false, false, 7}, 5, QStringLiteral("Wasser"), QStringLiteral("m³"), 4, 32771)},
         {"datev_be", made<TDatevBEDlg>()},
         {"dkto_ed", made<TDKtoEdDlg>()},
         {"dkto_lis", made<TDKtoLisDlg>()},

@@ -111,6 +111,8 @@ TEST_F(EquipmentTest, NewThenCancelLeavesNoRow)
         EXPECT_EQ(d.StatusCombo->currentText(), QStringLiteral("Aktiv"));
         EXPECT_EQ(d.FreiLabel[7]->text(), QStringLiteral("Frei"));
         EXPECT_EQ(GeraeteComboNummer(d.HausCombo), 1);
+        EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("small_lieg_ed")));
+        d.show();
         d.AbbruchClick();
     });
     liste->NeuClick();

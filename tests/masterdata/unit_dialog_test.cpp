@@ -10,6 +10,7 @@
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/ui/bew_eig_aus_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/erh_status_dlg.h"
 #include "masterdata/ui/staffel_miet_dlg.h"
 #include "support/layout_check.h"
 
@@ -360,7 +361,12 @@ TEST_F(UnitDialogTest, GraduatedRentDialogRefusesIncompleteStepsAndSetsTheRent)
     mainConn().commitRetaining();
     RecordDataset& b = Main_DM->BewohnerIBDataSet;
     ASSERT_TRUE(b.open({46, 100100}));
+    {
+        TErhStatusDlg erhoehung(b);
+        EXPECT_TRUE(textsFitSmallest(&erhoehung, QStringLiteral("small_erh_status")));
+    }
     TStaffelMietDlg dlg(b);
+    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("small_staffel_miet")));
     dlg.show();
     const QDate heute = QDate::currentDate();
     dlg.BetragEdit[1]->setText(QStringLiteral("500,00"));

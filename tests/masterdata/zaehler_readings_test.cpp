@@ -335,6 +335,7 @@ TEST_F(ZaehlerTest, PicturesOfTheReadingsDialogInBothModes)
     QApplication::processEvents();
     EXPECT_TRUE(namen.grab().save(ordner + QStringLiteral("/zaehlernamen.png")));
     EXPECT_TRUE(textsFit(&namen, QStringLiteral("Zählernamen")));
+    EXPECT_TRUE(textsFitSmallest(&namen, QStringLiteral("small_z_namen")));
     auto wz = ZaehlerDatensatz(mainConn());
     ASSERT_TRUE(wz->open({69, 100100}));
     TZaehler_UmrechfaktorDlg faktor(*wz, 3, QStringLiteral("Wohnung 1 EG"), QStringLiteral("Heizkörper Wohnzimmer"));
@@ -342,6 +343,7 @@ TEST_F(ZaehlerTest, PicturesOfTheReadingsDialogInBothModes)
     QApplication::processEvents();
     EXPECT_TRUE(faktor.grab().save(ordner + QStringLiteral("/umrechnungsfaktor.png")));
     EXPECT_TRUE(textsFit(&faktor, QStringLiteral("Umrechnungsfaktor")));
+    EXPECT_TRUE(textsFitSmallest(&faktor, QStringLiteral("small_zaehler_umrechfaktor")));
 }
 
 } // namespace

@@ -17,10 +17,10 @@ TBrennMDlg::TBrennMDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("BrennMDlg"));
     setWindowTitle(QStringLiteral("Brennstoffmenge"));
     auto* root = new QVBoxLayout(this);
-    auto* hinweis = new QLabel(QStringLiteral("Für die Heizkostenabrechnung wird die gekaufte Brennstoffmenge benötigt. Bitte geben "
-                                              "Sie die Menge ein, die mit diesem Betrag bezahlt wurde."),
+    // Broken by hand rather than wrapped: a wrapped label lets the dialog shrink below its text.
+    auto* hinweis = new QLabel(QStringLiteral("Für die Heizkostenabrechnung wird die gekaufte Brennstoffmenge benötigt.\n"
+                                              "Bitte geben Sie die Menge ein, die mit diesem Betrag bezahlt wurde."),
                                this);
-    hinweis->setWordWrap(true);
     root->addWidget(hinweis);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Brennstoffmenge:"), this), 0, 0);

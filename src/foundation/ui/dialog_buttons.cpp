@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace kovaro {
 
 QPushButton* makeDialogButton(QWidget* parent, const QString& caption, const QKeySequence& shortcut)
@@ -80,8 +82,14 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 
 void KeepLayoutMinimum(QWidget* dialog)
 {
-    if (QLayout* layout = dialog->layout())
-        dialog->setMinimumSize(dialog->minimumSize().expandedTo(layout->totalMinimumSize()));
+    QLayout* layout = dialog->layout();
+    if (!layout)
+        return;
+    QSize least = dialog->minimumSize().expandedTo(layout->totalMinimumSize());
+    // Wrapped texts need more height the narrower the window: keep what they need at the least width.
+    if (layout->hasHeightForWidth())
+        least.setHeight(std::max(least.height(), layout->totalHeightForWidth(least.width())));
+    dialog->setMinimumSize(least);
 }
 
 QHBoxLayout* statusPanels(QWidget* parent, QLabel** panels, int count)

@@ -367,6 +367,9 @@ QLayout* TLiefListDlg::buildFilter()
     auto* karte = new QPushButton(QStringLiteral("Karte"), this);
     karte->setObjectName(QStringLiteral("cxButtonKarte"));
     karte->setToolTip(QStringLiteral("Adresse in Karte anzeigen"));
+    // The one-letter buttons keep to their letter, so the row fits a small screen.
+    for (QPushButton* klein : {hausKnopf, alle, keine})
+        klein->setMaximumWidth(klein->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
     zeile->addWidget(new QLabel(QStringLiteral("Kategorie:"), this));
     zeile->addWidget(KatCBox);
     zeile->addSpacing(8);

@@ -70,6 +70,7 @@ TZaehler_UmrechfaktorDlg::TZaehler_UmrechfaktorDlg(RecordDataset& wz, int meter,
     connect(abbruch, &QPushButton::clicked, this, &TZaehler_UmrechfaktorDlg::AbbruchClick);
     setFixedWidth(520);
     ApplyLookAndFeel(this);
+    KeepLayoutMinimum(this);
     FaktorEdit->setFocus();
 }
 
