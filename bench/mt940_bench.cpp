@@ -6,6 +6,7 @@
 #define KOVARO_BOOK_WORK "mt940-work"
 #include "bookkeeping_bench.cpp"
 
+#include "foundation/text_files.h"
 #include "payments/mt940_import.h"
 #include "payments/mt940_suchlauf.h"
 
@@ -97,7 +98,7 @@ void BM_Mt940ImportUndSuchlauf(benchmark::State& state)
 {
     db::Connection& c = book().conn();
     const QStringList& dateien = auszuege().dateien;
-    double importMs = 0, suchlaufMs = 0;
+    double lesenMs = 0, importMs = 0, suchlaufMs = 0;
     int importiert = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,6 +108,15 @@ void BM_Mt940ImportUndSuchlauf(benchmark::State& state)
 
         QElapsedTimer t;
         t.start();
+        int felder = 0;
+        for (const QString& pfad : dateien) {
+            QFile f(pfad);
+            if (f.open(QIODevice::ReadOnly))
+                felder += int(LeseMt940(f.readAll(), 1, 2026).eintraege.size());
+        }
+        lesenMs = double(t.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(felder);
+        t.restart();
         const Mt940BankLookup banken = Mt940BankLookup::Laden(c, -1, 1);
         const Mt940ImportErgebnis e = ImportMT940(c, dateien, banken, 1, QDate(2026, 1, 15));
         importMs = double(t.nsecsElapsed()) / 1e6;
@@ -117,6 +127,7 @@ void BM_Mt940ImportUndSuchlauf(benchmark::State& state)
             lauf.Suchlauf(c, bank, {});
         suchlaufMs = double(t.nsecsElapsed()) / 1e6;
     }
+    state.counters["lesen_ms"] = lesenMs;
     state.counters["import_ms"] = importMs;
     state.counters["suchlauf_ms"] = suchlaufMs;
     state.counters["lines"] = importiert;

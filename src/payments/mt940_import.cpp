@@ -69,6 +69,14 @@ QString mt940NichtAngelegt(const QString& datei, const QString& blz, const QStri
         .arg(datei, blz, konto);
 }
 
+/// A line of a file to be stored, with the account its field 25 named.
+struct Mt940NeueZeile
+{
+    const Mt940Eintrag* eintrag;
+    int bank;
+    QString verwBlz, verwKonto;
+};
+
 /// The balances a scan gathers for one bank.
 struct Mt940Salden
 {
@@ -326,6 +334,7 @@ Mt940ImportErgebnis ImportMT940(db::Connection& conn, const QStringList& dateien
         const Mt940Bank* bank = nullptr;
         QString verwBlz, verwKonto;
         QSet<QString> schluessel;
+        QList<Mt940NeueZeile> neu;
         bool ersteZeile = true;
         for (const Mt940Eintrag& e : d.inhalt.eintraege) {
             if (e.art == Mt940Eintrag::Art::Konto) {
@@ -357,27 +366,33 @@ Mt940ImportErgebnis ImportMT940(db::Connection& conn, const QStringList& dateien
                                                     e.kundeBlz, e.kundeKonto)))
                 continue;
             ++ergebnis.importiert;
-            einfuegen.bind("NR", conn.nextGeneratorValue(QStringLiteral("MT940_NR_GEN")))
+            neu.append({&e, bank->nr, verwBlz, verwKonto});
+            if (!ergebnis.banken.contains(bank->nr))
+                ergebnis.banken << bank->nr;
+        }
+        // The file's rows take their numbers from the generator in one step, in file order.
+        int64_t nr = neu.isEmpty() ? 0 : conn.nextGeneratorValue(QStringLiteral("MT940_NR_GEN"), neu.size()) - neu.size();
+        for (const Mt940NeueZeile& z : neu) {
+            const Mt940Eintrag& e = *z.eintrag;
+            einfuegen.bind("NR", ++nr)
                 .bind("DATUM", e.datum)
                 .bind("BETRAG", Money::fromCents(e.cent).toDecimal())
                 .bind("SH", e.sh)
-                .bind("VERWBLZ", verwBlz)
-                .bind("VERWKONTO", verwKonto)
+                .bind("VERWBLZ", z.verwBlz)
+                .bind("VERWKONTO", z.verwKonto)
                 .bind("NAME", e.name)
                 .bind("ZWECK", e.zweck)
                 .bind("UMSINFO", QString(QString::number(e.gvc).rightJustified(3, u'0') + u' ' + e.buchungstext))
                 .bind("KBLZ", e.kundeBlz)
                 .bind("KKONTO", e.kundeKonto)
                 .bind("GVC", e.gvc)
-                .bind("BANK", bank->nr)
+                .bind("BANK", z.bank)
                 .exec();
-            if (!ergebnis.banken.contains(bank->nr))
-                ergebnis.banken << bank->nr;
         }
         if (d.inhalt.hatKonto())
             ergebnis.gelesen << d.pfad;
     }
-    db::Query aktuell(conn, QStringLiteral("UPDATE BAUSZUG940 SET GKTOAKT = NULL WHERE BKONTOC = :BANK"));
+    db::Query aktuell(conn, QStringLiteral("UPDATE BAUSZUG940 SET GKTOAKT = NULL WHERE BKONTOC = :BANK AND GKTOAKT IS NOT NULL"));
     for (int nr : ergebnis.banken)
         aktuell.bind("BANK", nr).exec();
     db::Query(conn, QStringLiteral("UPDATE BANKEN SET ONLZULVON = ONLVON, ONLZULBIS = ONLBIS WHERE ONLNEU = 'J'")).exec();

@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "bookkeeping/online_umsatz.h"
 #include "foundation/konto_nummer.h"
 #include "payments/mt940_reader.h"
 
@@ -20,15 +21,6 @@ struct SuchlaufOP
     int knr = 0;
     Money betrag;
     std::optional<int> bnr;
-};
-
-/// One unposted line as the run reads it.
-struct SuchlaufUmsatz
-{
-    int nr = 0;
-    Money betrag;
-    QString sh, umsInfo, zweck, name, kundeBlz, kundeKonto, verwKonto;
-    int gvc = 0;
 };
 
 bool suchlaufAlleZiffern(QStringView s)
@@ -99,7 +91,7 @@ public:
     }
 
     /// Decides one line and writes it.
-    void Bearbeite(const SuchlaufUmsatz& u)
+    void Bearbeite(const OnlineUmsatzZeile& u)
     {
         m_u = &u;
         m_onr.reset();
@@ -116,15 +108,15 @@ public:
 private:
     int Entscheide()
     {
-        const SuchlaufUmsatz& u = *m_u;
-        bool mitBank = !u.kundeBlz.trimmed().isEmpty() && !u.kundeKonto.trimmed().isEmpty()
-                    && !u.kundeKonto.contains(QLatin1String("999999999"));
-        if (u.gvc == 35 || u.gvc == 71 || u.gvc == 79 || u.gvc == 85 || u.gvc == 91 || u.gvc == 92
-            || (u.gvc == 20 && u.zweck.toUpper().contains(QLatin1String("ANZAHL"))))
+        const OnlineUmsatzZeile& u = *m_u;
+        bool mitBank = !u.KundeBlz.trimmed().isEmpty() && !u.KundeKonto.trimmed().isEmpty()
+                    && !u.KundeKonto.contains(QLatin1String("999999999"));
+        if (u.Gvc == 35 || u.Gvc == 71 || u.Gvc == 79 || u.Gvc == 85 || u.Gvc == 91 || u.Gvc == 92
+            || (u.Gvc == 20 && u.VZweck1.toUpper().contains(QLatin1String("ANZAHL"))))
             mitBank = false;
 
         if (mitBank) {
-            const QList<OnlineSuchlauf::Bankverbindung> treffer = m_lauf.FindBankLookup(u.kundeBlz, u.kundeKonto);
+            const QList<OnlineSuchlauf::Bankverbindung> treffer = m_lauf.FindBankLookup(u.KundeBlz, u.KundeKonto);
             if (treffer.size() == 1) {
                 const OnlineSuchlauf::Bankverbindung& t = treffer.first();
                 m_onr = t.art == u'L' ? 0 : t.onr;
@@ -144,10 +136,10 @@ private:
             return status;
         }
 
-        switch (u.gvc) {
+        switch (u.Gvc) {
         case 20: case 25: case 35: case 63: case 71: case 77: case 79: case 84: case 85: case 91: case 92: {
             const int status = SearchSammler();
-            if (status == UmsatzStatus::NichtsGefunden && (u.gvc == 20 || u.gvc == 71 || u.gvc == 77 || u.gvc == 91))
+            if (status == UmsatzStatus::NichtsGefunden && (u.Gvc == 20 || u.Gvc == 71 || u.Gvc == 77 || u.Gvc == 91))
                 return SearchVerwendungszweck().second;
             return status;
         }
@@ -203,8 +195,8 @@ private:
     /// The open items of the found account (kind L: of the account in any house).
     int SearchOffenePosten(QChar art)
     {
-        const SuchlaufUmsatz& u = *m_u;
-        if (u.gvc == 9) {
+        const OnlineUmsatzZeile& u = *m_u;
+        if (u.Gvc == 9) {
             GetKontoInfo(m_onr.value_or(0), m_knr);
             return UmsatzStatus::Ruecklastschrift;
         }
@@ -223,11 +215,11 @@ private:
         if (anzahl == 1) {
             m_gefunden = summe;
             m_opbnr = bnr;
-            if ((u.betrag - summe).abs() >= Money::fromCents(1))
+            if ((u.Betrag - summe).abs() >= Money::fromCents(1))
                 return UmsatzStatus::BetragAbweichend;
             const bool positiv = summe >= Money();
-            const bool passt = lieferant ? (positiv && u.sh == QLatin1String("S")) || (!positiv && u.sh == QLatin1String("H"))
-                                         : (positiv && u.sh == QLatin1String("H")) || (!positiv && u.sh == QLatin1String("S"));
+            const bool passt = lieferant ? (positiv && u.SH == QLatin1String("S")) || (!positiv && u.SH == QLatin1String("H"))
+                                         : (positiv && u.SH == QLatin1String("H")) || (!positiv && u.SH == QLatin1String("S"));
             if (passt)
                 return UmsatzStatus::OffenerPosten;
             m_opbnr.reset();
@@ -303,7 +295,7 @@ private:
 
     bool KontoAusLerntext(const QString& zweck)
     {
-        const QString name = m_u->name.trimmed();
+        const QString name = m_u->NameKunde.trimmed();
         for (const OnlineSuchlauf::Lerntext& l : m_lauf.m_lerntexte) {
             const qsizetype trenner = l.text.indexOf(QLatin1String("||"));
             const QString teil = trenner >= 0 ? l.text.left(trenner) : l.text;
@@ -326,16 +318,10 @@ private:
     {
         const std::pair<bool, int> nichts{false, UmsatzStatus::NichtsGefunden};
         try {
-            const QString zweck = m_u->zweck.trimmed();
-            if (!KontoAusZweck(zweck) && !KontoAusLerntext(zweck)) {
-                m_onr.reset();
-                m_knr = 0;
-                return nichts;
-            }
+            const QString zweck = m_u->VZweck1.trimmed();
             bool ruecklage = false;
-            if (!GetKontoInfo(*m_onr, m_knr, &ruecklage)) {
-                m_onr.reset();
-                m_knr = 0;
+            if ((!KontoAusZweck(zweck) && !KontoAusLerntext(zweck)) || !GetKontoInfo(*m_onr, m_knr, &ruecklage)) {
+                Vergiss();
                 return nichts;
             }
             if (ruecklage)
@@ -346,26 +332,32 @@ private:
                 return {true, UmsatzStatus::KontoOhneOP};
             return {true, SearchOffenePosten(u'B')};
         } catch (const std::exception&) {
-            m_onr.reset();
-            m_knr = 0;
-            m_kbez.reset();
-            m_klasse.reset();
-            m_opbnr.reset();
-            m_gefunden = Money();
+            Vergiss();
             return nichts;
         }
+    }
+
+    /// Nothing found: no house, account, name, class, open item or amount.
+    void Vergiss()
+    {
+        m_onr.reset();
+        m_knr = 0;
+        m_kbez.reset();
+        m_klasse.reset();
+        m_opbnr.reset();
+        m_gefunden = Money();
     }
 
     /// Collective transfers and direct debits of the bank, and the letting collectors, whose total
     /// is the line's amount within a cent.
     int SearchSammler()
     {
-        const SuchlaufUmsatz& u = *m_u;
-        const db::Decimal rb1 = (u.betrag - Money::fromCents(1)).toDecimal();
-        const db::Decimal rb2 = (u.betrag + Money::fromCents(1)).toDecimal();
-        const bool ueberweisung = u.umsInfo.contains(QLatin1String("UEBERW"))
-                               || (u.gvc != 63 && u.gvc != 71 && u.gvc != 84 && u.gvc != 85 && u.gvc != 92
-                                   && !(u.gvc == 79 && u.sh == QLatin1String("H")));
+        const OnlineUmsatzZeile& u = *m_u;
+        const db::Decimal rb1 = (u.Betrag - Money::fromCents(1)).toDecimal();
+        const db::Decimal rb2 = (u.Betrag + Money::fromCents(1)).toDecimal();
+        const bool ueberweisung = u.UmsInfo.contains(QLatin1String("UEBERW"))
+                               || (u.Gvc != 63 && u.Gvc != 71 && u.Gvc != 84 && u.Gvc != 85 && u.Gvc != 92
+                                   && !(u.Gvc == 79 && u.SH == QLatin1String("H")));
         db::Query& q = ueberweisung ? m_uebdta : m_slev;
         q.bind("RB1", rb1).bind("RB2", rb2).bind("BANK", m_bank).exec();
         int anzahl = 0;
@@ -384,11 +376,11 @@ private:
         const int einer = ueberweisung ? UmsatzStatus::Ueberweisungssammler : UmsatzStatus::Lastschriftsammler;
         const int mehrere = ueberweisung ? UmsatzStatus::MehrereUeberweisungssammler : UmsatzStatus::MehrereLastschriftsammler;
         if (anzahl + sevAnzahl == 0) {
-            if (ueberweisung || u.gvc == 71 || u.gvc == 92)
+            if (ueberweisung || u.Gvc == 71 || u.Gvc == 92)
                 return UmsatzStatus::NichtsGefunden;
             return UmsatzStatus::LastschriftOhneSammler;
         }
-        m_gefunden = u.betrag;
+        m_gefunden = u.Betrag;
         if (anzahl + sevAnzahl > 1)
             return mehrere;
         m_opbnr = anzahl == 1 ? nummer : sevNummer;
@@ -425,13 +417,13 @@ private:
 
     void Schreibe(int status)
     {
-        const SuchlaufUmsatz& u = *m_u;
+        const OnlineUmsatzZeile& u = *m_u;
         const std::optional<Money> betrag = m_gefunden.isZero() ? std::optional<Money>() : m_gefunden;
         if (status == UmsatzStatus::RuecklagenBank) {
             db::Query q(m_conn, QStringLiteral("UPDATE BAUSZUG940 SET STATUS = :STATUS, ONR = :ONR, KNR = :KNR, "
                                                "KNRSTR = :KNRSTR, RUECKBKTO = :RUECKBKTO, BETRAGOPC = NULL WHERE NR = :NR"));
             q.bind("STATUS", status).bind("ONR", m_onr.value_or(0)).bind("KNR", m_knr).bind("KNRSTR", KnrToKnrStr(m_knr).left(8));
-            q.bind("RUECKBKTO", m_rueckbkto.value_or(0)).bind("NR", u.nr).exec();
+            q.bind("RUECKBKTO", m_rueckbkto.value_or(0)).bind("NR", u.Nr).exec();
             return;
         }
         const bool konto = m_knr != 0;
@@ -444,7 +436,7 @@ private:
             }
         }
         db::Query& q = m_opbnr ? m_schreibenMitOP : m_schreiben;
-        q.bind("STATUS", status).bind("NR", u.nr);
+        q.bind("STATUS", status).bind("NR", u.Nr);
         m_onr ? q.bind("ONR", *m_onr) : q.bindNull("ONR");
         if (konto)
             q.bind("KNR", m_knr).bind("KNRSTR", KnrToKnrStr(m_knr).left(8));
@@ -473,7 +465,7 @@ private:
     QList<SuchlaufOP> m_ops;
     std::optional<int> m_kasse, m_gebOnr, m_gebKnr;
 
-    const SuchlaufUmsatz* m_u = nullptr;
+    const OnlineUmsatzZeile* m_u = nullptr;
     std::optional<int> m_onr;
     int m_knr = 0;
     std::optional<QString> m_kbez;
@@ -562,21 +554,21 @@ bool OnlineSuchlauf::Suchlauf(db::Connection& conn, int bankNr, const SuchlaufEi
     if (!m_geladen)
         LoadBankverbindungen(conn, einstellungen.land, fortschritt);
 
-    QList<SuchlaufUmsatz> zeilen;
+    QList<OnlineUmsatzZeile> zeilen;
     db::Query q(conn, QStringLiteral("SELECT NR, BETRAG, SH, GVC, UMSINFO, VZWECK1, NAMEKUNDE, KUNDEBLZ, KUNDEKONTO, "
                                      "VERWKONTO FROM BAUSZUG940 WHERE BKONTOC = :BANK AND GEBUCHT = 'N' ORDER BY DATUM, NR"));
     for (q.bind("BANK", bankNr).exec(); q.next();) {
-        SuchlaufUmsatz u;
-        u.nr = int(q.asInt(QStringLiteral("NR")));
-        u.betrag = moneyOf(q, QStringLiteral("BETRAG"));
-        u.sh = q.asString(QStringLiteral("SH"));
-        u.gvc = int(q.asInt(QStringLiteral("GVC")));
-        u.umsInfo = q.asString(QStringLiteral("UMSINFO"));
-        u.zweck = q.asString(QStringLiteral("VZWECK1"));
-        u.name = q.asString(QStringLiteral("NAMEKUNDE"));
-        u.kundeBlz = q.asString(QStringLiteral("KUNDEBLZ"));
-        u.kundeKonto = q.asString(QStringLiteral("KUNDEKONTO"));
-        u.verwKonto = q.asString(QStringLiteral("VERWKONTO"));
+        OnlineUmsatzZeile u;
+        u.Nr = int(q.asInt(QStringLiteral("NR")));
+        u.Betrag = moneyOf(q, QStringLiteral("BETRAG"));
+        u.SH = q.asString(QStringLiteral("SH"));
+        u.Gvc = int(q.asInt(QStringLiteral("GVC")));
+        u.UmsInfo = q.asString(QStringLiteral("UMSINFO"));
+        u.VZweck1 = q.asString(QStringLiteral("VZWECK1"));
+        u.NameKunde = q.asString(QStringLiteral("NAMEKUNDE"));
+        u.KundeBlz = q.asString(QStringLiteral("KUNDEBLZ"));
+        u.KundeKonto = q.asString(QStringLiteral("KUNDEKONTO"));
+        u.VerwKonto = q.asString(QStringLiteral("VERWKONTO"));
         zeilen.append(std::move(u));
     }
 
@@ -586,7 +578,7 @@ bool OnlineSuchlauf::Suchlauf(db::Connection& conn, int bankNr, const SuchlaufEi
     SuchlaufZeile lauf(*this, conn, bankNr, einstellungen);
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         if (fortschritt)
-            fortschritt(QStringLiteral("Suchlauf für Konto ") + zeilen[i].verwKonto, int(i), int(zeilen.size()));
+            fortschritt(QStringLiteral("Suchlauf für Konto ") + zeilen[i].VerwKonto, int(i), int(zeilen.size()));
         lauf.Bearbeite(zeilen[i]);
     }
     uow.commit();

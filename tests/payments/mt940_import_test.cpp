@@ -4,6 +4,7 @@
 
 #include "bookkeeping/payment_fixture.h"
 
+#include "foundation/ini_file.h"
 #include "payments/mt940_import.h"
 #include "payments/mt940_reader.h"
 #include "payments_fixture.h"
@@ -111,6 +112,24 @@ TEST(Mt940Files, ListsByExtensionAndTheStartumsRule)
     EXPECT_TRUE(weg.dateien.isEmpty());
     ASSERT_EQ(weg.meldungen.size(), 1);
     EXPECT_TRUE(weg.meldungen[0].startsWith(QStringLiteral("Der Stammordner ")));
+}
+
+TEST(Mt940Files, SettingsDefaultToTheInstallationsFolder)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("KOVA.INI")));
+    Mt940Einstellungen e = Mt940Einstellungen::Lesen(ini, QStringLiteral("/opt/kovaro/"));
+    EXPECT_EQ(e.verzeichnis, QStringLiteral("/opt/kovaro/OnlBanking"));
+    EXPECT_EQ(e.ext, QStringLiteral(".dat"));
+    EXPECT_FALSE(e.mtDel);
+    e.verzeichnis = QStringLiteral("/daten/bank");
+    e.ext = QStringLiteral(".sta");
+    e.mtDel = true;
+    e.Schreiben(ini);
+    const Mt940Einstellungen wieder = Mt940Einstellungen::Lesen(IniFile(ini.fileName()), QStringLiteral("/opt/kovaro/"));
+    EXPECT_EQ(wieder.verzeichnis, QStringLiteral("/daten/bank"));
+    EXPECT_EQ(wieder.ext, QStringLiteral(".sta"));
+    EXPECT_TRUE(wieder.mtDel);
 }
 
 // --- Import into the store ------------------------------------------------------------------------------
