@@ -58,7 +58,8 @@ protected:
     void TearDown() override
     {
         mainConn().rollback();
-        for (const char* sql : {"DELETE FROM BAUSZUG940", "DELETE FROM ONLBLERN", "DELETE FROM UEBDTA", "DELETE FROM RUECKBKT",
+        for (const char* sql : {"DELETE FROM SEVMIETEN", "DELETE FROM SEVERTRAG", "DELETE FROM EIGADR WHERE EIGNR = 50",
+                                "DELETE FROM BAUSZUG940", "DELETE FROM ONLBLERN", "DELETE FROM UEBDTA", "DELETE FROM RUECKBKT",
                                 "DELETE FROM LIEFONRKNR", "DELETE FROM OBJBANKEN"})
             exec(QString::fromLatin1(sql));
         mainConn().commit();
@@ -207,6 +208,30 @@ TEST_F(Mt940SuchlaufTest, CashBoxFeeAccountAndThePreference)
     EXPECT_EQ(ergebnis(abhebung), QStringLiteral("555|-|-|-|-|-|-|-|-"));
     EXPECT_EQ(ergebnis(gebuehr), QStringLiteral("6666|-|-|-|-|-|-|-|-"));
     EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(ONLKASSE, '-') FROM BANKEN WHERE NR = 1")), QStringLiteral("-"));
+}
+
+TEST_F(Mt940SuchlaufTest, LettingCollectorsCountWithTheBanksBatches)
+{
+    for (const char* sql : {
+             "INSERT INTO EIGADR (EIGNR, ENAME) VALUES (50, 'Vermieter')",
+             "INSERT INTO SEVERTRAG (ONR, SEVKNR, EIGNR) VALUES (1, 300001, 50)",
+             "INSERT INTO SEVMIETEN (BNR, ONR, SEVKNR, BETRAG, STATUS, SEVBANKNR, LBNR) VALUES (1, 1, 300001, 320, 1, 1, 950)",
+             "INSERT INTO SEVMIETEN (BNR, ONR, SEVKNR, BETRAG, STATUS, SEVBANKNR, LBNR) VALUES (2, 1, 300001, 320, 3, 1, 950)",
+             "INSERT INTO SEVMIETEN (BNR, ONR, SEVKNR, BETRAG, STATUS, SEVBANKNR, LBNR) VALUES (3, 1, 300001, 55, 4, 1, 951)",
+             "INSERT INTO SLEVBUCH (LBNR, OPNR, BANKNR, OPBETRAG) VALUES (913, 913, 1, 55)",
+         })
+        exec(QString::fromLatin1(sql));
+    const int lastschrift = zeile({71, "H", "640"});
+    const int ueberweisung = zeile({20, "S", "640"});
+    const int gemischt = zeile({71, "H", "55"});
+    exec(QStringLiteral("INSERT INTO UEBDTA (NR, GKONTO, BETRAG, LBNR, ART) VALUES (5, 1, 640, 903, 3)"));
+    mainConn().commitRetaining();
+    ASSERT_TRUE(suchlauf());
+    EXPECT_EQ(ergebnis(lastschrift), QStringLiteral("2|-|-|-|-|-|950|640.00|-"));
+    // A batch of the bank and a letting collector of the same amount.
+    EXPECT_EQ(ergebnis(ueberweisung), QStringLiteral("333|-|-|-|-|-|-|640.00|-"));
+    // A letting row of status 4 does not count.
+    EXPECT_EQ(ergebnis(gemischt), QStringLiteral("2|-|-|-|-|-|913|55.00|-"));
 }
 
 TEST(Mt940Konten, DisplayTextOfAccountNumbers)
