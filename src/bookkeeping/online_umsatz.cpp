@@ -46,6 +46,9 @@ OnlineUmsatzZeile OnlineUmsatzZeile::FromDataset(const ReportDataset& ds)
     u.NameKunde = db::toString(feld("NAMEKUNDE"));
     u.VZweck1 = db::toString(feld("VZWECK1"));
     u.UmsInfo = db::toString(feld("UMSINFO"));
+    u.KundeBlz = db::toString(feld("KUNDEBLZ"));
+    u.KundeKonto = db::toString(feld("KUNDEKONTO"));
+    u.VerwKonto = db::toString(feld("VERWKONTO"));
     u.Gvc = int(db::toInt(feld("GVC")));
     u.BKontoC = int(db::toInt(feld("BKONTOC"), -1));
     u.Onr = int(db::toInt(feld("ONR")));

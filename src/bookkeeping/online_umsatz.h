@@ -36,6 +36,9 @@ struct OnlineUmsatzZeile
     QString NameKunde{};
     QString VZweck1{};
     QString UmsInfo{};
+    QString KundeBlz{};         ///< the payer's bank code and account as the statement names them
+    QString KundeKonto{};
+    QString VerwKonto{};        ///< the own account as the statement names it
     int Gvc = 0;
     int BKontoC = -1;         ///< the own bank account (BANKEN.NR)
     int Onr = 0;

@@ -53,3 +53,14 @@ CREATE TABLE UEBDTA (
 );
 CREATE INDEX IX_UEBDTA_LBNR ON UEBDTA (LBNR);
 CREATE GENERATOR UEBDTA_NR_GEN;
+
+/* Learned purpose texts: a statement line whose purpose contains LERNTEXT (and, after "||", whose
+   payer is the name that follows) belongs to account KNR of house ONR (0 for a supplier account). */
+CREATE TABLE ONLBLERN (
+  NR       INTEGER NOT NULL,
+  ONR      INTEGER,
+  KNR      INTEGER,
+  LERNTEXT VARCHAR(100),
+  CONSTRAINT PK_ONLBLERN PRIMARY KEY (NR)
+);
+CREATE GENERATOR ONLBLERN_NR_GEN;
