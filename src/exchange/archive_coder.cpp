@@ -14,10 +14,17 @@ constexpr int kMaxRun = 255;
 constexpr int kWindow = 6;
 constexpr int kLiteralOnlyLimit = 18;
 constexpr int kMinMatch = 7;
-// 256^5 mod 8,211: the weight of the byte that leaves the six-byte window.
-constexpr std::uint32_t kLeavingFactor = 2704;
-// 256 * 8,211: added before the leaving byte is taken away so the difference stays positive.
-constexpr std::uint32_t kKeepPositive = 256u * kCoderHashModulus;
+// The six bytes of the hash window as the low 48 bits of a number.
+constexpr std::uint64_t kWindowMask = (std::uint64_t(1) << (8 * kWindow)) - 1;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kRunMarks = kOnes * kRunMark;
+
+/// Whether any of the eight bytes of x is zero.
+inline bool hasZeroByte(std::uint64_t x)
+{
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
 
 /// Equal bytes from a and from b, at most `limit`; compares eight bytes at a time.
 inline int equalBytes(const std::uint8_t* a, const std::uint8_t* b, int limit)
@@ -81,6 +88,20 @@ int PackBlock(const std::uint8_t* plain, int n, std::uint8_t* coded, PackWork& w
 
     // Run-length stage. Runs of two or three equal bytes stay as they are: a triple would not be shorter.
     for (int p = 0; p < n;) {
+        // Eight bytes none of which is the run mark or equal to the byte after it are copied as
+        // they are: none of them starts a run.
+        if (p + 9 <= n && r + 8 <= kCoderBufferSize) {
+            std::uint64_t here;
+            std::uint64_t after;
+            std::memcpy(&here, plain + p, 8);
+            std::memcpy(&after, plain + p + 1, 8);
+            if (!hasZeroByte(here ^ after) && !hasZeroByte(here ^ kRunMarks)) {
+                std::memcpy(R + r, plain + p, 8);
+                r += 8;
+                p += 8;
+                continue;
+            }
+        }
         const std::uint8_t v = plain[p];
         int c = 1;
         while (c < kMaxRun && p + c < n && plain[p + c] == v)
@@ -120,12 +141,15 @@ int PackBlock(const std::uint8_t* plain, int n, std::uint8_t* coded, PackWork& w
     std::int32_t* const next = work.next.data();
     std::int32_t* const key = work.key.data();
     const int keyed = r - kWindow;
-    std::uint32_t h = 0;
-    for (int i = 0; i < kWindow; ++i)
-        h = (h * 256 + R[i]) % kCoderHashModulus;
+    // The key of position k is the rolling hash of R[k + 1 .. k + 6]: those six bytes read as one
+    // big-endian number, modulo kCoderHashModulus. Taking the remainder of the number itself gives
+    // the same key without a chain of dependent divisions from one position to the next.
+    std::uint64_t window = 0;
+    for (int i = 1; i < kWindow; ++i)
+        window = window << 8 | R[i];
     for (int k = 0; k < keyed; ++k) {
-        h = (((h + kKeepPositive - R[k] * kLeavingFactor) % kCoderHashModulus) * 256 + R[k + kWindow])
-            % kCoderHashModulus;
+        window = (window << 8 | R[k + kWindow]) & kWindowMask;
+        const std::uint32_t h = std::uint32_t(window % kCoderHashModulus);
         key[k] = std::int32_t(h);
         PackWork::Head& e = head[h];
         if (e.first == 0) { // position 0 counts as empty as well

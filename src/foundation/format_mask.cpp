@@ -454,12 +454,14 @@ QString FormatValue(const QString& mask, const db::DbValue& value)
             else if constexpr (std::is_same_v<T, QString>)
                 return v;
             else if constexpr (std::is_same_v<T, QDate>)
+                // Only the fields are formatted: a time without zone spares a time-zone lookup
+                // per value (a list formats thousands of dates).
                 return v.isValid() ? FormatDateTime(mask.isEmpty() ? QStringLiteral("dd.mm.yyyy") : mask,
-                                                    QDateTime(v, QTime(0, 0)))
+                                                    QDateTime(v, QTime(0, 0), Qt::UTC))
                                    : QString();
             else if constexpr (std::is_same_v<T, QTime>)
                 return v.isValid() ? FormatDateTime(mask.isEmpty() ? QStringLiteral("hh:nn:ss") : mask,
-                                                    QDateTime(QDate(1899, 12, 30), v))
+                                                    QDateTime(QDate(1899, 12, 30), v, Qt::UTC))
                                    : QString();
             else
                 return v.isValid() ? FormatDateTime(mask.isEmpty() ? QStringLiteral("c") : mask, v)

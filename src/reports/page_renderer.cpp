@@ -5,6 +5,12 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kovaro::reports {
 
 namespace {
@@ -17,6 +23,21 @@ public:
     {
     }
 
+    /// Paints one page; the painter's state is as before afterwards.
+    void paintPage(const ReportPage& page)
+    {
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_hasFont = false;
+        for (const PageItem& item : page.items)
+            draw(item);
+        m_painter.restore();
+        m_hasFont = false;
+    }
+
+private:
     void draw(const PageItem& item)
     {
         switch (item.kind) {
@@ -41,7 +62,6 @@ public:
         }
     }
 
-private:
     QPointF point(const QPointF& mm) const { return mm * m_scale; }
     QRectF rect(const QRectF& mm) const { return QRectF(mm.topLeft() * m_scale, mm.size() * m_scale); }
     QPen pen(const PageItem& item) const
@@ -58,15 +78,16 @@ private:
             m_font = item.font;
             m_hasFont = true;
             m_painter.setFont(item.font.toQFont());
+            m_widths = &m_widthsByFont[m_painter.font().key()];
+            m_metrics.emplace(m_painter.font(), m_painter.device());
         }
         m_painter.setPen(item.color);
-        const QFontMetricsF metrics(m_painter.font(), m_painter.device());
         const QRectF box = rect(item.rect);
         for (int i = 0; i < item.lines.size(); ++i) {
             const QString& line = item.lines[i];
             if (line.isEmpty())
                 continue;
-            const double width = metrics.horizontalAdvance(line);
+            const double width = lineWidth(line);
             double x = box.left();
             if (item.alignment & Qt::AlignRight)
                 x = box.right() - width;
@@ -97,11 +118,41 @@ private:
         m_painter.drawImage(target, item.image);
     }
 
+    /// The advance of a line in the current font on the device. Lists repeat the same texts (dates,
+    /// captions, amounts) on every page; each is shaped for measuring only once per painter.
+    double lineWidth(const QString& line)
+    {
+        auto it = m_widths->constFind(line);
+        if (it == m_widths->cend())
+            it = m_widths->insert(line, m_metrics->horizontalAdvance(line));
+        return *it;
+    }
+
     QPainter& m_painter;
     double m_scale;
     ReportFont m_font;
     bool m_hasFont = false;
+    std::optional<QFontMetricsF> m_metrics;
+    QHash<QString, QHash<QString, double>> m_widthsByFont;
+    QHash<QString, double>* m_widths = nullptr;
 };
+
+/// Qt's PDF engine takes two buffers of 10 MB for every page it finishes. glibc maps a block of
+/// that size afresh each time (its own threshold only moves up to the size of a freed block, and a
+/// block of just that size is mapped again), and the kernel clears its pages each time: that took
+/// longer than drawing the page. From the first PDF on, blocks up to 32 MB come from the heap, which
+/// keeps up to 64 MB free before it hands memory back: the values glibc's own adjustment aims at.
+void keepPdfPageBuffersInHeap()
+{
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
 
 } // namespace
 
@@ -118,14 +169,8 @@ QPageLayout PageRenderer::pageLayoutOf(const PageSet& pages)
 
 void PageRenderer::paint(QPainter& painter, const ReportPage& page)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     Painter p(painter);
-    for (const PageItem& item : page.items)
-        p.draw(item);
-    painter.restore();
+    p.paintPage(page);
 }
 
 QImage PageRenderer::renderImage(const PageSet& pages, int pageIndex, double dpi)
@@ -151,6 +196,7 @@ bool PageRenderer::writePdf(const PageSet& pages, const QString& fileName, QStri
             *error = file.errorString();
         return false;
     }
+    keepPdfPageBuffersInHeap();
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(pageLayoutOf(pages));
@@ -164,10 +210,11 @@ bool PageRenderer::writePdf(const PageSet& pages, const QString& fileName, QStri
             file.cancelWriting();
             return false;
         }
+        Painter p(painter);
         for (int i = 0; i < pages.pageCount(); ++i) {
             if (i > 0)
                 writer.newPage();
-            paint(painter, pages.pages[i]);
+            p.paintPage(pages.pages[i]);
         }
         painter.end();
     }

@@ -15,6 +15,7 @@ namespace kovaro {
 namespace db {
 class Connection;
 }
+class NkDetailSchreiber;
 
 /// The six VAT rates of the owners' VAT statement in percent (index 1..6, -1 a free slot), as
 /// TDM_2::GetKontoSaldoUst places an account's net amounts onto them.
@@ -143,6 +144,10 @@ struct AbrLauf
     double ustSatz = 0;     ///< the recipient's VAT rate as a fraction, 0 when none
     bool mwstAusweis = false;
     AbrLaufsummen summen;
+
+    /// The writer of the run's cost lines while ComputeAbrechnung runs; without one, each line is
+    /// written on its own.
+    NkDetailSchreiber* nkDetail = nullptr;
 
     // --- VAT of the owners' statement -------------------------------------------------------------
     UstSlots ustSaetze = LeereUstSlots();

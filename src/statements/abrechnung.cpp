@@ -14,7 +14,10 @@
 #include "statements/nk_detail.h"
 #include "statements/nk_master.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
+#include <map>
 
 namespace kovaro {
 
@@ -379,11 +382,9 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
         int knr = 0, enr = 0;
         QDate von, bis;
     };
-    auto lesen = [&](const QString& sql, int enr) {
+    auto lesen = [&](const QString& sql) {
         Query q(conn(), sql);
         q.bind("IONR", onr());
-        if (enr >= 0)
-            q.bind("IENR", enr);
         std::vector<Konto> r;
         for (q.exec(); q.next();)
             r.push_back({spaltenZahl(q, "KNR", 0), spaltenZahl(q, "ENR", 0), q.asDate(QStringLiteral("IHRABRVON")),
@@ -392,8 +393,12 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
     };
     const std::vector<Konto> eigentuemer =
         lesen(QStringLiteral("select KNR, ENR, IHRABRVON, IHRABRBIS from konten where ONR=:IONR and KNR>=200000 and "
-                             "KABRECHNEN=2 order by KNR"),
-              -1);
+                             "KABRECHNEN=2 order by KNR"));
+    // The residents of every unit read at once, by unit in account order, instead of one query per owner.
+    std::map<int, std::vector<Konto>> bewohnerJeEinheit;
+    for (const Konto& b : lesen(QStringLiteral("select KNR, ENR, IHRABRVON, IHRABRBIS from konten where ONR=:IONR and "
+                                               "(KNR>99999 and KNR<200000) and KABRECHNEN=2 and ENR is not null order by KNR")))
+        bewohnerJeEinheit[b.enr].push_back(b);
     for (const Konto& eig : eigentuemer) {
         if (lauf.land == 2)
             lauf.kostenSumme = 0;
@@ -405,11 +410,9 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
         lauf.summen.UmlageAnteil = lauf.summen.UmlageAnteilUst = 0;
         lauf.VZGesamt = lauf.VZUst = Money();
         lauf.eigentuemerKnr = eig.knr;
-        const std::vector<Konto> bewohner =
-            lesen(QStringLiteral("select KNR, ENR, IHRABRVON, IHRABRBIS from konten where ONR=:IONR and ENR=:IENR and "
-                                 "(KNR>99999 and KNR<200000) and KABRECHNEN=2 order by KNR"),
-                  eig.enr);
-        for (const Konto& b : bewohner) {
+        const auto einheit = bewohnerJeEinheit.find(eig.enr);
+        const std::vector<Konto> keine;
+        for (const Konto& b : einheit != bewohnerJeEinheit.end() ? einheit->second : keine) {
             QDate von = b.von, bis = b.bis;
             int tage = 0;
             if (!TMain_DM::ClipToZeitraum(von, bis, eig.von, eig.bis, tage))
@@ -563,6 +566,10 @@ void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const Abr
     lauf.heizKNetto = vorgaben.heizKNetto;
     lauf.heizKonto = vorgaben.heizKonto;
 
+    // One prepared insert for all cost lines of the run.
+    NkDetailSchreiber schreiber(dm.IBDatabase1);
+    lauf.nkDetail = &schreiber;
+    const auto ohneSchreiber = qScopeGuard([&lauf] { lauf.nkDetail = nullptr; });
     auto seite = [&](bool bewohner) { ComputeAbrechnungSeite(dm, dm2, u, vorgaben, lauf, progress, bewohner); };
     switch (lauf.modus) {
     case 1:

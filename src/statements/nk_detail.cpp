@@ -21,6 +21,8 @@ using db::Query;
 namespace {
 
 const QString kGenerator = QStringLiteral("NKDETAIL_NR_GEN");
+const QString kMwstSpalten[] = {{}, "MWST1", "MWST2", "MWST3", "MWST4", "MWST5", "MWST6"};
+const QString kNettoSpalten[] = {{}, "NETTO1", "NETTO2", "NETTO3", "NETTO4", "NETTO5", "NETTO6"};
 
 db::DbValue textWert(const QString& t, int laenge)
 {
@@ -107,6 +109,14 @@ Buchungen habenBuchungen(db::Connection& conn, int onr, const AbrLauf& l)
     return b;
 }
 
+/// The run's line writer, or one of the caller's own for a line written outside a run.
+NkDetailSchreiber& zeilenSchreiber(TMain_DM& dm, const AbrLauf& l, std::optional<NkDetailSchreiber>& eigener)
+{
+    if (l.nkDetail && &l.nkDetail->connection() == &dm.IBDatabase1)
+        return *l.nkDetail;
+    return eigener.emplace(dm.IBDatabase1);
+}
+
 const AllocationKeySlot& slot(const AbrSchluessel& schluesselSlots, int schluessel)
 {
     static const AllocationKeySlot leer;
@@ -115,34 +125,78 @@ const AllocationKeySlot& slot(const AbrSchluessel& schluesselSlots, int schluess
 
 } // namespace
 
-void NkDetailZeile::Post(db::Connection& conn) const
+NkDetailSchreiber::NkDetailSchreiber(db::Connection& conn) : m_conn(conn) {}
+
+NkDetailSchreiber::~NkDetailSchreiber() = default;
+
+int NkDetailSchreiber::naechsteNr()
 {
-    QStringList spalten{QStringLiteral("NR"),      QStringLiteral("ONR"),     QStringLiteral("KNR"),
-                        QStringLiteral("KNAME"),   QStringLiteral("KANRS"),   QStringLiteral("KKST"),
+    if (!m_nummer)
+        m_nummer = std::make_unique<Query>(m_conn, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(kGenerator));
+    m_nummer->execFirst();
+    const int nr = int(db::toInt(m_nummer->value(0)));
+    m_nummer->close();
+    return nr;
+}
+
+void NkDetailSchreiber::zeile(NkDetailZeile& z, bool schreiben)
+{
+    if (!schreiben) {
+        z.NR = naechsteNr();
+        return;
+    }
+    // The number drawn by the insert itself: one statement per line instead of two.
+    if (!m_insertNeu)
+        m_insertNeu = einfuegen(QStringLiteral("GEN_ID(%1, 1)").arg(kGenerator), QStringLiteral(" returning NR"));
+    binden(*m_insertNeu, z);
+    m_insertNeu->exec();
+    m_insertNeu->next();
+    z.NR = int(db::toInt(m_insertNeu->value(0)));
+}
+
+void NkDetailSchreiber::schreiben(const NkDetailZeile& z)
+{
+    if (!m_insert)
+        m_insert = einfuegen(QStringLiteral(":NR"), QString());
+    m_insert->bind("NR", z.NR);
+    binden(*m_insert, z);
+    m_insert->exec();
+}
+
+std::unique_ptr<db::Query> NkDetailSchreiber::einfuegen(const QString& nr, const QString& rest)
+{
+    QStringList spalten{QStringLiteral("KNAME"),   QStringLiteral("KANRS"),   QStringLiteral("KKST"),
                         QStringLiteral("KBEW"),    QStringLiteral("SNAME"),   QStringLiteral("SEINH"),
                         QStringLiteral("SART"),    QStringLiteral("SGESAMT"), QStringLiteral("SANTEIL"),
                         QStringLiteral("KGESAMT"), QStringLiteral("KBRUTTOGESAMT"), QStringLiteral("KANTEIL"),
                         QStringLiteral("KBRUTTOANTEIL"), QStringLiteral("FESTBPROZ"), QStringLiteral("NAME"),
                         QStringLiteral("KBBEZ"),   QStringLiteral("KBNRS"),   QStringLiteral("ABRNR"),
-                        QStringLiteral("EAR")};
-    static const QString mwst[] = {{}, "MWST1", "MWST2", "MWST3", "MWST4", "MWST5", "MWST6"};
-    static const QString netto[] = {{}, "NETTO1", "NETTO2", "NETTO3", "NETTO4", "NETTO5", "NETTO6"};
+                        QStringLiteral("EAR"),     QStringLiteral("ONR"),     QStringLiteral("KNR")};
     for (int n = 1; n <= 6; ++n)
-        spalten << mwst[n] << netto[n];
-    Query q(conn, QStringLiteral("insert into NKDETAIL (%1) values (:%2)")
-                      .arg(spalten.join(QStringLiteral(", ")), spalten.join(QStringLiteral(", :"))));
-    q.bind("NR", NR).bind("ONR", ONR).bind("KNR", KNR);
-    q.bind("KNAME", textWert(KNAME, 29)).bind("KANRS", textWert(KANRS, 8)).bind("KKST", zahlWert(KKST));
-    q.bind("KBEW", textWert(KBEW, 1)).bind("SNAME", textWert(SNAME, 15)).bind("SEINH", textWert(SEINH, 5));
-    q.bind("SART", zahlWert(SART)).bind("SGESAMT", vierStellenWert(SGESAMT)).bind("SANTEIL", vierStellenWert(SANTEIL));
-    q.bind("KGESAMT", betragWert(KGESAMT)).bind("KBRUTTOGESAMT", betragWert(KBRUTTOGESAMT));
-    q.bind("KANTEIL", betragWert(KANTEIL)).bind("KBRUTTOANTEIL", betragWert(KBRUTTOANTEIL));
-    q.bind("FESTBPROZ", FESTBPROZ ? db::DbValue(*FESTBPROZ) : db::DbValue());
-    q.bind("NAME", textWert(NAME, 160)).bind("KBBEZ", textWert(KBBEZ, 25)).bind("KBNRS", textWert(KBNRS, 8));
-    q.bind("ABRNR", zahlWert(ABRNR)).bind("EAR", zahlWert(EAR));
+        spalten << kMwstSpalten[n] << kNettoSpalten[n];
+    return std::make_unique<Query>(m_conn, QStringLiteral("insert into NKDETAIL (NR, %1) values (%2, :%3)%4")
+                                               .arg(spalten.join(QStringLiteral(", ")), nr,
+                                                    spalten.join(QStringLiteral(", :")), rest));
+}
+
+void NkDetailSchreiber::binden(db::Query& q, const NkDetailZeile& z)
+{
+    q.bind("ONR", z.ONR).bind("KNR", z.KNR);
+    q.bind("KNAME", textWert(z.KNAME, 29)).bind("KANRS", textWert(z.KANRS, 8)).bind("KKST", zahlWert(z.KKST));
+    q.bind("KBEW", textWert(z.KBEW, 1)).bind("SNAME", textWert(z.SNAME, 15)).bind("SEINH", textWert(z.SEINH, 5));
+    q.bind("SART", zahlWert(z.SART)).bind("SGESAMT", vierStellenWert(z.SGESAMT)).bind("SANTEIL", vierStellenWert(z.SANTEIL));
+    q.bind("KGESAMT", betragWert(z.KGESAMT)).bind("KBRUTTOGESAMT", betragWert(z.KBRUTTOGESAMT));
+    q.bind("KANTEIL", betragWert(z.KANTEIL)).bind("KBRUTTOANTEIL", betragWert(z.KBRUTTOANTEIL));
+    q.bind("FESTBPROZ", z.FESTBPROZ ? db::DbValue(*z.FESTBPROZ) : db::DbValue());
+    q.bind("NAME", textWert(z.NAME, 160)).bind("KBBEZ", textWert(z.KBBEZ, 25)).bind("KBNRS", textWert(z.KBNRS, 8));
+    q.bind("ABRNR", zahlWert(z.ABRNR)).bind("EAR", zahlWert(z.EAR));
     for (int n = 1; n <= 6; ++n)
-        q.bind(mwst[n], vierStellenWert(MWST[size_t(n)])).bind(netto[n], betragWert(NETTO[size_t(n)]));
-    q.exec();
+        q.bind(kMwstSpalten[n], vierStellenWert(z.MWST[size_t(n)])).bind(kNettoSpalten[n], betragWert(z.NETTO[size_t(n)]));
+}
+
+void NkDetailZeile::Post(db::Connection& conn) const
+{
+    NkDetailSchreiber(conn).schreiben(*this);
 }
 
 bool NurSchluessel12(const AbrKostenkonto& k, const AbrSchluessel& schluesselSlots)
@@ -342,13 +396,12 @@ void WriteNKDetail(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf, int schlue
     z.KANTEIL = kanteil;
     z.KBRUTTOANTEIL = kbruttoanteil;
 
-    z.NR = int(dm.NextGeneratorId(kGenerator));
-    if (zeileSchreiben(lauf, kanteil, z.KGESAMT.value_or(0), entnahme))
-        z.Post(dm.IBDatabase1);
+    std::optional<NkDetailSchreiber> eigener;
+    NkDetailSchreiber& schreiber = zeilenSchreiber(dm, lauf, eigener);
+    schreiber.zeile(z, zeileSchreiben(lauf, kanteil, z.KGESAMT.value_or(0), entnahme));
 
     if (zweiteZeile) {
         NkDetailZeile z2 = z;
-        z2.NR = int(dm.NextGeneratorId(kGenerator));
         z2.MWST[1] = lauf.UstAT2 * 100;
         const double kg2 = zweiSaetze.s20 / (lauf.UstAT4 + 1);
         lauf.kostenSumme += kg2;
@@ -359,7 +412,7 @@ void WriteNKDetail(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf, int schlue
         sum.UmlageAnteil += *z2.KANTEIL;
         sum.UmlageAnteilUst += *z2.KBRUTTOANTEIL - *z2.KANTEIL;
         sum.UstSumme20 += *z2.KBRUTTOANTEIL - *z2.KANTEIL;
-        z2.Post(dm.IBDatabase1);
+        schreiber.zeile(z2, true);
     }
 }
 
@@ -443,9 +496,9 @@ void WriteHeizkostenzeile(TMain_DM& dm, const AbrUmgebung& u, AbrLauf& lauf)
         z.NETTO[size_t(platz)] = kanteil;
     }
 
-    z.NR = int(dm.NextGeneratorId(kGenerator));
-    if (zeileSchreiben(lauf, kanteil, z.KGESAMT.value_or(0), false))
-        z.Post(dm.IBDatabase1);
+    std::optional<NkDetailSchreiber> eigener;
+    NkDetailSchreiber& schreiber = zeilenSchreiber(dm, lauf, eigener);
+    schreiber.zeile(z, zeileSchreiben(lauf, kanteil, z.KGESAMT.value_or(0), false));
 
     if (!oesterreich && lauf.heizkostenanteil != 0) {
         if (bkOderHk(lauf)) {

@@ -5,12 +5,14 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace kovaro {
 
 namespace db {
 class Connection;
+class Query;
 }
 class TMain_DM;
 struct AbrLauf;
@@ -30,6 +32,36 @@ struct NkDetailZeile
 
     /// Inserts the line, texts cut to their columns, amounts rounded to the cent. No commit.
     void Post(db::Connection& conn) const;
+};
+
+/// Numbers and inserts cost lines on one connection: the number statement and the insert are
+/// prepared once and bound per line. A statement run keeps one for all its lines (`AbrLauf::nkDetail`).
+class NkDetailSchreiber
+{
+public:
+    explicit NkDetailSchreiber(db::Connection& conn);
+    ~NkDetailSchreiber();
+    NkDetailSchreiber(const NkDetailSchreiber&) = delete;
+    NkDetailSchreiber& operator=(const NkDetailSchreiber&) = delete;
+
+    [[nodiscard]] db::Connection& connection() const { return m_conn; }
+    /// The next number of NKDETAIL_NR_GEN; drawn for every line computed, written or not.
+    [[nodiscard]] int naechsteNr();
+    /// Gives the line the next number and inserts it when `schreiben`; a line left out uses up its
+    /// number all the same, so the numbers do not depend on which lines are written. No commit.
+    void zeile(NkDetailZeile& z, bool schreiben);
+    /// Inserts the line with its own number, texts cut to their columns, amounts rounded to the cent.
+    /// No commit.
+    void schreiben(const NkDetailZeile& z);
+
+private:
+    [[nodiscard]] std::unique_ptr<db::Query> einfuegen(const QString& nr, const QString& rest);
+    static void binden(db::Query& q, const NkDetailZeile& z);
+
+    db::Connection& m_conn;
+    std::unique_ptr<db::Query> m_nummer;
+    std::unique_ptr<db::Query> m_insert;    ///< NR bound
+    std::unique_ptr<db::Query> m_insertNeu; ///< NR drawn by the insert
 };
 
 /// Whether a cost account uses keys of kind 1 or 2 only: at least one part with a percentage above

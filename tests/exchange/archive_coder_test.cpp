@@ -235,3 +235,25 @@ TEST(ArchiveCoder, ShortcutsOfTheSearchChangeNoCodedByte)
     }
     EXPECT_GT(compared, 90);
 }
+
+TEST(ArchiveCoder, RunsAndMarksAtEveryPlaceOfAnEightByteStretchAreCodedAsCommitted)
+{
+    // Stretches of bytes none of which starts a run are copied eight at a time; a run, a pair or a
+    // mark may begin at any place within such a stretch, and near the block's end.
+    Coder c;
+    const Bytes base = noise(600, 8);
+    const Bytes inserts[] = {{0x41, 0x41, 0x41, 0x41}, {0x41, 0x41, 0x41}, {0x41, 0x41}, {0xEE}, {0xEE, 0xEE}, {0xEF}};
+    for (const Bytes& insert : inserts)
+        for (std::size_t at = 0; at < 24; ++at)
+            for (std::size_t tail : {std::size_t(600), std::size_t(at + 9)}) {
+                Bytes block(base.begin(), base.begin() + long(at));
+                block.insert(block.end(), insert.begin(), insert.end());
+                block.insert(block.end(), base.begin() + long(at), base.begin() + long(tail));
+                block.insert(block.end(), block.begin(), block.begin() + long(block.size() / 2)); // something to find
+                const auto coded = c.pack(block);
+                ASSERT_TRUE(coded);
+                ASSERT_EQ(referencePack(block), *coded) << "insert of " << insert.size() << " at " << at << ", tail " << tail;
+                ASSERT_EQ(block, c.unpack(*coded));
+            }
+}
+

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -231,6 +232,54 @@ TEST_F(ReportOutput, PdfHoldsTheExpectedLines)
     QImage blank(image.size(), image.format());
     blank.fill(Qt::white);
     EXPECT_NE(image, blank);
+}
+
+TEST_F(ReportOutput, PdfAlignsTheSameTextInEachFontToItsOwnWidthOnEveryPage)
+{
+    // The same amount right-aligned in a small and in a large bold font, in both orders, on two
+    // pages: each must end at the box's right edge (100 mm), measured in its own font.
+    const QString betrag = QStringLiteral("1.234,56");
+    auto text = [&](double top, const ReportFont& font) {
+        PageItem item;
+        item.kind = PageItem::Kind::Text;
+        item.rect = QRectF(10, top, 90, 8);
+        item.lines = {betrag};
+        item.font = font;
+        item.alignment = Qt::AlignRight;
+        item.ascent = 5;
+        item.lineHeight = 6;
+        return item;
+    };
+    const ReportFont klein{QStringLiteral("DejaVu Sans"), 8};
+    const ReportFont gross{QStringLiteral("DejaVu Sans"), 14, true};
+    PageSet pages;
+    pages.pages.resize(2);
+    pages.pages[0].items = {text(20, klein), text(40, gross), text(60, klein)};
+    pages.pages[1].items = {text(20, gross), text(40, klein), text(60, gross)};
+
+    QTemporaryDir dir(kovaro::test::workDir() + QStringLiteral("/pdfXXXXXX"));
+    const QString pdf = dir.filePath(QStringLiteral("ausrichtung.pdf"));
+    QString error;
+    ASSERT_TRUE(PageRenderer::writePdf(pages, pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<double> enden, breiten;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        if (w.captured(3) != betrag)
+            continue;
+        enden << w.captured(2).toDouble();
+        breiten << w.captured(2).toDouble() - w.captured(1).toDouble();
+    }
+    ASSERT_EQ(enden.size(), 6);
+    const double rechts = 100 / 25.4 * 72;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(enden[i], rechts, 1.0) << "word " << i;
+    EXPECT_GT(breiten[1], breiten[0] * 1.5) << "the large font is measured in its own size";
+    EXPECT_GT(breiten[3], breiten[4] * 1.5);
 }
 
 TEST_F(ReportOutput, NativePageFileRoundTrip)

@@ -3,6 +3,7 @@
 #include "run_fixture.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/db/query.h"
 #include "foundation/main_dm_statements.h"
 #include "foundation/numbers.h"
 #include "foundation/haus_kontext.h"
@@ -430,6 +431,50 @@ TEST_F(ComputationTest, RetroactiveMonthsOfAnOwnerWhoCameLaterCountAcrossTheYear
         EXPECT_DOUBLE_EQ(master(onr, 200100, "SPITZEMONATE"), f.erwartet);
         ++onr;
     }
+}
+
+/// In the joint pass every owner takes the residents of the own unit only, in account order (the
+/// successor's account 100100 before the former tenant's 100101).
+TEST_F(ComputationTest, JointPassTakesTheResidentsOfEachOwnersUnitInAccountOrder)
+{
+    const int onr = 470;
+    hausMitBank(onr, 2, 2);
+    key(1, 1, 100);
+    key(50, 1, 100);
+    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+    kostenkonto(onr, 4000, QStringLiteral("J"), 1, 1, 100);
+    kosten(onr, 5000, 1000, d(2026, 3, 1));
+    kosten(onr, 4000, 600, d(2026, 3, 1));
+    ehemalig(onr, 100101, QStringLiteral("J"));
+    exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BNAME, BVNAME) "
+                        "VALUES (%1, 100101, 1, GEN_ID(BEW_EIG_ID_GEN, 1), 'Vormieter', 'Otto')")
+             .arg(onr));
+    empfaenger(onr, 100101, d(2026, 1, 1), d(2026, 6, 30));
+    empfaenger(onr, 100100, d(2026, 7, 1), d(2026, 12, 31));
+    for (int knr : {100200, 200100, 200200})
+        empfaenger(onr, knr, d(2026, 1, 1), d(2026, 12, 31));
+    for (int knr : {100100, 100101, 100200, 200100, 200200})
+        werte(onr, knr, {{knr < 200000 ? 1 : 50, 50}});
+    bewohner(onr, 100100, QStringLiteral("Meier"), 0);
+    bewohner(onr, 100200, QStringLiteral("Schulz"), 0);
+
+    rechne(3);
+
+    const auto namen = [&](int knr) {
+        QStringList r;
+        db::Query q(mainConn(), QStringLiteral("SELECT NAME FROM NKDETAIL WHERE ONR = :ONR AND KNR = :KNR AND KANRS = '4000' "
+                                           "ORDER BY NR"));
+        q.bind("ONR", onr).bind("KNR", knr);
+        for (q.exec(); q.next();)
+            r << q.asString(QStringLiteral("NAME"));
+        return r;
+    };
+    EXPECT_EQ(namen(200100),
+              (QStringList{QStringLiteral("Zur Umlage auf Bewohner Meier Hans (01.07.2026 bis 31.12.2026) bestimmte Kosten"),
+                           QStringLiteral("Zur Umlage auf Bewohner Vormieter Otto (01.01.2026 bis 30.06.2026) bestimmte Kosten")}))
+        << namen(200100).join(u'|').toStdString();
+    EXPECT_EQ(namen(200200),
+              (QStringList{QStringLiteral("Zur Umlage auf Bewohner Schulz Hans (01.01.2026 bis 31.12.2026) bestimmte Kosten")}));
 }
 
 TEST_F(ComputationTest, BudgetPlansProposeTheHouseMoneyPerInstalment)

@@ -427,6 +427,39 @@ TEST_F(CostLinesTest, AustrianReserveIncomeWithPostingsAtBothRatesGetsASecondLin
     }
 }
 
+/// The run's writer: a line left out uses up its number, the next line written takes the one after,
+/// and a line written with its own number keeps it.
+TEST_F(CostLinesTest, RunWriterNumbersEveryLineComputedAndWritesOnlyTheLinesKept)
+{
+    const int onr = 390;
+    NkDetailSchreiber schreiber(mainConn());
+    NkDetailZeile weg, erste, zweite;
+    for (NkDetailZeile* z : {&weg, &erste, &zweite}) {
+        z->ONR = onr;
+        z->KNR = 100100;
+        z->KNAME = QStringLiteral("Wasser");
+        z->KANTEIL = 12.345;
+    }
+    zweite.NAME = QString(200, u'x');
+    schreiber.zeile(weg, false);
+    schreiber.zeile(erste, true);
+    schreiber.zeile(zweite, true);
+    EXPECT_EQ(erste.NR, weg.NR + 1);
+    EXPECT_EQ(zweite.NR, erste.NR + 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT GEN_ID(NKDETAIL_NR_GEN, 0) FROM RDB$DATABASE")), zweite.NR);
+
+    ASSERT_EQ(zeilen(onr), 2);
+    EXPECT_EQ(feld(onr, 1, "NR"), QString::number(erste.NR));
+    EXPECT_EQ(feld(onr, 2, "NR"), QString::number(zweite.NR));
+    EXPECT_DOUBLE_EQ(wert(onr, 1, "KANTEIL"), 12.35) << "rounded to the cent";
+    EXPECT_EQ(feld(onr, 2, "NAME").size(), 160) << "cut to its column";
+
+    NkDetailZeile eigene = erste;
+    eigene.NR = zweite.NR + 1000;
+    schreiber.schreiben(eigene);
+    EXPECT_EQ(feld(onr, 3, "NR"), QString::number(eigene.NR));
+}
+
 TEST_F(CostLinesTest, AustrianReserveIncomeWithoutAmountComputesNothing)
 {
     Vars->Land = 2;
