@@ -226,6 +226,7 @@ QWidget* TASollstDlg::buildMonatsSeite()
     legende->addStretch();
     grid->addLayout(legende, 7, 0, 1, 7);
     box->addWidget(monate);
+    box->addStretch();
 
     connect(HausCBox, &QComboBox::activated, this, [this] {
         NurHRButton->setChecked(true);
