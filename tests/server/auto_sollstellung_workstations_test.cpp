@@ -65,7 +65,8 @@ TEST_F(MonthlyTargetPostingTest, TheSameMonthOfAHouseIsPostedOnce)
     TDM_2 secondBooks(*second);
     TU1_DM secondLists(*second);
     AutomatischeSollstellung zweiter(second->IBDatabase1, secondBooks, secondLists);
-    AutomatischeSollstellung erster(mainConn(), dm2(), *U1_DM);
+    TU1_DM firstLists(dm());
+    AutomatischeSollstellung erster(mainConn(), dm2(), firstLists);
     ProgressRecorder progress;
 
     // The second workstation runs while the first holds the month of house 1 uncommitted: it is
