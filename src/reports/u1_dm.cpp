@@ -227,7 +227,7 @@ void TU1_DM::setUpMemoryTables()
           {QStringLiteral("KONTOSTAND"), FieldType::Text}}},
         {&ASollMemData,
          {{QStringLiteral("ONR"), FieldType::Integer},
-          {QStringLiteral("KNR"), FieldType::Integer},
+          {QStringLiteral("KNR"), FieldType::Text},
           {QStringLiteral("DATUM"), FieldType::Date},
           {QStringLiteral("TEXT"), FieldType::Text},
           {QStringLiteral("LS"), FieldType::Text},

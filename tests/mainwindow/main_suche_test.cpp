@@ -3,6 +3,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
+#include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
