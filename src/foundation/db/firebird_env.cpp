@@ -28,6 +28,9 @@ const char* const kFirebirdConf = "# Written by Kovaro. SuperClassic lets severa
                                   "ServerMode = SuperClassic\n"
                                   "# Locks of a process that died are freed after one second, not ten.\n"
                                   "DeadlockTimeout = 1\n"
+                                  "# Each attachment keeps its own page cache here; the default 256 pages hold less than\n"
+                                  "# one list of a bank shared by several houses reads, so every call read it again.\n"
+                                  "DefaultDbCachePages = 8192\n"
                                   "UdfAccess = None\n"
                                   "RemoteBindAddress = localhost\n";
 
