@@ -70,8 +70,9 @@ if [ -n "${KOVARO_SERVER_ADRESSE:-}" ]; then
   printf 'RemoteBindAddress = %s\n' "$KOVARO_SERVER_ADRESSE" | $SUDO tee -a "$FB_CONF" > /dev/null
 fi
 
-# The page cache the workstations' reads need (the engine's default holds less than one list of a
-# bank shared by several houses); the server's own setting, if someone made one, is replaced.
+# The page cache the workstations' reads need: the server's one cache serves every workstation for
+# as long as it runs, so it may be larger than a single program's (the engine's default holds less
+# than one list of a bank shared by several houses). A setting someone made before is replaced.
 $SUDO sed -i '/^ *DefaultDbCachePages *=/d' "$FB_CONF"
 printf 'DefaultDbCachePages = 8192\n' | $SUDO tee -a "$FB_CONF" > /dev/null
 

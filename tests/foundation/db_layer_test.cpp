@@ -169,7 +169,7 @@ TEST_F(DbLayerTest, NumbersArriveWhateverWidthAndScaleTheyComeIn)
 TEST_F(DbLayerTest, TheProgramsEngineKeepsALargePageCache)
 {
     // Written into the program's own engine configuration; the engine's default is 256 pages.
-    EXPECT_EQ(count(conn(), QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")), 8192);
+    EXPECT_EQ(count(conn(), QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")), 2048);
 }
 
 TEST_F(DbLayerTest, TextOutsideWin1252IsAClearError)
