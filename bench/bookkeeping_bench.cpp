@@ -356,6 +356,7 @@ BENCHMARK(BM_ZahlungPlainSql)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benc
 template <typename Arg, typename F>
 void percentile(benchmark::State& state, const std::vector<Arg>& args, F call)
 {
+    book(); // made or copied before the first call is timed
     std::vector<double> ms;
     for (auto _ : state) {
         ms.clear();

@@ -15,9 +15,12 @@ const QDate kBis(9999, 12, 31);
 
 void BM_OffeneSollstellungenProzedur(benchmark::State& state)
 {
+    // The book is made (or copied) before the clock runs: on the first iteration it would be
+    // counted as part of a call.
+    db::Connection& c = book().conn();
     int rows = 0;
     for (auto _ : state) {
-        Query q(book().conn(), QStringLiteral("select * from OFFENE_SOLLSTELLUNGEN(:BANKNR,:DTVON,:DTBIS)"));
+        Query q(c, QStringLiteral("select * from OFFENE_SOLLSTELLUNGEN(:BANKNR,:DTVON,:DTBIS)"));
         q.bind("BANKNR", kGemeinsameBank).bind("DTVON", kVon).bind("DTBIS", kBis);
         rows = 0;
         for (q.exec(); q.next();)

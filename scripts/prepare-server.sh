@@ -70,6 +70,12 @@ if [ -n "${KOVARO_SERVER_ADRESSE:-}" ]; then
   printf 'RemoteBindAddress = %s\n' "$KOVARO_SERVER_ADRESSE" | $SUDO tee -a "$FB_CONF" > /dev/null
 fi
 
+# The page cache the workstations' reads need: the server's one cache serves every workstation for
+# as long as it runs, so it may be larger than a single program's (the engine's default holds less
+# than one list of a bank shared by several houses). A setting someone made before is replaced.
+$SUDO sed -i '/^ *DefaultDbCachePages *=/d' "$FB_CONF"
+printf 'DefaultDbCachePages = 8192\n' | $SUDO tee -a "$FB_CONF" > /dev/null
+
 # SYSDBA's password lives in the server's security database; set it through the embedded engine.
 $SUDO systemctl stop firebird3.0 2>/dev/null || $SUDO service firebird3.0 stop 2>/dev/null || true
 printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s';\nCOMMIT;\n" "${PASSWORD//\'/\'\'}" | \

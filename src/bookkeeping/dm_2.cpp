@@ -8,7 +8,10 @@
 #include "foundation/numbers.h"
 #include "foundation/tvars.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <iterator>
 
 namespace kovaro {
 
@@ -76,15 +79,25 @@ void insertZeile(db::Connection& conn, const Zeile& z)
         {"SPLITNR", &z.splitNr},   {"LBNR", &z.lbnr},               {"LASTBANK", &z.lastBank},   {"LASTERZEUGT", &z.lastErzeugt},
         {"KAUSZUGNR", &z.kauszugNr}, {"KAUSZUGBLATT", &z.kauszugBlatt}, {"BRENNSTMENGE", &z.brennstMenge}, {"ARTOP", &z.artOP},
         {"KNROP", &z.knrOP},       {"MWSTOP", &z.mwstOP},           {"SEVKNR", &z.sevKnr}};
-    QString spalten = QStringLiteral("BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG");
-    QString werte = QStringLiteral(":BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, :WDATUM, :BETRAG");
-    for (const auto& [name, value] : optional) {
-        if (db::isNull(*value))
-            continue;
-        spalten += QLatin1String(", ") + QLatin1String(name);
-        werte += QLatin1String(", :") + QLatin1String(name);
+    // A writer fills the same few column sets again and again: each set's text is made once.
+    uint32_t gefuellt = 0;
+    for (size_t i = 0; i < std::size(optional); ++i)
+        if (!db::isNull(*optional[i].second))
+            gefuellt |= 1u << i;
+    thread_local QHash<uint32_t, QString> texte;
+    QString& sql = texte[gefuellt];
+    if (sql.isEmpty()) {
+        QString spalten = QStringLiteral("BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG");
+        QString werte = QStringLiteral(":BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, :WDATUM, :BETRAG");
+        for (size_t i = 0; i < std::size(optional); ++i) {
+            if (!(gefuellt & (1u << i)))
+                continue;
+            spalten += QLatin1String(", ") + QLatin1String(optional[i].first);
+            werte += QLatin1String(", :") + QLatin1String(optional[i].first);
+        }
+        sql = QLatin1String("INSERT INTO BUCHUNG (") + spalten + QLatin1String(") VALUES (") + werte + u')';
     }
-    Query q(conn, QLatin1String("INSERT INTO BUCHUNG (") + spalten + QLatin1String(") VALUES (") + werte + u')');
+    Query q(conn, sql);
     q.bind("BNR", z.bnr).bind("ONRSOLL", z.onrSoll).bind("ONRHABEN", z.onrHaben).bind("KSOLL", z.kSoll);
     q.bind("KHABEN", z.kHaben).bind("DATUM", z.datum).bind("WDATUM", z.wdatum).bind("BETRAG", z.betrag.toDecimal());
     for (const auto& [name, value] : optional)

@@ -2,6 +2,8 @@
 // postings, the house lists and the payer data of target postings.
 
 #include "books_fixture.h"
+#include "foundation/db/query.h"
+#include "foundation/main_dm.h"
 
 namespace kovaro::test {
 namespace {
@@ -85,6 +87,109 @@ TEST_F(OpenItemsTest, OpenItemsOfASharedBank)
                            QStringLiteral("- 41 2 - 75.00 1 1 DTA [S] Lastschriften März | Sammel-Lastschriftseinzug (DTA)")}));
     EXPECT_TRUE(column(QStringLiteral("SELECT BNR FROM OFFENE_SOLLSTELLUNGEN(1, '2025-01-01', '2025-12-31')")).isEmpty());
     EXPECT_TRUE(column(QStringLiteral("SELECT BNR FROM OFFENE_SOLLSTELLUNGEN(2, '2024-01-01', '2024-12-31')")).isEmpty());
+}
+
+/// The open items of a bank as the item reader OP_ZEILE and the holder's name GET_SOLLSTBEZ give
+/// them one by one: every column of every row, in the order of the item numbers.
+QStringList openItemsOneByOne(int bank, const QVariant& von, const QVariant& bis)
+{
+    QStringList rows;
+    db::Query kandidaten(MainConnection(), QStringLiteral("SELECT DISTINCT COALESCE(SPLITNR, BNR) AS NR FROM BUCHUNG WHERE LASTBANK = :B "
+                                                    "AND (OPBETRAG > 0 OR OPBETRAG < 0) AND LBNR IS NULL "
+                                                    "AND (DATUM >= :VON OR :VON IS NULL) AND (DATUM <= :BIS OR :BIS IS NULL) ORDER BY 1"));
+    kandidaten.bind("B", bank);
+    kandidaten.bind("VON", von.isNull() ? db::DbValue() : db::DbValue(von.toDate()));
+    kandidaten.bind("BIS", bis.isNull() ? db::DbValue() : db::DbValue(bis.toDate()));
+    std::vector<int64_t> items;
+    for (kandidaten.exec(); kandidaten.next();)
+        items.push_back(db::toInt(kandidaten.value(0)));
+    for (const int64_t nr : items) {
+        db::Query z(MainConnection(), QStringLiteral("SELECT * FROM OP_ZEILE(:NR, 'J')"));
+        z.bind("NR", nr);
+        if (!z.execFirst())
+            continue;
+        const db::Decimal offen = z.asDecimal(QStringLiteral("OPBETRAG"));
+        const int64_t debitor = z.asInt(QStringLiteral("ISDEBITOR"));
+        if (z.isNull(QStringLiteral("OPBETRAG")) || offen.units == 0 || debitor <= 0)
+            continue;
+        auto t = [&](const char* col) { return z.isNull(QLatin1String(col)) ? QStringLiteral("-") : db::toString(z.value(QLatin1String(col))); };
+        QStringList r{t("BNR"), QStringLiteral("-"), t("SPLITNR"), t("ONR"), t("KNR"), t("KKLASSE"), t("KNRSTR"), t("DATUM"),
+                      z.asString(QStringLiteral("TEXT")).left(70), t("MWST"), t("OPGESBETRAG"), t("OPBETRAG"), t("OPRESTBETRAG")};
+        db::Query bez(MainConnection(), QStringLiteral("SELECT BEZ FROM GET_SOLLSTBEZ(:ONR, :KNR, :D)"));
+        bez.bind("ONR", z.value(QStringLiteral("ONR"))).bind("KNR", z.value(QStringLiteral("KNR"))).bind("D", debitor);
+        r << (bez.execFirst() ? bez.asString(QStringLiteral("BEZ")) : QStringLiteral("?"));
+        r << t("LASTERZEUGT") << t("ISDEBITOR") << QStringLiteral("-") << t("KSOLL") << t("KHABEN") << t("ARTSOLL") << t("ARTHABEN")
+          << t("BANKNRSOLL") << t("BANKNRHABEN") << t("LASTBANK") << t("ARTOP") << t("KNROP") << t("BEMERKUNG")
+          << (offen.units < 0 ? QStringLiteral("-") : t("OPKONTO"));
+        rows << r.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+/// The rows of OFFENE_SOLLSTELLUNGEN for the bank's own items (the collectors left out), every column.
+QStringList openItemsOfBank(int bank, const QVariant& von, const QVariant& bis)
+{
+    db::Query q(MainConnection(), QStringLiteral("SELECT * FROM OFFENE_SOLLSTELLUNGEN(:B, :VON, :BIS) WHERE BNR IS NOT NULL"));
+    q.bind("B", bank);
+    q.bind("VON", von.isNull() ? db::DbValue() : db::DbValue(von.toDate()));
+    q.bind("BIS", bis.isNull() ? db::DbValue() : db::DbValue(bis.toDate()));
+    QStringList rows;
+    for (q.exec(); q.next();) {
+        QStringList r;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const db::DbValue v = q.value(i);
+            r << (db::isNull(v) ? QStringLiteral("-") : db::toString(v));
+        }
+        rows << r.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+TEST_F(OpenItemsTest, TheBanksListAgreesWithTheItemReaderRowForRow)
+{
+    const int split = splitPaidInPart();
+    int a = -1, b = -1, c = -1, d = -1, e = -1, f = -1;
+    post(1, 100100, 60, 60000, 10, "80", 7, &a, -1, -1, QDate(2024, 1, 1));
+    post(1, 100100, 60, 60000, 10, "90", 7, &b, -1, -1, QDate(2024, 12, 31));
+    post(1, 1200, 20, 100100, 60, "35", 5, &b, 1);                            // partly paid
+    post(1, 60000, 10, 100200, 60, "30", 7, &c);                              // a credit
+    post(2, 100100, 60, 60000, 10, "20", 7, &d, -1, -1, QDate(2023, 12, 31)); // before the period
+    post(1, 4000, 1, 70001, 71, "500", 7, &e);                                 // a supplier's invoice
+    post(1, 70001, 71, 4000, 1, "60", 7, &f);                                  // and his credit note
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = (SELECT MAX(EIGNR) FROM EIGADR) WHERE KNR = 200100"));
+    int g = -1, h = -1;
+    post(1, 200100, 62, 60100, 15, "210", 7, &g);                              // an owner
+    post(2, 200100, 62, 60100, 15, "190", 7, &h, -1, -1, QDate(2025, 2, 1));
+    int paid = -1;
+    post(1, 100100, 60, 60000, 10, "15", 7, &paid);
+    post(1, 1200, 20, 100100, 60, "15", 5, &paid, 1);                         // settled
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 2 WHERE BNR = %1").arg(a));
+    // A split whose first part went into a collector is still found through its other parts.
+    exec(QStringLiteral("UPDATE BUCHUNG SET LBNR = 41 WHERE BNR = %1").arg(split));
+    exec(QStringLiteral("INSERT INTO SLEVBUCH (LBNR, OPNR, DATUM, TEXT, BANKNR, BETRAG, OPBETRAG, ONR) "
+                        "VALUES (41, %1, '2024-03-01', 'Lastschriften März', 1, 75, 75, 2)").arg(split));
+
+    struct Case
+    {
+        const char* name;
+        int bank;
+        QVariant von, bis;
+        int rows;
+    };
+    const Case cases[] = {
+        {"every date", 1, {}, {}, 8},
+        {"one year, both ends included", 1, QDate(2024, 1, 1), QDate(2024, 12, 31), 6},
+        {"from a date on", 1, QDate(2024, 3, 16), {}, 2},
+        {"up to a date", 1, {}, QDate(2023, 12, 31), 1},
+        {"the other bank", 2, {}, {}, 1},
+        {"no items", 1, QDate(2030, 1, 1), QDate(2030, 12, 31), 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList expected = openItemsOneByOne(k.bank, k.von, k.bis);
+        EXPECT_EQ(openItemsOfBank(k.bank, k.von, k.bis), expected);
+        EXPECT_EQ(expected.size(), k.rows) << expected.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(OpenItemsTest, OpenItemsOfATurnover)

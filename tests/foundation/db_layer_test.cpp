@@ -129,6 +129,49 @@ TEST_F(DbLayerTest, TypesRoundTripExactly)
     EXPECT_EQ(toInt(len.value(0)), text.size());
 }
 
+TEST_F(DbLayerTest, NumbersArriveWhateverWidthAndScaleTheyComeIn)
+{
+    // One prepared statement, its values alternating between the parameters' own widths and
+    // scales and others: each row reads back as bound, and what cannot fit is refused.
+    struct Case
+    {
+        const char* name;
+        DbValue klein, satz, betrag;
+        const char* expected; ///< KLEIN|SATZ|BETRAG as read back; empty: refused
+    };
+    const Case cases[] = {
+        {"own widths and scales", int64_t(-32768), Decimal{-12345678, 4}, Decimal{12, 2}, "-32768|-1234.5678|0.12"},
+        {"whole numbers into scaled columns", int64_t(32767), int64_t(5), int64_t(-3), "32767|5.0000|-3.00"},
+        {"other scales", int64_t(0), Decimal{15, 1}, Decimal{123456, 4}, "0|1.5000|12.35"},
+        {"too wide for the small column", int64_t(32768), {}, {}, ""},
+        {"too wide for the scaled column", int64_t(1), Decimal{9999999999LL, 4}, {}, ""},
+        {"own widths again after a refusal", int64_t(-1), Decimal{1, 4}, Decimal{-1, 2}, "-1|0.0001|-0.01"},
+    };
+    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, KLEIN, SATZ, BETRAG) VALUES (:ID, :KLEIN, :SATZ, :BETRAG)"));
+    Query sel(conn(), QStringLiteral("SELECT KLEIN || '|' || SATZ || '|' || BETRAG AS R FROM T_TYPES WHERE ID = :ID"));
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        ins.bind("ID", id).bind("KLEIN", c.klein).bind("SATZ", c.satz).bind("BETRAG", c.betrag);
+        if (!*c.expected) {
+            EXPECT_THROW(ins.exec(), DbError);
+            continue;
+        }
+        ins.exec();
+        sel.bind("ID", id);
+        ASSERT_TRUE(sel.execFirst());
+        EXPECT_EQ(sel.asString(QStringLiteral("R")), QString::fromLatin1(c.expected));
+        sel.close();
+    }
+}
+
+TEST_F(DbLayerTest, TheProgramsEngineKeepsALargePageCache)
+{
+    // Written into the program's own engine configuration; the engine's default is 256 pages.
+    EXPECT_EQ(count(conn(), QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")), 2048);
+}
+
 TEST_F(DbLayerTest, TextOutsideWin1252IsAClearError)
 {
     Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, TXT) VALUES (:ID, :TXT)"));

@@ -62,7 +62,7 @@ TEST(PrepareServer, TheServerNeverKeepsTheBuiltInPasswordAndTellsWhereItListens)
         const QString fbConf = dir.path() + QStringLiteral("/firebird.conf");
         QFile conf(fbConf);
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write("ServerMode = Super\nRemoteBindAddress = localhost\n");
+        conf.write("ServerMode = Super\nRemoteBindAddress = localhost\nDefaultDbCachePages = 2048\n");
         conf.close();
 
         const QString isqlLog = dir.path() + QStringLiteral("/isql.log");
@@ -107,6 +107,8 @@ TEST(PrepareServer, TheServerNeverKeepsTheBuiltInPasswordAndTellsWhereItListens)
         EXPECT_FALSE(output.contains(after.adminPassword)) << "the password is never shown";
 
         const QString serverConf = QString::fromUtf8(readAll(fbConf));
+        EXPECT_EQ(serverConf.count(QStringLiteral("DefaultDbCachePages")), 1) << serverConf.toStdString();
+        EXPECT_TRUE(serverConf.contains(QStringLiteral("\nDefaultDbCachePages = 8192\n"))) << "the page cache the lists need";
         if (c.address.isEmpty()) {
             EXPECT_FALSE(serverConf.contains(QStringLiteral("RemoteBindAddress"))) << serverConf.toStdString();
             EXPECT_TRUE(output.contains(QStringLiteral("auf allen Adressen dieses PCs an (Port 3050): 192.0.2.7")))

@@ -250,6 +250,7 @@ void Connection::detach() noexcept
     if (!m_impl->attachment)
         return;
     clearStatementCache();
+    m_impl->parsed.clear();
     if (m_impl->transaction) {
         try {
             Status st;
@@ -273,6 +274,7 @@ void Connection::dropDatabase()
     if (!m_impl->attachment)
         return;
     clearStatementCache();
+    m_impl->parsed.clear();
     if (m_impl->transaction) {
         rollback();
     }

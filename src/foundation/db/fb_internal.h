@@ -7,8 +7,10 @@
 #include <firebird/Interface.h>
 
 #include <QHash>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kovaro::db::fb {
@@ -46,6 +48,16 @@ auto guarded(F&& f) -> decltype(f())
 /// once: the engine changes the database header (forced writes, shutdown, online) while it attaches.
 void attachOnceWith(const ConnectParams& params, const std::function<void(Status&, Firebird::IXpbBuilder*)>& more);
 
+/// A statement text with its named parameters rewritten to "?": made once per text and connection,
+/// shared by every Query of that text.
+struct ParsedSql
+{
+    QString sql; ///< as sent to the server
+    QStringList paramNames; ///< per placeholder, upper-cased
+    QStringList uniqueNames; ///< upper-cased, in order of first use
+    std::vector<std::vector<int>> positions; ///< placeholders of each unique name
+};
+
 struct CachedStatement
 {
     Firebird::IStatement* statement = nullptr;
@@ -62,6 +74,10 @@ struct Connection::Impl
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* transaction = nullptr;
     QHash<QString, fb::CachedStatement> cache;
+    QHash<QString, std::shared_ptr<const fb::ParsedSql>> parsed;
+
+    /// The parsed form of a statement text with named parameters, made on first use.
+    std::shared_ptr<const fb::ParsedSql> parse(const QString& sql);
 
     Firebird::ITransaction* tra(); ///< the shared transaction, started on demand
     Firebird::ITransaction* startOwnTransaction(bool readOnly);

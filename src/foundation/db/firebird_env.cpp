@@ -24,10 +24,18 @@ namespace {
 // process holding it still lives. A program that dies inside a transaction keeps its page locks (a
 // generator's page, for one) in the shared lock table; with the engine's default of 10 seconds the
 // next posting of every other program on the file stalls that long.
+//
+// DefaultDbCachePages: each attachment fills its cache with fresh memory, and the first use of every
+// buffer costs the system a page fault (on a virtual machine several times a read from the file
+// system's cache). 2048 pages hold what one list of a shared bank reads while the filling stays
+// short; a larger cache paid off only for reads spread over the whole book, late in a session.
 const char* const kFirebirdConf = "# Written by Kovaro. SuperClassic lets several processes and gbak share one file.\n"
                                   "ServerMode = SuperClassic\n"
                                   "# Locks of a process that died are freed after one second, not ten.\n"
                                   "DeadlockTimeout = 1\n"
+                                  "# Each attachment keeps its own page cache here; the default 256 pages hold less than\n"
+                                  "# one list of a bank shared by several houses reads, so every call read it again.\n"
+                                  "DefaultDbCachePages = 2048\n"
                                   "UdfAccess = None\n"
                                   "RemoteBindAddress = localhost\n";
 

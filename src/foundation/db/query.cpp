@@ -5,7 +5,10 @@
 
 #include <ibase.h>
 
+#include <QStringEncoder>
+
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 using namespace Firebird;
@@ -55,6 +58,34 @@ struct ParamType
     unsigned charset = 0;
     bool operator==(const ParamType&) const = default;
 };
+
+/// A whole number (scaled by `scale`) in the parameter's own integer type when it has that scale
+/// and the number fits: the server then converts nothing. Else as a 64-bit number, which the server
+/// converts (and reports an overflow of).
+ParamType integerType(const ParamType& orig, int64_t units, int scale)
+{
+    if (orig.scale == scale) {
+        if (orig.type == SQL_LONG && units >= std::numeric_limits<int32_t>::min() && units <= std::numeric_limits<int32_t>::max())
+            return ParamType{SQL_LONG, 0, 4, scale, 0};
+        if (orig.type == SQL_SHORT && units >= std::numeric_limits<int16_t>::min() && units <= std::numeric_limits<int16_t>::max())
+            return ParamType{SQL_SHORT, 0, 2, scale, 0};
+    }
+    return ParamType{SQL_INT64, 0, 8, scale, 0};
+}
+
+/// Writes a whole number in the width `type` chose for it.
+void putInteger(unsigned char* data, unsigned type, int64_t v)
+{
+    if (type == SQL_LONG) {
+        const int32_t n = int32_t(v);
+        std::memcpy(data, &n, 4);
+    } else if (type == SQL_SHORT) {
+        const int16_t n = int16_t(v);
+        std::memcpy(data, &n, 2);
+    } else {
+        std::memcpy(data, &v, 8);
+    }
+}
 
 unsigned bucketLength(unsigned n)
 {
@@ -117,11 +148,8 @@ struct Query::Impl
 {
     Connection& conn;
     QString originalSql;
-    QString sql; ///< as sent to the server
-    QStringList paramNames; ///< per placeholder
-    QStringList uniqueNames;                 ///< upper-cased, in order of first use
-    std::vector<std::vector<int>> positions; ///< placeholders of each unique name
-    int bindHint = 0;                        ///< callers bind in the same order each time: look there first
+    std::shared_ptr<const fb::ParsedSql> parsed; ///< the text as sent and its parameter names
+    int bindHint = 0;                            ///< callers bind in the same order each time: look there first
     IStatement* stmt = nullptr;
     bool owned = false;
     bool select = false;
@@ -153,7 +181,7 @@ struct Query::Impl
     {
         if (stmt)
             return;
-        stmt = ci().acquire(sql, &owned);
+        stmt = ci().acquire(parsed->sql, &owned);
         guarded([&] {
             Status st;
             const unsigned type = stmt->getType(&st);
@@ -190,7 +218,7 @@ struct Query::Impl
                 outCharset[i] = outMeta->getCharSet(&st, i);
             }
         });
-        if (int(values.size()) != paramNames.size() && !paramNames.isEmpty())
+        if (int(values.size()) != parsed->paramNames.size() && !parsed->paramNames.isEmpty())
             throw DbError(QStringLiteral("Parameterzahl stimmt nicht: %1").arg(originalSql));
     }
 
@@ -205,7 +233,7 @@ struct Query::Impl
             outMeta->release();
         inMeta = inMetaOrig = outMeta = nullptr;
         if (stmt && ci().attachment)
-            ci().release(sql, stmt, owned);
+            ci().release(parsed->sql, stmt, owned);
         stmt = nullptr;
     }
 
@@ -235,11 +263,11 @@ struct Query::Impl
                 else if constexpr (std::is_same_v<T, bool>)
                     return ParamType{SQL_BOOLEAN, 0, 1, 0, 0};
                 else if constexpr (std::is_same_v<T, int64_t>)
-                    return ParamType{SQL_INT64, 0, 8, 0, 0};
+                    return integerType(orig, x, 0);
                 else if constexpr (std::is_same_v<T, double>)
                     return ParamType{SQL_DOUBLE, 0, 8, 0, 0};
                 else if constexpr (std::is_same_v<T, Decimal>)
-                    return ParamType{SQL_INT64, 0, 8, -x.scale, 0};
+                    return integerType(orig, x.units, -x.scale);
                 else if constexpr (std::is_same_v<T, QString>) {
                     const unsigned bytes = unsigned(utf8.size());
                     if (orig.type == SQL_BLOB && bytes > unsigned(kMaxVarchar))
@@ -307,8 +335,14 @@ struct Query::Impl
         types.resize(n);
         scratchText.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            if (const auto* s = std::get_if<QString>(&values[i]))
-                scratchText[i] = s->toUtf8();
+            if (const auto* s = std::get_if<QString>(&values[i])) {
+                // Encoded into the buffer of the last execution: no allocation per row.
+                QByteArray& u = scratchText[i];
+                u.resize(s->size() * 3);
+                QStringEncoder utf8(QStringEncoder::Utf8);
+                char* end = utf8.appendToBuffer(u.data(), *s);
+                u.truncate(end - u.data());
+            }
             types[i] = typeFor(i, values[i], scratchText[i]);
         }
         guarded([&] {
@@ -348,11 +382,11 @@ struct Query::Impl
                         else if constexpr (std::is_same_v<T, bool>)
                             *data = x ? 1 : 0;
                         else if constexpr (std::is_same_v<T, int64_t>)
-                            std::memcpy(data, &x, 8);
+                            putInteger(data, t.type, x);
                         else if constexpr (std::is_same_v<T, double>)
                             std::memcpy(data, &x, 8);
                         else if constexpr (std::is_same_v<T, Decimal>)
-                            std::memcpy(data, &x.units, 8);
+                            putInteger(data, t.type, x.units);
                         else if constexpr (std::is_same_v<T, QString>) {
                             const QByteArray& u = scratchText[i];
                             if (t.type == SQL_BLOB) {
@@ -497,20 +531,37 @@ struct Query::Impl
     }
 };
 
+std::shared_ptr<const fb::ParsedSql> Connection::Impl::parse(const QString& sql)
+{
+    auto it = parsed.constFind(sql);
+    if (it != parsed.constEnd())
+        return *it;
+    auto p = std::make_shared<fb::ParsedSql>();
+    p->sql = rewriteNamedParameters(sql, &p->paramNames);
+    for (int i = 0; i < p->paramNames.size(); ++i) {
+        int u = int(p->uniqueNames.indexOf(p->paramNames[i]));
+        if (u < 0) {
+            u = int(p->uniqueNames.size());
+            p->uniqueNames << p->paramNames[i];
+            p->positions.emplace_back();
+        }
+        p->positions[size_t(u)].push_back(i);
+    }
+    parsed.insert(sql, p);
+    return p;
+}
+
 Query::Query(Connection& conn, const QString& sql, Params params) : m_impl(std::make_unique<Impl>(conn))
 {
     m_impl->originalSql = sql;
-    m_impl->sql = params == Params::Named ? rewriteNamedParameters(sql, &m_impl->paramNames) : sql;
-    m_impl->values.resize(m_impl->paramNames.size());
-    for (int i = 0; i < m_impl->paramNames.size(); ++i) {
-        int u = int(m_impl->uniqueNames.indexOf(m_impl->paramNames[i]));
-        if (u < 0) {
-            u = int(m_impl->uniqueNames.size());
-            m_impl->uniqueNames << m_impl->paramNames[i];
-            m_impl->positions.emplace_back();
-        }
-        m_impl->positions[size_t(u)].push_back(i);
+    if (params == Params::Named) {
+        m_impl->parsed = conn.impl().parse(sql);
+    } else {
+        auto p = std::make_shared<fb::ParsedSql>();
+        p->sql = sql;
+        m_impl->parsed = std::move(p);
     }
+    m_impl->values.resize(m_impl->parsed->paramNames.size());
 }
 
 Query::~Query()
@@ -524,22 +575,23 @@ Query::Query(Query&&) noexcept = default;
 Query& Query::bind(QAnyStringView name, const DbValue& value)
 {
     Impl& d = *m_impl;
-    const int n = int(d.uniqueNames.size());
+    const fb::ParsedSql& p = *d.parsed;
+    const int n = int(p.uniqueNames.size());
     int found = -1;
     for (int k = 0; k < n && found < 0; ++k) { // exact spelling first, starting at the hint
         const int i = (d.bindHint + k) % n;
-        if (QAnyStringView::equal(name, d.uniqueNames[i]))
+        if (QAnyStringView::equal(name, p.uniqueNames[i]))
             found = i;
     }
     if (found < 0) {
         QString key = name.toString();
         if (key.startsWith(u':'))
             key.remove(0, 1);
-        found = int(d.uniqueNames.indexOf(key.toUpper()));
+        found = int(p.uniqueNames.indexOf(key.toUpper()));
         if (found < 0)
             throw std::invalid_argument("unknown parameter :" + key.toStdString());
     }
-    for (int pos : d.positions[size_t(found)])
+    for (int pos : p.positions[size_t(found)])
         d.values[size_t(pos)] = value;
     d.bindHint = n ? (found + 1) % n : 0;
     return *this;
@@ -557,12 +609,12 @@ Query& Query::bindAt(int index, const DbValue& value)
 
 bool Query::hasParam(const QString& name) const
 {
-    return m_impl->paramNames.contains(name.toUpper());
+    return m_impl->parsed->paramNames.contains(name.toUpper());
 }
 
 QStringList Query::paramNames() const
 {
-    return m_impl->uniqueNames;
+    return m_impl->parsed->uniqueNames;
 }
 
 void Query::clearBindings()

@@ -163,11 +163,13 @@ BEGIN
   SUMMEOP = 0;
   /* An account has many settled items and few open ones: the candidates are its open rows (a split
      is open while any of its parts is), ranges of IX_BUCHUNG_OPSOLL and IX_BUCHUNG_OPHABEN, each
-     item once by its head. */
+     item once by its head. The open amount stands in each side's condition: only so does it bound
+     the index ranges, else every posting of the account is read. */
   FOR SELECT H.BNR, IIF(H.SPLITNR IS NULL, H.OPBETRAG, COALESCE(S.OPBETRAG, H.OPBETRAG))
       FROM (SELECT DISTINCT COALESCE(B.SPLITNR, B.BNR) AS NR FROM BUCHUNG B
-          WHERE ((B.ONRSOLL = :IONR AND B.KSOLL = :IKNR) OR (B.ONRHABEN = :IONR AND B.KHABEN = :IKNR))
-            AND (B.OPBETRAG > 0 OR B.OPBETRAG < 0) AND B.LASTBANK IS NOT NULL) C
+          WHERE ((B.ONRSOLL = :IONR AND B.KSOLL = :IKNR AND (B.OPBETRAG > 0 OR B.OPBETRAG < 0))
+              OR (B.ONRHABEN = :IONR AND B.KHABEN = :IKNR AND (B.OPBETRAG > 0 OR B.OPBETRAG < 0)))
+            AND B.LASTBANK IS NOT NULL) C
         JOIN BUCHUNG H ON H.BNR = C.NR
         LEFT JOIN SPLITBUCH S ON S.BNR = H.SPLITNR
       WHERE ((H.ONRSOLL = :IONR AND H.KSOLL = :IKNR) OR (H.ONRHABEN = :IONR AND H.KHABEN = :IKNR))
@@ -225,7 +227,9 @@ END^
 
 /* The open items collectable or payable through one asset account (their collecting account)
    dated in the period, and the collective direct debits and transfers on it that are still open,
-   each as one row. The items of a collector are paid with it and are not listed singly. */
+   each as one row. The items of a collector are paid with it and are not listed singly. A bank
+   shared by several houses has many items: each is read as OP_ZEILE reads it and named as
+   GET_SOLLSTBEZ names it, in the loop itself rather than through those procedures. */
 CREATE PROCEDURE OFFENE_SOLLSTELLUNGEN (IGKONTO INTEGER, DTVON DATE, DTBIS DATE)
   RETURNS (BNR INTEGER, LBNR INTEGER, SPLITNR INTEGER, ONR SMALLINT, KNR INTEGER, KKLASSE SMALLINT,
     KNRSTR VARCHAR(120), DATUM DATE, TEXT CHAR(70), MWST FLOAT, OPGESBETRAG NUMERIC(18,2),
@@ -234,9 +238,15 @@ CREATE PROCEDURE OFFENE_SOLLSTELLUNGEN (IGKONTO INTEGER, DTVON DATE, DTBIS DATE)
     BANKNRSOLL INTEGER, BANKNRHABEN INTEGER, LASTBANK INTEGER, ARTOP SMALLINT, KNROP INTEGER,
     BEMERKUNG CHAR(4), OPKONTO VARCHAR(104)) AS
 DECLARE VARIABLE NR INTEGER;
-DECLARE VARIABLE OFFEN NUMERIC(18,2);
 DECLARE VARIABLE ZEILE VARCHAR(80);
-DECLARE VARIABLE STR VARCHAR(15);
+DECLARE VARIABLE KOPFLBNR INTEGER;
+DECLARE VARIABLE ONRSOLL SMALLINT;
+DECLARE VARIABLE ONRHABEN SMALLINT;
+DECLARE VARIABLE KSTRSOLL VARCHAR(15);
+DECLARE VARIABLE KSTRHABEN VARCHAR(15);
+DECLARE VARIABLE INHABER VARCHAR(100);
+DECLARE VARIABLE STRASSE VARCHAR(100);
+DECLARE VARIABLE PLZORT VARCHAR(100);
 BEGIN
   ISGN = NULL;
   /* A split is open while any of its parts is: the candidates are the open rows, each split once. */
@@ -245,25 +255,88 @@ BEGIN
         AND (DATUM >= :DTVON OR :DTVON IS NULL) AND (DATUM <= :DTBIS OR :DTBIS IS NULL)
       INTO :NR DO
   BEGIN
-    /* Read once: a credit (open amount below 0) differs only in naming no cost account. */
-    SELECT BNR, SPLITNR, ONR, KNR, KKLASSE, KNRSTR, DATUM, TEXT, MWST, OPGESBETRAG, OPBETRAG, OPRESTBETRAG,
-        LASTERZEUGT, ISDEBITOR, KSOLL, KHABEN, ARTSOLL, ARTHABEN, BANKNRSOLL, BANKNRHABEN, LASTBANK, ARTOP,
-        KNROP, BEMERKUNG, OPKONTO
-      FROM OP_ZEILE(:NR, 'J')
-      INTO :BNR, :SPLITNR, :ONR, :KNR, :KKLASSE, :STR, :DATUM, :ZEILE, :MWST, :OPGESBETRAG, :OFFEN, :OPRESTBETRAG,
-        :LASTERZEUGT, :ISDEBITOR, :KSOLL, :KHABEN, :ARTSOLL, :ARTHABEN, :BANKNRSOLL, :BANKNRHABEN, :LASTBANK, :ARTOP,
-        :KNROP, :BEMERKUNG, :OPKONTO;
-    IF (ROW_COUNT > 0 AND OFFEN <> 0) THEN
+    /* The item (a split by its first part, with the head's amounts). */
+    SELECT B.BNR, B.LBNR, B.SPLITNR, B.ONRSOLL, B.KSOLL, B.ARTSOLL, B.KSTRSOLL, B.ONRHABEN, B.KHABEN,
+        B.ARTHABEN, B.KSTRHABEN, B.DATUM, B.TEXT, B.MWST, COALESCE(B.LASTERZEUGT, 0), B.BANKNRSOLL,
+        B.BANKNRHABEN, B.LASTBANK,
+        IIF(B.SPLITNR IS NULL, B.BETRAG, COALESCE(S.BETRAG, B.BETRAG)),
+        IIF(B.SPLITNR IS NULL, B.OPBETRAG, COALESCE(S.OPBETRAG, B.OPBETRAG))
+      FROM BUCHUNG B LEFT JOIN SPLITBUCH S ON S.BNR = B.SPLITNR
+      WHERE B.BNR = :NR
+      INTO :BNR, :KOPFLBNR, :SPLITNR, :ONRSOLL, :KSOLL, :ARTSOLL, :KSTRSOLL, :ONRHABEN, :KHABEN,
+        :ARTHABEN, :KSTRHABEN, :DATUM, :ZEILE, :MWST, :LASTERZEUGT, :BANKNRSOLL,
+        :BANKNRHABEN, :LASTBANK, :OPGESBETRAG, :OPBETRAG;
+    IF (ROW_COUNT > 0 AND OPBETRAG <> 0) THEN
     BEGIN
-      OPBETRAG = OFFEN;
-      IF (OFFEN < 0) THEN
-        OPKONTO = NULL;
+      /* Its debtor or creditor side; a credit (open amount below 0) names no cost account. */
+      ISDEBITOR = 0;
+      OPKONTO = NULL;
+      IF (ARTSOLL BETWEEN 60 AND 64) THEN
+      BEGIN
+        ISDEBITOR = 1;
+        ONR = ONRSOLL; KNR = KSOLL; KNRSTR = KSTRSOLL; KKLASSE = ARTSOLL;
+        KNROP = KHABEN; ARTOP = ARTHABEN;
+      END
+      ELSE IF (ARTHABEN BETWEEN 60 AND 64) THEN
+      BEGIN
+        ISDEBITOR = 1;
+        ONR = ONRHABEN; KNR = KHABEN; KNRSTR = KSTRHABEN; KKLASSE = ARTHABEN;
+        KNROP = KSOLL; ARTOP = ARTSOLL;
+      END
+      ELSE IF (ARTSOLL = 71) THEN
+      BEGIN
+        ISDEBITOR = 2;
+        ONR = ONRHABEN; KNR = KSOLL; KNRSTR = KSTRSOLL; KKLASSE = 71;
+        KNROP = KHABEN; ARTOP = ARTHABEN;
+        IF (OPBETRAG > 0) THEN
+          OPKONTO = (SELECT KNRSTR || ' ' || COALESCE(KBEZ, '') FROM KONTEN WHERE ONR = :ONRHABEN AND KNR = :KHABEN);
+      END
+      ELSE IF (ARTHABEN = 71) THEN
+      BEGIN
+        ISDEBITOR = 2;
+        ONR = ONRSOLL; KNR = KHABEN; KNRSTR = KSTRHABEN; KKLASSE = 71;
+        KNROP = KSOLL; ARTOP = ARTSOLL;
+        IF (OPBETRAG > 0) THEN
+          OPKONTO = (SELECT KNRSTR || ' ' || COALESCE(KBEZ, '') FROM KONTEN WHERE ONR = :ONRSOLL AND KNR = :KSOLL);
+      END
       IF (ISDEBITOR > 0) THEN
       BEGIN
         LBNR = NULL;
-        KNRSTR = STR;
+        OPRESTBETRAG = OPGESBETRAG - OPBETRAG;
+        IF (ISDEBITOR = 2) THEN
+          LASTERZEUGT = -1;
+        IF (KOPFLBNR IS NOT NULL) THEN
+        BEGIN
+          BEMERKUNG = 'DTA';
+          ZEILE = '[S] ' || COALESCE(ZEILE, '');
+        END
+        ELSE
+          BEMERKUNG = IIF(SPLITNR IS NOT NULL, 'OP..', 'OP');
         TEXT = LEFT(ZEILE, 70);
-        SELECT BEZ FROM GET_SOLLSTBEZ(:ONR, :KNR, :ISDEBITOR) INTO :BEZ;
+        /* The holder: name, street and place, each when present, joined by ", ". */
+        INHABER = NULL;
+        STRASSE = NULL;
+        PLZORT = NULL;
+        IF (ISDEBITOR = 2) THEN
+          SELECT FIRST 1 TRIM(COALESCE(NAME, '') || IIF(COALESCE(VORNAME, '') = '', '', ', ' || VORNAME)), STRASSE,
+                 TRIM(COALESCE(PLZ, '') || ' ' || COALESCE(ORT, ''))
+            FROM LIEFERAN WHERE LIEFKNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+        ELSE IF (KNR BETWEEN 100000 AND 199999) THEN
+          SELECT TRIM(COALESCE(BVNAME, '') || ' ' || COALESCE(BNAME, '')), BSTR, BPLZORT
+            FROM BEWOHNER WHERE ONR = :ONR AND KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+        ELSE IF (KNR BETWEEN 200000 AND 299999) THEN
+          SELECT TRIM(COALESCE(A.EVNAME, '') || ' ' || COALESCE(A.ENAME, '')), A.ESTR, A.EPLZORT
+            FROM EIGENTUEMER E JOIN EIGADR A ON A.EIGNR = E.EIGNR
+            WHERE E.ONR = :ONR AND E.KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+        IF (COALESCE(INHABER, '') = '') THEN
+          INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = :ONR AND KNR = :KNR);
+        IF (COALESCE(INHABER, '') = '' AND ISDEBITOR = 2) THEN
+          INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = 0 AND KNR = :KNR);
+        BEZ = COALESCE(INHABER, '');
+        IF (COALESCE(TRIM(STRASSE), '') <> '') THEN
+          BEZ = BEZ || ', ' || TRIM(STRASSE);
+        IF (COALESCE(TRIM(PLZORT), '') <> '') THEN
+          BEZ = BEZ || ', ' || TRIM(PLZORT);
         SUSPEND;
       END
     END
@@ -474,7 +547,14 @@ DECLARE VARIABLE ANDERE INTEGER;
 DECLARE VARIABLE SOLL NUMERIC(18,2);
 DECLARE VARIABLE HABEN NUMERIC(18,2);
 BEGIN
-  EXECUTE PROCEDURE KONTO_SEITE (ONR, KNR) RETURNING_VALUES :SEITE, :KLASSE;
+  /* As KONTO_SEITE decides, read in place: this runs once per account of many lists. */
+  SEITE = ONR;
+  IF (KNR IN (98000, 99990)) THEN
+    SEITE = 0;
+  ELSE IF (ONR <> 0 AND NOT EXISTS (SELECT 1 FROM KONTEN K WHERE K.ONR = :ONR AND K.KNR = :KNR)
+           AND EXISTS (SELECT 1 FROM KONTEN K WHERE K.ONR = 0 AND K.KNR = :KNR)) THEN
+    SEITE = 0;
+  KLASSE = (SELECT KKLASSE FROM KONTEN K WHERE K.ONR = :SEITE AND K.KNR = :KNR);
   ANDERE = IIF(SEITE = 0 AND ONR <> 0, ONR, NULL);
   /* By posting date the dates are a range of the index; by value date they are read row by row. */
   IF (BWDATUM = 'J') THEN
