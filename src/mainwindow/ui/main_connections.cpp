@@ -23,6 +23,7 @@
 #include "mainwindow/ui/preferences_connections.h"
 #include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
+#include "mainwindow/ui/statement_run_connections.h"
 #include "mainwindow/ui/unit_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
@@ -108,6 +109,7 @@ void ConnectMainWindow(TMain& main)
     RegistriereGeraeteBefehle(befehle, &main, listenDialog(main));
     ConnectHilfe(main);
     ConnectPreferences(main);
+    ConnectStatementRun(main);
 }
 
 } // namespace kovaro
