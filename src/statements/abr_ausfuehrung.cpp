@@ -144,6 +144,7 @@ AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& a, c
     einheit.commit();
     e.ausgefuehrt = true;
     e.rechNr = lauf.rechNr;
+    e.schluessel = lauf.schluessel;
     return e;
 }
 

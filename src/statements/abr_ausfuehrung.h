@@ -65,6 +65,7 @@ struct AbrErgebnis
     int abrId = 0;
     int rechNr = 0;           ///< the invoice number after the run
     bool nurAbrNr1 = false;
+    AbrSchluessel schluessel{}; ///< the house's keys with the run's totals
 };
 
 /// The fixed amounts asked for before the shares are written, given the run's key totals; false

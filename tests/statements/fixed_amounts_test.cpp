@@ -91,8 +91,9 @@ TEST_F(FixedAmountsTest, ConfirmingStoresGrossRateAndNet)
     z.kgesamt = 119;
     z.festbProz = 19;
     FestbetraegeSchreiben(mainConn(), onr, {z});
-    EXPECT_EQ(text(QStringLiteral("SELECT OPBETRAG || '/' || FESTBPROZ || '/' || MAW FROM KONTEN WHERE ONR = %1 AND KNR = 4100").arg(onr)),
-              QStringLiteral("119.00/19.0000000000000/100.00"));
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 4100").arg(onr)), 119);
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT FESTBPROZ FROM KONTEN WHERE ONR = %1 AND KNR = 4100").arg(onr)), 19);
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT MAW FROM KONTEN WHERE ONR = %1 AND KNR = 4100").arg(onr)), 100);
 }
 
 TEST_F(FixedAmountsTest, TheVatColumnFollowsTheSidesPersons)

@@ -238,7 +238,7 @@ TEST_F(RecipientsTest, AnOwnersPeriodIsCorrectedInTheOwnersRow)
     EXPECT_EQ(text(QStringLiteral("SELECT EZBEGINN || '/' || COALESCE(EZENDE, 'offen') FROM EIGENTUEMER WHERE ONR = %1 AND KNR = 200100")
                        .arg(onr)),
               QStringLiteral("2010-01-01/offen"));
-    EXPECT_EQ(text(QStringLiteral("SELECT VBEGINN FROM BEWOHNER WHERE ONR = %1 AND KNR = 100100").arg(onr)),
+    EXPECT_EQ(text(QStringLiteral("SELECT VBEGINN || '' FROM BEWOHNER WHERE ONR = %1 AND KNR = 100100").arg(onr)),
               QStringLiteral("2001-01-01"));
 }
 

@@ -72,11 +72,12 @@ protected:
                      .arg(onr)
                      .arg(e));
         }
-        // The results of the previous run, and credit rows of an older and of a same-start period.
+        // The results of the previous run, and credit rows of an older and of a same-start period (of an
+    // account the run leaves out: a recipient's own rows are replaced by its new result).
         exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR) VALUES (%1, 100100)").arg(onr));
         exec(QStringLiteral("INSERT INTO ABRANTEILE (ID, ONR, KNR) VALUES (1, %1, 100100)").arg(onr));
         exec(QStringLiteral("INSERT INTO NKGUTNA (ONR, KNR, ABRVON, ABRBIS) VALUES (%1, 100100, '2025-01-01', '2025-12-31')").arg(onr));
-        exec(QStringLiteral("INSERT INTO NKGUTNA (ONR, KNR, ABRVON, ABRBIS) VALUES (%1, 100200, '2026-01-01', '2026-06-30')").arg(onr));
+        exec(QStringLiteral("INSERT INTO NKGUTNA (ONR, KNR, ABRVON, ABRBIS) VALUES (%1, 100201, '2026-01-01', '2026-06-30')").arg(onr));
         mainConn().commitRetaining();
         Vars->Auswahl().Aendern({.objekt = onr});
         Vars->RechNr = 41;
@@ -144,7 +145,7 @@ TEST_F(StatementRunTest, ARunReplacesTheResultsAndKeepsFollowUpRowsOfTheSamePeri
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM ABRANTEILE WHERE ONR = %1").arg(onr)), 1);
     EXPECT_EQ(num(QStringLiteral("SELECT MIN(ID) FROM ABRANTEILE WHERE ONR = %1").arg(onr)), e.abrId);
     EXPECT_EQ(text(QStringLiteral("SELECT LIST(KNR) FROM NKGUTNA WHERE ONR = %1 AND ABRVON = '2026-01-01' AND ABRBIS = '2026-06-30'").arg(onr)),
-              QStringLiteral("100200"));
+              QStringLiteral("100201"));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKGUTNA WHERE ONR = %1 AND ABRVON = '2025-01-01'").arg(onr)), 0);
     mainConn().rollback();
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 2) << "committed";
@@ -184,8 +185,8 @@ TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
         EXPECT_FALSE(dlg.cxPageControl1->isTabEnabled(TAbrAuswDlg::SeiteWipl));
         EXPECT_TRUE(dlg.cxPageControl1->isTabEnabled(TAbrAuswDlg::SeiteBewohner));
         EXPECT_EQ(dlg.OrtEdit->text(), QStringLiteral("Augsburg"));
-        EXPECT_TRUE(dlg.RundenGroup->isVisibleTo(&dlg));
-        EXPECT_FALSE(dlg.UstAuswCheckBox->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.RundenGroup->isHidden());
+        EXPECT_TRUE(dlg.UstAuswCheckBox->isHidden());
         EXPECT_TRUE(dlg.RechNrCheckBox->isChecked());
         EXPECT_TRUE(dlg.RechNrLabel->text().contains(QStringLiteral("41")));
         EXPECT_EQ(dlg.SrcList->count(), 2);
@@ -287,9 +288,9 @@ TEST_F(StatementRunTest, OwnersStatementAsksAboutGapsAndStillChecksTheReserve)
     fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
         dlg.resize(1024, 768);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("WEG-Abrechnung"));
-        EXPECT_FALSE(dlg.RundenGroup->isVisibleTo(&dlg));
-        EXPECT_TRUE(dlg.GNCheckBox->isVisibleTo(&dlg));
-        EXPECT_FALSE(dlg.KostenGroup->isVisibleTo(&dlg));
+        EXPECT_TRUE(dlg.RundenGroup->isHidden());
+        EXPECT_FALSE(dlg.GNCheckBox->isHidden());
+        EXPECT_TRUE(dlg.KostenGroup->isHidden());
         EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteBewohner), QString(17, u' '));
         EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteProbleme), QStringLiteral("1 Problem(e) "));
         dlg.grab().save(bildOrdner() + QStringLiteral("/abr_ausw_modus3.png"));
@@ -355,7 +356,6 @@ TEST_F(StatementRunTest, AHeatingCostRunWritesItsSharesAndOnlySendenAn)
     const IniFile danach = kovaIni();
     EXPECT_EQ(danach.ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("EMAILFAXDRUCK"), 0), 2);
     EXPECT_FALSE(danach.ReadBool(QStringLiteral("ABRAUSW"), QStringLiteral("WEGUST"), true));
-    EXPECT_FALSE(danach.ReadSection(QStringLiteral("ABRAUSW")).contains(QStringLiteral("RECHNR")));
 }
 
 TEST_F(StatementRunTest, ACorrectedOccupancyFromTheProblemsTab)

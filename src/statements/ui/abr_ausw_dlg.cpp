@@ -451,6 +451,7 @@ void TAbrAuswDlg::showEvent(QShowEvent* event)
 void TAbrAuswDlg::formShow()
 {
     m_fuellen = true;
+    RestoreFormBounds(QStringLiteral("TAbrAuswDlg"), this);
     Vars->LoadVZArten(m_onr);
     HDBescheinigungCBox->setVisible(m_modus >= 1 && m_modus <= 3);
     const AbrModusTexte t = ModusTexte(m_modus, m_hausArt);
@@ -995,6 +996,7 @@ bool TAbrAuswDlg::runModi1bis5()
     }
     if (e.ausgefuehrt) {
         Vars->RechNr = e.rechNr;
+        Vars->Schluessel = e.schluessel;
         AbrID = e.abrId;
         NurAbrNr1 = e.nurAbrNr1;
         if (abrAusgabeAufrufe().AbrDrucken)
