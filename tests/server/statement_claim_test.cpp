@@ -13,7 +13,14 @@
 namespace kovaro::test {
 namespace {
 
+// Each suite has a database of its own, whose books the first test lays out and commits.
 class StatementClaimTest : public WorkstationTest
+{
+};
+class StatementDialogClaimTest : public WorkstationTest
+{
+};
+class KilledStatementClaimTest : public WorkstationTest
 {
 };
 
@@ -32,7 +39,7 @@ TEST_F(StatementClaimTest, ASecondWorkstationIsRefusedOnTheSameHouseOnly)
     EXPECT_TRUE(AbrHausSperre(zweite->IBDatabase1, 5).gehalten()) << "released at the end of the run";
 }
 
-TEST_F(StatementClaimTest, TheDialogOfTheSecondWorkstationIsNotShown)
+TEST_F(StatementDialogClaimTest, TheDialogOfTheSecondWorkstationIsNotShown)
 {
     auto zweite = anotherWorkstation();
     AbrHausSperre andere(zweite->IBDatabase1, Vars->AktObjekt);
@@ -45,7 +52,7 @@ TEST_F(StatementClaimTest, TheDialogOfTheSecondWorkstationIsNotShown)
     EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung));
 }
 
-TEST_F(StatementClaimTest, TheClaimOfAKilledProgramIsTakenOver)
+TEST_F(KilledStatementClaimTest, TheClaimOfAKilledProgramIsTakenOver)
 {
     {
         auto weg = anotherWorkstation();
