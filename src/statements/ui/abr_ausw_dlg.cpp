@@ -181,7 +181,7 @@ void TAbrAuswDlg::buildRibbon(QBoxLayout* top)
             FillEmpfaenger();
     });
     connect(dxBarLargeButtonHinweis35a, &QPushButton::clicked, this, [] {
-        MsgDlg(QStringLiteral("HINWEIS: Wenn Sie die Bescheinigung lt. §35a EStg. für Bewohner ausdrucken wollen (für die "
+        MsgDlg(QStringLiteral("HINWEIS: Wenn Sie die Bescheinigung lt. §35a EStG. für Bewohner ausdrucken wollen (für die "
                               "Wohnungen, deren Eigentümer nicht Eigennutzer ist), müssen Sie zuerst die Nebenkostenabrechnung "
                               "für Bewohner durchführen und die Bescheinigung für die Bewohner erstellen. Erst dann sollte die "
                               "WEG-Abrechnung durchgeführt und die Bescheinigung für die Eigentümer erstellt werden."),
@@ -590,7 +590,7 @@ bool TAbrAuswDlg::FillEmpfaenger()
     if (liste.quelle.isEmpty()) {
         setButtons();
         UpdateZaehler();
-        MsgDlg(QStringLiteral("Es sind keine Bewohner/Eigentümer im Abrechnugszeitraum vorhanden. Überprüfen Sie die "
+        MsgDlg(QStringLiteral("Es sind keine Bewohner/Eigentümer im Abrechnungszeitraum vorhanden. Überprüfen Sie die "
                               "Stammdaten der Wohnung (Einzug: Beginn und Ende)."),
                mtInformation, 0, mbOK);
         return false;
