@@ -2,7 +2,8 @@
 // tenth unit with a change of occupant on 1 July, about 40 cost accounts over keys of all four kinds
 // and a year of postings (rents and prepayments as target postings with their payments, monthly
 // costs). Measured: the key totals, the shares of the run and the computation of the residents'
-// statement (mode 1) and of the owners' statement with the residents of their units (mode 3).
+// statement (mode 1) and of the owners' statement with the residents of their units (mode 3), and
+// the whole run of both modes from "&Weiter" to the committed results (output left out).
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
@@ -14,10 +15,14 @@
 #include "foundation/tvars.h"
 #include "mainwindow/global_objects.h"
 #include "statements/abr_anteile.h"
+#include "statements/abr_ausfuehrung.h"
+#include "statements/abr_empfaenger.h"
+#include "statements/abr_festbetraege.h"
 #include "statements/abr_lauf.h"
 #include "statements/abr_schluessel.h"
 #include "statements/abr_vorgaben.h"
 #include "statements/abrechnung.h"
+#include "statements/ruecklage_check.h"
 #include "statements/ui/abr_umgebung_sitzung.h"
 
 #include <QTemporaryDir>
@@ -125,6 +130,19 @@ struct Haus
         exec(QStringLiteral("UPDATE KONTEN SET IHRABRBIS = '2026-06-30' WHERE ONR = 1 AND KNR >= 100000 AND MOD(KNR, 100) = 1"));
         exec(QStringLiteral("UPDATE KONTEN SET IHRABRVON = '2026-07-01' WHERE ONR = 1 AND KNR < 200000 AND MOD(KNR, 100) = 0 "
                             "AND EXISTS (SELECT 1 FROM KONTEN A WHERE A.ONR = 1 AND A.KNR = KONTEN.KNR + 1)"));
+        // The house's keys, the occupancy behind the marks and the owners' address book entries, as
+        // the choice dialog reads them.
+        Query bs(c, QStringLiteral("INSERT INTO BUSCHLU (LFDNR, NR, ONR, BEZ, EINHEIT, ART, ZSUMME) VALUES (:L, :NR, 1, :BEZ, 'qm', :ART, :Z)"));
+        Query es(c, QStringLiteral("INSERT INTO EUSCHLU (LFDNR, NR, ONR, BEZ, EINHEIT, ART, ZSUMME) VALUES (:L, :NR, 1, :BEZ, 'qm', :ART, :Z)"));
+        for (const Schluessel& s : kSchluessel)
+            (s.nr < 50 ? bs : es).bind("L", 100 + s.nr).bind("NR", s.nr).bind("BEZ", QStringLiteral("Schlüssel %1").arg(s.nr))
+                .bind("ART", s.art).bind("Z", s.maske).exec();
+        exec(QStringLiteral("UPDATE BEWOHNER SET VBEGINN = '2020-01-01' WHERE ONR = 1"));
+        exec(QStringLiteral("UPDATE BEWOHNER SET VENDE = '2026-06-30' WHERE ONR = 1 AND MOD(KNR, 100) = 1"));
+        exec(QStringLiteral("UPDATE BEWOHNER SET VBEGINN = '2026-07-01' WHERE ONR = 1 AND MOD(KNR, 100) = 0 AND EXISTS "
+                            "(SELECT 1 FROM BEWOHNER A WHERE A.ONR = 1 AND A.KNR = BEWOHNER.KNR + 1)"));
+        exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME) SELECT ENR, 'Eigentümer', 'Eva' FROM WOHNUNG WHERE ONR = 1"));
+        exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = ENR, EZBEGINN = '2020-01-01' WHERE ONR = 1"));
         c.commit();
 
         // A year of postings, written without the balance upkeep, which the statement does not read.
@@ -280,6 +298,56 @@ void BM_Abrechnung(benchmark::State& state)
     expectSane(zeilen == erwartet, QStringLiteral("mode %1: %2 result rows, %3 expected").arg(modus).arg(zeilen).arg(erwartet));
 }
 BENCHMARK(BM_Abrechnung)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The whole run as the choice dialog starts it with every recipient chosen: the reserve check of
+/// "&Weiter" (owners' statements), then deletions, totals, fixed amounts (confirmed as proposed),
+/// marks, shares and computation, committed once.
+void BM_Lauf(benchmark::State& state)
+{
+    const int modus = int(state.range(0));
+    Haus& h = haus();
+    Vars->AbrModus = modus;
+    const AbrUmgebung u = umgebung();
+    int zeilen = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmpfaengerAnfrage e;
+        e.onr = kOnr;
+        e.modus = modus;
+        e.hausArt = u.haus.hausArt;
+        e.abrVon = kVon;
+        e.abrBis = kBis;
+        const EmpfaengerListe liste = FillEmpfaenger(h.conn(), e);
+        AbrAuftrag a;
+        a.umgebung = u;
+        a.vorgaben.abrVon = a.basisVon = kVon;
+        a.vorgaben.abrBis = a.basisBis = kBis;
+        a.vorgaben.erstelltAm = QDate(2027, 2, 1);
+        a.vorgaben.hgbVZ = modus == 3;
+        a.vorgaben.abrSeite = liste.abrSeite;
+        a.zielZeilen = liste.quelle;
+        a.rechNr = Vars->RechNr;
+        state.ResumeTiming();
+        if (modus == 3)
+            (void)CheckRuecklageAnteile(h.conn(), *DM_2, kOnr, a.rlAnteile, kVon, kBis, {});
+        const FestbetragSchritt fest = [&](int seite, const AbrSchluessel& schluessel) {
+            const FestbetragAnfrage f{kOnr, seite, 1, kVon, kBis, QStringLiteral("€")};
+            FestbetraegeSchreiben(h.conn(), kOnr, FestbetragZeilen(h.conn(), *DM_2, f, schluessel));
+            return true;
+        };
+        const AbrErgebnis r = FuehreAbrechnungAus(*Main_DM, *DM_2, a, fest, nullptr);
+        state.PauseTiming();
+        Query q(h.conn(), QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = 1"));
+        q.execFirst();
+        zeilen = r.ausgefuehrt ? int(db::toInt(q.value(0))) : -1;
+        q.close();
+        state.ResumeTiming();
+    }
+    state.counters["recipients"] = zeilen;
+    const int erwartet = modus == 1 ? kEinheiten + kEinheiten / 10 : kEinheiten;
+    expectSane(zeilen == erwartet, QStringLiteral("run of mode %1: %2 result rows, %3 expected").arg(modus).arg(zeilen).arg(erwartet));
+}
+BENCHMARK(BM_Lauf)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

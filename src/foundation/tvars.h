@@ -78,6 +78,8 @@ public:
     int AbrModus = 0;
     bool NurVorschau = false;    ///< a choose-only print run: the preview offers neither printing nor sending
     bool AbrDialogOffen = false; ///< the statement output dialog is open: no e-mail or fax from previews
+    /// The statement choice dialog exists: the report selection and previews leave sending to it.
+    bool AbrAuswOffen = false;
     int GotoBefehl = 0;
     int GotoKNR = 0;
     /// The unit dialog asks the main window for the name search once it is gone.

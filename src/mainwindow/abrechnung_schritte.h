@@ -3,6 +3,7 @@
 #include "foundation/haus_kontext.h"
 #include "foundation/money.h"
 #include "reports/bericht_kopf.h"
+#include "statements/abr_aufruf.h"
 
 #include <QDate>
 #include <QString>
@@ -26,12 +27,6 @@ namespace abrechnung {
 
 /// The tabs of the page.
 enum Tab { Nebenkosten = 0, Weg = 1, Wirtschaftsplan = 2 };
-
-struct Zeitraum
-{
-    QDate von;
-    QDate bis;
-};
 
 /// "<BKVON> bis <BKBIS>": the house's statement period as the titles and lists show it.
 [[nodiscard]] QString zeitraumText(const HausKontext& haus);
@@ -95,21 +90,7 @@ struct UmlageSummen
 
 // --- What the steps hand to the statement, association and payment subsystems -----------------------
 
-/// One run of the statement choice dialog (`TAbrAuswDlg.RunAbrechnung`).
-struct Lauf
-{
-    QString ueberschrift;    ///< the page title's caption
-    int abrModus = 0;        ///< `TVars.AbrModus` as the run starts
-    int bescheinigung = 0;   ///< 1 while a household-services certificate runs
-    int seite = 0;           ///< the certificate's side (1 residents, 2 or 3 owners), 0 otherwise
-    std::optional<Zeitraum> zeitraum; ///< a certificate's statement period
-    // The individual budget plans:
-    int wiplJahr = 0;
-    QString wiplText;
-    std::array<std::optional<QDate>, 4> wiplDaten{};
-    int spitzeMonate = 0;
-    QString spitzeAusweisen;
-};
+/// One run of the statement choice dialog: `Lauf` of the statements core (statements/abr_aufruf.h).
 
 /// The shared report print: kind, the rows it prints (owned by the caller, open) and its header.
 using BerichtDruck =

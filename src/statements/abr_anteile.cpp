@@ -3,6 +3,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
 #include "foundation/konto_nummer.h"
@@ -92,7 +93,8 @@ void ehemaligeAngleichen(db::Connection& conn, int onr, const AbrSchluessel& sch
             u.bind(S(art1[i]), h.werte[i]);
         u.bind("IONR", onr).bind("IKNR1", h.knr + 1).bind("IKNR2", h.knr + 99).exec();
     }
-    conn.commitRetaining();
+    if (!db::UnitOfWork::offen(conn))
+        conn.commitRetaining();
 }
 
 /// Budget plans: a unit's fixed amounts and meter consumption, summed over all its rows, go onto
@@ -127,7 +129,8 @@ void wirtschaftsplanSummen(db::Connection& conn, int onr, const AbrSchluessel& s
             schreiben.bind(S(schluessel[i]), werte[i]);
         schreiben.bind("IONR", onr).bind("IKNE", 200000 + 100 * enr).bind("IKNRB", 100000 + 100 * enr).exec();
     }
-    conn.commitRetaining();
+    if (!db::UnitOfWork::offen(conn))
+        conn.commitRetaining();
 }
 
 } // namespace
@@ -230,7 +233,8 @@ void WriteAbrAnteile(db::Connection& conn, const AbrUmgebung& u, const AbrSchlue
         KontoNrToEinheit(z.knr, unter, enr);
         ins.bind("ENR", enr).bind("HEIZK", z.heizk).bind("WIPLHEIZK", z.wiplHeizk).exec();
     }
-    conn.commitRetaining();
+    if (!db::UnitOfWork::offen(conn))
+        conn.commitRetaining();
 
     if (u.wirtschaftsplan())
         wirtschaftsplanSummen(conn, onr, schluessel);

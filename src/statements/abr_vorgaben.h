@@ -25,6 +25,7 @@ struct AbrVorgaben
     bool heizIntern = false;
     double heizKGesamt = 0;
     double heizKNetto = 0;
+    double heizKUstSatz = 0;   ///< heizKGesamt / heizKNetto - 1, rounded to 2 places; 0 without a net amount
     QString heizKonto;
     int zahlMonate = 1;        ///< months per house-money instalment (budget plans)
     bool nurBetriebskosten = false;  ///< "Nur Betriebskosten"
@@ -33,6 +34,7 @@ struct AbrVorgaben
     // Letter data of the result rows.
     QString ausstellungsort;   ///< "Ausstellungsort:"
     QDate erstelltAm;          ///< "Abrechn. erstellt am:"
+    QString hausArtText;       ///< OBJEKTE.ART
     QString hausAnschrift;
     bool spitzeAusweisen = false;
     int spitzeMonate = 0;

@@ -120,6 +120,16 @@ TEST_F(PreviewFormTest, OffersWhatTheOutputModeAllows)
         EXPECT_EQ(!form.dxBarComboEmpfaenger->isHidden(), c.combo) << c.label;
         EXPECT_EQ(!form.BtnExport->isHidden(), c.exportButton) << c.label;
     }
+    // While the statement choice dialog is open its dispatch sends, as the output dialog's does.
+    Vars->AbrDialogOffen = false;
+    Vars->NurVorschau = false;
+    Vars->AbrAuswOffen = true;
+    TPreviewForm form(threePages(), AusgabeEMail);
+    EXPECT_TRUE(form.dxBarLargeButtonEMail->isHidden());
+    EXPECT_TRUE(form.dxBarLargeButtonFax->isHidden());
+    EXPECT_TRUE(form.dxBarComboEmpfaenger->isHidden());
+    EXPECT_FALSE(form.BtnPrint->isHidden());
+    Vars->AbrAuswOffen = false;
 }
 
 TEST_F(PreviewFormTest, PagingAndZoom)

@@ -191,6 +191,13 @@ TEST_F(ReportSelectionTest, EMailAndFaxSetTheOutputMode)
     });
     dlg->ShowModal();
     Vars->AbrDialogOffen = false;
+    Vars->AbrAuswOffen = true; // the statement choice dialog likewise
+    driver.then([&](QDialog&) {
+        EXPECT_TRUE(dlg->SendenGroup->isHidden());
+        dlg->AbbruchClick();
+    });
+    dlg->ShowModal();
+    Vars->AbrAuswOffen = false;
     driver.then([&](QDialog&) {
         EXPECT_FALSE(dlg->SendenGroup->isHidden());
         dlg->AbbruchClick();

@@ -78,6 +78,7 @@ void ReportsTest::SetUp()
     });
     Vars->NurVorschau = false;
     Vars->AbrDialogOffen = false;
+    Vars->AbrAuswOffen = false;
 }
 
 void ReportsTest::TearDown()

@@ -23,8 +23,9 @@
 #include "mainwindow/ui/preferences_connections.h"
 #include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
-#include "mainwindow/ui/unit_connections.h"
 #include "mainwindow/ui/auto_sollstellung_connections.h"
+#include "mainwindow/ui/statement_run_connections.h"
+#include "mainwindow/ui/unit_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -109,6 +110,7 @@ void ConnectMainWindow(TMain& main)
     RegistriereGeraeteBefehle(befehle, &main, listenDialog(main));
     ConnectHilfe(main);
     ConnectPreferences(main);
+    ConnectStatementRun(main);
     ConnectAutomatischeSollstellung(main);
 }
 

@@ -193,7 +193,7 @@ TPreviewForm* TPreviewForm::Zeigen(std::shared_ptr<reports::PageSet> pages, int 
 
 void TPreviewForm::applyButtonRules()
 {
-    const bool abrDialog = Vars && Vars->AbrDialogOffen;
+    const bool abrDialog = Vars && (Vars->AbrDialogOffen || Vars->AbrAuswOffen);
     const bool nurVorschau = Vars && Vars->NurVorschau;
     bool print = true, email = true, fax = true, combo = true, exportButton = true;
     if (abrDialog) {

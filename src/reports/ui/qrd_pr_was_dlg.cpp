@@ -307,8 +307,8 @@ void TQRDPrWasDlg::storeChoice()
 
 void TQRDPrWasDlg::showEvent(QShowEvent* e)
 {
-    // Batch output and the statement output dialog send by their own means.
-    SendenGroup->setVisible(!m_chooseOnly && !(Vars && Vars->AbrDialogOffen));
+    // Batch output and the statement dialogs send by their own means.
+    SendenGroup->setVisible(!m_chooseOnly && !(Vars && (Vars->AbrDialogOffen || Vars->AbrAuswOffen)));
     const bool designer = bool(reports::layoutDesigner());
     BtnBericht->setEnabled(designer);
     BtnBearbeiten->setEnabled(designer);

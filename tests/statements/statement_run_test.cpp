@@ -1,0 +1,395 @@
+// A statement run from the choice dialog to the committed results: one unit of work that a
+// cancelled fixed-amount step or an error leaves as it was, the options and tabs by mode, the
+// household-services and heating-cost runs, the reserve check and the invoice number.
+#include "run_fixture.h"
+
+#include "bookkeeping/dm_2.h"
+#include "foundation/db/db_error.h"
+#include "foundation/haus_auswahl.h"
+#include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "statements/abr_ausfuehrung.h"
+#include "statements/abr_empfaenger.h"
+#include "statements/ui/abr_ausw_dlg.h"
+#include "statements/ui/ein_aus_zeit_dlg.h"
+#include "statements/ui/fest_b_ed_dlg.h"
+#include "support/modal_driver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace kovaro::test {
+namespace {
+
+class StatementRunTest : public RunTest
+{
+protected:
+    static QString bildOrdner() { return qEnvironmentVariable("KOVARO_SCREENSHOTS", QDir::tempPath()); }
+
+    /// A house of kind `art` with two units, both residents and owners in for 2026, one cost
+    /// account of the residents on key 1 and one of the owners on key 50, a fixed-amount key 3 of
+    /// the residents, and last year's results.
+    void hausMitLauf(int onr, int art)
+    {
+        hausMitBank(onr, art, 2);
+        exec(QStringLiteral("UPDATE OBJEKTE SET ART = 'Haus', OPLZORT = '80331 München', BKVON = '2026-01-01', "
+                            "BKBIS = '2026-12-31', HKVON = '2026-01-01', HKBIS = '2026-12-31', RECHNR = 41 WHERE ONR = %1")
+                 .arg(onr));
+        for (auto [nr, art2, tabelle] : {std::tuple{1, 1, "BUSCHLU"}, std::tuple{3, 3, "BUSCHLU"}, std::tuple{50, 1, "EUSCHLU"}})
+            exec(QStringLiteral("INSERT INTO %1 (LFDNR, NR, ONR, BEZ, EINHEIT, ART) VALUES (%2, %3, %4, 'Schlüssel %3', 'qm', %5)")
+                     .arg(QLatin1String(tabelle))
+                     .arg(onr * 100 + nr)
+                     .arg(nr)
+                     .arg(onr)
+                     .arg(art2));
+        kostenkonto(onr, 4000, QStringLiteral("J"), 1, 1, 100);
+        kostenkonto(onr, 4100, QStringLiteral("J"), 1, 3, 100);
+        kostenkonto(onr, 4200, QStringLiteral("N"), 1, 50, 100);
+        kosten(onr, 4000, 1200, d(2026, 3, 1));
+        kosten(onr, 4100, 300, d(2026, 3, 1));
+        kosten(onr, 4200, 600, d(2026, 3, 1));
+        exec(QStringLiteral("UPDATE ANTEILE SET S1 = 50, S3 = 1, S50 = 100 WHERE ONR = %1").arg(onr));
+        exec(QStringLiteral("UPDATE BEWOHNER SET VBEGINN = '2020-01-01', BNAME = 'Mieter' WHERE ONR = %1").arg(onr));
+        for (int e = 1; e <= 2; ++e) {
+            exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME) VALUES (%1, 'Eigner %2', 'Eva')").arg(onr * 10 + e).arg(e));
+            exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = %1, EZBEGINN = '2020-01-01' WHERE ONR = %2 AND ENR = %3")
+                     .arg(onr * 10 + e)
+                     .arg(onr)
+                     .arg(e));
+        }
+        // The results of the previous run, and credit rows of an older and of a same-start period (of an
+    // account the run leaves out: a recipient's own rows are replaced by its new result).
+        exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR) VALUES (%1, 100100)").arg(onr));
+        exec(QStringLiteral("INSERT INTO ABRANTEILE (ID, ONR, KNR) VALUES (1, %1, 100100)").arg(onr));
+        exec(QStringLiteral("INSERT INTO NKGUTNA (ONR, KNR, ABRVON, ABRBIS) VALUES (%1, 100100, '2025-01-01', '2025-12-31')").arg(onr));
+        exec(QStringLiteral("INSERT INTO NKGUTNA (ONR, KNR, ABRVON, ABRBIS) VALUES (%1, 100201, '2026-01-01', '2026-06-30')").arg(onr));
+        mainConn().commitRetaining();
+        Vars->Auswahl().Aendern({.objekt = onr});
+        Vars->RechNr = 41;
+    }
+    /// The previous results still there: the old master row, no new one.
+    bool alteErgebnisse(int onr) const
+    {
+        return num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)) == 1 &&
+               num(QStringLiteral("SELECT COUNT(*) FROM ABRANTEILE WHERE ONR = %1 AND ID = 1").arg(onr)) == 1 &&
+               num(QStringLiteral("SELECT COUNT(*) FROM NKGUTNA WHERE ONR = %1").arg(onr)) == 2;
+    }
+    AbrAuftrag auftrag(int onr, int modus)
+    {
+        Vars->AbrModus = modus;
+        AbrAuftrag a;
+        a.umgebung = umgebung();
+        a.vorgaben.abrVon = a.basisVon = d(2026, 1, 1);
+        a.vorgaben.abrBis = a.basisBis = d(2026, 12, 31);
+        EmpfaengerAnfrage e;
+        e.onr = onr;
+        e.modus = modus;
+        e.hausArt = a.umgebung.haus.hausArt;
+        e.abrVon = a.vorgaben.abrVon;
+        e.abrBis = a.vorgaben.abrBis;
+        const EmpfaengerListe l = FillEmpfaenger(mainConn(), e);
+        a.zielZeilen = l.quelle;
+        a.vorgaben.abrSeite = l.abrSeite;
+        return a;
+    }
+    abrechnung::Lauf lauf(int modus)
+    {
+        Vars->AbrModus = modus;
+        abrechnung::Lauf l;
+        l.abrModus = modus;
+        l.ueberschrift = QStringLiteral("Nebenkostenabrechnung 01.01.2026 bis 31.12.2026");
+        return l;
+    }
+    /// A progress reporter that fails at the first recipient, as a database error would.
+    struct Abbruch : ProgressReporter
+    {
+        void setText(const QString& text) override
+        {
+            if (text.startsWith(QStringLiteral("Abrechnung wird erstellt: ")))
+                throw db::DbError(QStringLiteral("lock conflict on no wait transaction"));
+        }
+        void setStep(double) override {}
+        void StepIt() override {}
+    };
+};
+
+TEST_F(StatementRunTest, ARunReplacesTheResultsAndKeepsFollowUpRowsOfTheSamePeriod)
+{
+    const int onr = 760;
+    hausMitLauf(onr, 0);
+    int gefragt = 0;
+    const AbrErgebnis e = FuehreAbrechnungAus(dm(), *DM_2, auftrag(onr, 1), [&](int seite, const AbrSchluessel& s) {
+        ++gefragt;
+        EXPECT_EQ(seite, 7);
+        EXPECT_DOUBLE_EQ(s[1].Summe, 100) << "the totals are formed before the fixed amounts";
+        return true;
+    }, nullptr);
+    EXPECT_TRUE(e.ausgefuehrt);
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 2);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM ABRANTEILE WHERE ONR = %1").arg(onr)), 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT MIN(ID) FROM ABRANTEILE WHERE ONR = %1").arg(onr)), e.abrId);
+    EXPECT_EQ(text(QStringLiteral("SELECT LIST(KNR) FROM NKGUTNA WHERE ONR = %1 AND ABRVON = '2026-01-01' AND ABRBIS = '2026-06-30'").arg(onr)),
+              QStringLiteral("100201"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKGUTNA WHERE ONR = %1 AND ABRVON = '2025-01-01'").arg(onr)), 0);
+    mainConn().rollback();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 2) << "committed";
+}
+
+TEST_F(StatementRunTest, ACancelledFixedAmountStepAndAnErrorLeaveThePreviousResults)
+{
+    const int onr = 761;
+    hausMitLauf(onr, 0);
+    const AbrErgebnis e = FuehreAbrechnungAus(dm(), *DM_2, auftrag(onr, 1), [](int, const AbrSchluessel&) { return false; }, nullptr);
+    EXPECT_FALSE(e.ausgefuehrt);
+    EXPECT_TRUE(alteErgebnisse(onr));
+
+    Abbruch abbruch;
+    EXPECT_THROW((void)FuehreAbrechnungAus(dm(), *DM_2, auftrag(onr, 1), {}, &abbruch), db::DbError);
+    EXPECT_TRUE(alteErgebnisse(onr));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND KABRECHNEN = 2").arg(onr)), 0);
+}
+
+// --- The dialog ---------------------------------------------------------------------------------------
+
+TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
+{
+    const int onr = 762;
+    hausMitLauf(onr, 0);
+    IniFile ini = kovaIni();
+    ini.WriteBool(QStringLiteral("ABRAUSW"), QStringLiteral("RECHNR"), true);
+    ini.WriteString(QStringLiteral("ABRAUSW"), QStringLiteral("ORT"), QStringLiteral("86150 Augsburg"));
+    messages->answer(mrOk);  // nobody chosen yet
+    messages->answer(mrYes); // take the new invoice number into the master data
+    ModalDriver fahrer;
+    bool festbetraege = false;
+    fahrer.then<TAbrAuswDlg>([&](TAbrAuswDlg& dlg) {
+        dlg.resize(1024, 768);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("NK-Abrechnung Bewohner"));
+        EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteEigentuemer), QString(17, u' '));
+        EXPECT_FALSE(dlg.cxPageControl1->isTabEnabled(TAbrAuswDlg::SeiteWipl));
+        EXPECT_TRUE(dlg.cxPageControl1->isTabEnabled(TAbrAuswDlg::SeiteBewohner));
+        EXPECT_EQ(dlg.OrtEdit->text(), QStringLiteral("Augsburg"));
+        EXPECT_FALSE(dlg.RundenGroup->isHidden());
+        EXPECT_TRUE(dlg.UstAuswCheckBox->isHidden());
+        EXPECT_TRUE(dlg.RechNrCheckBox->isChecked());
+        EXPECT_TRUE(dlg.RechNrLabel->text().contains(QStringLiteral("41")));
+        EXPECT_EQ(dlg.SrcList->count(), 2);
+        EXPECT_FALSE(dlg.ExcludeBtn->isEnabled());
+        dlg.grab().save(bildOrdner() + QStringLiteral("/abr_ausw_modus1.png"));
+        dlg.cxPageControl1->setCurrentIndex(TAbrAuswDlg::SeiteDaten);
+        dlg.grab().save(bildOrdner() + QStringLiteral("/abr_ausw_modus1_daten.png"));
+        dlg.NullCheckBox->setChecked(true);
+        dlg.cbNullWGKosten->setChecked(true);
+        EXPECT_FALSE(dlg.NullCheckBox->isChecked()) << "the two suppressions exclude each other";
+        dlg.OKBtn->click(); // nobody chosen yet
+        EXPECT_TRUE(messages->saw(QStringLiteral("Drucken der Abrechnung nicht möglich.")));
+        dlg.IncAllBtn->click();
+        EXPECT_EQ(dlg.StatusPanels[0]->text(), QStringLiteral(" Drucken: 2"));
+        dlg.OKBtn->click();
+    });
+    fahrer.then<TFestBEdDlg>([&](TFestBEdDlg& f) {
+        festbetraege = true;
+        f.resize(1024, 420);
+        auto* model = static_cast<QStandardItemModel*>(f.cxGridFestbed->model());
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(model->item(0, 0)->text(), QStringLiteral("4100"));
+        model->item(0, 5)->setText(QStringLiteral("238,00"));
+        f.grab().save(bildOrdner() + QStringLiteral("/fest_b_ed_dlg.png"));
+        f.OKBtn->click();
+    });
+    TAbrAuswDlg dlg;
+    EXPECT_FALSE(dlg.RunAbrechnung(lauf(1)));
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+    EXPECT_TRUE(festbetraege);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 2);
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 4100").arg(onr)), 238);
+    EXPECT_EQ(Vars->RechNr, 43) << "one number per statement";
+    EXPECT_EQ(num(QStringLiteral("SELECT RECHNR FROM OBJEKTE WHERE ONR = %1").arg(onr)), 43);
+    EXPECT_TRUE(dlg.Ausgaben().value(0).startsWith(QStringLiteral("AbrDrucken 1: ")));
+    EXPECT_TRUE(Vars->AbrAuswOffen) << "set while the dialog exists";
+    EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("RUNDEN"), 0), 1);
+}
+
+TEST_F(StatementRunTest, ACancelledFixedAmountDialogKeepsTheResultsAndStoresTheOptions)
+{
+    const int onr = 763;
+    hausMitLauf(onr, 0);
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
+        dlg.IncAllBtn->click();
+        dlg.RadioButton1->setChecked(true);
+        dlg.OKBtn->click();
+    });
+    fahrer.then<TFestBEdDlg>([](TFestBEdDlg& f) { f.CancelBtn->click(); });
+    TAbrAuswDlg dlg;
+    (void)dlg.RunAbrechnung(lauf(1));
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(alteErgebnisse(onr));
+    EXPECT_TRUE(dlg.Ausgaben().isEmpty());
+    EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("RUNDEN"), 0), 3);
+}
+
+TEST_F(StatementRunTest, DifferentPeriodsOfferNoJointCostKindAndASwitchRebuildsTheLists)
+{
+    const int onr = 764;
+    hausMitLauf(onr, 0);
+    exec(QStringLiteral("UPDATE OBJEKTE SET HKVON = '2025-07-01', HKBIS = '2026-06-30' WHERE ONR = %1").arg(onr));
+    exec(QStringLiteral("UPDATE BEWOHNER SET VBEGINN = '2026-01-01' WHERE ONR = %1 AND KNR = 100100").arg(onr));
+    mainConn().commitRetaining();
+    IniFile ini = kovaIni();
+    ini.WriteInteger(QStringLiteral("ABRAUSW"), QStringLiteral("BKHK%1").arg(onr), 1);
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
+        EXPECT_FALSE(dlg.BKHKRButton->isEnabled());
+        EXPECT_TRUE(dlg.BKRButton->isChecked()) << "a stored joint choice opens as operating costs";
+        EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteProbleme), QString(17, u' ')) << "no gap in 2026";
+        dlg.HKRButton->click();
+        EXPECT_EQ(dlg.AbrVon, QDate(2025, 7, 1));
+        EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteProbleme), QStringLiteral("1 Problem(e) "));
+        EXPECT_TRUE(dlg.ProblemeListBox->item(0)->text().startsWith(QStringLiteral("01.07.2025 - 31.12.2025 Lücke: 184")));
+        dlg.SrcList->addItem(QStringLiteral("Merker"));
+        dlg.HKRButton->click(); // the same period: nothing is rebuilt
+        EXPECT_EQ(dlg.SrcList->count(), 3);
+        dlg.reject();
+    });
+    TAbrAuswDlg dlg;
+    (void)dlg.RunAbrechnung(lauf(1));
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(alteErgebnisse(onr)) << "a cancelled dialog deletes nothing";
+}
+
+TEST_F(StatementRunTest, OwnersStatementAsksAboutGapsAndStillChecksTheReserve)
+{
+    const int onr = 765;
+    hausMitLauf(onr, 1);
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EZBEGINN = '2026-03-01' WHERE ONR = %1 AND KNR = 200100").arg(onr));
+    mainConn().commitRetaining();
+    Vars->RLAnteile = {RLAnteil{999999, 1, 1, 1, 1}}; // an earlier check of another house
+    messages->answer(mrNo);  // the gaps: not yet
+    messages->answer(mrYes); // the gaps: go on
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
+        dlg.resize(1024, 768);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("WEG-Abrechnung"));
+        EXPECT_TRUE(dlg.RundenGroup->isHidden());
+        EXPECT_FALSE(dlg.GNCheckBox->isHidden());
+        EXPECT_TRUE(dlg.KostenGroup->isHidden());
+        EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteBewohner), QString(17, u' '));
+        EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteProbleme), QStringLiteral("1 Problem(e) "));
+        dlg.grab().save(bildOrdner() + QStringLiteral("/abr_ausw_modus3.png"));
+        dlg.cxPageControl1->setCurrentIndex(TAbrAuswDlg::SeiteDaten);
+        dlg.grab().save(bildOrdner() + QStringLiteral("/abr_ausw_modus3_daten.png"));
+        dlg.cxPageControl1->setCurrentIndex(TAbrAuswDlg::SeiteEmpfaenger);
+        dlg.SrcList->item(1)->setSelected(true);
+        dlg.IncludeBtn->click();
+        dlg.OKBtn->click();
+        EXPECT_EQ(dlg.cxPageControl1->currentIndex(), int(TAbrAuswDlg::SeiteProbleme));
+        dlg.OKBtn->click();
+    });
+    TAbrAuswDlg dlg;
+    dlg.FestbetraegeFragen = [](TFestBEdDlg&, int, const AbrSchluessel&) { return true; };
+    (void)dlg.RunAbrechnung(lauf(3));
+    EXPECT_EQ(fahrer.pending(), 0);
+    ASSERT_FALSE(Vars->RLAnteile.empty());
+    EXPECT_EQ(Vars->RLAnteile.front().KNR / 100000, 2) << "the check ran for this house after \"Ja\"";
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1 AND KNR = 200200").arg(onr)), 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1 AND KNR = 200100").arg(onr)), 0);
+}
+
+TEST_F(StatementRunTest, CertificatesRunWithoutTheDialog)
+{
+    const int onr = 766;
+    hausMitLauf(onr, 0);
+    exec(QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 2 WHERE ONR = %1 AND KNR = 100100").arg(onr));
+    mainConn().commitRetaining();
+    ModalDriver fahrer;
+    TAbrAuswDlg dlg;
+    abrechnung::Lauf l = lauf(60);
+    l.bescheinigung = 1;
+    l.seite = 1;
+    l.zeitraum = abrechnung::Zeitraum{d(2026, 1, 1), d(2026, 12, 31)};
+    EXPECT_FALSE(dlg.RunAbrechnung(l));
+    EXPECT_TRUE(fahrer.unexpected().isEmpty());
+    EXPECT_EQ(Vars->AbrModus, 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT KABRECHNEN FROM KONTEN WHERE ONR = %1 AND KNR = 100100").arg(onr)), 1);
+    EXPECT_EQ(dlg.Ausgaben(), QStringList{QStringLiteral("RunHDBescheinigung 1 01.01.2026 31.12.2026")});
+}
+
+TEST_F(StatementRunTest, AHeatingCostRunWritesItsSharesAndOnlySendenAn)
+{
+    const int onr = 767;
+    hausMitLauf(onr, 0);
+    IniFile ini = kovaIni();
+    ini.WriteBool(QStringLiteral("ABRAUSW"), QStringLiteral("WEGUST"), false);
+    ini.WriteInteger(QStringLiteral("ABRAUSW"), QStringLiteral("EMAILFAXDRUCK"), 0);
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Heizkosten- und Warmwasserabrechnung"));
+        EXPECT_EQ(dlg.dxBarComboSendenAn->currentText(), QStringLiteral("Fax, Drucker"));
+        EXPECT_FALSE(dlg.cxPageControl1->isTabEnabled(TAbrAuswDlg::SeiteDaten));
+        dlg.IncAllBtn->click();
+        dlg.OKBtn->click();
+    });
+    TAbrAuswDlg dlg;
+    abrechnung::Lauf l = lauf(10);
+    l.zeitraum = abrechnung::Zeitraum{d(2026, 1, 1), d(2026, 12, 31)};
+    EXPECT_TRUE(dlg.RunAbrechnung(l));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ABRANTEILE WHERE ONR = %1 AND ID = %2").arg(onr).arg(dlg.AbrID)), 2);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 0);
+    const IniFile danach = kovaIni();
+    EXPECT_EQ(danach.ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("EMAILFAXDRUCK"), 0), 2);
+    EXPECT_FALSE(danach.ReadBool(QStringLiteral("ABRAUSW"), QStringLiteral("WEGUST"), true));
+}
+
+TEST_F(StatementRunTest, ACorrectedOccupancyFromTheProblemsTab)
+{
+    const int onr = 768;
+    hausMitLauf(onr, 0);
+    exec(QStringLiteral("UPDATE BEWOHNER SET VBEGINN = '2026-03-15' WHERE ONR = %1 AND KNR = 100100").arg(onr));
+    mainConn().commitRetaining();
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([&](TAbrAuswDlg& dlg) {
+        ASSERT_EQ(dlg.ProblemeListBox->count(), 1);
+        dlg.ZeitraumEdMenuItemClick();
+        EXPECT_EQ(dlg.cxPageControl1->currentIndex(), int(TAbrAuswDlg::SeiteEmpfaenger));
+        EXPECT_EQ(dlg.ProblemeListBox->count(), 0);
+        dlg.reject();
+    });
+    fahrer.then<TEinAusZeitDlg>([&](TEinAusZeitDlg& z) {
+        z.DateTimePicker1->setDate(d(2026, 12, 1));
+        z.DateTimePicker2->setDate(d(2026, 11, 30));
+        z.OKBtn->click(); // refused, the dialog comes back
+    });
+    fahrer.then<TEinAusZeitDlg>([&](TEinAusZeitDlg& z) {
+        z.DateTimePicker1->setDate(d(2026, 1, 1));
+        z.DateTimePicker2->setDate(d(2026, 12, 31));
+        z.OKBtn->click();
+    });
+    TAbrAuswDlg dlg;
+    (void)dlg.RunAbrechnung(lauf(1));
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Endzeitraum kleiner als Anfangszeitraum. Bitte berichtigen.")));
+    EXPECT_EQ(text(QStringLiteral("SELECT VBEGINN || '/' || COALESCE(VENDE, 'offen') FROM BEWOHNER WHERE ONR = %1 AND KNR = 100100")
+                       .arg(onr)),
+              QStringLiteral("2026-01-01/offen"));
+}
+
+} // namespace
+} // namespace kovaro::test
