@@ -24,6 +24,7 @@
 #include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/unit_connections.h"
+#include "mainwindow/ui/haus_abr_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -108,6 +109,7 @@ void ConnectMainWindow(TMain& main)
     RegistriereGeraeteBefehle(befehle, &main, listenDialog(main));
     ConnectHilfe(main);
     ConnectPreferences(main);
+    ConnectHausAbrechnung(main);
 }
 
 } // namespace kovaro
