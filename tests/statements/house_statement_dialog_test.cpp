@@ -355,6 +355,7 @@ TEST_F(HouseStatementDialog, EveryLayoutPrintsForOneHouseAndForThree)
         dlg->Ausgabe = [&](const THausAbrDlg::Auftrag& a) {
             const QString name = (sammel ? QStringLiteral("sammel_") : QStringLiteral("einzeln_")) + a.typ;
             const QString text = shippedLayoutText(dateien.value(a.typ), ordner, a.kopf);
+            QFile::remove(ordner + u'/' + name + QStringLiteral(".pdf"));
             QFile::rename(ordner + u'/' + dateien.value(a.typ).section(u'.', 0, 0) + QStringLiteral(".pdf"),
                           ordner + u'/' + name + QStringLiteral(".pdf"));
             texte.insert(name, text);

@@ -224,7 +224,8 @@ void THausAbrDlg::baueOptionen()
     SollBuchRButton->setObjectName(QStringLiteral("SollBuchRButton"));
     auto* datumBox = new QWidget(OptionenGroup);
     auto* datumZeile = new QHBoxLayout(datumBox);
-    datumZeile->setContentsMargins(0, 0, 0, 0);
+    // Indented under the cash-accounting radio, whose caption they complete.
+    datumZeile->setContentsMargins(20, 0, 0, 0);
     DatumRadioButton = new QRadioButton(QStringLiteral("Buchungsdatum"), datumBox);
     WDatumRadioButton = new QRadioButton(QStringLiteral("Wertstellungsdatum"), datumBox);
     DatumRadioButton->setObjectName(QStringLiteral("DatumRadioButton"));
