@@ -137,6 +137,8 @@ THausAbrDlg::THausAbrDlg(QWidget* parent) : QDialog(parent)
     setMaximumSize(2048, 2048);
     resize(minimumSize());
     RestoreFormBounds(kHausAbrSektion, this);
+    for (QWidget* w : std::initializer_list<QWidget*>{AbrArtCBox, ZeitCBox, VonMaskEdit, BisMaskEdit, QuartalCBox, JahrCBox, MietWegCBox})
+        InstallEnterToNextControl(w);
     ApplyLookAndFeel(this);
 }
 
@@ -531,7 +533,6 @@ void THausAbrDlg::DruckeHausabrechnung()
     const bool ue = a.art == hausabr::EinnahmeUeberschuss;
     const bool zweiteSeite = !ue && a.bestand && hausabr::BestandskontenSichtbar(a);
     reports::QueryDataset& ds = U1_DM->AbrIBQuery;
-    WaitCursor warten;
     ds.close();
     m_erg = {};
     try {
@@ -541,7 +542,11 @@ void THausAbrDlg::DruckeHausabrechnung()
             ds.setSql(hausabr::HausAbrSql(haeuser, true, a.nachObjekt));
             m_param = hausabr::HausAbrParameter(a, haeuser.first(), haeuser.last(), 2);
             hausabrParameterSetzen(ds, m_param);
-            ds.open();
+            {
+                // The hourglass while the rows are read, not while a report selection is shown.
+                WaitCursor warten;
+                ds.open();
+            }
             if (!hausabrMitInhalt(ds)) {
                 MsgDlg(QStringLiteral("Keine Buchungen im Abrechnungszeitraum. Abrechnung kann nicht erstellt werden."), mtInformation,
                        0, mbOK);
@@ -566,7 +571,11 @@ void THausAbrDlg::DruckeHausabrechnung()
             if (Status)
                 Status(QStringLiteral("Abrechnung: ") + m_hausZeile);
             hausabrParameterSetzen(ds, m_param);
-            ds.open();
+            {
+                // The hourglass while the rows are read, not while a report selection is shown.
+                WaitCursor warten;
+                ds.open();
+            }
             if (!hausabrMitInhalt(ds)) {
                 MsgDlg(QStringLiteral("Keine Buchungen im Abrechnungszeitraum. Abrechnung kann nicht erstellt werden."), mtInformation,
                        0, mbOK);
