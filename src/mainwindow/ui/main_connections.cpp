@@ -8,10 +8,12 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
+#include "mainwindow/ui/auto_sollstellung_connections.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/former_connections.h"
+#include "mainwindow/ui/haus_abr_connections.h"
 #include "mainwindow/ui/help_connections.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_commands.h"
@@ -23,7 +25,6 @@
 #include "mainwindow/ui/preferences_connections.h"
 #include "mainwindow/ui/report_print_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
-#include "mainwindow/ui/auto_sollstellung_connections.h"
 #include "mainwindow/ui/statement_run_connections.h"
 #include "mainwindow/ui/unit_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
@@ -112,6 +113,7 @@ void ConnectMainWindow(TMain& main)
     ConnectPreferences(main);
     ConnectStatementRun(main);
     ConnectAutomatischeSollstellung(main);
+    ConnectHausAbrechnung(main);
 }
 
 } // namespace kovaro
