@@ -123,8 +123,16 @@ QList<LiefFeld> LiefSichtbareFelder(bool lieferanten)
 
 QString LiefListeSql(const LiefListeAbfrage& a)
 {
-    QString sql = a.lieferanten ? QStringLiteral("select * from lieferan where LIEFKNR IS NOT NULL ")
-                                : QStringLiteral("select * from lieferan where LIEFKNR IS NULL ");
+    QString spalten = QStringLiteral("*");
+    if (!a.mitNotiz) {
+        QStringList ohneNotiz;
+        for (const LiefFeld& f : LiefFelder())
+            if (f.feld != QLatin1String("NOTIZ"))
+                ohneNotiz << f.feld;
+        spalten = ohneNotiz.join(QStringLiteral(", "));
+    }
+    QString sql = QStringLiteral("select ") + spalten +
+                  (a.lieferanten ? QStringLiteral(" from lieferan where LIEFKNR IS NOT NULL ") : QStringLiteral(" from lieferan where LIEFKNR IS NULL "));
     if (!a.kategorie.isEmpty())
         sql += QStringLiteral("and UPPER(BRANCHE) = UPPER(CAST(:KAT AS VARCHAR(%1) CHARACTER SET UTF8)) ").arg(kMaxSuchText);
     if (a.haus) {
@@ -137,7 +145,8 @@ QString LiefListeSql(const LiefListeAbfrage& a)
             teile << TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(%1)").arg(QLatin1String(spalte)));
         sql += QStringLiteral("and (") + teile.join(QStringLiteral(" or ")) + QStringLiteral(") ");
     }
-    return sql + QStringLiteral("order by Name");
+    // The number orders a name's rows alike in every reading (the notes are read in a second one).
+    return sql + QStringLiteral("order by Name, KNR");
 }
 
 void LiefListeOeffnen(QueryDataset& dataset, const LiefListeAbfrage& a)
