@@ -123,14 +123,10 @@ QList<LiefFeld> LiefSichtbareFelder(bool lieferanten)
 
 QString LiefListeSql(const LiefListeAbfrage& a)
 {
-    QString spalten = QStringLiteral("*");
-    if (!a.mitNotiz) {
-        QStringList ohneNotiz;
-        for (const LiefFeld& f : LiefFelder())
-            if (f.feld != QLatin1String("NOTIZ"))
-                ohneNotiz << f.feld;
-        spalten = ohneNotiz.join(QStringLiteral(", "));
-    }
+    // The list window's grid and cards, its contact menu and what its choice hands back.
+    const QString spalten = a.mitNotiz ? QStringLiteral("*")
+                                       : QStringLiteral("KNR, LIEFKNR, NAME, VORNAME, ZUSATZ, ANSPRECH, BRANCHE, TEL1, TEL2, FAX, STRASSE, "
+                                                        "PLZ, ORT, MOBIL, EMAIL, INTERNET, BANK, BLZ, KONTO");
     QString sql = QStringLiteral("select ") + spalten +
                   (a.lieferanten ? QStringLiteral(" from lieferan where LIEFKNR IS NOT NULL ") : QStringLiteral(" from lieferan where LIEFKNR IS NULL "));
     if (!a.kategorie.isEmpty())

@@ -58,8 +58,8 @@ struct LiefListeAbfrage
     QString kategorie;           ///< empty: all categories
     std::optional<int> haus;     ///< nothing: all houses
     QString suchText;            ///< empty: no search
-    /// The notes too, a blob each: the list window leaves them out and reads them only for
-    /// printing, the merge file and the export.
+    /// Every column with the notes (a blob each). The list window reads only the columns it
+    /// shows and uses, and every column for printing, the merge file and the export.
     bool mitNotiz = true;
 };
 /// The list's statement: category :KAT, house :HAUS and search :SUCH travel as parameters; rows
