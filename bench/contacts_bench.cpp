@@ -64,8 +64,8 @@ Adressen& adressen()
     return a;
 }
 
-// What the list does on opening or after a search: the statement into its dataset (without the
-// notes, as the window reads it), the rows into the grid's model.
+// What the list does on opening or after a search: the statement into its dataset (the columns the
+// window reads, without the notes), the rows into the grid's model.
 int laden(LiefListeAbfrage abfrage)
 {
     abfrage.mitNotiz = false;
