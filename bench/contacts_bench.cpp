@@ -64,10 +64,11 @@ Adressen& adressen()
     return a;
 }
 
-// What the list does on opening or after a search: the statement into its dataset, the rows into
-// the grid's model.
-int laden(const LiefListeAbfrage& abfrage)
+// What the list does on opening or after a search: the statement into its dataset (the columns the
+// window reads, without the notes), the rows into the grid's model.
+int laden(LiefListeAbfrage abfrage)
 {
+    abfrage.mitNotiz = false;
     QueryDataset ds(adressen().conn);
     LiefListeOeffnen(ds, abfrage);
     DatasetTableModel model;

@@ -52,6 +52,9 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // The map's browser engine, loaded only when a map is shown, shares its GL contexts with the
+    // windows; that must be said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KovaroApplication app(argc, argv);
     InstallDeutscheQtTexte(app);
     QApplication::setApplicationName(QStringLiteral("Kovaro"));

@@ -208,6 +208,25 @@ void TJahresabschluss::Ausfuehren(int jahr, ProgressReporter& fortschritt)
         }
         throw;
     }
+    geloeschteAufraeumen();
+}
+
+// The deleted rows stay on their pages as old record versions until a reader comes across them
+// and the engine removes them with their index entries, writing every page it touches. Read once
+// here, inside the run, the tables the run thinned out are clean for whoever reads next. The books
+// are closed by then: a failure here only leaves the work to the next reader.
+void TJahresabschluss::geloeschteAufraeumen()
+{
+    try {
+        for (const char* tabelle : {"BUCHUNG", "SLEVBUCH", "SOLLGEST"}) {
+            db::Query q(m_conn, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabelle));
+            q.execFirst();
+            q.close();
+        }
+        m_conn.commitRetaining();
+    } catch (const std::exception& e) {
+        qWarning("Die gelöschten Buchungen wurden nicht aufgeräumt: %s", e.what());
+    }
 }
 
 bool TJahresabschluss::Weiter(int jahr, ProgressReporter& fortschritt, int& markiertesHaus, const std::function<void()>& vorDemLauf)

@@ -60,7 +60,8 @@ public:
     [[nodiscard]] bool AndererBenutzerAngemeldet();
 
     /// Deletes, carries forward, recomputes and empties SOLLGEST up to `jahr`, then commits
-    /// (retaining). On any error everything is rolled back (retaining) and the error rethrown.
+    /// (retaining) and has the engine clear away the deleted rows. On any error everything is
+    /// rolled back (retaining) and the error rethrown.
     void Ausfuehren(int jahr, ProgressReporter& fortschritt);
 
     /// "&Weiter": the checks with their messages, then the run with its closing messages (a
@@ -80,6 +81,7 @@ public:
 private:
     void schritte(int jahr, ProgressReporter& fortschritt);
     void setzeOhneSaldenpflege(bool aus);
+    void geloeschteAufraeumen();
     void bucheEBWert(int onr, int knr, int klasse, int bankNr, const QDate& datum, Money betrag);
     db::Connection& m_conn;
 };

@@ -76,38 +76,69 @@ int64_t zeilen(db::Connection& c, const QString& tabelle, int64_t grenze = 0)
     return n;
 }
 
+/// The rows of each table, each counted no further than its limit (0: all of them), a few dozen
+/// tables to a statement: the check of a hundred small tables, one statement each, took longer
+/// than the counting.
+std::vector<int64_t> zeilenJeTabelle(db::Connection& c, const std::vector<std::pair<QString, int64_t>>& tabellen)
+{
+    constexpr size_t kJeAnweisung = 50; // two contexts each, well below the engine's 255
+    std::vector<int64_t> n(tabellen.size(), 0);
+    for (size_t von = 0; von < tabellen.size(); von += kJeAnweisung) {
+        const size_t bis = std::min(tabellen.size(), von + kJeAnweisung);
+        QStringList teile;
+        for (size_t i = von; i < bis; ++i) {
+            const QString quelle = db::quoteIdentifier(tabellen[i].first);
+            teile << (tabellen[i].second > 0
+                          ? QStringLiteral("SELECT %1 AS NR, COUNT(*) AS N FROM (SELECT FIRST (:G%1) 1 AS X FROM %2)").arg(i).arg(quelle)
+                          : QStringLiteral("SELECT %1 AS NR, COUNT(*) AS N FROM %2").arg(i).arg(quelle));
+        }
+        db::Query q(c, teile.join(QStringLiteral(" UNION ALL ")));
+        for (size_t i = von; i < bis; ++i)
+            if (tabellen[i].second > 0)
+                q.bind(QStringLiteral("G%1").arg(i), tabellen[i].second);
+        for (q.exec(); q.next();)
+            n[size_t(q.asInt(QStringLiteral("NR")))] = q.asInt(QStringLiteral("N"));
+        q.close();
+    }
+    return n;
+}
+
 /// The size from which a table counted with `gespeichert` rows at its last recompute is stale.
 int64_t veraltetAb(int64_t gespeichert)
 {
     return std::max(2 * gespeichert, gespeichert + IndexStatistik::kMindestZuwachs);
 }
 
-bool veraltet(db::Connection& c, const IndexTabelle& t, const QDateTime& jetzt)
+/// Whether a table is stale without counting it (nullopt: its rows decide, counted up to `grenze`).
+std::optional<bool> veraltetOhneZaehlen(const IndexTabelle& t, const QDateTime& jetzt, int64_t& grenze)
 {
-    if (t.ohneSelektivitaet)
-        return zeilen(c, t.name, 1) > 0;
+    if (t.ohneSelektivitaet) {
+        grenze = 1;
+        return std::nullopt;
+    }
     if (!t.gespeichert)
         return true;
     // A large table doubles slowly, and counting it is what takes the time of the check.
     const bool gross = *t.gespeichert >= IndexStatistik::kGrosseTabelle;
     if (gross && t.geprueft.isValid() && t.geprueft.addDays(IndexStatistik::kPruefabstandTage) > jetzt)
         return false;
-    const int64_t ab = veraltetAb(*t.gespeichert);
-    if (zeilen(c, t.name, ab) >= ab)
-        return true;
-    if (gross) {
-        try {
-            db::Query q(c, QStringLiteral("UPDATE INDEX_STATISTIK SET GEPRUEFT = :JETZT WHERE TABELLE = :TABELLE"));
-            q.bind("JETZT", jetzt).bind("TABELLE", t.name).exec();
-            c.commitRetaining();
-        } catch (const db::DbError& e) {
-            // Another workstation checking at the same moment: the next start counts again.
-            c.rollbackRetaining();
-            if (!e.isLockConflict())
-                throw;
-        }
+    grenze = veraltetAb(*t.gespeichert);
+    return std::nullopt;
+}
+
+/// A large table counted and found not stale: it is counted again only after the interval.
+void geprueftMerken(db::Connection& c, const IndexTabelle& t, const QDateTime& jetzt)
+{
+    try {
+        db::Query q(c, QStringLiteral("UPDATE INDEX_STATISTIK SET GEPRUEFT = :JETZT WHERE TABELLE = :TABELLE"));
+        q.bind("JETZT", jetzt).bind("TABELLE", t.name).exec();
+        c.commitRetaining();
+    } catch (const db::DbError& e) {
+        // Another workstation checking at the same moment: the next start counts again.
+        c.rollbackRetaining();
+        if (!e.isLockConflict())
+            throw;
     }
-    return false;
 }
 
 } // namespace
@@ -124,8 +155,29 @@ IndexStatistikErgebnis IndexStatistik::aktualisieren(db::Connection& c, Progress
         fortschritt->setStep(100.0 / double(tabellen.size()));
     }
     const QDateTime jetzt = QDateTime::currentDateTime();
+    // First what each table needs, then the counts of those whose rows decide, in few statements.
+    std::vector<std::optional<bool>> entschieden;
+    std::vector<std::pair<QString, int64_t>> zaehlen;
     for (const IndexTabelle& t : tabellen) {
-        if (umfang == Umfang::Alle ? zeilen(c, t.name, 1) > 0 : veraltet(c, t, jetzt))
+        int64_t grenze = 1;
+        entschieden.push_back(umfang == Umfang::Alle ? std::nullopt : veraltetOhneZaehlen(t, jetzt, grenze));
+        if (!entschieden.back())
+            zaehlen.emplace_back(t.name, grenze);
+    }
+    const std::vector<int64_t> gezaehlt = zeilenJeTabelle(c, zaehlen);
+    size_t naechste = 0;
+    for (size_t i = 0; i < tabellen.size(); ++i) {
+        const IndexTabelle& t = tabellen[i];
+        bool veraltet = false;
+        if (entschieden[i]) {
+            veraltet = *entschieden[i];
+        } else {
+            const int64_t grenze = zaehlen[naechste].second;
+            veraltet = gezaehlt[naechste++] >= grenze;
+            if (!veraltet && umfang != Umfang::Alle && !t.ohneSelektivitaet && *t.gespeichert >= IndexStatistik::kGrosseTabelle)
+                geprueftMerken(c, t, jetzt);
+        }
+        if (veraltet)
             zuRechnen.push_back(&t);
         if (fortschritt)
             fortschritt->StepIt();

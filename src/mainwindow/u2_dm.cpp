@@ -29,6 +29,15 @@ const QString kEinhSql = QStringLiteral(
     "and eigentuemer.eignr=eigadr.eignr "
     "order by wohnung.enr");
 
+// kEinhSql for every house at once.
+const QString kEinhAlleSql = QStringLiteral(
+    "select wohnung.onr, wohnung.enr, wohnung.ebez, wohnung.art, bname, ename, btel, etel1, bname2, ename2, btel2, etel2, "
+    "bhandy, ehandy from wohnung, bewohner, eigentuemer, eigadr "
+    "where wohnung.onr=bewohner.onr and wohnung.bknr = bewohner.knr "
+    "and wohnung.onr=eigentuemer.onr and wohnung.eknr = eigentuemer.knr "
+    "and eigentuemer.eignr=eigadr.eignr "
+    "order by wohnung.onr, wohnung.enr");
+
 const QString kHausListSql =
     QStringLiteral("select ONR, OBEZ, OStrasse, ART, HMName, HMTel, OPLZOrt from objekte where ONr>0");
 
@@ -256,6 +265,17 @@ std::vector<EinheitZeile> TU2_DM::EinheitenVon(int onr)
     q.bind("ONR", onr);
     for (q.exec(); q.next();)
         rows.push_back(einheitZeile(q));
+    return rows;
+}
+
+std::map<int, std::vector<EinheitZeile>> TU2_DM::EinheitenAllerHaeuser()
+{
+    std::map<int, std::vector<EinheitZeile>> rows;
+    db::Query q(m_dm.IBDatabase1, kEinhAlleSql);
+    for (q.exec(); q.next();) {
+        EinheitZeile e = einheitZeile(q);
+        rows[e.onr].push_back(std::move(e));
+    }
     return rows;
 }
 

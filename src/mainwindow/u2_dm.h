@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -97,6 +98,8 @@ public:
     [[nodiscard]] const std::vector<EinheitZeile>& Einheiten() const { return m_einheiten; }
     /// The units of any house, read anew (for a tree that shows every house's units).
     [[nodiscard]] std::vector<EinheitZeile> EinheitenVon(int onr);
+    /// The units of every house by house number, read anew in one go (for the tree of all houses).
+    [[nodiscard]] std::map<int, std::vector<EinheitZeile>> EinheitenAllerHaeuser();
     [[nodiscard]] int ObjektRow() const { return m_objektRow; }
     [[nodiscard]] int EinheitRow() const { return m_einheitRow; }
     [[nodiscard]] const ObjektZeile* AktObjektZeile() const;

@@ -123,8 +123,12 @@ QList<LiefFeld> LiefSichtbareFelder(bool lieferanten)
 
 QString LiefListeSql(const LiefListeAbfrage& a)
 {
-    QString sql = a.lieferanten ? QStringLiteral("select * from lieferan where LIEFKNR IS NOT NULL ")
-                                : QStringLiteral("select * from lieferan where LIEFKNR IS NULL ");
+    // The list window's grid and cards, its contact menu and what its choice hands back.
+    const QString spalten = a.mitNotiz ? QStringLiteral("*")
+                                       : QStringLiteral("KNR, LIEFKNR, NAME, VORNAME, ZUSATZ, ANSPRECH, BRANCHE, TEL1, TEL2, FAX, STRASSE, "
+                                                        "PLZ, ORT, MOBIL, EMAIL, INTERNET, BANK, BLZ, KONTO");
+    QString sql = QStringLiteral("select ") + spalten +
+                  (a.lieferanten ? QStringLiteral(" from lieferan where LIEFKNR IS NOT NULL ") : QStringLiteral(" from lieferan where LIEFKNR IS NULL "));
     if (!a.kategorie.isEmpty())
         sql += QStringLiteral("and UPPER(BRANCHE) = UPPER(CAST(:KAT AS VARCHAR(%1) CHARACTER SET UTF8)) ").arg(kMaxSuchText);
     if (a.haus) {
@@ -137,7 +141,8 @@ QString LiefListeSql(const LiefListeAbfrage& a)
             teile << TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(%1)").arg(QLatin1String(spalte)));
         sql += QStringLiteral("and (") + teile.join(QStringLiteral(" or ")) + QStringLiteral(") ");
     }
-    return sql + QStringLiteral("order by Name");
+    // The number orders a name's rows alike in every reading (the notes are read in a second one).
+    return sql + QStringLiteral("order by Name, KNR");
 }
 
 void LiefListeOeffnen(QueryDataset& dataset, const LiefListeAbfrage& a)

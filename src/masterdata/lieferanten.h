@@ -58,8 +58,12 @@ struct LiefListeAbfrage
     QString kategorie;           ///< empty: all categories
     std::optional<int> haus;     ///< nothing: all houses
     QString suchText;            ///< empty: no search
+    /// Every column with the notes (a blob each). The list window reads only the columns it
+    /// shows and uses, and every column for printing, the merge file and the export.
+    bool mitNotiz = true;
 };
-/// The list's statement: category :KAT, house :HAUS and search :SUCH travel as parameters.
+/// The list's statement: category :KAT, house :HAUS and search :SUCH travel as parameters; rows
+/// by name, those of the same name by number.
 [[nodiscard]] QString LiefListeSql(const LiefListeAbfrage& abfrage);
 /// Gives the dataset the list's statement and parameters and opens it. Throws DbError.
 void LiefListeOeffnen(QueryDataset& dataset, const LiefListeAbfrage& abfrage);

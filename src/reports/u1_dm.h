@@ -153,6 +153,9 @@ public:
         bool objekte = true, wohnungen = false, kontakte = false, buchungen = false, ganzeWoerter = false;
         int monate = 3;   ///< appointments, documents and postings from today minus 30 days per month
         QDate heute;      ///< today; invalid takes the system date
+        /// Reads every row into the program and compares there only, without the engine's
+        /// preselection (slower; the reference the preselection is checked against).
+        bool jedeZeileLesen = false;
     };
     [[nodiscard]] static QString SuchArtText(int art);       ///< 1 -> "Objekt->"; "" for an unknown kind
     [[nodiscard]] static int SuchArtVonText(const QString& text); ///< "Objekt->" -> 1; 0 for an unknown text

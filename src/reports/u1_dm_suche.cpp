@@ -6,6 +6,7 @@
 #include "foundation/format_mask.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "foundation/such_bedingung.h"
 #include "foundation/tvars.h"
 
 #include <QElapsedTimer>
@@ -101,6 +102,146 @@ bool trifft(const QString& spalte, const QString& text, bool ganzeWoerter)
     return (pos == 0 || spalte.at(pos - 1) == QLatin1Char(' ')) && (ende == spalte.size() || spalte.at(ende) == QLatin1Char(' '));
 }
 
+/// What a column's values look like to the search (as trefferFeldText writes them).
+enum class SuchSpaltenArt { Text, Ganzzahl, Dezimal, Datum, Uhrzeit, Zeitpunkt, Andere };
+
+SuchSpaltenArt suchSpaltenArt(int typ, int skala, int subTyp)
+{
+    switch (typ) {
+    case 14: // CHAR
+    case 37: // VARCHAR
+        return SuchSpaltenArt::Text;
+    case 261: // BLOB
+        return subTyp == 1 ? SuchSpaltenArt::Text : SuchSpaltenArt::Andere;
+    case 7:  // SMALLINT
+    case 8:  // INTEGER
+    case 16: // BIGINT
+        return skala < 0 ? SuchSpaltenArt::Dezimal : SuchSpaltenArt::Ganzzahl;
+    case 12:
+        return SuchSpaltenArt::Datum;
+    case 13:
+        return SuchSpaltenArt::Uhrzeit;
+    case 35:
+        return SuchSpaltenArt::Zeitpunkt;
+    default:
+        return SuchSpaltenArt::Andere;
+    }
+}
+
+/// Only digits and the signs of dates, times and numbers: such a text can also stand in a column
+/// that is not text.
+bool suchTextWieZahl(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isDigit() && !QStringLiteral(".,:-+ eE").contains(c))
+            return false;
+    return true;
+}
+
+/// The columns of a search statement's select list ("[table.]COLUMN [as NAME]") with the tables
+/// of its from list, as the engine describes them: the name the row carries and its kind.
+QList<std::pair<QString, SuchSpaltenArt>> suchSpalten(db::Connection& conn, const QString& sql)
+{
+    const qsizetype von = sql.indexOf(QLatin1String(" from "), 0, Qt::CaseInsensitive);
+    const QString liste = sql.mid(6, von - 6); // after "Select"
+    const qsizetype wo = sql.indexOf(QLatin1String(" where "), von, Qt::CaseInsensitive);
+    QStringList tabellen;
+    for (const QString& t : sql.mid(von + 6, wo - von - 6).split(QLatin1Char(',')))
+        tabellen << t.trimmed().toUpper();
+
+    QHash<QString, QHash<QString, SuchSpaltenArt>> arten; // table -> column -> kind
+    db::Query q(conn, QStringLiteral("select trim(rf.RDB$FIELD_NAME) as SPALTE, f.RDB$FIELD_TYPE as TYP, f.RDB$FIELD_SCALE as SKALA, "
+                                     "f.RDB$FIELD_SUB_TYPE as SUBTYP from RDB$RELATION_FIELDS rf join RDB$FIELDS f on "
+                                     "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = :TABELLE"));
+    for (const QString& t : tabellen) {
+        q.bind("TABELLE", t);
+        for (q.exec(); q.next();)
+            arten[t].insert(q.asString(QStringLiteral("SPALTE")),
+                            suchSpaltenArt(int(q.asInt(QStringLiteral("TYP"))), int(q.asInt(QStringLiteral("SKALA"))),
+                                           int(q.asInt(QStringLiteral("SUBTYP")))));
+        q.close();
+    }
+
+    QList<std::pair<QString, SuchSpaltenArt>> spalten;
+    for (QString eintrag : liste.split(QLatin1Char(','))) {
+        eintrag = eintrag.simplified().toUpper();
+        const QString ausdruck = eintrag.section(QLatin1Char(' '), 0, 0);
+        const QString tabelle = ausdruck.contains(QLatin1Char('.')) ? ausdruck.section(QLatin1Char('.'), 0, 0) : QString();
+        const QString feld = ausdruck.section(QLatin1Char('.'), -1);
+        const QString name = eintrag.contains(QLatin1String(" AS ")) ? eintrag.section(QLatin1Char(' '), -1) : feld;
+        SuchSpaltenArt art = SuchSpaltenArt::Andere;
+        for (const QString& t : tabellen) {
+            if ((tabelle.isEmpty() || tabelle == t) && arten.value(t).contains(feld)) {
+                art = arten.value(t).value(feld);
+                break;
+            }
+        }
+        spalten.push_back({name, art});
+    }
+    return spalten;
+}
+
+/// The condition on a search statement's rows that lets through every row with a column whose
+/// text could hold the search text (:SUCH), so that the engine hands over candidates only and the
+/// comparison in the program decides as before. Empty when no row can be a hit; null when the
+/// engine cannot preselect (a column whose text it cannot write as the program does).
+std::optional<QString> suchVorauswahl(const QList<std::pair<QString, SuchSpaltenArt>>& spalten, const std::vector<bool>& durchsuchen,
+                                      const QString& text)
+{
+    const bool wieZahl = suchTextWieZahl(text);
+    const QString such = QStringLiteral("CAST(:SUCH AS VARCHAR(%1) CHARACTER SET UTF8)").arg(kMaxSuchText);
+    QStringList teile;
+    for (qsizetype i = 0; i < spalten.size(); ++i) {
+        if (!durchsuchen[size_t(i)])
+            continue;
+        const QString& n = spalten[i].first;
+        const SuchSpaltenArt art = spalten[i].second;
+        if (art == SuchSpaltenArt::Text) {
+            teile << n + QStringLiteral(" CONTAINING ") + such;
+            continue;
+        }
+        if (!wieZahl)
+            continue; // a letter never stands in a number or a date
+        switch (art) {
+        case SuchSpaltenArt::Ganzzahl:
+            teile << QStringLiteral("CAST(%1 AS VARCHAR(24)) CONTAINING %2").arg(n, such);
+            break;
+        case SuchSpaltenArt::Dezimal:
+            // "1234.50" holds every piece of "1234,5".
+            teile << QStringLiteral("REPLACE(CAST(%1 AS VARCHAR(40)), '.', ',') CONTAINING %2").arg(n, such);
+            break;
+        case SuchSpaltenArt::Datum:
+        case SuchSpaltenArt::Zeitpunkt: {
+            QString tag = QStringLiteral("LPAD(EXTRACT(DAY FROM %1), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM %1), 2, '0') || '.' || "
+                                         "LPAD(EXTRACT(YEAR FROM %1), 4, '0')").arg(n);
+            if (art == SuchSpaltenArt::Zeitpunkt)
+                tag += QStringLiteral(" || ' ' || CAST(CAST(%1 AS TIME) AS VARCHAR(20))").arg(n);
+            teile << QStringLiteral("(%1) CONTAINING %2").arg(tag, such);
+            break;
+        }
+        case SuchSpaltenArt::Uhrzeit:
+            // "10:30:00.0000" holds every piece of "10:30:00".
+            teile << QStringLiteral("CAST(%1 AS VARCHAR(20)) CONTAINING %2").arg(n, such);
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return teile.join(QStringLiteral(" or "));
+}
+
+/// Which columns of a kind's rows the search compares: none of the NO_ ones, the house number
+/// in houses only.
+std::vector<bool> suchDurchsuchen(const QStringList& namen, int art)
+{
+    std::vector<bool> durchsuchen;
+    for (const QString& spalte : namen) {
+        const QString name = spalte.toUpper();
+        durchsuchen.push_back(!name.startsWith(QLatin1String("NO_")) && (name != QLatin1String("ONR") || art == TU1_DM::SuchObjekt));
+    }
+    return durchsuchen;
+}
+
 } // namespace
 
 QString TU1_DM::SuchArtText(int art)
@@ -179,7 +320,24 @@ bool TU1_DM::GlobalSuche(const QString& text, const SuchOptionen& optionen)
             // A stopped search or one that a newer search replaced does no further work.
             if (SuchStop || lauf != m_suchLauf)
                 break;
-            db::Query q(m_mainDM.IBDatabase1, SuchStatement(art, proVerwalter));
+            QString sql = SuchStatement(art, proVerwalter);
+            bool vorauswahl = false;
+            if (!optionen.jedeZeileLesen) {
+                const auto spalten = suchSpalten(m_mainDM.IBDatabase1, sql);
+                QStringList namen;
+                for (const auto& s : spalten)
+                    namen << s.first;
+                const std::optional<QString> bedingung = suchVorauswahl(spalten, suchDurchsuchen(namen, art), text);
+                if (bedingung && bedingung->isEmpty())
+                    continue; // no column of this kind can hold the text
+                if (bedingung) {
+                    sql = QStringLiteral("select * from (") + sql + QStringLiteral(") SUCHZEILEN where ") + *bedingung;
+                    vorauswahl = true;
+                }
+            }
+            db::Query q(m_mainDM.IBDatabase1, sql);
+            if (vorauswahl)
+                q.bind("SUCH", text.left(kMaxSuchText));
             if (proVerwalter && art != SuchKontakt)
                 q.bind("verwnr", Vars->AktVerwalter);
             if (art == SuchTermin || art == SuchNachweis || art == SuchBuchung)
@@ -202,11 +360,10 @@ void TU1_DM::SucheInQuery(db::Query& q, int art, const QString& text, bool ganze
     QElapsedTimer uhr;
     uhr.start();
     const int spalten = q.columnCount();
-    std::vector<bool> durchsuchen(size_t(spalten), true);
-    for (int i = 0; i < spalten; ++i) {
-        const QString name = q.columnName(i).toUpper();
-        durchsuchen[size_t(i)] = !name.startsWith(QLatin1String("NO_")) && (name != QLatin1String("ONR") || art == SuchObjekt);
-    }
+    QStringList namen;
+    for (int i = 0; i < spalten; ++i)
+        namen << q.columnName(i);
+    const std::vector<bool> durchsuchen = suchDurchsuchen(namen, art);
 
     while (q.next()) {
         if (SuchEreignisse && uhr.elapsed() >= kEreignisAbstandMs) {

@@ -182,5 +182,47 @@ TEST_F(GlobaleSucheTest, AFailingQueryKeepsTheHitsAndTellsTheError)
     EXPECT_TRUE(U1_DM->SuchStop);
 }
 
+TEST_F(GlobaleSucheTest, TheEnginesPreselectionKeepsEveryHit)
+{
+    kontakt(800, QStringLiteral("Grünberg & Söhne"), true);
+    kontakt(801, QStringLiteral("MÜLLER-Lüdenscheidt"));
+    exec(QStringLiteral("UPDATE LIEFERAN SET ORT = 'Köln', NOTIZ = 'Schlüssel beim Nachbarn, Rosenweg 12' WHERE KNR = 801"));
+    exec(QStringLiteral("INSERT INTO TERMINE (NR, DATUM, ZEIT, BETREFF, OBJEKT, BEARBEITER, KATEGORIE, BEMERKUNG) VALUES "
+                        "(1, '2025-05-20', '10:30:00', 'Begehung Straße', 1, 'Verwalter', 'Begehung', 'Bitte SCHLÜSSEL mitbringen')"));
+    exec(QStringLiteral("INSERT INTO NACHWEIS (NR, DATUM, ZEIT, BETREFF, OBJEKT, BEARBEITER, KATEGORIE, DOKUMENT) VALUES "
+                        "(1, '2025-04-02', '09:05:00', 'Rechnung 4711', 1, 'Verwalter', 'Rechnung', 'rechnung_4711.pdf')"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, BETRAG, TEXT, BELEGNR) VALUES "
+                        "(9101, 1, 1, 100100, 1200, '2025-05-20', 1234.5, 'Miete Mai Grünberg', '4711')"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, BETRAG, TEXT) VALUES "
+                        "(9102, 1, 1, 4000, 1200, '2025-03-01', -20, 'Gutschrift 50%_Rabatt')"));
+    Vars->AlleObjekteZeigen = true;
+
+    // Text in any case and with umlauts, numbers, amounts, dates and times, signs the engine
+    // could read as patterns, and texts nothing holds.
+    const QStringList texte = {
+        QStringLiteral("grünberg"), QStringLiteral("GRÜN"), QStringLiteral("müller"), QStringLiteral("köln"),
+        QStringLiteral("Straße"), QStringLiteral("schlüssel"), QStringLiteral("Rosenweg"), QStringLiteral("Haus"),
+        QStringLiteral("1234,5"), QStringLiteral("1.234"), QStringLiteral("-20"), QStringLiteral("4711"),
+        QStringLiteral("12"), QStringLiteral("0221"), QStringLiteral("20.05.2025"), QStringLiteral("10:30"),
+        QStringLiteral("e"), QStringLiteral("50%_"), QStringLiteral("%"), QStringLiteral("'"),
+        QStringLiteral("nirgends"), QStringLiteral("Söhne "), QStringLiteral("Miete Mai"),
+    };
+    Opt opt;
+    opt.wohnungen = opt.kontakte = opt.buchungen = true;
+    opt.heute = QDate(2025, 6, 1);
+    int gefunden = 0;
+    for (const bool ganzeWoerter : {false, true}) {
+        opt.ganzeWoerter = ganzeWoerter;
+        for (const QString& text : texte) {
+            Opt jedeZeile = opt;
+            jedeZeile.jedeZeileLesen = true;
+            const QStringList erwartet = suche(text, jedeZeile);
+            EXPECT_EQ(suche(text, opt), erwartet) << text.toStdString() << (ganzeWoerter ? " (whole words)" : "");
+            gefunden += int(erwartet.size());
+        }
+    }
+    EXPECT_GT(gefunden, 40) << "the fixture gives the texts something to find";
+}
+
 } // namespace
 } // namespace kovaro::test

@@ -112,6 +112,31 @@ TEST_F(U2DmTest, HouseListKeepsToTheManagerRangeAndReportsHouseThenUnit)
     U2_DM->AuswahlChanged = nullptr;
 }
 
+TEST_F(U2DmTest, UnitsOfAllHousesInOneReadAreThoseOfEachHouse)
+{
+    addUnit(2, 5, QStringLiteral("Whg 5"), QStringLiteral("Aaron"), QStringLiteral("Zeller"));
+    addUnit(2, 4, QStringLiteral("Whg 4"), QStringLiteral("Özdemir"), QStringLiteral("Ämter"));
+    const auto text = [](const std::vector<EinheitZeile>& zeilen) {
+        QStringList out;
+        for (const EinheitZeile& e : zeilen)
+            out << QStringList{QString::number(e.onr), QString::number(e.enr), e.ebez, e.art, e.bname, e.ename, e.btel, e.etel1,
+                               e.bname2, e.ename2, e.btel2, e.etel2, e.bhandy, e.ehandy}
+                       .join(QLatin1Char('|'));
+        return out;
+    };
+    const std::map<int, std::vector<EinheitZeile>> alle = U2_DM->EinheitenAllerHaeuser();
+    int einheiten = 0;
+    db::Query q(mainConn(), QStringLiteral("SELECT ONR FROM OBJEKTE ORDER BY ONR"));
+    for (q.exec(); q.next();) {
+        const int onr = int(q.asInt(QStringLiteral("ONR")));
+        const auto eigene = alle.find(onr);
+        const QStringList gelesen = eigene == alle.end() ? QStringList() : text(eigene->second);
+        EXPECT_EQ(gelesen, text(U2_DM->EinheitenVon(onr))) << "house " << onr;
+        einheiten += int(gelesen.size());
+    }
+    EXPECT_GE(einheiten, 3);
+}
+
 TEST_F(U2DmTest, PickerListsSortAsChosen)
 {
     auto names = [](const std::vector<HausListZeile>& rows) {

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kovaro::test {
 namespace {
 
@@ -185,6 +187,24 @@ TEST_F(ContactDialogTest, OneSelectedRowAddressesAllTwoAddressTwo)
         list->SerienbriefClick();
         EXPECT_EQ(empfaenger(), 2) << "view " << ansicht;
     }
+}
+
+TEST_F(ContactDialogTest, TheListLeavesTheNotesOutAndTheMergeFileAndExportTakeThem)
+{
+    auto list = liste(false);
+    EXPECT_LT(list->dataset().fieldIndex(QStringLiteral("NOTIZ")), 0) << "no blob per row for the list";
+    list->KeineMarkieren();
+    list->locate(QStringLiteral("KNR"), 2);
+    list->SerienbriefClick();
+    QFile f(SettingsDir + kSerienbriefDatei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList zeilen = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 5);
+    EXPECT_TRUE(std::any_of(zeilen.begin(), zeilen.end(), [](const QString& z) {
+        return z.startsWith(QStringLiteral("\"2\",\"Meier 100%\"")) && z.endsWith(QStringLiteral("\"Zeile 1  Zeile  2 \","));
+    })) << zeilen.join(u'\n').toStdString();
+    EXPECT_EQ(list->feldZahl(QStringLiteral("KNR")), 2) << "back on the contact";
+    EXPECT_GE(list->dataset().fieldIndex(QStringLiteral("NOTIZ")), 0) << "printing and the export see the notes";
 }
 
 TEST_F(ContactDialogTest, TheChooserRefusesAnEmptyListAndReturnsTheRow)

@@ -366,6 +366,8 @@ void TStammdatenForm::ReloadTree()
     QModelIndex current;
     if (U2_DM && U2_DM->ListsOpen()) {
         const auto& houses = U2_DM->Objekte();
+        const std::map<int, std::vector<EinheitZeile>> einheiten = U2_DM->EinheitenAllerHaeuser();
+        const std::vector<EinheitZeile> keine;
         for (size_t i = 0; i < houses.size(); ++i) {
             const ObjektZeile& h = houses[i];
             QList<QStandardItem*> row;
@@ -375,7 +377,8 @@ void TStammdatenForm::ReloadTree()
                 item->setData(0, kEnrRole);
                 row << item;
             }
-            for (const EinheitZeile& e : U2_DM->EinheitenVon(h.onr)) {
+            const auto eigene = einheiten.find(h.onr);
+            for (const EinheitZeile& e : eigene == einheiten.end() ? keine : eigene->second) {
                 QList<QStandardItem*> unit;
                 for (const QString& text : QStringList{Nr3(e.enr), e.ebez, e.bnameText(h.bsonst), e.enameText(h.bsonst), e.art,
                                             e.btelText(h.bsonst), e.etelText(h.bsonst)}) {

@@ -1,5 +1,7 @@
 #include "masterdata/ui/form_karte.h"
 
+#include "masterdata/ui/karten_browser.h"
+
 #include "foundation/messages.h"
 #include "foundation/text_files.h"
 #include "foundation/tvars.h"
@@ -7,20 +9,21 @@
 #include "foundation/ui/look.h"
 
 #include <QFormLayout>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace kovaro {
@@ -32,6 +35,26 @@ void sandboxFuerRoot()
 {
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+/// The map's library, opened once, beside the library that holds this file; null (and the
+/// loader's reason in `fehler`) when it cannot be opened.
+KartenBrowserFabrik kartenBrowserFabrik(QString& fehler)
+{
+    static QString grund;
+    static const KartenBrowserFabrik fabrik = []() -> KartenBrowserFabrik {
+        Dl_info info{};
+        QString ordner;
+        if (::dladdr(reinterpret_cast<void*>(&kartenBrowserFabrik), &info) != 0 && info.dli_fname)
+            ordner = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + u'/';
+        QLibrary bibliothek(ordner + QLatin1String(kKartenBrowserBibliothek));
+        const auto f = reinterpret_cast<KartenBrowserFabrik>(bibliothek.resolve(kKartenBrowserFabrik));
+        if (!f)
+            grund = bibliothek.errorString();
+        return f;
+    }();
+    fehler = grund;
+    return fabrik;
 }
 
 QLineEdit* adressFeld(QWidget* parent, const QString& name)
@@ -116,25 +139,30 @@ KartenPanel::KartenPanel(QWidget* parent, bool seite) : QWidget(parent)
     connect(routeBtn, &QPushButton::clicked, this, [this] { ShowKarte(true); });
 }
 
+KartenPanel::~KartenPanel() = default;
+
 // The browser starts with the first page shown, so a house dialog that never shows its map
-// starts no browser process.
-void KartenPanel::browserAnlegen()
+// starts no browser process and the program loads the browser engine only then.
+bool KartenPanel::browserAnlegen()
 {
     if (m_web)
-        return;
-    m_web = new QWebEngineView(m_info->parentWidget());
-    m_web->setObjectName(QStringLiteral("WebBrowser"));
-    // The page lies in the data folder; the map's tiles and services come from the net.
-    m_web->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    m_browser = m_web;
-    m_stapel->addWidget(m_web);
-    connect(m_web, &QWebEngineView::loadProgress, this,
-            [this](int p) { m_status->setText(QStringLiteral("Seite wird geladen: %1 %").arg(p)); });
-    connect(m_web->page(), &QWebEnginePage::linkHovered, this, [this](const QString& url) { m_status->setText(url); });
-    connect(m_web, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        return true;
+    QString fehler;
+    const KartenBrowserFabrik fabrik = kartenBrowserFabrik(fehler);
+    if (!fabrik) {
+        MsgDlg(QStringLiteral("Die Karte kann nicht angezeigt werden: ") + fehler, mtError, 0, mbOK);
+        return false;
+    }
+    m_web.reset(fabrik(m_info->parentWidget()));
+    m_browser = m_web->widget();
+    m_stapel->addWidget(m_browser);
+    m_web->Fortschritt = [this](int p) { m_status->setText(QStringLiteral("Seite wird geladen: %1 %").arg(p)); };
+    m_web->Verweis = [this](const QString& url) { m_status->setText(url); };
+    m_web->Fertig = [this](bool ok) {
         m_status->setText(ok ? QStringLiteral("Fertig") : QStringLiteral("Die Seite konnte nicht geladen werden."));
         fertig();
-    });
+    };
+    return true;
 }
 
 QString KartenPanel::statusText() const
@@ -153,8 +181,11 @@ bool KartenPanel::ShowKarte(bool route)
     m_warten->repaint();
     for (QLineEdit* e : {EnterEditKarteStr, EnterEditKartePLZOrt, EnterEditKarteStrVon, EnterEditKartePLZOrtVon})
         e->setText(KarteOhneSz(e->text()));
-    browserAnlegen();
-    m_stapel->setCurrentWidget(m_web);
+    if (!browserAnlegen()) {
+        fertig();
+        return false;
+    }
+    m_stapel->setCurrentWidget(m_browser);
 
     KartenAuftrag a;
     a.route = route;
@@ -172,7 +203,7 @@ bool KartenPanel::ShowKarte(bool route)
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
         return false;
     }
-    m_web->load(QUrl::fromLocalFile(pfad));
+    m_web->laden(QUrl::fromLocalFile(pfad));
     return true;
 }
 

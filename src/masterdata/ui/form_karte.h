@@ -5,14 +5,17 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
 class QStatusBar;
-class QWebEngineView;
 
 namespace kovaro {
+
+class KartenBrowser;
 
 /// The browser part the map window and the house dialog's map page share: the four address
 /// fields, "Anzeigen" for map and route, the browser with its status line, and "Bitte warten..."
@@ -23,6 +26,7 @@ class KartenPanel : public QWidget
 public:
     /// `seite`: the house dialog's page (its own captions) instead of the window's panel.
     explicit KartenPanel(QWidget* parent = nullptr, bool seite = false);
+    ~KartenPanel() override;
 
     QLineEdit* EnterEditKarteStr = nullptr;
     QLineEdit* EnterEditKartePLZOrt = nullptr;
@@ -44,10 +48,10 @@ public:
 
 private:
     void fertig();
-    void browserAnlegen();
+    bool browserAnlegen();
 
     QWidget* m_browser = nullptr;
-    QWebEngineView* m_web = nullptr;
+    std::unique_ptr<KartenBrowser> m_web;
     QLabel* m_info = nullptr;
     QStackedLayout* m_stapel = nullptr;
     QWidget* m_warten = nullptr;

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -573,13 +574,15 @@ LiefListeAbfrage TLiefListDlg::abfrage() const
     if (HausCBox->currentIndex() > 0)
         a.haus = HausCBox->currentText().left(3).trimmed().toInt();
     a.suchText = SuchF4Edit->searchText();
+    a.mitNotiz = false;
     return a;
 }
 
 void TLiefListDlg::LoadList()
 {
     try {
-        LiefListeOeffnen(m_dataset, abfrage());
+        m_gelesen = abfrage();
+        LiefListeOeffnen(m_dataset, m_gelesen);
         m_model.load(m_dataset);
     } catch (const std::exception& e) {
         m_model.clear();
@@ -589,6 +592,22 @@ void TLiefListDlg::LoadList()
     m_grid->setColumnVisible(QStringLiteral("LIEFKNR"), Lieferanten);
     m_anzahl->setText(anzahlText());
     setAktRow(0);
+}
+
+bool TLiefListDlg::mitNotizen()
+{
+    if (m_gelesen.mitNotiz)
+        return true;
+    try {
+        LiefListeAbfrage a = m_gelesen;
+        a.mitNotiz = true;
+        LiefListeOeffnen(m_dataset, a);
+        m_gelesen = a;
+        return true;
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Kontaktliste konnte nicht gelesen werden."), e);
+        return false;
+    }
 }
 
 QString TLiefListDlg::anzahlText() const
@@ -821,6 +840,8 @@ void TLiefListDlg::DruckenClick()
     reports::BerichtKopf kopf;
     kopf.haus = QStringLiteral("Kategorie: ") + KatCBox->currentText() + QStringLiteral("   Haus: ") + HausCBox->currentText();
     kopf.titel = QStringLiteral("Liste der ") + windowTitle();
+    if (!mitNotizen())
+        return;
     dataModuleDatasets().add(kDruckDataset, &m_dataset);
     QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TLiefListDlg"), kopf);
     QRDPrWasDlg->ShowModal();
@@ -844,8 +865,27 @@ void TLiefListDlg::SerienbriefClick()
     Vars->ReadTextverarbeitung(intern, pfad);
     bool weiter = true;
     if (!intern) {
+        // The marked rows by number, found again among the rows read with their notes.
+        QList<int> nummern;
+        for (int row : rows)
+            nummern << int(db::toInt(m_model.value(row, QStringLiteral("KNR"))));
+        weiter = mitNotizen();
+        const int spalte = m_dataset.fieldIndex(QStringLiteral("KNR"));
+        QHash<int, int> zeileVon;
+        const int aktuell = m_dataset.currentRow();
+        for (int r = 0; r < m_dataset.rowCount(); ++r) {
+            m_dataset.setCurrentRow(r);
+            zeileVon.insert(int(db::toInt(m_dataset.value(spalte))), r);
+        }
+        if (aktuell >= 0)
+            m_dataset.setCurrentRow(aktuell);
+        rows.clear();
+        for (int nummer : nummern)
+            if (zeileVon.contains(nummer))
+                rows << zeileVon.value(nummer);
         try {
-            SerienbriefSchreiben(SettingsDir + kSerienbriefDatei, m_dataset, rows, Lieferanten);
+            if (weiter)
+                SerienbriefSchreiben(SettingsDir + kSerienbriefDatei, m_dataset, rows, Lieferanten);
         } catch (const FileError& e) {
             MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
             weiter = false;
@@ -860,6 +900,8 @@ void TLiefListDlg::SerienbriefClick()
 
 void TLiefListDlg::ExportClick()
 {
+    if (!mitNotizen())
+        return;
     try {
         LiefExportieren(m_dataset, Vars->ProgDir, Lieferanten);
     } catch (const FileError& e) {

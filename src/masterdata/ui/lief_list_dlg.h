@@ -98,6 +98,9 @@ public:
     [[nodiscard]] QList<int> markierteRows() const;
     void setAktRow(int row);
     bool locate(const QString& column, int value);
+    /// The list's rows read again with their notes, for printing, the merge file and the export;
+    /// false when that failed (the error was shown).
+    bool mitNotizen();
 
     QComboBox* KatCBox = nullptr;
     QComboBox* HausCBox = nullptr;
@@ -136,6 +139,7 @@ private:
     [[nodiscard]] bool auswahlModus() const;
 
     QueryDataset m_dataset;
+    LiefListeAbfrage m_gelesen; ///< what m_dataset was last opened with
     DatasetTableModel m_model;
     DataGrid* m_grid = nullptr;
     QListView* m_karten = nullptr;
