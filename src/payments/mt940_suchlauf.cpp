@@ -94,12 +94,7 @@ public:
     void Bearbeite(const OnlineUmsatzZeile& u)
     {
         m_u = &u;
-        m_onr.reset();
-        m_knr = 0;
-        m_kbez.reset();
-        m_klasse.reset();
-        m_opbnr.reset();
-        m_gefunden = Money();
+        Vergiss();
         m_rueckbkto.reset();
         const int status = Entscheide();
         Schreibe(status);

@@ -10,6 +10,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/enter_weiter.h"
 #include "mainwindow/ui/main_commands.h"
 #include "reports/bericht_kopf.h"
 
@@ -66,24 +67,6 @@ private:
         setFont(f);
     }
     std::function<void()> m_run;
-};
-
-/// Enter in the sort combo moves to the next control.
-class EnterWeiter : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                static_cast<QWidget*>(watched)->nextInFocusChain()->setFocus();
-                return true;
-            }
-        }
-        return false;
-    }
 };
 
 std::optional<QDate> datumAusText(const QString& text)
@@ -290,7 +273,7 @@ QWidget* TAbrechnungsSeite::buildWirtschaftsplan()
     AltNeuNullCheck = new QCheckBox(QStringLiteral("nur Positionen unterdrücken, deren alte und neue Kosten 0 sind"), w);
     SortCBox = new QComboBox(w);
     SortCBox->addItems({QStringLiteral("Konto-Nr."), QStringLiteral("Konto-Bezeichnung")});
-    SortCBox->installEventFilter(new EnterWeiter(SortCBox));
+    EnterGehtWeiter(SortCBox);
     optionen->addWidget(NullwerteCheck, 0, 0);
     auto* sort = new QHBoxLayout;
     sort->addWidget(new QLabel(QStringLiteral("Sortiert nach:"), w));

@@ -3,6 +3,7 @@
 #include "bookkeeping/buchen_formular.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
+#include "foundation/ui/enter_weiter.h"
 #include "foundation/ui/look.h"
 #include "mainwindow/ui/buchungs_liste.h"
 
@@ -50,7 +51,7 @@ TBuchungsAuswahlLeiste::TBuchungsAuswahlLeiste(bool mitBeschriftung, QWidget* pa
         c->setObjectName(QString::fromLatin1(name));
         c->addItems(items);
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        c->installEventFilter(this);
+        EnterGehtWeiter(c);
         h->addWidget(c);
         return c;
     };
@@ -105,20 +106,6 @@ void TBuchungsAuswahlLeiste::geaendert(bool scope)
         BuchAnsicht = BuchAnsichtComboBox->currentIndex() == 0 ? 0 : 1;
     if (aktiv && aktiv() && neuLaden)
         neuLaden();
-}
-
-bool TBuchungsAuswahlLeiste::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter in a combo moves on to the next control.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (auto* w = qobject_cast<QWidget*>(watched))
-                w->nextInFocusChain()->setFocus();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // --- TBuchungsansichtSeite -------------------------------------------------------------------------

@@ -38,9 +38,6 @@ public:
     std::function<bool()> aktiv;
     std::function<void()> neuLaden;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void geaendert(bool scope);
 };

@@ -370,14 +370,20 @@ void TASollstDlg::listeZeigen()
     btnDrucken->show();
 }
 
+void TASollstDlg::weiterOderSchliessen()
+{
+    if (MsgDlg(QStringLiteral("Möchten Sie weitere automatische Sollstellungen erzeugen?"), mtConfirmation, 0, mbYesNo) == mrYes) {
+        zurMonatsseite();
+        LoadMonatsStatus();
+    } else {
+        accept();
+    }
+}
+
 void TASollstDlg::OKBtnClick()
 {
     if (m_liste) {
-        if (MsgDlg(QStringLiteral("Möchten Sie weitere automatische Sollstellungen erzeugen?"), mtConfirmation, 0, mbYesNo) == mrYes) {
-            zurMonatsseite();
-            LoadMonatsStatus();
-        } else
-            accept();
+        weiterOderSchliessen();
         return;
     }
     AutoSollAuftrag a;
@@ -412,11 +418,7 @@ void TASollstDlg::OKBtnClick()
 void TASollstDlg::CancelBtnClick()
 {
     if (m_liste) {
-        if (MsgDlg(QStringLiteral("Möchten Sie weitere automatische Sollstellungen erzeugen?"), mtConfirmation, 0, mbYesNo) == mrYes) {
-            zurMonatsseite();
-            LoadMonatsStatus();
-        } else
-            accept();
+        weiterOderSchliessen();
         return;
     }
     U1_DM->ASollMemData.clearRows();

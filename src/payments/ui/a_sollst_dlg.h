@@ -79,6 +79,8 @@ private:
     QWidget* buildListenSeite();
     void monatsBilder();
     void zurMonatsseite();
+    /// On the result list: "weitere Sollstellungen?" back to the months, or close.
+    void weiterOderSchliessen();
     void listeZeigen();
     void titel();
     [[nodiscard]] QList<int> gewaehlteHaeuser() const;

@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/enter_weiter.h"
 #include "foundation/ui/look.h"
 #include "foundation/wait_cursor.h"
 #include "statements/abr_ausfuehrung.h"
@@ -56,8 +57,7 @@ QString abrDatum(const QDate& d)
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-/// Notes that a memo was entered (its texts are stored when the dialog closes); Enter in a combo
-/// moves to the next control.
+/// Notes that a memo was entered (its texts are stored when the dialog closes).
 class AbrAuswFilter : public QObject
 {
 public:
@@ -66,13 +66,6 @@ public:
     {
         if (event->type() == QEvent::FocusIn && qobject_cast<QPlainTextEdit*>(watched))
             m_betreten();
-        if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                static_cast<QWidget*>(watched)->nextInFocusChain()->setFocus();
-                return true;
-            }
-        }
         return false;
     }
 
@@ -132,8 +125,8 @@ TAbrAuswDlg::TAbrAuswDlg(QWidget* parent) : QDialog(parent)
     auto* filter = new AbrAuswFilter(this, [this] { BEinlMemoEnter(); });
     for (QPlainTextEdit* m : {BEinlMemo, BNachzMemo, BGuthMemo, EEinlMemo, ENachzMemo, EGuthMemo, WEinlMemo, WEndeMemo})
         m->installEventFilter(filter);
-    dxBarComboSendenAn->installEventFilter(filter);
-    dxBarComboAuswahl->installEventFilter(filter);
+    EnterGehtWeiter(dxBarComboSendenAn);
+    EnterGehtWeiter(dxBarComboAuswahl);
 
     setMinimumSize(990, 720);
     setMaximumSize(2048, 2048);
@@ -691,14 +684,10 @@ void TAbrAuswDlg::ExAllBtnClick()
 
 void TAbrAuswDlg::ZeitraumEdMenuItemClick()
 {
-    const int i = ProblemeListBox->currentRow();
-    if (i < 0 || size_t(i) >= m_probleme.size()) {
-        TaskDialog(QStringLiteral("Keinen Eintrag gewählt."),
-                   QStringLiteral("Um diese Funktion auszuführen müssen Sie einen Eintrag in der Liste auswählen."), QString(),
-                   tkInformation, mbOK);
+    const std::optional<Luecke> gewaehlt = gewaehltesProblem();
+    if (!gewaehlt)
         return;
-    }
-    const Luecke& p = m_probleme[size_t(i)];
+    const Luecke& p = *gewaehlt;
     const int knr = KontoDerZeile(p.konto);
     TEinAusZeitDlg dlg(this);
     try {
@@ -722,16 +711,23 @@ void TAbrAuswDlg::ZeitraumEdMenuItemClick()
     }
 }
 
-void TAbrAuswDlg::VergessenMenuItemClick()
+std::optional<Luecke> TAbrAuswDlg::gewaehltesProblem()
 {
     const int i = ProblemeListBox->currentRow();
-    if (i < 0 || size_t(i) >= m_probleme.size()) {
-        TaskDialog(QStringLiteral("Keinen Eintrag gewählt."),
-                   QStringLiteral("Um diese Funktion auszuführen müssen Sie einen Eintrag in der Liste auswählen."), QString(),
-                   tkInformation, mbOK);
+    if (i >= 0 && size_t(i) < m_probleme.size())
+        return m_probleme[size_t(i)];
+    TaskDialog(QStringLiteral("Keinen Eintrag gewählt."),
+               QStringLiteral("Um diese Funktion auszuführen müssen Sie einen Eintrag in der Liste auswählen."), QString(),
+               tkInformation, mbOK);
+    return std::nullopt;
+}
+
+void TAbrAuswDlg::VergessenMenuItemClick()
+{
+    const std::optional<Luecke> gewaehlt = gewaehltesProblem();
+    if (!gewaehlt)
         return;
-    }
-    const Luecke p = m_probleme[size_t(i)];
+    const Luecke p = *gewaehlt;
     const int knr = KontoDerZeile(p.konto);
     const QString art = knr > 199999 ? QStringLiteral("Eigentümer") : QStringLiteral("Bewohner");
     const QString anweisung = QStringLiteral("Vergessenen ") + art + QStringLiteral("wechsel einfügen.");

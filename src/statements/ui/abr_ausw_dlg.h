@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -148,6 +149,8 @@ private:
     void seiteAnbieten(int seite, bool angeboten);
     void kostenArtGeklickt();
     void setButtons();
+    /// The problem chosen in the list; without one, the message and nothing.
+    [[nodiscard]] std::optional<Luecke> gewaehltesProblem();
     void moveSelected(QListWidget* von, QListWidget* nach);
     void moveAll(QListWidget* von, QListWidget* nach);
     void rechNrLabelSetzen();

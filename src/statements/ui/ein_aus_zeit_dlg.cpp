@@ -2,6 +2,7 @@
 #include "statements/ui/ein_aus_zeit_dlg.h"
 
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/enter_weiter.h"
 #include "foundation/ui/look.h"
 
 #include <QDateEdit>
@@ -18,30 +19,12 @@ namespace kovaro {
 
 namespace {
 
-/// Enter in a date edit moves to the next control.
-class EinAusEnterWeiter : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                static_cast<QWidget*>(watched)->nextInFocusChain()->setFocus();
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
 QDateEdit* einAusDatum(QWidget* parent)
 {
     auto* d = new QDateEdit(parent);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->installEventFilter(new EinAusEnterWeiter(d));
+    EnterGehtWeiter(d);
     return d;
 }
 
