@@ -41,6 +41,12 @@ void sandboxFuerRoot()
 /// loader's reason in `fehler`) when it cannot be opened.
 KartenBrowserFabrik kartenBrowserFabrik(QString& fehler)
 {
+    // Without shared GL contexts, set before the application object exists, the browser engine
+    // cannot start once the application runs: it would take the program down with it.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        fehler = QStringLiteral("Das Programm wurde ohne gemeinsame OpenGL-Kontexte gestartet.");
+        return nullptr;
+    }
     static QString grund;
     static const KartenBrowserFabrik fabrik = []() -> KartenBrowserFabrik {
         Dl_info info{};
