@@ -2,6 +2,7 @@
 // unit's occupancy and the accounts chosen for the engine.
 #include "statements/abr_empfaenger.h"
 
+#include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
@@ -15,11 +16,6 @@ namespace kovaro {
 using db::Query;
 
 namespace {
-
-QString empfDatum(const QDate& d)
-{
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
 
 QString emailTeil(const Kontaktdaten& k, bool mitBlank)
 {
@@ -48,9 +44,9 @@ Luecke empfLuecke(const Belegung& b, const QDate& von, const QDate& bis)
     l.von = von;
     l.bis = bis;
     l.konto = b.kontoText;
-    l.zeile = empfDatum(von) + QStringLiteral(" - ") + empfDatum(bis) + QStringLiteral(" Lücke: ") +
-              QStringLiteral("%1").arg(tage, 3, 10, QLatin1Char('0')) + QStringLiteral(" Tag(e). ") + empfDatum(b.von) +
-              QStringLiteral(" - ") + empfDatum(b.bis) + u' ' + b.kontoText;
+    l.zeile = DateToText(von) + QStringLiteral(" - ") + DateToText(bis) + QStringLiteral(" Lücke: ") +
+              QStringLiteral("%1").arg(tage, 3, 10, QLatin1Char('0')) + QStringLiteral(" Tag(e). ") + DateToText(b.von) +
+              QStringLiteral(" - ") + DateToText(b.bis) + u' ' + b.kontoText;
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "statements/haus_abrechnung.h"
 
 #include "foundation/datasets/query_dataset.h"
+#include "foundation/date_routines.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
 #include "reports/be_liste.h"
@@ -122,8 +123,8 @@ QString BerichtZeitraum(const Auswahl& a, const QString& zeitraumText)
 {
     if (a.zeitraumArt == kGesamterZeitraum)
         return QStringLiteral("Zeitraum: Gesamter Zeitraum");
-    QString text = zeitraumText + QStringLiteral(" ") + a.von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" bis ") +
-                   a.bis.toString(QStringLiteral("dd.MM.yyyy"));
+    QString text = zeitraumText + QStringLiteral(" ") + DateToText(a.von) + QStringLiteral(" bis ") +
+                   DateToText(a.bis);
     if (a.art == Hausabrechnung && a.wertDatum && a.ist)
         text += QStringLiteral(" (W-Datum)");
     return text;

@@ -2,6 +2,7 @@
 #include "statements/ui/abr_ausw_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/date_routines.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/haus_kontext.h"
@@ -51,11 +52,6 @@ AbrAusgabeAufrufe& abrAusgabeAufrufe()
 namespace {
 
 const QString kNichtAngeboten(17, u' ');
-
-QString abrDatum(const QDate& d)
-{
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
 
 /// Notes that a memo was entered (its texts are stored when the dialog closes).
 class AbrAuswFilter : public QObject
@@ -479,7 +475,7 @@ void TAbrAuswDlg::formShow()
                                                      {WEinlMemo, WiplEinl}, {WEndeMemo, WiplAbschl}};
     for (const auto& [memo, i] : memos)
         memo->setPlainText(texte[size_t(i)]);
-    HeuteMEdit->setText(abrDatum(QDate::currentDate()));
+    HeuteMEdit->setText(DateToText(QDate::currentDate()));
 
     if (m_modus == 10) {
         HKVon = AbrVon;
@@ -500,12 +496,12 @@ void TAbrAuswDlg::formShow()
         RundenGroup->setVisible(m_sicht.runden);
 
         // Periods and cost kind.
-        BKZeitLabel->setText(QStringLiteral("Betriebskosten-Abrechnungszeitraum: ") + abrDatum(BKVon) + QStringLiteral(" bis ") +
-                             abrDatum(BKBis));
-        HKZeitLabel->setText(QStringLiteral("Heizkosten-Abrechnungszeitraum: ") + abrDatum(HKVon) + QStringLiteral(" bis ") +
-                             abrDatum(HKBis));
-        WEGZeitLabel->setText(QStringLiteral("WEG-Abrechnungszeitraum: ") + abrDatum(BKVon) + QStringLiteral(" bis ") +
-                              abrDatum(BKBis));
+        BKZeitLabel->setText(QStringLiteral("Betriebskosten-Abrechnungszeitraum: ") + DateToText(BKVon) + QStringLiteral(" bis ") +
+                             DateToText(BKBis));
+        HKZeitLabel->setText(QStringLiteral("Heizkosten-Abrechnungszeitraum: ") + DateToText(HKVon) + QStringLiteral(" bis ") +
+                             DateToText(HKBis));
+        WEGZeitLabel->setText(QStringLiteral("WEG-Abrechnungszeitraum: ") + DateToText(BKVon) + QStringLiteral(" bis ") +
+                              DateToText(BKBis));
         BKZeitLabel->setVisible(m_sicht.bkZeit);
         HKZeitLabel->setVisible(m_sicht.hkZeit);
         WEGZeitLabel->setVisible(m_sicht.wegZeit);
@@ -593,8 +589,8 @@ bool TAbrAuswDlg::FillEmpfaenger()
     m_probleme = std::move(liste.probleme);
     for (const Luecke& l : m_probleme)
         ProblemeListBox->addItem(l.zeile);
-    ProblemeZeitLabel->setText(QStringLiteral("Abrechnungszeitraum: ") + abrDatum(AbrVon) + QStringLiteral(" bis ") +
-                               abrDatum(AbrBis));
+    ProblemeZeitLabel->setText(QStringLiteral("Abrechnungszeitraum: ") + DateToText(AbrVon) + QStringLiteral(" bis ") +
+                               DateToText(AbrBis));
     if (liste.problemeAngeboten) {
         seiteAnbieten(SeiteProbleme, true);
         cxPageControl1->setTabText(SeiteProbleme, QString::number(m_probleme.size()) + QStringLiteral(" Problem(e) "));
@@ -738,19 +734,19 @@ void TAbrAuswDlg::VergessenMenuItemClick()
                        p.konto + QStringLiteral("\n\nIst ein aktueller ") + art +
                            QStringLiteral("! Um das Problem zu beheben:\n\nGehen Sie in den Register Verwaltung - Wohnung - "
                                           "Daten. Führen Sie einen ") +
-                           art + QStringLiteral("wechsel am ") + abrDatum(z.bis) + QStringLiteral(" durch!"),
+                           art + QStringLiteral("wechsel am ") + DateToText(z.bis) + QStringLiteral(" durch!"),
                        QString(), tkInformation, mbOK);
             return;
         }
         if (TaskDialog(anweisung,
-                       QStringLiteral("Fügt einen ") + art + QStringLiteral("wechsel für den Zeitraum \n\n") + abrDatum(p.von) +
-                           QStringLiteral(" - ") + abrDatum(p.bis) + QStringLiteral("\nein."),
+                       QStringLiteral("Fügt einen ") + art + QStringLiteral("wechsel für den Zeitraum \n\n") + DateToText(p.von) +
+                           QStringLiteral(" - ") + DateToText(p.bis) + QStringLiteral("\nein."),
                        QString(), tkConfirmation, mbYesNo) != mrYes)
             return;
         const QString neu = InsertLeerstandKonto(MainConnection(), m_onr, knr, p.von, p.bis);
         TaskDialog(QStringLiteral("Vergessenen ") + art + QStringLiteral("wechsel als Leerstand eingefügt."),
                    QStringLiteral("Haus ") + QStringLiteral("%1").arg(m_onr, 3, 10, QLatin1Char('0')) + u' ' + neu +
-                       QStringLiteral(" Leerstand ") + abrDatum(p.von) + QStringLiteral(" - ") + abrDatum(p.bis) +
+                       QStringLiteral(" Leerstand ") + DateToText(p.von) + QStringLiteral(" - ") + DateToText(p.bis) +
                        QStringLiteral("\n\nWichtiger Hinweis: Wenn es sich nicht um einen Leerstand handelt, geben Sie die "
                                       "Daten im Register Verwaltung - Wohnung - Ausgezogener ") +
                        art + QStringLiteral(" nachträglich ein!"),
@@ -900,7 +896,7 @@ void TAbrAuswDlg::runBescheinigung()
     if (abrAusgabeAufrufe().RunHDBescheinigung)
         abrAusgabeAufrufe().RunHDBescheinigung(HDModus, AbrVon, AbrBis);
     else
-        ausgabe(QStringLiteral("RunHDBescheinigung %1 %2 %3").arg(HDModus).arg(abrDatum(AbrVon), abrDatum(AbrBis)));
+        ausgabe(QStringLiteral("RunHDBescheinigung %1 %2 %3").arg(HDModus).arg(DateToText(AbrVon), DateToText(AbrBis)));
 }
 
 bool TAbrAuswDlg::runHeizkosten()
@@ -1003,7 +999,7 @@ bool TAbrAuswDlg::runModi1bis5()
             if (abrAusgabeAufrufe().RunHDBescheinigung)
                 abrAusgabeAufrufe().RunHDBescheinigung(m_modus, AbrVon, AbrBis);
             else
-                ausgabe(QStringLiteral("RunHDBescheinigung %1 %2 %3").arg(m_modus).arg(abrDatum(AbrVon), abrDatum(AbrBis)));
+                ausgabe(QStringLiteral("RunHDBescheinigung %1 %2 %3").arg(m_modus).arg(DateToText(AbrVon), DateToText(AbrBis)));
         }
         if (m_sicht.rechNr && o.rechNr) {
             try {

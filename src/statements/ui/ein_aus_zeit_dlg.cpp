@@ -1,6 +1,7 @@
 // The correction of an occupancy period from the problems of a statement run.
 #include "statements/ui/ein_aus_zeit_dlg.h"
 
+#include "foundation/date_routines.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_weiter.h"
 #include "foundation/ui/look.h"
@@ -80,8 +81,8 @@ void TEinAusZeitDlg::Setzen(const QString& problemZeile, const EigenerZeitraum& 
     StatusLabel->setText(problemZeile);
     DateTimePicker1->setDate(gespeichert.von);
     DateTimePicker2->setDate(gespeichert.bis);
-    Label5->setText(gespeichert.von.toString(QStringLiteral("dd.MM.yyyy")));
-    Label6->setText(gespeichert.bis.toString(QStringLiteral("dd.MM.yyyy")));
+    Label5->setText(DateToText(gespeichert.von));
+    Label6->setText(DateToText(gespeichert.bis));
     setFixedSize(sizeHint().expandedTo(minimumSize()));
 }
 
