@@ -9,13 +9,13 @@ namespace {
 
 const db::DbValue kNull;
 
-bool isNumber(const db::DbValue& v)
+} // namespace
+
+bool isNumberValue(const db::DbValue& v)
 {
     return std::holds_alternative<int64_t>(v) || std::holds_alternative<double>(v) ||
            std::holds_alternative<db::Decimal>(v);
 }
-
-} // namespace
 
 QVariant toVariant(const db::DbValue& value)
 {
@@ -110,7 +110,7 @@ db::DbValue ResultTableModel::value(int row, const QString& column) const
 QString ResultTableModel::displayText(const db::DbValue& value, int column) const
 {
     const QString mask = m_formats.value(columnName(column).toUpper());
-    if (!mask.isEmpty() && isNumber(value))
+    if (!mask.isEmpty() && isNumberValue(value))
         return FormatFloat(mask, db::toDouble(value));
     return std::visit(
         [](const auto& v) -> QString {
@@ -161,7 +161,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return toVariant(v);
     case Qt::TextAlignmentRole:
-        if (isNumber(v))
+        if (isNumberValue(v))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -69,5 +69,7 @@ private:
 
 /// The raw value as the grid compares and sums it: Decimal as db::Decimal, integers as qlonglong.
 [[nodiscard]] QVariant toVariant(const db::DbValue& value);
+/// Whether a grid shows the value as a number (right-aligned).
+[[nodiscard]] bool isNumberValue(const db::DbValue& v);
 
 } // namespace kovaro

@@ -422,10 +422,16 @@ TEST_F(ListenFormTest, MoneyColumnsShowTwoDecimals)
         if (!page->items().zeit->isHidden())
             page->items().zeit->setCurrentIndex(8); // the whole period
         QStringList texte;
-        const auto sammle = [&texte](const QAbstractItemModel* m) {
+        const auto sammle = [&texte, &betrag](const QAbstractItemModel* m) {
             for (int r = 0; m && r < m->rowCount(); ++r)
-                for (int c = 0; c < m->columnCount(); ++c)
-                    texte << m->index(r, c).data().toString().trimmed();
+                for (int c = 0; c < m->columnCount(); ++c) {
+                    const QModelIndex i = m->index(r, c);
+                    texte << i.data().toString().trimmed();
+                    if (betrag.match(texte.last()).hasMatch()) {
+                        EXPECT_TRUE(i.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight)
+                            << "amounts stand right-aligned: " << texte.last().toStdString();
+                    }
+                }
         };
         if (f.liste == 10) {
             for (int i = 0; i < page->saldenPanels()->panelCount(); ++i)

@@ -95,6 +95,10 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
         return m_texts[size_t(index.row())][index.column()];
     if (role == Qt::EditRole)
         return toVariant(m_values[size_t(index.row())][size_t(index.column())]);
+    // Amounts and numbers stand right-aligned, as in every other grid.
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(isNumberValue(m_values[size_t(index.row())][size_t(index.column())]) ? Qt::AlignRight | Qt::AlignVCenter
+                                                                                                  : Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
 
