@@ -25,9 +25,11 @@ SpaltenListe liste(const char* prefix, int last)
 
 const QString* festeSpalte(const char* prefix, int n)
 {
-    static const std::array<SpaltenListe, 8> listen{liste("S", 99),     liste("GA", 99),    liste("Z", 8),
-                                                    liste("ZAnf", 16),  liste("ZEnde", 16), liste("ZDAnf", 16),
-                                                    liste("ZDEnde", 16), liste("ZUMRECH", 16)};
+    static const std::array<SpaltenListe, 13> listen{liste("S", 99),       liste("GA", 99),      liste("Z", 8),
+                                                     liste("ZAnf", 16),    liste("ZEnde", 16),   liste("ZDAnf", 16),
+                                                     liste("ZDEnde", 16),  liste("ZUMRECH", 16), liste("ZA", 8),
+                                                     liste("ZDATUM", 8),   liste("ZADATUM", 8),  liste("MIETE", 10),
+                                                     liste("MIETDATUM", 10)};
     for (const SpaltenListe& l : listen) {
         if (qstrcmp(prefix, l.prefix) != 0)
             continue;

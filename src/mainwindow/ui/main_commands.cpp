@@ -205,6 +205,7 @@ const CatalogueRow kCatalogue[] = {
     {"ListederZhlerstnde2Click", "Liste der &Zählerstände", "view-list-details", N::House},
     {"EinundAuszugsliste2Click", "Ein- und Auszugsliste", "view-list-details", N::House},
     {"ListederFestbetrgeAnteile2Click", "Liste der Festbeträge/Anteile", "view-list-details", N::House},
+    {"NeueUmsatzsteuerClick", "Neue Umsatzsteuer 19% ab 2007", "go-up", N::Nothing},
 };
 
 // =====================================================================================================
@@ -248,6 +249,7 @@ std::vector<MenuEntry> namedMenu(const QString& name)
 {
     if (name == QLatin1String("Hausmenue"))
         return {E("Erhöhungen (Miete, Hausgeld...)", "Mieterhhung1Click"),
+                E("Neue Umsatzsteuer 19% ab 2007", "NeueUmsatzsteuerClick"),
                 E("Kautionsverwaltung", "KautionslisteAbrechnung1Click"),
                 Sep(),
                 E("Laufende Beleg-Nr.", "LetzteBelNr1Click"),
@@ -346,6 +348,7 @@ std::vector<MenuEntry> classicMenuBar()
                   E("Hausanteile aktualisieren", "Gesamtanteileaddieren1Click")}),
              E("Umlageschlüssel", "Umlageschlssel1Click"), E("&Zählernamen", "Zhlernamen1Click"),
              E("Laufende &Bel.-Nr.", "LetzteBelNr1Click"), E("&Erhöhungen (z.B. Miete)", "Mieterhhung1Click"),
+             E("Neue Umsatzsteuer 19% ab 2007", "NeueUmsatzsteuerClick"),
              E("Kautionsverwaltung", "KautionslisteAbrechnung1Click"), E("Beschlusssammlung", "Beschlusssammlung1Click"),
              Sub("&Sonstiges",
                  {E("&Alte Buchungen löschen", "Jahresabschlu1Click"),

@@ -12,6 +12,7 @@
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/erhoehungen_connections.h"
 #include "mainwindow/ui/former_connections.h"
 #include "mainwindow/ui/haus_abr_connections.h"
 #include "mainwindow/ui/help_connections.h"
@@ -114,6 +115,7 @@ void ConnectMainWindow(TMain& main)
     ConnectStatementRun(main);
     ConnectAutomatischeSollstellung(main);
     ConnectHausAbrechnung(main);
+    ConnectErhoehungen(main);
 }
 
 } // namespace kovaro
