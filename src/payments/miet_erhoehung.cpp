@@ -186,6 +186,18 @@ std::vector<ErhoehungsPerson> MietErhoehung::Personen(int onr, bool eigentuemer,
     return out;
 }
 
+void MietErhoehung::NachzahlungSollstellen(const ErhoehungsAuftrag& a, int knr, Money alt, Money neu, const VZArten_Typ& arten)
+{
+    const Money diff = Money::fromCents((neu - alt).cents() * a.monate);
+    if (diff.isZero() || diff.abs() < a.schwelle)
+        return;
+    std::array<Money, 9> betraege{};
+    betraege[size_t(a.position)] = diff;
+    const int sev = m_u1.GetSEVKontoAtDate(a.onr, knr, a.heute);
+    (void)m_dm2.WriteSollstellung(a.onr, knr, a.heute, QString(), 0, diff, QString(), a.text + u' ' + a.zeitraum, -1, arten, betraege,
+                                  false, sev, 7);
+}
+
 bool MietErhoehung::Erhoehen(const ErhoehungsAuftrag& a)
 {
     if (!a.gueltigAb.isValid())
@@ -231,17 +243,8 @@ bool MietErhoehung::Erhoehen(const ErhoehungsAuftrag& a)
 
         if (vorZeile)
             vorZeile(knr);
-        if (a.rueckwirkend) {
-            // The difference of the past months as one target posting on the raised kind.
-            const Money diff = Money::fromCents((neu - alt).cents() * a.monate);
-            if (diff.abs() >= a.schwelle && !diff.isZero()) {
-                std::array<Money, 9> betraege{};
-                betraege[size_t(n)] = diff;
-                const int sev = m_u1.GetSEVKontoAtDate(a.onr, knr, a.heute);
-                (void)m_dm2.WriteSollstellung(a.onr, knr, a.heute, QString(), 0, diff, QString(), a.text + u' ' + a.zeitraum, -1, arten,
-                                              betraege, false, sev, 7);
-            }
-        }
+        if (a.rueckwirkend)
+            NachzahlungSollstellen(a, knr, alt, neu, arten);
         schreiben.bind("ALT", alt.toDecimal())
             .bind("ADATUM", altDatum.isValid() ? altDatum : QDate(1990, 1, 1))
             .bind("DATUM", a.gueltigAb)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/key_tables.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -110,6 +111,10 @@ public:
     std::function<void(int knr)> vorZeile;
 
 private:
+    /// The difference of the past months of one person as a target posting on the raised kind,
+    /// when it reaches the threshold (a decrease as a negative item).
+    void NachzahlungSollstellen(const ErhoehungsAuftrag& auftrag, int knr, Money alt, Money neu, const VZArten_Typ& arten);
+
     db::Connection& m_conn;
     TDM_2& m_dm2;
     TU1_DM& m_u1;

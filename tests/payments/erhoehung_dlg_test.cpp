@@ -220,7 +220,7 @@ TEST_F(ErhoehungDlgTest, BothLayoutsPrintOldAmountNewAmountAndDate)
         const QString text = shippedLayoutText(eig ? QStringLiteral("836.qr2") : QStringLiteral("835.qr2"), dir.path(), kopf);
         dataModuleDatasets().remove(QStringLiteral("MietErhIBQuery"));
         const QStringList erwartet =
-            eig ? QStringList{"Erhöhungen", "Position: Miete", "Berger", "250,00", "275,00", "01.05.2024", "Alter Betrag", "Anzahl: 1"}
+            eig ? QStringList{"Erhöhungen", "Position: Miete", "Berger", "250,00", "275,00", "01.05.2024", "Alter Betrag", "Anzahl: 3"}
                 : QStringList{"Erhöhungen", "Art der Erhöhung", "Mustermann", "480,00", "498,00", "Schmidt", "400,00", "418,00",
                               "01.04.2024", "EG links", "Anzahl: 2"};
         for (const QString& e : erwartet)

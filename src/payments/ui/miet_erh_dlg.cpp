@@ -313,6 +313,7 @@ QLayout* TMietErhDlg::buildKnoepfe()
         klein->setMaximumWidth(klein->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
     AnzahlLabel = new QLabel(this);
     AnzahlLabel->setObjectName(QStringLiteral("AnzahlLabel"));
+    AnzahlLabel->setMinimumWidth(AnzahlLabel->fontMetrics().horizontalAdvance(QStringLiteral("9999 ausgewählt.")) + 4);
     zeile->addWidget(AnzahlLabel);
     zeile->addStretch();
     BitBtn1 = AddDialogButton(this, zeile, QStringLiteral("&Erhöhen/Anpassen"), QStringLiteral("BitBtn1"));

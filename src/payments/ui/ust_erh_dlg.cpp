@@ -45,7 +45,7 @@ TUstErhDlg::TUstErhDlg(QWidget* parent) : QDialog(parent)
     Grid->ColAlign[6] = 1;
     Grid->ColAlign[7] = 1;
     const char* const kopf[] = {"", "Haus", "Wohnung", "Bezeichnung", "Name", "Vorname", "Betrag", "Ab"};
-    const int breiten[] = {16, 40, 60, 110, 115, 115, 90, 70};
+    const int breiten[] = {16, 36, 60, 100, 110, 110, 86, 80};
     for (int c = 0; c < 8; ++c) {
         Grid->SetCells(c, 0, QString::fromUtf8(kopf[c]));
         Grid->setColumnWidth(c, breiten[c]);
@@ -63,6 +63,7 @@ TUstErhDlg::TUstErhDlg(QWidget* parent) : QDialog(parent)
         klein->setMaximumWidth(klein->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
     AnzahlLabel = new QLabel(this);
     AnzahlLabel->setObjectName(QStringLiteral("AnzahlLabel"));
+    AnzahlLabel->setMinimumWidth(AnzahlLabel->fontMetrics().horizontalAdvance(QStringLiteral("9999 ausgewählt.")) + 4);
     zeile->addWidget(AnzahlLabel);
     zeile->addSpacing(16);
     zeile->addWidget(new QLabel(QStringLiteral("Runden auf:"), this));
@@ -71,6 +72,10 @@ TUstErhDlg::TUstErhDlg(QWidget* parent) : QDialog(parent)
     RundCBox->addItems(MietErhoehung::RundungsTexte(Vars->GeldSymbol));
     RundCBox->setCurrentIndex(std::clamp(kovaIni().ReadInteger(QStringLiteral("MEH"), QStringLiteral("Runden"), 2), 0, 4));
     zeile->addWidget(RundCBox);
+    zeile->addStretch();
+    root->addLayout(zeile);
+    // The buttons on a row of their own, so that the dialog keeps its least size.
+    zeile = new QHBoxLayout;
     zeile->addStretch();
     BitBtn1 = AddDialogButton(this, zeile, QStringLiteral("&Erhöhen/Anpassen"), QStringLiteral("BitBtn1"));
     BitBtn2 = AddDialogButton(this, zeile, QStringLiteral("&Rundschreiben"), QStringLiteral("BitBtn2"));

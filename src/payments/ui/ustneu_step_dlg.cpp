@@ -38,7 +38,7 @@ TUstneuStepDlg::TUstneuStepDlg(QWidget* parent) : QDialog(parent)
     auto* box = new QGroupBox(this);
     auto* g = new QGridLayout(box);
     const char* const texte[] = {"Neuer Umsatzsteuersatz 19% in den Stammdaten - Voreinstellungen eingeben.",
-                                 "Voreinstellungen von USt. 16% in USt. 19% ändern. Für alle gewerblichen Bewohner und voreingestellte "
+                                 "Voreinstellungen von USt. 16% in USt. 19% ändern.\nFür alle gewerblichen Bewohner und voreingestellte "
                                  "USt. der Sachkonten.",
                                  "Bruttomieten und Hausgelder der gewerblichen Mieter und Eigentümer erhöhen."};
     const char* const namen[] = {"btnMwStVorein", "btnMwStKonten", "btnMwStVZ"};
@@ -48,8 +48,6 @@ TUstneuStepDlg::TUstneuStepDlg(QWidget* parent) : QDialog(parent)
         knoepfe[size_t(i)]->setObjectName(QLatin1String(namen[i]));
         knoepfe[size_t(i)]->setFixedWidth(48);
         auto* text = new QLabel(QString::fromUtf8(texte[i]), box);
-        text->setWordWrap(true);
-        text->setMinimumWidth(420);
         ErledigtLabel[size_t(i)] = new QLabel(box);
         ErledigtLabel[size_t(i)]->setObjectName(QStringLiteral("ErledigtLabel%1").arg(i + 1));
         QFont kursiv = ErledigtLabel[size_t(i)]->font();
