@@ -109,7 +109,7 @@ TEST_F(ErhoehungDlgTest, TheRunChecksItsInputsAsksAndRaises)
     EXPECT_EQ(d->AnzahlLabel->text(), QStringLiteral("2 ausgewählt."));
     messages->clear();
     d->BitBtn1Click();
-    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Geben Sie bitte ein Prozent-Zahl ungleich 0 ein.")});
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Geben Sie bitte eine Prozent-Zahl ungleich 0 ein.")});
 
     // An end before the start and an invalid date are refused before anything is written.
     d->WertEdit[2]->setText(QStringLiteral("10"));

@@ -525,7 +525,7 @@ void TMietErhDlg::BitBtn1Click()
     if (m < 2)
         a.schluessel = SchlCBox[size_t(m)]->currentData().toInt();
     if (m == 2 && a.wert == 0) {
-        MsgDlg(QStringLiteral("Geben Sie bitte ein Prozent-Zahl ungleich 0 ein."), mtInformation, 0, mbOK);
+        MsgDlg(QStringLiteral("Geben Sie bitte eine Prozent-Zahl ungleich 0 ein."), mtInformation, 0, mbOK);
         WertEdit[2]->setFocus();
         return;
     }
@@ -540,7 +540,7 @@ void TMietErhDlg::BitBtn1Click()
         try {
             a.schwelle = Money::parse(SchwelleCBox->currentText());
         } catch (const std::exception&) {
-            MsgDlg(QStringLiteral("Bitte einen gültigen Wert eingeben für \"nur sollstellen wenn Dif.>=\"."), mtInformation, 0, mbOK);
+            MsgDlg(QStringLiteral("Bitte einen gültigen Wert eingeben für \"nur sollstellen wenn Diff.>=\"."), mtInformation, 0, mbOK);
             return;
         }
         a.rueckwirkend = true;
