@@ -193,7 +193,7 @@ TEST_F(ZTEditTest, ANewSinglePaymentStartsWithTheOnlyCreditorAndIsStoredWithItsC
     EXPECT_EQ(column(QStringLiteral("SELECT HAUS || '|' || KONTO || '|' || KONTOSTR || '|' || GKONTO || '|' || GKONTOSTR || '|' || "
                                     "LIEFNR || '|' || UART || '|' || COALESCE(RLAKNR, '-') || '|' || BETRAG || '|' || FAELLIG || '|' "
                                     "|| MWST || '|' || SOLLUEB || '|' || VZWECK1 || '|' || COALESCE(VZWECK2, '-') || '|' || "
-                                    "COALESCE(ERZEUGT, '-') || '|' || COALESCE(SPLITNR, '-') || '|' || TEXT FROM ZTERMIN")),
+                                    "IIF(ERZEUGT IS NULL, '-', 'x') || '|' || COALESCE(SPLITNR, '-') || '|' || TEXT FROM ZTERMIN")),
               QStringList{QStringLiteral("1|4000|4000 Hausmeister|1|70001 Heizöl Meier|70001|2|-|100.00|2026-03-31|19.00|N|"
                                          "Hausmeister März|-|-|-|Hausmeister März")});
     EXPECT_EQ(num(QStringLiteral("SELECT ZTNR FROM ZTERMIN")), d->Gespeichert);
@@ -549,7 +549,11 @@ TEST_F(ZTSmallDialogTest, TheGeneratorAppendsOnEveryClickAndKeepsItsRows)
     g.NumberEdit2->SetValue(250);
     messages->answer(mrNo);
     g.Add1ButtonClick();
+    EXPECT_EQ(g.cxGridZtGen->rowCount(), 4);
     EXPECT_TRUE(textsFit(&g, QStringLiteral("zt_gen_form")));
+    TDatBetrDlg b;
+    b.Setzen(QDate(2026, 3, 1), 12.5);
+    EXPECT_TRUE(textsFit(&b, QStringLiteral("dat_betr_dlg")));
 }
 
 TEST_F(ZTSmallDialogTest, NewAmountAndPurpose)

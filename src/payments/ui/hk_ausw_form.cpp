@@ -35,7 +35,7 @@ THKAuswForm::THKAuswForm(QWidget* parent) : QDialog(parent)
     HausCBox->setMinimumWidth(300);
     btnHausAusw = new QToolButton(haeuser);
     btnHausAusw->setObjectName(QStringLiteral("btnHausAusw"));
-    btnHausAusw->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    btnHausAusw->setIcon(ThemeIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
     btnHausAusw->setToolTip(QStringLiteral("Erweiterte Haus-Auswahl"));
     auto* hausGruppe = new QButtonGroup(this);
     hausGruppe->addButton(RadioButton1);

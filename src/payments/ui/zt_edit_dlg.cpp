@@ -55,7 +55,7 @@ QToolButton* ztLupe(QWidget* parent, const QString& name, const QString& hinweis
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    b->setIcon(ThemeIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
     b->setToolTip(hinweis);
     return b;
 }
@@ -261,7 +261,7 @@ QWidget* TZTEditDlg::buildSplitPanel()
     SplitAddBitBtn->setToolTip(QStringLiteral("Splitbuchung auf unter \"Konto:\" ausgewähltes Konto hinzufügen"));
     SplitEditBitBtn = new QToolButton(panel);
     SplitEditBitBtn->setObjectName(QStringLiteral("SplitEditBitBtn"));
-    SplitEditBitBtn->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
+    SplitEditBitBtn->setIcon(ThemeIcon(QStringLiteral("document-edit"), QStyle::SP_FileDialogDetailedView));
     SplitEditBitBtn->setText(QStringLiteral("..."));
     SplitEditBitBtn->setToolTip(QStringLiteral("Splitbuchung ändern"));
     SplitDelBitBtn = new QToolButton(panel);
@@ -383,7 +383,7 @@ QWidget* TZTEditDlg::buildUeberweisungSeite()
     int row = 0;
     g->addWidget(new QLabel(QStringLiteral("Auftraggeber:"), seite), row, 0);
     g->addWidget(BankCBox, row++, 1, 1, 2);
-    auto* empf = new QGroupBox(QStringLiteral("Empfänger"), seite);
+    auto* empf = new QGroupBox(seite);
     auto* eg = new QGridLayout(empf);
     int er = 0;
     for (auto [caption, edit] : {std::pair{"Empfänger", Edit1}, std::pair{"Konto-Nr. Empfängers", Edit2},
@@ -394,6 +394,7 @@ QWidget* TZTEditDlg::buildUeberweisungSeite()
     eg->addWidget(UebBitBtn, er, 1, Qt::AlignRight);
     g->addWidget(empf, row++, 0, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Verwendungszweck (max. 27 Zeichen)"), seite), row++, 0, 1, 3);
+    auto* zweck = new QVBoxLayout;
     for (auto [combo, name] : {std::pair{DBVZweck1CBox, "DBVZweck1CBox"}, std::pair{DBVZweck2CBox, "DBVZweck2CBox"}}) {
         combo->setObjectName(QString::fromLatin1(name));
         combo->setEditable(true);
@@ -402,8 +403,9 @@ QWidget* TZTEditDlg::buildUeberweisungSeite()
         combo->lineEdit()->setMaxLength(kVZweckLaenge);
         combo->setMinimumWidth(300);
         InstallEnterToNextControl(combo);
-        g->addWidget(combo, row++, 1, 1, 2);
+        zweck->addWidget(combo);
     }
+    g->addLayout(zweck, row++, 0, 1, 2);
     g->setColumnStretch(2, 1);
     g->setRowStretch(row, 1);
     connect(UebBitBtn, &QPushButton::clicked, this, &TZTEditDlg::UebBitBtnClick);

@@ -116,12 +116,6 @@ TZTGenForm::TZTGenForm(QWidget* parent) : QDialog(parent)
     setFixedSize(QSize(560, 420).expandedTo(minimumSize()));
 }
 
-void TZTGenForm::showEvent(QShowEvent* event)
-{
-    Vorbereiten();
-    QDialog::showEvent(event);
-}
-
 void TZTGenForm::Vorbereiten()
 {
     cxGridZtGen->setRowCount(0);

@@ -31,7 +31,8 @@ public:
     /// Shows the date/amount dialog for one row; true on OK. By default modal.
     std::function<bool(TDatBetrDlg&)> DatBetrZeigen;
 
-    /// What showing does: the list emptied, the years filled, quarterly on day 1 with its months.
+    /// What showing does (its user calls it before each showing): the list emptied, the years
+    /// filled, quarterly on day 1 with its months.
     void Vorbereiten();
     /// Choosing the interval: the month field only for intervals longer than a month.
     void ZComboBoxChange();
@@ -57,9 +58,6 @@ public:
     QTableWidget* cxGridZtGen = nullptr;
     QPushButton* EdBitBtn = nullptr;
     QPushButton* DelBitBtn = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void AddTermin(const QDate& datum, Money betrag);
