@@ -18,6 +18,7 @@
 #include "payments/zt_termine.h"
 #include "reports/u1_dm.h"
 #include "support/layout_check.h"
+#include "support/sql_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -277,6 +278,29 @@ TEST_F(ZTEditTest, AnExistingPaymentMayBeSavedWithAmountZero)
     EXPECT_EQ(d->result(), QDialog::Accepted) << messages->texts().join(u'\n').toStdString();
     EXPECT_EQ(zeilen(), QStringList{QStringLiteral("1/4000 0.00 2026-04-01 -")});
     EXPECT_EQ(d->Gespeichert, 500);
+}
+
+TEST_F(ZTEditTest, APaymentHeldByAnotherWorkstationIsNotOpenedAndCancelGivesItBack)
+{
+    exec(QStringLiteral("INSERT INTO ZTERMIN (ZTNR, HAUS, TEXT, BETRAG, KONTO, LIEFNR, UART, FAELLIG) "
+                        "VALUES (500, 1, 'Wartung', 80, 4000, 70001, 2, '2026-04-01')"));
+    mainConn().commitRetaining();
+    auto other = database().connectAgain();
+    execSql(*other, QStringLiteral("UPDATE ZTERMIN SET TEXT = TEXT WHERE ZTNR = 500"));
+    TZTEditDlg gesperrt;
+    gesperrt.Ztnr = 500;
+    EXPECT_FALSE(gesperrt.Vorbereiten());
+    EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung));
+    other->rollback();
+
+    // The editor holds the payment while it is open; "&Abbruch" gives it back.
+    auto d = editor(500);
+    EXPECT_THROW(execSql(*other, QStringLiteral("UPDATE ZTERMIN SET TEXT = 'x' WHERE ZTNR = 500")), db::DbError);
+    other->rollback();
+    d->CancelBtnClick();
+    execSql(*other, QStringLiteral("UPDATE ZTERMIN SET TEXT = 'anders' WHERE ZTNR = 500"));
+    other->commit();
+    EXPECT_EQ(text(QStringLiteral("SELECT TEXT FROM ZTERMIN WHERE ZTNR = 500")), QStringLiteral("anders"));
 }
 
 TEST_F(ZTEditTest, ASeriesGroupsItsSharesFromThreeDates)
