@@ -132,6 +132,7 @@ TEST_F(CoreTablesTest, HouseholdServiceSharesGoWithTheirPosting)
     exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG) VALUES (2, 5, 4000, 5, 1200, 100)"));
     exec(QStringLiteral("INSERT INTO HDBUCH (BNR, ART, BETRAG, BETRAG_GES, BETRAG_MATERIAL) VALUES (1, 4, 30, 100, 70)"));
     exec(QStringLiteral("INSERT INTO HDBUCH (BNR, ART, BETRAG) VALUES (2, 1, 50)"));
+    exec(QStringLiteral("INSERT INTO ZTERMIN (ZTNR, HAUS, BETRAG, FAELLIG) VALUES (7, 5, 20, '2024-03-01')"));
     exec(QStringLiteral("INSERT INTO HDBUCH (ZTNR, ART, BETRAG) VALUES (7, 3, 20)")); // a scheduled payment's share
 
     exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = 1"));

@@ -509,3 +509,24 @@ TEST_F(SchemaUpgradeTest, DeleteNullKeyRowsRunsOverEveryKey)
     EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM KONTEN")), rows);
     EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE")), 2);
 }
+
+TEST_F(SchemaUpgradeTest, AnOlderPaymentSchedulerGetsTheSplitNumberAndTheSharesKey)
+{
+    UpgradeDatabase d;
+    d.makeOlder();
+    ASSERT_FALSE(d.dm.FieldExists(QStringLiteral("ZTERMIN"), QStringLiteral("SPLITNR")));
+    const QString key = QStringLiteral("SELECT COUNT(*) FROM RDB$REF_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
+                                       "'FK_HDBUCH_ZTERMIN_ZTNR' AND RDB$DELETE_RULE = 'CASCADE'");
+    ASSERT_EQ(d.num(key), 0);
+    d.exec(QStringLiteral("INSERT INTO ZTERMIN (ZTNR, HAUS, TEXT, BETRAG, FAELLIG) VALUES (7, 1, 'Wartung', 80, '2026-04-01')"));
+    d.exec(QStringLiteral("INSERT INTO HDBUCH (NR, ZTNR, ART, BETRAG) VALUES (70, 7, 4, 30)"));
+
+    d.dm.UpgradeSchemaA();
+    EXPECT_TRUE(messages->messages().isEmpty());
+    EXPECT_TRUE(d.dm.FieldExists(QStringLiteral("ZTERMIN"), QStringLiteral("SPLITNR")));
+    EXPECT_EQ(d.num(key), 1);
+    EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM ZTERMIN WHERE ZTNR = 7 AND SPLITNR IS NULL")), 1);
+    // A deleted payment takes its shares along.
+    d.exec(QStringLiteral("DELETE FROM ZTERMIN WHERE ZTNR = 7"));
+    EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM HDBUCH WHERE NR = 70")), 0);
+}

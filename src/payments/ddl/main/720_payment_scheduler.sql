@@ -28,3 +28,7 @@ CREATE GENERATOR ZTERMIN_ZTNR_GEN;
 
 CREATE INDEX ZTERMIN_FAELLIG ON ZTERMIN (FAELLIG);
 CREATE INDEX ZTERMIN_SPLITNR ON ZTERMIN (SPLITNR);
+
+/* The household-services shares of a scheduled payment go with it; the scheduler detaches the
+   shares of a posted payment (they stay with the posting) before it deletes the payment. */
+ALTER TABLE HDBUCH ADD CONSTRAINT FK_HDBUCH_ZTERMIN_ZTNR FOREIGN KEY (ZTNR) REFERENCES ZTERMIN (ZTNR) ON DELETE CASCADE;
