@@ -1,4 +1,4 @@
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 
 #include <QAction>
 #include <QEvent>
