@@ -20,6 +20,7 @@
 #include "support/recording_tx_printer.h"
 #include "support/sql_helpers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -419,47 +420,49 @@ TEST_F(TxEditorTest, PrintingCopiesAndPageRangesInOneJob)
 {
     const int nr = vorlage(QStringLiteral("Rundschreiben"), editorBrief(3));
     auto d = editor();
-    ModalDriver driver;
-    driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
-        // Two copies of the three pages: six sheets in one job, each page on a sheet of its own.
-        drucker->antwort = RecordingTxPrinter::DialogAnswer{1, 3, 2};
-        messages->answer(mrYes);
-        dlg.dxBarButtonPrintMenuClick();
-        EXPECT_EQ(drucker->dialogSeiten, 3);
-        EXPECT_EQ(messages->texts().value(0), QStringLiteral("Eingestellte Druckereinstellungen gelten auch für den "
-                                                             "\"Seriendruck\".\n\nWollen Sie das Dokument nun drucken?"));
-        ASSERT_EQ(drucker->jobs.size(), 1u);
-        EXPECT_EQ(drucker->jobs[0].titel, QStringLiteral("Rundschreiben"));
-        QStringList sheets = drucker->sheets(0);
-        ASSERT_EQ(sheets.size(), 6);
-        for (int i = 0; i < 6; ++i) {
-            const int page = i % 3 + 1;
-            EXPECT_TRUE(sheets[i].contains(QStringLiteral("Seite %1").arg(page))) << i << sheets[i].toStdString();
-        }
+    {
+        ModalDriver driver;
+        driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
+            // Two copies of the three pages: six sheets in one job, each page on a sheet of its own.
+            drucker->antwort = RecordingTxPrinter::DialogAnswer{1, 3, 2};
+            messages->answer(mrYes);
+            dlg.dxBarButtonPrintMenuClick();
+            EXPECT_EQ(drucker->dialogSeiten, 3);
+            EXPECT_EQ(messages->texts().value(0), QStringLiteral("Eingestellte Druckereinstellungen gelten auch für den "
+                                                                 "\"Seriendruck\".\n\nWollen Sie das Dokument nun drucken?"));
+            ASSERT_EQ(drucker->jobs.size(), 1u);
+            EXPECT_EQ(drucker->jobs[0].titel, QStringLiteral("Rundschreiben"));
+            QStringList sheets = drucker->sheets(0);
+            ASSERT_EQ(sheets.size(), 6);
+            for (int i = 0; i < 6; ++i) {
+                const int page = i % 3 + 1;
+                EXPECT_TRUE(sheets[i].contains(QStringLiteral("Seite %1").arg(page))) << i << sheets[i].toStdString();
+            }
 
-        // A page range; the settings also hold for the next plain print and for a run's letter.
-        drucker->antwort = RecordingTxPrinter::DialogAnswer{2, 3, 1};
-        messages->answer(mrYes);
-        dlg.dxBarButtonPrintMenuClick();
-        sheets = drucker->sheets(1);
-        ASSERT_EQ(sheets.size(), 2);
-        EXPECT_TRUE(sheets[0].contains(QStringLiteral("Seite 2")));
-        EXPECT_TRUE(sheets[1].contains(QStringLiteral("Seite 3")));
-        EXPECT_TRUE(dlg.DruckeEmpfaenger(2, false, 5));
-        EXPECT_EQ(drucker->jobs[2].titel, QStringLiteral("Rundschreiben(2 von 5)"));
-        EXPECT_EQ(drucker->sheets(2).size(), 2);
+            // A page range; the settings also hold for the next plain print and for a run's letter.
+            drucker->antwort = RecordingTxPrinter::DialogAnswer{2, 3, 1};
+            messages->answer(mrYes);
+            dlg.dxBarButtonPrintMenuClick();
+            sheets = drucker->sheets(1);
+            ASSERT_EQ(sheets.size(), 2);
+            EXPECT_TRUE(sheets[0].contains(QStringLiteral("Seite 2")));
+            EXPECT_TRUE(sheets[1].contains(QStringLiteral("Seite 3")));
+            EXPECT_TRUE(dlg.DruckeEmpfaenger(2, false, 5));
+            EXPECT_EQ(drucker->jobs[2].titel, QStringLiteral("Rundschreiben(2 von 5)"));
+            EXPECT_EQ(drucker->sheets(2).size(), 2);
 
-        // Cancelling the dialog or answering No prints nothing.
-        drucker->antwort.reset();
-        dlg.dxBarButtonPrintMenuClick();
-        drucker->antwort = RecordingTxPrinter::DialogAnswer{1, 3, 1};
-        messages->answer(mrNo);
-        dlg.dxBarButtonPrintMenuClick();
-        EXPECT_EQ(drucker->jobs.size(), 3u);
-        dlg.close();
-    });
-    d->EditLetter(1, 2, nr, -1, -1, -1, -1);
-    EXPECT_EQ(driver.pending(), 0);
+            // Cancelling the dialog or answering No prints nothing.
+            drucker->antwort.reset();
+            dlg.dxBarButtonPrintMenuClick();
+            drucker->antwort = RecordingTxPrinter::DialogAnswer{1, 3, 1};
+            messages->answer(mrNo);
+            dlg.dxBarButtonPrintMenuClick();
+            EXPECT_EQ(drucker->jobs.size(), 3u);
+            dlg.close();
+        });
+        d->EditLetter(1, 2, nr, -1, -1, -1, -1);
+        EXPECT_EQ(driver.pending(), 0);
+    }
 
     // Shown again, the window prints every page once.
     ModalDriver again;
@@ -509,14 +512,14 @@ TEST_F(TxEditorTest, FileModeWritesEachTypeBackAsItself)
             EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Datei brief.%1 bearbeiten").arg(QLatin1String(ext)));
             EXPECT_FALSE(dlg.action(QStringLiteral("dxBarButtonNewClick"))->isEnabled());
             EXPECT_FALSE(dlg.action(QStringLiteral("dxBarButtonOpenClick"))->isEnabled());
-            type(dlg, QStringLiteral(" geändert"));
+            type(dlg, QStringLiteral(" bearbeitet"));
             messages->answer(mrYes);
             dlg.close();
         });
         EXPECT_TRUE(d->EditFile(path));
         EXPECT_EQ(driver.pending(), 0) << ext;
         EXPECT_EQ(messages->texts().value(0), QStringLiteral("Änderungen in %1 speichern?").arg(path)) << ext;
-        EXPECT_TRUE(ReadTxFile(path, typ).PlainText().contains(QStringLiteral("hier Seite 1 geändert"))) << ext;
+        EXPECT_TRUE(ReadTxFile(path, typ).PlainText().contains(QStringLiteral("hier Seite 1 bearbeitet"))) << ext;
         messages->clear();
     }
     // The own format keeps the field.
@@ -557,13 +560,13 @@ TEST_F(TxEditorTest, FileModeRefusesOtherTypesAndWordWithoutTheConverter)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), vorher);
 
-    // A failed write is reported and keeps the document changed.
-    const QString txt = work.filePath(QStringLiteral("weg/brief.txt"));
-    QDir().mkpath(work.filePath(QStringLiteral("weg")));
+    // A failed write is reported and keeps the document changed: a folder took the file's place.
+    const QString txt = work.filePath(QStringLiteral("brief.txt"));
     WriteTxFile(editorBrief(), txt, txPlainText);
     TxBearbeitung b(*vorlagen);
     ASSERT_TRUE(b.LadeDatei(txt));
-    QDir(work.filePath(QStringLiteral("weg"))).removeRecursively();
+    ASSERT_TRUE(QFile::remove(txt));
+    ASSERT_TRUE(QDir().mkpath(txt));
     b.Modified = true;
     messages->clear();
     EXPECT_FALSE(b.SaveDokument(true));
@@ -713,7 +716,18 @@ TEST_F(TxFieldGuardTest, StatusBarPartsAndPages)
     QSignalSpy changed(&editor, &TxEditor::changed);
     editor.setDocument(&letter);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(editor.textEdit()->pageCount(), 2);
+    // The page breaks where the printed letter does: before "Zahlungsplan".
+    ASSERT_EQ(editor.textEdit()->pageCount(), 2);
+    QTextBlock zahlungsplan = letter.Body().document().begin();
+    while (zahlungsplan.isValid() && zahlungsplan.text() != QStringLiteral("Zahlungsplan"))
+        zahlungsplan = zahlungsplan.next();
+    ASSERT_TRUE(zahlungsplan.isValid());
+    EXPECT_DOUBLE_EQ(editor.textEdit()->pageBreaks()[0],
+                     letter.Body().document().documentLayout()->blockBoundingRect(zahlungsplan).top());
+    QTextCursor c(zahlungsplan);
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    editor.textEdit()->setTextCursor(c);
+    EXPECT_EQ(editor.statusTexts(), (QStringList{QStringLiteral("Seite 2/2"), QStringLiteral("Zeile 1"), QStringLiteral("Spalte 4")}));
     editor.textEdit()->moveCursor(QTextCursor::End);
     EXPECT_EQ(editor.statusTexts().value(0), QStringLiteral("Seite 2/2"));
     editor.textEdit()->moveCursor(QTextCursor::Start);
@@ -765,3 +779,4 @@ TEST_F(TxEditorTest, ScreenshotsOfALetterAndOfItsHeader)
 
 } // namespace
 } // namespace kovaro::test
+

@@ -91,10 +91,10 @@ void TxTextEdit::setPart(TxPart* part, int textWidthPx, int pageHeightPx)
     }
     QTextDocument* doc = &part->document();
     setDocument(doc);
-    setLineWrapColumnOrWidth(textWidthPx + 2 * int(std::ceil(doc->documentMargin())));
     connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, &TxTextEdit::layoutChanged,
             Qt::UniqueConnection);
     connect(doc, &QTextDocument::contentsChanged, this, &TxTextEdit::layoutChanged, Qt::UniqueConnection);
+    setLineWrapColumnOrWidth(textWidthPx + 2 * int(std::ceil(doc->documentMargin())));
     moveCursor(QTextCursor::Start);
 }
 
@@ -114,10 +114,16 @@ void TxTextEdit::layoutChanged()
 
 const std::vector<double>& TxTextEdit::pageBreaks() const
 {
-    if (m_breaksValid)
+    // The layout changes lazily (a new width, a late relayout): the breaks belong to one state of it.
+    const QTextDocument* current = m_part ? &m_part->document() : nullptr;
+    const QSizeF size = current ? current->documentLayout()->documentSize() : QSizeF();
+    const int revision = current ? current->revision() : -1;
+    if (m_breaksValid && size == m_breaksSize && revision == m_breaksRevision)
         return m_breaks;
     m_breaks.clear();
     m_breaksValid = true;
+    m_breaksSize = size;
+    m_breaksRevision = revision;
     if (!m_part || m_pageHeightPx <= 0)
         return m_breaks;
     const QTextDocument& doc = m_part->document();
@@ -374,10 +380,17 @@ void TxTextEdit::contextMenuEvent(QContextMenuEvent* e)
 void TxTextEdit::paintEvent(QPaintEvent* e)
 {
     QTextEdit::paintEvent(e);
+    QPainter p(viewport());
+    // Beside the page's text width lies no paper.
+    const int right = lineWrapColumnOrWidth() - horizontalScrollBar()->value();
+    if (m_part && right < viewport()->width()) {
+        p.fillRect(QRect(right, 0, viewport()->width() - right, viewport()->height()), palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(right, 0, right, viewport()->height());
+    }
     const std::vector<double>& breaks = pageBreaks();
     if (breaks.empty())
         return;
-    QPainter p(viewport());
     QPen pen(QColor(0x80, 0x80, 0x80));
     pen.setStyle(Qt::DashLine);
     p.setPen(pen);

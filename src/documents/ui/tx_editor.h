@@ -63,6 +63,8 @@ private:
     int m_pageHeightPx = 0;
     mutable std::vector<double> m_breaks;
     mutable bool m_breaksValid = false;
+    mutable QSizeF m_breaksSize;
+    mutable int m_breaksRevision = -1;
 };
 
 /// The ruler above the text: centimetres across the text width, with the left and first-line
