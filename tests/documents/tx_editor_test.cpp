@@ -498,6 +498,50 @@ TEST_F(TxEditorTest, PrinterErrorIsReported)
     EXPECT_EQ(driver.pending(), 0);
 }
 
+/// The export's save dialog, answered by the test.
+class TxEditorExportDialog : public TxFileDialog
+{
+public:
+    bool Execute() override
+    {
+        asked << QStringLiteral("%1|%2").arg(FileName).arg(FilterIndex);
+        if (answer.isEmpty())
+            return false;
+        FileName = answer;
+        return true;
+    }
+    QStringList asked;
+    QString answer;
+};
+
+TEST_F(TxEditorTest, ExportsWriteTheOpenDocument)
+{
+    const int nr = vorlage(QStringLiteral("Mieterbrief"), editorBrief());
+    TxEditorExportDialog dialog;
+    auto d = editor();
+    d->setExportDialog(&dialog);
+    ModalDriver driver;
+    driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
+        type(dlg, QStringLiteral(" (neu)"));
+        dialog.answer = work.filePath(QStringLiteral("export.rtf"));
+        dlg.action(QStringLiteral("dxBarButtonRTFExportClick"))->trigger();
+        dialog.answer = work.filePath(QStringLiteral("export.pdf"));
+        dlg.action(QStringLiteral("dxBarButtonExportClick"))->trigger();
+        dialog.answer.clear();
+        dlg.action(QStringLiteral("dxBarButtonDOCXExportClick"))->trigger(); // cancelled
+        messages->answer(mrNo);
+        dlg.close();
+    });
+    d->EditLetter(1, 2, nr, -1, -1, -1, -1);
+    EXPECT_EQ(driver.pending(), 0);
+    // The template's name is proposed with the filter of the type.
+    EXPECT_EQ(dialog.asked, (QStringList{QStringLiteral("Mieterbrief|3"), QStringLiteral("Mieterbrief|5"),
+                                         QStringLiteral("Mieterbrief|4")}));
+    EXPECT_TRUE(ReadTxFile(work.filePath(QStringLiteral("export.rtf")), txRtf).PlainText().endsWith(QStringLiteral("(neu)")));
+    EXPECT_TRUE(pdfText(work.filePath(QStringLiteral("export.pdf"))).contains(QStringLiteral("hier Seite 1 (neu)")));
+    EXPECT_TRUE(messages->saw(QStringLiteral("exportiert")));
+}
+
 // --- File mode ---------------------------------------------------------------------------------------
 
 TEST_F(TxEditorTest, FileModeWritesEachTypeBackAsItself)
