@@ -378,6 +378,7 @@ TEST_F(TxEditorTest, SaveAsDialogRefusesBadNamesAndAMissingFolder)
         namen << s.OrdnerBox->itemText(i);
     EXPECT_FALSE(namen.contains(QStringLiteral("Schriftverkehr"))); // main groups are no folders
     EXPECT_TRUE(namen.contains(QStringLiteral("Mietvertrag")));
+    EXPECT_TRUE(s.grab().save(qEnvironmentVariable("KOVARO_SCREENSHOTS", work.path()) + QStringLiteral("/doc_save_as.png")));
 
     const QString zeichen = QStringLiteral("Die Zeichen: \n\n\\ / : * \" < > | .\n\nsind unerlaubte Zeichen für einen "
                                            "Dateinamen. Bitte ändern.");
