@@ -357,7 +357,7 @@ TEST_F(TxEditorTest, RecentlyUsedEntries)
         ASSERT_GE(index, 0);
         dlg.ApplicationMenuExtraPaneItemClick(index);
         EXPECT_EQ(messages->texts(), QStringList{QStringLiteral(
-                                         "Dokument Vorlage 9 wurde verschoben oder gelöscht und kenn nicht geladen werden.")});
+                                         "Dokument Vorlage 9 wurde verschoben oder gelöscht und kann nicht geladen werden.")});
         EXPECT_EQ(dlg.bearbeitung().DocName, QStringLiteral("Vorlage 10"));
         dlg.close();
     });

@@ -417,7 +417,7 @@ void TtxTvDlg::ApplicationMenuExtraPaneItemClick(int index)
     }
     if (row < 0) {
         MsgDlg(QStringLiteral("Dokument ") + eintrag.name +
-                   QStringLiteral(" wurde verschoben oder gelöscht und kenn nicht geladen werden."),
+                   QStringLiteral(" wurde verschoben oder gelöscht und kann nicht geladen werden."),
                mtInformation, 0, mbOK);
         return;
     }
