@@ -17,13 +17,6 @@ const QString kDefaultText = QStringLiteral(
     "Die Kovaro Download-Seite wird nun in Ihrem Browser aufgerufen und Sie können hier die aktuellste Servicedatei laden.\n"
     "Hier sind auch die aktuellsten Änderungen dokumentiert.\n\nDazu wird Kovaro nun geschlossen. Fortfahren?");
 
-QString schluessel(bool intern, bool name, int n)
-{
-    return (intern ? (name ? QStringLiteral("TX_NAMEZULETZT") : QStringLiteral("TX_ZULETZT"))
-                   : (name ? QStringLiteral("WORD_NAMEZULETZT") : QStringLiteral("WORD_ZULETZT"))) +
-           QString::number(n);
-}
-
 } // namespace
 
 ServiceSeiten ServiceSeiten::laden(const QString& progDir)
@@ -93,45 +86,6 @@ bool BackupFaellig(const QDate& letzteSicherung, const QDate& heute, int backupT
 int BackupTage(const IniFile& ini)
 {
     return ini.ReadInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("BackupTage"), 30);
-}
-
-QList<ZuletztDokument> ZuletztDokumente::lesen(const IniFile& ini, bool intern)
-{
-    QList<ZuletztDokument> liste;
-    const QString section = QStringLiteral("Voreinstellungen");
-    for (int n = 1; n <= Anzahl; ++n) {
-        const QString name = ini.ReadString(section, schluessel(intern, true, n), QString());
-        const QString wert = ini.ReadString(section, schluessel(intern, false, n), QString());
-        if (name.isEmpty() && wert.isEmpty())
-            break;
-        ZuletztDokument d;
-        d.name = name;
-        if (intern)
-            d.id = wert.toInt();
-        else
-            d.datei = wert;
-        liste << d;
-    }
-    return liste;
-}
-
-void ZuletztDokumente::schreiben(IniFile& ini, bool intern, const QList<ZuletztDokument>& liste)
-{
-    const QString section = QStringLiteral("Voreinstellungen");
-    int n = 1;
-    for (const ZuletztDokument& d : liste) {
-        if (intern)
-            ini.WriteInteger(section, schluessel(intern, false, n), d.id);
-        else
-            ini.WriteString(section, schluessel(intern, false, n), d.datei);
-        ini.WriteString(section, schluessel(intern, true, n), d.name);
-        ++n;
-    }
-    // Older entries after the list would be listed again at the next start.
-    for (; n <= Anzahl || ini.ValueExists(section, schluessel(intern, false, n)); ++n) {
-        ini.DeleteKey(section, schluessel(intern, false, n));
-        ini.DeleteKey(section, schluessel(intern, true, n));
-    }
 }
 
 void ServiceNeuAnfordern(db::Connection& conn, IniFile& ini)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/zuletzt_dokumente.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -46,26 +48,6 @@ struct WebSuche
 [[nodiscard]] bool BackupFaellig(const QDate& letzteSicherung, const QDate& heute, int backupTage);
 /// The reminder interval, KOVA.INI [Voreinstellungen] BackupTage (30 when absent).
 [[nodiscard]] int BackupTage(const IniFile& ini);
-
-/// One entry of the application menu's recent documents: an archive document of the internal
-/// editor (`id`) or a file of the external word processor (`datei`), with its display name.
-struct ZuletztDokument
-{
-    int id = 0;
-    QString datei;
-    QString name;
-    friend bool operator==(const ZuletztDokument&, const ZuletztDokument&) = default;
-};
-
-/// The recent documents in KOVA.INI [Voreinstellungen]: TX_ZULETZTn/TX_NAMEZULETZTn of the internal
-/// editor, WORD_ZULETZTn/WORD_NAMEZULETZTn of the external word processor (n from 1).
-struct ZuletztDokumente
-{
-    static constexpr int Anzahl = 10;
-    [[nodiscard]] static QList<ZuletztDokument> lesen(const IniFile& ini, bool intern);
-    /// Writes every entry and removes the keys after the last, so that no older entry comes back.
-    static void schreiben(IniFile& ini, bool intern, const QList<ZuletztDokument>& liste);
-};
 
 /// "Service-Datei erneut aktualisieren": every service script runs again at the next start
 /// (STATUS.SERVICENEU NULL, retaining commit) and the next start takes the program for a new

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/dokument_vorlagen.h"
 #include "foundation/result_table_model.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -80,6 +82,9 @@ struct WhgListZeile
 /// main window connects to its selection update.
 class TU2_DM
 {
+    // First, as DokumentVorlagen refers into it.
+    std::unique_ptr<TDokumentVorlagen> m_vorlagen;
+
 public:
     explicit TU2_DM(TMain_DM& dm);
     ~TU2_DM();
@@ -131,46 +136,14 @@ public:
     [[nodiscard]] std::vector<WhgListZeile> WhgListMainForm(int onr, int sortOrder, int hausArt);
 
     // --- Document templates ----------------------------------------------------------------------
+    /// The template store of the documents subsystem, alive as long as this data module; the template
+    /// list is its list (one list, no second store).
+    [[nodiscard]] TDokumentVorlagen& Vorlagen() { return *m_vorlagen; }
+    using VorlagenAuswahl = kovaro::VorlagenAuswahl;
+    using DokumentVorlage = kovaro::DokumentVorlage;
     /// The template list (`DokumentVorlagenIBDataSet`) of the folder range.
-    ResultTableModel DokumentVorlagen;
+    ResultTableModel& DokumentVorlagen;
     void OpenDokumentVorlagen(int nrVon, int nrBis);
-
-    /// The prompt the template archive's search box shows while nothing is searched.
-    static const QString VorlagenSuchPrompt;
-    /// What the template archive has chosen: a tree entry (1 "<alle>", 2 "<zuletzt verwendet>", else
-    /// a folder number and its name), the search box's text, the recently used template numbers.
-    struct VorlagenAuswahl
-    {
-        int treeNr = 1;
-        QString treeName;
-        QString suchText;
-        std::vector<int> zuletzt;
-    };
-    /// Reopens the template list for the choice (`TtxTvDlg.OpenVorlagenListe`): the recently used
-    /// templates, newest first; a search (over every folder); every folder; or one folder. Returns
-    /// the caption of the archive's folder box. Throws DbError.
-    QString OpenVorlagenListe(const VorlagenAuswahl& auswahl);
-
-    /// One template row without its document.
-    struct DokumentVorlage
-    {
-        int nr = 0;
-        QString bezeichnung, zusatz;
-        QDateTime datumZeit;
-        QString bearbeiter;
-        int treeIdx = 0;
-    };
-    /// Inserts a template row; NR 0 draws the next number from `DOKUMENTVORLAGEN_GEN`. Returns NR.
-    /// Throws DbError.
-    int InsertDokumentVorlage(const DokumentVorlage& vorlage);
-    /// Writes every column of the row that had the number `oldNr`. Throws DbError.
-    void UpdateDokumentVorlage(int oldNr, const DokumentVorlage& vorlage);
-    /// Throws DbError.
-    void DeleteDokumentVorlage(int nr);
-    /// The template's document (`LoadTxFromBlob`, `SaveTxToBlob` on `DATEI`): false after a message
-    /// when it cannot be read or stored; a failed save leaves the stored document as it was.
-    bool LoadVorlagenDokument(int nr, TxDocument& doc);
-    bool SaveVorlagenDokument(int nr, const TxDocument& doc);
 
     // --- Services ---------------------------------------------------------------------------------
     /// The ID of the resident (KNR up to 199999) or owner row of the account; -1 when none.

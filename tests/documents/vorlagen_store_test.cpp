@@ -1,7 +1,7 @@
+#include "documents/dokument_vorlagen.h"
 #include "documents/tx_blob.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
-#include "mainwindow/u2_dm.h"
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
 
@@ -17,13 +17,13 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        u2 = std::make_unique<TU2_DM>(dm());
+        u2 = std::make_unique<TDokumentVorlagen>(dm());
         execSql(mainConn(), QStringLiteral("DELETE FROM DOKUMENTVORLAGEN"));
     }
 
     int add(const QString& name, int folder, const QString& zusatz = {}, const QDateTime& when = {})
     {
-        TU2_DM::DokumentVorlage v;
+        DokumentVorlage v;
         v.bezeichnung = name;
         v.zusatz = zusatz;
         v.treeIdx = folder;
@@ -53,7 +53,7 @@ protected:
         return d;
     }
 
-    std::unique_ptr<TU2_DM> u2;
+    std::unique_ptr<TDokumentVorlagen> u2;
 };
 
 TEST_F(VorlagenStoreTest, ListOfAFolderOfAllFoldersOfASearchAndOfTheRecentlyUsed)
@@ -66,7 +66,7 @@ TEST_F(VorlagenStoreTest, ListOfAFolderOfAllFoldersOfASearchAndOfTheRecentlyUsed
     const struct
     {
         const char* name;
-        TU2_DM::VorlagenAuswahl auswahl;
+        VorlagenAuswahl auswahl;
         QStringList wanted;
         QString caption;
     } cases[] = {
@@ -75,7 +75,7 @@ TEST_F(VorlagenStoreTest, ListOfAFolderOfAllFoldersOfASearchAndOfTheRecentlyUsed
         {"every folder, also above 100000", {1, QStringLiteral("<alle>"), {}, {}},
          {QStringLiteral("Brief"), QStringLiteral("Mahnung 50%_Rabatt"), QStringLiteral("Mietvertrag")},
          QStringLiteral("Ordner <alle>")},
-        {"the search box's prompt is no search", {10001, QStringLiteral("Briefe"), TU2_DM::VorlagenSuchPrompt, {}},
+        {"the search box's prompt is no search", {10001, QStringLiteral("Briefe"), TDokumentVorlagen::VorlagenSuchPrompt, {}},
          {QStringLiteral("Brief")}, QStringLiteral("Ordner Briefe")},
         {"a search covers every folder and the additional text", {10001, QStringLiteral("Briefe"), QStringLiteral("mahnung"), {}},
          {QStringLiteral("Mahnung 50%_Rabatt"), QStringLiteral("Mietvertrag")}, QStringLiteral("Ordner <alle>")},
@@ -103,7 +103,7 @@ TEST_F(VorlagenStoreTest, RowsAreWrittenKeyedByTheirNumber)
     const int nr = add(QStringLiteral("Brief"), 10001);
     EXPECT_GT(nr, 0);
     EXPECT_GT(add(QStringLiteral("Zweiter"), 10001), nr); // from the generator
-    TU2_DM::DokumentVorlage v;
+    DokumentVorlage v;
     v.nr = 900;
     v.bezeichnung = QStringLiteral("Kündigung");
     v.zusatz = QStringLiteral("fristlos");

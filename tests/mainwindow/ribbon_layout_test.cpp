@@ -7,7 +7,8 @@
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
+#include "foundation/zuletzt_dokumente.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QAction>
@@ -288,8 +289,10 @@ TEST_F(RibbonLayoutTest, QuickAccessItemsRecentDocumentsAndLinksFollowTheSetting
     IniFile ini = kovaIni();
     ini.WriteBool(QStringLiteral("Voreinstellungen"), QStringLiteral("QUICKSTARTBUTTONS4"), true);
     ini.WriteBool(QStringLiteral("Voreinstellungen"), QStringLiteral("QUICKSTARTBUTTONS0"), false);
+    ini.WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("TX_ZULETZT1"), QStringLiteral("000007"));
     ini.WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("TX_NAMEZULETZT1"), QStringLiteral("Mieterbrief"));
-    ini.WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("TX_NAMEZULETZT3"), QStringLiteral("Einladung"));
+    ini.WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("TX_ZULETZT2"), QStringLiteral("000012"));
+    ini.WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("TX_NAMEZULETZT2"), QStringLiteral("Einladung"));
     ConnectBuchungenUndAbrechnung(*main);
     main->ApplyOberflaeche();
     LadeHauptfensterAnsicht(*main);
@@ -307,7 +310,11 @@ TEST_F(RibbonLayoutTest, QuickAccessItemsRecentDocumentsAndLinksFollowTheSetting
     ASSERT_EQ(recent.size(), 2);
     EXPECT_TRUE(recent[1]->text().endsWith(QStringLiteral("Einladung")));
     recent[1]->trigger();
-    EXPECT_EQ(geoeffnet, std::vector<int>{2});
+    EXPECT_EQ(geoeffnet, std::vector<int>{1});
+    // The pane follows the program's one list of recently used templates.
+    zuletztVerwendet().Add(30, QStringLiteral("Kündigung"));
+    ASSERT_EQ(main->ribbon()->recentDocumentItems().size(), 3);
+    EXPECT_TRUE(main->ribbon()->recentDocumentItems()[0]->text().endsWith(QStringLiteral("Kündigung")));
 
     // No link leads anywhere yet: the group is gone.
     EXPECT_TRUE(main->ribbon()->group(5, QStringLiteral("Links"))->isHidden());

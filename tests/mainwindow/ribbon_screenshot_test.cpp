@@ -6,7 +6,7 @@
 #include "foundation/ui/look.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "support/layout_check.h"
 

@@ -63,7 +63,7 @@
 #include "foundation/ui/waehr_edit_form.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
 #include "masterdata/einheit_stammdaten.h"

@@ -9,7 +9,7 @@
 #include "foundation/ui/data_grid.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "reports/bericht_kopf.h"
 #include "reports/listen_katalog.h"

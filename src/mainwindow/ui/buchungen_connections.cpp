@@ -5,6 +5,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/zuletzt_dokumente.h"
 #include "mainwindow/u2_dm.h"
 #include "mainwindow/ui/abrechnung_seite.h"
 #include "mainwindow/ui/buchhaltung_form.h"
@@ -13,7 +14,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/meter_connections.h"
 #include "bookkeeping/ui/buchen_befehle.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "reports/ui/um_kon_was_form.h"
 
@@ -148,14 +149,14 @@ void LadeHauptfensterAnsicht(TMain& main)
             items[i]->setVisible(ini.ReadBool(kBuchungenConnectionsVoreinstellungen, quickKey(i), i < 3 || i > 8));
     }
 
-    // The recent documents of the editor in use: ids of the internal one, files of a word processor.
+    // The recent documents of the editor in use (ids of the internal one, files of a word processor):
+    // the program's one list, which the pane follows whenever the editor changes it.
     const bool intern = ini.ReadBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), true);
-    QStringList namen;
-    for (int i = 1; i <= 10; ++i)
-        namen << ini.ReadString(kBuchungenConnectionsVoreinstellungen,
-                                (intern ? QStringLiteral("TX_NAMEZULETZT%1") : QStringLiteral("WORD_NAMEZULETZT%1")).arg(i),
-                                QString());
-    main.ribbon()->setRecentDocuments(namen);
+    ZuletztVerwendet& zuletzt = zuletztVerwendet();
+    QObject::disconnect(&zuletzt, &ZuletztVerwendet::changed, main.ribbon(), nullptr);
+    QObject::connect(&zuletzt, &ZuletztVerwendet::changed, main.ribbon(),
+                     [&main] { main.ribbon()->setRecentDocuments(zuletztVerwendet().Namen()); });
+    zuletzt.Set(ZuletztDokumente::lesen(ini, intern));
 
     // The web links show only while they lead somewhere.
     if (RibbonGroup* links = main.ribbon()->group(5, QStringLiteral("Links"))) {

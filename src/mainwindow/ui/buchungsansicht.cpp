@@ -7,7 +7,7 @@
 #include "mainwindow/ui/buchhaltung_form.h"
 #include "mainwindow/ui/buchungs_liste.h"
 #include "mainwindow/ui/buchungsansicht_seite.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/ui/look.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 
 #include <QAction>
 #include <QMenu>

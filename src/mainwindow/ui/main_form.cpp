@@ -14,7 +14,7 @@
 #include "foundation/wait_cursor.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/u2_dm.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QAbstractItemView>

@@ -10,7 +10,7 @@
 #include "mainwindow/ui/main_startup.h"
 #include "mainwindow/ui/main_suche.h"
 #include "mainwindow/ui/preferences_connections.h"
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 
 #include <QAction>

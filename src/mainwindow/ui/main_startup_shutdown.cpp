@@ -152,6 +152,11 @@ void ConnectShutdown(TMain& main, MainStartup& startup)
             suche->SaveOptionen(ini);
         }
     };
+    s.RecentDocuments = []() -> std::optional<QList<ZuletztDokument>> {
+        if (!zuletztVerwendet().Geladen())
+            return std::nullopt;
+        return zuletztVerwendet().Eintraege();
+    };
     s.Beenden = [&main] { main.close(); };
     s.CloseMain = [&main] { main.close(); };
 

@@ -67,7 +67,7 @@ private:
     int m_smallCount = 0;
 };
 
-/// The ribbon of the main window: an application menu button, a quick-access bar, tabs with groups of
+/// The ribbon of the main window and of the text editor: an application menu button, a quick-access bar, tabs with groups of
 /// large and small buttons. Switching a tab asks the owner first (`tabChanging`).
 class RibbonBar : public QWidget
 {

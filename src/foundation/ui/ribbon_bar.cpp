@@ -1,4 +1,4 @@
-#include "mainwindow/ui/ribbon_bar.h"
+#include "foundation/ui/ribbon_bar.h"
 
 #include <QAction>
 #include <QEvent>
@@ -467,9 +467,17 @@ QString RibbonBar::keyTip(const QAction* action)
 
 void RibbonBar::setRecentDocuments(const QStringList& names)
 {
-    qDeleteAll(m_recent);
+    // A click on an entry may refill the pane (the editor opens the template and lists it first):
+    // the entry that was clicked goes only after its signal.
+    for (QAction* a : std::as_const(m_recent)) {
+        m_appMenu->removeAction(a);
+        a->deleteLater();
+    }
     m_recent.clear();
-    delete m_recentSection;
+    if (m_recentSection) {
+        m_appMenu->removeAction(m_recentSection);
+        m_recentSection->deleteLater();
+    }
     m_recentSection = nullptr;
     bool any = false;
     for (const QString& n : names)

@@ -1,0 +1,280 @@
+#include "documents/tx_bearbeitung.h"
+
+#include "documents/doc_save_as.h"
+#include "documents/dokument_vorlagen.h"
+#include "documents/office_converter.h"
+#include "documents/tx_formats.h"
+#include "documents/tx_page_painter.h"
+#include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/tvars.h"
+#include "foundation/zuletzt_dokumente.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kovaro {
+
+namespace {
+
+void zeigeBearbeitungsFehler(const QString& text, const std::exception& e)
+{
+    if (Vars)
+        Vars->ShowDbError(text, e);
+    else
+        MsgDlg(text + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+}
+
+} // namespace
+
+int TxBearbeitbarerTyp(const QString& path)
+{
+    const int typ = TxStreamTypeOfExtension(QFileInfo(path).suffix());
+    return TxStreamTypeAllows(typ, TxFileUse::Load) && TxStreamTypeAllows(typ, TxFileUse::Save) ? typ : 0;
+}
+
+void TxBearbeitung::wirdErsetzt()
+{
+    if (DokumentWirdErsetzt)
+        DokumentWirdErsetzt();
+}
+
+void TxBearbeitung::ersetzt()
+{
+    if (DokumentErsetzt)
+        DokumentErsetzt();
+}
+
+bool TxBearbeitung::LoadVorlage()
+{
+    if (OpenResult == 6) {
+        Neu();
+        return true;
+    }
+    if (OpenResult != 1)
+        return false;
+    TxDocument geladen;
+    if (!m_vorlagen.LoadVorlagenDokument(VorlageNr, geladen))
+        return false;
+    std::optional<DokumentVorlage> zeile;
+    try {
+        zeile = m_vorlagen.Vorlage(VorlageNr);
+    } catch (const std::exception& e) {
+        zeigeBearbeitungsFehler(QStringLiteral("Die Dokumentvorlage kann nicht gelesen werden."), e);
+        return false;
+    }
+    if (!zeile)
+        return false;
+    wirdErsetzt();
+    Dokument = std::move(geladen);
+    DocName = zeile->bezeichnung;
+    Zusatz = zeile->zusatz;
+    VorlageOrdner = zeile->treeIdx;
+    FileMode = false;
+    Modified = false;
+    Caption = QStringLiteral("Dokumentvorlage ") + DocName;
+    zuletztVerwendet().Add(VorlageNr, DocName);
+    ersetzt();
+    return true;
+}
+
+bool TxBearbeitung::LadeVorlage(int nr)
+{
+    const int vorher = VorlageNr;
+    const int vorherResult = OpenResult;
+    VorlageNr = nr;
+    OpenResult = 1;
+    if (LoadVorlage())
+        return true;
+    VorlageNr = vorher;
+    OpenResult = vorherResult;
+    return false;
+}
+
+void TxBearbeitung::Neu()
+{
+    wirdErsetzt();
+    Dokument = TxDocument();
+    DocName.clear();
+    Zusatz.clear();
+    VorlageNr = 0;
+    Modified = false;
+    Caption = QStringLiteral("Dokument <Neu>");
+    ersetzt();
+}
+
+bool TxBearbeitung::CheckSave()
+{
+    if (!Modified)
+        return true;
+    if (DocName.isEmpty() &&
+        MsgDlg(QStringLiteral("Änderungen in <unbenannt> speichern?"), mtConfirmation, 0, mbYesNo) != mrYes) {
+        Modified = false;
+        return true;
+    }
+    // "No" to the question lets the document go unsaved; a save wanted and not done keeps it.
+    return speichern(false) != Ergebnis::Fehlgeschlagen;
+}
+
+bool TxBearbeitung::SaveDokument(bool ohneFrage)
+{
+    return speichern(ohneFrage) == Ergebnis::Gespeichert;
+}
+
+TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
+{
+    if (DocName.isEmpty()) {
+        if (!SaveAsNeueVorlage())
+            return Ergebnis::Fehlgeschlagen;
+        Caption = QStringLiteral("Dokument <") + DocName + u'>';
+        return Ergebnis::Gespeichert;
+    }
+    if (!ohneFrage &&
+        MsgDlg(QStringLiteral("Änderungen in ") + DocName + QStringLiteral(" speichern?"), mtConfirmation, 0, mbYesNo) != mrYes)
+        return Ergebnis::Abgelehnt;
+    if (FileMode) {
+        const int typ = TxBearbeitbarerTyp(DocName);
+        if (typ == 0) {
+            MsgDlg(QFileInfo(DocName).fileName() + QStringLiteral(" kann hier nicht gespeichert werden."), mtError, 0, mbOK);
+            return Ergebnis::Fehlgeschlagen;
+        }
+        if (!SaveTxFile(Dokument, DocName, typ))
+            return Ergebnis::Fehlgeschlagen;
+    } else {
+        try {
+            db::UnitOfWork einheit(m_vorlagen.dm().IBDatabase1);
+            if (!m_vorlagen.SaveVorlagenDokument(VorlageNr, Dokument))
+                return Ergebnis::Fehlgeschlagen;
+            db::Query q(m_vorlagen.dm().IBDatabase1,
+                        QStringLiteral("update DOKUMENTVORLAGEN set DATUMZEIT = :DATUMZEIT where NR = :NR"));
+            q.bind("DATUMZEIT", QDateTime::currentDateTime()).bind("NR", VorlageNr);
+            q.exec();
+            einheit.commit();
+        } catch (const std::exception& e) {
+            zeigeBearbeitungsFehler(QStringLiteral("Das Dokument wurde nicht gespeichert."), e);
+            return Ergebnis::Fehlgeschlagen;
+        }
+        zuletztVerwendet().Add(VorlageNr, DocName);
+    }
+    Modified = false;
+    return Ergebnis::Gespeichert;
+}
+
+bool TxBearbeitung::neueVorlage(const VorlageSpeichernAls& antwort)
+{
+    const QString vorherName = DocName;
+    const int vorherNr = VorlageNr;
+    try {
+        db::UnitOfWork einheit(m_vorlagen.dm().IBDatabase1);
+        DokumentVorlage v;
+        v.bezeichnung = StripExtension(antwort.bezeichnung);
+        v.zusatz = antwort.zusatz;
+        v.treeIdx = antwort.ordner;
+        VorlageNr = m_vorlagen.InsertDokumentVorlage(v);
+        DocName = v.bezeichnung;
+        if (speichern(true) != Ergebnis::Gespeichert) {
+            DocName = vorherName;
+            VorlageNr = vorherNr;
+            return false;
+        }
+        einheit.commit();
+        Zusatz = v.zusatz;
+        VorlageOrdner = v.treeIdx;
+        return true;
+    } catch (const std::exception& e) {
+        DocName = vorherName;
+        VorlageNr = vorherNr;
+        zeigeBearbeitungsFehler(QStringLiteral("Die Dokumentvorlage wurde nicht angelegt."), e);
+        return false;
+    }
+}
+
+bool TxBearbeitung::SaveAsNeueVorlage()
+{
+    DocName = QStringLiteral("unbenannt");
+    const std::optional<VorlageSpeichernAls> antwort = SaveAsDialog ? SaveAsDialog(DocName, Zusatz, 1) : std::nullopt;
+    DocName.clear();
+    return antwort && neueVorlage(*antwort);
+}
+
+bool TxBearbeitung::SpeichernUnter()
+{
+    if (DocName.isEmpty())
+        return SaveDokument(true);
+    const QString alt = DocName;
+    DocName = QStringLiteral("Kopie von ") + DocName;
+    const std::optional<VorlageSpeichernAls> antwort = SaveAsDialog ? SaveAsDialog(DocName, Zusatz, VorlageOrdner) : std::nullopt;
+    DocName = alt;
+    if (!antwort || !neueVorlage(*antwort))
+        return false;
+    Caption = QStringLiteral("Dokument <") + DocName + u'>';
+    return true;
+}
+
+bool TxBearbeitung::LadeDatei(const QString& path)
+{
+    const int typ = TxBearbeitbarerTyp(path);
+    if (typ == 0) {
+        MsgDlg(QFileInfo(path).fileName() +
+                   QStringLiteral(" kann hier nicht bearbeitet werden: Dateien dieses Typs werden nicht bearbeitet. "
+                                  "Bearbeitet werden RTF-, DOC-, DOCX-, TXT- und TXM-Dateien."),
+               mtInformation, 0, mbOK);
+        return false;
+    }
+    if (TxStreamTypeNeedsConverter(typ) && !OfficeConverter::Available()) {
+        MsgDlg(OfficeConverter::MissingMessage(TxStreamTypeName(typ)), mtError, 0, mbOK);
+        return false;
+    }
+    TxDocument geladen;
+    if (!LoadTxFile(geladen, path, typ, false))
+        return false;
+    wirdErsetzt();
+    Dokument = std::move(geladen);
+    DocName = path;
+    FileMode = true;
+    VorlageNr = 0;
+    Modified = false;
+    Caption = QStringLiteral("Datei ") + QFileInfo(path).fileName() + QStringLiteral(" bearbeiten");
+    ersetzt();
+    return true;
+}
+
+QString TxDruckTitel(const QString& docName, int position, int anzahl)
+{
+    if (position < 1)
+        return docName;
+    return docName + u'(' + QString::number(position) + QStringLiteral(" von ") + QString::number(anzahl) + u')';
+}
+
+bool TxDruckeSeiten(const TxDocument& doc, QPagedPaintDevice& device, int von, int bis, int kopien)
+{
+    const TxPagePainter seiten(doc);
+    von = std::max(1, von);
+    bis = std::min(bis, seiten.CurrentPages());
+    device.setPageLayout(QPageLayout(QPageSize(seiten.PageSizeTwips() / 20.0, QPageSize::Point), QPageLayout::Portrait,
+                                     QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    bool erste = true;
+    for (int k = 0; k < std::max(1, kopien); ++k) {
+        for (int page = von; page <= bis; ++page) {
+            if (!erste && !device.newPage()) {
+                painter.end();
+                return false;
+            }
+            erste = false;
+            seiten.PaintPage(painter, page);
+        }
+    }
+    return painter.end();
+}
+
+} // namespace kovaro

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QTextEdit>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QStatusBar;
+class QToolButton;
+
+namespace kovaro {
+
+class TxDocument;
+class TxPart;
+
+/// The text surface over one part of a document: a QTextEdit on the part's QTextDocument whose
+/// protected fields only go as a whole. Typing, input methods, pasting, dropping, cutting and
+/// deleting that would change part of a field are refused (`TxPart::EditAllowed`); the caret may
+/// stand inside a field, and a first Backspace or Delete at a field's edge selects the field, so
+/// that the next one removes it whole. Text typed next to a field never joins it. The page breaks
+/// of the main text are drawn where the printed pages break.
+class TxTextEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TxTextEdit(QWidget* parent = nullptr);
+
+    /// Shows and edits `part` (not owned); `pageHeightPx` is the height of the text on a page in
+    /// pixels, 0 for a part that does not break into pages (headers, footer).
+    void setPart(TxPart* part, int textWidthPx, int pageHeightPx);
+    [[nodiscard]] TxPart* part() const { return m_part; }
+    void setPageHeight(int pageHeightPx);
+
+    /// The tops (document pixels) of the pages after the first, as the layout breaks them now.
+    [[nodiscard]] const std::vector<double>& pageBreaks() const;
+    /// The page (1-based) a document position lies on, and the line on that page (1-based).
+    [[nodiscard]] int pageOf(int pos) const;
+    [[nodiscard]] int lineOnPage(int pos) const;
+    [[nodiscard]] int pageCount() const { return int(pageBreaks().size()) + 1; }
+
+Q_SIGNALS:
+    /// An edit was refused because it would have changed part of a field.
+    void refused();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    [[nodiscard]] bool allowed(int from, int to) const;
+    [[nodiscard]] bool caretFormatIsField() const;
+    void insertPlain(const QString& text);
+    void refuse();
+    void layoutChanged();
+
+    TxPart* m_part = nullptr;
+    QTextDocument* m_blank = nullptr;
+    int m_pageHeightPx = 0;
+    mutable std::vector<double> m_breaks;
+    mutable bool m_breaksValid = false;
+    mutable QSizeF m_breaksSize;
+    mutable int m_breaksRevision = -1;
+};
+
+/// The ruler above the text: centimetres across the text width, with the left and first-line
+/// indents of the paragraph at the caret.
+class TxRuler : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TxRuler(QWidget* parent = nullptr);
+    void setTextWidth(int px, int leftOffsetPx);
+    void setIndents(int leftPx, int firstPx);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int m_width = 0;
+    int m_offset = 0;
+    int m_left = 0;
+    int m_first = 0;
+};
+
+/// The editing surface of a text document with its ruler and status bar: the main text at the
+/// page's text width, or the header, first-page header or footer in its place while that part is
+/// selected (`HeaderFooter` selection, reported by partActivated and partDeactivated). The text
+/// editor and the agenda editor show their documents in it.
+class TxEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TxEditor(QWidget* parent = nullptr);
+
+    /// Shows a document (not owned), its main text selected. Null shows nothing.
+    void setDocument(TxDocument* doc);
+    [[nodiscard]] TxDocument* document() const { return m_doc; }
+    /// Selects a part for editing (txMainText, txHeader, txFirstHeader, txFooter): false when the
+    /// document has no such part.
+    bool SelectPart(int flag);
+    [[nodiscard]] int selectedPart() const { return m_selected; }
+    /// The part being edited.
+    [[nodiscard]] TxPart* currentPart() const;
+
+    [[nodiscard]] TxTextEdit* textEdit() const { return m_edit; }
+    [[nodiscard]] TxRuler* ruler() const { return m_ruler; }
+    [[nodiscard]] QStatusBar* statusBar() const { return m_status; }
+    /// "Seite n/m", "Zeile l", "Spalte c" as the status bar shows them.
+    [[nodiscard]] QStringList statusTexts() const;
+    /// Refreshes the part buttons (after headers or the footer were switched on or off).
+    void refreshParts();
+
+Q_SIGNALS:
+    /// The user changed the text (`TXChange`).
+    void changed();
+    void partActivated(int flag);
+    void partDeactivated(int flag);
+
+private:
+    void updateStatus();
+    void updateRuler();
+    int textWidthPx() const;
+    int bodyHeightPx() const;
+
+    TxDocument* m_doc = nullptr;
+    int m_selected = 16;
+    TxRuler* m_ruler;
+    QWidget* m_partBar;
+    QLabel* m_partLabel;
+    std::vector<std::pair<int, QToolButton*>> m_partButtons;
+    TxTextEdit* m_edit;
+    QStatusBar* m_status;
+    QLabel* m_pageLabel;
+    QLabel* m_lineLabel;
+    QLabel* m_columnLabel;
+    bool m_loading = false;
+};
+
+} // namespace kovaro

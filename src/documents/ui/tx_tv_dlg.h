@@ -1,0 +1,125 @@
+#pragma once
+
+#include "documents/tx_bearbeitung.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace kovaro {
+
+class RibbonBar;
+class RibbonGroup;
+class TDocSaveAsDlg;
+class TDokumentVorlagen;
+class TxEditor;
+class TxFileDialog;
+
+/// The recipients a letter starts with (−1: not given), kept for the recipient dialog.
+struct TxBriefEmpfaenger
+{
+    int onr = -1;
+    int enr = -1;
+    int kontaktKnr = -1;
+    int eigAdrNr = -1;
+    int eigKnr = -1;
+    int bewKnr = -1;
+};
+
+/// The built-in word processor: a maximised ribbon window around the editing surface `TX`, in
+/// letter mode (a stored template becomes a letter) or file mode (a document file of the archive is
+/// edited and written back). It opens, saves, prints and exports the document; the document and its
+/// lifecycle are the core's `TxBearbeitung`.
+class TtxTvDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    /// `FormCreate`.
+    explicit TtxTvDlg(TDokumentVorlagen& vorlagen, QWidget* parent = nullptr);
+    ~TtxTvDlg() override;
+
+    // --- Entries ------------------------------------------------------------------------------------
+    /// Letter mode: template `nr` (−1: the template archive decides) to the recipients given. Shows
+    /// the window modally; says so and shows nothing when the template is gone. Returns 0.
+    int EditLetter(int onr, int enr, int nr, int kontaktKnr, int eigAdrNr, int eigKnr, int bewKnr);
+    /// File mode: edits the file and writes it back to it; says why and shows nothing when the
+    /// file cannot be edited here. True when the window was shown.
+    bool EditFile(const QString& path);
+
+    // --- The document's lifecycle ------------------------------------------------------------------
+    bool LoadVorlage();
+    /// False when the user wanted the document saved and it was not (the window stays open then).
+    bool CheckSave();
+    bool SaveDokument(bool ohneFrage);
+    bool SaveAsNeueVorlage();
+    /// Prints the document as one letter of a run: position −1 for a single print. False on a
+    /// printer error.
+    bool DruckeEmpfaenger(int position, bool archiv, int anzahl);
+    void FillZuletztVerwendet();
+    bool Export(int streamType);
+
+    // --- Commands ------------------------------------------------------------------------------------
+    void dxBarButtonNewClick();
+    void dxBarButtonOpenClick();
+    void dxBarButtonSaveClick();
+    void dxBarButtonSaveAsClick();
+    void dxBarButtonExitClick();
+    void dxBarButtonPrintClick();
+    void dxBarButtonPrintMenuClick();
+    void ApplicationMenuExtraPaneItemClick(int index);
+
+    [[nodiscard]] TxBearbeitung& bearbeitung() { return m_b; }
+    [[nodiscard]] TxEditor* editor() const { return m_tx; }
+    [[nodiscard]] RibbonBar* ribbon() const { return m_ribbon; }
+    [[nodiscard]] TDocSaveAsDlg* saveAsDialog() const { return m_saveAs.get(); }
+    [[nodiscard]] const TxBriefEmpfaenger& empfaenger() const { return m_empfaenger; }
+    /// A command of the window by its handler's name ("dxBarButtonSaveClick").
+    [[nodiscard]] QAction* action(const QString& name) const;
+
+    int PrintFrom = 1;
+    int PrintTo = 1;
+    int Kopien = 1;
+    bool PrintRangeSet = false;
+
+    /// The printer (owned); the platform's unless replaced.
+    void setDrucker(std::unique_ptr<TxDrucker> drucker);
+    /// The save dialog of the exports (not owned); the shared Qt dialog unless replaced.
+    void setExportDialog(TxFileDialog* dialog) { m_exportDialog = dialog; }
+    /// The template archive `TOpenDocDlg` when it exists: 1 a template chosen (`VorlageNr` set),
+    /// 6 an empty document, anything else cancelled.
+    std::function<int(TxBearbeitung& bearbeitung)> VorlagenArchiv;
+
+public Q_SLOTS:
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildRibbon();
+    QAction* addCommand(RibbonGroup* group, const QString& name, const QString& caption, const QString& icon,
+                        std::function<void()> handler, bool large = true);
+    void notAvailable(QAction* action);
+    void showDocument();
+    void updateCaption();
+    void setModified(bool modified);
+    int openFromArchive();
+    [[nodiscard]] int pageCount() const;
+
+    TxBearbeitung m_b;
+    TxBriefEmpfaenger m_empfaenger;
+    RibbonBar* m_ribbon = nullptr;
+    RibbonGroup* m_serienGroup = nullptr;
+    TxEditor* m_tx = nullptr;
+    std::unique_ptr<TDocSaveAsDlg> m_saveAs;
+    std::unique_ptr<TxDrucker> m_drucker;
+    std::unique_ptr<TxFileDialog> m_ownExportDialog;
+    TxFileDialog* m_exportDialog = nullptr;
+    bool m_vorlagenOffen = false;
+};
+
+} // namespace kovaro
