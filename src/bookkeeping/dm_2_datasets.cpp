@@ -275,6 +275,9 @@ void TDM_2::SetMoneyDisplayFormats()
         {&KontenIBDataSet, {QStringLiteral("KBRUTTO"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},
         {&StammKtoIBDataset,
          {QStringLiteral("KBRUTTO"), QStringLiteral("KBRUTTOWJ"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},
+        {&NKNachzIBDataSet, {QStringLiteral("GESERG")}},
+        {&NKGuthIBDataSet, {QStringLiteral("GESERG")}},
+        {&SonUmlIBDataSet, {QStringLiteral("BETRAG")}},
     };
     for (const auto& [ds, felder] : spalten)
         for (const QString& feld : felder)

@@ -18,9 +18,9 @@ using Auswahl = NKGutNaSollstellung::Auswahl;
 TEST_F(NKGutNaTest, TotalsAndPeriodOfAHouse)
 {
     const NKGutNaSollstellung::Summen s = kern->LeseSummen(1);
-    EXPECT_EQ(s.nachzahlungen, m("150.00"));
-    EXPECT_EQ(s.guthaben, m("135.00"));
-    EXPECT_EQ(s.gesamt, m("-15.00")) << "the back payments prevail";
+    EXPECT_EQ(s.nachzahlungen, m("150,00"));
+    EXPECT_EQ(s.guthaben, m("135,00"));
+    EXPECT_EQ(s.gesamt, m("-15,00")) << "the back payments prevail";
     EXPECT_EQ(s.anzahlNachzahlungen, 2);
     EXPECT_EQ(s.anzahlGuthaben, 2);
     EXPECT_EQ(NKGutNaSollstellung::ZeitraumText(s.von, s.bis), QStringLiteral("Abrechnung vom 01.01.2024 bis 31.12.2024"));
@@ -33,7 +33,7 @@ TEST_F(NKGutNaTest, TotalsAndPeriodOfAHouse)
 TEST_F(NKGutNaTest, BackPaymentsBecomeTargetPostingsAndEarlierOwnerItemsAreCancelled)
 {
     // An earlier owner item of 0.40 on the owners' collective account, taken into the result.
-    const int alt = gn(1, 200100, "0.40");
+    const int alt = gn(1, 200100, "0,40");
     mainConn().commitRetaining();
     messages->answer(mrYes);
     EXPECT_EQ(kern->NachzahlungenSollstellen(1, Bereich::NichtSollgestellte, std::nullopt, vorgaben()), 2);
@@ -108,7 +108,7 @@ TEST_F(NKGutNaTest, PostingAgainAsksWhenTheSelectedBackPaymentWasPosted)
 
 TEST_F(NKGutNaTest, AFailureInTheSecondPassLeavesNothingPosted)
 {
-    const int alt = gn(1, 200100, "0.40");
+    const int alt = gn(1, 200100, "0,40");
     mainConn().commitRetaining();
     const int vorher = int(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG")));
     kern->vorKonto = [](int knr) {
@@ -128,7 +128,7 @@ TEST_F(NKGutNaTest, OpenPrepaymentsOfTheStatementPeriodAreSettledByClass)
     // Mustermann: a split target posting of rent, operating and heating costs, and an operating-cost
     // item of the year before; Weber: a house-money item. The statement counted only paid prepayments.
     exec(QStringLiteral("UPDATE NKGUTNA SET STATUS = -1 WHERE KNR IN (100100, 200100)"));
-    const int split1 = split(1, 100100, {"500.00", "100.00", "60.00"});
+    const int split1 = split(1, 100100, {"500,00", "100,00", "60,00"});
     TBuchungDaten b;
     b.Onr = 1;
     b.KSoll = 100100;
@@ -137,7 +137,7 @@ TEST_F(NKGutNaTest, OpenPrepaymentsOfTheStatementPeriodAreSettledByClass)
     b.KlasseHaben = 11;
     b.Datum = b.WDatum = QDate(2023, 12, 1);
     b.Mwst = 0;
-    b.Betrag = m("90.00");
+    b.Betrag = m("90,00");
     b.Text = QStringLiteral("BK Dezember");
     b.Art = 7;
     int opVorjahr = -1;
@@ -147,7 +147,7 @@ TEST_F(NKGutNaTest, OpenPrepaymentsOfTheStatementPeriodAreSettledByClass)
     b.KHaben = 60100;
     b.KlasseHaben = 15;
     b.Datum = b.WDatum = QDate(2024, 5, 1);
-    b.Betrag = m("250.00");
+    b.Betrag = m("250,00");
     b.Text = QStringLiteral("Hausgeld Mai");
     int hausgeld = -1;
     (void)dm2().WriteBuchung(b, hausgeld);

@@ -32,7 +32,9 @@ protected:
     void SetUp() override
     {
         NKGutNaTest::SetUp();
+        dm2().SetMoneyDisplayFormats();
         Vars->AktObjekt = 1;
+        Vars->AktVerwalter = 1;
         Vars->AktHausText = QStringLiteral("001 Haus 1 Hauptstraße 1");
         IniFile ini = kovaIni();
         ini.WriteString(QStringLiteral("GUTNACH"), QStringLiteral("NZTEXT"), QStringLiteral("Nachz. aus Abr."));
@@ -134,6 +136,8 @@ TEST_F(NKGutNzDlgTest, AnEmptyHouseSaysNoStatementWasRun)
 
 TEST_F(NKGutNzDlgTest, PrintOnlyPrintsEveryRowOfThePresetHouseWithItsTotals)
 {
+    exec(QStringLiteral("UPDATE NKGUTNA SET STATUS = 2 WHERE KNR = 100100"));
+    mainConn().commitRetaining();
     TNKGUTNzDlg d;
     d.Haus = 1;
     QString typ;
@@ -157,7 +161,7 @@ TEST_F(NKGutNzDlgTest, PrintOnlyPrintsEveryRowOfThePresetHouseWithItsTotals)
     EXPECT_EQ(messages->texts(), QStringList());
     for (const char* erwartet : {"Guthaben und Nachzahlungen", "001 Haus 1 Hauptstraße 1", "Abrechnung vom 01.01.2024 bis 31.12.2024",
                                  "Mustermann Max", "Berger Ulla", "-120,00", "80,00", "135,00 €", "150,00 €", "-15,00", "Anzahl: 4",
-                                 "Nicht sollgestellt", "Seite 1 von 1"})
+                                 "Nicht sollgestellt", "Sollgestellt/Last.", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
 }
 

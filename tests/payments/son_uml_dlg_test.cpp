@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         SonderumlageTest::SetUp();
+        dm2().SetMoneyDisplayFormats();
         Vars->AktObjekt = 3;
         Vars->AktHausText = QStringLiteral("003 Haus 3 Hauptstraße 3");
         IniFile ini = kovaIni();

@@ -32,7 +32,7 @@ TEST_F(SonderumlageTest, TheCurrentOwnersAreSharedByTheKeyAndEachShareRounded)
     } faelle[] = {
         {"not rounded", "10000", 50, 0, {"1 Berger Ulla 125.50 1255.00 60", "2 Krause Ulla 874.50 8745.00 61"}},
         {"rounded up to 10: the sum exceeds the levy", "10000", 50, 10, {"1 Berger Ulla 125.50 1260.00 60", "2 Krause Ulla 874.50 8750.00 61"}},
-        {"rounded up to 5", "333.33", 50, 5, {"1 Berger Ulla 125.50 45.00 60", "2 Krause Ulla 874.50 295.00 61"}},
+        {"rounded up to 5", "333,33", 50, 5, {"1 Berger Ulla 125.50 45.00 60", "2 Krause Ulla 874.50 295.00 61"}},
         {"each share rounded to the cent", "2", 50, 0, {"1 Berger Ulla 125.50 0.25 60", "2 Krause Ulla 874.50 1.75 61"}},
         {"a key total of 0 gives 0 for everyone", "10000", 52, 10, {"1 Berger Ulla 1.00 0.00 60", "2 Krause Ulla 1.00 0.00 61"}},
         {"a refund rounds towards plus", "-500", 50, 10, {"1 Berger Ulla 125.50 -60.00 60", "2 Krause Ulla 874.50 -430.00 61"}},
