@@ -139,6 +139,12 @@ public:
     /// The online-banking module's statement lines (BAUSZUG940); the module positions it on the
     /// turnover it hands to the posting dialog.
     QueryDataset MT940IBDataSet;
+    /// The back payments of a statement run (`NKGUTNA`, result 0 or below) of one house.
+    QueryDataset NKNachzIBDataSet;
+    /// The credits of a statement run (`NKGUTNA`, result above 0) of one house.
+    QueryDataset NKGuthIBDataSet;
+    /// The working rows of the special levy being prepared (`SONUML`).
+    QueryDataset SonUmlIBDataSet;
 
     /// What the accounts dataset shows beside its columns ("Info" and the balance), prepared by the
     /// account picker for the house it lists.
@@ -255,8 +261,9 @@ public:
     [[nodiscard]] static QString MwstText(const db::DbValue& satz);
     /// The status of a special levy.
     [[nodiscard]] static QString SonUmlStatusText(int status, const Money& betrag);
-    /// The status of statement arrears (`nachzahlung`) or credits.
-    [[nodiscard]] static QString NKGuthNaStatusText(int status, bool nachzahlung);
+    /// The status of a statement result row: `ueberweisung` (a credit, or a result of exactly 0)
+    /// gives the transfer texts, else the direct-debit texts.
+    [[nodiscard]] static QString NKGuthNaStatusText(int status, bool ueberweisung);
     /// DATEV account "Finanz": "J" when "J".
     [[nodiscard]] static QString DatevFinanzText(const QString& finanz);
     /// An online-banking date range "dd.mm - dd.mm"; empty without a start.

@@ -133,6 +133,12 @@ TDM_2::TDM_2(TMain_DM& mainDM)
                                                              "(IX_BUCHUNG_OPNR)) order by BNR")),
       SollBuchIBQuery(mainDM.IBDatabase1, QStringLiteral("select * from OFFENE_SOLLSTELLUNGEN(:BANKNR,:DTVON,:DTBIS)")),
       MT940IBDataSet(mainDM.IBDatabase1, QStringLiteral("select * from BAUSZUG940 order by NR")),
+      NKNachzIBDataSet(mainDM.IBDatabase1, QStringLiteral("select *  from NKGUTNA\nwhere ONR =:IONR and\nGesErg<=0\norder by knr")),
+      NKGuthIBDataSet(mainDM.IBDatabase1, QStringLiteral("select *  from NKGUTNA\nwhere ONr=:IONR\nand GesErg>0\norder by knr")),
+      SonUmlIBDataSet(mainDM.IBDatabase1, QStringLiteral("select S.NR, S.ENR, S.NAME, S.GESANT, S.TEILANT, S.BETRAG, S.STATUS, S.EIGNR, "
+                                                    "cast(:ONR as integer) as ONR, A.EANREDE, A.ETITEL, A.EVNAME, A.ENAME, A.EZUSATZ, "
+                                                    "A.EBRIEFAN, A.ESTR, A.EPLZORT from SONUML S left join EIGADR A on A.EIGNR = S.EIGNR "
+                                                    "where S.NR=:NR order by S.ENR")),
       m_mainDM(mainDM)
 {
     setUpDatasets();
@@ -218,6 +224,16 @@ void TDM_2::setUpDatasets()
     BankIBDataSet.setDisplayHandler(QStringLiteral("ONLZULVON"), [onlDatum](const ReportDataset& ds, const DbValue&) {
         return OnlZeitraumText(onlDatum(ds, "ONLZULVON"), onlDatum(ds, "ONLZULBIS"));
     });
+    // A statement result row shows the transfer texts for a credit and for a result of exactly 0,
+    // the direct-debit texts for a back payment.
+    for (QueryDataset* ergebnisse : {&NKNachzIBDataSet, &NKGuthIBDataSet})
+        ergebnisse->setDisplayHandler(QStringLiteral("STATUS"), [](const ReportDataset& ds, const DbValue& v) {
+            const Money ergebnis = moneyOfValue(ds.value(ds.fieldIndex(QStringLiteral("GESERG"))));
+            return NKGuthNaStatusText(int(db::toInt(v, 0)), ergebnis >= Money());
+        });
+    SonUmlIBDataSet.setDisplayHandler(QStringLiteral("STATUS"), [](const ReportDataset& ds, const DbValue& v) {
+        return SonUmlStatusText(int(db::toInt(v, 0)), moneyOfValue(ds.value(ds.fieldIndex(QStringLiteral("BETRAG")))));
+    });
 
     // The chart templates offered are those of the country the settings name.
     if (Vars)
@@ -238,6 +254,9 @@ void TDM_2::setUpDatasets()
         {"AktBuchIBQuery", &AktBuchIBQuery},       {"SollBuchIBQuery", &SollBuchIBQuery},
         {"DatevManIBDataSet", &DatevManIBDataSet}, {"DatevExpIBQuery", &DatevExpIBQuery},
         {"MT940IBDataSet", &MT940IBDataSet},
+        {"NKNachzIBDataSet", &NKNachzIBDataSet},
+        {"NKGuthIBDataSet", &NKGuthIBDataSet},
+        {"SonUmlIBDataSet", &SonUmlIBDataSet},
     };
     reports::DatasetRegistry& registry = reports::dataModuleDatasets();
     for (const auto& [name, ds] : datasets) {
@@ -256,6 +275,9 @@ void TDM_2::SetMoneyDisplayFormats()
         {&KontenIBDataSet, {QStringLiteral("KBRUTTO"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},
         {&StammKtoIBDataset,
          {QStringLiteral("KBRUTTO"), QStringLiteral("KBRUTTOWJ"), QStringLiteral("OPBETRAG"), QStringLiteral("KWERTBRUTTO"), QStringLiteral("MAW")}},
+        {&NKNachzIBDataSet, {QStringLiteral("GESERG")}},
+        {&NKGuthIBDataSet, {QStringLiteral("GESERG")}},
+        {&SonUmlIBDataSet, {QStringLiteral("BETRAG")}},
     };
     for (const auto& [ds, felder] : spalten)
         for (const QString& feld : felder)
@@ -339,12 +361,12 @@ QString TDM_2::SonUmlStatusText(int status, const Money& betrag)
     return QString();
 }
 
-QString TDM_2::NKGuthNaStatusText(int status, bool nachzahlung)
+QString TDM_2::NKGuthNaStatusText(int status, bool ueberweisung)
 {
     switch (status) {
-    case 1: return nachzahlung ? QStringLiteral("Sollgestellt/Überw. erstellt") : QStringLiteral("Sollgestellt/Last. erstellt");
+    case 1: return ueberweisung ? QStringLiteral("Sollgestellt/Überw. erstellt") : QStringLiteral("Sollgestellt/Last. erstellt");
     case 2:
-        return nachzahlung ? QStringLiteral("Sollgestellt/Überw. nicht erst.") : QStringLiteral("Sollgestellt/Last. nicht erstellt");
+        return ueberweisung ? QStringLiteral("Sollgestellt/Überw. nicht erst.") : QStringLiteral("Sollgestellt/Last. nicht erstellt");
     case 3: return QString();
     case 4: return QStringLiteral("Ausgezogen");
     default: return QStringLiteral("Nicht sollgestellt");

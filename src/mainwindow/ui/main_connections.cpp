@@ -28,6 +28,7 @@
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/statement_run_connections.h"
 #include "mainwindow/ui/unit_connections.h"
+#include "mainwindow/ui/statement_results_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -116,6 +117,7 @@ void ConnectMainWindow(TMain& main)
     ConnectAutomatischeSollstellung(main);
     ConnectHausAbrechnung(main);
     ConnectErhoehungen(main);
+    ConnectGuthabenNachzahlungenUndSonderumlage(main);
 }
 
 } // namespace kovaro
