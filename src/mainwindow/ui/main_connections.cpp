@@ -19,6 +19,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/maintenance_connections.h"
+#include "mainwindow/ui/mahnwesen_connections.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/meter_connections.h"
@@ -114,6 +115,7 @@ void ConnectMainWindow(TMain& main)
     ConnectStatementRun(main);
     ConnectAutomatischeSollstellung(main);
     ConnectHausAbrechnung(main);
+    ConnectMahnwesenUndKautionen(main);
 }
 
 } // namespace kovaro
