@@ -72,6 +72,7 @@ TKautListDlg::TKautListDlg(QWidget* parent, const QString& iniPfad)
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    Grid->setMinimumHeight(220);
     root->addWidget(Grid, 1);
 
     auto* buttons = new QHBoxLayout;
