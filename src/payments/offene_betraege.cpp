@@ -204,11 +204,16 @@ OffeneBetraegeErgebnis OffeneBetraegeNeuberechnung::Run(const QDate& ab)
             anzZahlungen = zahlungen.asInt(QStringLiteral("ANZ"));
         }
         zahlungen.close();
+        bool geschrieben = false;
         if (anzZahlungen == 0) {
-            if (std::abs(g.betrag - g.opBetrag) > 0.001)
+            // Only rows that differ are written: an item that is right needs no commit of its own.
+            Query b(m_conn, QStringLiteral("update buchung set OPBETRAG=BETRAG where OPNR=:OPNR and OPBETRAG is distinct from BETRAG"));
+            b.bind("OPNR", g.opnr).exec();
+            Query s(m_conn, QStringLiteral("update splitbuch set OPBETRAG=BETRAG where BNR=:BNR and OPBETRAG is distinct from BETRAG"));
+            s.bind("BNR", g.opnr).exec();
+            geschrieben = b.rowsAffected() > 0 || s.rowsAffected() > 0;
+            if (b.rowsAffected() > 0)
                 ++e.geaendert;
-            Query(m_conn, QStringLiteral("update buchung set OPBETRAG=BETRAG where OPNR=:OPNR")).bind("OPNR", g.opnr).exec();
-            Query(m_conn, QStringLiteral("update splitbuch set OPBETRAG=BETRAG where BNR=:BNR")).bind("BNR", g.opnr).exec();
         } else {
             korrektur.bind("OPNR", g.opnr);
             const double c = korrektur.execFirst() ? korrektur.asDouble(QStringLiteral("BETRAG")) : 0;
@@ -219,14 +224,17 @@ OffeneBetraegeErgebnis OffeneBetraegeNeuberechnung::Run(const QDate& ab)
                 if (g.anzahl <= 1) {
                     obSetzeOpBetrag(m_conn, "buchung", g.opnr, neu);
                     ++e.geaendert;
+                    geschrieben = true;
                 } else if (berechneSplit(g.opnr, neu)) {
                     ++e.geaendert;
+                    geschrieben = true;
                 } else {
                     uebersprungen.insert(g.opnr);
                 }
             }
         }
-        m_conn.commitRetaining();
+        if (geschrieben)
+            m_conn.commitRetaining();
     }
 
     std::vector<std::pair<int, db::Decimal>> koepfe;

@@ -56,8 +56,8 @@ struct OffeneBetraegeErgebnis
 
 /// Recomputes the open amount (`OPBETRAG`) of every open item dated from a start date on from its
 /// amount and the payments posted against it, spreads split items over their payment-kind slots and
-/// sets each split header to the sum of its parts (`TMahnlistAktDlg`). Each item is committed on its
-/// own, so a run that fails leaves the items before it recomputed.
+/// sets each split header to the sum of its parts (`TMahnlistAktDlg`). Each item that changed is
+/// committed on its own, so a run that fails leaves the items before it recomputed.
 class OffeneBetraegeNeuberechnung
 {
 public:

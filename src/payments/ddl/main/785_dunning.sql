@@ -6,8 +6,10 @@
    the items up to it, level 2 those MAHNTAGE2 days older, level 3 those a further MAHNTAGE3 days
    older. An account whose overdue amount at a level reaches MAHNENAB (and is above 0) is raised to
    that level; a level is never lowered by the run except to 0 by the run of level 1 when nothing at
-   level 1 is overdue any more (the claim was paid). Accounts with a dunning block (BMAHNSPERRE or
-   EMAHNSPERRE 'J') and accounts at level 4 (with a lawyer) are left alone. */
+   level 1 is overdue any more (the claim was paid). A deeper level is reached from the one before
+   it: the run of level 2 looks at the accounts at level 1, the run of level 3 at those at level 1
+   or 2. Accounts with a dunning block (BMAHNSPERRE or EMAHNSPERRE 'J') and accounts at level 4
+   (with a lawyer) are left alone. */
 
 SET TERM ^ ;
 
@@ -15,10 +17,12 @@ SET TERM ^ ;
 CREATE PROCEDURE MAHN_UEBERFAELLIG (IONR INTEGER, IKNR INTEGER, BISDATUM DATE)
   RETURNS (BETRAG NUMERIC(18,2)) AS
 BEGIN
-  SELECT COALESCE(SUM(COALESCE(S.OPBETRAG, B.OPBETRAG)), 0) FROM BUCHUNG B
-    LEFT JOIN SPLITBUCH S ON S.BNR = B.BNR AND B.SPLITNR = B.BNR
-    WHERE B.ONRSOLL = :IONR AND B.KSOLL = :IKNR AND B.OPNR = B.BNR AND B.OPBETRAG IS NOT NULL
-      AND B.ARTSOLL BETWEEN 60 AND 64 AND B.DATUM <= :BISDATUM
+  /* A split item counts by its head; a settled single item (0) is passed over. */
+  SELECT COALESCE(SUM(IIF(B.SPLITNR = B.BNR,
+      COALESCE((SELECT S.OPBETRAG FROM SPLITBUCH S WHERE S.BNR = B.BNR), B.OPBETRAG), B.OPBETRAG)), 0)
+    FROM BUCHUNG B
+    WHERE B.ONRSOLL = :IONR AND B.KSOLL = :IKNR AND B.DATUM <= :BISDATUM AND B.OPNR = B.BNR
+      AND B.OPBETRAG IS NOT NULL AND (B.OPBETRAG <> 0 OR B.SPLITNR = B.BNR) AND B.ARTSOLL BETWEEN 60 AND 64
     INTO :BETRAG;
   SUSPEND;
 END^
@@ -47,7 +51,7 @@ BEGIN
   IF (STUFE = 3) THEN BIS = BIS - TAGE3;
   FOR SELECT K.ONR, K.KNR, COALESCE(K.KMAHNSTUFE, 0) FROM KONTEN K
       WHERE K.ONR BETWEEN :ONRVON AND :ONRBIS AND K.KNR >= 100000 AND K.KNR < 300000
-        AND COALESCE(K.KMAHNSTUFE, 0) < 4
+        AND ((:STUFE = 1 AND COALESCE(K.KMAHNSTUFE, 0) < 4) OR (:STUFE > 1 AND K.KMAHNSTUFE BETWEEN 1 AND :STUFE - 1))
         AND NOT EXISTS (SELECT 1 FROM BEWOHNER W WHERE W.ONR = K.ONR AND W.KNR = K.KNR AND W.BMAHNSPERRE = 'J')
         AND NOT EXISTS (SELECT 1 FROM EIGENTUEMER E WHERE E.ONR = K.ONR AND E.KNR = K.KNR AND E.EMAHNSPERRE = 'J')
       INTO :ONR, :KNR, :ALT DO
