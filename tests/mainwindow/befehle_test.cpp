@@ -391,9 +391,10 @@ TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithout
 {
     MainCommands& c = main->commands();
     for (const char* id : {"Datensicherung1Click", "LastDTADisketteClick", "dxBarButtonSEVClick",
-                           "Heizkostenabrechnung1Click", "Mahnliste1Click", "Termine1Click", "Voreinstellungen2Click"})
+                           "Heizkostenabrechnung1Click", "Termine1Click", "Voreinstellungen2Click"})
         EXPECT_FALSE(c.isAvailable(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Hausabechnung1Click"))) << "the house statements are connected";
+    EXPECT_TRUE(c.isAvailable(QStringLiteral("Mahnliste1Click"))) << "the dunning list is connected";
     for (const char* id : {"KontenClick", "Netzwerk1Click", "VerwalterClick" /* set by the start */})
         EXPECT_EQ(c.isAvailable(QString::fromLatin1(id)), qstrcmp(id, "VerwalterClick") != 0) << id;
 

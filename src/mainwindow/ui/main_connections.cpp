@@ -20,6 +20,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/maintenance_connections.h"
+#include "mainwindow/ui/mahnwesen_connections.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/meter_connections.h"
@@ -118,6 +119,7 @@ void ConnectMainWindow(TMain& main)
     ConnectHausAbrechnung(main);
     ConnectErhoehungen(main);
     ConnectGuthabenNachzahlungenUndSonderumlage(main);
+    ConnectMahnwesenUndKautionen(main);
 }
 
 } // namespace kovaro
