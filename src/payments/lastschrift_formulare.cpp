@@ -141,7 +141,7 @@ std::shared_ptr<reports::PageSet> BesrFormSeiten(const std::vector<Lastschrift>&
         formText(b, QStringLiteral("FrankenRechts"), 82.3, 240.8, 19.3, slip.francs, ocr, 10, Qt::AlignRight);
         formText(b, QStringLiteral("RappenLinks"), 46.3, 240.8, 8, slip.rappen, ocr, 10);
         formText(b, QStringLiteral("RappenRechts"), 107.7, 240.8, 8, slip.rappen, ocr, 10);
-        formText(b, QStringLiteral("lblCodeLinks1"), 2.6, 249.0, 56, slip.referenceGrouped, ocr, 8);
+        formText(b, QStringLiteral("lblCodeLinks1"), 2.6, 249.0, 57, slip.referenceGrouped, ocr, 7);
         formText(b, QStringLiteral("EmpfLinks"), 2.6, 257.2, 56, l.empf, kFormSans, 9);
         formText(b, QStringLiteral("EmpfStrLinks"), 2.6, 261.4, 56, l.empfStr, kFormSans, 9);
         formText(b, QStringLiteral("EmpfPlzOrtLinks"), 2.6, 265.6, 56, l.empfPlzOrt, kFormSans, 9);

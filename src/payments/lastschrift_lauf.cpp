@@ -333,7 +333,7 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
                 db::Query q(m_conn, QStringLiteral("insert into SLEVBUCH (LBNR, OPNR, DATUM, TEXT, BANKNR) "
                                                    "values (:LBNR, :OPNR, :DATUM, :TEXT, :BANKNR)"));
                 q.bind("LBNR", lbnr).bind("OPNR", lbnr).bind("DATUM", e.datum);
-                q.bind("TEXT", QStringLiteral("Soll Sammel-LEV ") + datumText).bind("BANKNR", kopf.bankNr);
+                q.bind("TEXT", QString(QStringLiteral("Soll Sammel-LEV ") + datumText)).bind("BANKNR", kopf.bankNr);
                 q.exec();
             }
             bool gemischt = false;

@@ -38,12 +38,12 @@ protected:
                             "WHERE ONR = 1 AND KNR = 100200"));
         exec(QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Grünweg', BLASTJA = 'J', BBLZ = '10020030', BKONTO = '99', "
                             "BSTR = 'Am Bach 2', BPLZORT = '8000 Zürich' WHERE ONR = 2 AND KNR = 100100"));
-        d = ziel(2, 100100, "20.00", "Garage");
+        d = ziel(2, 100100, "20,00", "Garage");
         exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = '2024-02-04' WHERE BNR = %1").arg(d));
-        a = ziel(1, 100100, "119.00", "Miete März");
-        c = ziel(1, 100200, "30.00", "Nebenkostenvorauszahlung März 2024");
-        b = ziel(2, 100100, "50.00", "Miete");
-        e = ziel(1, 100200, "75.50", "Miete April");
+        a = ziel(1, 100100, "119,00", "Miete März");
+        c = ziel(1, 100200, "30,00", "Nebenkostenvorauszahlung März 2024");
+        b = ziel(2, 100100, "50,00", "Miete");
+        e = ziel(1, 100200, "75,50", "Miete April");
         exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 2 WHERE BNR = %1").arg(e));
         mainConn().commitRetaining();
 

@@ -75,14 +75,14 @@ TEST_F(LastschriftLaufTest, TheCreditorChoiceOffersOnlyCreditorsWithDebits)
 TEST_F(LastschriftLaufTest, ListsMoveRowsKeepTheQueryOrderAndSum)
 {
     LastschriftListen l = listen(proBlz());
-    EXPECT_EQ(l.summe(), m("294.50"));
+    EXPECT_EQ(l.summe(), m("294,50"));
     l.vorDemNachOben(QDate());
     EXPECT_EQ(l.anzahl(), 5);
     l.vorDemNachOben(QDate(2024, 3, 1));
     EXPECT_EQ(bnrs(l.oben()), std::vector<int>{d});
     l.nachOben({3, 1, 3});
     EXPECT_EQ(bnrs(l.oben()), (std::vector<int>{d, c, e}));
-    EXPECT_EQ(l.summe(), m("169.00"));
+    EXPECT_EQ(l.summe(), m("169,00"));
     l.nachUnten({2});
     EXPECT_EQ(bnrs(l.unten()), (std::vector<int>{a, b, e}));
     l.alsErstelltMarkieren();
@@ -126,7 +126,8 @@ TEST_F(LastschriftLaufTest, DtausFileOfTwoAccountsWithItsCollectiveRow)
     // Committed: a second run offers only the held-back debit.
     mainConn().rollback();
     EXPECT_EQ(bnrs(lauf->laden(proBlz(), true, kHeute)), std::vector<int>{d});
-    EXPECT_EQ(bnrs(lauf->laden(proBlz(), false, kHeute)).size(), 5u);
+    // Printed forms see the single debit as created; the collected ones belong to their collective row.
+    EXPECT_EQ(bnrs(lauf->laden(proBlz(), false, kHeute)), (std::vector<int>{d, e}));
     EXPECT_BOOKS_RIGHT();
 }
 
@@ -157,7 +158,7 @@ TEST_F(LastschriftLaufTest, AnErrorInTheSecondGroupLeavesNoFileNoFlagAndNoCollec
 TEST_F(LastschriftLaufTest, TextKeyAndVatLine)
 {
     Lastschrift l;
-    l.betrag = m("119.00");
+    l.betrag = m("119,00");
     LastschriftEinstellungen s = einstellungen();
     const std::tuple<int, QByteArray> faelle[] = {{-1, "."}, {1, " NETTO 100,00 19P UST.  19,"}};
     for (const auto& [satz, text] : faelle) {
@@ -182,8 +183,9 @@ TEST_F(LastschriftLaufTest, TextKeyAndVatLine)
         ASSERT_TRUE(pages);
         const QStringList texte = pageTexts(*pages, 0);
         EXPECT_EQ(texte.contains(QStringLiteral("04")) || texte.contains(QStringLiteral("05")), key != 2) << key;
-        if (key != 2)
+        if (key != 2) {
             EXPECT_TRUE(texte.contains(QString::fromLatin1(label))) << key;
+        }
     }
 }
 
@@ -233,7 +235,7 @@ TEST_F(LastschriftLaufTest, PrintedFormsFlagTheirDebitsButOfferThemAgainWithJa)
 TEST_F(LastschriftLaufTest, SplitItemsAreOneDebitFlaggedWithAllTheirParts)
 {
     exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 0"));
-    const int s = split(1, 100100, {"80.00", "20.00"});
+    const int s = split(1, 100100, {"80,00", "20,00"});
     // A part paid in full does not matter; the head's open total does.
     exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 0 WHERE SPLITNR = %1 AND BNR <> %1").arg(s));
     mainConn().commitRetaining();
@@ -241,7 +243,7 @@ TEST_F(LastschriftLaufTest, SplitItemsAreOneDebitFlaggedWithAllTheirParts)
     ASSERT_EQ(l.anzahl(), 1);
     EXPECT_EQ(l.unten()[0].bnr, s);
     EXPECT_EQ(l.unten()[0].splitNr, s);
-    EXPECT_EQ(l.unten()[0].betrag, m("100.00"));
+    EXPECT_EQ(l.unten()[0].betrag, m("100,00"));
     ASSERT_EQ(lauf->dtaus(l.unten(), einstellungen()), DtausFileResult::Created);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE SPLITNR = %1 AND LASTERZEUGT = 1").arg(s)), 2);
     EXPECT_EQ(listen(konto(1)).anzahl(), 0);
@@ -259,7 +261,7 @@ TEST_F(LastschriftLaufTest, HouseMoneyPaidThroughALettingContractIsNotCollected)
     exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 71, ELASTJA = 'J' WHERE ONR = 1 AND KNR = 200100"));
     exec(QStringLiteral("INSERT INTO SEVERTRAG (ONR, SEVKNR, EIGKNR, EIGNR, DATUMVON, HGWEG) VALUES (1, 300100, 200100, 71, "
                         "'2024-03-10', 0)"));
-    const int h = ziel(1, 200100, "200.00", "Hausgeld");
+    const int h = ziel(1, 200100, "200,00", "Hausgeld");
     mainConn().commitRetaining();
     EXPECT_EQ(bnrs(lauf->laden(konto(1), true, QDate(2024, 3, 1))), std::vector<int>{h});
     EXPECT_EQ(lauf->laden(konto(1), true, QDate(2024, 3, 10)).size(), 0u);

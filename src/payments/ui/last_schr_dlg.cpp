@@ -17,6 +17,7 @@
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "reports/ui/report_printer.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -191,6 +192,7 @@ QWidget* TLastSchrDlg::buildListen()
     VorDemEdit->setObjectName(QStringLiteral("VorDemEdit"));
     VorDemEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     VorDemEdit->setCalendarPopup(true);
+    VorDemEdit->setMinimumWidth(120);
     const QDate heute = QDate::currentDate();
     VorDemEdit->setDate(QDate(heute.year(), heute.month(), 1));
     VorDemBtn = new QPushButton(QStringLiteral("▲"), w);
@@ -264,6 +266,7 @@ QWidget* TLastSchrDlg::buildFuss()
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);
+    DatumEdit->setMinimumWidth(120);
     OrtLabel = new QLabel(QStringLiteral("Ausstellungsort:"), w);
     OrtEdit = new QLineEdit(w);
     OrtEdit->setObjectName(QStringLiteral("OrtEdit"));
