@@ -30,6 +30,7 @@
 #include "mainwindow/ui/statement_run_connections.h"
 #include "mainwindow/ui/unit_connections.h"
 #include "mainwindow/ui/statement_results_connections.h"
+#include "mainwindow/ui/lastschrift_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -120,6 +121,7 @@ void ConnectMainWindow(TMain& main)
     ConnectErhoehungen(main);
     ConnectGuthabenNachzahlungenUndSonderumlage(main);
     ConnectMahnwesenUndKautionen(main);
+    ConnectLastschriften(main);
 }
 
 } // namespace kovaro
