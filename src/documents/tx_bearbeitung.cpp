@@ -9,7 +9,6 @@
 #include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
-#include "foundation/tvars.h"
 #include "foundation/zuletzt_dokumente.h"
 
 #include <QFileInfo>
@@ -21,18 +20,6 @@
 #include <algorithm>
 
 namespace kovaro {
-
-namespace {
-
-void zeigeBearbeitungsFehler(const QString& text, const std::exception& e)
-{
-    if (Vars)
-        Vars->ShowDbError(text, e);
-    else
-        MsgDlg(text + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
-}
-
-} // namespace
 
 int TxBearbeitbarerTyp(const QString& path)
 {
@@ -52,6 +39,14 @@ void TxBearbeitung::ersetzt()
         DokumentErsetzt();
 }
 
+void TxBearbeitung::zeigeFehler(const QString& text, const std::exception& e) const
+{
+    if (FehlerZeigen)
+        FehlerZeigen(text, e);
+    else
+        MsgDlg(text + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+}
+
 bool TxBearbeitung::LoadVorlage()
 {
     if (OpenResult == 6) {
@@ -67,7 +62,7 @@ bool TxBearbeitung::LoadVorlage()
     try {
         zeile = m_vorlagen.Vorlage(VorlageNr);
     } catch (const std::exception& e) {
-        zeigeBearbeitungsFehler(QStringLiteral("Die Dokumentvorlage kann nicht gelesen werden."), e);
+        zeigeFehler(QStringLiteral("Die Dokumentvorlage kann nicht gelesen werden."), e);
         return false;
     }
     if (!zeile)
@@ -158,7 +153,7 @@ TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
             q.exec();
             einheit.commit();
         } catch (const std::exception& e) {
-            zeigeBearbeitungsFehler(QStringLiteral("Das Dokument wurde nicht gespeichert."), e);
+            zeigeFehler(QStringLiteral("Das Dokument wurde nicht gespeichert."), e);
             return Ergebnis::Fehlgeschlagen;
         }
         zuletztVerwendet().Add(VorlageNr, DocName);
@@ -191,7 +186,7 @@ bool TxBearbeitung::neueVorlage(const VorlageSpeichernAls& antwort)
     } catch (const std::exception& e) {
         DocName = vorherName;
         VorlageNr = vorherNr;
-        zeigeBearbeitungsFehler(QStringLiteral("Die Dokumentvorlage wurde nicht angelegt."), e);
+        zeigeFehler(QStringLiteral("Die Dokumentvorlage wurde nicht angelegt."), e);
         return false;
     }
 }

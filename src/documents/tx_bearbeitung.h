@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -53,6 +54,9 @@ public:
     std::function<void()> DokumentWirdErsetzt;
     /// Told whenever `Dokument` was replaced (loaded, emptied), so that the window shows the new one.
     std::function<void()> DokumentErsetzt;
+    /// Shows a failed read or save (the window passes the program's database error display); without
+    /// it the text and the error are shown plainly.
+    std::function<void(const QString& text, const std::exception& e)> FehlerZeigen;
 
     [[nodiscard]] TDokumentVorlagen& vorlagen() { return m_vorlagen; }
 
@@ -87,6 +91,7 @@ private:
     bool neueVorlage(const VorlageSpeichernAls& antwort);
     void ersetzt();
     void wirdErsetzt();
+    void zeigeFehler(const QString& text, const std::exception& e) const;
 
     TDokumentVorlagen& m_vorlagen;
 };

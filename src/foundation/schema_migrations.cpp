@@ -254,6 +254,31 @@ std::vector<SchemaMigration> mainMigrations()
                                                  w.characters > 0 ? QStringLiteral("VARCHAR (%1) CHARACTER SET WIN1252").arg(w.characters)
                                                                   : QStringLiteral("BIGINT")));
                      }});
+    // Shares of a scheduled payment go with it since the payment holds them by a cascading key. An
+    // older database may still hold shares of payments deleted before that; they would keep the key
+    // out. A share already carried by a posting stays with the posting, the others go.
+    steps.push_back({QStringLiteral("HDBUCH Anteile geloeschter Zahlungstermine"),
+                     [](db::Connection& c) {
+                         if (!hasColumn(c, QStringLiteral("HDBUCH"), QStringLiteral("ZTNR")) ||
+                             !hasColumn(c, QStringLiteral("ZTERMIN"), QStringLiteral("ZTNR")))
+                             return false;
+                         db::Query q(c, QStringLiteral("select count(*) as N from HDBUCH H where H.ZTNR is not null and "
+                                                       "not exists (select 1 from ZTERMIN Z where Z.ZTNR = H.ZTNR)"));
+                         q.execFirst();
+                         return q.asInt("N") > 0;
+                     },
+                     [](db::Connection& c) {
+                         const QString verwaist =
+                             QStringLiteral("ZTNR is not null and not exists (select 1 from ZTERMIN Z where Z.ZTNR = HDBUCH.ZTNR)");
+                         c.executeImmediate(QStringLiteral("update HDBUCH set ZTNR = null where BNR is not null and ") + verwaist);
+                         c.executeImmediate(QStringLiteral("delete from HDBUCH where BNR is null and ") + verwaist);
+                         // A plain commit: the key's check would still see the removed rows' old
+                         // versions while this transaction is kept open.
+                         c.clearStatementCache();
+                         c.commit();
+                         c.startTransaction();
+                     },
+                     true});
     return steps;
 }
 

@@ -4,8 +4,8 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
-#include "foundation/tvars.h"
 
 
 namespace kovaro {
@@ -291,9 +291,9 @@ std::optional<ZTerminEingabe> ZTerminLesen(db::Connection& conn, int ztnr)
     }
     e.RLPos = e.UArt == kZTRuecklage ? ZTRLPos(conn, e.Haus, e.Konto) : -1;
     if (e.Konto >= 0)
-        e.KontoStr = TVars::KontoNrToText(e.Konto) + u' ' + ZTKontoBez(conn, e.Haus, e.Konto);
+        e.KontoStr = KontoNrToText(e.Konto) + u' ' + ZTKontoBez(conn, e.Haus, e.Konto);
     if (e.LiefNr >= 0)
-        e.LiefStr = TVars::KontoNrToText(e.LiefNr) + u' ' +
+        e.LiefStr = KontoNrToText(e.LiefNr) + u' ' +
                     ZTKontoBez(conn, e.UArt == kZTLieferant ? 0 : e.Haus, e.LiefNr);
     ZTEmpfaengerLaden(e);
     return e;

@@ -510,7 +510,7 @@ TEST_F(SchemaUpgradeTest, DeleteNullKeyRowsRunsOverEveryKey)
     EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE")), 2);
 }
 
-TEST_F(SchemaUpgradeTest, AnOlderPaymentSchedulerGetsTheSplitNumberAndTheSharesKey)
+TEST_F(SchemaUpgradeTest, AnOlderPaymentSchedulerGetsTheSplitNumberAndTheSharesKeyAfterItsOrphanedShares)
 {
     UpgradeDatabase d;
     d.makeOlder();
@@ -520,12 +520,19 @@ TEST_F(SchemaUpgradeTest, AnOlderPaymentSchedulerGetsTheSplitNumberAndTheSharesK
     ASSERT_EQ(d.num(key), 0);
     d.exec(QStringLiteral("INSERT INTO ZTERMIN (ZTNR, HAUS, TEXT, BETRAG, FAELLIG) VALUES (7, 1, 'Wartung', 80, '2026-04-01')"));
     d.exec(QStringLiteral("INSERT INTO HDBUCH (NR, ZTNR, ART, BETRAG) VALUES (70, 7, 4, 30)"));
+    // Shares left behind by payments deleted before the key: one alone, one carried by its posting.
+    d.exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG) "
+                          "VALUES (900, 1, 1, 100000, 60000, '2026-04-01', '2026-04-01', 30)"));
+    d.exec(QStringLiteral("INSERT INTO HDBUCH (NR, ZTNR, ART, BETRAG) VALUES (71, 8, 4, 20)"));
+    d.exec(QStringLiteral("INSERT INTO HDBUCH (NR, BNR, ZTNR, ART, BETRAG) VALUES (72, 900, 8, 4, 30)"));
 
     d.dm.UpgradeSchemaA();
     EXPECT_TRUE(messages->messages().isEmpty());
     EXPECT_TRUE(d.dm.FieldExists(QStringLiteral("ZTERMIN"), QStringLiteral("SPLITNR")));
     EXPECT_EQ(d.num(key), 1);
     EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM ZTERMIN WHERE ZTNR = 7 AND SPLITNR IS NULL")), 1);
+    EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM HDBUCH WHERE NR = 71")), 0);
+    EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM HDBUCH WHERE NR = 72 AND BNR = 900 AND ZTNR IS NULL")), 1);
     // A deleted payment takes its shares along.
     d.exec(QStringLiteral("DELETE FROM ZTERMIN WHERE ZTNR = 7"));
     EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM HDBUCH WHERE NR = 70")), 0);

@@ -57,6 +57,8 @@ TtxTvDlg::TtxTvDlg(TDokumentVorlagen& vorlagen, QWidget* parent) : QDialog(paren
     m_b.Dokument.PageHeight = 16837;
 
     m_saveAs = std::make_unique<TDocSaveAsDlg>(vorlagen.dm(), this);
+    if (Vars)
+        m_b.FehlerZeigen = [](const QString& text, const std::exception& e) { Vars->ShowDbError(text, e); };
     m_b.SaveAsDialog = [this](const QString& name, const QString& zusatz, int ordner) -> std::optional<VorlageSpeichernAls> {
         m_saveAs->DocName = name;
         m_saveAs->Zusatz->setText(zusatz);
