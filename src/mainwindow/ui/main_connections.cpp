@@ -27,6 +27,7 @@
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/statement_run_connections.h"
 #include "mainwindow/ui/unit_connections.h"
+#include "mainwindow/ui/ueberweisung_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -114,6 +115,7 @@ void ConnectMainWindow(TMain& main)
     ConnectStatementRun(main);
     ConnectAutomatischeSollstellung(main);
     ConnectHausAbrechnung(main);
+    ConnectUeberweisungen(main);
 }
 
 } // namespace kovaro
