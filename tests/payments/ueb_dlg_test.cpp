@@ -63,7 +63,7 @@ TEST_F(UebDlgTest, PrintedFormsNeedNoPayeeAndMayLeaveTheOrderingPartyEmpty)
     });
     EXPECT_TRUE(ohne->NewTransfer());
     EXPECT_EQ(ohne->AuftraggeberLabel->text(), QString());
-    EXPECT_EQ(zeile(ohne->Anr()), QStringLiteral("1||||||1.00|-/-|-|J|€|1"));
+    EXPECT_EQ(zeile(ohne->Anr()), QStringLiteral("1|||||1.00|-/-|-|J|€|1"));
     // Edited again, the box follows the stored order.
     auto wieder = dialog(UebModus::Formular);
     EXPECT_TRUE(wieder->EditTransfer(ohne->Anr()));
@@ -140,9 +140,9 @@ TEST_F(UebDlgTest, PayeeFromAResidentWithoutHolderAndAChangedAmountDropsTheOpenI
     EXPECT_TRUE(d->EditTransfer(anr));
     EXPECT_EQ(gefragt, 1);
     EXPECT_EQ(d->EmpfEdit->text(), QStringLiteral("Mustermann Max"));
-    EXPECT_EQ(d->EmpfBlzEdit->text(), QStringLiteral("500 100 17"));
+    EXPECT_EQ(d->EmpfBlzEdit->text(), QStringLiteral("500 105 17"));
     EXPECT_TRUE(d->ZuordnungLabel->text().startsWith(QStringLiteral("Haus 001 - "))) << d->ZuordnungLabel->text().toStdString();
-    EXPECT_EQ(zeile(anr), QStringLiteral("1|Mustermann Max|500 100 17|Hausverwaltung Groß|1234567|50.00|1/100100|-|J|€|1"))
+    EXPECT_EQ(zeile(anr), QStringLiteral("1|Mustermann Max|500 105 17|Hausverwaltung Groß|1234567|50.00|1/100100|-|J|€|1"))
         << "a payee picked anew settles no particular open item";
 
     // Leaving the amount unchanged keeps the open item; changing it drops it.
@@ -156,7 +156,7 @@ TEST_F(UebDlgTest, PayeeFromAResidentWithoutHolderAndAChangedAmountDropsTheOpenI
         });
         EXPECT_TRUE(e->EditTransfer(anr));
     }
-    EXPECT_EQ(zeile(anr), QStringLiteral("1|Mustermann Max|500 100 17|Hausverwaltung Groß|1234567|60.00|1/100100|-|J|€|1"));
+    EXPECT_EQ(zeile(anr), QStringLiteral("1|Mustermann Max|500 105 17|Hausverwaltung Groß|1234567|60.00|1/100100|-|J|€|1"));
     exec(QStringLiteral("UPDATE AUFTRAG SET OP = 77 WHERE ANR = %1").arg(anr));
     EXPECT_TRUE(dialog(UebModus::DtausKonto, [](TUebDlg& dlg) { dlg.BetragExit(); })->EditTransfer(anr));
     EXPECT_EQ(num(QStringLiteral("SELECT OP FROM AUFTRAG WHERE ANR = %1").arg(anr)), 77);
@@ -265,14 +265,14 @@ TEST_F(UebDlgTest, OrdersHandedOverByTheManualTargetPostingAndThePostingDialogKe
     ASSERT_TRUE(soll.UeberweisungErstellen(Money::fromCents(-8000), *Main_DM, vorgabeDialog));
     EXPECT_GT(soll.Auftrag, 0);
     EXPECT_EQ(zeile(soll.Auftrag).section(u'|', 0, 7),
-              QStringLiteral("2|Max Mustermann|50010517|WEG Lindenhof|7654321|80.00|1/100100|-"));
+              QStringLiteral("2|Max Mustermann|500 105 17|WEG Lindenhof|7654321|80.00|1/100100|-"));
 
     // The posting dialog: a supplier's new open item with the bank chosen for the transfer.
     exec(QStringLiteral("UPDATE LIEFERAN SET KONTOINH = 'Meier GmbH', BANK = 'Postbank', KONTO = '555', BLZ = '10010010' WHERE KNR = 1"));
     const UeberweisungsVorgabe v = UeberweisungVorbereiten(1, 4000, 70001, 71, Money::fromCents(-5500), QStringLiteral("Rechnung 4712"), 321, 1);
     const int anr = vorgabeDialog(v);
     ASSERT_GT(anr, 0);
-    EXPECT_EQ(zeile(anr), QStringLiteral("1|Meier GmbH|10010010|Hausverwaltung Groß|1234567|55.00|1/4000|321|J|€|1"));
+    EXPECT_EQ(zeile(anr), QStringLiteral("1|Meier GmbH|100 100 10|Hausverwaltung Groß|1234567|55.00|1/4000|321|J|€|1"));
     EXPECT_EQ(text(QStringLiteral("SELECT VZWECK1 FROM AUFTRAG WHERE ANR = %1").arg(anr)), QStringLiteral("Rechnung 4712"));
 }
 

@@ -216,7 +216,7 @@ TEST_F(UebListeTest, QifExportWritesTheOrderAndKeepsIt)
     auftrag(1, "Stadtwerke Leipzig", "100 200 30", "1234", 10000, "Abschlag Strom", "03/2024");
     oeffnen(UebModus::Qif);
     QString vorschlag;
-    liste->QifDateiWaehlen = [&](const QString& ordner, const QString& name) {
+    liste->QifDateiWaehlen = [&](const QString& ordner, const QString& name) -> QString {
         vorschlag = name;
         return ordner + QStringLiteral("export.qif");
     };

@@ -282,6 +282,7 @@ QWidget* TUebDlg::buildBetrag()
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);
+    DatumEdit->setMinimumWidth(120);
     InstallEnterToNextControl(DatumEdit);
     VZweck1CBox = uebZweckBox(box, QStringLiteral("VZweck1CBox"), Vars && Vars->AusgabeTexte ? Vars->AusgabeTexte.get() : nullptr);
     VZweck2CBox = uebZweckBox(box, QStringLiteral("VZweck2CBox"), Vars && Vars->EinnahmeTexte ? Vars->EinnahmeTexte.get() : nullptr);
