@@ -2,6 +2,7 @@
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/op_teile.h"
+#include "bookkeeping/ueberweisungs_vorgabe.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -62,21 +63,6 @@ struct HDAnteile
 /// 0 is written (no line: the posting has no shares afterwards). No commit.
 void WriteHDBuch(db::Connection& conn, int bnr, const HDAnteile& anteile);
 
-/// The transfer order of a new supplier open item or a negative debtor open item, as the
-/// transfer-order dialog receives it (an `AUFTRAG` row not yet stored).
-struct UeberweisungsVorgabe
-{
-    int Onr = 0;
-    int Knr = 0;       ///< the debit account
-    Money Betrag;      ///< always positive
-    QString VZweck1;
-    QString Empf;
-    QString EmpfBank;
-    QString EmpfKonto;
-    QString EmpfBlz;
-    int OP = -1;       ///< the new open item
-    int BankNr = -1;   ///< the ordering bank
-};
 /// The payee of the order: a supplier (credit class 71) from the supplier table by the credit
 /// account, else the resident (below 200000) or the owner of the debit account.
 [[nodiscard]] UeberweisungsVorgabe UeberweisungVorbereiten(int onr, int kSoll, int kHaben, int klasseHaben, Money betrag,

@@ -114,12 +114,12 @@ bool ManuelleSollstellung::UeberweisungErstellen(Money betrag, TMain_DM& mainDM,
         showInformation(QStringLiteral("Eine Überweisung kann nur für ein Guthaben (-Betrag) erstellt werden."));
         return false;
     }
-    UeberweisungsVorlage v;
+    UeberweisungsVorgabe v;
     v.Onr = Haus;
     v.Knr = Konto;
     v.Betrag = -betrag;
     v.VZweck1 = Text;
-    mainDM.GetEmpfaengerBank(Konto > 199999 ? 1 : 3, Haus, Konto, v.Empf, v.EmpfKonto, v.EmpfBLZ, v.EmpfBank);
+    mainDM.GetEmpfaengerBank(Konto > 199999 ? 1 : 3, Haus, Konto, v.Empf, v.EmpfKonto, v.EmpfBlz, v.EmpfBank);
     Query q(m_conn, QStringLiteral("SELECT LEVBANKNR, LEVBANKNR2, BSONST FROM OBJEKTE WHERE ONR = :ONR"));
     q.bind("ONR", Haus);
     if (q.execFirst()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/op_teile.h"
+#include "bookkeeping/ueberweisungs_vorgabe.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -20,21 +21,9 @@ namespace db {
 class Connection;
 }
 
-/// A transfer order prepared for a credit that a manual target posting pays out: the row the
-/// transfer dialog shows and, on OK, stores (`AUFTRAG`).
-struct UeberweisungsVorlage
-{
-    int Onr = 0;
-    int Knr = 0;
-    Money Betrag;        ///< magnitude of the credit
-    QString VZweck1;     ///< the posting text
-    QString Empf, EmpfBank, EmpfKonto, EmpfBLZ;
-    int BankNr = 0;      ///< ordering bank: the house's direct-debit bank for this side
-};
-
 /// The transfer dialog in its mode for an order the caller prepared: the stored order's ANR, or -1
 /// when nothing was stored.
-using UeberweisungDialog = std::function<int(const UeberweisungsVorlage&)>;
+using UeberweisungDialog = std::function<int(const UeberweisungsVorgabe&)>;
 
 /// The manual target posting (`TManSollDlg`) without its window: house and account with their
 /// texts, the posting date, the optional transfer order for a credit and the writing of the target

@@ -119,6 +119,19 @@ void addTemplateReturnedDebitAccounts(db::Connection& c)
     c.commitRetaining();
 }
 
+/// Moves the generator of the transfer batches' collective numbers past the highest stored one.
+void setTransferBatchGeneratorPastStored(db::Connection& c)
+{
+    db::Query q(c, QStringLiteral("select coalesce(max(LBNR), 0) as HOECHSTE from UEBDTA"));
+    q.execFirst();
+    const int64_t hoechste = q.asInt("HOECHSTE");
+    q.close();
+    const int64_t schritt = hoechste - c.nextGeneratorValue(QStringLiteral("UEBDTA_LBNR_GEN"), 0);
+    if (schritt > 0)
+        (void)c.nextGeneratorValue(QStringLiteral("UEBDTA_LBNR_GEN"), schritt);
+    c.commitRetaining();
+}
+
 /// A column of the heating-cost exchange and the width it needs: `characters` for a text column,
 /// 0 for a customer number that needs BIGINT.
 struct ExchangeColumnWidth
@@ -279,6 +292,16 @@ std::vector<SchemaMigration> mainMigrations()
                          c.startTransaction();
                      },
                      true});
+    // The collective numbers of transfer batches come from a generator of their own; it starts past
+    // the highest number stored, so a new batch never takes the number of an earlier one.
+    steps.push_back({QStringLiteral("UEBDTA_LBNR_GEN nach UEBDTA.LBNR"),
+                     [](db::Connection& c) {
+                         db::Query q(c, QStringLiteral("select 1 from rdb$generators where rdb$generator_name = 'UEBDTA_LBNR_GEN'"));
+                         const bool vorhanden = q.execFirst();
+                         q.close();
+                         return !vorhanden;
+                     },
+                     [](db::Connection& c) { setTransferBatchGeneratorPastStored(c); }});
     return steps;
 }
 

@@ -188,8 +188,8 @@ TEST_F(ManSollDlgTest, PreparedTransferBelongsToTheFirstPostingOnly)
     exec(QStringLiteral("UPDATE BEWOHNER SET BKONTO = '1234', BBLZ = '300 400 50', BBANK = 'Sparkasse' WHERE ONR = 1 AND KNR = 100100"));
     int konto = 100100;
     auto d = dialog(true, 100100, &konto);
-    UeberweisungsVorlage vorlage;
-    d->Ueberweisung = [&vorlage](const UeberweisungsVorlage& v) {
+    UeberweisungsVorgabe vorlage;
+    d->Ueberweisung = [&vorlage](const UeberweisungsVorgabe& v) {
         vorlage = v;
         exec(QStringLiteral("INSERT INTO AUFTRAG (ANR, AART, ONR, KNR, BETRAG, VZWECK1) VALUES (4711, 1, %1, %2, %3, 'x')")
                  .arg(v.Onr)
@@ -200,7 +200,7 @@ TEST_F(ManSollDlgTest, PreparedTransferBelongsToTheFirstPostingOnly)
     d->GnBetragEdit->setText(QStringLiteral("-80"));
     d->UeberweisungClick();
     EXPECT_EQ(d->Kern().Auftrag, 4711);
-    EXPECT_EQ((QStringList{vorlage.Empf, vorlage.EmpfKonto, vorlage.EmpfBLZ, vorlage.EmpfBank, vorlage.Betrag.toString(), vorlage.VZweck1,
+    EXPECT_EQ((QStringList{vorlage.Empf, vorlage.EmpfKonto, vorlage.EmpfBlz, vorlage.EmpfBank, vorlage.Betrag.toString(), vorlage.VZweck1,
                            QString::number(vorlage.BankNr)}),
               (QStringList{"Mustermann", "1234", "300 400 50", "Sparkasse", "80,00", "G/N Mustermann", "1"}));
 

@@ -8,6 +8,12 @@
 
 namespace kovaro {
 
+std::function<bool(TBuchenDlg&, const UeberweisungsVorgabe&)>& BuchenUeberweisungDialog()
+{
+    static std::function<bool(TBuchenDlg&, const UeberweisungsVorgabe&)> dialog;
+    return dialog;
+}
+
 void BuchenDialogAusfuehren(TBuchenDlg& dlg, bool opModus)
 {
     BuchenAktion = 0;

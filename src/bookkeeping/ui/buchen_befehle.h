@@ -8,10 +8,14 @@ namespace kovaro {
 
 class CommandRegistry;
 class TBuchenDlg;
+struct UeberweisungsVorgabe;
 
 /// Reopens the main window's postings view after the posting dialog closed (empty until the
 /// postings view is connected).
 inline std::function<void()> BuchungsansichtAktualisieren;
+/// The transfer-order dialog that every posting dialog takes for a prepared order (empty until the
+/// transfer orders are connected): true when the order was saved.
+[[nodiscard]] std::function<bool(TBuchenDlg&, const UeberweisungsVorgabe&)>& BuchenUeberweisungDialog();
 /// Runs the posting dialog for a command: opens it (on the open-item page with `opModus`) and, while
 /// the dialog closes with a change request, changes that posting and opens it again on the page and
 /// in the view it was on.

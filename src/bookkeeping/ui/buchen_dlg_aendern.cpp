@@ -10,6 +10,7 @@
 #include "bookkeeping/payment_context.h"
 #include "bookkeeping/payment_receipt.h"
 #include "bookkeeping/ui/aus_umbu_dlg.h"
+#include "bookkeeping/ui/buchen_befehle.h"
 #include "bookkeeping/ui/ba_soll_einz_dlg.h"
 #include "bookkeeping/ui/brenn_m_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
@@ -83,6 +84,7 @@ void TBuchenDlg::assistentenVerbinden()
 {
     Ruecklastschrift = [](TBuchenDlg& d) { d.RueckLastClick(); };
     KontoUmbuchen = [](TBuchenDlg& d) { d.KontoUmbuchenAusfuehren(); };
+    UeberweisungDialog = BuchenUeberweisungDialog();
 
     // The hint of a locked open item and its target and paid amounts, above the entry.
     AenderungsPanel = new QWidget(this);

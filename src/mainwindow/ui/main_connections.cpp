@@ -31,6 +31,7 @@
 #include "mainwindow/ui/unit_connections.h"
 #include "mainwindow/ui/statement_results_connections.h"
 #include "mainwindow/ui/lastschrift_connections.h"
+#include "mainwindow/ui/ueberweisung_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -122,6 +123,7 @@ void ConnectMainWindow(TMain& main)
     ConnectGuthabenNachzahlungenUndSonderumlage(main);
     ConnectMahnwesenUndKautionen(main);
     ConnectLastschriften(main);
+    ConnectUeberweisungen(main);
 }
 
 } // namespace kovaro
