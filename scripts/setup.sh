@@ -15,6 +15,7 @@ PACKAGES=(
   qt6-translations-l10n
   libreoffice-writer libreoffice-core
   qt6-webengine-dev libqt6webenginecore6-bin libjs-leaflet
+  qt6-pdf-dev
 )
 
 missing=()

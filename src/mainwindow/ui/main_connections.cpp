@@ -8,6 +8,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
+#include "mainwindow/ui/archiv_connections.h"
 #include "mainwindow/ui/auto_sollstellung_connections.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
@@ -114,6 +115,7 @@ void ConnectMainWindow(TMain& main)
     ConnectStatementRun(main);
     ConnectAutomatischeSollstellung(main);
     ConnectHausAbrechnung(main);
+    ConnectArchiv(main);
 }
 
 } // namespace kovaro
