@@ -78,7 +78,10 @@ QImage docPreviewSeitenStapel(const QList<QImage>& seiten)
     QPainter p(&bild);
     int y = 8;
     for (const QImage& s : seiten) {
-        p.drawImage(8 + (w - s.width()) / 2, y, s);
+        // A PDF page renders on a transparent ground: the sheet is white.
+        const QRect blatt(8 + (w - s.width()) / 2, y, s.width(), s.height());
+        p.fillRect(blatt, Qt::white);
+        p.drawImage(blatt.topLeft(), s);
         y += s.height() + 8;
     }
     return bild;
