@@ -1,5 +1,6 @@
 #include "documents/ui/doc_preview.h"
 #include "documents/ui/nachweis_exp_dlg.h"
+#include "documents/ui/ordner_befehle_ui.h"
 #include "documents/ui/tree_dlgs.h"
 #include "documents/office_converter.h"
 #include "documents/tx_formats.h"
@@ -37,6 +38,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        execSql(mainConn(), QStringLiteral("DELETE FROM NACHWEIS"));
         execSql(mainConn(), QStringLiteral("DELETE FROM ARCHIV_TREE"));
         for (const auto& [nr, bez] : QList<std::pair<int, QString>>{
                  {10000, "Schriftverkehr"}, {10001, "Briefpost"}, {10002, "EMail"}, {20000, "Verträge"}, {20001, "Wartung"}})
@@ -118,6 +120,99 @@ TEST_F(OrdnerDialogeTest, MoveDialogRefusesTheSourceAndMovesOnFromAGroup)
     dlg.grab().save(ordnerDialogBilder() + QStringLiteral("/tree_verschieben_dlg.png"));
     dlg.VerschiebenClick();
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+}
+
+TEST_F(OrdnerDialogeTest, FolderCommandsRefuseAlleAndChangeNothing)
+{
+    using Befehl = bool (*)(db::Connection&, TreeArt, QTreeWidget*, QWidget*);
+    const QList<std::pair<Befehl, QString>> faelle{
+        {ordner_befehle::NeueHauptgruppeBefehl,
+         QStringLiteral("In <alle> kann kein Ordner angelegt werden. Bitte anderen Ordner auswählen.")},
+        {ordner_befehle::NeuerOrdnerBefehl, QStringLiteral("In <alle> kann kein Ordner angelegt werden.")},
+        {ordner_befehle::UmbenennenBefehl,
+         QStringLiteral("<alle> kann nicht umbenannt werden. Wählen Sie einen anderen Ordner aus.")},
+        {ordner_befehle::VerschiebenBefehl,
+         QStringLiteral("Aus <alle> kann nicht verschoben werden. Bitte anderen Ordner auswählen.")},
+    };
+    execSql(mainConn(), QStringLiteral("INSERT INTO NACHWEIS (NR, ARCHIV_TREE_NR, BETREFF) VALUES (1, 10001, 'x')"));
+    mainConn().commitRetaining();
+    const QString baumSql = QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE ORDER BY NR");
+    const QString satzSql = QStringLiteral("SELECT NR || ' ' || ARCHIV_TREE_NR FROM NACHWEIS ORDER BY NR");
+    const QStringList baumVorher = queryColumn(mainConn(), baumSql);
+    const QStringList saetzeVorher = queryColumn(mainConn(), satzSql);
+    QTreeWidget host;
+    hostTree(host);
+    for (const auto& [befehl, text] : faelle) {
+        SCOPED_TRACE(text.toStdString());
+        host.setCurrentItem(OrdnerItemAt(&host, 0)); // <alle>
+        messages->clear();
+        ModalDriver driver;
+        EXPECT_FALSE(befehl(mainConn(), TreeArt::Archiv, &host, nullptr));
+        EXPECT_EQ(messages->texts(), QStringList{text});
+        EXPECT_TRUE(driver.unexpected().isEmpty());
+        EXPECT_EQ(queryColumn(mainConn(), baumSql), baumVorher);
+        EXPECT_EQ(queryColumn(mainConn(), satzSql), saetzeVorher);
+        EXPECT_EQ(OrdnerItemAt(&host, 4)->text(0), QStringLiteral("Verträge"));
+    }
+}
+
+TEST_F(OrdnerDialogeTest, NewCommandsCreateAGroupAndAFolderInTheSelectedGroup)
+{
+    QTreeWidget host;
+    hostTree(host);
+    host.setCurrentItem(OrdnerItemAt(&host, 5)); // Wartung, in Verträge
+    ModalDriver driver;
+    driver
+        .then<TTree_NeuDlg>([](TTree_NeuDlg& d) {
+            EXPECT_TRUE(d.HauptgruppeEdit->isVisibleTo(&d));
+            EXPECT_FALSE(d.OrdnerEdit->isVisibleTo(&d));
+            EXPECT_EQ(d.StartIndex, 4);
+            d.HauptgruppeEdit->setText(QStringLiteral("Objekte"));
+            d.GruppenOrdnerEdit->setText(QStringLiteral("Pläne"));
+            d.grab().save(ordnerDialogBilder() + QStringLiteral("/tree_neu_gruppe_dlg.png"));
+            d.findChild<QPushButton*>(QStringLiteral("AnlegenBtn"))->click();
+        })
+        .then<TTree_NeuDlg>([](TTree_NeuDlg& d) {
+            EXPECT_EQ(d.InHauptgruppeLabel->text(), QStringLiteral("Verträge"));
+            d.OrdnerEdit->setText(QStringLiteral("Miete"));
+            d.grab().save(ordnerDialogBilder() + QStringLiteral("/tree_neu_ordner_dlg.png"));
+            d.findChild<QPushButton*>(QStringLiteral("AnlegenBtn"))->click();
+        })
+        .then<TTree_NeuDlg>([](TTree_NeuDlg& d) {
+            d.findChild<QPushButton*>(QStringLiteral("ZurueckBtn"))->click();
+        });
+    EXPECT_TRUE(ordner_befehle::NeueHauptgruppeBefehl(mainConn(), TreeArt::Archiv, &host));
+    EXPECT_TRUE(ordner_befehle::NeuerOrdnerBefehl(mainConn(), TreeArt::Archiv, &host));
+    EXPECT_FALSE(ordner_befehle::NeuerOrdnerBefehl(mainConn(), TreeArt::Archiv, &host));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(driver.unexpected().isEmpty());
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE WHERE NR > 20000 ORDER BY NR")),
+              (QStringList{"20001 Wartung", "20002 Miete", "30000 Objekte", "30001 Pläne"}));
+}
+
+TEST_F(OrdnerDialogeTest, MoveCommandFilesTheRecordsIntoThePickedFolderAndReports)
+{
+    for (int nr : {1, 2})
+        execSql(mainConn(), QStringLiteral("INSERT INTO NACHWEIS (NR, ARCHIV_TREE_NR, BETREFF) VALUES (%1, 10001, 'x')").arg(nr));
+    mainConn().commitRetaining();
+    QTreeWidget host;
+    hostTree(host);
+    host.setCurrentItem(OrdnerItemAt(&host, 2)); // Briefpost
+    ModalDriver driver;
+    driver.then<TTree_VerschiebenDlg>([](TTree_VerschiebenDlg& d) {
+        EXPECT_EQ(d.VonLabel->text(), QStringLiteral("Briefpost"));
+        QTreeWidgetItem* wartung = OrdnerItemAt(d.Tree, 4);
+        d.Tree->setCurrentItem(wartung);
+        emit d.Tree->itemClicked(wartung, 0);
+        d.VerschiebenClick();
+    });
+    EXPECT_TRUE(ordner_befehle::VerschiebenBefehl(mainConn(), TreeArt::Archiv, &host));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT ARCHIV_TREE_NR FROM NACHWEIS ORDER BY NR")),
+              (QStringList{"20001", "20001"}));
+    EXPECT_EQ(messages->texts(),
+              QStringList{"Die Dokumente/Nachweise aus Ordner Briefpost wurden in den Ordner Wartung verschoben."});
 }
 
 TEST_F(OrdnerDialogeTest, FilingDialogChecksSubjectAndFolderAndKeepsItsChoices)

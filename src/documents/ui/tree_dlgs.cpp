@@ -1,5 +1,6 @@
 #include "documents/ui/tree_dlgs.h"
 
+#include "foundation/help.h"
 #include "foundation/messages.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
@@ -112,7 +113,7 @@ TTree_NeuDlg::TTree_NeuDlg(QWidget* parent) : QDialog(parent)
     root->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    AddHelpButton(this, buttons, 478);
+    m_hilfe = AddHelpButton(this, buttons, 478);
     buttons->addStretch();
     QPushButton* anlegen = AddDialogButton(this, buttons, QStringLiteral("Anlegen"), QStringLiteral("AnlegenBtn"));
     anlegen->setDefault(true);
@@ -131,6 +132,10 @@ void TTree_NeuDlg::setModus(Modus modus, const QString& gruppe)
     m_gruppeBox->setVisible(modus == Modus::Hauptgruppe);
     m_ordnerBox->setVisible(modus == Modus::Ordner);
     InHauptgruppeLabel->setText(gruppe);
+    // Each mode has its own help topic.
+    const int thema = modus == Modus::Hauptgruppe ? 478 : 479;
+    disconnect(m_hilfe, &QPushButton::clicked, nullptr, nullptr);
+    connect(m_hilfe, &QPushButton::clicked, this, [thema] { showHelpTopic(thema); });
 }
 
 void TTree_NeuDlg::AnlegenClick()

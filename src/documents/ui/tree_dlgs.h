@@ -7,6 +7,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -45,6 +46,7 @@ private:
     Modus m_modus = Modus::Hauptgruppe;
     QGroupBox* m_gruppeBox = nullptr;
     QGroupBox* m_ordnerBox = nullptr;
+    QPushButton* m_hilfe = nullptr;
 };
 
 /// "Umbenennen": renames groups and folders in the table and in the host's tree, and stays open.
