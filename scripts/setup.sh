@@ -16,6 +16,7 @@ PACKAGES=(
   libreoffice-writer libreoffice-core
   qt6-webengine-dev libqt6webenginecore6-bin libjs-leaflet
   fonts-ocr-b
+  qt6-pdf-dev
 )
 
 missing=()

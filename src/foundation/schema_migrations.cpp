@@ -70,13 +70,15 @@ SchemaMigration initialValue(const QString& name, const QString& table, const QS
             }};
 }
 
+} // namespace
+
 /// Stored documents are binary. A text blob of an earlier build is transliterated between the
 /// connection's character set and the column's, so its bytes move into a binary column inside the
 /// database (the cast copies them unchanged). The type of a blob cannot be altered: a new column
 /// takes the old one's place. Each statement is committed, and a run broken off in between finishes
 /// the next time. It runs before the structure is brought up to date, which would otherwise add an
 /// empty column in place of one renamed half-way.
-SchemaMigration binaryBlob(const QString& name, const QString& table, const QString& col, int position)
+SchemaMigration binaryBlobMigration(const QString& name, const QString& table, const QString& col, int position)
 {
     const QString temp = col + QStringLiteral("_BIN");
     return {name,
@@ -99,6 +101,8 @@ SchemaMigration binaryBlob(const QString& name, const QString& table, const QStr
             },
             true};
 }
+
+namespace {
 
 /// Adds to each shipped chart template (1..11) its returned-debit fee account, copied from the
 /// template's bank-fee account of the same side (42200 residents, 52200 owners) with the number
@@ -208,9 +212,9 @@ std::vector<SchemaMigration> mainMigrations()
                      [](db::Connection& c) {
                          ddl(c, QStringLiteral("ALTER TABLE VERWALTER ALTER COLUMN WBZPW TYPE VARCHAR (128) CHARACTER SET WIN1252"));
                      }});
-    steps.push_back(binaryBlob(QStringLiteral("DOKUMENTVORLAGEN.DATEI binaer"), QStringLiteral("DOKUMENTVORLAGEN"),
+    steps.push_back(binaryBlobMigration(QStringLiteral("DOKUMENTVORLAGEN.DATEI binaer"), QStringLiteral("DOKUMENTVORLAGEN"),
                                QStringLiteral("DATEI"), 7));
-    steps.push_back(binaryBlob(QStringLiteral("EMAILVORLAGEN.TEXT binaer"), QStringLiteral("EMAILVORLAGEN"),
+    steps.push_back(binaryBlobMigration(QStringLiteral("EMAILVORLAGEN.TEXT binaer"), QStringLiteral("EMAILVORLAGEN"),
                                QStringLiteral("TEXT"), 3));
     // Meter conversion factors were once created with default 0; every 0 or missing factor becomes 1.
     steps.push_back({QStringLiteral("WZAEHLER.ZUMRECH 1"),
@@ -307,10 +311,30 @@ std::vector<SchemaMigration> mainMigrations()
 
 } // namespace
 
+namespace {
+
+std::vector<SchemaMigration>& registeredMigrations()
+{
+    static std::vector<SchemaMigration> steps;
+    return steps;
+}
+
+} // namespace
+
+void registerSchemaMigration(SchemaMigration step)
+{
+    registeredMigrations().push_back(std::move(step));
+}
+
 const std::vector<SchemaMigration>& schemaMigrations(Schema::Database which)
 {
-    static const std::vector<SchemaMigration> main = mainMigrations();
+    static std::vector<SchemaMigration> main = mainMigrations();
     static const std::vector<SchemaMigration> reports;
+    if (which == Schema::Database::Main && !registeredMigrations().empty()) {
+        for (SchemaMigration& step : registeredMigrations())
+            main.push_back(std::move(step));
+        registeredMigrations().clear();
+    }
     return which == Schema::Database::Main ? main : reports;
 }
 

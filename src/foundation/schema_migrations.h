@@ -32,6 +32,14 @@ struct SchemaMigration
 /// The data migrations of one database, in the order they run.
 [[nodiscard]] const std::vector<SchemaMigration>& schemaMigrations(Schema::Database which);
 
+/// Adds a step of a higher subsystem (whose routines foundation cannot call) to the end of the main
+/// database's list; made when the program's library is loaded, before the first upgrade.
+void registerSchemaMigration(SchemaMigration step);
+
+/// A text blob column turned binary: its bytes copied unchanged into a new binary column that takes
+/// the old one's name and `position` (1-based). Runs before the structure is brought up to date.
+[[nodiscard]] SchemaMigration binaryBlobMigration(const QString& name, const QString& table, const QString& col, int position);
+
 /// Marks every account and master account of a reserve position with the position's number
 /// (KONTEN.RLPOS), from the reserve positions and their booking accounts; master accounts lose
 /// their mark. Commits.

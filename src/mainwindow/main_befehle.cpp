@@ -72,30 +72,4 @@ QString GotoBefehlId(int code)
     }
 }
 
-int NachweisOrdnerAusKategorien(db::Connection& conn)
-{
-    int root = 10000;
-    {
-        Query q(conn, QStringLiteral("select max(NR) as NR from ARCHIV_TREE"));
-        if (q.execFirst())
-            root = int((q.asInt(QStringLiteral("NR")) + 10000) / 10000 * 10000);
-    }
-    QStringList kategorien;
-    {
-        Query q(conn, QStringLiteral("select distinct KATEGORIE from NACHWEIS where KATEGORIE is not null order by KATEGORIE"));
-        for (q.exec(); q.next();)
-            kategorien << q.asString(QStringLiteral("KATEGORIE"));
-    }
-    Query ins(conn, QStringLiteral("insert into ARCHIV_TREE (NR, BEZ, ICON) values (:NR, :BEZ, :ICON)"));
-    ins.bind("NR", root).bind("BEZ", QStringLiteral("Nachweise")).bind("ICON", 0).exec();
-    for (int i = 0; i < kategorien.size(); ++i)
-        ins.bind("NR", root + 1 + i).bind("BEZ", kategorien[i].trimmed()).bind("ICON", 1).exec();
-    conn.commitRetaining();
-    Query upd(conn, QStringLiteral("update NACHWEIS set ARCHIV_TREE_NR=:ATN where KATEGORIE=:KAT"));
-    for (int i = 0; i < kategorien.size(); ++i)
-        upd.bind("ATN", root + 1 + i).bind("KAT", kategorien[i]).exec();
-    conn.commitRetaining();
-    return root;
-}
-
 } // namespace kovaro

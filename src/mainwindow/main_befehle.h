@@ -23,9 +23,5 @@ using FruehererBewohner = AltePerson;
 /// do something else (14/15 on a sub-account, 20..22) or nothing.
 [[nodiscard]] QString GotoBefehlId(int code);
 
-/// Turns the categories of the documents into archive folders: a new main group "Nachweise" above
-/// the highest folder number and one folder per distinct category, into which the documents of
-/// that category move. Returns the number of the new group. Commits.
-int NachweisOrdnerAusKategorien(db::Connection& conn);
 
 } // namespace kovaro

@@ -3,6 +3,7 @@
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "masterdata/person_konto.h"
 
 #include <algorithm>
 
@@ -414,14 +415,7 @@ void TU2_DM::OpenDokumentVorlagen(int nrVon, int nrBis)
 
 int TU2_DM::GetPersonId(int onr, int knr)
 {
-    db::Query q(m_dm.IBDatabase1, knr <= 199999 ? QStringLiteral("select ID from bewohner where ONR=:ONR and KNR=:KNR")
-                                                : QStringLiteral("select ID from eigentuemer where ONR=:ONR and KNR=:KNR"));
-    q.bind("ONR", onr).bind("KNR", knr);
-    if (!q.execFirst())
-        return -1;
-    const int id = int(q.asInt(QStringLiteral("ID"), -1));
-    q.close();
-    return id;
+    return PersonIdZuKonto(m_dm.IBDatabase1, onr, knr);
 }
 
 bool TU2_DM::CheckPortalDokumente(int onr, int enr, int knr)

@@ -84,8 +84,8 @@ TEST_F(ShippedContentTest, TheFirstManagerHouseZeroAndTheArchiveFoldersAreThere)
                              "ABRWEGABSCHLTEXTNACHZ", "WIPLEINLTEXT", "WIPLABSCHLTEXT"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 0 AND CHAR_LENGTH(%1) > 50").arg(QString::fromLatin1(text))), 1)
             << text;
-    EXPECT_EQ(column(QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE ORDER BY NR")),
-              (QStringList{QStringLiteral("10000 Ordner"), QStringLiteral("10001 Allgemein")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE WHERE MOD(NR, 10000) = 0 ORDER BY NR")),
+              (QStringList{"10000 Schriftverkehr", "20000 Verträge", "30000 Pläne", "40000 Buchhaltung", "50000 Abrechnungen"}));
 }
 
 TEST_F(ShippedContentTest, TemplatesHoldOnlyTheirOwnKeysAndNoReservedNumbers)
@@ -287,8 +287,7 @@ TEST_F(BankCodeImportTest, OlderDatabasesGetTheBankCodeAndArchiveFolderTables)
     dm().UpgradeSchemaA();
     mainConn().commitRetaining();
     EXPECT_TRUE(dm().TableExists(QStringLiteral("ONLBBLZ")));
-    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE ORDER BY NR")),
-              (QStringList{QStringLiteral("10000 Ordner"), QStringLiteral("10001 Allgemein")}));
+    EXPECT_EQ(queryInt(mainConn(), QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE")), 18);
 }
 
 } // namespace

@@ -375,6 +375,7 @@ TEST_F(ZaehlerVortragTest, MeterReadingsAreCarriedOnlyAfterBothQuestions)
 
 TEST_F(ArchivOrdnerTest, ArchiveCategoriesBecomeFoldersOfANewGroup)
 {
+    exec(QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR >= 20000")); // the new database's groups but the first
     exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (20005, 'Alt', 1)"));
     exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (1, 'Rechnung')"));
     exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (2, ' Vertrag')"));

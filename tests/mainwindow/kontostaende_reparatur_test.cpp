@@ -38,6 +38,7 @@ TEST_F(RepairTest, StepsRepairUnitNumbersNumberTextsAndAccountNames)
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KNRSTR) VALUES (1, 490, 'Rücklage 2', 27, '00490')"));
     exec(QStringLiteral("UPDATE WOHNUNG SET EBEZ = 'EG links' WHERE ONR = 1 AND ENR = 1"));
     ASSERT_EQ(text(QStringLiteral("SELECT COALESCE(ENR, 'NULL') FROM KONTEN WHERE ONR = 2 AND KNR = 100301")), QStringLiteral("NULL"));
+    const QStringList ordner = column(QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE ORDER BY NR"));
 
     KontostaendeReparatur::Ausfuehren(mainConn(), -1);
 
@@ -48,8 +49,9 @@ TEST_F(RepairTest, StepsRepairUnitNumbersNumberTextsAndAccountNames)
     EXPECT_EQ(text(QStringLiteral("SELECT '[' || KBEZ || ']' FROM KONTEN WHERE ONR = 1 AND KNR = 100200")), QStringLiteral("[Schmidt, Eva ]"));
     // An owner row without a known owner (address -1) names its account "Unbelegt".
     EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 1 AND KNR = 200100")), QStringLiteral("Unbelegt EG links"));
-    EXPECT_EQ(column(QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE ORDER BY NR")),
-              (QStringList{QStringLiteral("10000 Ordner"), QStringLiteral("10001 Allgemein")}));
+    // A tree of two or more rows stays as it is.
+    EXPECT_GE(ordner.size(), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE ORDER BY NR")), ordner);
 }
 
 TEST_F(RepairTest, BaseFoldersReplaceFewerThanTwo)

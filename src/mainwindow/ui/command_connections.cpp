@@ -1,6 +1,7 @@
 #include "mainwindow/ui/command_connections.h"
 
 #include "bookkeeping/ui/bel_nr_dlg.h"
+#include "documents/ordner_baum.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"

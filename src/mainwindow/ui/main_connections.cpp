@@ -8,6 +8,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
+#include "mainwindow/ui/archiv_connections.h"
 #include "mainwindow/ui/auto_sollstellung_connections.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
@@ -124,6 +125,7 @@ void ConnectMainWindow(TMain& main)
     ConnectMahnwesenUndKautionen(main);
     ConnectLastschriften(main);
     ConnectUeberweisungen(main);
+    ConnectArchiv(main);
 }
 
 } // namespace kovaro
