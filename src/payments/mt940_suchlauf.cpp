@@ -413,7 +413,6 @@ private:
     void Schreibe(int status)
     {
         const OnlineUmsatzZeile& u = *m_u;
-        const std::optional<Money> betrag = m_gefunden.isZero() ? std::optional<Money>() : m_gefunden;
         if (status == UmsatzStatus::RuecklagenBank) {
             db::Query q(m_conn, QStringLiteral("UPDATE BAUSZUG940 SET STATUS = :STATUS, ONR = :ONR, KNR = :KNR, "
                                                "KNRSTR = :KNRSTR, RUECKBKTO = :RUECKBKTO, BETRAGOPC = NULL WHERE NR = :NR"));
@@ -439,7 +438,8 @@ private:
             q.bindNull("KNR").bindNull("KNRSTR");
         m_kbez && !m_kbez->isEmpty() ? q.bind("KBEZ", m_kbez->left(40)) : q.bindNull("KBEZ");
         konto && m_klasse ? q.bind("ART", *m_klasse) : q.bindNull("ART");
-        betrag ? q.bind("BETRAGOPC", betrag->toDecimal()) : q.bindNull("BETRAGOPC");
+        // A found amount of 0 is stored as none.
+        m_gefunden.isZero() ? q.bindNull("BETRAGOPC") : q.bind("BETRAGOPC", m_gefunden.toDecimal());
         if (m_opbnr)
             q.bind("OPBNR", *m_opbnr);
         q.exec();

@@ -32,8 +32,6 @@
 
 namespace kovaro {
 
-TDocPreview* DocPreview = nullptr;
-
 namespace {
 
 const QString kDocPreviewSection = QStringLiteral("TDOVPREVIEW");
@@ -164,11 +162,7 @@ TDocPreview::TDocPreview(const QString& ini, QWidget* parent) : QWidget(parent, 
     ApplyLookAndFeel(this);
 }
 
-TDocPreview::~TDocPreview()
-{
-    if (DocPreview == this)
-        DocPreview = nullptr;
-}
+TDocPreview::~TDocPreview() = default;
 
 void TDocPreview::setZoom(int zoom)
 {

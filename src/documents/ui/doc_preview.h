@@ -76,7 +76,4 @@ private:
     int m_alteOben = 0;
 };
 
-/// The one preview of the program (created by the first caller that needs it).
-extern TDocPreview* DocPreview;
-
 } // namespace kovaro

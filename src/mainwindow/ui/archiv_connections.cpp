@@ -5,18 +5,27 @@
 #include "masterdata/ui/lieg_ed_dlg.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace kovaro {
 
 namespace {
 
+/// The one preview of the program, made by the first call that needs it.
+QPointer<TDocPreview>& archivVorschau()
+{
+    static QPointer<TDocPreview> vorschau;
+    return vorschau;
+}
+
 TDocPreview& archivDocPreview()
 {
-    if (!DocPreview) {
-        DocPreview = new TDocPreview(iniPath(ini::KovaIni));
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete DocPreview; });
+    QPointer<TDocPreview>& vorschau = archivVorschau();
+    if (!vorschau) {
+        vorschau = new TDocPreview(iniPath(ini::KovaIni));
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete archivVorschau().data(); });
     }
-    return *DocPreview;
+    return *vorschau;
 }
 
 } // namespace
@@ -36,8 +45,8 @@ void ConnectArchiv(TMain& /*main*/)
         preview.setWindowTitle(titel);
     };
     sites.VorschauSchliessen = [] {
-        if (DocPreview)
-            DocPreview->hide();
+        if (TDocPreview* vorschau = archivVorschau())
+            vorschau->hide();
     };
 }
 
