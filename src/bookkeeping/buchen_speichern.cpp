@@ -219,11 +219,12 @@ NeueBuchungErgebnis SchreibeNeueBuchung(PaymentContext& ctx, const NeueBuchungSc
 
 // --- Household-services shares -----------------------------------------------------------------------
 
-HDAnteile LeseHDAnteile(db::Connection& conn, int bnr)
+HDAnteile LeseHDAnteile(db::Connection& conn, int nr, HDEigner eigner)
 {
     HDAnteile a;
-    Query q(conn, QStringLiteral("select * from hdbuch where bnr=:bnr order by art"));
-    q.bind("bnr", bnr);
+    Query q(conn, eigner == HDEigner::Buchung ? QStringLiteral("select * from hdbuch where bnr=:nr order by art")
+                                              : QStringLiteral("select * from hdbuch where ztnr=:nr order by art"));
+    q.bind("nr", nr);
     for (q.exec(); q.next();) {
         const int art = int(q.asInt(QStringLiteral("ART"), 0));
         if (art < 1 || art > 4)

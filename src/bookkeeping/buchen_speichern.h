@@ -57,8 +57,10 @@ struct HDAnteile
     int Knr = -1;
 };
 
-/// The stored shares of posting `bnr`.
-[[nodiscard]] HDAnteile LeseHDAnteile(db::Connection& conn, int bnr);
+/// Who holds §35a shares: a posting (`HDBUCH.BNR`) or a scheduled payment (`HDBUCH.ZTNR`).
+enum class HDEigner { Buchung, Zahlungstermin };
+/// The stored shares of posting `nr` (or of scheduled payment `nr`).
+[[nodiscard]] HDAnteile LeseHDAnteile(db::Connection& conn, int nr, HDEigner eigner = HDEigner::Buchung);
 /// Replaces the shares of posting `bnr`: the old rows go, one row per line with an amount other than
 /// 0 is written (no line: the posting has no shares afterwards). No commit.
 void WriteHDBuch(db::Connection& conn, int bnr, const HDAnteile& anteile);

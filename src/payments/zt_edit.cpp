@@ -150,26 +150,6 @@ double ZTUstTextToFloat(const QString& text)
 
 // --- Household-services shares ------------------------------------------------------------------------
 
-HDAnteile ZTLeseHDAnteile(db::Connection& conn, int ztnr)
-{
-    HDAnteile a;
-    Query q(conn, QStringLiteral("select * from hdbuch where ztnr=:ztnr order by art"));
-    q.bind("ztnr", ztnr);
-    for (q.exec(); q.next();) {
-        const int art = int(q.asInt(QStringLiteral("ART"), 0));
-        if (art < 1 || art > 4)
-            continue;
-        HDZeile& z = a.Zeile[size_t(art)];
-        z.Betrag = moneyOf(q, QStringLiteral("BETRAG"));
-        z.Text = q.asString(QStringLiteral("TEXT"));
-        if (art >= 3) {
-            z.Gesamt = moneyOf(q, QStringLiteral("BETRAG_GES"));
-            z.Material = moneyOf(q, QStringLiteral("BETRAG_MATERIAL"));
-        }
-    }
-    return a;
-}
-
 void ZTWriteHDBuch(db::Connection& conn, int ztnr, int gruppe, const HDAnteile& anteile, int uart, int liefNr)
 {
     if (uart == kZTRuecklage)
@@ -380,7 +360,7 @@ int ZTerminSchreiber::splitSpeichern(const ZTerminEingabe& e)
     std::optional<HDAnteile> anteile = e.HD;
     if (!e.neu()) {
         if (!anteile) {
-            HDAnteile alt = ZTLeseHDAnteile(m_conn, e.SplitNr > 0 ? e.SplitNr : e.Ztnr);
+            HDAnteile alt = LeseHDAnteile(m_conn, e.SplitNr > 0 ? e.SplitNr : e.Ztnr, HDEigner::Zahlungstermin);
             if (ztHatAnteile(alt))
                 anteile = alt;
         }

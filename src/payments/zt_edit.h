@@ -114,8 +114,6 @@ struct ZTMeldung
 /// A VAT text of the part list ("19,00%") as a number; 0 when it is none.
 [[nodiscard]] double ZTUstTextToFloat(const QString& text);
 
-/// The stored shares of payment `ztnr`.
-[[nodiscard]] HDAnteile ZTLeseHDAnteile(db::Connection& conn, int ztnr);
 /// Replaces the shares of payment `ztnr` (nothing for payee kind 4): one row per line with an amount
 /// other than 0; lines 3 and 4 carry the payee and their totals; `gruppe` from 1 on is the series'
 /// group. No commit.

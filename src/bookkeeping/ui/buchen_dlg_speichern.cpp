@@ -353,18 +353,8 @@ void TBuchenDlg::HDBitBtnClick()
         return;
     }
     THDBetragEditDlg& d = HDDlg();
-    const auto zeigen = [&d](const HDAnteile& a) {
-        for (int z = 1; z <= 4; ++z) {
-            d.BetragEdit[size_t(z)]->SetValue(a.Zeile[size_t(z)].Betrag.toDouble());
-            d.TextCBox[size_t(z)]->setEditText(a.Zeile[size_t(z)].Text);
-        }
-        d.Betrag3GesEdit->SetValue(a.Zeile[3].Gesamt.toDouble());
-        d.Betrag3MaterialEdit->SetValue(a.Zeile[3].Material.toDouble());
-        d.Betrag4GesEdit->SetValue(a.Zeile[4].Gesamt.toDouble());
-        d.Betrag4MaterialEdit->SetValue(a.Zeile[4].Material.toDouble());
-    };
     if (!m_hdGeladen)
-        zeigen(HDAnteile{});
+        d.Zeigen(HDAnteile{});
     if (!m_aenderung) {
         if (Betrag().isZero()) {
             showInformation(QStringLiteral("Bitte zuerst den Buchungsbetrag eingeben."));
@@ -375,7 +365,7 @@ void TBuchenDlg::HDBitBtnClick()
         m_hdGeladen = true;
     } else if (!m_hdGeladen) {
         try {
-            zeigen(LeseHDAnteile(MainConnection(), AenderungsBnr));
+            d.Zeigen(LeseHDAnteile(MainConnection(), AenderungsBnr));
         } catch (const db::DbError& e) {
             Vars->ShowDbError(QStringLiteral("Die Anteile §35a konnten nicht gelesen werden."), e);
         }
@@ -393,17 +383,7 @@ void TBuchenDlg::HDBitBtnClick()
     if (Vars)
         d.SetMwstSaetze(Vars->MwstSatz);
     if (d.exec() == QDialog::Accepted) {
-        HDAnteile a;
-        a.Knr = konto.Knr;
-        for (int z = 1; z <= 4; ++z) {
-            a.Zeile[size_t(z)].Betrag = Money::fromDouble(d.BetragEdit[size_t(z)]->Value());
-            a.Zeile[size_t(z)].Text = d.TextCBox[size_t(z)]->currentText().trimmed();
-        }
-        a.Zeile[3].Gesamt = Money::fromDouble(d.Betrag3GesEdit->Value());
-        a.Zeile[3].Material = Money::fromDouble(d.Betrag3MaterialEdit->Value());
-        a.Zeile[4].Gesamt = Money::fromDouble(d.Betrag4GesEdit->Value());
-        a.Zeile[4].Material = Money::fromDouble(d.Betrag4MaterialEdit->Value());
-        m_hdEingegeben = a;
+        m_hdEingegeben = d.Anteile(konto.Knr);
     }
     mwstFokus();
 }

@@ -1,5 +1,7 @@
 #include "bookkeeping/ui/hd_betrag_edit_dlg.h"
 
+#include "bookkeeping/buchen_speichern.h"
+
 #include "bookkeeping/buchungs_eingaben.h"
 #include "bookkeeping/ui/number_commit.h"
 #include "foundation/colour_style.h"
@@ -378,6 +380,33 @@ void THDBetragEditDlg::BitteLesenClick()
                           "sind Personalkosten für Minijobs unter 3. Haushaltsnahe Dienstleistungen auszuweisen.\n\n"
                           "Weitere Hinweise zur Bescheinigung nach §35a EStG finden Sie auf den Support-Seiten im Internet."),
            mtInformation, 0, mbOK);
+}
+
+void THDBetragEditDlg::Zeigen(const HDAnteile& anteile)
+{
+    for (size_t z = 1; z <= 4; ++z) {
+        BetragEdit[z]->SetValue(anteile.Zeile[z].Betrag.toDouble());
+        TextCBox[z]->setEditText(anteile.Zeile[z].Text);
+    }
+    Betrag3GesEdit->SetValue(anteile.Zeile[3].Gesamt.toDouble());
+    Betrag3MaterialEdit->SetValue(anteile.Zeile[3].Material.toDouble());
+    Betrag4GesEdit->SetValue(anteile.Zeile[4].Gesamt.toDouble());
+    Betrag4MaterialEdit->SetValue(anteile.Zeile[4].Material.toDouble());
+}
+
+HDAnteile THDBetragEditDlg::Anteile(int knr) const
+{
+    HDAnteile a;
+    a.Knr = knr;
+    for (size_t z = 1; z <= 4; ++z) {
+        a.Zeile[z].Betrag = Money::fromDouble(BetragEdit[z]->Value());
+        a.Zeile[z].Text = TextCBox[z]->currentText().trimmed();
+    }
+    a.Zeile[3].Gesamt = Money::fromDouble(Betrag3GesEdit->Value());
+    a.Zeile[3].Material = Money::fromDouble(Betrag3MaterialEdit->Value());
+    a.Zeile[4].Gesamt = Money::fromDouble(Betrag4GesEdit->Value());
+    a.Zeile[4].Material = Money::fromDouble(Betrag4MaterialEdit->Value());
+    return a;
 }
 
 } // namespace kovaro

@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace kovaro {
 
+struct HDAnteile;
 class TNumberEdit;
 
 /// "Anteil Haushaltsnahe Dienstleistungen, Handwerkerleistungen, Personalkosten nach §35a EStG": the
@@ -36,6 +37,11 @@ public:
 
     /// The rate combos list the eight VAT rates (fractions, 1..8) in percent.
     void SetMwstSaetze(const std::array<double, 9>& saetze);
+
+    /// Puts stored shares into the four lines.
+    void Zeigen(const HDAnteile& anteile);
+    /// The four lines as shares entered for account `knr`.
+    [[nodiscard]] HDAnteile Anteile(int knr) const;
 
     /// What showing does: amounts remembered, header and allocation line, the hint for an account set
     /// to not allocable, the line colours.

@@ -121,12 +121,7 @@ TASollstDlg::TASollstDlg(QWidget* parent) : QDialog(parent)
             m_status = std::make_unique<TSSollStateDlg>(this);
         m_status->ShowMonthStatus(jahr, monat, SollFlagTabelle::Sollgest, haus);
     };
-    Drucken = [](const reports::BerichtKopf& kopf) {
-        if (!QRDPrWasDlg)
-            return;
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TASollstDlg"), kopf);
-        QRDPrWasDlg->ShowModal();
-    };
+    Drucken = [](const reports::BerichtKopf& kopf) { BerichtWaehlenUndDrucken(QStringLiteral("TASollstDlg"), kopf); };
     ApplyLookAndFeel(this);
     // The dialog cannot be resized.
     root->setSizeConstraint(QLayout::SetFixedSize);

@@ -64,12 +64,7 @@ TBuKautListDlg::TBuKautListDlg(int onr, int knr, bool eigeneZeile, QWidget* pare
     });
 
     EintragZeigen = [](TBuKautEdDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
-    Drucken = [](const reports::BerichtKopf& kopf) {
-        if (!QRDPrWasDlg)
-            return;
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TKautAbrDlg"), kopf);
-        QRDPrWasDlg->ShowModal();
-    };
+    Drucken = [](const reports::BerichtKopf& kopf) { BerichtWaehlenUndDrucken(QStringLiteral("TKautAbrDlg"), kopf); };
     resize(760, 600);
     RestoreFormBounds(QStringLiteral("BuKautLi"), this);
     KeepLayoutMinimum(this);

@@ -93,12 +93,7 @@ TKautListDlg::TKautListDlg(QWidget* parent, const QString& iniPfad)
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     KontoZeigen = [](TBuKautListDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
-    Drucken = [](const QString& typ, const reports::BerichtKopf& k) {
-        if (!QRDPrWasDlg)
-            return;
-        QRDPrWasDlg->SetBerichtTyp(typ, k);
-        QRDPrWasDlg->ShowModal();
-    };
+    Drucken = BerichtWaehlenUndDrucken;
     resize(960, 600);
     RestoreFormBounds(QStringLiteral("TKautListBew"), this);
     KeepLayoutMinimum(this);

@@ -63,12 +63,7 @@ TMahnListDlg::TMahnListDlg(QWidget* parent) : QDialog(parent)
     buildMenues();
     m_lauf = std::make_unique<Mahnlauf>(*Main_DM, mahnDataset(m_eigeneListe));
 
-    Drucken = [](const reports::BerichtKopf& kopf) {
-        if (!QRDPrWasDlg)
-            return;
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TMahnlistDlg"), kopf);
-        QRDPrWasDlg->ShowModal();
-    };
+    Drucken = [](const reports::BerichtKopf& kopf) { BerichtWaehlenUndDrucken(QStringLiteral("TMahnlistDlg"), kopf); };
     OffeneBetraegeNeuBerechnen = [this] {
         TMahnlistAktDlg dlg(this);
         dlg.exec();

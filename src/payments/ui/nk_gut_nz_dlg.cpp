@@ -84,12 +84,7 @@ TNKGUTNzDlg::TNKGUTNzDlg(QWidget* parent) : QDialog(parent)
     connect(PrintBtn, &QPushButton::clicked, this, &TNKGUTNzDlg::PrintBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
-    Drucken = [](const QString& typ, const reports::BerichtKopf& kopf) {
-        if (!QRDPrWasDlg)
-            return;
-        QRDPrWasDlg->SetBerichtTyp(typ, kopf);
-        QRDPrWasDlg->ShowModal();
-    };
+    Drucken = BerichtWaehlenUndDrucken;
     ApplyLookAndFeel(this);
     setMinimumSize(990, 720);
     setMaximumSize(2048, 2048);

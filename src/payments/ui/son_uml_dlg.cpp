@@ -73,12 +73,7 @@ TSonUmlDlg::TSonUmlDlg(QWidget* parent) : QDialog(parent)
     connect(BriefPrBitBtn, &QPushButton::clicked, this, &TSonUmlDlg::BriefPrBitBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
-    Drucken = [](const QString& typ, const reports::BerichtKopf& kopf) {
-        if (!QRDPrWasDlg)
-            return;
-        QRDPrWasDlg->SetBerichtTyp(typ, kopf);
-        QRDPrWasDlg->ShowModal();
-    };
+    Drucken = BerichtWaehlenUndDrucken;
     ApplyLookAndFeel(this);
     RestoreGridLayout(Grid);
     // At least 800 x 600, less on smaller screens.

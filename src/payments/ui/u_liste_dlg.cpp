@@ -110,12 +110,7 @@ TUListeDlg::TUListeDlg(UebModus modus, TUebDlg& ueb, QWidget* parent)
     connect(Liste, &QTableWidget::cellDoubleClicked, this, [this] { BearbeitenClick(); });
 
     AuswahlZeigen = [](TUebAuswDlg& dlg) { return dlg.exec(); };
-    ListeDrucken = [](const reports::BerichtKopf& kopf) {
-        if (!QRDPrWasDlg)
-            return;
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TUebListe"), kopf);
-        QRDPrWasDlg->ShowModal();
-    };
+    ListeDrucken = [](const reports::BerichtKopf& kopf) { BerichtWaehlenUndDrucken(QStringLiteral("TUebListe"), kopf); };
     Drucker = std::make_unique<reports::ReportPrinter>();
     QifDateiWaehlen = [this](const QString& ordner, const QString& vorschlag) {
         QFileDialog dlg(this, QStringLiteral("QIF-Datei speichern"), ordner,

@@ -939,18 +939,8 @@ void TZTEditDlg::BitBtn35aClick()
         m_hd->BMwstCBox4->setCurrentIndex(kova.ReadInteger(abschnitt, QStringLiteral("AK4USTINDEX"), 2));
     }
     THDBetragEditDlg& d = *m_hd;
-    const auto zeigen = [&d](const HDAnteile& a) {
-        for (int z = 1; z <= 4; ++z) {
-            d.BetragEdit[size_t(z)]->SetValue(a.Zeile[size_t(z)].Betrag.toDouble());
-            d.TextCBox[size_t(z)]->setEditText(a.Zeile[size_t(z)].Text);
-        }
-        d.Betrag3GesEdit->SetValue(a.Zeile[3].Gesamt.toDouble());
-        d.Betrag3MaterialEdit->SetValue(a.Zeile[3].Material.toDouble());
-        d.Betrag4GesEdit->SetValue(a.Zeile[4].Gesamt.toDouble());
-        d.Betrag4MaterialEdit->SetValue(a.Zeile[4].Material.toDouble());
-    };
     if (m_ersterHDAufruf)
-        zeigen(HDAnteile{});
+        d.Zeigen(HDAnteile{});
     if (m_e.neu()) {
         if (m_e.Serie ? m_e.Termine.isEmpty() : m_e.Betrag.isZero()) {
             showInformation(QStringLiteral("Bitte zuerst einen Betrag eingeben."));
@@ -959,7 +949,7 @@ void TZTEditDlg::BitBtn35aClick()
         m_ersterHDAufruf = false;
     } else {
         try {
-            zeigen(ZTLeseHDAnteile(MainConnection(), m_e.Ztnr));
+            d.Zeigen(LeseHDAnteile(MainConnection(), m_e.Ztnr, HDEigner::Zahlungstermin));
         } catch (const db::DbError& e) {
             if (Vars)
                 Vars->ShowDbError(QStringLiteral("Die Anteile §35a konnten nicht gelesen werden."), e);
@@ -981,17 +971,7 @@ void TZTEditDlg::BitBtn35aClick()
     const bool ok = HDZeigen ? HDZeigen(d) : d.exec() == QDialog::Accepted;
     if (!ok)
         return;
-    HDAnteile a;
-    a.Knr = knr;
-    for (int z = 1; z <= 4; ++z) {
-        a.Zeile[size_t(z)].Betrag = Money::fromDouble(d.BetragEdit[size_t(z)]->Value());
-        a.Zeile[size_t(z)].Text = d.TextCBox[size_t(z)]->currentText().trimmed();
-    }
-    a.Zeile[3].Gesamt = Money::fromDouble(d.Betrag3GesEdit->Value());
-    a.Zeile[3].Material = Money::fromDouble(d.Betrag3MaterialEdit->Value());
-    a.Zeile[4].Gesamt = Money::fromDouble(d.Betrag4GesEdit->Value());
-    a.Zeile[4].Material = Money::fromDouble(d.Betrag4MaterialEdit->Value());
-    m_e.HD = a;
+    m_e.HD = d.Anteile(knr);
 }
 
 // --- Saving ---------------------------------------------------------------------------------------------------

@@ -25,6 +25,14 @@ namespace kovaro {
 
 TQRDPrWasDlg* QRDPrWasDlg = nullptr;
 
+void BerichtWaehlenUndDrucken(const QString& typ, const reports::BerichtKopf& kopf)
+{
+    if (!QRDPrWasDlg)
+        return;
+    QRDPrWasDlg->SetBerichtTyp(typ, kopf);
+    QRDPrWasDlg->ShowModal();
+}
+
 namespace {
 
 const QString kQrdPrWasSection = QStringLiteral("Berichtvorein");

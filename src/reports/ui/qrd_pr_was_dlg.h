@@ -124,4 +124,8 @@ private:
 /// The one instance, created by the program block and alive for the whole run.
 extern TQRDPrWasDlg* QRDPrWasDlg;
 
+/// The usual print command of a window: the layout choice of kind `typ` in direct mode with the
+/// window's header (nothing while the program has no layout choice).
+void BerichtWaehlenUndDrucken(const QString& typ, const reports::BerichtKopf& kopf = {});
+
 } // namespace kovaro
