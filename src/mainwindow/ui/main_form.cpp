@@ -179,6 +179,11 @@ void TMain::ShowWaehrung()
     m_statusWaehrung->setText(Vars ? Vars->GeldSymbol : QString());
 }
 
+TStammdatenForm* TMain::stammdatenForm() const
+{
+    return m_stammdaten;
+}
+
 TMain::~TMain()
 {
     qApp->removeEventFilter(this);

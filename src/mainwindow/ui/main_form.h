@@ -219,7 +219,7 @@ public:
     [[nodiscard]] RibbonBar* ribbon() const { return m_ribbon; }
     [[nodiscard]] QMenuBar* klassikMenue() const { return m_menuBar; }
     [[nodiscard]] QWidget* klassikPanel() const { return m_classicPanel; }
-    [[nodiscard]] TStammdatenForm* stammdatenForm() const { return m_stammdaten; }
+    [[nodiscard]] TStammdatenForm* stammdatenForm() const;
     [[nodiscard]] EmbeddedListenPage* listenPage() const { return m_listenPage; }
     [[nodiscard]] QWidget* pageHost() const { return m_pageHost; }
     [[nodiscard]] QLabel* cxBarHausName() const { return m_hausName; }
