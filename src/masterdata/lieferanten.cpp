@@ -87,6 +87,17 @@ bool LiefKnrGebucht(db::Connection& conn, int liefKnr)
     return gebucht;
 }
 
+std::optional<int> LiefKnrZuKontakt(db::Connection& conn, int liefKnr)
+{
+    db::Query q(conn, QStringLiteral("select KNR from LIEFERAN where LIEFKNR=:LIEFKNR"));
+    q.bind("LIEFKNR", liefKnr);
+    if (!q.execFirst())
+        return std::nullopt;
+    const int knr = int(q.asInt(QStringLiteral("KNR")));
+    q.close();
+    return knr;
+}
+
 // --- Columns ------------------------------------------------------------------------------------------
 
 const QList<LiefFeld>& LiefFelder()

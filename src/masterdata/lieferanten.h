@@ -37,6 +37,8 @@ enum class LiefKnrPruefung { Ok, AusserhalbBereich, Vergeben };
 [[nodiscard]] QString LiefKnrMeldung(LiefKnrPruefung pruefung, int nummer);
 /// True when postings use the number as debit or credit account.
 [[nodiscard]] bool LiefKnrGebucht(db::Connection& conn, int liefKnr);
+/// The contact row (`LIEFERAN.KNR`) that carries the supplier account `liefKnr`; nothing when none does.
+[[nodiscard]] std::optional<int> LiefKnrZuKontakt(db::Connection& conn, int liefKnr);
 
 /// One column of LIEFERAN with its display label; hidden columns are neither exported nor merge
 /// fields.

@@ -68,6 +68,15 @@ void SetzeMahnstufe(db::Connection& conn, int onr, int knr, int stufe)
     q.bind("IMNEU", stufe).bind("ONR", onr).bind("KNR", knr).exec();
 }
 
+bool KontoZeileVorhanden(db::Connection& conn, int onr, int knr)
+{
+    db::Query q(conn, QStringLiteral("select LINR from Konten where ONR=:ONR and KNR=:KNR"));
+    q.bind("ONR", onr).bind("KNR", knr);
+    const bool vorhanden = q.execFirst();
+    q.close();
+    return vorhanden;
+}
+
 MahnKontenpaar KontenpaarFuer(int konto, int einheit)
 {
     if (konto > 199999)

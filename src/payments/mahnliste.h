@@ -77,6 +77,10 @@ struct MahnKontenpaar
 };
 [[nodiscard]] MahnKontenpaar KontenpaarFuer(int konto, int einheit);
 
+/// True when the house keeps an account row (`KONTEN`) for `knr`: a former person's sub-account then
+/// opens through that row.
+[[nodiscard]] bool KontoZeileVorhanden(db::Connection& conn, int onr, int knr);
+
 /// A dunning letter as the list hands it to the documents subsystem.
 struct MahnbriefAuftrag
 {

@@ -12,6 +12,7 @@
 #include "payments/qif_export.h"
 #include "payments/ui/last_li_frag_form.h"
 #include "payments/ui/qif_stat_dlg.h"
+#include "reports/listen_daten.h"
 #include "reports/page_set.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -311,13 +312,7 @@ void TLastSchrDlg::FillCreditorChoice()
         if (Status)
             Status(text);
     });
-    int levBank = -1;
-    if (Vars && !m_proBlz) {
-        db::Query q(MainConnection(), QStringLiteral("select LEVBANKNR from OBJEKTE where ONR = :ONR"));
-        q.bind("ONR", Vars->AktObjekt);
-        if (q.execFirst())
-            levBank = int(q.asInt(QStringLiteral("LEVBANKNR"), -1));
-    }
+    const int levBank = Vars && !m_proBlz ? LastschriftBankDesHauses(MainConnection(), Vars->AktObjekt) : -1;
     const QSignalBlocker still(GlaeubigerCBox);
     GlaeubigerCBox->clear();
     for (const LastschriftGlaeubiger& g : m_glaeubiger)

@@ -404,10 +404,7 @@ void TMahnListDlg::Springe(int code)
     KontoNrToEinheit(konto, sub, einheit);
     if (code == 14 && konto % 100 != 0) {
         // A former person's sub-account opens through its KONTEN row.
-        db::Query q(MainConnection(), QStringLiteral("select LINR from Konten where ONR=:ONR and KNR=:KNR"));
-        q.bind("ONR", haus).bind("KNR", konto);
-        code = q.execFirst() ? 15 : 255;
-        q.close();
+        code = KontoZeileVorhanden(MainConnection(), haus, konto) ? 15 : 255;
     }
     NavHaus = haus;
     NavEinheit = (code == 14 || code == 15 || code == 3) ? einheit : 0;

@@ -676,13 +676,8 @@ void TZTEditDlg::LiefSpeedButtonClick()
     // A supplier taken from all suppliers is linked to the house's account it pays for.
     if (m_e.UArt == kZTLieferant && Vars && Vars->LiefObj && wahl->second && m_e.Konto >= 0) {
         try {
-            db::Query q(MainConnection(), QStringLiteral("select KNR from LIEFERAN where liefknr=:liefknr"));
-            q.bind("liefknr", m_e.LiefNr);
-            if (q.execFirst()) {
-                const int lnr = int(q.asInt(QStringLiteral("KNR")));
-                q.close();
-                (void)LiefZuordnungHinzufuegen(MainConnection(), LiefZuordnung{lnr, m_e.Haus, m_e.Konto, m_e.LiefNr, {}});
-            }
+            if (const std::optional<int> lnr = LiefKnrZuKontakt(MainConnection(), m_e.LiefNr))
+                (void)LiefZuordnungHinzufuegen(MainConnection(), LiefZuordnung{*lnr, m_e.Haus, m_e.Konto, m_e.LiefNr, {}});
         } catch (const db::DbError& e) {
             Vars->ShowDbError(QStringLiteral("Der Lieferant konnte dem Konto nicht zugeordnet werden."), e);
         }
@@ -715,13 +710,10 @@ void TZTEditDlg::UebBitBtnClick()
     }
     try {
         db::Connection& conn = MainConnection();
-        db::Query q(conn, QStringLiteral("select KNR from LIEFERAN where LIEFKNR=:KNR"));
-        q.bind("KNR", m_e.LiefNr);
-        if (!q.execFirst())
+        const std::optional<int> knr = LiefKnrZuKontakt(conn, m_e.LiefNr);
+        if (!knr)
             return;
-        const int knr = int(q.asInt(QStringLiteral("KNR")));
-        q.close();
-        std::optional<LiefSatz> satz = LiefSatz::Lesen(conn, knr);
+        std::optional<LiefSatz> satz = LiefSatz::Lesen(conn, *knr);
         if (!satz || !LieferantBearbeiten || !LieferantBearbeiten(*satz))
             return;
         m_e.Empfaenger = satz->text(QStringLiteral("NAME"));
