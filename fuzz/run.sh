@@ -7,6 +7,10 @@ set -euo pipefail
 SRC=$1
 OUT=$2
 SECS=${3:-3}
+# A fixed seed makes a run repeatable: what fails here fails the same way on any machine. An input
+# that takes longer than the per-input limit is a finding (a hang) and fails the run at once.
+SEED=${KOVARO_FUZZ_SEED:-1}
+PER_INPUT=60
 
 CXX=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$CXX" ] || ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
@@ -23,6 +27,9 @@ fi
 cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore fuzz_txm fuzz_mt940
 
 export ASAN_OPTIONS=detect_leaks=0
+# What a target finds (a crash, a hang) is kept in the build folder to be replayed.
+findings="$OUT/fuzz/findings"
+mkdir -p "$findings"
 for t in unpack_block pack_block restore txm mt940; do
   corpus=("$SRC/fuzz/corpus/$t")
   # The damaged documents the document tests read are regression inputs of the reader as well.
@@ -30,8 +37,9 @@ for t in unpack_block pack_block restore txm mt940; do
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   echo "fuzz_$t: replay of $(ls "${corpus[@]}" | wc -l) inputs, then ${SECS} s"
-  "$OUT/fuzz/fuzz_$t" -runs=0 -rss_limit_mb=2048 -artifact_prefix="$work/" "${corpus[@]}"
+  "$OUT/fuzz/fuzz_$t" -runs=0 -timeout=$PER_INPUT -rss_limit_mb=2048 -artifact_prefix="$findings/$t-" "${corpus[@]}"
   # New inputs go to the scratch folder (first), the committed corpus stays as it is.
-  "$OUT/fuzz/fuzz_$t" -max_total_time="$SECS" -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "${corpus[@]}"
+  "$OUT/fuzz/fuzz_$t" -seed="$SEED" -max_total_time="$SECS" -timeout=$PER_INPUT -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/$t-" "$work" "${corpus[@]}"
   rm -rf "$work"
 done

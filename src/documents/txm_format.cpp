@@ -15,6 +15,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <cmath>
 #include <new>
 #include <optional>
 #include <vector>
@@ -32,6 +33,15 @@ const char* const kDamaged = "Das Dokument ist beschädigt und kann nicht gelade
 
 /// Frames and tables nest no deeper than this in a readable document.
 constexpr int kTxmMaxDepth = 32;
+/// Tables inside tables nest no deeper than this: Qt lays out a table inside a table more than
+/// once, so every further level doubles the time, and 32 levels would take hours.
+constexpr int kTxmMaxTableDepth = 8;
+/// The largest length a format may give (margins, paddings, spacings, borders, widths, heights,
+/// indents; in pixels): far beyond any page, and far below the range in which Qt's layout arithmetic
+/// overflows and no longer ends.
+constexpr double kTxmMaxLength = 100000;
+/// The deepest indent level (paragraphs and lists).
+constexpr int kTxmMaxIndentLevel = 100;
 /// The largest font a readable document asks for (points, pixels).
 constexpr double kTxmMaxFontPoints = 1638;
 constexpr int kTxmMaxFontPixels = 2184;
@@ -124,6 +134,26 @@ template <typename Check>
     return (points <= 0 || points <= kTxmMaxFontPoints) && pixels <= kTxmMaxFontPixels && std::isfinite(points);
 }
 
+/// A number a format may hold as a length: finite and within the largest length. Whole numbers are
+/// left alone (flags, enumerations, weights and field numbers are whole numbers too); the indent
+/// levels among them are checked where the format is read.
+[[nodiscard]] bool txmPlausibleLength(const QVariant& v)
+{
+    double x = 0;
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        x = v.toDouble();
+        break;
+    case QMetaType::QTextLength:
+        x = v.value<QTextLength>().rawValue();
+        break;
+    default:
+        return true;
+    }
+    return std::isfinite(x) && std::abs(x) <= kTxmMaxLength;
+}
+
 /// One property value of a format, of the types formats hold; nullopt for any other type or a
 /// value that is cut short. Lists (column widths) hold plain values only.
 [[nodiscard]] std::optional<QVariant> txmReadValue(QDataStream& s, bool inList)
@@ -200,7 +230,7 @@ template <typename Check>
     }
     const QMetaType type{int(typeId)};
     QVariant v(type);
-    if (!type.load(s, v.data()) || !txmStreamOk(s))
+    if (!type.load(s, v.data()) || !txmStreamOk(s) || !txmPlausibleLength(v))
         return std::nullopt;
     return v;
 }
@@ -232,6 +262,10 @@ enum class TxmFormatKind { Block, Char, List, Table, Frame };
     if (f.hasProperty(QTextFormat::ObjectIndex) || f.hasProperty(QTextFormat::TableCellRowSpan) ||
         f.hasProperty(QTextFormat::TableCellColumnSpan))
         return std::nullopt;
+    // Indents are levels, each a tab stop wide.
+    for (const int level : {QTextFormat::BlockIndent, QTextFormat::ListIndent})
+        if (f.hasProperty(level) && std::abs(qint64(f.intProperty(level))) > kTxmMaxIndentLevel)
+            return std::nullopt;
     bool fits = false;
     switch (kind) {
     case TxmFormatKind::Block:
@@ -495,8 +529,9 @@ private:
         qint32 rows = 0, cols = 0;
         m_s >> rows >> cols;
         check();
-        if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxTableSize)
+        if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxTableSize || m_tableDepth >= kTxmMaxTableDepth)
             throw TxDamagedError(kDamaged);
+        ++m_tableDepth;
         QTextTable* t = c.insertTable(rows, cols, tf.toTableFormat());
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
@@ -525,12 +560,14 @@ private:
                 QTextCursor inner = cell.firstCursorPosition();
                 items(inner);
             }
+        --m_tableDepth;
         c.setPosition(t->lastPosition() + 1);
     }
 
     QDataStream& m_s;
     QList<QPointer<QTextList>> m_lists;
     int m_depth = 0;
+    int m_tableDepth = 0;
 };
 
 void writePart(QDataStream& s, const TxPart* part)

@@ -9,9 +9,14 @@
 #include <QFile>
 #include <QPen>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace kovaro {
 namespace {
@@ -97,6 +102,70 @@ TEST(TxmDamagedFiles, ValuesThatAreCheckedStillRoundTrip)
     EXPECT_EQ(at.charFormat().textOutline().style(), Qt::DashDotLine);
     EXPECT_EQ(at.charFormat().textOutline().brush().style(), Qt::Dense3Pattern);
     EXPECT_EQ(at.charFormat().fontFamilies().toStringList(), (QStringList{QStringLiteral("Arial"), QStringLiteral("Helvetica")}));
+}
+
+/// A body of `depth` tables, each in the only cell of the one around it.
+TxDocument txmNestedTables(int depth)
+{
+    TxDocument doc;
+    QTextCursor c(&doc.Body().document());
+    for (int i = 0; i < depth; ++i)
+        c = c.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+    c.insertText(QStringLiteral("innen"));
+    return doc;
+}
+
+TEST(TxmDamagedFiles, LayoutThatWouldNotEndIsRefused)
+{
+    // Qt lays out nested tables in time doubling with each level, and its layout arithmetic no
+    // longer ends once lengths leave its range: such a document would hang whoever opens it.
+    TxDocument loaded;
+    EXPECT_NO_THROW(LoadTxm(loaded, SaveTxm(txmNestedTables(8))));
+    EXPECT_THROW(LoadTxm(loaded, SaveTxm(txmNestedTables(9))), TxLoadError);
+
+    struct Case {
+        const char* what;
+        std::function<void(QTextCursor&)> make;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"cell padding", [](QTextCursor& c) { QTextTableFormat f; f.setCellPadding(3e7); c.insertTable(2, 2, f); }, false},
+        {"cell spacing", [](QTextCursor& c) { QTextTableFormat f; f.setCellSpacing(-3e7); c.insertTable(2, 2, f); }, false},
+        {"column width", [](QTextCursor& c) {
+             QTextTableFormat f;
+             f.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 1e9)});
+             c.insertTable(1, 1, f); }, false},
+        {"frame height", [](QTextCursor& c) { QTextFrameFormat f; f.setHeight(qInf()); c.insertFrame(f); }, false},
+        {"top margin", [](QTextCursor& c) { QTextBlockFormat f; f.setTopMargin(5e7); c.insertBlock(f); }, false},
+        {"indent level", [](QTextCursor& c) { QTextBlockFormat f; f.setIndent(1000000); c.insertBlock(f); }, false},
+        {"letter spacing", [](QTextCursor& c) {
+             QTextCharFormat f;
+             f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+             f.setFontLetterSpacing(1e12);
+             c.insertText(QStringLiteral("x"), f); }, false},
+        // What real documents hold stays readable: a scanned page at full size, wide margins.
+        {"large image", [](QTextCursor& c) {
+             QTextImageFormat f;
+             f.setName(QStringLiteral("scan.png"));
+             f.setWidth(9921);
+             f.setHeight(14031);
+             c.insertImage(f); }, true},
+        {"wide margins", [](QTextCursor& c) {
+             QTextBlockFormat f;
+             f.setLeftMargin(600);
+             f.setIndent(4);
+             c.insertBlock(f); }, true},
+    };
+    for (const Case& k : cases) {
+        TxDocument doc;
+        QTextCursor c(&doc.Body().document());
+        k.make(c);
+        TxDocument read;
+        if (k.readable)
+            EXPECT_NO_THROW(LoadTxm(read, SaveTxm(doc))) << k.what;
+        else
+            EXPECT_THROW(LoadTxm(read, SaveTxm(doc)), TxLoadError) << k.what;
+    }
 }
 
 } // namespace
