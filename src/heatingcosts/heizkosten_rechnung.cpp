@@ -12,13 +12,15 @@
 #include "statements/abr_lauf.h"
 #include "statements/abr_schluessel.h"
 
+#include <array>
+
 namespace kovaro::heating {
 
 using db::Query;
 
 namespace {
 
-const QString kHausSpalten = QStringLiteral(
+const QString kHeizHausSpalten = QStringLiteral(
     "ONR, BSONST, HKVON, HKBIS, FERNWAERME, HEIZEINH, BRENNKOSTKTO, HEIZANFMENGE, HEIZANFBETRAG, HEIZANFPREISEINH, "
     "HEIZRESTMENGE, HEIZVERBRMENGE, HEIZBRENNK, HEIZNEBENK, GESHEIZANLK, HEIZPARA9, WARMWASSTEMP, WARMWASSVERBR, "
     "HEIZWERT, ENERGWW, ENERGHEIZ, WWFEST, HEIZBRENNKPROZ, HEIZWARMWPROZ, HEIZK, WWK, HEIZZUSATZK, WWZUSATZK, "
@@ -74,7 +76,7 @@ double restwertFifo(const HeizHaus& h, const std::vector<Brennstoffbuchung>& buc
 
 std::optional<HeizHaus> LadeHeizHaus(db::Connection& conn, int onr)
 {
-    Query q(conn, QStringLiteral("select %1 from OBJEKTE where ONR=:IONR").arg(kHausSpalten));
+    Query q(conn, QStringLiteral("select %1 from OBJEKTE where ONR=:IONR").arg(kHeizHausSpalten));
     q.bind("IONR", onr);
     if (!q.execFirst())
         return std::nullopt;
@@ -408,8 +410,9 @@ bool VerbrauchVorbelegen(db::Connection& conn, const AbrUmgebung& u, HeizHaus& h
     const double alt = wert;
     wert = 0;
     QStringList texte;
-    for (const int nr : heizung ? std::initializer_list<int>{h.buschl2, h.buschl1}
-                                : std::initializer_list<int>{h.wuschl2, h.wuschl1}) {
+    const std::array<int, 2> schluesselNr = heizung ? std::array<int, 2>{h.buschl2, h.buschl1}
+                                                    : std::array<int, 2>{h.wuschl2, h.wuschl1};
+    for (const int nr : schluesselNr) {
         if (nr < 1 || nr > 99)
             continue; // no key chosen
         const AllocationKeySlot& s = schluessel[size_t(nr)];

@@ -6,6 +6,7 @@
 #include "foundation/messages.h"
 #include "foundation/money.h"
 #include "foundation/numbers.h"
+#include "foundation/share_columns.h"
 
 #include <QHash>
 
@@ -203,9 +204,9 @@ Verteilung VerteileHeizkosten(db::Connection& conn, HeizHaus& h, const Heizkoste
         .exec();
 
     // The run's key values of the five keys, by account.
-    QStringList spalten;
+    QStringList spalten; // the keys were checked: every slot names one of S1..S99
     for (size_t n = 1; n <= 5; ++n)
-        spalten << QStringLiteral("S%1").arg(plaetze[n]);
+        spalten << *festeSpalte("S", plaetze[n]);
     spalten.removeDuplicates();
     QHash<int, std::array<double, 100>> werte;
     Query a(conn, QStringLiteral("select KNR, %1 from abranteile where ID=:PID and ONR=:IONR").arg(spalten.join(u',')));
@@ -214,7 +215,7 @@ Verteilung VerteileHeizkosten(db::Connection& conn, HeizHaus& h, const Heizkoste
         std::array<double, 100>& w = werte[int(a.asInt(QStringLiteral("KNR")))];
         w.fill(0);
         for (size_t n = 1; n <= 5; ++n)
-            w[size_t(plaetze[n])] = a.asDouble(QStringLiteral("S%1").arg(plaetze[n]));
+            w[size_t(plaetze[n])] = a.asDouble(*festeSpalte("S", plaetze[n]));
     }
 
     const bool bewohner = h.bewohnerSeite();

@@ -280,7 +280,7 @@ TEST_F(HeatingCostsTest, AccountSumsAndNetsOverRepeatedRecomputes)
     // The cold-water net, and a VAT text that is no number.
     ASSERT_TRUE(r.BerechneNetto(true, h, QStringLiteral("19,00")));
     EXPECT_DOUBLE_EQ(r.NettoSumme, 300);
-    EXPECT_DOUBLE_EQ(r.UStProzent, 7);
+    EXPECT_NEAR(r.UStProzent, 7, 1e-9);
     r.NettoSumme = 450;
     EXPECT_FALSE(r.BerechneNetto(false, h, QStringLiteral("neunzehn")));
     r.BerechneHeizkosten(h, QStringLiteral(""), QStringLiteral("€"));

@@ -42,7 +42,7 @@ void HeatingTest::konto(int onr, int knr, int iheizk, bool bheiz)
              .arg(onr)
              .arg(knr)
              .arg(iheizk)
-             .arg(bheiz ? u'J' : u'N'));
+             .arg(bheiz ? QStringLiteral("J") : QStringLiteral("N")));
 }
 
 void HeatingTest::buchung(int onr, int knr, double betrag, const QDate& wdatum, std::optional<double> menge, double mwst)
