@@ -84,9 +84,11 @@ void BM_Heizkostenverteilung(benchmark::State& state)
     r.WWKosten = 21600;
     r.SummeWWZusatzK = 2400;
     r.SummeKaltWasser = 9000;
+    const bool mitSummen = state.range(0) == 1;
     heating::Verteilung ergebnis = heating::Verteilung::ZeitraumUngueltig;
     for (auto _ : state) {
-        b.summen();
+        if (mitSummen)
+            b.summen();
         ergebnis = heating::VerteileHeizkosten(c, h, r, b.schluessel, 1);
     }
     Query q(c, QStringLiteral("SELECT COUNT(*), SUM(HEIZK) FROM ANTEILE WHERE ONR = :O AND KNR < 200000 AND HEIZK > 0"));
@@ -98,7 +100,8 @@ void BM_Heizkostenverteilung(benchmark::State& state)
     expectSane(ergebnis == heating::Verteilung::Verteilt && zeilen == kEinheiten + kEinheiten / 10 && summe > 0,
                QStringLiteral("%1 persons with heating amounts").arg(zeilen));
 }
-BENCHMARK(BM_Heizkostenverteilung)->Unit(benchmark::kMillisecond)->Iterations(3);
+/// Argument 1: with the key totals of the period, as the run forms them before; 0: the distribution alone.
+BENCHMARK(BM_Heizkostenverteilung)->Arg(1)->Arg(0)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
