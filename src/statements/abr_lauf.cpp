@@ -49,11 +49,18 @@ void AbrLauf::Beginne(int abrModus, const QDate& von, const QDate& bis, int land
     }
 }
 
-double HeizUstSatzAusText(const QString& text)
+std::optional<double> HeizUstSatzLesen(const QString& text)
 {
     bool ok = false;
     const double v = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
-    return ok ? v : 0.0;
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double HeizUstSatzAusText(const QString& text)
+{
+    return HeizUstSatzLesen(text).value_or(0.0);
 }
 
 } // namespace kovaro

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kovaro {
@@ -163,5 +164,7 @@ struct AbrLauf
 /// The VAT percent of the internal heating-cost statement as KOVA.INI [INTHK] holds it per house
 /// ("19,00"); 0 when the text is no number.
 [[nodiscard]] double HeizUstSatzAusText(const QString& text);
+/// The same reading, with nothing when the text is no number (the heating dialog refuses it).
+[[nodiscard]] std::optional<double> HeizUstSatzLesen(const QString& text);
 
 } // namespace kovaro
