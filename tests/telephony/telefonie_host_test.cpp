@@ -122,7 +122,8 @@ TEST_F(TelefonieHostTest, ALineThePhoneDoesNotServeLeavesThePhoneClosed)
     create(1);
     EXPECT_TRUE(host->Line1()->Active());
     EXPECT_FALSE(host->Phone1()->Active());
-    EXPECT_TRUE(host->Controls().memo.contains(QStringLiteral("Phone - Check: ERROR")));
+    EXPECT_EQ(host->Controls().statusBar, QStringLiteral("Zweite Leitung"));
+    EXPECT_EQ(host->Controls().phoneIndex, 0) << "Phone Support disabled";
 }
 
 TEST_F(TelefonieHostTest, ALineIndexBeyondTheDevicesFailsTheStart)

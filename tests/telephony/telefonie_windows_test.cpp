@@ -3,7 +3,6 @@
 // switch), the missed calls kept across runs and called back, and the main window's button.
 
 #include "support/app_fixture.h"
-#include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
 #include "foundation/datasets/memory_dataset.h"
@@ -16,7 +15,6 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_host.h"
 #include "mainwindow/ui/main_startup.h"
-#include "reports/u1_dm.h"
 #include "telephony/simulated_provider.h"
 #include "telephony/tapi_provider.h"
 #include "telephony/ui/anruf_form.h"
@@ -37,8 +35,6 @@
 namespace kovaro::telephony {
 namespace {
 
-using kovaro::test::ModalDriver;
-
 constexpr quint32 kLineErrNoDriver = 0x80000043;
 
 class SilentSound : public RingOutSound
@@ -55,19 +51,19 @@ protected:
     {
         AppTest::SetUpTestSuite();
         db::Connection& c = mainConn();
-        test::execSql(c, QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ) VALUES (1, 'Haus')"));
-        test::execSql(c, QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR) VALUES (1, 1)"));
-        test::execSql(c, QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BANREDE, BVNAME, BNAME, BZUSATZ, "
-                                        "BSTR, BPLZORT, BTEL2) VALUES (1, 100100, 1, 7, 'Frau', 'Anna', 'Huber', '', "
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ) VALUES (1, 'Haus')"));
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR) VALUES (1, 1)"));
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BANREDE, BVNAME, BNAME, BZUSATZ, "
+                                        "BSTR, BPLZORT, BTEL2) VALUES (1, 100101, 1, 7, 'Frau', 'Anna', 'Huber', '', "
                                         "'Lindenweg 3', '80331 München', '089/12 34 56')"));
-        test::execSql(c, QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BNAME, BTEL) "
-                                        "VALUES (1, 100101, 1, 8, 'Doppel', '040 555')"));
-        test::execSql(c, QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, ETEL1) VALUES (3, 'Berg', 'Otto', "
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BNAME, BTEL) "
+                                        "VALUES (1, 100102, 1, 8, 'Doppel', '040 555')"));
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, ETEL1) VALUES (3, 'Berg', 'Otto', "
                                         "'+49 89 777')"));
-        test::execSql(c, QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, ZUSATZ, PLZ, ORT, TEL1) VALUES (1, 'Pinsel "
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, ZUSATZ, PLZ, ORT, TEL1) VALUES (1, 'Pinsel "
                                         "GmbH', 'Malerei', '10115', 'Berlin', '0049 30 1234567890')"));
-        test::execSql(c, QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, TEL2) VALUES (2, 'Doppel KG', '040-555')"));
-        test::execSql(c, QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, MOBIL) VALUES (4, 'National', '089 777')"));
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, TEL2) VALUES (2, 'Doppel KG', '040-555')"));
+        kovaro::test::execSql(c, QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, MOBIL) VALUES (4, 'National', '089 777')"));
         c.commitRetaining();
         // The index as saving the people builds it; the resident of 040 555 comes first.
         Vars->SaveTapiTel(7, QStringLiteral("BID"), QString(), QStringLiteral("089/12 34 56"), QString());
@@ -83,10 +79,14 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        U1_DM->TAPILetzt20MemData.clearRows();
+        // The missed-calls table as the list data module defines it.
+        missed.addField(QStringLiteral("TELNR"), FieldType::Text);
+        missed.addField(QStringLiteral("NAME"), FieldType::Text);
+        missed.addField(QStringLiteral("DATZEIT"), FieldType::DateTime);
+        missed.addField(QStringLiteral("KATEGORIE"), FieldType::Text);
         anruf = std::make_unique<TAnrufForm>();
         anruf->Database = []() -> db::Connection& { return mainConn(); };
-        dlg = std::make_unique<TTelefonieDlg>(*anruf, U1_DM->TAPILetzt20MemData);
+        dlg = std::make_unique<TTelefonieDlg>(*anruf, missed);
         dlg->Sound = &sound;
         dlg->ProviderFactory = [this] {
             sim = std::make_shared<SimulatedTelephonyProvider>(SimulatedTelephonyProvider::demoConfiguration());
@@ -118,12 +118,13 @@ protected:
     }
     static QString shotDir()
     {
-        const QString dir = test::workDir() + QStringLiteral("/telephony");
+        const QString dir = kovaro::test::workDir() + QStringLiteral("/telephony");
         QDir().mkpath(dir);
         return dir;
     }
 
     SilentSound sound;
+    MemoryDataset missed;
     QString injected;
     std::shared_ptr<SimulatedTelephonyProvider> sim;
     std::unique_ptr<TAnrufForm> anruf;
@@ -187,10 +188,12 @@ TEST_F(TelefonieWindowsTest, TheDemoShowsTheCallerAndLogsTheMissedCalls)
     anruf->btnAnnehmen->click(); // answered: not missed
     settle();
     EXPECT_EQ(anruf->Label2->text(), QStringLiteral("Bitte sprechen Sie jetzt"));
+    EXPECT_EQ(dlg->DialButton->text(), QStringLiteral("Drop"));
+    dlg->resize(dlg->sizeHint());
+    dlg->grab().save(shotDir() + QStringLiteral("/telefonie_dlg.png"));
     demo.HangUp();
     settle();
 
-    MemoryDataset& missed = U1_DM->TAPILetzt20MemData;
     ASSERT_EQ(missed.rowCount(), 1);
     missed.first();
     EXPECT_EQ(db::toString(missed.fieldValue(QStringLiteral("NAME"))), QStringLiteral("Huber, Anna"));
@@ -209,7 +212,7 @@ TEST_F(TelefonieWindowsTest, TheDemoShowsTheCallerAndLogsTheMissedCalls)
 
 TEST_F(TelefonieWindowsTest, CallingBackOnAnEmptyListDoesNothing)
 {
-    TTAPILASTCALLForm calls(U1_DM->TAPILetzt20MemData);
+    TTAPILASTCALLForm calls(missed);
     int called = 0;
     calls.ContactAction = [&](const QString&, const QString&) { ++called; };
     calls.btnAnruf->click();
@@ -218,7 +221,6 @@ TEST_F(TelefonieWindowsTest, CallingBackOnAnEmptyListDoesNothing)
 
 TEST_F(TelefonieWindowsTest, TwentyFiveMissedCallsComeBackAsTheTwentyNewest)
 {
-    MemoryDataset& missed = U1_DM->TAPILetzt20MemData;
     for (int k = 1; k <= 25; ++k) {
         IncomingCallState call;
         call.AnruferNummer = QStringLiteral("0301%1").arg(k, 2, 10, QLatin1Char('0'));
@@ -295,7 +297,7 @@ TEST_F(TelefonieWindowsTest, ThePreferencesSwitchTelephonyAndTheMainWindowsButto
     TMain main;
     TMainStartupHost host(main);
     MainStartup startup(host, StartupEnvironment{});
-    auto windows = ConnectTelephony(main, startup, U1_DM->TAPILetzt20MemData);
+    auto windows = ConnectTelephony(main, startup, missed);
     windows->host()->ProviderFactory = dlg->ProviderFactory;
     windows->host()->ConfiguredLine = [] { return 0; };
     windows->host()->Sound = &sound;
@@ -305,17 +307,10 @@ TEST_F(TelefonieWindowsTest, ThePreferencesSwitchTelephonyAndTheMainWindowsButto
     EXPECT_TRUE(button->isHidden());
 
     TListenEdDlg prefs;
-    {
-        ModalDriver driver;
-        driver.then<TListenEdDlg>([&](TListenEdDlg& d) {
-            d.cbTapiAktiv->setChecked(true);
-            EXPECT_EQ(d.cxCBTAPITreiber->count(), 1);
-            EXPECT_EQ(d.cxCBTAPITreiber->itemText(0), QStringLiteral("Simulierte Leitung 1"));
-            EXPECT_EQ(d.cxCBTAPITelefon->itemText(1), QStringLiteral("Simuliertes Telefon 1"));
-            d.ZurueckBtnClick();
-        });
-        prefs.Execute();
-    }
+    prefs.cbTapiAktivClick(true);
+    EXPECT_EQ(prefs.cxCBTAPITreiber->count(), 1);
+    EXPECT_EQ(prefs.cxCBTAPITreiber->itemText(0), QStringLiteral("Simulierte Leitung 1"));
+    EXPECT_EQ(prefs.cxCBTAPITelefon->itemText(1), QStringLiteral("Simuliertes Telefon 1"));
     EXPECT_FALSE(button->isHidden());
     ASSERT_NE(windows->host()->Host(), nullptr);
     EXPECT_TRUE(windows->host()->Host()->Line1()->Active());
@@ -327,14 +322,7 @@ TEST_F(TelefonieWindowsTest, ThePreferencesSwitchTelephonyAndTheMainWindowsButto
     const QRect frame = main.frameGeometry();
     EXPECT_EQ(windows->lastCallForm()->frameGeometry().bottomRight(), frame.bottomRight());
 
-    {
-        ModalDriver driver;
-        driver.then<TListenEdDlg>([&](TListenEdDlg& d) {
-            d.cbTapiAktiv->setChecked(false);
-            d.ZurueckBtnClick();
-        });
-        prefs.Execute();
-    }
+    prefs.cbTapiAktivClick(false);
     EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(windows->host()->Host(), nullptr);
     startup.callSites().ReleaseMissedCallsWindow();

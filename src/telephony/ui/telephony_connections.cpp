@@ -77,11 +77,37 @@ TelephonyWindows::~TelephonyWindows()
     delete m_anruf;
 }
 
+TAnrufForm* TelephonyWindows::anrufForm() const
+{
+    return m_anruf;
+}
+
+TTelefonieDlg* TelephonyWindows::host() const
+{
+    return m_host;
+}
+
+TTAPILASTCALLForm* TelephonyWindows::lastCallForm() const
+{
+    return m_lastCall;
+}
+
+QToolButton* TelephonyWindows::lastCallButton() const
+{
+    return m_button;
+}
+
+TelefonieDemoDlg* TelephonyWindows::demo() const
+{
+    return m_demo;
+}
+
 void TelephonyWindows::btnLastCallMainClick()
 {
     if (!m_lastCall)
         return;
     m_lastCall->Reload();
+    m_lastCall->show(); // its frame is known once it is shown
     const QSize size = m_lastCall->frameGeometry().size();
     QPoint corner;
     if (m_main.isMaximized()) {
@@ -93,7 +119,6 @@ void TelephonyWindows::btnLastCallMainClick()
         corner = QPoint(frame.right() + 1, frame.bottom() + 1);
     }
     m_lastCall->move(corner - QPoint(size.width(), size.height()));
-    m_lastCall->show();
     m_lastCall->raise();
 }
 

@@ -36,11 +36,11 @@ public:
     /// The developers' demo: telephony on with the simulated provider, and the demo window.
     void StartDemo();
 
-    [[nodiscard]] TAnrufForm* anrufForm() const { return m_anruf; }
-    [[nodiscard]] TTelefonieDlg* host() const { return m_host; }
-    [[nodiscard]] TTAPILASTCALLForm* lastCallForm() const { return m_lastCall; }
-    [[nodiscard]] QToolButton* lastCallButton() const { return m_button; }
-    [[nodiscard]] TelefonieDemoDlg* demo() const { return m_demo; }
+    [[nodiscard]] TAnrufForm* anrufForm() const;
+    [[nodiscard]] TTelefonieDlg* host() const;
+    [[nodiscard]] TTAPILASTCALLForm* lastCallForm() const;
+    [[nodiscard]] QToolButton* lastCallButton() const;
+    [[nodiscard]] TelefonieDemoDlg* demo() const;
 
 private:
     TMain& m_main;
