@@ -39,6 +39,8 @@
 #include "reports/ui/designer_form.h"
 #include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
+#include "reports/u1_dm.h"
+#include "telephony/ui/telephony_connections.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -136,6 +138,10 @@ int main(int argc, char** argv)
     ConnectStartupBefehle(mainWindow, startup);
     // The backup reminder, quick-start help and the rest of the exit.
     ConnectHilfeStart(mainWindow, startup);
+    // Telephony: the incoming-call and missed-calls windows and the host as the telephony layer.
+    std::unique_ptr<telephony::TelephonyWindows> telephonyWindows;
+    if (U1_DM)
+        telephonyWindows = telephony::ConnectTelephony(mainWindow, startup, U1_DM->TAPILetzt20MemData);
     splash.reset();
 
     int rc = 0;
@@ -146,6 +152,9 @@ int main(int argc, char** argv)
             mainWindow.showMaximized();
         else
             mainWindow.show();
+        // The developers' telephony demo over the simulated provider.
+        if (telephonyWindows && QCoreApplication::arguments().contains(QStringLiteral("--telefonie-demo")))
+            telephonyWindows->StartDemo();
         // For the start-up benchmark: report when the window is on the screen, then end normally.
         if (reportMoments) {
             QTimer::singleShot(0, &mainWindow, [&] {
@@ -157,6 +166,7 @@ int main(int argc, char** argv)
         rc = QApplication::exec();
     }
     host.attach(nullptr);
+    telephonyWindows.reset();
     delete HausAuswDlg;
     HausAuswDlg = nullptr;
     delete KtoAuswDlg;
