@@ -42,6 +42,10 @@ public:
     int VorlageNr = 0;
     /// The folder the save-as dialog proposes (the template archive's current folder).
     int Ordner = 1;
+    /// Dunning fees may be charged as a fixed amount to residents, to owners (the template archive
+    /// sets them from the settings).
+    bool MahnUmlageBew = true;
+    bool MahnUmlageEig = true;
     /// The note and folder of the open template, proposed by "Speichern unter...".
     QString Zusatz;
     int VorlageOrdner = 0;

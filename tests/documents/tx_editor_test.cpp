@@ -6,6 +6,7 @@
 #include "documents/tx_file_dialog.h"
 #include "documents/tx_formats.h"
 #include "documents/ui/doc_save_as_dlg.h"
+#include "documents/ui/open_doc_dlg.h"
 #include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "foundation/db/query.h"
@@ -147,27 +148,27 @@ TEST_F(TxEditorTest, EditLetterOpensAFoundTemplateAndRefusesAMissingOne)
     EXPECT_TRUE(none.unexpected().isEmpty());
 }
 
-TEST_F(TxEditorTest, WithoutTheTemplateArchiveOnlyANewDocumentIsOffered)
+TEST_F(TxEditorTest, WithoutATemplateTheArchiveChoosesOneOrANewDocument)
 {
+    const int nr = vorlage(QStringLiteral("Mieterbrief"), editorBrief());
     auto d = editor();
-    messages->answer(mrNo);
-    {
-        ModalDriver none;
-        d->EditLetter(1, 2, -1, -1, -1, -1, -1);
-        EXPECT_TRUE(none.unexpected().isEmpty());
-    }
-    ASSERT_EQ(messages->messages().size(), 1);
-    EXPECT_TRUE(messages->texts().first().contains(QStringLiteral("noch nicht verfügbar")));
-
-    messages->answer(mrYes);
     ModalDriver driver;
+    driver.then<TOpenDocDlg>([&](TOpenDocDlg& archiv) {
+        EXPECT_EQ(archiv.aktuelleNr(), nr);
+        archiv.OeffnenClick();
+    });
     driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Dokument <Mieterbrief>"));
+        // "Öffnen" in the editor shows the archive again: "Neu" empties the document.
+        driver.then<TOpenDocDlg>([](TOpenDocDlg& archiv) { archiv.NeuClick(); });
+        dlg.action(QStringLiteral("dxBarButtonOpenClick"))->trigger();
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Dokument <Neu>"));
         EXPECT_EQ(bodyText(dlg), QString());
         dlg.close();
     });
     d->EditLetter(1, 2, -1, -1, -1, -1, -1);
     EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
 }
 
 TEST_F(TxEditorTest, EditingAndSavingWritesTheDocumentAndItsTime)
@@ -257,7 +258,10 @@ TEST_F(TxEditorTest, SaveAsMakesACopyWithANewNumber)
 TEST_F(TxEditorTest, ClosingAsksAndKeepsTheWindowWhenTheWantedSaveDidNotHappen)
 {
     auto d = editor();
-    messages->answer(mrYes); // "Ein neues, leeres Dokument beginnen?"
+    d->VorlagenArchiv = [](TxBearbeitung& b) {
+        b.Neu();
+        return 6;
+    };
     ModalDriver driver;
     driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
         type(dlg, QStringLiteral("Entwurf"));

@@ -4,6 +4,7 @@
 #include "documents/tx_formats.h"
 #include "documents/tx_page_painter.h"
 #include "documents/txm_format.h"
+#include "documents/ui/tx_seiten_ansicht.h"
 #include "foundation/contact_target.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
@@ -61,28 +62,6 @@ QScrollArea* docPreviewScroll(QWidget* parent, QLabel* inhalt)
     s->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     s->setBackgroundRole(QPalette::Dark);
     return s;
-}
-
-/// Pages one under another on grey, as the editor's page view shows them.
-QImage docPreviewSeitenStapel(const QList<QImage>& seiten)
-{
-    int w = 0, h = 8;
-    for (const QImage& s : seiten) {
-        w = std::max(w, s.width());
-        h += s.height() + 8;
-    }
-    QImage bild(w + 16, h, QImage::Format_RGB32);
-    bild.fill(QColor(160, 160, 160));
-    QPainter p(&bild);
-    int y = 8;
-    for (const QImage& s : seiten) {
-        // A PDF page renders on a transparent ground: the sheet is white.
-        const QRect blatt(8 + (w - s.width()) / 2, y, s.width(), s.height());
-        p.fillRect(blatt, Qt::white);
-        p.drawImage(blatt.topLeft(), s);
-        y += s.height() + 8;
-    }
-    return bild;
 }
 
 } // namespace
@@ -230,7 +209,7 @@ void TDocPreview::zeigeText()
     for (int p = 1; p <= painter.CurrentPages(); ++p)
         seiten << painter.RenderPage(p, dpi);
     TextSeite->setText({});
-    TextSeite->setPixmap(QPixmap::fromImage(docPreviewSeitenStapel(seiten)));
+    TextSeite->setPixmap(QPixmap::fromImage(TxSeitenStapel(seiten)));
     TextSeite->adjustSize();
     Seiten->setCurrentIndex(0);
 }
@@ -250,7 +229,7 @@ void TDocPreview::zeigePdf()
         BildSeite->setPixmap({});
         BildSeite->setText(QStringLiteral("Die Datei kann nicht angezeigt werden."));
     } else {
-        BildSeite->setPixmap(QPixmap::fromImage(docPreviewSeitenStapel(seiten)));
+        BildSeite->setPixmap(QPixmap::fromImage(TxSeitenStapel(seiten)));
     }
     BildSeite->adjustSize();
     Seiten->setCurrentIndex(1);

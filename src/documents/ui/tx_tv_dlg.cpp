@@ -6,9 +6,12 @@
 #include "documents/tx_insertions.h"
 #include "documents/tx_page_painter.h"
 #include "documents/ui/doc_save_as_dlg.h"
+#include "documents/ui/open_doc_dlg.h"
 #include "documents/ui/tx_drucker_qt.h"
 #include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_file_dialog_qt.h"
+#include "documents/ui/tx_preview_dlg.h"
+#include "documents/ui/tx_seiten_dlgs.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -149,10 +152,10 @@ void TtxTvDlg::buildRibbon()
                [this] { dxBarButtonPrintClick(); });
     addCommand(drucken, QStringLiteral("dxBarButtonPrintMenuClick"), QStringLiteral("Drucken mit Druckmenü"),
                QStringLiteral("document-print"), [this] { dxBarButtonPrintMenuClick(); }, false);
-    notAvailable(addCommand(drucken, QStringLiteral("dxBarButtonPrintPreviewClick"), QStringLiteral("Druckvorschau"),
-                            QStringLiteral("document-print-preview"), {}, false));
-    notAvailable(addCommand(drucken, QStringLiteral("dxBarButtonSeiteEinrichtenClick"), QStringLiteral("Seite einrichten"),
-                            QStringLiteral("document-properties"), {}, false));
+    addCommand(drucken, QStringLiteral("dxBarButtonPrintPreviewClick"), QStringLiteral("Druckvorschau"),
+               QStringLiteral("document-print-preview"), [this] { dxBarButtonPrintPreviewClick(); }, false);
+    addCommand(drucken, QStringLiteral("dxBarButtonSeiteEinrichtenClick"), QStringLiteral("Seite einrichten"),
+               QStringLiteral("document-properties"), [this] { dxBarButtonSeiteEinrichtenClick(); }, false);
 
     RibbonGroup* export_ = m_ribbon->addGroup(start, QStringLiteral("Export"));
     const struct
@@ -235,6 +238,8 @@ int TtxTvDlg::EditLetter(int onr, int enr, int nr, int kontaktKnr, int eigAdrNr,
     }
     m_b.vorlagen().DokumentVorlagen.clear();
     m_vorlagenOffen = false;
+    // The template archive lives as long as the editor's letter: it keeps its settings now.
+    m_archiv.reset();
     try {
         m_b.vorlagen().dm().IBDatabase1.commitRetaining();
     } catch (const std::exception& e) {
@@ -258,12 +263,9 @@ int TtxTvDlg::openFromArchive()
 {
     if (VorlagenArchiv)
         return VorlagenArchiv(m_b);
-    // Until the template archive exists, only an empty document can be started.
-    return MsgDlg(QStringLiteral("Die Auswahl aus dem Archiv der Dokumentvorlagen ist noch nicht verfügbar.\n\n"
-                                 "Ein neues, leeres Dokument beginnen?"),
-                  mtConfirmation, 0, mbYesNo) == mrYes
-               ? 6
-               : 2;
+    if (!m_archiv)
+        m_archiv = std::make_unique<TOpenDocDlg>(m_b, *m_saveAs, this);
+    return m_archiv->Auswahl();
 }
 
 void TtxTvDlg::showEvent(QShowEvent* event)
@@ -428,6 +430,22 @@ void TtxTvDlg::ApplicationMenuExtraPaneItemClick(int index)
 }
 
 // --- Printing and export ---------------------------------------------------------------------------
+
+void TtxTvDlg::dxBarButtonPrintPreviewClick()
+{
+    TTxPreviewDlg preview(this);
+    preview.ShowPreview(m_b.Dokument, PrintZoom, m_drucker.get());
+}
+
+void TtxTvDlg::dxBarButtonSeiteEinrichtenClick()
+{
+    TtxPageSetupDlg dlg(m_b.Dokument, PapierIndex, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    // The editing surface lays the text out anew on the new page.
+    showDocument();
+    setModified(true);
+}
 
 int TtxTvDlg::pageCount() const
 {

@@ -14,6 +14,7 @@ namespace kovaro {
 class RibbonBar;
 class RibbonGroup;
 class TDocSaveAsDlg;
+class TOpenDocDlg;
 class TDokumentVorlagen;
 class TxEditor;
 class TxFileDialog;
@@ -69,6 +70,8 @@ public:
     void dxBarButtonExitClick();
     void dxBarButtonPrintClick();
     void dxBarButtonPrintMenuClick();
+    void dxBarButtonPrintPreviewClick();
+    void dxBarButtonSeiteEinrichtenClick();
     void ApplicationMenuExtraPaneItemClick(int index);
 
     [[nodiscard]] TxBearbeitung& bearbeitung() { return m_b; }
@@ -83,12 +86,16 @@ public:
     int PrintTo = 1;
     int Kopien = 1;
     bool PrintRangeSet = false;
+    /// The print zoom of the text control (percent), which the print preview paints through.
+    int PrintZoom = 100;
+    /// The page setup's paper size entry last confirmed (0 "A4").
+    int PapierIndex = 0;
 
     /// The printer (owned); the platform's unless replaced.
     void setDrucker(std::unique_ptr<TxDrucker> drucker);
     /// The save dialog of the exports (not owned); the shared Qt dialog unless replaced.
     void setExportDialog(TxFileDialog* dialog) { m_exportDialog = dialog; }
-    /// The template archive `TOpenDocDlg` when it exists: 1 a template chosen (`VorlageNr` set),
+    /// Replaces the template archive `TOpenDocDlg` (tests): 1 a template chosen (`VorlageNr` set),
     /// 6 an empty document, anything else cancelled.
     std::function<int(TxBearbeitung& bearbeitung)> VorlagenArchiv;
 
@@ -116,6 +123,7 @@ private:
     RibbonGroup* m_serienGroup = nullptr;
     TxEditor* m_tx = nullptr;
     std::unique_ptr<TDocSaveAsDlg> m_saveAs;
+    std::unique_ptr<TOpenDocDlg> m_archiv;
     std::unique_ptr<TxDrucker> m_drucker;
     std::unique_ptr<TxFileDialog> m_ownExportDialog;
     TxFileDialog* m_exportDialog = nullptr;
