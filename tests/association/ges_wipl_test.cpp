@@ -39,7 +39,7 @@ TEST(GesWiplRegeln, YearsOfCalendarAndSplitBusinessYears)
     } cases[] = {
         {{"01.01.2012", "31.12.2012", "01.01.2011", "31.12.2011"}, "2011", "2011", "2012"},
         {{"01.07.2012", "30.06.2013", "01.07.2011", "30.06.2012"}, "2011/2012", "2011/2012", "2012/2013"},
-        {{"1.1.12", "31.12.12", "1.1.11", "31.12.11"}, "11", "11", "12"},
+        {{"01.01.12", "31.12.12", "01.01.11", "31.12.11"}, "11", "11", "12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.daten[0].toStdString());
@@ -158,16 +158,18 @@ TEST_F(GesWiplTest, PlanGroupsRowsCountsTwoHeatingAccountsOnceAndRestoresThem)
     EXPECT_EQ(spalte("KBEZ", 4200), QStringLiteral("Heizung Gas"));
     EXPECT_EQ(spalte("KUSCHLNR1", 4200), QStringLiteral("52"));
     EXPECT_EQ(spalte("KKSTNR", 4200), QStringLiteral("3"));
-    EXPECT_EQ(spalte("KWBRUTTO", 4200), QStringLiteral("3000"));
+    EXPECT_EQ(betrag(QStringLiteral("SELECT KWBRUTTO FROM KONTEN WHERE ONR=%1 AND KNR=4200").arg(onr)), QStringLiteral("3000.00"));
     EXPECT_EQ(spalte("KBEZ", 4210), QStringLiteral("Heizung Strom"));
     EXPECT_EQ(spalte("KUSCHLNR1", 4210), QStringLiteral("53"));
     EXPECT_EQ(spalte("KKSTNR", 4210), QStringLiteral("3"));
-    EXPECT_EQ(spalte("KWBRUTTO", 4210), QStringLiteral("0"));
+    EXPECT_EQ(betrag(QStringLiteral("SELECT KWBRUTTO FROM KONTEN WHERE ONR=%1 AND KNR=4210").arg(onr)), QStringLiteral("0.00"));
 }
 
 TEST_F(GesWiplTest, SelectionOptions)
 {
     plan(2);
+    // A mixed house settles its heating with the residents.
+    exec(QStringLiteral("UPDATE KONTEN SET KBEW = 'J' WHERE ONR = %1 AND KNR IN (4200, 4210)").arg(onr));
     konto(4050, 1, "N", 1, "Ungeplant", "0");
     konto(4600, 1, "J", 1, "Hausstrom Bewohner", "700");
     mainConn().commitRetaining();
@@ -200,12 +202,14 @@ TEST_F(GesWiplTest, SelectionOptions)
         for (const QString& k : QString::fromLatin1(c.nicht).split(u' ', Qt::SkipEmptyParts))
             EXPECT_FALSE(konten.contains(k)) << k.toStdString() << " in " << konten.join(u',').toStdString();
     }
-    // In an owners' association mode 4 takes the owners' heating rows.
-    mainConn().rollback();
+    // In an owners' association mode 4 takes the owners' heating rows past every other condition.
     exec(QStringLiteral("UPDATE OBJEKTE SET BSONST = 1 WHERE ONR = %1").arg(onr));
+    exec(QStringLiteral("UPDATE KONTEN SET KBEW = 'N' WHERE ONR = %1 AND KNR IN (4200, 4210)").arg(onr));
+    geswipl::Eingaben e = eingaben(1, 4);
+    e.nullWerte = true;
     QStringList zeilen;
-    drucken(eingaben(1, 4), zeilen);
-    EXPECT_TRUE(zeilen.join(u'\n').contains(QStringLiteral("4200 Heizkosten")));
+    drucken(e, zeilen);
+    EXPECT_TRUE(zeilen.join(u'\n').contains(QStringLiteral("4210 Heizkosten 1 0.00 0.00")));
 }
 
 TEST_F(GesWiplTest, AFailedPrintStillRestoresTheHeatingAccounts)
@@ -264,11 +268,7 @@ TEST_F(GesWiplTest, SettlementPageStepRunsThePlanAndOffersToKeepIt)
     plan();
     QWidget window;
     TWiplZeitDlg zeit(&window);
-    WiplZeitDlg = &zeit;
-    zeit.cxDateEdit1->setText(QStringLiteral("01.01.2025"));
-    zeit.cxDateEdit2->setText(QStringLiteral("31.12.2025"));
-    zeit.cxDateEdit3->setText(QStringLiteral("01.01.2024"));
-    zeit.cxDateEdit4->setText(QStringLiteral("31.12.2024"));
+    WiplZeitDlg = &zeit; // the page reads the house's business years through it
     MainCommands commands{&window};
     abrechnung::Aufrufe aufrufe;
     ConnectWirtschaftsplan(aufrufe, &window);

@@ -2,6 +2,7 @@
 
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "support/sql_helpers.h"
 
@@ -13,12 +14,15 @@ void WiplTest::SetUp()
 {
     AppTest::SetUp();
     onr = ++s_naechstesHaus;
+    Vars->GeldSymbol = QStringLiteral("€");
+    dm().SetMoneyDisplayFormats();
 }
 
 void WiplTest::haus(int bsonst, bool heizungIntern)
 {
-    exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, BSONST, HEIZEXTERN, WIALTBEGIN, WIALTENDE) "
-                        "VALUES (%1, 'WEG Lindenhof', 'Lindenstraße 12', '04109 Leipzig', %2, '%3', '2024-01-01', '2024-12-31')")
+    exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, BSONST, HEIZEXTERN, WIBDATUM, WIDATENALT, WIBEGIN, WIENDE, "
+                        "WIALTBEGIN, WIALTENDE) VALUES (%1, 'WEG Lindenhof', 'Lindenstraße 12', '04109 Leipzig', %2, '%3', 'J', 'J', "
+                        "'2025-01-01', '2025-12-31', '2024-01-01', '2024-12-31')")
              .arg(onr)
              .arg(bsonst)
              .arg(heizungIntern ? QLatin1String("N") : QLatin1String("J")));
@@ -36,7 +40,9 @@ void WiplTest::konto(int knr, int klasse, const char* kbew, int kkstnr, const ch
         spalte = QStringLiteral(", ") + weitere.left(komma);
         wert = QStringLiteral(", ") + weitere.mid(komma + 1);
     }
-    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, KWBRUTTO%7) VALUES (%1, %2, '%3', %4, '%5', %6, %8%9)")
+    // The house already has some accounts of its own (60100 with its payment kinds).
+    exec(QStringLiteral("UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, KWBRUTTO%7) "
+                        "VALUES (%1, %2, '%3', %4, '%5', %6, %8%9) MATCHING (ONR, KNR)")
              .arg(onr)
              .arg(knr)
              .arg(QString::fromUtf8(bez))

@@ -16,7 +16,8 @@ class WiplTest : public AppTest
 protected:
     void SetUp() override;
 
-    /// The house: kind (BSONST), internal heating ('N' in HEIZEXTERN), old business year 2024.
+    /// The house: kind (BSONST), internal heating ('N' in HEIZEXTERN), business year 2025 after 2024
+    /// (balances by posting date, the old year shown).
     void haus(int bsonst, bool heizungIntern = true);
     /// An account of the house; `kwbrutto` is SQL ("NULL", "250.00").
     void konto(int knr, int klasse, const char* kbew, int kkstnr, const char* bez, const char* kwbrutto = "0",

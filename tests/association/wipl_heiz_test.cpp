@@ -48,13 +48,14 @@ protected:
             exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, EBEZ) VALUES (%1, %2, 'Wohnung %2')").arg(onr).arg(enr));
         for (const auto& e : eig) {
             const int knr = 200000 + 100 * e.enr + e.sub;
-            exec(QStringLiteral("INSERT INTO EIGENTUEMER (ONR, KNR, ENR, EIGNR, EZBEGINN, EZENDE) VALUES (%1, %2, %3, %4, %5, %6)")
+            exec(QStringLiteral("UPDATE OR INSERT INTO EIGENTUEMER (ONR, KNR, ENR, EIGNR, EZBEGINN, EZENDE) VALUES (%1, %2, %3, %4, %5, %6) "
+                                 "MATCHING (ONR, KNR)")
                      .arg(onr)
                      .arg(knr)
                      .arg(e.enr)
                      .arg(onr * 10 + e.eignr)
                      .arg(QString::fromLatin1(e.beginn), QString::fromLatin1(e.ende)));
-            exec(QStringLiteral("INSERT INTO ANTEILE (ONR, KNR, HEIZK) VALUES (%1, %2, %3)").arg(onr).arg(knr).arg(QString::fromLatin1(e.heizk)));
+            exec(QStringLiteral("UPDATE OR INSERT INTO ANTEILE (ONR, KNR, HEIZK) VALUES (%1, %2, %3) MATCHING (ONR, KNR)").arg(onr).arg(knr).arg(QString::fromLatin1(e.heizk)));
         }
         mainConn().commitRetaining();
     }

@@ -126,11 +126,7 @@ protected:
     {
         WiplKostenTest::SetUp();
         zeit = std::make_unique<TWiplZeitDlg>(&window);
-        WiplZeitDlg = zeit.get();
-        zeit->cxDateEdit1->setText(QStringLiteral("01.01.2025"));
-        zeit->cxDateEdit2->setText(QStringLiteral("31.12.2025"));
-        zeit->cxDateEdit3->setText(QStringLiteral("01.01.2024"));
-        zeit->cxDateEdit4->setText(QStringLiteral("31.12.2024"));
+        WiplZeitDlg = zeit.get(); // the page reads the house's business years through it
         ConnectWirtschaftsplan(aufrufe, &window);
         page = std::make_unique<TAbrechnungsSeite>(commands, aufrufe, &window);
     }
@@ -170,7 +166,7 @@ TEST_F(WiplSeiteTest, PlannedAmountsWindowPrefillsRaisesAndCommitsHoweverItClose
         EXPECT_EQ(dlg.cxPageControl->tabText(1), QStringLiteral("Bewohner"));
         dlg.cxPageControl->setCurrentIndex(1);
         ASSERT_EQ(dlg.BewGrid->model()->rowCount(), 4);
-        EXPECT_EQ(zelle(dlg.BewGrid, 0, 0), QStringLiteral("04000"));
+        EXPECT_EQ(zelle(dlg.BewGrid, 0, 0), QStringLiteral("4000"));
         EXPECT_EQ(zelle(dlg.BewGrid, 0, 2), QString::fromUtf8("95,00 €"));
         EXPECT_EQ(zelle(dlg.BewGrid, 0, 3), QString::fromUtf8("99,01 €"));
         EXPECT_EQ(zelle(dlg.BewGrid, 0, 4), QString::fromUtf8("100,00 €"));

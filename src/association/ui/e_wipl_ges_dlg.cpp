@@ -1,6 +1,7 @@
 #include "association/ui/e_wipl_ges_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
@@ -116,6 +117,9 @@ TEWiplGesDlg::TEWiplGesDlg(QWidget* parent)
       m_bew(std::make_unique<wipl::KontenSet>(MainConnection(), wipl::Seite::Bewohner))
 {
     setObjectName(QStringLiteral("TEWiplGesDlg"));
+    // Layouts and grids find the two sets by their data-module names while the window is open.
+    for (wipl::KontenSet* set : {m_eig.get(), m_bew.get()})
+        dataModuleDatasets().add(wipl::KontenSet::Name(set->seite()), set);
     auto* root = new QVBoxLayout(this);
     HausLabel = new QLabel(this);
     HausLabel->setObjectName(QStringLiteral("HausLabel"));
@@ -162,7 +166,12 @@ TEWiplGesDlg::TEWiplGesDlg(QWidget* parent)
     ApplyLookAndFeel(this);
 }
 
-TEWiplGesDlg::~TEWiplGesDlg() = default;
+TEWiplGesDlg::~TEWiplGesDlg()
+{
+    for (wipl::KontenSet* set : {m_eig.get(), m_bew.get()})
+        if (dataModuleDatasets().find(wipl::KontenSet::Name(set->seite())) == set)
+            dataModuleDatasets().remove(wipl::KontenSet::Name(set->seite()));
+}
 
 QWidget* TEWiplGesDlg::baueSeite(wipl::KontenSet& set, QTableView*& grid, TNumberEdit*& prozent, QRadioButton*& markiert,
                                  QRadioButton*& alle, QPushButton*& erhoehen, const QString& hinweis, const char* prefix)
