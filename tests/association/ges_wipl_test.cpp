@@ -259,7 +259,8 @@ TEST_F(GesWiplTest, ShippedLayoutPrintsAGermanBudgetPlan)
          {"Petra Hausmann Hausmann Immobilienverwaltung GmbH", "Marktplatz 3", "04109 Leipzig",
           "WIRTSCHAFTSPLAN für den Zeitraum 01.01.2025 bis 31.12.2025", "WEG Lindenhof Lindenstraße 12, 04109 Leipzig", "2024",
           "2025", "Kosten", "Hauswart", "MEA", "s. Heizk.-Abr.", "9.800,00", "10.000,00", "Zuführungen zur Instandhaltungsrücklage",
-          "Einnahmen und Hausgeld", "-16.400,00", "14.000,00", "Summe Kosten", "16.500,00", "Seite 1 von 1"})
+          "Einnahmen und Hausgeld", "-16.400,00", "14.000,00", "Summe Kosten", "13.050,00", "15.000,00",
+          "-16.500,00", "Gesamtkosten einschließlich Rücklagenzuführung", "16.500,00", "Seite 1 von 1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << t.toStdString();
 }
 

@@ -76,8 +76,11 @@ TWiplHeizDlg::TWiplHeizDlg(QWidget* parent) : QDialog(parent), m_liste(std::make
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     m_model = new DatasetTableModel(Grid);
-    m_model->setFields({QStringLiteral("Whg."), QStringLiteral("Bezeichnung"), QStringLiteral("Name"), QStringLiteral("Letzte HK-Abr."),
-                        QStringLiteral("Geplant")});
+    const QStringList spalten{QStringLiteral("Whg."), QStringLiteral("Bezeichnung"), QStringLiteral("Name"),
+                              QStringLiteral("Letzte HK-Abr."), QStringLiteral("Geplant")};
+    m_model->setFields(spalten);
+    for (const QString& s : spalten)
+        m_model->setCaption(s, s);
     Grid->setModel(m_model);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -149,6 +152,8 @@ void TWiplHeizDlg::neuLaden()
         return;
     }
     m_model->load(*m_liste);
+    if (m_model->columnCount() > 2)
+        Grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     zeigeSumme();
 }
 
