@@ -33,6 +33,7 @@
 #include "mainwindow/ui/statement_results_connections.h"
 #include "mainwindow/ui/lastschrift_connections.h"
 #include "mainwindow/ui/ueberweisung_connections.h"
+#include "mainwindow/ui/ruecklagen_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -126,6 +127,7 @@ void ConnectMainWindow(TMain& main)
     ConnectLastschriften(main);
     ConnectUeberweisungen(main);
     ConnectArchiv(main);
+    ConnectRuecklagen(main);
 }
 
 } // namespace kovaro
