@@ -11,6 +11,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "reports/bericht_kopf.h"
+#include "foundation/main_dm.h"
 #include "reports/u1_dm.h"
 #include "support/pdf_text.h"
 
@@ -28,6 +29,19 @@ namespace {
 class RueckBestandskontoTest : public RueckTest
 {
 protected:
+    /// The report data module whose dataset the printouts read.
+    void SetUp() override
+    {
+        RueckTest::SetUp();
+        m_u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = m_u1.get();
+    }
+    void TearDown() override
+    {
+        U1_DM = nullptr;
+        m_u1.reset();
+        RueckTest::TearDown();
+    }
     /// The list of a position as showing prepares it.
     static std::unique_ptr<TRueckBKtoDlg> liste(int onr, int pos, bool auswahl = false, bool abrechnen = false)
     {
@@ -39,6 +53,9 @@ protected:
         dlg->Vorbereiten();
         return dlg;
     }
+
+private:
+    std::unique_ptr<TU1_DM> m_u1;
 };
 
 TEST_F(RueckBestandskontoTest, NewAccountChecksItsNumberAndBringsItsLedgerAccount)
@@ -72,6 +89,8 @@ TEST_F(RueckBestandskontoTest, NewAccountChecksItsNumberAndBringsItsLedgerAccoun
         return true;
     };
     ed.BankAendernClick();
+    ed.show();
+    ed.grab().save(bilderOrdner() + QStringLiteral("/rueck_kto_ed_dlg_daten.png"));
     ed.SpeichernClick();
     EXPECT_EQ(ed.result(), QDialog::Accepted);
     EXPECT_EQ(text(QStringLiteral("SELECT BEZ || '|' || BANK || '|' || BLZ || '|' || KONTO || '|' || ANFSTAND || '|' || ENDSTAND FROM "
@@ -80,7 +99,7 @@ TEST_F(RueckBestandskontoTest, NewAccountChecksItsNumberAndBringsItsLedgerAccoun
               QStringLiteral("Festgeld|Stadtsparkasse|701 500 00|123456|0.00|0.00"));
     EXPECT_EQ(text(QStringLiteral("SELECT KBEZ || ' ' || KKLASSE || ' ' || RLPOS FROM KONTEN WHERE ONR = %1 AND KNR = 1500").arg(onr)),
               QStringLiteral("Festgeld 22 %1").arg(pos));
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckBestandskontoTest, ChangingNameAndBankKeepsTheBalancesAndRenamesTheAccount)
@@ -142,7 +161,7 @@ TEST_F(RueckBestandskontoTest, DeleteRules)
     EXPECT_EQ(dlg->model().rowCount(), 1);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND KNR = 1500").arg(onr)), 0)
         << "the class-22 account goes with its row";
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckBestandskontoTest, ModesAndSelection)

@@ -114,17 +114,17 @@ int RueckTest::buchung(int onr, int ksoll, int khaben, const QString& betrag, co
     return bnr;
 }
 
-QStringList RueckTest::rlpos()
+QStringList RueckTest::rlpos(int onr)
 {
-    return column(QStringLiteral("SELECT ONR || '/' || KNR || '=' || COALESCE(RLPOS, '-') FROM KONTEN ORDER BY ONR, KNR"));
+    return column(QStringLiteral("SELECT KNR || '=' || COALESCE(RLPOS, '-') FROM KONTEN WHERE ONR = %1 ORDER BY KNR").arg(onr));
 }
 
-void RueckTest::rlposWieReparatur()
+void RueckTest::rlposWieReparatur(int onr)
 {
     mainConn().commitRetaining();
-    const QStringList vorher = rlpos();
+    const QStringList vorher = rlpos(onr);
     KontostaendeReparatur::Ausfuehren(mainConn(), -1);
-    EXPECT_EQ(vorher, rlpos()) << "the reserve numbers differ from the repair run's";
+    EXPECT_EQ(vorher.join(u' ').toStdString(), rlpos(onr).join(u' ').toStdString()) << "the reserve numbers differ from the repair run's";
 }
 
 QString RueckTest::bilderOrdner()

@@ -36,10 +36,11 @@ protected:
     static int buchung(int onr, int ksoll, int khaben, const QString& betrag, const QDate& datum, int artop = 0,
                        const QString& text = QStringLiteral("Buchung"));
 
-    /// `KONTEN.RLPOS` of every account, one line per account.
-    static QStringList rlpos();
-    /// Checks that the reserve numbers on the accounts are what the repair run makes of them.
-    static void rlposWieReparatur();
+    /// `KONTEN.RLPOS` of every account of a house, one line per account.
+    static QStringList rlpos(int onr);
+    /// Checks that the reserve numbers on the accounts of a house are what the repair run makes of
+    /// them (other tests' houses are set up by hand).
+    static void rlposWieReparatur(int onr);
     /// Where the pictures of dialogs go (build/testwork/screenshots).
     static QString bilderOrdner();
 };

@@ -59,7 +59,7 @@ TEST_F(RueckPositionTest, NewAssociationHouseHasItsPositionWithTheThreeAccounts)
               QStringLiteral("Rücklagen 30000 30100 840 Zinsen N"));
     EXPECT_EQ(column(QStringLiteral("SELECT KNR || '=' || RLPOS FROM KONTEN WHERE ONR = %1 AND RLPOS IS NOT NULL ORDER BY KNR").arg(onr)),
               (QStringList{QStringLiteral("840=%1").arg(pos), QStringLiteral("30000=%1").arg(pos), QStringLiteral("30100=%1").arg(pos)}));
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckPositionTest, AccountBoxesOfferOnlyAccountsNoOtherPositionUses)
@@ -102,7 +102,7 @@ TEST_F(RueckPositionTest, AccountBelowTenThousandIsSavedFromItsFiveDigitEntry)
     EXPECT_EQ(num(QStringLiteral("SELECT KZUF FROM RUECKPOS WHERE NR = %1").arg(pos)), 950);
     EXPECT_EQ(num(QStringLiteral("SELECT RLPOS FROM KONTEN WHERE ONR = %1 AND KNR = 950").arg(onr)), pos);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND KNR = 30000 AND RLPOS IS NULL").arg(onr)), 1);
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckPositionTest, StoredAccountNoLongerOfferedAsksForAChoice)
@@ -110,6 +110,7 @@ TEST_F(RueckPositionTest, StoredAccountNoLongerOfferedAsksForAChoice)
     const int onr = wegHaus();
     const int a = erstePosition(onr);
     (void)bestandskonto(onr, a, 1500, QStringLiteral("Festgeld"));
+    konto(onr, 31000, 1, QStringLiteral("Zuführung Heizung"));
     // Position B took A's addition account behind the editor's back.
     (void)position(onr, QStringLiteral("Zweite"), 30000, 0, 0);
     mainConn().commitRetaining();
@@ -175,7 +176,7 @@ TEST_F(RueckPositionTest, SaveChecksComeInTheirOrder)
               QStringLiteral("31000 31100 850"));
     EXPECT_EQ(column(QStringLiteral("SELECT KNR FROM KONTEN WHERE ONR = %1 AND RLPOS = %2 ORDER BY KNR").arg(onr).arg(pos)),
               (QStringList{QStringLiteral("850"), QStringLiteral("1600"), QStringLiteral("31000"), QStringLiteral("31100")}));
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckPositionTest, UnchangedSaveLeavesTheReserveNumbersAlone)
@@ -199,7 +200,7 @@ TEST_F(RueckPositionTest, UnchangedSaveLeavesTheReserveNumbersAlone)
     dlg.KZufComboBox->setCurrentIndex(dlg.KZufComboBox->findText(QStringLiteral("31000 Zuführung")));
     dlg.SpeichernClick();
     EXPECT_EQ(num(QStringLiteral("SELECT COALESCE(RLPOS, 0) FROM KONTEN WHERE ONR = %1 AND KNR = 1200").arg(onr)), 0);
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckPositionTest, NewPositionSavedOrCancelledFromTheList)
@@ -231,7 +232,7 @@ TEST_F(RueckPositionTest, NewPositionSavedOrCancelledFromTheList)
     EXPECT_EQ(dlg->RCBox->currentItem()->text(), QStringLiteral("Heizung"));
     EXPECT_EQ(column(QStringLiteral("SELECT KNR FROM KONTEN WHERE ONR = %1 AND RLPOS = %2 ORDER BY KNR").arg(onr).arg(neu)),
               (QStringList{QStringLiteral("850"), QStringLiteral("1600"), QStringLiteral("31000"), QStringLiteral("31100")}));
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 
     {
         // Cancelled after a reserve bank account was added: the row goes, the bank account stays.
@@ -248,7 +249,7 @@ TEST_F(RueckPositionTest, NewPositionSavedOrCancelledFromTheList)
     EXPECT_EQ(dlg->RCBox->currentRow(), 0);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM RUECKPOS WHERE NR = %1").arg(neu)), 0);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM RUECKBKT WHERE RUECKPOS = %1 AND KNR = 1700").arg(neu)), 1);
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckPositionTest, DeleteRules)
@@ -295,7 +296,7 @@ TEST_F(RueckPositionTest, DeleteRules)
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM RUECKBKT WHERE RUECKPOS = %1").arg(b)), 1);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE RLPOS = %1").arg(b)), 0);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND RLPOS = %2").arg(onr).arg(a)), 3);
-    rlposWieReparatur();
+    rlposWieReparatur(onr);
 }
 
 TEST_F(RueckPositionTest, RuleForOneHouseLeavesTheOthers)

@@ -25,12 +25,6 @@
 
 namespace kovaro {
 
-namespace {
-
-const QString kRueckBKtoKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
-
-} // namespace
-
 TRueckBKtoDlg::TRueckBKtoDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RueckBKtoDlg"));

@@ -4,6 +4,7 @@
 #include "association/ui/rueck_b_kto_dlg.h"
 #include "bookkeeping/ui/anfangsb_dlg.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
