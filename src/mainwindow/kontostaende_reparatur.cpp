@@ -1,5 +1,6 @@
 #include "mainwindow/kontostaende_reparatur.h"
 
+#include "association/rueck_positionen.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/index_statistics.h"
@@ -89,26 +90,6 @@ void kontoNamen(db::Connection& conn)
     q.close();
     for (const Z& z : zeilen)
         p.bind("ONR", z.onr).bind("KNR", z.knr).bind("ENR", z.enr).bind("EIGNR", z.eignr).exec();
-    conn.commitRetaining();
-}
-
-/// The reserve position of each account of an owners' house, from the positions' own accounts.
-void ruecklagenPositionen(db::Connection& conn)
-{
-    schritt(conn, {"update konten set rlpos=null"});
-    Query q(conn, QStringLiteral("select RUECKPOS.ONR, NR from RUECKPOS, OBJEKTE where RUECKPOS.ONR=OBJEKTE.ONR and BSONST>0 "
-                                 "order by RUECKPOS.ONR, NR"));
-    QList<Zeile2> zeilen;
-    for (q.exec(); q.next();)
-        zeilen.append({int(q.asInt(QStringLiteral("ONR"))), int(q.asInt(QStringLiteral("NR")))});
-    q.close();
-    Query upd(conn, QStringLiteral("update KONTEN set RLPOS=:NR where ONR=:ONR and KNR in "
-                                   "(select KZUF as KONTO from RUECKPOS where NR=:NR1 union "
-                                   "select KENTN as KONTO from RUECKPOS where NR=:NR2 union "
-                                   "select KNRP as KONTO from RUECKPOS where NR=:NR3 union "
-                                   "select KNR as KONTO from RUECKBKT where RUECKPOS=:NR4)"));
-    for (const Zeile2& z : zeilen)
-        upd.bind("NR", z.b).bind("ONR", z.a).bind("NR1", z.b).bind("NR2", z.b).bind("NR3", z.b).bind("NR4", z.b).exec();
     conn.commitRetaining();
 }
 
@@ -242,7 +223,8 @@ void KontostaendeReparatur::Ausfuehren(db::Connection& conn, int onr)
     schritt(conn, {"update objekte set EKtoMahn=null,EKtoRueckLas=null where bsonst=0"});
     schritt(conn, {"update konten set kverteilung='J' where kbew='J' and ((kverteilung='N') or (kverteilung is null)) and "
                    "(kklasse=1 or kklasse=19)"});
-    ruecklagenPositionen(conn);                                                              // 29
+    RuecklagenKontenZuordnen(conn, -1);                                                      // 29
+    conn.commitRetaining();
     schritt(conn, {"update stammkto set rlpos=null where rlpos is not null"});
 
     if (onr == -1) {

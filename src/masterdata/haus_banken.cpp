@@ -174,6 +174,10 @@ void CreateRuecklagenKonten(db::Connection& conn, int onr, int hausArt, const QS
         pos.close();
         for (int knr : {30000, 30100, 840})
             ensureRuecklagenKonto(conn, onr, knr, obez, rlpos);
+        // The position these accounts belong to names them where it names none yet.
+        Query setzen(conn, QStringLiteral("update RUECKPOS set KZUF=coalesce(KZUF, 30000), KENTN=coalesce(KENTN, 30100), "
+                                          "KNRP=coalesce(KNRP, 840) where NR=:NR"));
+        setzen.bind("NR", rlpos).exec();
     }
     conn.commitRetaining();
 }

@@ -61,8 +61,9 @@ void BankEntfernen(db::Connection& conn, int onr, int knr);
 void SetzeHausgeldBank(db::Connection& conn, int onr, int bankNr);
 
 /// Creates the reserve accounts 30000, 30100 and 840 of a house of kind 1 or 2 tied to its lowest
-/// reserve position; an existing account only gets the position. Kind 0 gets none. Retaining
-/// commit in every case.
+/// reserve position, which takes them as its addition, withdrawal and liability accounts where it
+/// has none; an existing account only gets the position. Kind 0 gets none. Retaining commit in
+/// every case.
 void CreateRuecklagenKonten(db::Connection& conn, int onr, int hausArt, const QString& obez);
 /// The information shown after the reserve accounts of a new house were made.
 [[nodiscard]] QString RuecklagenKontenMeldung();

@@ -34,6 +34,7 @@
 #include "mainwindow/ui/lastschrift_connections.h"
 #include "mainwindow/ui/ueberweisung_connections.h"
 #include "mainwindow/ui/wipl_connections.h"
+#include "mainwindow/ui/ruecklagen_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -128,6 +129,7 @@ void ConnectMainWindow(TMain& main)
     ConnectUeberweisungen(main);
     ConnectArchiv(main);
     ConnectWirtschaftsplan(main);
+    ConnectRuecklagen(main);
 }
 
 } // namespace kovaro

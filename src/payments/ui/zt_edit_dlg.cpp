@@ -92,7 +92,13 @@ int ztZeile(const QTableWidget* t)
 
 } // namespace
 
-TZTEditDlg::TZTEditDlg(QWidget* parent) : QDialog(parent)
+TZTEditDlg::RuecklagenKontoWahl& TZTEditDlg::StandardRuecklagenKontoWaehlen()
+{
+    static RuecklagenKontoWahl wahl;
+    return wahl;
+}
+
+TZTEditDlg::TZTEditDlg(QWidget* parent) : QDialog(parent), RuecklagenKontoWaehlen(StandardRuecklagenKontoWaehlen())
 {
     setObjectName(QStringLiteral("ZTEditDlg"));
     setWindowTitle(QStringLiteral("Neuer Zahlungstermin"));

@@ -95,7 +95,10 @@ public:
     /// The reserve investment accounts of a house and reserve position in choosing mode. Not
     /// connected until the reserves' window exists: "&Bearbeiten" of a reserve transfer is then
     /// not offered.
-    std::function<std::optional<ZTRuecklagenKonto>(int onr, int rlpos, const QString& titel)> RuecklagenKontoWaehlen;
+    using RuecklagenKontoWahl = std::function<std::optional<ZTRuecklagenKonto>(int onr, int rlpos, const QString& titel)>;
+    RuecklagenKontoWahl RuecklagenKontoWaehlen;
+    /// What a new editor takes as `RuecklagenKontoWaehlen`, installed by the main window.
+    static RuecklagenKontoWahl& StandardRuecklagenKontoWaehlen();
     /// Runs before the save is committed; tests make it fail here.
     std::function<void()> VorCommit;
 
