@@ -35,3 +35,12 @@ for t in unpack_block pack_block restore txm mt940; do
   "$OUT/fuzz/fuzz_$t" -max_total_time="$SECS" -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "${corpus[@]}"
   rm -rf "$work"
 done
+
+# The address import's record splitting and preview.
+cmake --build "$OUT" -j 2 --target fuzz_adress_import
+work=$(mktemp -d)
+echo "fuzz_adress_import: replay of $(ls "$SRC/fuzz/corpus/adress_import" | wc -l) inputs, then ${SECS} s"
+"$OUT/fuzz/fuzz_adress_import" -runs=0 -rss_limit_mb=2048 -artifact_prefix="$work/" "$SRC/fuzz/corpus/adress_import"
+"$OUT/fuzz/fuzz_adress_import" -max_total_time="$SECS" -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" \
+  "$SRC/fuzz/corpus/adress_import"
+rm -rf "$work"

@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/jahresabschluss_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
@@ -126,6 +127,7 @@ void ConnectMainWindow(TMain& main)
     ConnectLastschriften(main);
     ConnectUeberweisungen(main);
     ConnectArchiv(main);
+    RegistriereDatenaustauschBefehle(befehle, &main);
 }
 
 } // namespace kovaro
