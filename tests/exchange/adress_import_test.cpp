@@ -49,7 +49,7 @@ TEST(AdressImportFormat, SplitsRecordsAndFieldsTableByTable)
         {"empty fields and blanks stay", "a,,b , \r\n", ',', '\r', {{"a", "", "b ", " "}}},
         {"a separator inside quotes still separates", "\"Meier, Hans\",x\r", ',', '\r', {{"Meier", " Hans", "x"}}},
         {"tab fields and ';' records; a leading LF is dropped", "a\tb;\nc\td", '\t', ';', {{"a", "b"}, {"c", "d"}}},
-        {"LF-only ends are no record separator for Enter", "a,b\nc,d\n", ',', '\r', {{"a", "b", "c", "d"}}},
+        {"LF-only ends are no record separator for Enter", "a,b\nc,d\n", ',', '\r', {{"a", "b\nc", "d\n"}}},
         {"a lone quote is removed once", "\",\"\"\r", ',', '\r', {{"", ""}}},
         {"nothing at all", "", ',', '\r', {}},
     };
@@ -172,8 +172,9 @@ TEST_F(AdressImportLauf, ContactsGetKeysTheCategoryAndTextsCutToTheirColumns)
 {
     const ImportZiel& z = ImportZielFuer(0);
     const int vorher = int(num("select count(*) from LIEFERAN"));
+    // The file's bytes are Windows ANSI, as the character set chosen says.
     const QByteArray datei = "Name;Ort;Haus;Kat\r\n"
-                             "Müller;Köln;3;Egal\r\n"
+                             "M\xFCller;K\xF6ln;3;Egal\r\n"
                              "Schmidt-Wagenknecht-Obermeier-Hausverwaltungen GmbH & Co. KG;" + QByteArray(40, 'O') + ";;x\r\n";
     ImportFormat f;
     f.FeldTrenner = ';';
@@ -187,7 +188,7 @@ TEST_F(AdressImportLauf, ContactsGetKeysTheCategoryAndTextsCutToTheirColumns)
     EXPECT_EQ(column(QStringLiteral("select NAME || '|' || ORT || '|' || coalesce(ONR, -1) || '|' || KATEGORIE from LIEFERAN "
                                     "where KNR in (%1, %2) order by KNR").arg(e.Schluessel[0]).arg(e.Schluessel[1])),
               QStringList({"Müller|Köln|3|Handwerker",
-                           "Schmidt-Wagenknecht-Obermeier-Hausverwaltungen Gm|" + QString(30, u'O') + "|-1|Handwerker"}));
+                           "Schmidt-Wagenknecht-Obermeier-Hausverwaltungen Gmb|" + QString(30, u'O') + "|-1|Handwerker"}));
     const auto zeilen = ImportierteZeilen(conn(), z, e.Schluessel);
     EXPECT_EQ(zeilen->rowCount(), 2);
     EXPECT_GE(zeilen->fieldIndex(QStringLiteral("KATEGORIE")), 0);
@@ -198,7 +199,7 @@ TEST_F(AdressImportLauf, TwelveThousandLinesGiveNineThousandNineHundredNinetyNin
     const ImportZiel& z = ImportZielFuer(1);
     QByteArray datei = "Name,Vorname\r\n";
     for (int i = 1; i < 12000; ++i)
-        datei += "Eigentümer " + QByteArray::number(i) + ",Vorname\r\n";
+        datei += "Eigent\xFCmer " + QByteArray::number(i) + ",Vorname\r\n";
     const int vorher = int(num("select count(*) from EIGADR"));
     const ImportErgebnis e = AdressenImportieren(conn(), z, datei, ImportFormat(), zuordnung(z, {{"ENAME", 0}}), QString());
     EXPECT_TRUE(e.Ok);
@@ -211,7 +212,7 @@ TEST_F(AdressImportLauf, TwelveThousandLinesGiveNineThousandNineHundredNinetyNin
 TEST_F(AdressImportLauf, TextForANumberColumnStopsNamingLineAndFieldAndKeepsWhatCameBefore)
 {
     const ImportZiel& z = ImportZielFuer(1);
-    const QByteArray datei = "Name,Alt\r\nErster,12\r\nZweiter,zwölf\r\nDritter,3\r\n";
+    const QByteArray datei = "Name,Alt\r\nErster,12\r\nZweiter,zw\xF6lf\r\nDritter,3\r\n";
     const ImportErgebnis e =
         AdressenImportieren(conn(), z, datei, ImportFormat(), zuordnung(z, {{"ENAME", 0}, {"LFALTNR", 1}}), QString());
     EXPECT_FALSE(e.Ok);

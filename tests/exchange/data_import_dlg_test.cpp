@@ -5,6 +5,9 @@
 #include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/command_registry.h"
+#include "masterdata/ui/eig_edit_dlg.h"
+#include "masterdata/ui/eig_list_dlg.h"
+#include "masterdata/ui/lief_list_dlg.h"
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
@@ -29,7 +32,8 @@ protected:
     {
         AppTest::SetUp();
         ASSERT_TRUE(m_ordner.isValid());
-        datei("kontakte.csv", "Name;Ort;Haus\r\nMüller;Köln;3\r\nSchmidt;Bonn;\r\nWeber;Trier;7");
+        // Windows ANSI bytes, the wizard's default character set.
+        datei("kontakte.csv", "Name;Ort;Haus\r\nM\xFCller;K\xF6ln;3\r\nSchmidt;Bonn;\r\nWeber;Trier;7");
         datei("andere.csv", "Firma;Stadt\r\nBau GmbH;Aachen\r\n");
         datei("falsch.csv", "Name;Haus\r\nErster;1\r\nZweiter;zwei\r\nDritter;3\r\n");
     }
@@ -185,19 +189,64 @@ TEST_F(DataImportDlg, TextForANumberColumnStopsAndKeepsTheRowsBeforePending)
 TEST_F(DataImportDlg, TheImportCommandsOpenTheWizardForTheirTarget)
 {
     CommandRegistry befehle;
+    for (const char* id : {"DatenimportKontakteClick", "DAtenimportindieEigentmerliste1Click", "DATEVSchnittstelle1Click"})
+        befehle.declare(QString::fromLatin1(id), CommandNeed::Nothing);
     QWidget fenster;
     RegistriereDatenaustauschBefehle(befehle, &fenster);
     ModalDriver driver;
     for (const auto& [id, kontakt] : {std::pair{"DatenimportKontakteClick", true}, std::pair{"DAtenimportindieEigentmerliste1Click", false}}) {
         driver.then<TDataImport>([kontakt](TDataImport& w) {
             EXPECT_EQ(w.Target, kontakt ? 0 : 1);
-            EXPECT_EQ(w.KategorieCBox->isVisibleTo(&w), kontakt);
+            EXPECT_EQ(w.KategorieCBox->isHidden(), !kontakt);
             w.AbbruchBtn->click();
         });
         befehle.trigger(QString::fromLatin1(id));
     }
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_TRUE(driver.unexpected().isEmpty());
+    EigCallSites::instance().Import = nullptr;
+    LiefCallSites::instance().Import = nullptr;
+}
+
+TEST_F(DataImportDlg, TheListsImportButtonsOpenTheWizardWithTheirTargetAndCategories)
+{
+    // The contact list lives for the whole run and is made before the commands are registered.
+    TLiefListDlg kontaktListe;
+    CommandRegistry befehle;
+    RegistriereDatenaustauschBefehle(befehle, &kontaktListe);
+    kontaktListe.show();
+    auto* import = kontaktListe.findChild<QPushButton*>(QStringLiteral("ImportBtn"));
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(import->isEnabled());
+    QStringList erwartet;
+    for (int i = 1; i < kontaktListe.KatCBox->count(); ++i)
+        erwartet << kontaktListe.KatCBox->itemText(i);
+    ModalDriver driver;
+    driver.then<TDataImport>([&](TDataImport& w) {
+        EXPECT_EQ(w.Target, 0);
+        QStringList kategorien;
+        for (int i = 0; i < w.KategorieCBox->count(); ++i)
+            kategorien << w.KategorieCBox->itemText(i);
+        EXPECT_EQ(kategorien, erwartet);
+        w.AbbruchBtn->click();
+    });
+    import->click();
+    kontaktListe.hide();
+
+    TEigListDlg eigentuemer;
+    eigentuemer.show();
+    auto* eigImport = eigentuemer.findChild<QPushButton*>(QStringLiteral("ImportBtn"));
+    ASSERT_NE(eigImport, nullptr);
+    ASSERT_TRUE(eigImport->isEnabled());
+    driver.then<TDataImport>([&](TDataImport& w) {
+        EXPECT_EQ(w.Target, 1);
+        w.AbbruchBtn->click();
+    });
+    eigImport->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+    EigCallSites::instance().Import = nullptr;
+    LiefCallSites::instance().Import = nullptr;
 }
 
 TEST_F(DataImportDlg, ScreenshotsOfThePreviewAndThePairing)

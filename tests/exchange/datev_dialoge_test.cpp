@@ -48,6 +48,8 @@ protected:
         AppTest::SetUpTestSuite();
         db::Connection& c = mainConn();
         for (const char* sql : {
+                 "INSERT INTO VERWALTER (NR, VERWNAME) VALUES (1, 'Eins')",
+                 "INSERT INTO VERWALTER (NR, VERWNAME) VALUES (2, 'Zwei')",
                  "INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, VERWNR) VALUES (12, 'Lindenhof', 'Lindenstr. 12', '50667 Köln', 1)",
                  "INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, VERWNR) VALUES (14, 'Am Markt', '', '', 1)",
                  "INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, VERWNR) VALUES (15, 'Fremd', 'Weg 1', '', 1)",
@@ -169,9 +171,15 @@ TEST_F(DatevDialoge, TheEditorChecksRequiredFieldsAndOffersOnlyFreeHouses)
         EXPECT_EQ(messages->texts().last(), QStringLiteral("Bitte ordnen Sie mindestens ein Objekt dem Mandanten zu."));
         EXPECT_EQ(ed.Seiten->currentIndex(), 1);
 
-        ed.AlleRechtsBtn->click();
+        // ">" moves the chosen lines from the last one down; one at a time they keep the order.
+        ed.FreiListe->item(0)->setSelected(true);
+        ed.RechtsBtn->click();
+        EXPECT_EQ(zeilen(ed.FreiListe), QStringList({"014->Am Markt"}));
+        EXPECT_TRUE(ed.FreiListe->item(0)->isSelected());
+        ed.RechtsBtn->click();
         EXPECT_EQ(zeilen(ed.ZugeordnetListe), QStringList({"012->Lindenhof, Lindenstr. 12, 50667 Köln", "014->Am Markt"}));
         EXPECT_FALSE(ed.RechtsBtn->isEnabled());
+        EXPECT_FALSE(ed.AlleRechtsBtn->isEnabled());
         ed.SpeichernBtn->click();
     });
     TDManEdDlg ed;
@@ -205,10 +213,10 @@ TEST_F(DatevDialoge, TheEditorChecksRequiredFieldsAndOffersOnlyFreeHouses)
     // Editing the client shows its own houses on the right; moving one back frees it.
     driver.then<TDManEdDlg>([&](TDManEdDlg& ed) {
         EXPECT_EQ(zeilen(ed.ZugeordnetListe).size(), 2);
-        ed.ZugeordnetListe->item(0)->setSelected(true);
-        ed.LinksBtn->click();
-        EXPECT_EQ(zeilen(ed.FreiListe), QStringList({"012->Lindenhof, Lindenstr. 12, 50667 Köln"}));
-        EXPECT_TRUE(ed.ZugeordnetListe->item(0)->isSelected());
+        ed.AlleLinksBtn->click();
+        EXPECT_EQ(zeilen(ed.FreiListe), QStringList({"014->Am Markt", "012->Lindenhof, Lindenstr. 12, 50667 Köln"}));
+        ed.FreiListe->item(0)->setSelected(true);
+        ed.RechtsBtn->click();
         ed.SpeichernBtn->click();
     });
     TDManEdDlg bearbeiten;

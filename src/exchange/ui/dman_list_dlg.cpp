@@ -6,6 +6,7 @@
 #include "exchange/ui/datev_ex_dlg.h"
 #include "exchange/ui/dman_ed_dlg.h"
 #include "foundation/datasets/dataset_table_model.h"
+#include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
@@ -22,6 +23,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kovaro {
 
@@ -108,16 +111,22 @@ void TDManListDlg::RefreshList(int nr)
     try {
         DM_2->DatevManIBDataSet.close();
         DM_2->DatevManIBDataSet.open();
-        m_model->load(DM_2->DatevManIBDataSet);
+        QueryDataset& ds = DM_2->DatevManIBDataSet;
+        m_model->load(ds);
+        m_nummern.clear();
+        const int feldNr = ds.fieldIndex(QStringLiteral("NR"));
+        for (int i = 0; i < ds.rowCount(); ++i) {
+            ds.setCurrentRow(i);
+            m_nummern << int(db::toInt(ds.value(feldNr)));
+        }
     } catch (const std::exception& e) {
         MsgDlg(QStringLiteral("Die DATEV-Mandanten konnten nicht gelesen werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
         return;
     }
     StatusLabel->setText(QStringLiteral(" Anzahl: ") + QString::number(m_model->rowCount()));
     int zeile = 0;
-    for (int i = 0; nr != -1 && i < m_model->rowCount(); ++i)
-        if (db::toInt(m_model->value(i, QStringLiteral("NR"))) == nr)
-            zeile = i;
+    if (nr != -1)
+        zeile = std::max(0, int(m_nummern.indexOf(nr)));
     if (m_model->rowCount() > 0)
         m_grid->setCurrentSourceRow(zeile);
 }
@@ -130,9 +139,9 @@ int TDManListDlg::Anzahl() const
 int TDManListDlg::AktMandant() const
 {
     const int zeile = m_grid->currentSourceRow();
-    if (zeile < 0 || zeile >= m_model->rowCount())
-        return m_model->rowCount() > 0 ? int(db::toInt(m_model->value(0, QStringLiteral("NR")))) : -1;
-    return int(db::toInt(m_model->value(zeile, QStringLiteral("NR"))));
+    if (zeile < 0 || zeile >= m_nummern.size())
+        return m_nummern.isEmpty() ? -1 : m_nummern.front();
+    return m_nummern.at(zeile);
 }
 
 void TDManListDlg::NeuClick()

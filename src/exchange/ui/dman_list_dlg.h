@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 class QLabel;
 class QPushButton;
@@ -40,6 +41,7 @@ protected:
 private:
     DataGrid* m_grid;
     DatasetTableModel* m_model;
+    QList<int> m_nummern; ///< NR of each row of the grid's model
 };
 
 } // namespace kovaro
