@@ -46,7 +46,7 @@ TDManListDlg::TDManListDlg(QWidget* parent) : QDialog(parent)
                         QStringLiteral("BERATERNR"), QStringLiteral("MANDANTENNR"), QStringLiteral("SACHBEARB")});
     const char* const captions[][2] = {{"NAME", "Name"},           {"STR", "Straße"},
                                        {"PLZORT", "PLZ Ort"},       {"TEL", "Telefon"},
-                                       {"BERATERNR", "Beraternummer"}, {"MANDANTENNR", "Mandantennummer"},
+                                       {"BERATERNR", "Berater-Nr."}, {"MANDANTENNR", "Mandanten-Nr."},
                                        {"SACHBEARB", "Bearbeiter"}};
     for (const auto& c : captions)
         m_model->setCaption(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
@@ -123,6 +123,7 @@ void TDManListDlg::RefreshList(int nr)
         MsgDlg(QStringLiteral("Die DATEV-Mandanten konnten nicht gelesen werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
         return;
     }
+    m_grid->fitColumnsToContents();
     StatusLabel->setText(QStringLiteral(" Anzahl: ") + QString::number(m_model->rowCount()));
     int zeile = 0;
     if (nr != -1)
