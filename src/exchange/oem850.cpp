@@ -78,4 +78,27 @@ QByteArray ToAnsi1252(QStringView text)
     return out;
 }
 
+QString FromOem850(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(b < 0x80 ? QChar(b) : QChar(kOem850[b - 0x80]));
+    }
+    return out;
+}
+
+QString FromAnsi1252(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        const char16_t u = b >= 0x80 && b < 0xA0 ? kAnsi1252[b - 0x80] : char16_t(b);
+        out.append(QChar(u != 0 ? u : char16_t(b)));
+    }
+    return out;
+}
+
 } // namespace kovaro

@@ -75,7 +75,7 @@ const Item kItems[] = {
     {"Ribbon:4/Datenbank Einstellungen", "Datenbankreorganisation", "dxBarButtonDatenbankReorgClick"},
     {"Ribbon:4/Datenbank Einstellungen", "Netzwerkeinstellungen", "Netzwerk1Click"},
     {"Ribbon:4/Datenimport", "Aus früheren Kovaro Versionen", "DatenimportausfrherenVersionen1Click"},
-    {"Ribbon:4/Datenimport", "Aus Fremddatenbanken", "DAtenimportindieEigentmerliste1Click"},
+    {"Ribbon:4/Datenimport", "Aus Fremddatenbanken", "DatenimportKontakteClick"},
     {"Ribbon:5/Online Hilfe", "Hilfe", "Inhalt1Click", "F1"},
     {"Ribbon:5/Online Hilfe", "Übersicht Kovaro", "bersichtKovaro1Click"},
     {"Ribbon:5/Online Hilfe", "Module Hilfe", "HilfezudenKovaroModulen1Click"},

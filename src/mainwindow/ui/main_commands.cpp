@@ -140,7 +140,7 @@ const CatalogueRow kCatalogue[] = {
     {"dxBarButtonDatensicherungClick", "Datensicherung starten", "document-save", N::Nothing},
     {"dxBarButtonDatenbankReorgClick", "Datenbankreorganisation", "view-refresh", N::Nothing},
     {"DatenimportausfrherenVersionen1Click", "Aus früheren Kovaro Versionen", "document-import", N::Nothing},
-    {"DAtenimportindieEigentmerliste1Click", "Aus Fremddatenbanken", "document-import", N::Nothing},
+    {"DAtenimportindieEigentmerliste1Click", "Datenimport in die Eigentümerliste", "document-import", N::Nothing},
     {"DatenimportKontakteClick", "Datenimport in die Kontaktliste", "document-import", N::Nothing},
     {"SammlerPruefenClick", "Sammler prüfen (nach Import aus Kovaro 6)", "dialog-ok", N::Nothing},
     {"BuchhaltungPruefenClick", "Buchhaltung prüfen (nach Import aus Kovaro 6)", "dialog-ok", N::Nothing},
@@ -530,7 +530,7 @@ const RibbonItem kRibbon[] = {
     {4, "Datenbank Einstellungen", "dxBarButtonDatenbankReorgClick", "Datenbankreorganisation", false, nullptr, false, "", nullptr},
     {4, "Datenbank Einstellungen", "Netzwerk1Click", "Netzwerkeinstellungen", false, nullptr, false, "", nullptr},
     {4, "Datenimport", "DatenimportausfrherenVersionen1Click", "Aus früheren Kovaro Versionen", true, nullptr, false, "", nullptr},
-    {4, "Datenimport", "DAtenimportindieEigentmerliste1Click", "Aus Fremddatenbanken", false, nullptr, false, "", nullptr},
+    {4, "Datenimport", "DatenimportKontakteClick", "Aus Fremddatenbanken", false, nullptr, false, "", nullptr},
     {4, "Oberfläche", "dxBarButtonStilBlauClick", "Stil", true, nullptr, false, "", nullptr},
     // Hilfe
     {5, "Online Hilfe", "Inhalt1Click", "Hilfe", true, nullptr, false, "F1", nullptr},

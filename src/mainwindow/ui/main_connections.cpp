@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/jahresabschluss_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
@@ -130,6 +131,7 @@ void ConnectMainWindow(TMain& main)
     ConnectArchiv(main);
     ConnectWirtschaftsplan(main);
     ConnectRuecklagen(main);
+    RegistriereDatenaustauschBefehle(befehle, &main);
 }
 
 } // namespace kovaro

@@ -483,6 +483,10 @@ void TLiefListDlg::showEvent(QShowEvent* event)
         m_bereit = false;
         ApplyLookAndFeel(this);
         KontoauszugBtn->setEnabled(Lieferanten && bool(LiefCallSites::instance().Kontoauszug));
+        // The list lives for the whole run and is made before the wizard is connected.
+        const bool import = bool(LiefCallSites::instance().Import);
+        m_import->setEnabled(import);
+        m_import->setToolTip(import ? QStringLiteral("Adressen aus einer externen Datei importieren") : kLiefListNichtVerfuegbar);
         {
             // With the internal editor an e-mail is a letter, which the documents subsystem writes.
             bool intern = true;
