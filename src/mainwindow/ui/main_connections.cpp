@@ -13,6 +13,7 @@
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/datensicherung_connections.h"
 #include "mainwindow/ui/erhoehungen_connections.h"
 #include "mainwindow/ui/former_connections.h"
 #include "mainwindow/ui/haus_abr_connections.h"
@@ -126,6 +127,7 @@ void ConnectMainWindow(TMain& main)
     ConnectLastschriften(main);
     ConnectUeberweisungen(main);
     ConnectArchiv(main);
+    ConnectDatensicherung(main);
 }
 
 } // namespace kovaro
