@@ -18,7 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <unistd.h>
+#include <string_view>
 
 namespace kovaro::test {
 namespace {
@@ -293,8 +293,10 @@ TEST_F(DatensicherungLaufTest, TargetAndToolFailuresAreReportedAndTheDatabaseSta
         EXPECT_TRUE(MainConnection().isConnected()) << f.name;
         EXPECT_TRUE(QDir(ziel()).entryList(QDir::Files).isEmpty()) << f.name;
         EXPECT_FALSE(m_gesichertAm.isValid()) << f.name;
+        if (f.meldung == std::string_view("(GBAK-Fehlercode 3)")) {
+            EXPECT_TRUE(messages->saw(QStringLiteral("gbak: ERROR: kaputt"))) << "the tool's last lines come with its failure";
+        }
     }
-    EXPECT_TRUE(messages->saw(QStringLiteral("gbak: ERROR: kaputt"))) << "the tool's last lines come with its failure";
     EXPECT_TRUE(Datensicherung::Historie(mainConn(), 0).isEmpty());
 }
 
@@ -330,7 +332,9 @@ TEST_F(DatensicherungLaufTest, DataRestoreRoundTripBringsDataAndStructureBack)
 
 TEST_F(DatensicherungLaufTest, TheBackupOfAnOlderDatabaseIsRestoredWithTheCurrentStructure)
 {
-    mainConn().rollback();
+    // A fresh attachment: no statement of the earlier tests holds a table the script drops.
+    Main_DM->Disconnect();
+    Main_DM->Connect(Vars->DatabaseName);
     const QString script = dasiLesen(QStringLiteral(KOVARO_TEST_DATA_DIR "/foundation/data/older_schema.sql"));
     ASSERT_FALSE(script.isEmpty());
     const auto r = db::ScriptRunner::run(mainConn(), script);
@@ -393,7 +397,7 @@ TEST_F(DatensicherungLaufTest, AFailedRestoreLeavesDatabaseAndSettingsAsTheyWere
         messages->answer(mrYes);
         DatensicherungLauf lauf(umgebung(werkzeug()));
         EXPECT_EQ(lauf.Wiederherstellen(0, f.datei), RestoreErgebnis::Fehler) << f.name;
-        EXPECT_TRUE(messages->saw(QString::fromLatin1(f.meldung))) << f.name << ": " << messages->texts().join(u'\n').toStdString();
+        EXPECT_TRUE(messages->saw(QString::fromUtf8(f.meldung))) << f.name << ": " << messages->texts().join(u'\n').toStdString();
         ASSERT_TRUE(MainConnection().isConnected()) << f.name;
         EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 60002")), 1) << f.name;
         EXPECT_EQ(dasiLesen(settingsDir() + QStringLiteral("konten.lst")), QStringLiteral("jetzt")) << f.name;
