@@ -47,6 +47,12 @@ struct DasiLauf
         u.gbak = db::gbakProgram();
         u.benutzer = QStringLiteral("SYSDBA");
         u.jetzt = [] { return QDateTime(QDate(2011, 3, 29), QTime(14, 5)); };
+        // The book's file is no "kovaro2009.fdb", so the report connection would be a second
+        // attachment to it: the runs work with the main connection alone.
+        u.verbinden = [] {
+            book().mainDM->Connect(book().work);
+            book().mainDM->IBDatabaseBerichte.detach();
+        };
         return u;
     }
     QString ersteVolume() const { return ziel.path() + QStringLiteral("/KOVARO2009vom11-03-29_Zeit_1405.001"); }
@@ -55,6 +61,7 @@ struct DasiLauf
 DasiLauf& dasi()
 {
     static DasiLauf l;
+    book().mainDM->IBDatabaseBerichte.detach();
     SettingsDir = l.einstellungen.path() + u'/';
     return l;
 }
@@ -80,6 +87,7 @@ void BM_GbakSicherungAllein(benchmark::State& state)
         l.gbakSichern = sekunden(t);
     }
     book().mainDM->Connect(book().work);
+    book().mainDM->IBDatabaseBerichte.detach();
     expectSane(lauf.exitCode == 0 && QFile::exists(datei), QStringLiteral("gbak -b: ") + lauf.ausgabe);
 }
 BENCHMARK(BM_GbakSicherungAllein)->Iterations(1)->Unit(benchmark::kMillisecond);

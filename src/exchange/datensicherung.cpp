@@ -138,7 +138,7 @@ QString Datensicherung::Dateifilter(int art)
     case 1:
         return QStringLiteral("KOVARO Berichte (BerichteKOVARO*.001)|BerichteKOVARO*.001");
     case 2:
-        return QStringLiteral("Kovaro 2009 Nachweisicherung|KOVARO2009NACHWEISE*.001");
+        return QStringLiteral("Kovaro 2009 Nachweissicherung|KOVARO2009NACHWEISE*.001");
     default:
         return QStringLiteral("Kovaro 2009 Datensicherung|Kovaro2009*.001");
     }
@@ -413,7 +413,7 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
                                               m_u.benutzer, m_u.passwort);
         QString fehler;
         if (!lauf.gestartet)
-            fehler = QStringLiteral("Das Datenbanksichrungsprogramm GBAK.EXE konnte nicht gefunden werden. Eine Datensicherung "
+            fehler = QStringLiteral("Das Datenbanksicherungsprogramm GBAK.EXE konnte nicht gefunden werden. Eine Datensicherung "
                                     "wurde nicht durchgeführt. ") + kDasiSupport;
         else if (lauf.exitCode != 0)
             fehler = QStringLiteral("Achtung: Die Datenbank konnte nicht gesichert werden (GBAK-Fehlercode %1). ").arg(lauf.exitCode) +
@@ -553,7 +553,7 @@ RestoreErgebnis DatensicherungLauf::datenbankWiederherstellen(int art, const QSt
         return fehlschlag(QStringLiteral("Beim Wiederherstellen aus dem Ordner %1 sind Fehler aufgetreten. Fehlercode %2.").arg(quelle).arg(int(brListFileMissing)));
 
     melden(QStringLiteral("Datenbank wird aktualisiert. Bitte warten..."));
-    const QString fehltText = QStringLiteral("Das Datenbanksichrungsprogramm GBAK.EXE konnte nicht gefunden werden. Eine Wiederherstellung "
+    const QString fehltText = QStringLiteral("Das Datenbanksicherungsprogramm GBAK.EXE konnte nicht gefunden werden. Eine Wiederherstellung "
                                              "wurde nicht durchgeführt. ") + support;
     auto gbakFehler = [&](const db::GbakLauf& lauf, const QString& kopf) {
         QString text = kopf + support;
