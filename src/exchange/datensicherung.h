@@ -46,7 +46,7 @@ namespace Datensicherung {
 /// The database tool's backup file in the settings folder ("kovaro2009.fdg", "berichte.fdg"; none for 2).
 [[nodiscard]] QString SicherungsDatei(int art);
 inline const QString AlteDatenSicherung = QStringLiteral("kovaro2009_alt.fdg");
-/// What the archive holds: file specifications for `TUBackup::FilesToBackup`.
+/// What the archive holds: file names and masks for `TUBackup::FilesToBackup`.
 [[nodiscard]] QStringList ArchivInhalt(int art, const QString& settingsDir, const QString& nachweisPfad);
 /// The filter of the restore file's open dialog.
 [[nodiscard]] QString Dateifilter(int art);
