@@ -3,12 +3,12 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/database_shutdown.h"
 #include "foundation/db/firebird_env.h"
+#include "foundation/db/gbak_lauf.h"
 #include "foundation/main_dm.h"
 #include "foundation/owner_only.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -25,37 +25,9 @@ namespace {
 
 const QString kSupport = QStringLiteral("Kontaktieren Sie den technischen Support. Siehe Hilfe-Info in Kovaro.");
 
-struct Lauf
+db::GbakLauf gbak(const ReorgParameter& p, const QStringList& argumente)
 {
-    bool gestartet = false;
-    int exitCode = 0;
-    QString ausgabe;
-};
-
-/// The last lines of what the tool wrote: with -v the error comes at the end of a long listing.
-QString letzteZeilen(const QByteArray& bytes, int n = 12)
-{
-    QStringList zeilen = QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts);
-    if (zeilen.size() > n)
-        zeilen = zeilen.mid(zeilen.size() - n);
-    return zeilen.join(u'\n').trimmed();
-}
-
-Lauf gbak(const ReorgParameter& p, const QStringList& argumente)
-{
-    QProcess proc;
-    db::prepareGbakProcess(proc, p.benutzer, p.passwort);
-    Lauf lauf;
-    if (p.gbak.isEmpty())
-        return lauf;
-    proc.start(p.gbak, argumente);
-    if (!proc.waitForStarted())
-        return lauf;
-    lauf.gestartet = true;
-    proc.waitForFinished(-1);
-    lauf.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
-    lauf.ausgabe = letzteZeilen(proc.readAll());
-    return lauf;
+    return db::runGbak(p.gbak, argumente, p.benutzer, p.passwort);
 }
 
 db::ConnectParams verbindung(const ReorgParameter& p, const QString& datenbank)
@@ -68,14 +40,7 @@ db::ConnectParams verbindung(const ReorgParameter& p, const QString& datenbank)
 
 bool oeffnetAlsDatenbank(const ReorgParameter& p, const QString& datenbank)
 {
-    try {
-        db::Connection c;
-        c.attach(verbindung(p, datenbank));
-        c.detach();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return db::opensAsDatabase(datenbank, p.benutzer, p.passwort);
 }
 
 /// Opens a database closed for the run to everyone again; one that is open stays so.
@@ -186,7 +151,7 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     if (QFile::exists(sicherung))
         QFile::rename(sicherung, alteSicherung);
 
-    const Lauf backup = gbak(p, {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"),
+    const db::GbakLauf backup = gbak(p, {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"),
                                  p.benutzer, p.datenbank, sicherung});
     if (!backup.gestartet)
         return abbrechen({Art::ToolFehlt, 0, {}});
@@ -211,7 +176,7 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
 
     const QString neu = NeueDatei(datei);
     QFile::remove(neu);
-    const Lauf restore = gbak(p, {QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-user"), p.benutzer, sicherung,
+    const db::GbakLauf restore = gbak(p, {QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-user"), p.benutzer, sicherung,
                                   praefix + neu});
     if (!restore.gestartet) {
         halter.detach();

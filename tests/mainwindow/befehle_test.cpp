@@ -391,10 +391,11 @@ TEST_F(ArchivOrdnerTest, ArchiveCategoriesBecomeFoldersOfANewGroup)
 TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithoutAnAddress)
 {
     MainCommands& c = main->commands();
-    for (const char* id : {"Datensicherung1Click", "dxBarButtonSEVClick",
+    for (const char* id : {"dxBarButtonSEVClick",
                            "Heizkostenabrechnung1Click", "Termine1Click", "Voreinstellungen2Click"})
         EXPECT_FALSE(c.isAvailable(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Hausabechnung1Click"))) << "the house statements are connected";
+    EXPECT_TRUE(c.isAvailable(QStringLiteral("Datensicherung1Click"))) << "the backup page is connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Mahnliste1Click"))) << "the dunning list is connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("LastDTADisketteClick"))) << "the direct-debit run is connected";
     for (const char* id : {"KontenClick", "Netzwerk1Click", "VerwalterClick" /* set by the start */})

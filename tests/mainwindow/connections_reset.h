@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ui/sonstiges_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/unit_connections.h"
@@ -15,6 +16,7 @@ inline void VerbindungenLoesen()
     masterDataCallSites() = {};
     ListenCallSites().BankAuswaehlen = nullptr;
     ListenCallSites().KontoAuswaehlen = nullptr;
+    sonstigesAufrufe() = {};
 }
 
 } // namespace kovaro::test

@@ -14,6 +14,7 @@
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
+#include "mainwindow/ui/datensicherung_connections.h"
 #include "mainwindow/ui/erhoehungen_connections.h"
 #include "mainwindow/ui/former_connections.h"
 #include "mainwindow/ui/haus_abr_connections.h"
@@ -132,6 +133,7 @@ void ConnectMainWindow(TMain& main)
     ConnectWirtschaftsplan(main);
     ConnectRuecklagen(main);
     RegistriereDatenaustauschBefehle(befehle, &main);
+    ConnectDatensicherung(main);
 }
 
 } // namespace kovaro

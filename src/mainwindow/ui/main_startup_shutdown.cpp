@@ -1,5 +1,6 @@
 #include "mainwindow/ui/main_startup_shutdown.h"
 
+#include "exchange/ui/will_save_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -130,6 +131,7 @@ void ConnectShutdown(TMain& main, MainStartup& startup)
     MainShutdown& s = *g_shutdown;
     s.startup = &startup;
     s.seiten = ServiceSeiten::laden(Vars->ProgDir);
+    s.WillSaveDlg = [&main](const QDate& letzteSicherung) { return TWillSaveDlg::Ausfuehren(letzteSicherung, &main); };
     s.Datensicherung = [&main] {
         if (main.callSites.ShowDatensicherung)
             main.callSites.ShowDatensicherung(0);
