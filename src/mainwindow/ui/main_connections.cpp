@@ -37,6 +37,7 @@
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/z_namen_dlg.h"
+#include "mainwindow/ui/online_lernen_connections.h"
 
 #include <QPushButton>
 
@@ -126,6 +127,7 @@ void ConnectMainWindow(TMain& main)
     ConnectLastschriften(main);
     ConnectUeberweisungen(main);
     ConnectArchiv(main);
+    ConnectOnlineLernen(main);
 }
 
 } // namespace kovaro
