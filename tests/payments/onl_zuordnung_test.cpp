@@ -19,6 +19,7 @@
 #include "payments/ui/onl_lern_list_dlg.h"
 #include "payments/ui/onl_lief_knr_dlg.h"
 #include "payments/ui/onlb_kb_speichern_dlg.h"
+#include "reports/u1_dm.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 
@@ -47,6 +48,8 @@ protected:
     void SetUp() override
     {
         PaymentTest::SetUp();
+        u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = u1.get();
         Vars->AktObjekt = 1;
         Vars->AktVerwalter = 1;
         Vars->AlleObjekteZeigen = true;
@@ -79,6 +82,8 @@ protected:
                                 "DELETE FROM EIGADR WHERE EIGNR >= 50"})
             exec(QString::fromLatin1(sql));
         mainConn().commit();
+        U1_DM = nullptr;
+        u1.reset();
         PaymentTest::TearDown();
     }
 
@@ -108,6 +113,7 @@ protected:
 
     static void tippen(QLineEdit* e, const QString& text) { e->setText(text); }
 
+    std::unique_ptr<TU1_DM> u1; ///< the bank-code lookup the dialogs use
     OnlineUmsatzZeile umsatz;
     OnlineSuchlauf lauf;
     QStringList angeboten;
@@ -155,7 +161,8 @@ TEST_F(OnlZuordnungTest, BankDataIsTakenOverIntoTheRowOfItsKind)
          "SELECT KONTO || '|' || BLZ FROM LIEFERAN WHERE KNR = 1", "8001|100 200 30"},
         {"a missing contact writes nothing", u'L', 0, 999, "", "10020030", "9999", 6, 7, false,
          "SELECT COUNT(*) FROM LIEFERAN WHERE KONTO = '9999'", "0"},
-        {"an owner without address link writes nothing", u'B', 1, 200200, "", "10020030", "9999", 6, 7, false,
+        {"an owner without address link writes nothing", u'B', 1, 200200,
+         "UPDATE EIGENTUEMER SET EIGNR = NULL WHERE ONR = 1 AND KNR = 200200", "10020030", "9999", 6, 7, false,
          "SELECT COUNT(*) FROM EIGADR WHERE EKONTO = '9999'", "0"},
         {"a code missing from the sort-code table stores no bank name", u'L', 0, 1,
          "UPDATE LIEFERAN SET BANK = 'Alte Bank' WHERE KNR = 1", "99988877", "8001", 6, 6, true,
@@ -250,11 +257,11 @@ protected:
     static void markieren(TOnlLernListDlg& d, std::initializer_list<int> zeilen)
     {
         QItemSelectionModel* s = d.grid()->view()->selectionModel();
-        s->clearSelection();
-        for (int z : zeilen) {
+        for (int z : zeilen)
             d.grid()->view()->setCurrentIndex(d.grid()->view()->model()->index(z, 0));
+        s->clearSelection();
+        for (int z : zeilen)
             s->select(d.grid()->view()->model()->index(z, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
     }
 };
 
@@ -471,7 +478,9 @@ TEST_F(OnlZuordnungTest, NewContactIsMadeFromTheLineAndLinked)
     d->NeuAnlegenClick();
     EXPECT_TRUE(messages->saw(QStringLiteral("Geben Sie bitte zuerst die Kontonummer ein")));
 
-    // The real contact dialog, prefilled and with bank code and account locked.
+    // The real contact dialog, prefilled and with bank code and account locked. The fixture's contact
+    // was written with its number given, past the generator.
+    (void)num(QStringLiteral("SELECT GEN_ID(LIEFERAN_KNR_GEN, 10) FROM RDB$DATABASE"));
     d = dialog();
     d->ZuordnenVorbereiten();
     tippen(d->SachEdit, QStringLiteral("4000"));
@@ -525,14 +534,14 @@ TEST_F(OnlZuordnungTest, ReserveAccountsOfAnAssociationHouse)
     d->WeiterClick();
     EXPECT_TRUE(messages->saw(QStringLiteral("Rücklage kann nicht gebucht werden.")));
 
-    exec(QStringLiteral("INSERT INTO RUECKBKT (NR, ONR, KNR, BEZ, BEZ2, KONTO, BLZ) VALUES (7, 1, 1800, 'Festgeld', 'Bank', "
+    exec(QStringLiteral("INSERT INTO RUECKBKT (NR, ONR, KNR, BEZ, BEZ2, KONTO, BLZ) VALUES (7, 1, 1810, 'Festgeld', 'Bank', "
                         "'5555', '10020030')"));
-    exec(QStringLiteral("INSERT INTO RUECKBKT (NR, ONR, KNR, BEZ, BEZ2, KONTO) VALUES (8, 1, 1210, 'Girokonto', 'Rücklage', "
+    exec(QStringLiteral("INSERT INTO RUECKBKT (NR, ONR, KNR, BEZ, BEZ2, KONTO) VALUES (8, 1, 1811, 'Girokonto', 'Rücklage', "
                         "'7777')"));
     d->ZuordnenVorbereiten();
     ASSERT_EQ(d->RueckCBox->count(), 2);
-    EXPECT_EQ(d->RueckCBox->itemText(0), QStringLiteral("01800  Festgeld Bank (Konto-Nr. 5555 BLZ 10020030)"));
-    EXPECT_EQ(d->RueckCBox->itemText(1), QStringLiteral("01210  Girokonto Rücklage (Konto-Nr. 7777)"));
+    EXPECT_EQ(d->RueckCBox->itemText(0), QStringLiteral("01810  Festgeld Bank (Konto-Nr. 5555 BLZ 10020030)"));
+    EXPECT_EQ(d->RueckCBox->itemText(1), QStringLiteral("01811  Girokonto Rücklage (Konto-Nr. 7777)"));
     d->RueckRadio->setChecked(true);
     messages->clear();
     d->WeiterClick();
@@ -540,9 +549,9 @@ TEST_F(OnlZuordnungTest, ReserveAccountsOfAnAssociationHouse)
     d->RueckCBox->setCurrentIndex(1);
     d->WeiterClick();
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
-    EXPECT_EQ(d->ergebnis().knr, 1210);
+    EXPECT_EQ(d->ergebnis().knr, 1811);
     EXPECT_EQ(d->ergebnis().rueckBkt, 8);
-    EXPECT_EQ(d->ergebnis().klasse, 20);
+    EXPECT_EQ(d->ergebnis().klasse, num(QStringLiteral("SELECT KKLASSE FROM KONTEN WHERE ONR = 1 AND KNR = 1811")));
 }
 
 // --- The learn page -------------------------------------------------------------------------------------

@@ -211,7 +211,7 @@ QWidget* TOnlBONRKNRZuDlg::buildZuordnen()
     SachEdit = new QLineEdit(seite);
     SachEdit->setObjectName(QStringLiteral("SachEdit"));
     SachEdit->setMaximumWidth(110);
-    SachKBtn = new QPushButton(QStringLiteral("K"), seite);
+    SachKBtn = new QPushButton(QStringLiteral("&K"), seite);
     SachKBtn->setMaximumWidth(36);
     SachNameLabel = new QLabel(seite);
     g->addWidget(SachRadio, 2, 0);
