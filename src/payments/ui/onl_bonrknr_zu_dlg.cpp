@@ -75,12 +75,17 @@ QTableWidget* zuTabelle(QWidget* parent, const QStringList& koepfe, const QStrin
     return t;
 }
 
-void zuZeile(QTableWidget* t, const QStringList& werte)
+/// Appends a row; the amount column `betragSpalte` (if any) is aligned right.
+void zuZeile(QTableWidget* t, const QStringList& werte, int betragSpalte = -1)
 {
     const int r = t->rowCount();
     t->insertRow(r);
-    for (int c = 0; c < werte.size(); ++c)
-        t->setItem(r, c, new QTableWidgetItem(werte[c]));
+    for (int c = 0; c < werte.size(); ++c) {
+        auto* item = new QTableWidgetItem(werte[c]);
+        if (c == betragSpalte)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t->setItem(r, c, item);
+    }
 }
 
 } // namespace
@@ -303,6 +308,8 @@ QWidget* TOnlBONRKNRZuDlg::buildMehrere()
     KandidatenGrid = zuTabelle(KandidatenGroup, {QStringLiteral("Haus"), QStringLiteral("Konto"), QStringLiteral("Name")},
                                QStringLiteral("KandidatenGrid"));
     kl->addWidget(KandidatRadio);
+    KandidatenGrid->setColumnWidth(0, 60);
+    KandidatenGrid->setColumnWidth(1, 100);
     kl->addWidget(KandidatenGrid, 1);
     l->addWidget(KandidatenGroup, 1);
 
@@ -359,6 +366,9 @@ QWidget* TOnlBONRKNRZuDlg::buildSammler()
     SevGrid = zuTabelle(seite, {QStringLiteral("Datum"), QStringLiteral("Text"), QStringLiteral("Betrag")},
                         QStringLiteral("SevGrid"));
     l->addWidget(SevGrid, 1);
+    SammlerGrid->setColumnWidth(0, 480);
+    SevGrid->setColumnWidth(0, 100);
+    SevGrid->setColumnWidth(1, 380);
     return seite;
 }
 
@@ -1013,9 +1023,9 @@ void TOnlBONRKNRZuDlg::SammlerVorbereiten()
         Vars->ShowDbError(QStringLiteral("Die Sammler konnten nicht gelesen werden."), e);
     }
     for (const SammlerZeile& s : m_sammler)
-        zuZeile(SammlerGrid, {s.text, s.betrag.toString()});
+        zuZeile(SammlerGrid, {s.text, s.betrag.toString()}, 1);
     for (const SammlerZeile& s : m_sev)
-        zuZeile(SevGrid, {DateToText(s.datum), s.text, s.betrag.toString()});
+        zuZeile(SevGrid, {DateToText(s.datum), s.text, s.betrag.toString()}, 2);
     if (SammlerGrid->rowCount() > 0)
         SammlerGrid->selectRow(0);
     if (SevGrid->rowCount() > 0)
