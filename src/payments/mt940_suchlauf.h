@@ -88,6 +88,8 @@ public:
     /// Appends a text the learn page stored.
     void LerntextAnfuegen(int onr, int knr, const QString& text);
     [[nodiscard]] bool Geladen() const { return m_geladen; }
+    /// The learned texts the run searches, in the order read and learned.
+    [[nodiscard]] const QList<Lerntext>& Lerntexte() const { return m_lerntexte; }
 
     /// Searches the unposted lines of bank `bankNr` and writes the result into each; commits.
     /// Returns false when the bank was already searched.

@@ -14,6 +14,12 @@ std::function<bool(TBuchenDlg&, const UeberweisungsVorgabe&)>& BuchenUeberweisun
     return dialog;
 }
 
+std::function<void(TBuchenDlg&)>& BuchenDlgErweitern()
+{
+    static std::function<void(TBuchenDlg&)> erweitern;
+    return erweitern;
+}
+
 void BuchenDialogAusfuehren(TBuchenDlg& dlg, bool opModus)
 {
     BuchenAktion = 0;

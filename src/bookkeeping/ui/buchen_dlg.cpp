@@ -5,6 +5,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/payment_context.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
+#include "bookkeeping/ui/buchen_befehle.h"
 #include "bookkeeping/ui/bel_nr_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
@@ -178,6 +179,8 @@ TBuchenDlg::TBuchenDlg(QWidget* parent) : QDialog(parent)
     NotebookRO->setCurrentIndex(1);
     assistentenVerbinden();
     layoutFest();
+    if (BuchenDlgErweitern())
+        BuchenDlgErweitern()(*this);
 }
 
 TBuchenDlg::~TBuchenDlg() = default;

@@ -41,6 +41,7 @@
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/z_namen_dlg.h"
+#include "mainwindow/ui/online_lernen_connections.h"
 
 #include <QPushButton>
 
@@ -134,6 +135,7 @@ void ConnectMainWindow(TMain& main)
     ConnectRuecklagen(main);
     RegistriereDatenaustauschBefehle(befehle, &main);
     ConnectDatensicherung(main);
+    ConnectOnlineLernen(main);
 }
 
 } // namespace kovaro
