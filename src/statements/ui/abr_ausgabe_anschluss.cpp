@@ -73,6 +73,40 @@ void AbrDruckenZeigen(TAbrAuswDlg& front, int modus, const QStringList& ziel)
     });
 }
 
+void ShowEMailFaxDrucken(QWidget* parent, const HeizkostenVersand& v)
+{
+    if (!v.empfaenger || !v.geraet)
+        return;
+    db::Connection& conn = Main_DM->IBDatabase1;
+    const EmpfaengerZaehler z = ZaehleEmpfaenger(v.zeilen);
+    TAbrEMailFaxDruckenDlg d(parent);
+    d.BerichtTyp = QStringLiteral("THeizKDlg");
+    d.Titel = v.titel;
+    d.HausLabel->setText(v.hausLabel);
+    d.NKLabel->setText(v.titel);
+    d.Zeilen = v.zeilen;
+    d.AnzDrucken = z.drucken;
+    d.AnzEMail = z.email;
+    d.AnzFax = z.fax;
+    d.Vorlage.onr = v.onr;
+    d.Vorlage.abrModus = 10;
+    d.Vorlage.periodenJahr = v.periodenJahr;
+    d.Ausgabe = [&](const AbrAusgabeAuftrag& a) {
+        QProgressDialog fortschritt(AusgabeUeberschrift(a.ausgabe, true), QStringLiteral("Abbrechen"), 0, int(v.zeilen.size()), parent);
+        fortschritt.setWindowModality(Qt::WindowModal);
+        int schritte = 0;
+        return AusgabeHeizkostenabrechnungen(conn, a, *v.empfaenger, *v.geraet, [&](const QString& status) {
+            fortschritt.setLabelText(AusgabeUeberschrift(a.ausgabe, true) + u'\n' + status);
+            fortschritt.setValue(schritte++);
+            QApplication::processEvents();
+            return !fortschritt.wasCanceled();
+        });
+    };
+    if (v.layoutWahl)
+        d.ChooseAbrBericht = [&](const QString&, AbrLayoutWahl& wahl) { return v.layoutWahl(wahl); };
+    d.exec();
+}
+
 void AbrAusgabeAnschliessen()
 {
     abrAusgabeAufrufe().AbrDrucken = [](TAbrAuswDlg& dlg, int modus, const QStringList& ziel) { AbrDruckenZeigen(dlg, modus, ziel); };
