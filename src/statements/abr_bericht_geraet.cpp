@@ -14,8 +14,9 @@ AbrBerichtGeraet::AbrBerichtGeraet(db::Connection& conn, db::Connection& bericht
     m_registry.add(QStringLiteral("NKMasterIBDataSet"), &m_master);
     m_registry.add(QStringLiteral("NKDETAIL"), &m_detail);
     m_registry.add(QStringLiteral("Verwalter"), &m_verwalter);
-    m_engine.afterLayoutLoaded = [this](reports::ReportLayout& layout) { m_hooks.anpassen(layout, m_master, m_detail); };
+    // The band handlers work on the layout the report runs (the loaded one is copied into it).
     m_engine.afterReportCreated = [this](reports::Report& report) {
+        m_hooks.anpassen(report.layout(), m_master, m_detail);
         report.onBeforePrint = [this] { m_hooks.vorDemDruck(); };
         report.onStartPage = [this](int) {
             const int modus = m_hooks.einstellungen().modus;

@@ -106,7 +106,7 @@ TEST_F(StatementLayoutsTest, TenantWithCreditAndTenantWithBackPaymentOverTwoPage
     enthaelt(guthaben, {"Hausmann Immobilienverwaltung GmbH", "Marktplatz 3", "Anna Müller", "Lindenstraße 12", "04109 Leipzig",
                         "Leipzig, den 15.03.2025", "Betriebskostenabrechnung mit Heizkosten", "Abrechnungszeitraum:", "01.01.2024",
                         "31.12.2024", "Sehr geehrte Frau Anna Müller,", "Kostenart", "Gesamtkosten", "Umlageschlüssel", "Grundsteuer",
-                        "Wohnfläche", "Gesamtkosten Haus:", "14.400,00", "Summe Ihrer Kosten:", "1.500,00",
+                        "Gesamtkosten Haus:", "14.400,00", "Summe Ihrer Kosten:", "1.500,00",
                         "Ihre Betriebskosten-Vorauszahlungen für den Abrechnungszeitraum:", "Ihr Guthaben:", "300,00",
                         "Ihre neue monatliche Vorauszahlung:", "90,00", "Sparkasse Leipzig", "Mit freundlichen Grüßen"});
     EXPECT_FALSE(guthaben.contains(QStringLiteral("- Seite"))) << "a one-page statement has no page counter";

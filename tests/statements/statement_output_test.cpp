@@ -268,15 +268,15 @@ TEST_F(StatementOutputTest, EachModeOutputsItsOwnLinesAndFurtherAddressesOnlyThe
 TEST_F(StatementOutputTest, ProofsWriteOneArchiveRecordPerLineAndNeverOverwriteAFile)
 {
     outputHouse(882);
-    exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (50000, 'Abrechnungen')"));
-    exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (50001, 'Nebenkosten 2024')"));
+    exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (71000, 'Abrechnungen')"));
+    exec(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (71001, 'Nebenkosten 2024')"));
     AbrAusgabeAuftrag a = auftrag(882, kAusgabeNachweise);
-    a.ordnerNr = 50001;
+    a.ordnerNr = 71001;
     a.veroeffentlichen = true;
     RecordingPrinter p1(mainConn());
     const AbrAusgabeErgebnis e1 = AusgabeAbrechnungen(mainConn(), a, p1);
     EXPECT_EQ(e1.anzahl, 6);
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NACHWEIS WHERE OBJEKT = 882 AND ARCHIV_TREE_NR = 50001")), 6);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NACHWEIS WHERE OBJEKT = 882 AND ARCHIV_TREE_NR = 71001")), 6);
     EXPECT_EQ(text(QStringLiteral("SELECT BETREFF FROM NACHWEIS WHERE OBJEKT = 882 AND KNR = 100200")),
               QStringLiteral("NK-Abrechnung 2024 B.002.00 Mieter 2"));
     EXPECT_EQ(text(QStringLiteral("SELECT PORTALKATEGORIE || '|' || PORTALDOKUMENT || '|' || BEWEIG FROM NACHWEIS WHERE OBJEKT = 882 AND KNR = 100100")),
@@ -487,8 +487,9 @@ TEST(StatementLayoutAdapter, BudgetPlanPrintsTheSettlementPeakOnlyWhenAsked)
             AbrDruckHooks hooks(e);
             hooks.anpassen(l, m, d);
             EXPECT_EQ(l.band(QStringLiteral("HGBAND6"))->enabled, spitze) << modus;
-            if (spitze)
+            if (spitze) {
                 EXPECT_EQ(caption(l, "HGVZLabel2"), QStringLiteral("Neues Hausgeld monatlich"));
+            }
         }
     }
 }
