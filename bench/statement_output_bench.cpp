@@ -12,6 +12,7 @@
 #include "statements/abr_bericht_geraet.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -137,6 +138,9 @@ BENCHMARK(BM_Nachweise)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (!kovaro::bench::runBenchmarks(argc, argv))
         return 1;
     return kovaro::bench::finish();
