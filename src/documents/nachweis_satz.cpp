@@ -159,7 +159,8 @@ int NachweisAutomatischAnlegen(db::Connection& conn, const AutoNachweis& satz)
         const int knr = satz.knr.value_or(0);
         w.insert(QStringLiteral("BEWEIG"), DbValue(int64_t(knr >= 200000 ? 2 : 1)));
         w.insert(QStringLiteral("PORTALKATEGORIE"), DbValue(satz.portalKategorie.left(30)));
-        w.insert(QStringLiteral("PORTALDOKUMENT"), DbValue(QFileInfo(satz.dokument).fileName()));
+        w.insert(QStringLiteral("PORTALDOKUMENT"),
+                 DbValue(satz.portalDokument.isEmpty() ? QFileInfo(satz.dokument).fileName() : satz.portalDokument));
         w.insert(QStringLiteral("PORTALSTATUS"), DbValue(int64_t(kPortalFreigegeben)));
         w.insert(QStringLiteral("SYNC"), DbValue(int64_t(1)));
         const int id = satz.objekt && satz.knr ? PersonIdZuKonto(conn, *satz.objekt, *satz.knr) : -1;

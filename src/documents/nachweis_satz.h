@@ -65,6 +65,7 @@ struct AutoNachweis
     std::optional<int> eig;
     bool portal = false;       ///< released for the portal in the same step
     QString portalKategorie;
+    QString portalDokument;    ///< the portal's file name; empty: the document's file name
 };
 
 /// Appends one archive record by the rule for automatic records: key from `NACHWEIS_NR_GEN`,

@@ -1,5 +1,7 @@
 #include "foundation/safe_file_name.h"
 
+#include <QFileInfo>
+
 namespace kovaro {
 
 QString SafeFileName(const QString& text)
@@ -10,6 +12,20 @@ QString SafeFileName(const QString& text)
         if (c.unicode() >= 32 && !forbidden.contains(c))
             name += c;
     return name.isEmpty() ? QStringLiteral("unbenannt") : name;
+}
+
+QString UniqueFilePath(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + u'_' + QString::number(n) + (suffix.isEmpty() ? QString() : u'.' + suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
 }
 
 } // namespace kovaro

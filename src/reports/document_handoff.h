@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kovaro {
 
@@ -16,6 +17,16 @@ struct SendDokumentAuftrag
     int bewKnr = -1;
     int ausgabe = 18;      ///< 18 e-mail, 44 fax
     int empfaengerGruppe = 1; ///< 1 residents, 2 owners, 3 contacts, 4 suppliers, 5 owner addresses
+};
+
+/// Statements produced one PDF per recipient and handed to the bulk sender in one go
+/// (`TAnWenDlg.SendAbrechnungen`): the recipient lines in order and their attachments.
+struct SendAbrechnungenAuftrag
+{
+    int ausgabe = 18;        ///< 18 e-mail, 44 fax
+    QString betreff;         ///< "E-Mail " / "Fax " and the statement title
+    QStringList empfaenger;  ///< the recipient lines (with their "<…>" address part)
+    QStringList anhaenge;    ///< one PDF per recipient line
 };
 
 /// What the print preview hands to the documents subsystem: the archive record of an exported file
@@ -35,6 +46,17 @@ public:
     /// dialogs showing their archive-record option; lets the user pick recipients and sends. True
     /// when something was sent.
     virtual bool SendDokument(const SendDokumentAuftrag& auftrag) = 0;
+    /// Whether the bulk sending of produced statements is built (false until the documents
+    /// subsystem provides it).
+    [[nodiscard]] virtual bool SendAbrechnungenVerfuegbar() const { return false; }
+    /// Sends produced statements without writing archive records; `gesendet` gets the number sent.
+    /// False when cancelled or a send failed (the sender showed its own messages).
+    virtual bool SendAbrechnungen(const SendAbrechnungenAuftrag& auftrag, int& gesendet)
+    {
+        (void)auftrag;
+        gesendet = 0;
+        return false;
+    }
 };
 
 /// Installs the documents subsystem's hand-off (not owned); nullptr removes it.

@@ -992,7 +992,7 @@ bool TAbrAuswDlg::runModi1bis5()
         AbrID = e.abrId;
         NurAbrNr1 = e.nurAbrNr1;
         if (abrAusgabeAufrufe().AbrDrucken)
-            abrAusgabeAufrufe().AbrDrucken(m_modus, ziel);
+            abrAusgabeAufrufe().AbrDrucken(*this, m_modus, ziel);
         else
             ausgabe(QStringLiteral("AbrDrucken %1: %2").arg(m_modus).arg(ziel.join(QStringLiteral(" | "))));
         if (m_sicht.hdBescheinigung && o.hdBescheinigung) {
@@ -1019,6 +1019,27 @@ bool TAbrAuswDlg::runModi1bis5()
     }
     SpeichereLaufOptionen(ini, m_onr, o);
     return false;
+}
+
+AbrDruckEinstellungen TAbrAuswDlg::DruckEinstellungen() const
+{
+    AbrDruckEinstellungen e;
+    e.modus = m_modus;
+    e.hausArt = m_hausArt;
+    e.land = Vars->Land;
+    e.geldSymbol = Vars->GeldSymbol;
+    e.hausArtText = m_hausArt == 1 ? QStringLiteral("Objekt") : QStringLiteral("Haus");
+    e.nichtRunden = m_opt.runden == 4;
+    e.istVZ = m_opt.istVZ != 3;
+    e.nullwerteUnterdruecken = m_opt.nullW;
+    e.gesamtsummeDrucken = m_opt.hausSumN;
+    e.kostenArt = m_modus == 5 || m_opt.bkhk == 1 ? 3 : m_opt.bkhk == 2 ? 1 : 2;
+    e.neueVZAusweisen = m_opt.neuVZ;
+    e.bankenAnzeigen = m_sicht.wegBanken && m_opt.wegBanken;
+    e.imAuftragEigentuemer = m_sicht.eigMitBew && m_opt.eigMitBew;
+    e.nurAbrNr1 = NurAbrNr1;
+    e.nachkommastellen = Vars->AbrNachkommastellen;
+    return e;
 }
 
 } // namespace kovaro

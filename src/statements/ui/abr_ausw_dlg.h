@@ -1,6 +1,7 @@
 #pragma once
 
 #include "statements/abr_aufruf.h"
+#include "statements/abr_druck.h"
 #include "statements/abr_empfaenger.h"
 #include "statements/abr_optionen.h"
 #include "statements/abr_umgebung.h"
@@ -32,6 +33,7 @@ class QTabWidget;
 namespace kovaro {
 
 class TFestBEdDlg;
+class TAbrAuswDlg;
 
 /// Where the statement choice dialog hands its results on: printing, the household-services
 /// certificates and the dispatch by e-mail and fax belong to other windows, which install their
@@ -40,7 +42,7 @@ class TFestBEdDlg;
 struct AbrAusgabeAufrufe
 {
     /// `TAbrAuswDlg.AbrDrucken`: the rows of a finished run, by mode and report kind.
-    std::function<void(int modus, const QStringList& ziel)> AbrDrucken;
+    std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)> AbrDrucken;
     /// `TAbrAuswDlg.RunHDBescheinigung`: the household-services certificates of the last run.
     std::function<void(int hdModus, const QDate& von, const QDate& bis)> RunHDBescheinigung;
     /// `TAbrAuswDlg.ShowEMailFaxDrucken`: the dispatch of the target lines.
@@ -76,6 +78,15 @@ public:
     /// is in the period.
     bool FillEmpfaenger();
     void UpdateZaehler();
+    /// The run's options as the statement layouts are adapted to them.
+    [[nodiscard]] AbrDruckEinstellungen DruckEinstellungen() const;
+    /// The house of the run and its kind (`OBJEKTE.BSONST`).
+    [[nodiscard]] int Onr() const { return m_onr; }
+    [[nodiscard]] int HausArtNr() const { return m_hausArt; }
+    /// The " Senden an:  " index of the run.
+    [[nodiscard]] int SendenAnIndex() const { return m_opt.sendenAn; }
+    /// "Konten zur Umlage auf evtl. Mieter zuerst" shown and ticked.
+    [[nodiscard]] bool UmlageZuerst() const { return m_sicht.umlZuerst && m_opt.umlZuerst; }
     /// What the run would hand to the output windows that are not installed (for the record).
     [[nodiscard]] const QStringList& Ausgaben() const { return m_ausgaben; }
     /// The reserve check's notice; the dialog's own by default.

@@ -1,0 +1,104 @@
+#include "statements/abr_bericht_geraet.h"
+
+#include "foundation/db/query.h"
+#include "reports/page_renderer.h"
+#include "reports/qrreport_store.h"
+
+namespace kovaro {
+
+AbrBerichtGeraet::AbrBerichtGeraet(db::Connection& conn, db::Connection& berichte, AbrDruckEinstellungen einstellungen,
+                                   bool umlageZuerst)
+    : m_conn(conn), m_berichte(berichte), m_hooks(std::move(einstellungen)), m_umlageZuerst(umlageZuerst), m_master(conn),
+      m_detail(conn), m_verwalter(conn), m_engine(m_registry)
+{
+    m_registry.add(QStringLiteral("NKMasterIBDataSet"), &m_master);
+    m_registry.add(QStringLiteral("NKDETAIL"), &m_detail);
+    m_registry.add(QStringLiteral("Verwalter"), &m_verwalter);
+    // The band handlers work on the layout the report runs (the loaded one is copied into it).
+    m_engine.afterReportCreated = [this](reports::Report& report) {
+        m_hooks.anpassen(report.layout(), m_master, m_detail);
+        report.onBeforePrint = [this] { m_hooks.vorDemDruck(); };
+        report.onStartPage = [this](int) {
+            const int modus = m_hooks.einstellungen().modus;
+            if (modus < 2 || modus > 5 || m_master.currentRow() < 0)
+                return;
+            const int knr = int(db::toInt(m_master.fieldValue(QStringLiteral("KNR")), -1));
+            if (knr != m_hooks.geladenesKonto())
+                detailsLaden(int(db::toInt(m_master.fieldValue(QStringLiteral("ONR")), -1)), knr);
+        };
+    };
+}
+
+bool AbrBerichtGeraet::layoutLaden(int layoutNr)
+{
+    const std::optional<reports::StoredReport> r = reports::loadLayoutFromQrReport(m_berichte, layoutNr, &m_fehler);
+    if (!r)
+        return false;
+    m_layout = QString::fromUtf8(r->layout.toJson());
+    return true;
+}
+
+void AbrBerichtGeraet::layoutSchliessen()
+{
+    m_layout.clear();
+}
+
+void AbrBerichtGeraet::detailsLaden(int onr, int knr)
+{
+    m_detail.close();
+    m_detail.setSql(QStringLiteral("select * from NKDETAIL where ONR=:IONR and KNR=:KNR order by ONR,KNR,EAR,") +
+                    (m_umlageZuerst ? QStringLiteral("ABRNR desc,KANRS") : QStringLiteral("ABRNR,KANRS")));
+    m_detail.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(onr)));
+    m_detail.setParam(QStringLiteral("KNR"), db::DbValue(int64_t(knr)));
+    m_detail.open();
+    m_hooks.geladenesKonto() = knr;
+}
+
+void AbrBerichtGeraet::oeffnen(int onr, int knr)
+{
+    m_master.close();
+    m_master.setSql(knr < 0 ? QStringLiteral("select * from nkmaster where ONR=:IONR order by KNR")
+                            : QStringLiteral("select * from nkmaster where ONR=:IONR and KNR=:KNR"));
+    m_master.clearParams();
+    m_master.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(onr)));
+    if (knr >= 0)
+        m_master.setParam(QStringLiteral("KNR"), db::DbValue(int64_t(knr)));
+    m_master.open();
+    detailsLaden(onr, m_master.isEmpty() ? knr : int(db::toInt(m_master.fieldValue(QStringLiteral("KNR")), -1)));
+    const int modus = m_hooks.einstellungen().modus;
+    const bool imAuftrag = m_hooks.einstellungen().imAuftragEigentuemer && (modus == 1 || (modus == 2 && knr < 200000));
+    m_verwalter.close();
+    m_verwalter.clearParams();
+    if (imAuftrag) {
+        m_verwalter.setSql(QStringLiteral("select eemail as VERWMAIL,internet as VERWWWW,verwalter.* from eigentuemer,eigadr,objekte,verwalter "
+                                          "where eigentuemer.ONR=:ONR and ENR=:ENR and eigentuemer.eignr = eigadr.eignr and "
+                                          "objekte.onr=:ONR and verwalter.nr=objekte.verwnr"));
+        m_verwalter.setParam(QStringLiteral("ENR"), m_master.fieldValue(QStringLiteral("ENR")));
+    } else {
+        m_verwalter.setSql(QStringLiteral("select verwalter.* from objekte,verwalter where objekte.onr=:ONR and verwalter.nr=objekte.verwnr"));
+    }
+    m_verwalter.setParam(QStringLiteral("ONR"), db::DbValue(int64_t(onr)));
+    m_verwalter.open();
+}
+
+std::shared_ptr<reports::PageSet> AbrBerichtGeraet::seiten(int onr, int knr)
+{
+    m_fehler.clear();
+    oeffnen(onr, knr);
+    return m_engine.prepare(m_layout, &m_fehler);
+}
+
+bool AbrBerichtGeraet::drucken(int onr, int knr)
+{
+    m_fehler.clear();
+    oeffnen(onr, knr);
+    return m_engine.print(m_layout, &m_fehler);
+}
+
+bool AbrBerichtGeraet::pdfExportieren(int onr, int knr, const QString& pfad)
+{
+    const std::shared_ptr<reports::PageSet> p = seiten(onr, knr);
+    return p && reports::PageRenderer::writePdf(*p, pfad, &m_fehler);
+}
+
+} // namespace kovaro

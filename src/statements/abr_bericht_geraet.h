@@ -1,0 +1,58 @@
+#pragma once
+
+#include "foundation/datasets/dataset_registry.h"
+#include "foundation/datasets/query_dataset.h"
+#include "reports/report_engine.h"
+#include "statements/abr_ausgabe.h"
+#include "statements/abr_druck.h"
+
+#include <QString>
+
+namespace kovaro {
+
+/// The statements' report component: a stored statement layout over the datasets
+/// "NKMasterIBDataSet" (the statement row being output), "NKDETAIL" (its detail lines) and
+/// "Verwalter" (the sender), adapted by the statement hooks; prints on the print target or writes PDF.
+class AbrBerichtGeraet : public AbrAusgabeGeraet
+{
+public:
+    /// `conn` the main database, `berichte` the report database.
+    AbrBerichtGeraet(db::Connection& conn, db::Connection& berichte, AbrDruckEinstellungen einstellungen,
+                     bool umlageZuerst = false);
+
+    [[nodiscard]] AbrDruckHooks& hooks() { return m_hooks; }
+    [[nodiscard]] reports::ReportEngine& engine() { return m_engine; }
+    void setPrintTarget(reports::PrintTarget* target) { m_engine.setPrintTarget(target); }
+    /// Why the last output failed (empty after success).
+    [[nodiscard]] const QString& fehler() const { return m_fehler; }
+
+    bool layoutLaden(int layoutNr) override;
+    /// Uses a layout text as it is (a shipped layout file).
+    void layoutSetzen(const QString& text) { m_layout = text; }
+    bool drucken(int onr, int knr) override;
+    bool pdfExportieren(int onr, int knr, const QString& pfad) override;
+    void layoutSchliessen() override;
+
+    /// Opens every statement row of a house with the first row's detail lines (for a preview).
+    void alleOeffnen(int onr) { oeffnen(onr, -1); }
+    /// The pages of one account's statement (or of all rows of the house with `knr` −1).
+    [[nodiscard]] std::shared_ptr<reports::PageSet> seiten(int onr, int knr);
+
+private:
+    void oeffnen(int onr, int knr);
+    void detailsLaden(int onr, int knr);
+
+    db::Connection& m_conn;
+    db::Connection& m_berichte;
+    AbrDruckHooks m_hooks;
+    bool m_umlageZuerst;
+    QueryDataset m_master;
+    QueryDataset m_detail;
+    QueryDataset m_verwalter;
+    DatasetRegistry m_registry;
+    reports::ReportEngine m_engine;
+    QString m_layout;
+    QString m_fehler;
+};
+
+} // namespace kovaro

@@ -1,0 +1,186 @@
+// The shipped statement letters printed from fixture results of each mode and house kind: the
+// letter parts, the cost table, totals, prepayments, result, new prepayment, bank line and page
+// counter, read back from the PDF. Set KOVARO_LAYOUT_OUT to keep the PDFs and PNG pages.
+#include "statement_fixture.h"
+
+#include "foundation/main_dm.h"
+#include "reports/page_renderer.h"
+#include "statements/abr_bericht_geraet.h"
+#include "support/pdf_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kovaro::test {
+namespace {
+
+QString shippedLayout(int nr)
+{
+    QFile f(QStringLiteral(":/data/reports/layouts/%1.qr2").arg(nr));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class StatementLayoutsTest : public StatementTest
+{
+protected:
+    /// One statement row with the letter data of a manager writing in his own name.
+    void row(int onr, int knr, const QString& knrStr, const QString& name, const QString& werte)
+    {
+        exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR, KNRSTR, KBEZ, NAME, ADR_1, ADR_2, STRASSE, PLZ_ORT, BRIEF_ANREDE, "
+                            "ORT_DATUM, IHRABRVON, IHRABRBIS, ABRVON, ABRBIS, HAUS_WOHNUNG, VERW_NAME, VERW_ZUSATZ, VERW_STRASSE, "
+                            "VERW_PLZ_ORT, VERW_TEL, EINL_ZEILE1, ABSCHL_ZEILE1, ALT) VALUES (%1, %2, '%3', '%4', '%4', 'Frau', '%4', "
+                            "'Lindenstraße 12', '04109 Leipzig', 'Sehr geehrte Frau %4,', 'Leipzig, den 15.03.2025', '2024-01-01', "
+                            "'2024-12-31', '2024-01-01', '2024-12-31', 'Lindenstraße 12, 04109 Leipzig   Wohnung 1', "
+                            "'Hausmann Immobilienverwaltung GmbH', 'Petra Hausmann', 'Marktplatz 3', '04109 Leipzig', '0341 123456', "
+                            "'anbei erhalten Sie die Abrechnung für das vergangene Jahr.', 'Für Rückfragen stehen wir Ihnen gern zur Verfügung.', 'N')")
+                 .arg(onr)
+                 .arg(knr)
+                 .arg(knrStr, name));
+        exec(QStringLiteral("UPDATE NKMASTER SET %3 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr).arg(werte));
+    }
+    void zeilen(int onr, int knr, int anzahl, double betrag)
+    {
+        static const char* arten[] = {"Grundsteuer", "Wasser/Abwasser", "Müllabfuhr", "Hausreinigung", "Gebäudeversicherung",
+                                      "Allgemeinstrom", "Gartenpflege", "Hauswart", "Aufzug", "Schornsteinfeger"};
+        for (int i = 0; i < anzahl; ++i)
+            exec(QStringLiteral("INSERT INTO NKDETAIL (NR, ONR, KNR, KNAME, SNAME, SGESAMT, SANTEIL, KGESAMT, KBRUTTOGESAMT, "
+                                "KANTEIL, KBRUTTOANTEIL, EAR, ABRNR, KANRS) VALUES (GEN_ID(NKDETAIL_NR_GEN, 1), %1, %2, '%3', "
+                                "'Wohnfläche', 480, 72.5, %4, %5, %6, %7, 1, 1, '%8')")
+                     .arg(onr)
+                     .arg(knr)
+                     .arg(QString::fromUtf8(arten[i % 10]) + (i >= 10 ? QStringLiteral(" %1").arg(i / 10) : QString()))
+                     .arg(betrag * 6.62, 0, 'f', 2)
+                     .arg(betrag * 6.62 * 1.19, 0, 'f', 2)
+                     .arg(betrag, 0, 'f', 2)
+                     .arg(betrag * 1.19, 0, 'f', 2)
+                     .arg(QStringLiteral("%1").arg(4000 + i)));
+    }
+    /// Prints one account with a shipped layout; the PDF's text, and the page count in `seiten`.
+    QString drucken(int nr, int onr, int knr, AbrDruckEinstellungen e, int* seiten = nullptr)
+    {
+        mainConn().commitRetaining();
+        AbrBerichtGeraet g(mainConn(), Main_DM->IBDatabaseBerichte, e);
+        g.layoutSetzen(shippedLayout(nr));
+        const std::shared_ptr<reports::PageSet> pages = g.seiten(onr, knr);
+        EXPECT_TRUE(pages) << g.fehler().toStdString();
+        if (!pages)
+            return QString();
+        if (seiten)
+            *seiten = int(pages->pages.size());
+        const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
+        const QString base = (keep.isEmpty() ? out.path() : keep) + QStringLiteral("/abr_%1_%2").arg(nr).arg(knr);
+        EXPECT_TRUE(reports::PageRenderer::writePdf(*pages, base + QStringLiteral(".pdf")));
+        if (!keep.isEmpty())
+            for (int i = 0; i < int(pages->pages.size()); ++i)
+                reports::PageRenderer::renderImage(*pages, i, 80).save(base + QStringLiteral("_s%1.png").arg(i + 1));
+        return pdfText(base + QStringLiteral(".pdf"));
+    }
+    static void enthaelt(const QString& text, std::initializer_list<const char*> teile)
+    {
+        for (const char* t : teile)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    }
+    QTemporaryDir out;
+};
+
+TEST_F(StatementLayoutsTest, TenantWithCreditAndTenantWithBackPaymentOverTwoPages)
+{
+    haus(891, 0, 2);
+    row(891, 100100, QStringLiteral("B.001.00"), QStringLiteral("Anna Müller"),
+        QStringLiteral("BKGES = 9600, HKGES = 4800, BKANT = 1000, HKANT = 500, BKVZ = 1200, HKVZ = 600, BKERG = 200, HKERG = 100, "
+                       "GESERG = 300, BKNEUVZ = 90, HKNEUVZ = 45"));
+    zeilen(891, 100100, 6, 166.67);
+    row(891, 100200, QStringLiteral("B.002.00"), QStringLiteral("Berta Schulz"),
+        QStringLiteral("BKGES = 9600, HKGES = 4800, BKANT = 2450, HKANT = 600, BKVZ = 2200, HKVZ = 600, GESERG = -250, BKNEUVZ = 210, HKNEUVZ = 50"));
+    zeilen(891, 100200, 48, 51.04);
+    AbrDruckEinstellungen e;
+    e.bewAusgabe = true;
+    e.neueVZAusweisen = true;
+    e.bankText1 = QStringLiteral("Bankverbindung: Sparkasse Leipzig, IBAN DE12 8605 5592 0000 1234 56");
+    e.hausArtText = QStringLiteral("Haus");
+
+    const QString guthaben = drucken(700, 891, 100100, e);
+    enthaelt(guthaben, {"Hausmann Immobilienverwaltung GmbH", "Marktplatz 3", "Anna Müller", "Lindenstraße 12", "04109 Leipzig",
+                        "Leipzig, den 15.03.2025", "Betriebskostenabrechnung mit Heizkosten", "Abrechnungszeitraum:", "01.01.2024",
+                        "31.12.2024", "Sehr geehrte Frau Anna Müller,", "Kostenart", "Gesamtkosten", "Umlageschlüssel", "Grundsteuer",
+                        "Gesamtkosten Haus:", "14.400,00", "Summe Ihrer Kosten:", "1.500,00",
+                        "Ihre Betriebskosten-Vorauszahlungen für den Abrechnungszeitraum:", "Ihr Guthaben:", "300,00",
+                        "Ihre neue monatliche Vorauszahlung:", "90,00", "Sparkasse Leipzig", "Mit freundlichen Grüßen"});
+    EXPECT_FALSE(guthaben.contains(QStringLiteral("- Seite"))) << "a one-page statement has no page counter";
+
+    int seiten = 0;
+    const QString nachzahlung = drucken(700, 891, 100200, e, &seiten);
+    EXPECT_GE(seiten, 2);
+    enthaelt(nachzahlung, {"Berta Schulz", "Ihre Nachzahlung:", "250,00", "- Seite 2 -"});
+    EXPECT_FALSE(nachzahlung.contains(QStringLiteral("- Seite 1 -")));
+}
+
+TEST_F(StatementLayoutsTest, VatLiableCommercialTenantShowsTheNetAndTheTax)
+{
+    haus(892, 0, 1);
+    row(892, 100100, QStringLiteral("B.001.00"), QStringLiteral("Café Rosa GmbH"),
+        QStringLiteral("BKGES = 9600, HKGES = 0, BKANT = 1190, HKANT = 0, BKVZ = 1190, BKVZUST = 190, NKANTUST = 190, MWSTAUS = 19, "
+                       "GESERG = 0"));
+    zeilen(892, 100100, 4, 250);
+    AbrDruckEinstellungen e;
+    e.bewAusgabe = true;
+    e.kostenArt = 1;
+    const QString text = drucken(700, 892, 100100, e);
+    enthaelt(text, {"Café Rosa GmbH", "Ihre Betriebskosten-Vorauszahlungen (Netto 1.000,00 €, 19,0% Ust. = 190,00 €)",
+                    "darin enthaltene Umsatzsteuer:", "(inkl. Ust.)", "Betriebskostenabrechnung"});
+    EXPECT_FALSE(text.contains(QStringLiteral("Heizkosten-Vorauszahlungen"))) << "operating costs only";
+}
+
+TEST_F(StatementLayoutsTest, OwnersSeparateAndJointWithReserveShares)
+{
+    haus(893, 1, 2);
+    for (const int knr : {200100, 200200})
+        row(893, knr, knr == 200100 ? QStringLiteral("E.001.00") : QStringLiteral("E.002.00"),
+            knr == 200100 ? QStringLiteral("Karl Eigner") : QStringLiteral("Erika Zweit"),
+            QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, ENTRL_ANTEIL = 600, HAUSGVZ = 3900, HAUSGERG = 300, HGNEUVZ = 310, HGALT = 325"));
+    zeilen(893, 200100, 8, 450);
+    zeilen(893, 200200, 8, 450);
+    AbrDruckEinstellungen e;
+    e.hausArt = 1;
+    e.hausArtText = QStringLiteral("Objekt");
+    e.bankText2 = QStringLiteral("Bankverbindung der Gemeinschaft: Volksbank, IBAN DE44 8609 5604 0000 9876 54");
+    for (const int nr : {701, 703}) {
+        e.modus = nr == 701 ? 2 : 3;
+        const QString text = drucken(nr, 893, 200100, e);
+        enthaelt(text, {"Hausgeldabrechnung", "Karl Eigner", "Gesamtkosten Objekt:", "24.000,00", "Summe Ihrer Kosten:", "3.600,00",
+                        "Zuführung zur Instandhaltungsrücklage:", "600,00", "Hausgeld-Vorauszahlungen:", "3.900,00", "Ihr Guthaben:",
+                        "Ihre neue monatliche Hausgeldvorauszahlung (gerundet):", "310,00", "Volksbank", "Anteil Eigentümer"});
+    }
+    e.modus = 3;
+    const QString joint = drucken(702, 893, 200200, e);
+    enthaelt(joint, {"Erika Zweit", "Summe:", "3.600,00 €"});
+}
+
+TEST_F(StatementLayoutsTest, BudgetPlansShowPlannedCostsAndTheNewHouseMoney)
+{
+    haus(894, 1, 1);
+    row(894, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
+        QStringLiteral("HAUSGGES = 26400, HAUSGANT = 3960, HGNEUVZ = 330, HGALT = 310"));
+    zeilen(894, 200100, 8, 495);
+    AbrDruckEinstellungen e;
+    e.modus = 4;
+    e.hausArt = 1;
+    e.hausArtText = QStringLiteral("Objekt");
+    e.widatenAlt = true;
+    const QString ohneSpitze = drucken(704, 894, 200100, e);
+    enthaelt(ohneSpitze, {"Wirtschaftsplan", "Gesamtausgaben Objekt - sonstige Einnahmen + Zuführungen Rücklagen:", "26.400,00",
+                          "Ihr Anteil an den geplanten Kosten (Jahr):", "3.960,00",
+                          "Ihre neue monatliche Hausgeldvorauszahlung (gerundet):", "330,00",
+                          "Ihre alte monatliche Hausgeldvorauszahlung (gerundet):", "310,00"});
+    EXPECT_FALSE(ohneSpitze.contains(QStringLiteral("Abrechnungsspitze")));
+    e.modus = 5;
+    e.spitzeAusweisen = true;
+    const QString mitSpitze = drucken(706, 894, 200100, e);
+    enthaelt(mitSpitze, {"Abrechnungsspitze aus dem Vorjahr:", "Neues Hausgeld monatlich", "Bisheriges Hausgeld monatlich"});
+}
+
+} // namespace
+} // namespace kovaro::test
