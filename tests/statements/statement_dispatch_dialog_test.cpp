@@ -112,7 +112,7 @@ TEST_F(StatementDispatchDialogTest, ProofsNeedAFolder)
     ScriptedPresenter messages;
     d.ArchivCombo->setCurrentIndex(0);
     d.cxButtonNachweiseClick();
-    EXPECT_TRUE(messages.saw(QStringLiteral("Bitte zuerst ein Ordner auswählen.")));
+    EXPECT_TRUE(messages.saw(QStringLiteral("Bitte zuerst einen Ordner auswählen.")));
     EXPECT_TRUE(auftraege.empty());
 
     d.ArchivCombo->setCurrentIndex(2);

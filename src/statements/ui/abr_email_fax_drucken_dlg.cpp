@@ -258,7 +258,7 @@ void TAbrEMailFaxDruckenDlg::cxButtonNachweiseClick()
 {
     const int index = ArchivCombo->currentIndex();
     if (index <= 0) {
-        MsgDlg(QStringLiteral("Bitte zuerst ein Ordner auswählen."), mtInformation, 0, mbOK);
+        MsgDlg(QStringLiteral("Bitte zuerst einen Ordner auswählen."), mtInformation, 0, mbOK);
         return;
     }
     ausgeben(kAusgabeNachweise, OrdnerNummern.value(index), PortalCheckBox->isChecked());
