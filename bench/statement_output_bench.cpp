@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench_datenbank.h"
 #include "bench_smoke.h"
 
 #include <benchmark/benchmark.h>
@@ -40,29 +41,10 @@ public:
     bool layoutLaden(int) override { return true; }
 };
 
-struct Ergebnisse
+struct Ergebnisse : kovaro::bench::BenchDatenbank
 {
-    QTemporaryDir dir;
-    std::unique_ptr<GlobalObjects> globals;
-    db::Connection& conn() { return Main_DM->IBDatabase1; }
-
-    Ergebnisse()
+    Ergebnisse() : BenchDatenbank(QStringLiteral("output.fdb"), generate)
     {
-        QString error;
-        if (!db::prepareFirebirdEnvironment(dir.path() + QStringLiteral("/firebird"), &error))
-            qFatal("%s", qPrintable(error));
-        SettingsDir = dir.path() + u'/';
-        const QString path = dir.path() + QStringLiteral("/output.fdb");
-        {
-            db::Connection c;
-            c.create(db::ConnectParams{path}, 16384);
-            Schema::install(c, Schema::Database::Main);
-            c.commit();
-            generate(c);
-            c.commit();
-        }
-        globals = std::make_unique<GlobalObjects>(dir.path() + u'/', GlobalObjects::Umfang::OhneListen);
-        Main_DM->Connect(path);
         Vars->Land = 1;
         Vars->GeldSymbol = QStringLiteral("€");
     }

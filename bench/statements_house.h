@@ -13,6 +13,7 @@
 #include "foundation/tvars.h"
 #include "mainwindow/global_objects.h"
 
+#include "bench_datenbank.h"
 #include "bench_smoke.h"
 
 #include <QDate>
@@ -35,29 +36,10 @@ struct Schluessel
 };
 inline const Schluessel kSchluessel[] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 1}, {50, 1, 0}, {51, 2, 0}, {60, 3, 0}, {61, 4, 1}};
 
-struct Haus
+struct Haus : BenchDatenbank
 {
-    QTemporaryDir dir;
-    std::unique_ptr<GlobalObjects> globals;
-    db::Connection& conn() { return Main_DM->IBDatabase1; }
-
-    Haus()
+    Haus() : BenchDatenbank(QStringLiteral("statements.fdb"), generate)
     {
-        QString error;
-        if (!db::prepareFirebirdEnvironment(dir.path() + QStringLiteral("/firebird"), &error))
-            qFatal("%s", qPrintable(error));
-        SettingsDir = dir.path() + u'/';
-        const QString path = dir.path() + QStringLiteral("/statements.fdb");
-        {
-            db::Connection c;
-            c.create(db::ConnectParams{path}, 16384);
-            Schema::install(c, Schema::Database::Main);
-            c.commit();
-            generate(c);
-            c.commit();
-        }
-        globals = std::make_unique<GlobalObjects>(dir.path() + u'/', GlobalObjects::Umfang::OhneListen);
-        Main_DM->Connect(path);
         Vars->Auswahl().Aendern({.objekt = kOnr});
         Vars->Land = 1;
         Vars->AbrNachkommastellen = 2;

@@ -286,13 +286,8 @@ void DatensicherungLauf::melden(const QString& text)
         m_u.status(text);
 }
 
-int DatensicherungLauf::archivSichern(int art, const QString& ziel, const QString& basis)
+void DatensicherungLauf::archivFortschritt(TUBackup& b)
 {
-    TUBackup b;
-    dasiEinstellen(b);
-    b.setFilesToBackup(Datensicherung::ArchivInhalt(art, m_u.settingsDir, m_u.nachweisPfad));
-    b.setBackupOn(ziel);
-    b.setArchiveBaseName(basis);
     b.OnNextFile = [this](TUBackup& s) {
         if (m_u.datei)
             m_u.datei(s.FileAtWork());
@@ -301,6 +296,16 @@ int DatensicherungLauf::archivSichern(int art, const QString& ziel, const QStrin
         if (m_u.prozent)
             m_u.prozent(s.Percent());
     };
+}
+
+int DatensicherungLauf::archivSichern(int art, const QString& ziel, const QString& basis)
+{
+    TUBackup b;
+    dasiEinstellen(b);
+    b.setFilesToBackup(Datensicherung::ArchivInhalt(art, m_u.settingsDir, m_u.nachweisPfad));
+    b.setBackupOn(ziel);
+    b.setArchiveBaseName(basis);
+    archivFortschritt(b);
     return dasiArchivLauf([&] { return b.Backup(); });
 }
 
@@ -313,14 +318,7 @@ int DatensicherungLauf::archivWiederherstellen(const QString& quelle, const QStr
     b.setArchiveBaseName(erste.fileName().left(erste.fileName().size() - 4));
     b.setRedirectRestore(umleiten);
     b.setRestoreTo(nach);
-    b.OnNextFile = [this](TUBackup& s) {
-        if (m_u.datei)
-            m_u.datei(s.FileAtWork());
-    };
-    b.OnPercent = [this](TUBackup& s) {
-        if (m_u.prozent)
-            m_u.prozent(s.Percent());
-    };
+    archivFortschritt(b);
     const int ergebnis = dasiArchivLauf([&] { return b.Restore(); });
     if (abgewiesen)
         *abgewiesen = b.RefusedFiles() + b.DamagedFiles();

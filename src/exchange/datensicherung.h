@@ -12,6 +12,7 @@ namespace kovaro {
 
 class IniFile;
 class TMain_DM;
+class TUBackup;
 
 namespace db {
 class Connection;
@@ -150,6 +151,8 @@ private:
     void trennen();
     void verbinden();
     void melden(const QString& text);
+    /// The archive's file and percentage reports go to the run's progress.
+    void archivFortschritt(TUBackup& b);
     int archivSichern(int art, const QString& ziel, const QString& basis);
     int archivWiederherstellen(const QString& quelle, const QString& nach, bool umleiten, QStringList* abgewiesen);
     RestoreErgebnis datenbankWiederherstellen(int art, const QString& quelle, const QString& basis);

@@ -39,7 +39,7 @@ AbrHausSperre::~AbrHausSperre()
 void LeseHausVorgaben(db::Connection& conn, int onr, int modus, AbrVorgaben& v)
 {
     Query h(conn, QStringLiteral("select Art, OStrasse, OPLZOrt, HEIZEXTERN, WiplHeizK, GesHeizK, GesHeizKNetto, GesWWK, "
-                                 "GesKWKosten, GESKWNETTO, LEVBankNr, LEVBankNr2 from objekte where ONR=:IONR"));
+                                 "GesKWKosten, GESKWNETTO, LEVBankNr, LEVBankNr2, WIDATENALT from objekte where ONR=:IONR"));
     h.bind("IONR", onr);
     int bank1 = -1, bank2 = -1;
     if (h.execFirst()) {
@@ -55,6 +55,7 @@ void LeseHausVorgaben(db::Connection& conn, int onr, int modus, AbrVorgaben& v)
             v.heizKNetto = RoundBetrag(h.asDouble(QStringLiteral("GESHEIZKNETTO")) + h.asDouble(QStringLiteral("GESKWNETTO")));
             v.heizKUstSatz = v.heizKNetto == 0 ? 0 : RoundBetrag(v.heizKGesamt / v.heizKNetto - 1);
         }
+        v.widatenAlt = h.asString(QStringLiteral("WIDATENALT")).trimmed() == u'J';
         bank1 = int(h.asInt(QStringLiteral("LEVBANKNR"), -1));
         bank2 = int(h.asInt(QStringLiteral("LEVBANKNR2"), -1));
     }

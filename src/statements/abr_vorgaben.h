@@ -39,6 +39,7 @@ struct AbrVorgaben
     bool spitzeAusweisen = false;
     int spitzeMonate = 0;
     QString bankText1, bankText2; ///< payee bank of residents' and owners' statements
+    bool widatenAlt = false;      ///< OBJEKTE.WIDATENALT = 'J': the old house money is printed too
     bool imAuftragEigentuemer = false; ///< "Abrechnung f. Bew. im Auftrag des Eigentümers"
     bool rechNrUebernehmen = false;    ///< "Rechnungs-Nr. in die Abrechnung übernehmen.", shown and ticked
 

@@ -176,6 +176,8 @@ TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
     ini.WriteString(QStringLiteral("ABRAUSW"), QStringLiteral("ORT"), QStringLiteral("86150 Augsburg"));
     messages->answer(mrOk);  // nobody chosen yet
     messages->answer(mrYes); // take the new invoice number into the master data
+    exec(QStringLiteral("UPDATE OBJEKTE SET WIDATENALT = 'J' WHERE ONR = %1").arg(onr));
+    mainConn().commitRetaining();
     ModalDriver fahrer;
     bool festbetraege = false;
     fahrer.then<TAbrAuswDlg>([&](TAbrAuswDlg& dlg) {
@@ -223,6 +225,8 @@ TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
     EXPECT_EQ(Vars->RechNr, 43) << "one number per statement";
     EXPECT_EQ(num(QStringLiteral("SELECT RECHNR FROM OBJEKTE WHERE ONR = %1").arg(onr)), 43);
     EXPECT_TRUE(dlg.Ausgaben().value(0).startsWith(QStringLiteral("AbrDrucken 1: ")));
+    // The printouts follow what the run read of the house.
+    EXPECT_TRUE(dlg.DruckEinstellungen().widatenAlt);
     EXPECT_TRUE(Vars->AbrAuswOffen) << "set while the dialog exists";
     EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("RUNDEN"), 0), 1);
 }

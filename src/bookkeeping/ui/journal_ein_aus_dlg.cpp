@@ -7,6 +7,7 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
@@ -106,19 +107,8 @@ QWidget* TJournalEinAusDlg::baueZeitraum()
     ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
     ZeitCBox->addItems(TVars::ZeitraumArtenListe());
     InstallEnterToNextControl(ZeitCBox);
-    auto datum = [box](const char* name) {
-        auto* d = new QDateEdit(QDate::currentDate(), box);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setMinimumDate(QDate(1753, 1, 1));
-        d->setMaximumDate(QDate(9999, 12, 31));
-        d->setMinimumWidth(120);
-        InstallEnterToNextControl(d);
-        return d;
-    };
-    VonMEdit = datum("VonMEdit");
-    BisMEdit = datum("BisMEdit");
+    VonMEdit = NeuesDatumsfeld(box, QStringLiteral("VonMEdit"));
+    BisMEdit = NeuesDatumsfeld(box, QStringLiteral("BisMEdit"));
     VonLabel = new QLabel(QStringLiteral("von"), box);
     BisLabel = new QLabel(QStringLiteral("bis"), box);
     h->addWidget(ZeitCBox, 1);

@@ -9,6 +9,7 @@
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
@@ -73,18 +74,8 @@ TAltPListDlg::TAltPListDlg(QWidget* parent) : QDialog(parent)
     filter->addWidget(ZeitCBox, 1, 1);
     m_vonLabel = new QLabel(QStringLiteral("von"));
     m_bisLabel = new QLabel(QStringLiteral("bis"));
-    auto datum = [] {
-        auto* d = new QDateEdit(QDate::currentDate());
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setMinimumDate(QDate(1753, 1, 1));
-        d->setMaximumDate(QDate(9999, 12, 31));
-        d->setMinimumWidth(120);
-        InstallEnterToNextControl(d);
-        return d;
-    };
-    VonMEdit = datum();
-    BisMEdit = datum();
+    VonMEdit = NeuesDatumsfeld(nullptr);
+    BisMEdit = NeuesDatumsfeld(nullptr);
     filter->addWidget(m_vonLabel, 1, 2);
     filter->addWidget(VonMEdit, 1, 3);
     filter->addWidget(m_bisLabel, 1, 4);

@@ -987,6 +987,7 @@ bool TAbrAuswDlg::runModi1bis5()
                           ex);
     }
     if (e.ausgefuehrt) {
+        m_letzteVorgaben = v;
         Vars->RechNr = e.rechNr;
         Vars->Schluessel = e.schluessel;
         AbrID = e.abrId;
@@ -1039,6 +1040,12 @@ AbrDruckEinstellungen TAbrAuswDlg::DruckEinstellungen() const
     e.imAuftragEigentuemer = m_sicht.eigMitBew && m_opt.eigMitBew;
     e.nurAbrNr1 = NurAbrNr1;
     e.nachkommastellen = Vars->AbrNachkommastellen;
+    // What the last run read of the house: instalments, payee banks, the old house money.
+    e.zahlMonate = m_letzteVorgaben.zahlMonate;
+    e.bankText1 = m_letzteVorgaben.bankText1;
+    e.bankText2 = m_letzteVorgaben.bankText2;
+    e.spitzeAusweisen = m_letzteVorgaben.spitzeAusweisen;
+    e.widatenAlt = m_letzteVorgaben.widatenAlt;
     return e;
 }
 

@@ -182,6 +182,8 @@ private:
     bool m_fuellen = false;
     AbrSichtbarkeit m_sicht;
     AbrOptionen m_opt;
+    /// The last run's settings, which its printouts are adapted to.
+    AbrVorgaben m_letzteVorgaben;
     std::vector<Luecke> m_probleme;
     std::vector<QString> m_tabTitel;
     QStringList m_ausgaben;
