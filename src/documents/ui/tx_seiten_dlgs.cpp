@@ -45,6 +45,18 @@ bool seitenDlgEnterInListe(QDialog* dlg, QKeyEvent* event)
            qobject_cast<QComboBox*>(dlg->focusWidget());
 }
 
+/// The dialog's button row: `ok` (the default button, its click left to the caller) and `abbruch`
+/// closing with Cancel.
+QDialogButtonBox* seitenDlgKnoepfe(QDialog* dlg, const QString& ok, const QString& abbruch, QPushButton** okKnopf)
+{
+    auto* buttons = new QDialogButtonBox(dlg);
+    *okKnopf = buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    (*okKnopf)->setDefault(true);
+    buttons->addButton(abbruch, QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+    return buttons;
+}
+
 } // namespace
 
 // --- Link ------------------------------------------------------------------------------------------------
@@ -60,13 +72,9 @@ TtxHyperlinkDlg::TtxHyperlinkDlg(QWidget* parent) : QDialog(parent)
     auto* beispiel = new QLabel(QStringLiteral("z.B. ") + kTxLinkBeispiel, this);
     beispiel->setStyleSheet(QStringLiteral("color: navy;"));
     form->addRow(QString(), beispiel);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Abbruch"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = nullptr;
+    form->addRow(seitenDlgKnoepfe(this, QStringLiteral("&OK"), QStringLiteral("&Abbruch"), &ok));
     connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
     setMinimumSize(seitenDlgMindestens(QSize(436, 147)));
     setMaximumSize(2048, 2048);
     ApplyLookAndFeel(this);
@@ -102,13 +110,9 @@ TtxInsertTabDlg::TtxInsertTabDlg(QTextEdit* editor, QWidget* parent) : QDialog(p
     }
     form->addRow(QStringLiteral("Spalten:"), Spalten);
     form->addRow(QStringLiteral("Zeilen:"), Zeilen);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Abbruch"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = nullptr;
+    form->addRow(seitenDlgKnoepfe(this, QStringLiteral("&OK"), QStringLiteral("&Abbruch"), &ok));
     connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
     ApplyLookAndFeel(this);
 }
 
@@ -167,13 +171,8 @@ TtxPageSetupDlg::TtxPageSetupDlg(TxDocument& doc, int& papierIndex, QWidget* par
     rf->addRow(QStringLiteral("&Rechts:"), Rechts);
     rf->addRow(QStringLiteral("&Unten:"), Unten);
     layout->addWidget(raenderBox);
-    auto* buttons = new QDialogButtonBox(this);
-    OkButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    OkButton->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+    layout->addWidget(seitenDlgKnoepfe(this, QStringLiteral("OK"), QStringLiteral("Abbruch"), &OkButton));
     connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
 
     Links->setText(Twips2DlgString(doc.PageMarginL));
     Oben->setText(Twips2DlgString(doc.PageMarginT));
