@@ -10,7 +10,7 @@ namespace {
 
 /// One page of the incoming-call window: its person table, key column and the columns behind the
 /// captions, in the page's order (the name columns first: surname, first name, addition).
-struct CallerPageSpec
+struct CallerPageRule
 {
     CallerPage page;
     const char* category;
@@ -22,20 +22,20 @@ struct CallerPageSpec
     QList<QPair<const char*, const char*>> fields;
 };
 
-const CallerPageSpec& incomingCallPageSpec(CallerPage page)
+const CallerPageRule& incomingCallPageRule(CallerPage page)
 {
-    static const CallerPageSpec bewohner{
+    static const CallerPageRule bewohner{
         CallerPage::Bewohner, "Bewohner", "SELECT * FROM BEWOHNER WHERE ID = :ID", "ID", "BNAME", "BVNAME", "BZUSATZ",
         {{"Anrede:", "BANREDE"}, {"Titel:", "BTITEL"}, {"Vorname:", "BVNAME"}, {"Name:", "BNAME"},
          {"Zusatz:", "BZUSATZ"}, {"Straße:", "BSTR"}, {"PLZ Ort:", "BPLZORT"}, {"Tel (p):", "BTEL"},
          {"Tel (g):", "BTEL2"}, {"Mobil:", "BHANDY"}, {"Fax:", "BFAX"}, {"eMail:", "BEMAIL"}}};
-    static const CallerPageSpec eigentuemer{
+    static const CallerPageRule eigentuemer{
         CallerPage::Eigentuemer, "Eigentümer", "SELECT * FROM EIGADR WHERE EIGNR = :ID", "EIGNR", "ENAME", "EVNAME",
         "EZUSATZ",
         {{"Anrede:", "EANREDE"}, {"Titel:", "ETITEL"}, {"Vorname:", "EVNAME"}, {"Name:", "ENAME"},
          {"Zusatz:", "EZUSATZ"}, {"Straße:", "ESTR"}, {"PLZ Ort:", "EPLZORT"}, {"Tel (p):", "ETEL1"},
          {"Tel (g):", "ETEL2"}, {"Mobil:", "EHANDY"}, {"Fax:", "EFAX"}, {"eMail:", "EEMAIL"}}};
-    static const CallerPageSpec kontakt{
+    static const CallerPageRule kontakt{
         CallerPage::Kontakt, "Kontakt/Lieferant", "SELECT * FROM LIEFERAN WHERE KNR = :ID", "KNR", "NAME", "VORNAME",
         "ZUSATZ",
         {{"Anrede:", "ANREDE"}, {"Vorname:", "VORNAME"}, {"Name:", "NAME"}, {"Zusatz:", "ZUSATZ"},
@@ -53,10 +53,10 @@ const CallerPageSpec& incomingCallPageSpec(CallerPage page)
 
 // The name as the window and the missed calls show it: surname, then ", " and each of first name
 // and addition that is not empty, all trimmed.
-QString incomingCallName(const db::Query& q, const CallerPageSpec& spec)
+QString incomingCallName(const db::Query& q, const CallerPageRule& regel)
 {
-    QString name = q.asString(QLatin1String(spec.surname)).trimmed();
-    for (const char* column : {spec.firstName, spec.addition}) {
+    QString name = q.asString(QLatin1String(regel.surname)).trimmed();
+    for (const char* column : {regel.firstName, regel.addition}) {
         const QString part = q.asString(QLatin1String(column)).trimmed();
         if (!part.isEmpty())
             name += QStringLiteral(", ") + part;
@@ -106,12 +106,12 @@ CallerMatch LookupCaller(db::Connection& c, const QString& numberText)
         match.name = QStringLiteral("Unbekannter Anrufer");
         return match;
     }
-    const CallerPageSpec& spec = incomingCallPageSpec(page);
-    match.category = QString::fromUtf8(spec.category);
-    db::Query person(c, QString::fromLatin1(spec.select));
+    const CallerPageRule& regel = incomingCallPageRule(page);
+    match.category = QString::fromUtf8(regel.category);
+    db::Query person(c, QString::fromLatin1(regel.select));
     person.bind("ID", static_cast<long long>(personId));
     const bool found = person.execFirst();
-    for (const auto& [caption, column] : spec.fields) {
+    for (const auto& [caption, column] : regel.fields) {
         QString value;
         if (found) {
             // The contact's postcode and town stand side by side under one caption.
@@ -125,7 +125,7 @@ CallerMatch LookupCaller(db::Connection& c, const QString& numberText)
     }
     // A row whose person is gone shows empty fields and no name.
     if (found)
-        match.name = incomingCallName(person, spec);
+        match.name = incomingCallName(person, regel);
     return match;
 }
 
