@@ -1,5 +1,6 @@
 #include "statements/ui/abr_email_fax_drucken_dlg.h"
 
+#include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -110,8 +111,7 @@ TAbrEMailFaxDruckenDlg::TAbrEMailFaxDruckenDlg(QWidget* parent) : QDialog(parent
     connect(cxButtonNachweise, &QPushButton::clicked, this, [this] { cxButtonNachweiseClick(); });
     connect(cxButtonVorschau, &QPushButton::clicked, this, [this] { cxButtonVorschauClick(); });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    BtnHelp->setEnabled(false);
-    BtnHelp->setToolTip(QStringLiteral("Noch nicht verfügbar"));
+    connect(BtnHelp, &QPushButton::clicked, this, [] { showHelpTopic(506); });
 
     ArchivOrdner = [] { return LeseArchivOrdnerFuerNachweise(Main_DM->IBDatabase1); };
     LayoutLesen = [](const QString& typ, int nr) { return LeseAbrLayout(Main_DM->IBDatabaseBerichte, typ, nr); };
