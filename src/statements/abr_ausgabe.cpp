@@ -365,7 +365,10 @@ AbrAusgabeErgebnis ausgabeSchleife(db::Connection& conn, const AbrAusgabeAuftrag
 std::vector<AbrAusgabeZeile> LeseNkMasterZeilen(db::Connection& conn, int onr, NkMasterAuswahl auswahl)
 {
     QString sql = QStringLiteral("select %1 from nkmaster where ONR=:IONR").arg(kNkMasterSpalten);
-    if (auswahl == NkMasterAuswahl::Eigentuemer)
+    if (auswahl == NkMasterAuswahl::VermietendeEigentuemer)
+        sql += QStringLiteral(" and exists (select 1 from eigentuemer e where e.ONR=nkmaster.ONR and e.KNR=nkmaster.KNR "
+                              "and e.EIGENNUTZER='N')");
+    else if (auswahl == NkMasterAuswahl::Eigentuemer)
         sql += QStringLiteral(" and KNR>200000");
     else if (auswahl == NkMasterAuswahl::Bewohner)
         sql += QStringLiteral(" and KNR<200000");

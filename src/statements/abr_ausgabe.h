@@ -17,8 +17,9 @@ namespace db {
 class Connection;
 }
 
-/// Which statement rows of a house are open for the output.
-enum class NkMasterAuswahl { Alle, Eigentuemer, Bewohner };
+/// Which statement rows of a house are open for the output (`VermietendeEigentuemer`: the owners
+/// who do not live in their unit, for the tenants' household-services certificates).
+enum class NkMasterAuswahl { Alle, Eigentuemer, Bewohner, VermietendeEigentuemer };
 
 /// Output modes passed through the statement output: print, e-mail, fax, proofs (PDF kept and archived).
 inline constexpr int kAusgabeDrucken = 3;

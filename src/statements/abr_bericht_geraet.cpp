@@ -3,6 +3,7 @@
 #include "foundation/db/query.h"
 #include "reports/page_renderer.h"
 #include "reports/qrreport_store.h"
+#include "statements/hd_bescheinigung.h"
 
 namespace kovaro {
 
@@ -46,9 +47,17 @@ void AbrBerichtGeraet::layoutSchliessen()
 void AbrBerichtGeraet::detailsLaden(int onr, int knr)
 {
     m_detail.close();
-    m_detail.setSql(QStringLiteral("select * from NKDETAIL where ONR=:IONR and KNR=:KNR order by ONR,KNR,EAR,") +
-                    (m_umlageZuerst ? QStringLiteral("ABRNR desc,KANRS") : QStringLiteral("ABRNR,KANRS")));
-    m_detail.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(onr)));
+    m_detail.clearParams();
+    const AbrDruckEinstellungen& e = m_hooks.einstellungen();
+    if (e.modus == 200) {
+        // Certificates print the person's household-services rows in place of the detail lines.
+        m_detail.setSql(HDDetailSql(e.hausArt, e.hdBasisModus, e.hdBewohner));
+        m_detail.setParam(QStringLiteral("ONR"), db::DbValue(int64_t(onr)));
+    } else {
+        m_detail.setSql(QStringLiteral("select * from NKDETAIL where ONR=:IONR and KNR=:KNR order by ONR,KNR,EAR,") +
+                        (m_umlageZuerst ? QStringLiteral("ABRNR desc,KANRS") : QStringLiteral("ABRNR,KANRS")));
+        m_detail.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(onr)));
+    }
     m_detail.setParam(QStringLiteral("KNR"), db::DbValue(int64_t(knr)));
     m_detail.open();
     m_hooks.geladenesKonto() = knr;

@@ -30,6 +30,7 @@ struct AbrDruckEinstellungen
     bool nurAbrNr1 = false;
     bool bewAusgabe = false;        ///< residents' statements are printed
     bool hdBewohner = false;        ///< tenants' certificates are printed
+    int hdBasisModus = 0;           ///< the statement mode saved while certificates print (`HDBasisModus`)
     bool widatenAlt = false;        ///< OBJEKTE.WIDATENALT = 'J'
     int nachkommastellen = 2;
     double heizUstSatz = 19.0;

@@ -2,6 +2,7 @@
 
 #include "statements/abr_ausgabe.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <functional>
@@ -15,6 +16,11 @@ class TAbrAuswDlg;
 /// Shows the dispatch dialog for each printout of a finished run (`TAbrAuswDlg.AbrDrucken`): by
 /// mode and house kind, with the question for the residents in mode 2 of a mixed house.
 void AbrDruckenZeigen(TAbrAuswDlg& dlg, int modus, const QStringList& ziel);
+
+/// `TAbrAuswDlg.RunHDBescheinigung`: the household-services overview of the last run of mode
+/// `basisModus` and, once it is confirmed, the certificates through the dispatch dialog (mode 200
+/// meanwhile); `ziel` the run's recipient lines (rebuilt from the statement rows when empty).
+void RunHDBescheinigungZeigen(TAbrAuswDlg& dlg, int basisModus, const QDate& von, const QDate& bis, const QStringList& ziel);
 
 /// What the heating-cost statement hands over for its output ("THeizKDlg"): its recipient lines,
 /// its recipient query, its report component and its own layout choice.

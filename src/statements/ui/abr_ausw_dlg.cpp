@@ -894,7 +894,7 @@ void TAbrAuswDlg::runBescheinigung()
         return;
     }
     if (abrAusgabeAufrufe().RunHDBescheinigung)
-        abrAusgabeAufrufe().RunHDBescheinigung(HDModus, AbrVon, AbrBis);
+        abrAusgabeAufrufe().RunHDBescheinigung(*this, HDModus, AbrVon, AbrBis, {});
     else
         ausgabe(QStringLiteral("RunHDBescheinigung %1 %2 %3").arg(HDModus).arg(DateToText(AbrVon), DateToText(AbrBis)));
 }
@@ -998,7 +998,7 @@ bool TAbrAuswDlg::runModi1bis5()
             ausgabe(QStringLiteral("AbrDrucken %1: %2").arg(m_modus).arg(ziel.join(QStringLiteral(" | "))));
         if (m_sicht.hdBescheinigung && o.hdBescheinigung) {
             if (abrAusgabeAufrufe().RunHDBescheinigung)
-                abrAusgabeAufrufe().RunHDBescheinigung(m_modus, AbrVon, AbrBis);
+                abrAusgabeAufrufe().RunHDBescheinigung(*this, m_modus, AbrVon, AbrBis, ziel);
             else
                 ausgabe(QStringLiteral("RunHDBescheinigung %1 %2 %3").arg(m_modus).arg(DateToText(AbrVon), DateToText(AbrBis)));
         }

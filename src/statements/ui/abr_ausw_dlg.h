@@ -43,8 +43,10 @@ struct AbrAusgabeAufrufe
 {
     /// `TAbrAuswDlg.AbrDrucken`: the rows of a finished run, by mode and report kind.
     std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)> AbrDrucken;
-    /// `TAbrAuswDlg.RunHDBescheinigung`: the household-services certificates of the last run.
-    std::function<void(int hdModus, const QDate& von, const QDate& bis)> RunHDBescheinigung;
+    /// `TAbrAuswDlg.RunHDBescheinigung`: the household-services certificates of the last run, with
+    /// the run's recipient lines (empty in the certificates-only mode).
+    std::function<void(TAbrAuswDlg& dlg, int hdModus, const QDate& von, const QDate& bis, const QStringList& ziel)>
+        RunHDBescheinigung;
     /// `TAbrAuswDlg.ShowEMailFaxDrucken`: the dispatch of the target lines.
     std::function<void(const QStringList& ziel)> ShowEMailFaxDrucken;
 };
