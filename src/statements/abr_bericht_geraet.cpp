@@ -10,11 +10,13 @@ namespace kovaro {
 AbrBerichtGeraet::AbrBerichtGeraet(db::Connection& conn, db::Connection& berichte, AbrDruckEinstellungen einstellungen,
                                    bool umlageZuerst)
     : m_conn(conn), m_berichte(berichte), m_hooks(std::move(einstellungen)), m_umlageZuerst(umlageZuerst), m_master(conn),
-      m_detail(conn), m_verwalter(conn), m_engine(m_registry)
+      m_detail(conn), m_verwalter(conn), m_hdTexte(conn, QStringLiteral("select HD_EINLTEXT, HD_ABSCHLTEXT from STATUS where NR = 1")),
+      m_engine(m_registry)
 {
     m_registry.add(QStringLiteral("NKMasterIBDataSet"), &m_master);
     m_registry.add(QStringLiteral("NKDETAIL"), &m_detail);
     m_registry.add(QStringLiteral("Verwalter"), &m_verwalter);
+    m_registry.add(QStringLiteral("HDTexte"), &m_hdTexte);
     // The band handlers work on the layout the report runs (the loaded one is copied into it).
     m_engine.afterReportCreated = [this](reports::Report& report) {
         m_hooks.anpassen(report.layout(), m_master, m_detail);
@@ -88,6 +90,8 @@ void AbrBerichtGeraet::oeffnen(int onr, int knr)
     }
     m_verwalter.setParam(QStringLiteral("ONR"), db::DbValue(int64_t(onr)));
     m_verwalter.open();
+    if (modus == 200 && !m_hdTexte.isOpen())
+        m_hdTexte.open();
 }
 
 std::shared_ptr<reports::PageSet> AbrBerichtGeraet::seiten(int onr, int knr)

@@ -13,6 +13,8 @@ namespace kovaro {
 /// The statements' report component: a stored statement layout over the datasets
 /// "NKMasterIBDataSet" (the statement row being output), "NKDETAIL" (its detail lines) and
 /// "Verwalter" (the sender), adapted by the statement hooks; prints on the print target or writes PDF.
+/// While certificates print (mode 200), "NKDETAIL" holds the person's household-services rows and
+/// "HDTexte" the certificate texts of the status row.
 class AbrBerichtGeraet : public AbrAusgabeGeraet
 {
 public:
@@ -49,6 +51,7 @@ private:
     QueryDataset m_master;
     QueryDataset m_detail;
     QueryDataset m_verwalter;
+    QueryDataset m_hdTexte;
     DatasetRegistry m_registry;
     reports::ReportEngine m_engine;
     QString m_layout;

@@ -4,8 +4,15 @@
 #include "run_fixture.h"
 
 #include "foundation/db/query.h"
+#include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
+#include "reports/page_renderer.h"
+#include "statements/abr_bericht_geraet.h"
 #include "statements/hd_bescheinigung.h"
+#include "support/pdf_text.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +76,45 @@ protected:
             rows << q.asString(QStringLiteral("TEXT")) + u'=' + QString::number(q.asDouble(QStringLiteral("BETRAG")), 'f', 2);
         return rows;
     }
+    /// The letter data of a statement row.
+    void brief(int onr, int knr, const QString& name)
+    {
+        exec(QStringLiteral("UPDATE NKMASTER SET KNRSTR = '%3', ADR_1 = 'Familie', ADR_2 = '%4', STRASSE = 'Lindenstraße 12', "
+                            "PLZ_ORT = '04109 Leipzig', ORT_DATUM = 'Leipzig, den 15.03.2027', HAUS_WOHNUNG = "
+                            "'Lindenstraße 12, 04109 Leipzig   Wohnung %5', VERW_NAME = 'Hausmann Immobilienverwaltung GmbH', "
+                            "VERW_STRASSE = 'Marktplatz 3', VERW_PLZ_ORT = '04109 Leipzig' WHERE ONR = %1 AND KNR = %2")
+                 .arg(onr)
+                 .arg(knr)
+                 .arg(KontoNrToText(knr), name)
+                 .arg((knr % 100000) / 100));
+    }
+    /// The PDF text of one certificate with a shipped layout (kept with its pages in KOVARO_LAYOUT_OUT).
+    QString bescheinigung(int nr, int onr, int knr, int hausArt, int basisModus, bool bewohner)
+    {
+        mainConn().commitRetaining();
+        QFile f(QStringLiteral(":/data/reports/layouts/%1.qr2").arg(nr));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        AbrDruckEinstellungen e;
+        e.modus = 200;
+        e.hausArt = hausArt;
+        e.hdBasisModus = basisModus;
+        e.hdBewohner = bewohner;
+        AbrBerichtGeraet g(mainConn(), Main_DM->IBDatabaseBerichte, e);
+        g.layoutSetzen(QString::fromUtf8(f.readAll()));
+        const std::shared_ptr<reports::PageSet> pages = g.seiten(onr, knr);
+        EXPECT_TRUE(pages) << g.fehler().toStdString();
+        if (!pages)
+            return QString();
+        const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
+        const QString base = (keep.isEmpty() ? out.path() : keep) + QStringLiteral("/hd_%1_%2").arg(nr).arg(knr);
+        EXPECT_TRUE(reports::PageRenderer::writePdf(*pages, base + QStringLiteral(".pdf")));
+        if (!keep.isEmpty())
+            for (int i = 0; i < int(pages->pages.size()); ++i)
+                reports::PageRenderer::renderImage(*pages, i, 80).save(base + QStringLiteral("_s%1.png").arg(i + 1));
+        return pdfText(base + QStringLiteral(".pdf"));
+    }
+    QTemporaryDir out;
+
     int zeilen(db::Query q)
     {
         int n = 0;
@@ -330,6 +376,63 @@ TEST_F(HouseholdServicesTest, CertificatePrintoutsByModeAndHouseKind)
     const std::vector<AbrAusgabeZeile> vermieter = LeseNkMasterZeilen(mainConn(), onr, NkMasterAuswahl::VermietendeEigentuemer);
     ASSERT_EQ(vermieter.size(), 1u);
     EXPECT_EQ(vermieter[0].knr, 200200);
+}
+
+// The certificates printed from computed rows: the tenant of a mixed house, and in an owners'
+// association the owner's part, the self-user's whole share and the letting owner's tenants' part.
+TEST_F(HouseholdServicesTest, CertificatesPrintForTenantOwnerAndSelfUser)
+{
+    SchreibeHDTexte(mainConn(), {QStringLiteral("sind Ausgaben im Sinne des § 35a Einkommensteuergesetz (EStG) enthalten, die wie "
+                                                "folgt zu verteilen sind:"),
+                                 QStringLiteral("Hinweis: Die Entscheidung darüber, welche Position im Rahmen der "
+                                                "Einkommensteuererklärung berücksichtigt werden können, obliegt ausschließlich "
+                                                "der zuständigen Finanzbehörde.")});
+    const int mix = 907;
+    hausMitBank(mix, 2, 1);
+    schluesselName(mix, 1, QStringLiteral("Personen"));
+    key(1, 1, 100);
+    kostenkonto(mix, 4000, QStringLiteral("J"), 1, 1, 100);
+    hdPosten(mix, 4000, 1200, 1000, 3, QStringLiteral("Rasenmähen"));
+    person(mix, 100100, QStringLiteral("Anna Müller"), 365);
+    werte(mix, 100100, {{1, 40}});
+    brief(mix, 100100, QStringLiteral("Anna Müller"));
+    ASSERT_EQ(BerechneHDBescheinigungen(mainConn(), rahmen(mix, 2, 1)), HDBerechnungErgebnis::Erstellt);
+    const QString mieter = bescheinigung(720, mix, 100100, 2, 1, true);
+    for (const char* t : {"Hausmann Immobilienverwaltung GmbH", "Anna Müller", "Lindenstraße 12", "Bescheinigung über haushaltsnahe",
+                          "nach § 35a EStG", "Wohnung 1", "01.01.2026", "31.12.2026", "sind Ausgaben im Sinne des § 35a",
+                          "Haushaltsnahe Dienstleistung", "Rasenmähen", "Personen", "1.200,00", "1.000,00", "400,00", "Anteil Mieter",
+                          "Hinweis: Die Entscheidung", "Leipzig, den 15.03.2027", "Unterschrift"})
+        EXPECT_TRUE(mieter.contains(QString::fromUtf8(t))) << t << "\n" << mieter.toStdString();
+
+    const int weg = 908;
+    hausMitBank(weg, 1, 2);
+    key(50, 1, 100);
+    schluesselName(weg, 50, QStringLiteral("MEA"));
+    kostenkonto(weg, 4100, QStringLiteral("N"), 1, 50, 100);
+    kostenkonto(weg, 4110, QStringLiteral("N"), 1, 50, 100);
+    exec(QStringLiteral("UPDATE KONTEN SET KVERTEILUNG = 'N' WHERE ONR = %1 AND KNR = 4110").arg(weg));
+    hdPosten(weg, 4100, 600, 600, 3, QStringLiteral("Hausreinigung"));
+    hdPosten(weg, 4110, 1500, 1000, 4, QStringLiteral("Dachreparatur"));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGENNUTZER = 'J' WHERE ONR = %1 AND KNR = 200100").arg(weg));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGENNUTZER = 'N' WHERE ONR = %1 AND KNR = 200200").arg(weg));
+    person(weg, 200100, QStringLiteral("Egon Eigner"), 365);
+    person(weg, 200200, QStringLiteral("Vera Vermieter"), 365);
+    werte(weg, 200100, {{50, 40}});
+    werte(weg, 200200, {{50, 60}});
+    brief(weg, 200100, QStringLiteral("Egon Eigner"));
+    brief(weg, 200200, QStringLiteral("Vera Vermieter"));
+    ASSERT_EQ(BerechneHDBescheinigungen(mainConn(), rahmen(weg, 1, 3)), HDBerechnungErgebnis::Erstellt);
+
+    const QString selbst = bescheinigung(722, weg, 200100, 1, 3, false);
+    for (const char* t : {"Egon Eigner", "Hausreinigung", "240,00", "Dachreparatur", "400,00", "640,00", "Eigentümer"})
+        EXPECT_TRUE(selbst.contains(QString::fromUtf8(t))) << t << "\n" << selbst.toStdString();
+    const QString eigner = bescheinigung(722, weg, 200200, 1, 3, false);
+    EXPECT_TRUE(eigner.contains(QStringLiteral("600,00"))) << eigner.toStdString();
+    EXPECT_FALSE(eigner.contains(QStringLiteral("Hausreinigung"))) << "the tenants' part goes on the tenants' certificate";
+    const QString fuerMieter = bescheinigung(721, weg, 200200, 1, 3, true);
+    for (const char* t : {"Vera Vermieter", "Hausreinigung", "360,00", "Mieter", "zur Weitergabe an Ihre Mieter"})
+        EXPECT_TRUE(fuerMieter.contains(QString::fromUtf8(t))) << t << "\n" << fuerMieter.toStdString();
+    EXPECT_FALSE(fuerMieter.contains(QStringLiteral("Dachreparatur")));
 }
 
 } // namespace

@@ -69,8 +69,11 @@ private:
 
 QVariant HDListenModell::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::DisplayRole && index.isValid()) {
+    if ((role == Qt::DisplayRole || role == Qt::TextAlignmentRole) && index.isValid()) {
         const QString spalte = columnName(index.column()).toUpper();
+        if (role == Qt::TextAlignmentRole)
+            return spalte == u"ART" || spalte == u"KUSCHLNR1" ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter))
+                                                             : ResultTableModel::data(index, role);
         if (spalte == u"ART")
             return HDArtKuerzel(int(db::toInt(value(index.row(), index.column()), -1)));
         if (spalte == u"KUSCHLNR1") {
