@@ -7,7 +7,6 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
-#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
@@ -101,22 +100,13 @@ TJournalEinAusDlg::~TJournalEinAusDlg() = default;
 
 QWidget* TJournalEinAusDlg::baueZeitraum()
 {
-    auto* box = new QGroupBox(QStringLiteral("Zeitraum"), this);
-    auto* h = new QHBoxLayout(box);
-    ZeitCBox = new QComboBox(box);
-    ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
-    ZeitCBox->addItems(TVars::ZeitraumArtenListe());
-    InstallEnterToNextControl(ZeitCBox);
-    VonMEdit = NeuesDatumsfeld(box, QStringLiteral("VonMEdit"));
-    BisMEdit = NeuesDatumsfeld(box, QStringLiteral("BisMEdit"));
-    VonLabel = new QLabel(QStringLiteral("von"), box);
-    BisLabel = new QLabel(QStringLiteral("bis"), box);
-    h->addWidget(ZeitCBox, 1);
-    h->addSpacing(12);
-    h->addWidget(VonLabel);
-    h->addWidget(VonMEdit);
-    h->addWidget(BisLabel);
-    h->addWidget(BisMEdit);
+    const ZeitraumGruppe z = NeueZeitraumGruppe(this);
+    QGroupBox* box = z.box;
+    ZeitCBox = z.art;
+    VonMEdit = z.von;
+    BisMEdit = z.bis;
+    VonLabel = z.vonLabel;
+    BisLabel = z.bisLabel;
     connect(ZeitCBox, &QComboBox::currentIndexChanged, this, [this](int art) {
         if (!m_intern)
             SetZeitraumArt(art);

@@ -8,7 +8,6 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
-#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/lauf_b_form.h"
 #include "foundation/ui/look.h"
@@ -103,26 +102,18 @@ TDatevExDlg::~TDatevExDlg() = default;
 
 QWidget* TDatevExDlg::baueZeitraum()
 {
-    auto* box = new QGroupBox(QStringLiteral("Zeitraum"), this);
-    auto* h = new QHBoxLayout(box);
-    ZeitCBox = new QComboBox(box);
-    ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
-    ZeitCBox->addItems(TVars::ZeitraumArtenListe());
-    InstallEnterToNextControl(ZeitCBox);
-    VonMEdit = NeuesDatumsfeld(box, QStringLiteral("VonMEdit"));
-    BisMEdit = NeuesDatumsfeld(box, QStringLiteral("BisMEdit"));
-    VonLabel = new QLabel(QStringLiteral("von"), box);
-    BisLabel = new QLabel(QStringLiteral("bis"), box);
+    const ZeitraumGruppe z = NeueZeitraumGruppe(this, 8, false);
+    QGroupBox* box = z.box;
+    QHBoxLayout* h = z.zeile;
+    ZeitCBox = z.art;
+    VonMEdit = z.von;
+    BisMEdit = z.bis;
+    VonLabel = z.vonLabel;
+    BisLabel = z.bisLabel;
     ZehnTageCBox = new QCheckBox(QStringLiteral("10 Tage Regelung berücksichtigen (Ist-Buchhaltung)"), box);
     ZehnTageCBox->setObjectName(QStringLiteral("ZehnTageCBox"));
     InfoBtn = new QPushButton(QStringLiteral("Info"), box);
     InfoBtn->setObjectName(QStringLiteral("InfoBtn"));
-    h->addWidget(ZeitCBox);
-    h->addSpacing(8);
-    h->addWidget(VonLabel);
-    h->addWidget(VonMEdit);
-    h->addWidget(BisLabel);
-    h->addWidget(BisMEdit);
     h->addSpacing(16);
     h->addWidget(ZehnTageCBox);
     h->addWidget(InfoBtn);

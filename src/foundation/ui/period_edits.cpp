@@ -1,8 +1,14 @@
 #include "foundation/ui/period_edits.h"
 
 #include "foundation/tvars.h"
+#include "foundation/ui/datum_edit.h"
+#include "foundation/ui/look.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 
 namespace kovaro {
 
@@ -34,6 +40,28 @@ void ShowZeitraumEdits(int kind, QWidget* vonEdit, QWidget* label, QWidget* labe
 void ShowZeitraumBarEdits(int kind, QWidget* vonItem, QWidget* bisItem)
 {
     ShowZeitraumEdits(kind, vonItem, nullptr, nullptr, bisItem);
+}
+
+ZeitraumGruppe NeueZeitraumGruppe(QWidget* parent, int abstand, bool dehnen)
+{
+    ZeitraumGruppe g;
+    g.box = new QGroupBox(QStringLiteral("Zeitraum"), parent);
+    g.zeile = new QHBoxLayout(g.box);
+    g.art = new QComboBox(g.box);
+    g.art->setObjectName(QStringLiteral("ZeitCBox"));
+    g.art->addItems(TVars::ZeitraumArtenListe());
+    InstallEnterToNextControl(g.art);
+    g.von = NeuesDatumsfeld(g.box, QStringLiteral("VonMEdit"));
+    g.bis = NeuesDatumsfeld(g.box, QStringLiteral("BisMEdit"));
+    g.vonLabel = new QLabel(QStringLiteral("von"), g.box);
+    g.bisLabel = new QLabel(QStringLiteral("bis"), g.box);
+    g.zeile->addWidget(g.art, dehnen ? 1 : 0);
+    g.zeile->addSpacing(abstand);
+    g.zeile->addWidget(g.vonLabel);
+    g.zeile->addWidget(g.von);
+    g.zeile->addWidget(g.bisLabel);
+    g.zeile->addWidget(g.bis);
+    return g;
 }
 
 } // namespace kovaro

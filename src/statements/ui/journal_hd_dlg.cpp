@@ -2,14 +2,12 @@
 
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
-#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/period_edits.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,23 +26,13 @@ TJournalHDDlg::TJournalHDDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("JournalHDDlg"));
     setWindowTitle(QStringLiteral("Journal der Buchungen mit Anteilen § 35 a EStG"));
     auto* root = new QVBoxLayout(this);
-    auto* box = new QGroupBox(QStringLiteral("Zeitraum"), this);
-    auto* h = new QHBoxLayout(box);
-    ZeitCBox = new QComboBox(box);
-    ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
-    ZeitCBox->addItems(TVars::ZeitraumArtenListe());
-    InstallEnterToNextControl(ZeitCBox);
-    VonMEdit = NeuesDatumsfeld(box, QStringLiteral("VonMEdit"));
-    BisMEdit = NeuesDatumsfeld(box, QStringLiteral("BisMEdit"));
-    VonLabel = new QLabel(QStringLiteral("von"), box);
-    BisLabel = new QLabel(QStringLiteral("bis"), box);
-    h->addWidget(ZeitCBox, 1);
-    h->addSpacing(12);
-    h->addWidget(VonLabel);
-    h->addWidget(VonMEdit);
-    h->addWidget(BisLabel);
-    h->addWidget(BisMEdit);
-    root->addWidget(box);
+    const ZeitraumGruppe z = NeueZeitraumGruppe(this);
+    ZeitCBox = z.art;
+    VonMEdit = z.von;
+    BisMEdit = z.bis;
+    VonLabel = z.vonLabel;
+    BisLabel = z.bisLabel;
+    root->addWidget(z.box);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
