@@ -1,5 +1,6 @@
 #include "statements/ui/abr_ausgabe_anschluss.h"
 
+#include "documents/ui/serienbr_splash_form.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QProgressDialog>
 
 namespace kovaro {
 
@@ -50,15 +50,13 @@ void AbrDruckenZeigen(TAbrAuswDlg& front, int modus, const QStringList& ziel)
                                : a.ausgabe == kAusgabeEMail     ? z.email
                                : a.ausgabe == kAusgabeFax       ? z.fax
                                                                 : z.drucken;
-            QProgressDialog fortschritt(AusgabeUeberschrift(a.ausgabe, false), QStringLiteral("Abbrechen"), 0, anzahl, &front);
-            fortschritt.setWindowModality(Qt::WindowModal);
-            fortschritt.setMinimumDuration(0);
-            int schritte = 0;
+            TSerienbrSplashForm fortschritt(anzahl, &front);
+            fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, false));
+            fortschritt.show();
             return AusgabeAbrechnungen(conn, a, geraet, [&](const QString& status) {
-                fortschritt.setLabelText(AusgabeUeberschrift(a.ausgabe, false) + u'\n' + status + QStringLiteral("\nvon %1").arg(anzahl));
-                fortschritt.setValue(schritte++);
-                QApplication::processEvents();
-                return !fortschritt.wasCanceled();
+                fortschritt.setText(status);
+                fortschritt.StepIt();
+                return !fortschritt.Abgebrochen();
             });
         };
         d.ChooseAbrBericht = [&](const QString& typ, AbrLayoutWahl& wahl) {
@@ -92,14 +90,13 @@ void ShowEMailFaxDrucken(QWidget* parent, const HeizkostenVersand& v)
     d.Vorlage.abrModus = 10;
     d.Vorlage.periodenJahr = v.periodenJahr;
     d.Ausgabe = [&](const AbrAusgabeAuftrag& a) {
-        QProgressDialog fortschritt(AusgabeUeberschrift(a.ausgabe, true), QStringLiteral("Abbrechen"), 0, int(v.zeilen.size()), parent);
-        fortschritt.setWindowModality(Qt::WindowModal);
-        int schritte = 0;
+        TSerienbrSplashForm fortschritt(int(v.zeilen.size()), parent);
+        fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, true));
+        fortschritt.show();
         return AusgabeHeizkostenabrechnungen(conn, a, *v.empfaenger, *v.geraet, [&](const QString& status) {
-            fortschritt.setLabelText(AusgabeUeberschrift(a.ausgabe, true) + u'\n' + status);
-            fortschritt.setValue(schritte++);
-            QApplication::processEvents();
-            return !fortschritt.wasCanceled();
+            fortschritt.setText(status);
+            fortschritt.StepIt();
+            return !fortschritt.Abgebrochen();
         });
     };
     if (v.layoutWahl)
