@@ -70,7 +70,7 @@ protected:
                  "INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, BSONST, EIGNR, VERWNR, LEVBANKNR, VBR_NAME) "
                  "VALUES (2, 'WEG Ring', 'Ringstr. 1', '82000 Ort', 1, NULL, 77, 2, 'Beate Beirat')",
                  "INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, BSONST, EIGNR, VERWNR, LEVBANKNR) "
-                 "VALUES (3, 'Gemischt', 'Bergweg 2', '83000 Berg', 2, 902, 99, 1)",
+                 "VALUES (3, 'Gemischt', 'Bergweg 2', '83000 Berg', 2, 902, NULL, 1)",
                  "INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (1, 1, 1200)",
                  "INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (2, 2, 1200)",
                  "INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (2, 3, 1210)",
@@ -97,9 +97,9 @@ protected:
                  "INSERT INTO BUCHKAUT (NR, ONR, KNR, BETRAG, EINZAHLUNG) VALUES (1, 1, 100100, 1000, 'J')",
                  "INSERT INTO BUCHKAUT (NR, ONR, KNR, BETRAG, EINZAHLUNG) VALUES (2, 1, 100100, 500, 'J')",
                  "INSERT INTO BUCHKAUT (NR, ONR, KNR, BETRAG, EINZAHLUNG) VALUES (3, 1, 100100, 200, 'N')",
-                 "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 60000, 'Miete', 10)",
-                 "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (3, 60000, 'Miete', 10)",
-                 "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (3, 60100, 'Hausgeld', 15)",
+                 "UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 60000, 'Miete', 10) MATCHING (ONR, KNR)",
+                 "UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (3, 60000, 'Miete', 10) MATCHING (ONR, KNR)",
+                 "UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (3, 60100, 'Hausgeld', 15) MATCHING (ONR, KNR)",
              })
             execSql(mainConn(), QString::fromUtf8(sql));
         // Müller owes 250.00; Huber owes 80.00.
