@@ -1,5 +1,6 @@
 #include "statements/ui/abr_ausgabe_anschluss.h"
 
+#include "documents/ui/serienbr_splash_form.h"
 #include "foundation/date_routines.h"
 #include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
@@ -15,9 +16,7 @@
 #include "statements/ui/abr_email_fax_drucken_dlg.h"
 #include "statements/ui/hd_ges_betrag_dlg.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QProgressDialog>
 
 namespace kovaro {
 
@@ -52,15 +51,13 @@ void abrVersandZeigen(TAbrAuswDlg& front, int modus, const QString& berichtTyp, 
                            : a.ausgabe == kAusgabeEMail     ? z.email
                            : a.ausgabe == kAusgabeFax       ? z.fax
                                                             : z.drucken;
-        QProgressDialog fortschritt(AusgabeUeberschrift(a.ausgabe, false), QStringLiteral("Abbrechen"), 0, anzahl, &front);
-        fortschritt.setWindowModality(Qt::WindowModal);
-        fortschritt.setMinimumDuration(0);
-        int schritte = 0;
+        TSerienbrSplashForm fortschritt(anzahl, &front);
+        fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, false));
+        fortschritt.show();
         return AusgabeAbrechnungen(conn, a, geraet, [&](const QString& status) {
-            fortschritt.setLabelText(AusgabeUeberschrift(a.ausgabe, false) + u'\n' + status + QStringLiteral("\nvon %1").arg(anzahl));
-            fortschritt.setValue(schritte++);
-            QApplication::processEvents();
-            return !fortschritt.wasCanceled();
+            fortschritt.setText(status);
+            fortschritt.StepIt();
+            return !fortschritt.Abgebrochen();
         });
     };
     d.ChooseAbrBericht = [&](const QString& typ, AbrLayoutWahl& wahl) {
@@ -169,14 +166,13 @@ void ShowEMailFaxDrucken(QWidget* parent, const HeizkostenVersand& v)
     d.Vorlage.abrModus = 10;
     d.Vorlage.periodenJahr = v.periodenJahr;
     d.Ausgabe = [&](const AbrAusgabeAuftrag& a) {
-        QProgressDialog fortschritt(AusgabeUeberschrift(a.ausgabe, true), QStringLiteral("Abbrechen"), 0, int(v.zeilen.size()), parent);
-        fortschritt.setWindowModality(Qt::WindowModal);
-        int schritte = 0;
+        TSerienbrSplashForm fortschritt(int(v.zeilen.size()), parent);
+        fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, true));
+        fortschritt.show();
         return AusgabeHeizkostenabrechnungen(conn, a, *v.empfaenger, *v.geraet, [&](const QString& status) {
-            fortschritt.setLabelText(AusgabeUeberschrift(a.ausgabe, true) + u'\n' + status);
-            fortschritt.setValue(schritte++);
-            QApplication::processEvents();
-            return !fortschritt.wasCanceled();
+            fortschritt.setText(status);
+            fortschritt.StepIt();
+            return !fortschritt.Abgebrochen();
         });
     };
     if (v.layoutWahl)
