@@ -332,9 +332,10 @@ TEST_F(HeizkostLaufTest, ARunDistributesSendsToTheRecipientsAndRemovesItsShareRo
         runId = int(num(QStringLiteral("SELECT MAX(ID) FROM ABRANTEILE WHERE ONR = %1").arg(onr)));
         EXPECT_GT(runId, 0) << "the share rows are still there while the statements go out";
     };
+    messages->answer(mrYes);
     ModalDriver fahrer;
     fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-        front.IncAllBtn->click();
+        front.IncAllBtn->click(); // a unit let from July only: continue despite the gap
         front.OKBtn->click();
     });
     dlg->btnDruckHKAbrClick();
@@ -367,9 +368,10 @@ TEST_F(HeizkostLaufTest, ACancelledRunAndAMissingKeySendNothing)
 
     dlg->KaltWasserCBox->setCurrentIndex(-1); // no cold-water key
     {
+        messages->answer(mrYes);
         ModalDriver fahrer;
         fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-            front.IncAllBtn->click();
+            front.IncAllBtn->click(); // a unit let from July only: continue despite the gap
             front.OKBtn->click();
         });
         dlg->btnDruckHKAbrClick();

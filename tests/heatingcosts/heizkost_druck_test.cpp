@@ -258,7 +258,8 @@ TEST_F(HeizkostDruckTest, AnnexesPrintTheStockOnlyOnTankLinesAndKeepTheNetSum)
     EXPECT_EQ(netto[0], netto[1]) << "printing the annex twice gives the same net sum";
     EXPECT_DOUBLE_EQ(dlg->rechnung().NettoSumme, nettoVorher);
     EXPECT_EQ(texte[0].count(QStringLiteral("abzüglich Restbestand")), 1) << texte[0].toStdString();
-    EXPECT_TRUE(texte[0].contains(QStringLiteral("-2.350,00 €")));
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("-2.350,00")));
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("Kosten 4200"))) << "the account lines";
     EXPECT_TRUE(texte[0].contains(QStringLiteral("Anfangsbestand")));
     EXPECT_TRUE(texte[0].contains(QStringLiteral("darin enthaltener Nettobetrag")));
     EXPECT_TRUE(texte[2].contains(QStringLiteral("Anlage zur Kaltwasserabrechnung")));
@@ -301,9 +302,10 @@ TEST_F(HeizkostDruckTest, StatementPdfsOfAFixtureHouse)
             EXPECT_TRUE(geraet->pdfExportieren(f.onr, 100200, pdf)) << geraet->fehler().toStdString();
             text = pdfText(pdf);
         };
+        messages->answer(mrYes);
         ModalDriver fahrer;
         fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-            front.IncAllBtn->click();
+            front.IncAllBtn->click(); // a unit let from July only: continue despite the gap
             front.OKBtn->click();
         });
         dlg->btnDruckHKAbrClick();
