@@ -399,7 +399,7 @@ QWidget* THeizkostDlg::buildSeite2()
     proz->addStretch();
     v->addLayout(proz);
 
-    rbEnergieWarmwasser = new QRadioButton(QStringLiteral("Abgelesener Energieverbauch für Warmwasser:"), seite);
+    rbEnergieWarmwasser = new QRadioButton(QStringLiteral("Abgelesener Energieverbrauch für Warmwasser:"), seite);
     rbEnergieWarmwasser->setObjectName(QStringLiteral("rbEnergieWarmwasser"));
     v->addWidget(rbEnergieWarmwasser);
     auto* en = new QGridLayout;
