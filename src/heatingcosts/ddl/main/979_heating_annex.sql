@@ -1,0 +1,71 @@
+/* The lines of the annexes to a house's internal heating-cost statement over its heating period:
+   the fuel lines (IHEIZK 0: with a tank first the opening stock, then every posting of the fuel-cost
+   account that carries a quantity; MITTANK as the caller says the fuel is kept) and one line per
+   account of the heating roles 1 to 4 with its gross and net balance (MITTANK 'N'). The fuel-cost
+   account itself is left out of the roles. Amounts are evaluated by value date. */
+
+SET TERM ^ ;
+
+CREATE PROCEDURE GET_INTERNEHEIZ_GES (IONR INTEGER, DTVON DATE, DTBIS DATE, BMITTANK CHAR(1))
+  RETURNS (IHEIZK SMALLINT, MITTANK CHAR(1), KNR INTEGER, KNRSTR VARCHAR(15), KBEZ VARCHAR(88), DATUM DATE,
+    TEXT VARCHAR(70), MENGE DOUBLE PRECISION, BETRAG NUMERIC(18,2), NETTO NUMERIC(18,2), UST NUMERIC(18,2)) AS
+DECLARE VARIABLE FUELKTO INTEGER;
+DECLARE VARIABLE B NUMERIC(18,2);
+DECLARE VARIABLE SATZ DOUBLE PRECISION;
+DECLARE VARIABLE ANFMENGE DOUBLE PRECISION;
+DECLARE VARIABLE ANFBETRAG NUMERIC(18,2);
+BEGIN
+  SELECT BRENNKOSTKTO, HEIZANFMENGE, HEIZANFBETRAG FROM OBJEKTE WHERE ONR = :IONR
+    INTO :FUELKTO, :ANFMENGE, :ANFBETRAG;
+  MITTANK = IIF(:BMITTANK = 'J', 'J', 'N');
+
+  /* The fuel lines. */
+  IHEIZK = 0;
+  SELECT KNRSTR, KBEZ FROM KONTEN WHERE ONR = :IONR AND KNR = :FUELKTO INTO :KNRSTR, :KBEZ;
+  KNR = FUELKTO;
+  IF (MITTANK = 'J') THEN
+  BEGIN
+    DATUM = DTVON;
+    TEXT = 'Anfangsbestand';
+    MENGE = COALESCE(ANFMENGE, 0);
+    BETRAG = COALESCE(ANFBETRAG, 0);
+    NETTO = BETRAG;
+    UST = 0;
+    SUSPEND;
+  END
+  IF (FUELKTO IS NOT NULL) THEN
+    FOR SELECT WDATUM, TEXT, BRENNSTMENGE, BETRAG, COALESCE(MWST, 0)
+        FROM KONTOAUSZUG (:IONR, :FUELKTO, :DTVON, :DTBIS, 'J', 'J')
+        WHERE BRENNSTMENGE IS NOT NULL
+        ORDER BY WDATUM
+        INTO :DATUM, :TEXT, :MENGE, :BETRAG, :SATZ DO
+    BEGIN
+      NETTO = BETRAG / (1 + SATZ / 100);
+      UST = BETRAG - NETTO;
+      SUSPEND;
+    END
+
+  /* One line per account of the heating roles. */
+  MITTANK = 'N';
+  DATUM = NULL;
+  TEXT = NULL;
+  MENGE = NULL;
+  FOR SELECT KNR, KNRSTR, KBEZ, IHEIZK FROM KONTEN
+      WHERE ONR = :IONR AND IHEIZK BETWEEN 1 AND 4 AND (BHEIZ <> 'J' OR BHEIZ IS NULL)
+      ORDER BY IHEIZK, KNR
+      INTO :KNR, :KNRSTR, :KBEZ, :IHEIZK DO
+  BEGIN
+    BETRAG = 0;
+    NETTO = 0;
+    FOR SELECT BETRAG, COALESCE(MWST, 0) FROM KONTOAUSZUG (:IONR, :KNR, :DTVON, :DTBIS, 'J', 'J')
+        INTO :B, :SATZ DO
+    BEGIN
+      BETRAG = BETRAG + B;
+      NETTO = NETTO + B / (1 + SATZ / 100);
+    END
+    UST = BETRAG - NETTO;
+    SUSPEND;
+  END
+END^
+
+SET TERM ; ^
