@@ -78,7 +78,7 @@ TEST_F(ZTListeTest, SortClauseFollowsTheSortedColumns)
 
 TEST_F(ZTListeTest, SearchMatchesAmountsOrTextsLiterally)
 {
-    (void)termin({.text = "Wartung Heizung", .betrag = "120,50", .kontoStr = "4100 Heizöl"});
+    (void)termin({.text = "Wartung Heizung", .betrag = "120,50", .kontoStr = "4100 Öltank"});
     (void)termin({.text = "Rechnung O'Neil \"Garten\" %_", .betrag = "80,00"});
     (void)termin({.text = "Gartenpflege", .betrag = "1.234,00", .gkontoStr = "K.70002 Grün & Co"});
     (void)termin({.text = "Hausmeister", .betrag = "99,00"});
@@ -93,7 +93,7 @@ TEST_F(ZTListeTest, SearchMatchesAmountsOrTextsLiterally)
         {"o'neil \"garten\" %_", {"Rechnung O'Neil \"Garten\" %_ 80,00"}},
         {"%", {"Rechnung O'Neil \"Garten\" %_ 80,00"}},
         {"_", {"Rechnung O'Neil \"Garten\" %_ 80,00"}},
-        {"heizöl", {"Wartung Heizung 120,50"}},   // the account display
+        {"öltank", {"Wartung Heizung 120,50"}},   // the account display
         {"grün &", {"Gartenpflege 1.234,00"}},     // the payee display
         {"garten", {"Rechnung O'Neil \"Garten\" %_ 80,00", "Gartenpflege 1.234,00"}},
         {"Miete", {}},
@@ -204,10 +204,10 @@ TEST_F(ZTListeTest, BulkChangeSkipsSplitHeadsAndPostedPayments)
 
 TEST_F(ZTListeTest, NextYearCopiesPaymentsSplitGroupsAndShares)
 {
-    const int einzeln = termin({.text = "Schalttag", .faellig = QDate(2024, 2, 29), .erzeugt = QDate(2024, 2, 29), .rlaKnr = 1800,
+    const int einzeln = termin({.text = "Schalttag", .faellig = QDate(2024, 2, 29), .erzeugt = QDate(2024, 2, 29), .rlaKnr = 1850,
                                 .vzweck2 = "Zeile 2"});
     hd(einzeln, "25,00");
-    exec(QStringLiteral("UPDATE HDBUCH SET BNR = 1 WHERE ZTNR = %1").arg(einzeln));
+    exec(QStringLiteral("UPDATE HDBUCH SET BNR = %1 WHERE ZTNR = %2").arg(post(1, 4000, 1, 70001, 71, "25,00")).arg(einzeln));
     const int split = splitGruppe({.text = "Split", .betrag = "10,00", .faellig = QDate(2025, 6, 30)}, {{4100, "20,00"}, {4000, "30,00"}});
     hd(split, "5,00");
     const QList<int> neu = ZTJahrPlus1(mainConn(), {einzeln, split});
@@ -217,7 +217,7 @@ TEST_F(ZTListeTest, NextYearCopiesPaymentsSplitGroupsAndShares)
     EXPECT_EQ(text(QStringLiteral("SELECT FAELLIG || ' ' || COALESCE(CAST(ERZEUGT AS VARCHAR(10)), 'offen') || ' ' || "
                                   "COALESCE(SPLITNR, 0) || ' ' || RLAKNR || ' ' || VZWECK2 FROM ZTERMIN WHERE ZTNR = %1")
                        .arg(neu[0])),
-              QStringLiteral("2025-02-28 offen 0 1800 Zeile 2"));
+              QStringLiteral("2025-02-28 offen 0 1850 Zeile 2"));
     EXPECT_EQ(column(QStringLiteral("SELECT BETRAG || ':' || COALESCE(BNR, 0) || ':' || LIEFKNR FROM HDBUCH WHERE ZTNR = %1").arg(neu[0])),
               QStringList{"25.00:0:70001"});
     // The new group: three rows, the first new row the head of all, its shares on the new head.

@@ -2,7 +2,7 @@
 
 // Scheduled payments written straight into ZTERMIN (and their household-services shares into
 // HDBUCH), on the books of PaymentTest: the payee Heizöl Meier (70001) with bank data, the bank
-// "Giro" (1) with its account, and house 1's reserve investment account 1800 with its bank data.
+// "Giro" (1) with its account, and house 1's reserve investment account 1850 with its bank data.
 
 #include "payment_fixture.h"
 
@@ -43,7 +43,7 @@ protected:
         exec(QStringLiteral("UPDATE BANKEN SET INHABER = 'Hausverwaltung Berg', KONTO = '4711', BLZ = '370 400 44' WHERE NR = 1"));
         exec(QStringLiteral("UPDATE LIEFERAN SET KONTOINH = 'Meier GmbH', KONTO = '123456', BLZ = '500 105 17', "
                             "BANK = 'Volksbank' WHERE KNR = 1"));
-        exec(QStringLiteral("INSERT INTO RUECKBKT (NR, ONR, KNR, BEZ, BLZ, KONTO, BANK) VALUES (1, 1, 1800, 'Festgeld', "
+        exec(QStringLiteral("INSERT INTO RUECKBKT (NR, ONR, KNR, BEZ, BLZ, KONTO, BANK) VALUES (1, 1, 1850, 'Festgeld', "
                             "'100 200 30', '99887766', 'Bausparkasse')"));
         mainConn().commitRetaining();
     }

@@ -777,7 +777,11 @@ void TTermListDlg::bulkAendern()
             Vars->ShowDbError(QStringLiteral("Die Zahlungstermine konnten nicht geändert werden."), e);
         return;
     }
-    // The list is not reloaded: the changed single payments show their new values.
+    // The list is not reloaded: the changed single payments show their new values, the marking stays.
+    QList<int> markiert;
+    for (const ZTListenZeile* z : Markiert())
+        if (z)
+            markiert << z->Ztnr;
     for (const int s : quellen) {
         ZTListenZeile z = m_model->zeilen()[s];
         if (z.SplitAnz > 0)
@@ -788,6 +792,8 @@ void TTermListDlg::bulkAendern()
             z.Text = a.Text.left(70);
         m_model->zeileGeaendert(s, z);
     }
+    cxGridTermList->view()->clearSelection();
+    Markiere(markiert);
     if (r.Geaendert > 0)
         MsgDlg(QStringLiteral("Die Daten wurden für alle markierten und noch nicht gebuchten Zahlungstermine gespeichert."),
                mtInformation, 0, mbOK);
@@ -884,12 +890,18 @@ void TTermListDlg::OPBtnClick()
     const ZTLaufErgebnis r = lauf.Buchen(ztnrs);
     QApplication::restoreOverrideCursor();
 
+    QList<int> nochMarkiert;
+    for (const ZTListenZeile* z : markiert)
+        if (z)
+            nochMarkiert << z->Ztnr;
     for (int s = 0; s < m_model->zeilen().size(); ++s)
         if (r.Gebucht.contains(m_model->zeilen()[s].Ztnr)) {
             ZTListenZeile z = m_model->zeilen()[s];
             z.Erzeugt = lauf.Heute;
             m_model->zeileGeaendert(s, z);
         }
+    cxGridTermList->view()->clearSelection();
+    Markiere(nochMarkiert);
     if (r.Ende == ZTLaufEnde::Abgebrochen) {
         UpdateSumme();
         return;
