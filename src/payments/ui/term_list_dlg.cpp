@@ -302,11 +302,13 @@ QWidget* TTermListDlg::buildFilter()
     r->addWidget(new QLabel(QStringLiteral("Suche (F4):"), box));
     SuchF4Edit = new SearchBox(box);
     SuchF4Edit->setObjectName(QStringLiteral("SuchF4Edit"));
-    SuchF4Edit->setMinimumWidth(200);
+    SuchF4Edit->setMinimumWidth(260);
     r->addWidget(SuchF4Edit);
     ImageNebenSuchEdit = new QToolButton(box);
     ImageNebenSuchEdit->setObjectName(QStringLiteral("ImageNebenSuchEdit"));
+    ImageNebenSuchEdit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ImageNebenSuchEdit->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    ImageNebenSuchEdit->setText(QStringLiteral("Suche starten"));
     ImageNebenSuchEdit->setToolTip(QStringLiteral("Suche starten"));
     r->addWidget(ImageNebenSuchEdit);
 
@@ -675,6 +677,7 @@ void TTermListDlg::SuchF4EditExit()
         return;
     m_suche = true;
     ImageNebenSuchEdit->setIcon(QIcon::fromTheme(QStringLiteral("process-stop")));
+    ImageNebenSuchEdit->setText(QStringLiteral("Suche beenden"));
     ImageNebenSuchEdit->setToolTip(QStringLiteral("Suche beenden"));
     LoadTermine();
 }
@@ -685,6 +688,7 @@ void TTermListDlg::ImageNebenSuchEditClick()
         m_suche = false;
         SuchF4Edit->showPlaceholder();
         ImageNebenSuchEdit->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+        ImageNebenSuchEdit->setText(QStringLiteral("Suche starten"));
         ImageNebenSuchEdit->setToolTip(QStringLiteral("Suche starten"));
         LoadTermine();
     } else if (!SuchF4Edit->searchText().trimmed().isEmpty()) {
