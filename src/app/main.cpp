@@ -107,6 +107,8 @@ int main(int argc, char** argv)
     };
     // The counters of the status bar, once the start has a database and a manager.
     startupCalls.RefreshAppointmentCounters = [&mainWindow] { mainWindow.RefreshStatusZaehler(true, true); };
+    // The classic menu starting on the appointments view opens the payment scheduler.
+    startupCalls.PaymentScheduler = [&mainWindow] { mainWindow.ShowZahlungsplaner(0); };
     MainStartup startup(host, std::move(environment), std::move(startupCalls));
     host.attach(&startup);
     startup.FormCreate();

@@ -43,6 +43,7 @@
 #include "masterdata/ui/z_namen_dlg.h"
 #include "mainwindow/ui/online_lernen_connections.h"
 #include "mainwindow/ui/heizkosten_connections.h"
+#include "mainwindow/ui/zahlungsplaner_connections.h"
 
 #include <QPushButton>
 
@@ -138,6 +139,7 @@ void ConnectMainWindow(TMain& main)
     ConnectDatensicherung(main);
     ConnectOnlineLernen(main);
     ConnectHeizkosten(main);
+    ConnectZahlungsplaner(main);
 }
 
 } // namespace kovaro
