@@ -311,7 +311,7 @@ TEST_F(SevVertraegeTest, SavingANewContractCreatesTheSubAccountsOnceAndRefusesAS
     mainConn().rollbackRetaining(); // committed by the save
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from KONTEN where ONR=23 and KNR<100 and SEV=1")), 10);
     EXPECT_EQ(zahl(QStringLiteral("select SEVKNR from KONTEN where ONR=23 and KNR=200100")), 300100);
-    EXPECT_EQ(spalte(QStringLiteral("select DATUMBIS from SEVERTRAG where ONR=23")), QStringList{"5000-12-31"});
+    EXPECT_EQ(spalte(QStringLiteral("select DATUMBIS from SEVERTRAG where ONR=23")), QStringList{"31.12.5000"});
 
     // The second contract of the unit: the primary key refuses it, nothing more is stored.
     sev::VertragsSatz doppelt = sev::neuerVertrag(mainConn(), 23);

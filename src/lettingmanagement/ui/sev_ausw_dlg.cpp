@@ -2,6 +2,7 @@
 
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/grid_layout.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -85,6 +86,13 @@ TSEVAuswDlg::TSEVAuswDlg(QWidget* parent) : QDialog(parent), m_liste(MainConnect
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGridSEVAusw"));
     m_grid->setModel(&m_model);
+    GridLayout spalten;
+    spalten.columns = {{QStringLiteral("ONR"), 0, 45, true},
+                       {QStringLiteral("SEVKNR"), 1, 95, true},
+                       {QStringLiteral("EIGKNR"), 2, 350, true},
+                       {QStringLiteral("DATUMVON"), 3, 110, true},
+                       {QStringLiteral("DATUMBIS"), 4, 110, true}};
+    m_grid->applyLayout(spalten);
     root->addWidget(m_grid, 1);
 
     auto* knoepfe = new QHBoxLayout;

@@ -390,7 +390,9 @@ QWidget* TSEVDatenDlg::buildMietSeite()
                                   QStringLiteral("Festbetrag"), QStringLiteral("Keine Verarbeitung")});
     MietFestbetragEdit = sevBetragEdit(inhalt);
     form->addRow(QStringLiteral("Mietgutschrift:"), MietgutschriftCBox);
-    form->addRow(QStringLiteral("Festbetrag:"), MietFestbetragEdit);
+    auto* festLabel = new QLabel(QStringLiteral("Festbetrag:"), inhalt);
+    festLabel->setObjectName(QStringLiteral("MietFestbetragLabel"));
+    form->addRow(festLabel, MietFestbetragEdit);
     v->addLayout(form);
     MietArtenPanel = sevArtenPanel(inhalt, QStringLiteral("Mietgutschrift berechnen aus folgenden Zahlungsarten des Mieters:"), MietArten);
     v->addWidget(MietArtenPanel);
@@ -730,6 +732,8 @@ void TSEVDatenDlg::sichtbarkeit()
     const int miet = MietgutschriftCBox->currentIndex();
     MietFestbetragEdit->setEnabled(miet == 2);
     MietFestbetragEdit->setVisible(miet == 2);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("MietFestbetragLabel")))
+        l->setVisible(miet == 2);
     MietArtenPanel->setVisible(miet == 0 || miet == 1);
     GarantiePanel->setVisible(GarantieCBox->currentIndex() > 0);
     GarantiegeberPanel->setVisible(GarantieCBox->currentIndex() == 2);

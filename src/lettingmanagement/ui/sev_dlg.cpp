@@ -3,6 +3,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/grid_layout.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -133,13 +134,10 @@ QWidget* TSEVDlg::buildAuswahlListe()
 {
     AuswahlListe = new QListWidget(this);
     AuswahlListe->setObjectName(QStringLiteral("AuswahlListe"));
-    AuswahlListe->setViewMode(QListView::IconMode);
-    AuswahlListe->setFlow(QListView::TopToBottom);
-    AuswahlListe->setMovement(QListView::Static);
-    AuswahlListe->setIconSize(QSize(40, 40));
-    AuswahlListe->setGridSize(QSize(150, 86));
-    AuswahlListe->setWordWrap(true);
-    AuswahlListe->setFixedWidth(160);
+    AuswahlListe->setViewMode(QListView::ListMode);
+    AuswahlListe->setIconSize(QSize(32, 32));
+    AuswahlListe->setSpacing(6);
+    AuswahlListe->setFixedWidth(260);
     for (int i = 0; i < 5; ++i)
         AuswahlListe->addItem(new QListWidgetItem(ThemeIcon(QString::fromLatin1(kSevSeitenIcons[i]), QStyle::SP_FileDialogDetailedView),
                                                   QString::fromUtf8(kSevSeitenTitel[i])));
@@ -162,7 +160,7 @@ QWidget* TSEVDlg::buildKopf()
     AlleORButton->setObjectName(QStringLiteral("AlleORButton"));
     HausCBox = new QComboBox(kopf);
     HausCBox->setObjectName(QStringLiteral("HausCBox"));
-    HausCBox->setMinimumWidth(320);
+    HausCBox->setMinimumWidth(240);
     InstallEnterToNextControl(HausCBox);
     HausSpeedButton = new QPushButton(kopf);
     HausSpeedButton->setObjectName(QStringLiteral("HausSpeedButton"));
@@ -218,6 +216,14 @@ QWidget* TSEVDlg::buildVertragsSeite()
     m_grid = new DataGrid(seite);
     m_grid->setObjectName(QStringLiteral("cxGridSEV"));
     m_grid->setModel(&m_model);
+    GridLayout spalten;
+    spalten.columns = {{QStringLiteral("ONR"), 0, 50, true},
+                       {QStringLiteral("SEVKNR"), 1, 95, true},
+                       {QStringLiteral("EIGKNR"), 2, 300, true},
+                       {QStringLiteral("DATUMVON"), 3, 105, true},
+                       {QStringLiteral("DATUMBIS"), 4, 105, true},
+                       {QStringLiteral("LETZTJAHRMON"), 5, 130, true}};
+    m_grid->applyLayout(spalten);
     v->addWidget(m_grid, 1);
 
     auto* suche = new QHBoxLayout;
