@@ -391,9 +391,10 @@ TEST_F(ArchivOrdnerTest, ArchiveCategoriesBecomeFoldersOfANewGroup)
 TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithoutAnAddress)
 {
     MainCommands& c = main->commands();
-    for (const char* id : {"dxBarButtonSEVClick", "Termine1Click", "Voreinstellungen2Click"})
+    for (const char* id : {"Termine1Click", "Voreinstellungen2Click"})
         EXPECT_FALSE(c.isAvailable(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Heizkostenabrechnung1Click"))) << "the heating-cost dialog is connected";
+    EXPECT_TRUE(c.isAvailable(QStringLiteral("dxBarButtonSEVClick"))) << "the letting management is connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Hausabechnung1Click"))) << "the house statements are connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Datensicherung1Click"))) << "the backup page is connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Mahnliste1Click"))) << "the dunning list is connected";

@@ -44,6 +44,7 @@
 #include "mainwindow/ui/online_lernen_connections.h"
 #include "mainwindow/ui/heizkosten_connections.h"
 #include "mainwindow/ui/zahlungsplaner_connections.h"
+#include "mainwindow/ui/sev_connections.h"
 
 #include <QPushButton>
 
@@ -140,6 +141,7 @@ void ConnectMainWindow(TMain& main)
     ConnectOnlineLernen(main);
     ConnectHeizkosten(main);
     ConnectZahlungsplaner(main);
+    ConnectSondereigentumsverwaltung(main);
 }
 
 } // namespace kovaro
