@@ -8,6 +8,7 @@
 #include "documents/ui/tx_editor.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/ui/look.h"
 #include "support/layout_check.h"
 
 #include <QCheckBox>
@@ -257,6 +258,7 @@ TEST_F(VersThemenDlgTest, TreeButtonsChangeTheAgendaAndCommit)
 
 TEST_F(VersThemenDlgTest, FormattedDescriptionIsStoredAsRtfByteForByte)
 {
+    EnsureIconTheme();
     const int onr = wegHaus();
     versammlung(onr, 1);
     const int t = thema(onr, 1, 1, 0, QStringLiteral("Beschreibung"));

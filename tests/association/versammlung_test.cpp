@@ -10,6 +10,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/haus_ausw_dlg.h"
+#include "foundation/ui/look.h"
 #include "support/layout_check.h"
 
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace kovaro::test {
 namespace {
@@ -337,6 +340,7 @@ TEST_F(VersDatDlgTest, NewMeetingNeedsAValidFreeNumberAndParticipantsBeforeSavin
     versammlung(onr, 1);
     auto dlg = daten(onr, 0);
     EXPECT_EQ(dlg->SchluesselCBox->count(), 50);
+    EXPECT_EQ(dlg->SchluesselCBox->itemText(0), QStringLiteral("50 -  () "));
     EXPECT_EQ(dlg->SchluesselCBox->currentIndex(), 2) << "key 52";
     EXPECT_EQ(dlg->ObezLabel->text(), QStringLiteral("WEG Linde"));
 
@@ -469,12 +473,19 @@ TEST_F(VersDatDlgTest, PickerOffersTheOwnersOfTheMeetingsHouse)
 
 TEST_F(VersDatDlgTest, WindowFitsASmallScreen)
 {
+    EnsureIconTheme();
     const int onr = wegHaus();
     versammlung(onr, 1);
+    for (const auto& [nr, bez, einheit] : {std::tuple{50, "Wohnfläche", "m²"}, {51, "Einheiten", "Whg."}, {52, "MEA", "Tsd."}})
+        exec(QStringLiteral("INSERT INTO EUSCHLU (NR, ONR, BEZ, EINHEIT, ART) VALUES (%1, %2, '%3', '%4', 1)")
+                 .arg(nr)
+                 .arg(onr)
+                 .arg(QString::fromUtf8(bez), QString::fromUtf8(einheit)));
     auto dlg = daten(onr, 1);
     dlg->VerbezEdit->setText(QStringLiteral("Gasthaus Zur Linde, Saal"));
     dlg->VlnameEdit->setText(QStringLiteral("Maria Müller-Lüdenscheidt"));
     dlg->PfnameEdit->setText(QStringLiteral("Jörg Öztürk"));
+    EXPECT_EQ(dlg->SchluesselCBox->currentText(), QStringLiteral("52 - MEA (Tsd.) "));
     EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("vers_dat_dlg")));
     EXPECT_LE(dlg->width(), kSmallScreenWidth);
     EXPECT_LE(dlg->height(), kSmallScreenHeight);
