@@ -208,7 +208,7 @@ void TBEListeDlg::showEvent(QShowEvent* event)
     if (DM_2 && Vars) {
         try {
             QStringList items;
-            int akt = Vars->AktObjekt;
+            int akt = HausVorgabe > 0 ? HausVorgabe : Vars->AktObjekt;
             const int index = DM_2->FillHausList(items, akt, -1);
             HausCombo->addItems(items);
             HausCombo->setCurrentIndex(index);
@@ -233,7 +233,7 @@ void TBEListeDlg::showEvent(QShowEvent* event)
         if (sort >= 0 && sort < SortCombo->count())
             SortCombo->setCurrentIndex(sort);
     }
-    ONR = AlleHaeuserRadio->isChecked() ? -1 : comboHaus();
+    ONR = HausVorgabe > 0 ? HausVorgabe : AlleHaeuserRadio->isChecked() ? -1 : comboHaus();
     m_fuellen = false;
     FillLists();
     if (HausCombo->isVisibleTo(this))

@@ -30,6 +30,7 @@ public:
     int ListenArt = 0;       ///< 0 plain; 20 owners at `Stichtag`
     QDate Stichtag;
     QString Titel;           ///< caption suffix ("Versammlungsteilnehmer" stands alone)
+    int HausVorgabe = -1;    ///< the house listed in place of the current one; -1 the current house
 
     // --- State and result ----------------------------------------------------------------------------
     int ONR = -1;        ///< the chosen house, -1 every house
