@@ -83,7 +83,7 @@ const reports::ReportElement& el(reports::ReportLayout& l, const char* name)
 TEST(HeizkostLayout, TheNamedComponentsOfTheStatement)
 {
     {
-        reports::ReportLayout l = layout(840);
+        reports::ReportLayout l = layout(843);
         FuelleHeizLayout(l, daten(), nullptr);
         EXPECT_EQ(el(l, "T2").expression, QStringLiteral("TempIBQuery.S7"));
         EXPECT_EQ(el(l, "T1").mask, QStringLiteral("#,##0.00"));
@@ -127,7 +127,7 @@ TEST(HeizkostLayout, TheNamedComponentsOfTheStatement)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        reports::ReportLayout l = layout(840);
+        reports::ReportLayout l = layout(843);
         HeizDruckDaten d = daten();
         f.aendern(d);
         FuelleHeizLayout(l, d, nullptr);
@@ -143,7 +143,7 @@ TEST(HeizkostLayout, TheNamedComponentsOfTheStatement)
 
 TEST(HeizkostLayout, TheAnnexComponentsAndALayoutWithoutThem)
 {
-    reports::ReportLayout l = layout(841);
+    reports::ReportLayout l = layout(844);
     HeizDruckDaten d = daten();
     FuelleHeizLayout(l, d, nullptr);
     EXPECT_EQ(el(l, "R7").text, QStringLiteral("-2.350,00 €"));
@@ -152,7 +152,7 @@ TEST(HeizkostLayout, TheAnnexComponentsAndALayoutWithoutThem)
     EXPECT_EQ(el(l, "USTProzLabel").text, QStringLiteral("19,00 %"));
     d.restwert = 0;
     d.haus.versorgung = Versorgung::OhneTank;
-    reports::ReportLayout ohne = layout(841);
+    reports::ReportLayout ohne = layout(844);
     FuelleHeizLayout(ohne, d, nullptr);
     EXPECT_EQ(el(ohne, "R7").text, QString());
     EXPECT_FALSE(el(ohne, "R1").enabled);
@@ -242,7 +242,7 @@ TEST_F(HeizkostDruckTest, AnnexesPrintTheStockOnlyOnTankLinesAndKeepTheNetSum)
     dlg->AnlageDrucken = [&](const QString& typ, HeizAnlageGeraet& geraet) {
         EXPECT_EQ(typ, QStringLiteral("THeizGesK"));
         netto << dlg->DruckDaten().nettoSumme;
-        const int nr = db::toInt(geraet.zeilen().fieldValue(QStringLiteral("IHEIZK"))) == 4 ? 842 : 841;
+        const int nr = db::toInt(geraet.zeilen().fieldValue(QStringLiteral("IHEIZK"))) == 4 ? 845 : 844;
         QString fehler;
         const std::shared_ptr<reports::PageSet> seiten = geraet.engine().prepare(layoutText(nr), &fehler);
         EXPECT_TRUE(seiten) << fehler.toStdString();
@@ -297,7 +297,7 @@ TEST_F(HeizkostDruckTest, StatementPdfsOfAFixtureHouse)
         dlg->Versand = [&](const HeizkostenVersand& v) {
             auto* geraet = dynamic_cast<HeizBerichtGeraet*>(v.geraet);
             ASSERT_NE(geraet, nullptr);
-            geraet->layoutSetzen(layoutText(840));
+            geraet->layoutSetzen(layoutText(843));
             const QString pdf = ordner() + QStringLiteral("/%1.pdf").arg(QString::fromLatin1(f.datei));
             EXPECT_TRUE(geraet->pdfExportieren(f.onr, 100200, pdf)) << geraet->fehler().toStdString();
             text = pdfText(pdf);

@@ -292,7 +292,7 @@ TEST_F(TermListDlgTest, TheListPrintsInTheGridsSortOrder)
     dlg->BerichtDrucken = [&](const QString& typ, const reports::BerichtKopf& kopf) {
         EXPECT_EQ(typ, QStringLiteral("ZTermListDlg"));
         EXPECT_EQ(kopf.haus, QStringLiteral("Auswahl: Alle Häuser / Alle Konten"));
-        text = shippedLayoutText(QStringLiteral("760.qr2"), dir.path(), kopf);
+        text = shippedLayoutText(QStringLiteral("840.qr2"), dir.path(), kopf);
     };
     dlg->PrintBitBtnClick();
     U1_DM = nullptr;
