@@ -554,7 +554,10 @@ TEST_F(RueckBuchungTest, Screenshot)
     w->Vorbereiten();
     w->show();
     w->grab().save(bilderOrdner() + QStringLiteral("/rl_buchen_dlg.png"));
+    const auto hoehe = [&](QWidget* x) { return x->mapTo(w.get(), QPoint(0, 0)).y(); };
+    EXPECT_LT(hoehe(w->RlbKontoLabel), hoehe(w->BankCBox)) << "an addition moves money onto the reserve bank account";
     w->EntnRadio->setChecked(true);
+    EXPECT_GT(hoehe(w->RlbKontoLabel), hoehe(w->BankCBox)) << "a withdrawal moves it onto the current account";
     w->grab().save(bilderOrdner() + QStringLiteral("/rl_buchen_dlg_entnahme.png"));
     w->hide();
 }

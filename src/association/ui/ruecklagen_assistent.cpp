@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -107,6 +108,10 @@ TRLBuchenDlg::TRLBuchenDlg(QWidget* parent) : QDialog(parent), m_online(BankingM
         wdatum = dlg->WDatum;
         return true;
     };
+    // The size is fixed with the longer captions and both lines of group 2 in place.
+    Buch1CBox->setText(QStringLiteral("Dem Rücklagekonto entnehmen"));
+    Buch2CBox->setText(QStringLiteral("Vom Festgeldkonto/Sparbuch (Rücklagen-Bestandskonto RLB-Konto) auf Girokonto (B-Konto) übertragen"));
+    gruppe2Anordnen();
     ApplyLookAndFeel(this);
     KeepLayoutMinimum(this);
     setFixedSize(sizeHint().expandedTo(QSize(660, 0)));
@@ -172,12 +177,14 @@ QWidget* TRLBuchenDlg::buildGruppe1()
     g->addLayout(datum, 5, 1, 1, 3);
 
     BelegSpin = rlaZaehler(box, QStringLiteral("BelegSpin"));
+    BelegSpin->setMaximumWidth(130);
     g->addWidget(new QLabel(QStringLiteral("Bel.-Nr.:"), box), 6, 0);
     g->addWidget(BelegSpin, 6, 1);
     TextCBox = new QComboBox(box);
     TextCBox->setObjectName(QStringLiteral("TextCBox"));
     TextCBox->setEditable(true);
     TextCBox->setInsertPolicy(QComboBox::NoInsert);
+    TextCBox->lineEdit()->setMaxLength(70);
     InstallEnterToNextControl(TextCBox);
     g->addWidget(new QLabel(QStringLiteral("Text:"), box), 7, 0);
     g->addWidget(TextCBox, 7, 1, 1, 3);
@@ -480,6 +487,8 @@ void TRLBuchenDlg::gruppe2Anordnen()
     m_g2->addWidget(zuf ? m_bankZeile : m_rlbZeile, 1, 1);
     m_tag2Oben->setText(QStringLiteral("[Zugang]"));
     m_tag2Unten->setText(QStringLiteral("[Abgang]"));
+    if (layout())
+        layout()->activate();
 }
 
 void TRLBuchenDlg::texteFuellen()
