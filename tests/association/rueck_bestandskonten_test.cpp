@@ -225,8 +225,8 @@ TEST_F(RueckBestandskontoTest, InterestPageListsOnlyInterestPostingsAndDeletesWi
     EXPECT_EQ(db::toString(ed.zinsen().value(0, QStringLiteral("TEXT"))), QStringLiteral("Zinsen 2026"));
     EXPECT_EQ(ed.SummeLabel->text(), QStringLiteral("9,20 €"));
     EXPECT_EQ(ed.EndstandLabel->text(), QStringLiteral("1.159,20 €"));
-    EXPECT_FALSE(ed.ZinsNeuBtn->isEnabled()) << "the interest dialog is not there yet";
-    EXPECT_EQ(ed.ZinsNeuBtn->toolTip(), QStringLiteral("Noch nicht verfügbar"));
+    EXPECT_TRUE(ed.ZinsNeuBtn->isEnabled()) << "the interest dialog is connected";
+    EXPECT_TRUE(ed.ZinsBearbeitenBtn->isEnabled());
 
     messages->answer(mrYes);
     ed.zinsGrid()->setCurrentSourceRow(0);

@@ -1,6 +1,7 @@
 #include "association/ui/rueck_kto_ed_dlg.h"
 
 #include "association/rueck_positionen.h"
+#include "association/ui/rl_zinsen_dlg.h"
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/query.h"
@@ -61,6 +62,7 @@ TRueckKtoEdDlg::TRueckKtoEdDlg(QWidget* parent) : QDialog(parent)
     connect(AbbruchBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     BankWaehlen = [this](QString& bank, QString& blz) { return BankOrtWaehlen(this, 0, bank, blz, true); };
+    ZinsBuchungZeigen = ZinsBuchungFuer(*this);
     ApplyLookAndFeel(this);
     RestoreGridLayout(m_zinsGrid);
     KeepLayoutMinimum(this);

@@ -45,6 +45,7 @@
 #include "mainwindow/ui/heizkosten_connections.h"
 #include "mainwindow/ui/zahlungsplaner_connections.h"
 #include "mainwindow/ui/sev_connections.h"
+#include "mainwindow/ui/posting_connections.h"
 
 #include <QPushButton>
 
@@ -142,6 +143,7 @@ void ConnectMainWindow(TMain& main)
     ConnectHeizkosten(main);
     ConnectZahlungsplaner(main);
     ConnectSondereigentumsverwaltung(main);
+    ConnectBuchenDialoge(main);
 }
 
 } // namespace kovaro
