@@ -8,9 +8,12 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/number_edit.h"
+#include "payments/ui/input_betrag_vzweck_dlg.h"
 #include "reports/page_renderer.h"
 #include "reports/report_captions.h"
 #include "reports/report_engine.h"
+#include "support/modal_driver.h"
 #include "support/pdf_text.h"
 #include "support/test_database.h"
 
@@ -164,6 +167,22 @@ TEST_F(GeldAnpassungDlgTest, ChangingAndDeletingProposals)
     mainConn().rollback();
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKANPASS WHERE ONR = %1 AND ART = 3").arg(onr)), 0) << "committed";
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKANPASS WHERE ONR = %1").arg(onr)), 1) << "the residents' row stays";
+
+    // The amount dialog itself shows only its amount.
+    TGeldAnpDlg eins(1);
+    eins.Vorbereiten();
+    ModalDriver fahrer;
+    fahrer.then<TInputBetragVZweckDlg>([](TInputBetragVZweckDlg& b) {
+        EXPECT_TRUE(b.BetragCheckBox->isChecked());
+        EXPECT_TRUE(b.Edit1->isHidden());
+        EXPECT_TRUE(b.edVZweck1->isHidden());
+        EXPECT_EQ(b.NumberEdit1->Value(), 135.75);
+        b.NumberEdit1->SetValue(140);
+        b.OKBtnClick();
+    });
+    eins.AendernBtn->click();
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_EQ(gridZeile(eins, 0), QStringLiteral("Sommer|Whg. 1|Betriebsk.-VZ|140,00 €|Nein|"));
 }
 
 TEST_F(GeldAnpassungDlgTest, ARefusedPostingIsNamedInsteadOfSuccess)
