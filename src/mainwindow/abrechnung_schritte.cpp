@@ -176,19 +176,4 @@ QString WegSammelSql()
     return QStringLiteral("select * from WEG_SAMMELLIST(:IONR, :IART)");
 }
 
-bool WiplDatenAlt(db::Connection& conn, int onr)
-{
-    db::Query q(conn, QStringLiteral("select WIDATENALT from objekte where ONR=:ONR"));
-    q.bind("ONR", onr);
-    return q.execFirst() && q.asString(QStringLiteral("WIDATENALT")).trimmed() == u"J";
-}
-
-void WiplAltUebernehmen(db::Connection& conn, int onr)
-{
-    db::Query q(conn, QStringLiteral("update konten set KWBruttoAlt = KWBrutto where ONR = :ONR"));
-    q.bind("ONR", onr);
-    q.exec();
-    conn.commitRetaining();
-}
-
 } // namespace kovaro::abrechnung

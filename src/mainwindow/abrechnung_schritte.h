@@ -141,10 +141,5 @@ namespace kovaro::abrechnung {
 [[nodiscard]] QString NkSammelSql();
 [[nodiscard]] QString EntwicklungGeldSql();
 [[nodiscard]] QString WegSammelSql();
-/// OBJEKTE.WIDATENALT is "J". Throws DbError.
-[[nodiscard]] bool WiplDatenAlt(db::Connection& conn, int onr);
-/// The planned figures of the current business year become the column "WIPL (Alt)"; committed
-/// (retaining). Throws DbError.
-void WiplAltUebernehmen(db::Connection& conn, int onr);
 
 } // namespace kovaro::abrechnung

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/abrechnung_seite.h"
 
+#include "association/wipl_assistent.h"
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
 #include "foundation/date_routines.h"
 #include "foundation/datasets/query_dataset.h"
@@ -740,7 +741,7 @@ void TAbrechnungsSeite::WiplGesButtonClick()
     if (m_aufrufe.GesamtWirtschaftsplan) {
         Aufrufe::GesamtPlan plan;
         try {
-            plan.datenAlt = WiplDatenAlt(MainConnection(), onr);
+            plan.datenAlt = wiplassistent::WiplDatenAlt(MainConnection(), onr);
         } catch (const db::DbError& e) {
             Vars->ShowDbError(QStringLiteral("Die Daten des Hauses konnten nicht gelesen werden."), e);
             return;
@@ -758,7 +759,7 @@ void TAbrechnungsSeite::WiplGesButtonClick()
                mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     try {
-        WiplAltUebernehmen(MainConnection(), onr);
+        wiplassistent::WiplAltUebernehmen(MainConnection(), onr);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die geplanten Zahlen konnten nicht übernommen werden."), e);
     }

@@ -46,6 +46,7 @@
 #include "mainwindow/ui/zahlungsplaner_connections.h"
 #include "mainwindow/ui/sev_connections.h"
 #include "mainwindow/ui/posting_connections.h"
+#include "mainwindow/ui/hausgeld_connections.h"
 
 #include <QPushButton>
 
@@ -144,6 +145,7 @@ void ConnectMainWindow(TMain& main)
     ConnectZahlungsplaner(main);
     ConnectSondereigentumsverwaltung(main);
     ConnectBuchenDialoge(main);
+    ConnectHausgeld(main);
 }
 
 } // namespace kovaro
