@@ -42,6 +42,7 @@
 #include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/z_namen_dlg.h"
 #include "mainwindow/ui/online_lernen_connections.h"
+#include "mainwindow/ui/nachweis_connections.h"
 
 #include <QPushButton>
 
@@ -136,6 +137,7 @@ void ConnectMainWindow(TMain& main)
     RegistriereDatenaustauschBefehle(befehle, &main);
     ConnectDatensicherung(main);
     ConnectOnlineLernen(main);
+    ConnectNachweise(main);
 }
 
 } // namespace kovaro
