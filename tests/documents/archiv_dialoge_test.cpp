@@ -49,6 +49,8 @@ protected:
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         sql(QStringLiteral("DELETE FROM KONTEN WHERE ONR IN (41, 42)"));
         sql(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR IN (41, 42)"));
+        sql(QStringLiteral("UPDATE OR INSERT INTO VERWALTER (NR, VERWNAME) VALUES (1, 'Verwaltung') MATCHING (NR)"));
+        Vars->AktVerwalter = 1;
         for (const auto& [nr, bez] : QList<std::pair<int, QString>>{
                  {10000, "Schriftverkehr"}, {10001, "Briefpost"}, {10002, "EMail"}})
             sql(QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (%1, '%2')").arg(nr).arg(bez));
@@ -70,6 +72,7 @@ protected:
         record(1, "2026-03-01", "Hausordnung", QStringLiteral("OBJEKT = 41, DOKUMENT = '%1'").arg(pdf), 10001);
         record(2, "2025-06-01", "Brief an Albers", QStringLiteral("EIG = 5"), 10001);
         record(3, "2026-04-01", "Mail", QStringLiteral("OBJEKT = 42"), 10002);
+        queryInt(mainConn(), QStringLiteral("SELECT GEN_ID(NACHWEIS_NR_GEN, 1000) FROM RDB$DATABASE"));
         mainConn().commitRetaining();
         Vars->PortalKontoId = QStringLiteral("K-42");
         Vars->AlleObjekteZeigen = true;
@@ -252,6 +255,20 @@ TEST_F(ArchivDialogeTest, RecordDialogPortalBoxChecksTheDocument)
     dlg.SpeichernClick();
     EXPECT_EQ(messages->messages().last().kind, int(mtError));
     EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(ArchivDialogeTest, SavingKeepsAnAssignmentTheChoicesDoNotList)
+{
+    record(4, "2026-05-01", "Fremdes Haus", QStringLiteral("OBJEKT = 99, KNR = 109900, LIEF = 77"), 10001);
+    auto d = liste(41);
+    TNWDlg dlg(d->auswahlListen(), true);
+    ASSERT_TRUE(dlg.EditNachweis(4));
+    dlg.BetreffEdit->setText(QStringLiteral("Fremdes Haus, geändert"));
+    dlg.SpeichernClick();
+    EXPECT_EQ(dlg.result(), int(mrOk));
+    EXPECT_EQ(zeile(QStringLiteral("COALESCE(OBJEKT, -1) || '|' || COALESCE(KNR, -1) || '|' || COALESCE(LIEF, -1) || '|' || BETREFF"),
+                    QStringLiteral("NR = 4")),
+              QStringLiteral("99|109900|77|Fremdes Haus, geändert"));
 }
 
 TEST_F(ArchivDialogeTest, EditingFromTheSearchAsksForTheFolder)

@@ -20,6 +20,8 @@ protected:
         for (const char* t : {"NACHWEIS", "EIGENTUEMER", "BEWOHNER", "EIGADR", "LIEFERAN"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         exec(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR IN (31, 32, 33)"));
+        exec(QStringLiteral("UPDATE OR INSERT INTO VERWALTER (NR, VERWNAME) VALUES (1, 'Erster') MATCHING (NR)"));
+        exec(QStringLiteral("UPDATE OR INSERT INTO VERWALTER (NR, VERWNAME) VALUES (2, 'Zweiter') MATCHING (NR)"));
         exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, VERWNR) VALUES (31, 'Lindenhof', 1)"));
         exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, VERWNR) VALUES (32, 'Parkweg', 1)"));
         exec(QStringLiteral("INSERT INTO OBJEKTE (ONR, OBEZ, VERWNR) VALUES (33, 'Fremdhaus', 2)"));
@@ -32,6 +34,8 @@ protected:
         satz(5, "2026-07-01", "Angebot Dach", "LIEF = 9", 10001);
         satz(6, "2026-08-01", "Fremd", "OBJEKT = 33", 10001);
         satz(7, "2026-09-01", "Ohne Haus", "BEARBEITER = 'O''Neill'", 10001);
+        // New records draw their keys from the generator: well above the fixture's.
+        num(QStringLiteral("SELECT GEN_ID(NACHWEIS_NR_GEN, 1000) FROM RDB$DATABASE"));
         exec(QStringLiteral("UPDATE NACHWEIS SET BEMERKUNG = 'Rabatt 10% \"netto\"' WHERE NR = 5"));
     }
     void TearDown() override { messages.reset(); }
@@ -299,7 +303,7 @@ TEST_F(ArchivSatzTest, SaveRefusalsInOrder)
 
 TEST_F(ArchivSatzTest, ReleasingAppendsTheExtensionAndKeepsTheWholeHouse)
 {
-    exec(QStringLiteral("INSERT INTO EIGENTUEMER (ONR, KNR, ENR, ID) VALUES (31, 200300, 3, 88)"));
+    exec(QStringLiteral("INSERT INTO EIGENTUEMER (ONR, KNR, ENR, ID, EIGNR) VALUES (31, 200300, 3, 88, 5)"));
     struct Fall
     {
         QString dokument, name, erwartet;

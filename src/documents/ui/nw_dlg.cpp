@@ -54,6 +54,17 @@ void nwDlgWaehle(QComboBox* box, int nr)
     box->setCurrentIndex(i < 0 ? 0 : i);
 }
 
+/// Selects the entry with number `nr`; a number the list lacks (a house, account or contact outside
+/// the list's choices) gets an entry of its own, so that saving keeps the assignment.
+void nwDlgWaehleOderErgaenze(QComboBox* box, int nr, const QString& text)
+{
+    if (nr > 0 && box->findData(nr) < 0) {
+        const QSignalBlocker sperre(box);
+        box->addItem(text, nr);
+    }
+    nwDlgWaehle(box, nr);
+}
+
 int nwDlgNummer(const QComboBox* box)
 {
     return box->currentIndex() <= 0 ? -1 : box->currentData().toInt();
@@ -145,6 +156,7 @@ void TNWDlg::baueFelder(QWidget* links)
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setSpecialValueText(QStringLiteral(" "));
     DatumEdit->setMinimumDate(QDate(1899, 12, 31));
+    DatumEdit->setMinimumWidth(110);
     auto* heute = new QPushButton(QStringLiteral("Heute"), links);
     WotagLabel = new QLabel(links);
     WotagLabel->setMinimumWidth(24);
@@ -332,11 +344,14 @@ void TNWDlg::zeigeSatz()
         BearbCBox->clear();
         BearbCBox->addItems(m_listen.bearbeiter);
     }
-    nwDlgWaehle(HausCBox, m_satz.zahl(QStringLiteral("OBJEKT")));
+    const int objekt = m_satz.zahl(QStringLiteral("OBJEKT"));
+    nwDlgWaehleOderErgaenze(HausCBox, objekt, QStringLiteral("%1").arg(objekt, 3, 10, QLatin1Char('0')));
     m_hausArt = FillEinheiten(EinheitCBox, hausNr(), m_einheitKonten);
-    nwDlgWaehle(EinheitCBox, m_satz.zahl(QStringLiteral("KNR")));
-    nwDlgWaehle(EigCBox, m_satz.zahl(QStringLiteral("EIG")));
-    nwDlgWaehle(KontaktCBox, m_satz.zahl(QStringLiteral("LIEF")));
+    const int knr = m_satz.zahl(QStringLiteral("KNR"));
+    if (hausNr() >= 0)
+        nwDlgWaehleOderErgaenze(EinheitCBox, knr, TVars::KontoNrToText(knr));
+    nwDlgWaehleOderErgaenze(EigCBox, m_satz.zahl(QStringLiteral("EIG")), m_satz.text(QStringLiteral("EIG")));
+    nwDlgWaehleOderErgaenze(KontaktCBox, m_satz.zahl(QStringLiteral("LIEF")), m_satz.text(QStringLiteral("LIEF")));
     const QString bearbeiter = m_satz.text(QStringLiteral("BEARBEITER"));
     if (!bearbeiter.isEmpty() && BearbCBox->findText(bearbeiter) < 0)
         BearbCBox->addItem(bearbeiter); // a processor no longer in the list stays shown for this record

@@ -149,26 +149,25 @@ TNwListDlg::TNwListDlg(QWidget* parent)
             }
         });
     };
-    db::Connection& conn = MainConnection();
-    ordnerBefehl(QStringLiteral("Umbenennen"), [this, &conn] { return ordner_befehle::UmbenennenBefehl(conn, TreeArt::Archiv, Tree, this); });
+    ordnerBefehl(QStringLiteral("Umbenennen"), [this] { return ordner_befehle::UmbenennenBefehl(MainConnection(), TreeArt::Archiv, Tree, this); });
     ordnerBefehl(QStringLiteral("Neuen Ordner in dieser Hauptgruppe anlegen"),
-                 [this, &conn] { return ordner_befehle::NeuerOrdnerBefehl(conn, TreeArt::Archiv, Tree, this); });
+                 [this] { return ordner_befehle::NeuerOrdnerBefehl(MainConnection(), TreeArt::Archiv, Tree, this); });
     ordnerBefehl(QStringLiteral("Neue Hauptgruppe anlegen"),
-                 [this, &conn] { return ordner_befehle::NeueHauptgruppeBefehl(conn, TreeArt::Archiv, Tree, this); });
-    ordnerBefehl(QStringLiteral("Ordner löschen"), [this, &conn] {
+                 [this] { return ordner_befehle::NeueHauptgruppeBefehl(MainConnection(), TreeArt::Archiv, Tree, this); });
+    ordnerBefehl(QStringLiteral("Ordner löschen"), [this] {
         const int nr = ordnerNr();
-        return ordner_befehle::OrdnerLoeschen(conn, TreeArt::Archiv, m_baum, nr < 0 ? ordner_befehle::kAlle : nr);
+        return ordner_befehle::OrdnerLoeschen(MainConnection(), TreeArt::Archiv, m_baum, nr < 0 ? ordner_befehle::kAlle : nr);
     });
-    ordnerBefehl(QStringLiteral("Hauptgruppe löschen"), [this, &conn] {
+    ordnerBefehl(QStringLiteral("Hauptgruppe löschen"), [this] {
         const int nr = ordnerNr();
         if (nr < 0) {
             MsgDlg(QStringLiteral("<alle> kann nicht gelöscht werden."), mtInformation, 0, mbOK);
             return false;
         }
-        return ordner_befehle::HauptgruppeLoeschen(conn, TreeArt::Archiv, m_baum, HauptgruppeVon(nr));
+        return ordner_befehle::HauptgruppeLoeschen(MainConnection(), TreeArt::Archiv, m_baum, HauptgruppeVon(nr));
     });
     ordnerBefehl(QStringLiteral("Dokumente aus Ordner verschieben in..."),
-                 [this, &conn] { return ordner_befehle::VerschiebenBefehl(conn, TreeArt::Archiv, Tree, this); });
+                 [this] { return ordner_befehle::VerschiebenBefehl(MainConnection(), TreeArt::Archiv, Tree, this); });
     verwalten->setMenu(OrdnerMenu);
     links->addWidget(verwalten, 0, Qt::AlignLeft);
     Tree = new QTreeWidget(OrdnerBox);
@@ -635,6 +634,7 @@ void TNwListDlg::InitFilters(bool refreshOnly)
     if (!refreshOnly) {
         setWindowTitle(QStringLiteral("Dokumenten- und Nachweismanagement"));
         VorschauPanel->setVisible(!AppointmentMode);
+        Splitter->setSizes({180, std::max(370, m_einst.splitter), std::max(300, width() - 180 - std::max(370, m_einst.splitter))});
         const QSignalBlocker sperre(action(QStringLiteral("DatumGruppeClick")));
         action(QStringLiteral("DatumGruppeClick"))->setChecked(m_einst.dateGroup);
         {
