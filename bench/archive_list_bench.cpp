@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDate>
 
+#include <algorithm>
+
 #include "bench_datenbank.h"
 #include "bench_smoke.h"
 
@@ -27,6 +29,7 @@ const char* const kBetreffe[] = {"Nebenkostenabrechnung", "Mieterhöhung", "Einl
 
 void archivFuellen(db::Connection& c)
 {
+    db::Query(c, QStringLiteral("DELETE FROM ARCHIV_TREE")).exec();
     for (int g = 0; g < kOrdner / 10; ++g) {
         db::Query gruppe(c, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (:NR, :BEZ)"));
         gruppe.bind("NR", (g + 1) * 10000).bind("BEZ", QString(QStringLiteral("Gruppe %1").arg(g + 1))).exec();
@@ -36,12 +39,14 @@ void archivFuellen(db::Connection& c)
     db::Query q(c, QStringLiteral("INSERT INTO NACHWEIS (NR, DATUM, WOTAG, ZEIT, BETREFF, ERLEDIGT, OBJEKT, KNR, "
                                   "ARCHIV_TREE_NR, DOKUMENT, BEMERKUNG) VALUES (:NR, :DATUM, :WOTAG, :ZEIT, :BETREFF, 'N', "
                                   ":OBJEKT, :KNR, :ORDNER, :DOKUMENT, :BEMERKUNG)"));
-    const QDate start = QDate(QDate::currentDate().year() - kJahre + 1, 1, 1);
-    const int tage = int(start.daysTo(QDate(QDate::currentDate().year(), 12, 31)));
+    const QDate ende(QDate::currentDate().year(), 12, 31);
+    const int tage = int(QDate(ende.year() - kJahre + 1, 1, 1).daysTo(ende));
+    const int laeufeJeOrdner = std::max(1, kSaetze / kEmpfaenger / kOrdner);
     for (int nr = 1; nr <= kSaetze; ++nr) {
         const int lauf = (nr - 1) / kEmpfaenger; // one serial run per letter
         const int ordner = (lauf % kOrdner) / 10 * 10000 + 10000 + (lauf % 10) + 1;
-        const QDate datum = start.addDays(qint64(lauf) * 7919 % tage);
+        // Each folder's runs spread evenly over the ten years, the newest at the year's end.
+        const QDate datum = ende.addDays(-qint64(lauf / kOrdner) * tage / laeufeJeOrdner);
         q.bind("NR", nr).bind("DATUM", datum).bind("WOTAG", QStringLiteral("Mo"));
         q.bind("ZEIT", db::DbValue(QTime(8 + lauf % 10, lauf % 60)));
         q.bind("BETREFF", QString(QString::fromUtf8(kBetreffe[lauf % 8]) + QStringLiteral(" %1").arg(lauf)));
@@ -63,7 +68,7 @@ void BM_OrdnerAktuellesJahr(benchmark::State& state)
 {
     archiv();
     TNwListDlg liste;
-    liste.InitFilters(false);
+    liste.Vorbereiten();
     liste.ZeitCBox->setCurrentIndex(1); // "Aktuelles Jahr"
     liste.show();
     int zeilen = 0;
