@@ -72,12 +72,13 @@ void BM_OrdnerAktuellesJahr(benchmark::State& state)
     liste.ZeitCBox->setCurrentIndex(1); // "Aktuelles Jahr"
     liste.show();
     int zeilen = 0;
+    int ordner = 10001;
     for (auto _ : state) {
-        liste.waehleOrdner(10001);
-        liste.Refresh();
+        // Choosing a folder refreshes the list; two folders in turn, so each pass reads anew.
+        ordner = ordner == 10001 ? 10002 : 10001;
+        liste.waehleOrdner(ordner);
         QApplication::processEvents();
         zeilen = int(liste.zeilen().size());
-        liste.waehleOrdner(1);
     }
     kovaro::bench::expectSane(zeilen > 0 && zeilen < kSaetze / kOrdner * 2, QStringLiteral("one folder's year is listed"));
     state.counters["Zeilen"] = zeilen;
