@@ -3,6 +3,7 @@
 #include "bookkeeping/auslieferung.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "documents/ui/dokumente_handoff.h"
 #include "masterdata/ui/lief_list_dlg.h"
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
@@ -137,6 +138,9 @@ int main(int argc, char** argv)
     reports::installReportDesigner();
     TPreviewForm::installAsPreviewHandler();
     ConnectMainWindow(mainWindow);
+    // The documents subsystem's hand-off of the print preview: an exported file filed in the archive.
+    DokumenteHandoff dokumenteHandoff(&mainWindow);
+    setDocumentHandoff(&dokumenteHandoff);
     ConnectStartupBefehle(mainWindow, startup);
     // The backup reminder, quick-start help and the rest of the exit.
     ConnectHilfeStart(mainWindow, startup);

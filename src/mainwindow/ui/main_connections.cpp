@@ -47,6 +47,7 @@
 #include "mainwindow/ui/sev_connections.h"
 #include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/hausgeld_connections.h"
+#include "mainwindow/ui/nachweis_connections.h"
 
 #include <QPushButton>
 
@@ -146,6 +147,7 @@ void ConnectMainWindow(TMain& main)
     ConnectSondereigentumsverwaltung(main);
     ConnectBuchenDialoge(main);
     ConnectHausgeld(main);
+    ConnectNachweise(main);
 }
 
 } // namespace kovaro
