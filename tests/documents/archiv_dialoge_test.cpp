@@ -7,6 +7,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/pfad_label.h"
 #include "reports/page_renderer.h"
 #include "reports/page_set.h"
 #include "reports/ui/preview_form.h"
@@ -72,7 +73,7 @@ protected:
         record(1, "2026-03-01", "Hausordnung", QStringLiteral("OBJEKT = 41, DOKUMENT = '%1'").arg(pdf), 10001);
         record(2, "2025-06-01", "Brief an Albers", QStringLiteral("EIG = 5"), 10001);
         record(3, "2026-04-01", "Mail", QStringLiteral("OBJEKT = 42"), 10002);
-        queryInt(mainConn(), QStringLiteral("SELECT GEN_ID(NACHWEIS_NR_GEN, 1000) FROM RDB$DATABASE"));
+        (void)queryInt(mainConn(), QStringLiteral("SELECT GEN_ID(NACHWEIS_NR_GEN, 1000) FROM RDB$DATABASE"));
         mainConn().commitRetaining();
         Vars->PortalKontoId = QStringLiteral("K-42");
         Vars->AlleObjekteZeigen = true;
@@ -244,7 +245,7 @@ TEST_F(ArchivDialogeTest, RecordDialogPortalBoxChecksTheDocument)
     dlg.PortalCheck->click();
     EXPECT_FALSE(dlg.PortalCheck->isChecked());
     dlg.NeuAuswaehlenClick();
-    EXPECT_EQ(dlg.DokumentLabel->text(), word);
+    EXPECT_EQ(dlg.DokumentLabel->pfad(), word);
     dlg.PortalCheck->click();
     EXPECT_FALSE(dlg.PortalCheck->isChecked());
     EXPECT_TRUE(dlg.PortalNameEdit->text().isEmpty());

@@ -8,6 +8,7 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/pfad_label.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 
@@ -82,7 +83,8 @@ TNWDlg::TNWDlg(const NwAuswahlListen& listen, bool listeSichtbar, QWidget* paren
     // The document row ("Ausgewähltes Dokument").
     auto* dokBox = new QGroupBox(QStringLiteral("Ausgewähltes Dokument"), this);
     auto* dl = new QHBoxLayout(dokBox);
-    DokumentLabel = new QLabel(kNwDlgKeinDokument, dokBox);
+    DokumentLabel = new PfadLabel(dokBox);
+    DokumentLabel->setPfad(kNwDlgKeinDokument);
     DokumentLabel->setObjectName(QStringLiteral("DokumentLabel"));
     DokumentLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     NeuAuswaehlenBtn = new QPushButton(ThemeIcon(QStringLiteral("document-open"), QStyle::SP_DirOpenIcon),
@@ -465,7 +467,7 @@ void TNWDlg::portalSichtbarkeit()
 void TNWDlg::dokumentAnzeigen()
 {
     const QString dokument = m_satz.text(QStringLiteral("DOKUMENT"));
-    DokumentLabel->setText(dokument.isEmpty() ? kNwDlgKeinDokument : TVars::ToNachweisPfad(dokument));
+    DokumentLabel->setPfad(dokument.isEmpty() ? kNwDlgKeinDokument : TVars::ToNachweisPfad(dokument));
     EntfernenBtn->setEnabled(!dokument.isEmpty());
     VorschauBtn->setEnabled(!dokument.isEmpty());
 }

@@ -24,6 +24,8 @@ class QWidget;
 
 namespace kovaro {
 
+class PfadLabel;
+
 class TDocPreview;
 
 /// "Dokument und Nachweis": one archive record with its assignment, document, folder and the
@@ -88,7 +90,7 @@ public:
     QRadioButton* BewohnerRadio = nullptr;
     QLabel* KategorieLabel = nullptr;
     QComboBox* KategorieCBox = nullptr;
-    QLabel* DokumentLabel = nullptr;
+    PfadLabel* DokumentLabel = nullptr; ///< the document's path, its middle left out where too long
     QPushButton* NeuAuswaehlenBtn = nullptr;
     QPushButton* EntfernenBtn = nullptr;
     QPushButton* VorschauBtn = nullptr;

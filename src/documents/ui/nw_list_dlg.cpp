@@ -22,6 +22,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/pfad_label.h"
 #include "foundation/ui/period_edits.h"
 #include "foundation/ui/ribbon_bar.h"
 #include "reports/report_captions.h"
@@ -225,9 +226,10 @@ TNwListDlg::TNwListDlg(QWidget* parent)
     ml->addWidget(BemerkungEdit);
     ZuordnungLabel = new QLabel(QStringLiteral("Zugeordnet zu: "), mitte);
     ZuordnungLabel->setObjectName(QStringLiteral("ZuordnungLabel"));
-    DokumentLabel = new QLabel(QStringLiteral("Dokument: "), mitte);
+    DokumentLabel = new PfadLabel(mitte);
+    DokumentLabel->setPfad(QStringLiteral("Dokument: "));
     DokumentLabel->setObjectName(QStringLiteral("NwDokumentLabel"));
-    for (QLabel* l : {ZuordnungLabel, DokumentLabel}) {
+    for (QLabel* l : {ZuordnungLabel, static_cast<QLabel*>(DokumentLabel)}) {
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setMinimumWidth(10);
         ml->addWidget(l);
@@ -885,7 +887,7 @@ void TNwListDlg::UpdatePreview()
         return;
     if (!z) {
         ZuordnungLabel->setText(QStringLiteral("Zugeordnet zu: "));
-        DokumentLabel->setText(QStringLiteral("Dokument: "));
+        DokumentLabel->setPfad(QStringLiteral("Dokument: "));
         Vorschau->Datei = SettingsDir + QStringLiteral("leer.html");
         Vorschau->ladeDatei();
         return;
@@ -906,7 +908,7 @@ void TNwListDlg::UpdatePreview()
                                                    kontoBez, z->eig ? eintrag(EigCBox, *z->eig) : QString(),
                                                    z->lief ? eintrag(KontaktCBox, *z->lief) : QString()));
     const QString datei = NachweisVorschauDatei(z->dokument, m_einst.autoVorschau);
-    DokumentLabel->setText(QStringLiteral("Dokument: ") + (datei.isEmpty() ? QString() : TVars::ToNachweisPfad(datei.toLower())));
+    DokumentLabel->setPfad(QStringLiteral("Dokument: ") + (datei.isEmpty() ? QString() : TVars::ToNachweisPfad(datei.toLower())));
     Vorschau->Datei = datei.isEmpty() ? SettingsDir + QStringLiteral("leer.html") : datei;
     Vorschau->ladeDatei();
     const bool textSeite = !datei.isEmpty() && Vorschau->art() == VorschauArt::Text;

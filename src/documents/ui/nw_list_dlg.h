@@ -31,6 +31,8 @@ class QTreeWidgetItem;
 
 namespace kovaro {
 
+class PfadLabel;
+
 class RibbonBar;
 class TDocPreview;
 class TNWDlg;
@@ -151,7 +153,7 @@ public:
     QTreeWidget* Liste = nullptr;
     QPlainTextEdit* BemerkungEdit = nullptr;
     QLabel* ZuordnungLabel = nullptr;
-    QLabel* DokumentLabel = nullptr;
+    PfadLabel* DokumentLabel = nullptr; ///< "Dokument: " and the path, its middle left out where too long
     QSplitter* Splitter = nullptr;
     QWidget* VorschauPanel = nullptr;
     TDocPreview* Vorschau = nullptr;
