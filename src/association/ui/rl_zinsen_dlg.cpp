@@ -116,21 +116,7 @@ TBuchRLZinsenDlg::TBuchRLZinsenDlg(int rueckpos, QWidget* parent) : QDialog(pare
         wdatumZeigen();
     });
 
-    WDatumWaehlen = [this](int onr, const QDate& d, QDate& wdatum) {
-        std::unique_ptr<TWDatumDlg> eigener;
-        TWDatumDlg* dlg = WDatumDlg;
-        if (!dlg) {
-            eigener = std::make_unique<TWDatumDlg>(this);
-            dlg = eigener.get();
-        }
-        dlg->Haus = onr;
-        dlg->BuchungsDatum = d.toString(QStringLiteral("dd.MM.yyyy"));
-        dlg->WDatum = wdatum;
-        if (dlg->exec() != QDialog::Accepted)
-            return false;
-        wdatum = dlg->WDatum;
-        return true;
-    };
+    WDatumWaehlen = [this](int onr, const QDate& d, QDate& wdatum) { return WertDatumFragen(this, onr, d, wdatum); };
     ApplyLookAndFeel(this);
     KeepLayoutMinimum(this);
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));

@@ -93,21 +93,7 @@ TRLBuchenDlg::TRLBuchenDlg(QWidget* parent) : QDialog(parent), m_online(BankingM
             return std::nullopt;
         return dlg.Knr;
     };
-    WDatumWaehlen = [this](int onr, const QDate& datum, QDate& wdatum) {
-        std::unique_ptr<TWDatumDlg> eigener;
-        TWDatumDlg* dlg = WDatumDlg;
-        if (!dlg) {
-            eigener = std::make_unique<TWDatumDlg>(this);
-            dlg = eigener.get();
-        }
-        dlg->Haus = onr;
-        dlg->BuchungsDatum = datum.toString(QStringLiteral("dd.MM.yyyy"));
-        dlg->WDatum = wdatum;
-        if (dlg->exec() != QDialog::Accepted)
-            return false;
-        wdatum = dlg->WDatum;
-        return true;
-    };
+    WDatumWaehlen = [this](int onr, const QDate& datum, QDate& wdatum) { return WertDatumFragen(this, onr, datum, wdatum); };
     // The size is fixed with the longer captions and both lines of group 2 in place.
     Buch1CBox->setText(QStringLiteral("Dem Rücklagekonto entnehmen"));
     Buch2CBox->setText(QStringLiteral("Vom Festgeldkonto/Sparbuch (Rücklagen-Bestandskonto RLB-Konto) auf Girokonto (B-Konto) übertragen"));

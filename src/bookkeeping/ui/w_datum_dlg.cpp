@@ -14,6 +14,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace kovaro {
 
 TWDatumDlg* WDatumDlg = nullptr;
@@ -92,6 +94,23 @@ void TWDatumDlg::SpeichernClick()
     }
     WDatum = *datum;
     accept();
+}
+
+bool WertDatumFragen(QWidget* parent, int onr, const QDate& buchungsDatum, QDate& wdatum)
+{
+    std::unique_ptr<TWDatumDlg> eigener;
+    TWDatumDlg* dlg = WDatumDlg;
+    if (!dlg) {
+        eigener = std::make_unique<TWDatumDlg>(parent);
+        dlg = eigener.get();
+    }
+    dlg->Haus = onr;
+    dlg->BuchungsDatum = buchungsDatum.toString(QStringLiteral("dd.MM.yyyy"));
+    dlg->WDatum = wdatum;
+    if (dlg->exec() != QDialog::Accepted)
+        return false;
+    wdatum = dlg->WDatum;
+    return true;
 }
 
 } // namespace kovaro

@@ -40,4 +40,8 @@ protected:
 /// The one instance (created by the program block).
 extern TWDatumDlg* WDatumDlg;
 
+/// Asks for the value date of a posting of house `onr` on `buchungsDatum` through the program's
+/// instance (a dialog of its own over `parent` where none exists); after OK `wdatum` holds it.
+bool WertDatumFragen(QWidget* parent, int onr, const QDate& buchungsDatum, QDate& wdatum);
+
 } // namespace kovaro

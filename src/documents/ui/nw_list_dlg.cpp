@@ -324,12 +324,7 @@ TNwListDlg::~TNwListDlg()
 
 QAction* TNwListDlg::addCommand(const QString& name, const QString& caption, const QString& icon, const QKeySequence& key)
 {
-    auto* a = new QAction(ThemeIcon(icon, QStyle::SP_FileIcon), caption, this);
-    a->setObjectName(name);
-    a->setShortcut(key);
-    a->setToolTip(QString(caption).remove(u'&'));
-    addAction(a);
-    return a;
+    return RibbonBefehl(this, name, caption, icon, key);
 }
 
 QAction* TNwListDlg::action(const QString& name) const
@@ -1152,19 +1147,27 @@ void TNwListDlg::ExportClick()
     }
 }
 
-void TNwListDlg::StartenClick()
+const NachweisZeile* TNwListDlg::dokumentDerZeile(const QString& ohneDokument)
 {
     const NachweisZeile* z = aktuell();
     if (!z || z->dokument.isEmpty()) {
-        MsgDlg(QStringLiteral("Kein Dokument zugeordnet. Bearbeiten nicht möglich."), mtInformation, 0, mbOK);
-        return;
+        MsgDlg(ohneDokument, mtInformation, 0, mbOK);
+        return nullptr;
     }
     if (!QFileInfo(z->dokument).isFile()) {
         MsgDlg(QStringLiteral("Das Dokument wurde verschoben oder entfernt. Wählen Sie ein neues Dokument aus.\n\n") +
                    TVars::ToNachweisPfad(z->dokument),
                mtInformation, 0, mbOK);
-        return;
+        return nullptr;
     }
+    return z;
+}
+
+void TNwListDlg::StartenClick()
+{
+    const NachweisZeile* z = dokumentDerZeile(QStringLiteral("Kein Dokument zugeordnet. Bearbeiten nicht möglich."));
+    if (!z)
+        return;
     if (!isOpenableDocument(z->dokument)) {
         MsgDlg(QStringLiteral("Das Dokument ") + TVars::ToNachweisPfad(z->dokument) +
                    QStringLiteral(" kann nicht mit einem Programm geöffnet werden."),
@@ -1177,34 +1180,18 @@ void TNwListDlg::StartenClick()
 
 void TNwListDlg::VorschauClick()
 {
-    const NachweisZeile* z = aktuell();
-    if (!z || z->dokument.isEmpty()) {
-        MsgDlg(QStringLiteral("Kein Dokument zugeordnet. Vorschau nicht möglich."), mtInformation, 0, mbOK);
+    const NachweisZeile* z = dokumentDerZeile(QStringLiteral("Kein Dokument zugeordnet. Vorschau nicht möglich."));
+    if (!z)
         return;
-    }
-    if (!QFileInfo(z->dokument).isFile()) {
-        MsgDlg(QStringLiteral("Das Dokument wurde verschoben oder entfernt. Wählen Sie ein neues Dokument aus.\n\n") +
-                   TVars::ToNachweisPfad(z->dokument),
-               mtInformation, 0, mbOK);
-        return;
-    }
     Vorschau->Datei = z->dokument;
     Vorschau->ladeDatei();
 }
 
 void TNwListDlg::TextBearbeitenClick()
 {
-    const NachweisZeile* z = aktuell();
-    if (!z || z->dokument.isEmpty()) {
-        MsgDlg(QStringLiteral("Kein Dokument zugeordnet. Bearbeiten nicht möglich."), mtInformation, 0, mbOK);
+    const NachweisZeile* z = dokumentDerZeile(QStringLiteral("Kein Dokument zugeordnet. Bearbeiten nicht möglich."));
+    if (!z)
         return;
-    }
-    if (!QFileInfo(z->dokument).isFile()) {
-        MsgDlg(QStringLiteral("Das Dokument wurde verschoben oder entfernt. Wählen Sie ein neues Dokument aus.\n\n") +
-                   TVars::ToNachweisPfad(z->dokument),
-               mtInformation, 0, mbOK);
-        return;
-    }
     bool intern = true;
     QString pfad;
     if (Vars)

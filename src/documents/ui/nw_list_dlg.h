@@ -97,6 +97,9 @@ public:
     [[nodiscard]] const std::vector<NachweisZeile>& zeilen() const { return m_zeilen; }
     /// The current record; nullptr on an empty list.
     [[nodiscard]] const NachweisZeile* aktuell() const;
+    /// The current row when it has a document that exists; otherwise `ohneDokument` or the
+    /// "verschoben oder entfernt" message, and nullptr.
+    const NachweisZeile* dokumentDerZeile(const QString& ohneDokument);
     /// Makes record `nr` current; false when not listed.
     bool waehle(int nr);
     /// Selects the tree node whose data is `nr` (1 "<alle>").

@@ -192,13 +192,7 @@ void TOpenDocDlg::speichereEinstellungen()
 QAction* TOpenDocDlg::addCommand(const QString& name, const QString& caption, const QString& icon,
                                  const QKeySequence& key, const QString& hint)
 {
-    auto* a = new QAction(ThemeIcon(icon, QStyle::SP_FileIcon), caption, this);
-    a->setObjectName(name);
-    a->setShortcut(key);
-    a->setToolTip(hint.isEmpty() ? QString(caption).remove(u'&') : hint);
-    a->setStatusTip(hint);
-    addAction(a);
-    return a;
+    return RibbonBefehl(this, name, caption, icon, key, hint);
 }
 
 QAction* TOpenDocDlg::action(const QString& name) const

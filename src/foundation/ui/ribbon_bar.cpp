@@ -1,5 +1,7 @@
 #include "foundation/ui/ribbon_bar.h"
 
+#include "foundation/ui/look.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
@@ -58,6 +60,18 @@ QToolButton* makeRibbonButton(QAction* action, QMenu* menu, bool split, bool lar
 } // namespace
 
 // --- RibbonGroup ------------------------------------------------------------------------------------
+
+QAction* RibbonBefehl(QWidget* window, const QString& name, const QString& caption, const QString& icon, const QKeySequence& key,
+                      const QString& hint)
+{
+    auto* a = new QAction(ThemeIcon(icon, QStyle::SP_FileIcon), caption, window);
+    a->setObjectName(name);
+    a->setShortcut(key);
+    a->setToolTip(hint.isEmpty() ? QString(caption).remove(u'&') : hint);
+    a->setStatusTip(hint);
+    window->addAction(a);
+    return a;
+}
 
 RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(parent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <vector>
@@ -16,6 +17,12 @@ class QToolBar;
 class QToolButton;
 
 namespace kovaro {
+
+/// A window's ribbon command: an action named `name` with the theme icon `icon` and its shortcut,
+/// the hint as tooltip and status tip (the caption without its mnemonic when there is no hint),
+/// added to `window` so that the shortcut works while the ribbon folds the button away.
+QAction* RibbonBefehl(QWidget* window, const QString& name, const QString& caption, const QString& icon,
+                      const QKeySequence& key = {}, const QString& hint = {});
 
 /// One group of a ribbon tab: a row of large buttons and columns of up to three small items,
 /// with the group's caption below. A window too narrow for its tab folds groups into one button
