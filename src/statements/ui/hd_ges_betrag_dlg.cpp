@@ -19,6 +19,7 @@
 #include "statements/ui/journal_hd_dlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
