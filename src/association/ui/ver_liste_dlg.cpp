@@ -16,13 +16,11 @@
 #include "foundation/ui/look.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,12 +41,7 @@ TVerListeDlg::TVerListeDlg(AktVersammlungTyp& akt, QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("TVerListeDlg"));
     setWindowTitle(QStringLiteral("Übersicht über Versammlungen"));
     // 990 × 720 at least, less on a smaller screen.
-    QSize kleinste(990, 720);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        kleinste = kleinste.boundedTo(QSize(s->availableGeometry().width() - 40, s->availableGeometry().height() - 60));
-    setMinimumSize(kleinste);
-    setMaximumSize(2048, 2048);
-    resize(kleinste);
+    resize(KleinsteGroesseSetzen(this, QSize(990, 720)));
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(baueHausZeile());

@@ -16,12 +16,10 @@
 #include <QIcon>
 #include <QFontComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -58,12 +56,7 @@ TVersThemenDlg::TVersThemenDlg(const AktVersammlungTyp& akt, QWidget* parent)
 {
     setObjectName(QStringLiteral("TVersThemenDlg"));
     setWindowTitle(QStringLiteral("Themen"));
-    QSize kleinste(998, 722);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        kleinste = kleinste.boundedTo(QSize(s->availableGeometry().width() - 40, s->availableGeometry().height() - 60));
-    setMinimumSize(kleinste);
-    setMaximumSize(2048, 2048);
-    resize(kleinste);
+    resize(KleinsteGroesseSetzen(this, QSize(998, 722)));
 
     auto* root = new QVBoxLayout(this);
     TitelLabel = new QLabel(this);

@@ -133,14 +133,11 @@ TNwListDlg::TNwListDlg(QWidget* parent)
     root->addWidget(Splitter, 1);
 
     // Left: the folders.
-    OrdnerBox = new QGroupBox(QStringLiteral("Ordner Alle"), Splitter);
-    auto* links = new QVBoxLayout(OrdnerBox);
-    auto* verwalten = new QToolButton(OrdnerBox);
-    verwalten->setText(QStringLiteral("Ordner verwalten"));
-    verwalten->setIcon(ThemeIcon(QStringLiteral("folder"), QStyle::SP_DirIcon));
-    verwalten->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    verwalten->setPopupMode(QToolButton::InstantPopup);
-    OrdnerMenu = new QMenu(verwalten);
+    const ordner_befehle::OrdnerLeiste leiste = ordner_befehle::NeueOrdnerLeiste(Splitter, QStringLiteral("Ordner Alle"));
+    OrdnerBox = leiste.box;
+    OrdnerMenu = leiste.menu;
+    Tree = leiste.tree;
+    Tree->setObjectName(QStringLiteral("NwTree"));
     const auto ordnerBefehl = [this](const QString& text, std::function<bool()> befehl) {
         OrdnerMenu->addAction(text, this, [this, befehl] {
             const int nr = ordnerNr();
@@ -169,14 +166,6 @@ TNwListDlg::TNwListDlg(QWidget* parent)
     });
     ordnerBefehl(QStringLiteral("Dokumente aus Ordner verschieben in..."),
                  [this] { return ordner_befehle::VerschiebenBefehl(MainConnection(), TreeArt::Archiv, Tree, this); });
-    verwalten->setMenu(OrdnerMenu);
-    links->addWidget(verwalten, 0, Qt::AlignLeft);
-    Tree = new QTreeWidget(OrdnerBox);
-    Tree->setObjectName(QStringLiteral("NwTree"));
-    Tree->setHeaderHidden(true);
-    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Tree, &QTreeWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { OrdnerMenu->popup(Tree->viewport()->mapToGlobal(at)); });
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
@@ -187,7 +176,6 @@ TNwListDlg::TNwListDlg(QWidget* parent)
         }
         Refresh();
     });
-    links->addWidget(Tree, 1);
 
     // Middle: the filters, the list, the note and the status lines.
     auto* mitte = new QWidget(Splitter);

@@ -75,29 +75,17 @@ TOpenDocDlg::TOpenDocDlg(TxBearbeitung& bearbeitung, TDocSaveAsDlg& saveAs, QWid
     layout->addWidget(koerper, 1);
 
     // Left: the folders.
-    OrdnerBox = new QGroupBox(QStringLiteral("Ordner"), koerper);
-    auto* links = new QVBoxLayout(OrdnerBox);
-    auto* verwalten = new QToolButton(OrdnerBox);
-    verwalten->setText(QStringLiteral("Ordner verwalten"));
-    verwalten->setIcon(ThemeIcon(QStringLiteral("folder"), QStyle::SP_DirIcon));
-    verwalten->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    verwalten->setPopupMode(QToolButton::InstantPopup);
-    OrdnerMenu = new QMenu(verwalten);
+    const ordner_befehle::OrdnerLeiste leiste = ordner_befehle::NeueOrdnerLeiste(koerper, QStringLiteral("Ordner"));
+    OrdnerBox = leiste.box;
+    OrdnerMenu = leiste.menu;
+    Tree = leiste.tree;
     OrdnerMenu->addAction(QStringLiteral("Umbenennen"), this, [this] { UmbenennenClick(); });
     OrdnerMenu->addAction(QStringLiteral("Neuen Ordner in ausgewählter Hauptgruppe anlegen"), this,
                           [this] { NeuerOrdnerClick(); });
     OrdnerMenu->addAction(QStringLiteral("Neue Hauptgruppe anlegen"), this, [this] { NeueHauptgruppeClick(); });
     OrdnerMenu->addAction(QStringLiteral("Ordner löschen"), this, [this] { OrdnerLoeschenClick(); });
     OrdnerMenu->addAction(QStringLiteral("Dokumente aus Ordner verschieben in..."), this, [this] { VerschiebenClick(); });
-    verwalten->setMenu(OrdnerMenu);
-    links->addWidget(verwalten, 0, Qt::AlignLeft);
-    Tree = new QTreeWidget(OrdnerBox);
-    Tree->setHeaderHidden(true);
-    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Tree, &QTreeWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { OrdnerMenu->popup(Tree->viewport()->mapToGlobal(at)); });
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { knotenGewaehlt(item); });
-    links->addWidget(Tree, 1);
 
     // Right: the list with the preview below, the search and the zoom at the bottom.
     auto* rechts = new QWidget(koerper);

@@ -2,10 +2,15 @@
 
 #include "documents/ui/tree_dlgs.h"
 #include "foundation/messages.h"
+#include "foundation/ui/look.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace kovaro::ordner_befehle {
 
@@ -121,6 +126,30 @@ bool VerschiebenBefehl(db::Connection& conn, TreeArt art, QTreeWidget* host, QWi
     if (!ziel)
         return false;
     return DokumenteVerschieben(conn, art, befehlsNr(item), item->text(0), befehlsNr(ziel), dlg.LabelInArchiv->text());
+}
+
+OrdnerLeiste NeueOrdnerLeiste(QWidget* parent, const QString& titel)
+{
+    OrdnerLeiste l;
+    l.box = new QGroupBox(titel, parent);
+    l.zeilen = new QVBoxLayout(l.box);
+    auto* verwalten = new QToolButton(l.box);
+    verwalten->setText(QStringLiteral("Ordner verwalten"));
+    verwalten->setIcon(ThemeIcon(QStringLiteral("folder"), QStyle::SP_DirIcon));
+    verwalten->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    verwalten->setPopupMode(QToolButton::InstantPopup);
+    l.menu = new QMenu(verwalten);
+    verwalten->setMenu(l.menu);
+    l.zeilen->addWidget(verwalten, 0, Qt::AlignLeft);
+    l.tree = new QTreeWidget(l.box);
+    l.tree->setHeaderHidden(true);
+    l.tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QTreeWidget* tree = l.tree;
+    QMenu* menu = l.menu;
+    QObject::connect(tree, &QTreeWidget::customContextMenuRequested, menu,
+                     [tree, menu](const QPoint& at) { menu->popup(tree->viewport()->mapToGlobal(at)); });
+    l.zeilen->addWidget(l.tree, 1);
+    return l;
 }
 
 } // namespace kovaro::ordner_befehle

@@ -2,10 +2,25 @@
 
 #include "documents/ordner_baum.h"
 
+class QGroupBox;
+class QMenu;
 class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace kovaro::ordner_befehle {
+
+/// The folder panel of a document window: a group with "Ordner verwalten" dropping `menu` above the
+/// folder tree, whose context menu is the same menu. The host adds the menu's commands and lays the
+/// tree out (`zeilen` ends with the tree, stretched).
+struct OrdnerLeiste
+{
+    QGroupBox* box = nullptr;
+    QVBoxLayout* zeilen = nullptr;
+    QMenu* menu = nullptr;
+    QTreeWidget* tree = nullptr;
+};
+[[nodiscard]] OrdnerLeiste NeueOrdnerLeiste(QWidget* parent, const QString& titel);
 
 // The folder commands that open a dialog, for the hosts of a folder tree (the archive list and the
 // template archive). Each works on the host's selected node (its data the `NR`, "<alle>" `kAlle`),

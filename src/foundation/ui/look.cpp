@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMainWindow>
@@ -222,6 +223,15 @@ QIcon ThemeIcon(const QString& name, QStyle::StandardPixmap fallback)
     if (QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
     return QApplication::style()->standardIcon(fallback);
+}
+
+QSize KleinsteGroesseSetzen(QWidget* window, QSize kleinste)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        kleinste = kleinste.boundedTo(QSize(s->availableGeometry().width() - 40, s->availableGeometry().height() - 60));
+    window->setMinimumSize(kleinste);
+    window->setMaximumSize(2048, 2048);
+    return kleinste;
 }
 
 } // namespace kovaro

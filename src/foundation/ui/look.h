@@ -43,6 +43,10 @@ bool EnterToNextControl(QWidget* sender, QKeyEvent* event);
 /// Makes Enter in the widget move on (for controls without a key handler of their own).
 void InstallEnterToNextControl(QWidget* widget);
 
+/// A window's least size, smaller on a screen that cannot show it (keeping room for the frame and
+/// the panel); the largest size 2048 × 2048. Returns the size set.
+QSize KleinsteGroesseSetzen(QWidget* window, QSize kleinste);
+
 /// The screen position of a control's top-left corner (to drop a popup menu below a button).
 [[nodiscard]] QPoint ControlScreenPos(const QWidget* control);
 

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -77,11 +76,7 @@ TSonUmlDlg::TSonUmlDlg(QWidget* parent) : QDialog(parent)
     ApplyLookAndFeel(this);
     RestoreGridLayout(Grid);
     // At least 800 x 600, less on smaller screens.
-    QSize klein(800, 600);
-    if (const QScreen* s = QApplication::primaryScreen())
-        klein = klein.boundedTo(QSize(s->availableGeometry().width() - 40, s->availableGeometry().height() - 60));
-    setMinimumSize(klein);
-    setMaximumSize(2048, 2048);
+    KleinsteGroesseSetzen(this, QSize(800, 600));
 }
 
 TSonUmlDlg::~TSonUmlDlg()
