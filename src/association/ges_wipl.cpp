@@ -63,9 +63,9 @@ QString AuswahlSql(const Eingaben& e, bool erweitert)
     }
     const QString d = e.umlageZuerst ? QString() : QStringLiteral(" desc");
     if (e.sortierung != 0)
-        z << QString(QStringLiteral("order by IFREI2,KKLASSE,KBEW") + d + QStringLiteral(", KVERTEILUNG") + d + QStringLiteral(", KBEZ"));
+        z << QStringLiteral("order by IFREI2,KKLASSE,KBEW%1, KVERTEILUNG%1, KBEZ").arg(d);
     else
-        z << QString(QStringLiteral("order by IFREI2,KKLASSE,KBEW") + d + QStringLiteral(",KVERTEILUNG") + d + QStringLiteral(",KNR"));
+        z << QStringLiteral("order by IFREI2,KKLASSE,KBEW%1,KVERTEILUNG%1,KNR").arg(d);
     return z.join(u'\n');
 }
 
