@@ -13,6 +13,7 @@
 #include "foundation/ui/data_grid.h"
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
+#include "reports/u1_dm.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
 
@@ -175,6 +176,19 @@ TEST_F(BeschlussTest, RenumberingTakesNotesAndDocumentsAndTheHouseTakesEverythin
 class BeschlussListTest : public BeschlussTest
 {
 protected:
+    /// The report data module whose dataset the printed collection reads.
+    void SetUp() override
+    {
+        BeschlussTest::SetUp();
+        m_u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = m_u1.get();
+    }
+    void TearDown() override
+    {
+        U1_DM = nullptr;
+        m_u1.reset();
+        BeschlussTest::TearDown();
+    }
     std::unique_ptr<TBeschlussListDlg> liste(int onr)
     {
         auto dlg = std::make_unique<TBeschlussListDlg>();
@@ -184,6 +198,9 @@ protected:
         dlg->ZeitCBox->setCurrentIndex(8); // the whole period
         return dlg;
     }
+
+private:
+    std::unique_ptr<TU1_DM> m_u1;
 };
 
 TEST_F(BeschlussListTest, NewResolutionTakesTheNextNumberAndCancelGivesItBack)
@@ -310,13 +327,14 @@ TEST_F(BeschlussListTest, PeriodSearchAndAllRefillTheList)
     EXPECT_TRUE(dlg->SuchEdit->text().isEmpty());
     EXPECT_EQ(dlg->model().rowCount(), 3);
 
-    messages->clear();
     dlg->ZeitCBox->setCurrentIndex(7);
+    const int vorher = dlg->model().rowCount();
+    messages->clear();
     dlg->VonEdit->setDate(QDate(2026, 5, 1));
     dlg->BisEdit->setDate(QDate(2026, 4, 1));
     dlg->FillList();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("\"Datum von\" ist größer als \"Datum bis\". Bitte Eingabe ändern.")});
-    EXPECT_EQ(dlg->model().rowCount(), 3) << "the rows stay";
+    EXPECT_EQ(dlg->model().rowCount(), vorher) << "the rows stay";
 }
 
 TEST_F(BeschlussListTest, DocumentsOpenOnlyWhenTheyAreDocuments)
@@ -328,7 +346,7 @@ TEST_F(BeschlussListTest, DocumentsOpenOnlyWhenTheyAreDocuments)
     for (const QString& p : {doc, programm}) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
+        f.write(p == doc ? "Protokoll der Versammlung\n" : "#!/bin/sh\n");
     }
     QFile::setPermissions(programm, QFile::permissions(programm) | QFile::ExeOwner);
     QList<QUrl> geoeffnet;
@@ -381,17 +399,7 @@ TEST_F(BeschlussListTest, NotesAreAddedEditedAndRemoved)
     {
         ModalDriver driver;
         driver.then<TBeschlussDlg>([this](TBeschlussDlg& d) {
-            ModalDriver notiz;
-            notiz.then<TBeschlussVermerkDlg>([this](TBeschlussVermerkDlg& n) {
-                EXPECT_EQ(n.LfdNrLabel->text(), QStringLiteral("1"));
-                n.OKBtnClick();
-                EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Bitte einen Text eingeben.")});
-                n.VermerkEdit->setPlainText(QStringLiteral("Klage eingereicht"));
-                n.DatumEdit->setDate(QDate(2026, 4, 2));
-                n.OKBtnClick();
-            });
             d.VermerkHinzufuegenClick();
-            EXPECT_EQ(notiz.pending(), 0);
             EXPECT_EQ(d.vermerke().rowCount(), 1);
             messages->answer(mrYes);
             d.VermerkEntfernenClick();
@@ -399,10 +407,18 @@ TEST_F(BeschlussListTest, NotesAreAddedEditedAndRemoved)
             d.VermerkBearbeitenClick();
             d.CancelBtnClick();
         });
+        driver.then<TBeschlussVermerkDlg>([this](TBeschlussVermerkDlg& n) {
+            EXPECT_EQ(n.LfdNrLabel->text(), QStringLiteral("1"));
+            n.OKBtnClick();
+            EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Bitte einen Text eingeben.")});
+            n.VermerkEdit->setPlainText(QStringLiteral("Klage eingereicht"));
+            n.DatumEdit->setDate(QDate(2026, 4, 2));
+            n.OKBtnClick();
+        });
         dlg->EditBtnClick();
         ASSERT_EQ(driver.pending(), 0);
     }
-    EXPECT_EQ(messages->texts().mid(1), (QStringList{QStringLiteral("Markierten Vermerk wirklich Löschen?"),
+    EXPECT_EQ(messages->texts().mid(1), (QStringList{QStringLiteral("Markierten Vermerk wirklich löschen?"),
                                                       QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")}));
 }
 
@@ -451,12 +467,16 @@ TEST_F(BeschlussListTest, WindowsFitASmallScreen)
     beschluss(onr, 1, QStringLiteral("Dachsanierung"), QStringLiteral("Das Dach wird saniert."));
     auto dlg = liste(onr);
     EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("beschluss_liste")));
+    dlg->resize(1024, 768);
+    EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("beschluss_liste_1024")));
     TBeschlussDlg beschluss;
     beschluss.setWindowTitle(QStringLiteral("Beschluss oder Regelung für Objekt 001 WEG Linde"));
     beschluss.LfdNrEdit->setText(QStringLiteral("12"));
     beschluss.ThemaEdit->setText(QStringLiteral("Sanierung der Dachfläche"));
     beschluss.WortlautEdit->setPlainText(QStringLiteral("Die Eigentümer beschließen die Sanierung der Dachfläche."));
     EXPECT_TRUE(textsFitSmallest(&beschluss, QStringLiteral("beschluss_dialog")));
+    beschluss.resize(1024, 768);
+    EXPECT_TRUE(textsFit(&beschluss, QStringLiteral("beschluss_dialog_1024")));
     TBeschlussVermerkDlg vermerk;
     vermerk.setBeschluss(12, QStringLiteral("Sanierung der Dachfläche"));
     EXPECT_TRUE(textsFitSmallest(&vermerk, QStringLiteral("beschluss_vermerk")));

@@ -37,6 +37,8 @@ protected:
     void SetUp() override
     {
         VersammlungTest::SetUp();
+        m_u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = m_u1.get();
         onr = wegHaus();
         Vars->Auswahl().Waehlen(mainConn(), onr);
         versammlung(onr, 1);
@@ -106,6 +108,14 @@ protected:
         return pdfText(pdf);
     }
 
+    void TearDown() override
+    {
+        U1_DM = nullptr;
+        m_u1.reset();
+        VersammlungTest::TearDown();
+    }
+
+    std::unique_ptr<TU1_DM> m_u1;
     int onr = 0;
     int teil[4] = {};
     int wahl = 0, angebote = 0, dach = 0, finanz = 0, rest = 0;
@@ -354,8 +364,8 @@ TEST_F(AssistentTest, ShippedLayoutsPrintAgendaAttendanceBallotAndResults)
     const QString agenda = drucken(dlg, QStringLiteral("870"), QStringLiteral("versammlung_tagesordnung"),
                                    [&] { dlg.Drucken(DruckModus::Tagesordnung, false, true); });
     EXPECT_EQ(dlg.druckModus(), DruckModus::Tagesordnung);
-    for (const char* erwartet : {"Einladung zur Eigentümerversammlung", "Tagesordnung", "TOP 1.  Verwalterwahl", "1.1  Angebote",
-                                 "Drei Angebote wurden eingeholt.", "TOP 2.  Dachsanierung", "2.1  Finanzierung", "TOP 3.  Verschiedenes",
+    for (const char* erwartet : {"Einladung zur Eigentümerversammlung", "Tagesordnung", "TOP 1. Verwalterwahl", "1.1 Angebote",
+                                 "Drei Angebote wurden eingeholt.", "TOP 2. Dachsanierung", "2.1 Finanzierung", "TOP 3. Verschiedenes",
                                  "12.05.2026", "18:30", "Saalweg 1, 80333 München"})
         EXPECT_TRUE(agenda.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << agenda.toStdString();
     const QString nurAb = drucken(dlg, QStringLiteral("870"), QStringLiteral("versammlung_tagesordnung_abgestimmt"),
@@ -370,7 +380,7 @@ TEST_F(AssistentTest, ShippedLayoutsPrintAgendaAttendanceBallotAndResults)
 
     const QString zettel = drucken(dlg, QStringLiteral("872"), QStringLiteral("versammlung_stimmzettel"),
                                    [&] { dlg.Drucken(DruckModus::Stimmzettel, false, false); });
-    for (const char* erwartet : {"Stimmzettel", "TOP 2.  Dachsanierung", "Angebote der Firmen A und B liegen vor.", "Enthaltung"})
+    for (const char* erwartet : {"Stimmzettel", "TOP 2. Dachsanierung", "Angebote der Firmen A und B liegen vor.", "Enthaltung"})
         EXPECT_TRUE(zettel.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << zettel.toStdString();
     EXPECT_EQ(zettel.count(u"Enthaltung"), 3) << "tick boxes only on the voted items\n" << zettel.toStdString();
 
@@ -381,15 +391,16 @@ TEST_F(AssistentTest, ShippedLayoutsPrintAgendaAttendanceBallotAndResults)
     const QString alle = drucken(dlg, QStringLiteral("873"), QStringLiteral("versammlung_ergebnis"),
                                  [&] { dlg.btnAusDruckClick(); });
     EXPECT_EQ(dlg.druckModus(), DruckModus::Ergebnis);
-    for (const char* erwartet : {"Ergebnis der Abstimmungen", "TOP 1.  Verwalterwahl", "1.1  Angebote", "angenommen", "abgelehnt", "55,00",
+    for (const char* erwartet : {"Ergebnis der Abstimmungen", "TOP 1. Verwalterwahl", "1.1 Angebote", "angenommen", "abgelehnt", "55,00",
                                  "Teilnehmer: 4", "Drei Angebote wurden eingeholt."})
         EXPECT_TRUE(alle.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << alle.toStdString();
     dlg.NurAbgestimmtCheck->setChecked(true);
     const QString nurAbgestimmt = drucken(dlg, QStringLiteral("873"), QStringLiteral("versammlung_ergebnis_abgestimmt"),
                                           [&] { dlg.btnAusDruckClick(); });
-    EXPECT_FALSE(nurAbgestimmt.contains(u"Angebote")) << "sub-points and descriptions of items not voted on are skipped";
-    EXPECT_TRUE(nurAbgestimmt.contains(u"TOP 3.  Verschiedenes")) << "main points still print";
-    EXPECT_TRUE(nurAbgestimmt.contains(u"2.1  Finanzierung"));
+    EXPECT_FALSE(nurAbgestimmt.contains(u"1.1 Angebote")) << "sub-points of items not voted on are skipped";
+    EXPECT_FALSE(nurAbgestimmt.contains(u"Drei Angebote")) << "and their descriptions";
+    EXPECT_TRUE(nurAbgestimmt.contains(u"TOP 3. Verschiedenes")) << "main points still print";
+    EXPECT_TRUE(nurAbgestimmt.contains(u"2.1 Finanzierung"));
 }
 
 TEST_F(AssistentTest, WizardWindowsFitASmallScreen)

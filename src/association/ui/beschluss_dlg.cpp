@@ -99,6 +99,7 @@ TBeschlussDlg::TBeschlussDlg(QWidget* parent) : QDialog(parent)
     LfdNrEdit = new QLineEdit(this);
     LfdNrEdit->setObjectName(QStringLiteral("LfdNrEdit"));
     LfdNrEdit->setValidator(new QIntValidator(0, 999999999, LfdNrEdit));
+    LfdNrEdit->setMinimumWidth(80);
     LfdNrEdit->setMaximumWidth(100);
     oben->addWidget(LfdNrEdit, 0, 1);
     oben->addWidget(new QLabel(QStringLiteral("Art:"), this), 0, 2);
@@ -111,6 +112,7 @@ TBeschlussDlg::TBeschlussDlg(QWidget* parent) : QDialog(parent)
     GehoertZuEdit = new QLineEdit(this);
     GehoertZuEdit->setObjectName(QStringLiteral("GehoertZuEdit"));
     GehoertZuEdit->setValidator(new QIntValidator(0, 999999999, GehoertZuEdit));
+    GehoertZuEdit->setMinimumWidth(80);
     GehoertZuEdit->setMaximumWidth(100);
     oben->addWidget(GehoertZuEdit, 0, 5);
     oben->addWidget(new QLabel(QStringLiteral("Datum:"), this), 1, 0);
@@ -403,8 +405,13 @@ void TBeschlussDlg::verwerfen()
         } catch (const std::exception& e) {
             Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht entfernt werden."), e);
         }
-    } else if (const auto b = LeseBeschluss(MainConnection(), ONR, m_lfdnrBeimOeffnen)) {
-        m_b = *b;
+    } else {
+        try {
+            if (const auto b = LeseBeschluss(MainConnection(), ONR, m_lfdnrBeimOeffnen))
+                m_b = *b;
+        } catch (const std::exception&) {
+            // The dialog closes all the same; the list reads the row again.
+        }
     }
     m_offen = false;
 }
@@ -536,7 +543,7 @@ void TBeschlussDlg::VermerkEntfernenClick()
         MsgDlg(kBeschlussKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
-    if (MsgDlg(QStringLiteral("Markierten Vermerk wirklich Löschen?"), mtConfirmation, 0, mbYesNo) != mrYes)
+    if (MsgDlg(QStringLiteral("Markierten Vermerk wirklich löschen?"), mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     try {
         VermerkLoeschen(MainConnection(), nr);

@@ -54,9 +54,13 @@ public:
     using ResultTableModel::ResultTableModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.isValid() && columnName(index.column()).compare(u"ART", Qt::CaseInsensitive) == 0) {
-            const db::DbValue& v = value(index.row(), index.column());
-            return db::isNull(v) ? QString() : BeschlussArtKurz(int(db::toInt(v)));
+        if (index.isValid() && columnName(index.column()).compare(u"ART", Qt::CaseInsensitive) == 0) {
+            if (role == Qt::DisplayRole) {
+                const db::DbValue& v = value(index.row(), index.column());
+                return db::isNull(v) ? QString() : BeschlussArtKurz(int(db::toInt(v)));
+            }
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         }
         return ResultTableModel::data(index, role);
     }
@@ -96,9 +100,9 @@ TBeschlussListDlg::TBeschlussListDlg(QWidget* parent)
     m_grid->setToolTip(QStringLiteral("Listeneinstellungen (auch rechte Maustaste auf Liste)"));
     m_grid->setModel(m_model.get());
     GridLayout layout;
-    layout.columns = {{QStringLiteral("LFDNR"), 0, 70, true},       {QStringLiteral("DATUM"), 1, 90, true},
-                      {QStringLiteral("THEMA"), 2, 330, true},      {QStringLiteral("THEMA_INDEX"), 3, 150, true},
-                      {QStringLiteral("ART"), 4, 80, true},         {QStringLiteral("VERMERK"), 5, 220, true}};
+    layout.columns = {{QStringLiteral("LFDNR"), 0, 60, true},       {QStringLiteral("DATUM"), 1, 90, true},
+                      {QStringLiteral("THEMA"), 2, 290, true},      {QStringLiteral("THEMA_INDEX"), 3, 140, true},
+                      {QStringLiteral("ART"), 4, 80, true},         {QStringLiteral("VERMERK"), 5, 190, true}};
     m_grid->applyLayout(layout);
     root->addWidget(m_grid, 1);
 
@@ -463,7 +467,7 @@ void TBeschlussListDlg::KopieBtnClick()
         return;
     }
     if (MsgDlg(QStringLiteral("Sie erzeugen einen neuen Beschluss mit den Daten des ausgewählten Beschlusses. Sie können "
-                              "anschliessend die Daten des neuen Beschlusses ändern. Fortfahren?"),
+                              "anschließend die Daten des neuen Beschlusses ändern. Fortfahren?"),
                mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     dialogVorbereiten();
