@@ -1,0 +1,126 @@
+/* The resolution collection of an association house: the resolutions with their running number
+   within the house, their dated notes and their attached documents (paths only). Everything goes
+   with its house; notes and documents follow a renumbered resolution. */
+
+CREATE TABLE BESCHLUSS (
+  ONR              INTEGER NOT NULL,
+  LFDNR            INTEGER NOT NULL,
+  DATUM            DATE,
+  ORT              VARCHAR(90),
+  ART              SMALLINT,
+  STATUS           SMALLINT,
+  THEMA            VARCHAR(255) NOT NULL,
+  BEARBEITER       VARCHAR(60),
+  OEFFNUNGSKLAUSEL T_YESNO,
+  TEXT             BLOB SUB_TYPE 1,
+  GEHOERTZU        INTEGER,
+  THEMA_INDEX      VARCHAR(60),
+  STATUS_TEXT      VARCHAR(60),
+  DATUM_BEARBEITET DATE,
+  VERMERK          BLOB SUB_TYPE 1,
+  CONSTRAINT PK_BESCHLUSS PRIMARY KEY (ONR, LFDNR),
+  CONSTRAINT FK_BESCHLUSS_ONR FOREIGN KEY (ONR) REFERENCES OBJEKTE (ONR) ON DELETE CASCADE
+);
+CREATE INDEX IX_BESCHLUSS_THEMA_INDEX ON BESCHLUSS (THEMA_INDEX);
+
+CREATE TABLE BESCHLUSS_V (
+  NR         INTEGER NOT NULL,
+  ONR        INTEGER NOT NULL,
+  LFDNR      INTEGER NOT NULL,
+  DATUM      DATE,
+  BEARBEITER VARCHAR(60),
+  VERMERK    BLOB SUB_TYPE 1 NOT NULL,
+  CONSTRAINT PK_BESCHLUSS_V PRIMARY KEY (NR),
+  CONSTRAINT FK_BESCHLUSS_V FOREIGN KEY (ONR, LFDNR) REFERENCES BESCHLUSS (ONR, LFDNR)
+    ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+CREATE TABLE BESCHLUSS_ANH (
+  NR    INTEGER NOT NULL,
+  ONR   INTEGER NOT NULL,
+  LFDNR INTEGER NOT NULL,
+  PFAD  VARCHAR(255),
+  INFO  VARCHAR(60),
+  CONSTRAINT PK_BESCHLUSS_ANH PRIMARY KEY (NR),
+  CONSTRAINT FK_BESCHLUSS_ANH FOREIGN KEY (ONR, LFDNR) REFERENCES BESCHLUSS (ONR, LFDNR)
+    ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+CREATE GENERATOR BESCHLUSS_V_GEN;
+CREATE GENERATOR BESCHLUSS_ANH_NR_GEN;
+
+/* The result sheet of a meeting: one row per agenda item in print order. Voted items carry the
+   yes, no, abstention and absent votes counted by heads and by co-ownership shares, and the outcome:
+   a simple majority needs more yes than no heads (abstentions and absent do not count); a double
+   qualified majority needs yes from more than three quarters of all participants holding more than
+   half of all participants' shares. */
+SET TERM ^ ;
+CREATE PROCEDURE VERSAMMLUNG_ERG (IONR INTEGER, IVERNR INTEGER)
+RETURNS (
+  ID          INTEGER,
+  VERNR       INTEGER,
+  ONR         INTEGER,
+  HTP         SMALLINT,
+  UTP         SMALLINT,
+  KURZBEZ     VARCHAR(120),
+  TEXT        BLOB SUB_TYPE 0 SEGMENT SIZE 1,
+  ABSTIMMUNG  CHAR(1),
+  DOPPQUAL    CHAR(1),
+  TEILNEHMER  INTEGER,
+  GESAMT_MEA  DOUBLE PRECISION,
+  JA          INTEGER,
+  NEIN        INTEGER,
+  ENTHALTUNG  INTEGER,
+  ABWESEND    INTEGER,
+  JA_MEA      DOUBLE PRECISION,
+  NEIN_MEA    DOUBLE PRECISION,
+  ENTH_MEA    DOUBLE PRECISION,
+  ABW_MEA     DOUBLE PRECISION,
+  ERGEBNIS    VARCHAR(20)
+)
+AS
+BEGIN
+  SELECT COUNT(*), COALESCE(SUM(EIGANTEIL), 0) FROM VEREIG
+    WHERE ONR = :IONR AND VERNR = :IVERNR
+    INTO :TEILNEHMER, :GESAMT_MEA;
+  FOR SELECT T.ID, T.VERNR, T.ONR, T.HTP, T.UTP, T.KURZBEZ, T.TEXT, T.ABSTIMMUNG, T.DOPPQUAL
+      FROM VERTHEMEN T
+      WHERE T.ONR = :IONR AND T.VERNR = :IVERNR
+      ORDER BY T.HTP, T.UTP, T.ID
+      INTO :ID, :VERNR, :ONR, :HTP, :UTP, :KURZBEZ, :TEXT, :ABSTIMMUNG, :DOPPQUAL
+  DO
+  BEGIN
+    JA = NULL; NEIN = NULL; ENTHALTUNG = NULL; ABWESEND = NULL;
+    JA_MEA = NULL; NEIN_MEA = NULL; ENTH_MEA = NULL; ABW_MEA = NULL;
+    ERGEBNIS = NULL;
+    IF (ABSTIMMUNG = 'J') THEN
+    BEGIN
+      SELECT
+        COALESCE(SUM(IIF(E.SJA = 'J', 1, 0)), 0),
+        COALESCE(SUM(IIF(E.SNEIN = 'J', 1, 0)), 0),
+        COALESCE(SUM(IIF(E.SENTHALTUNG = 'J', 1, 0)), 0),
+        COALESCE(SUM(IIF(E.SNOTAVA = 'J', 1, 0)), 0),
+        COALESCE(SUM(IIF(E.SJA = 'J', P.EIGANTEIL, 0)), 0),
+        COALESCE(SUM(IIF(E.SNEIN = 'J', P.EIGANTEIL, 0)), 0),
+        COALESCE(SUM(IIF(E.SENTHALTUNG = 'J', P.EIGANTEIL, 0)), 0),
+        COALESCE(SUM(IIF(E.SNOTAVA = 'J', P.EIGANTEIL, 0)), 0)
+      FROM VERERG E
+      JOIN VEREIG P ON P.NR = E.EIGID AND P.ONR = E.ONR AND P.VERNR = E.VERNR
+      WHERE E.THEMAID = :ID AND E.ONR = :IONR AND E.VERNR = :IVERNR
+      INTO :JA, :NEIN, :ENTHALTUNG, :ABWESEND, :JA_MEA, :NEIN_MEA, :ENTH_MEA, :ABW_MEA;
+      IF (DOPPQUAL = 'J') THEN
+      BEGIN
+        IF (JA * 4 > TEILNEHMER * 3 AND JA_MEA * 2 > GESAMT_MEA) THEN
+          ERGEBNIS = 'angenommen';
+        ELSE
+          ERGEBNIS = 'abgelehnt';
+      END
+      ELSE IF (JA > NEIN) THEN
+        ERGEBNIS = 'angenommen';
+      ELSE
+        ERGEBNIS = 'abgelehnt';
+    END
+    SUSPEND;
+  END
+END^
+SET TERM ; ^
