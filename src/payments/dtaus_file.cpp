@@ -132,6 +132,7 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
 
             DtausCoverSheet sheet = writer.coverSheet();
             sheet.isCredit = job.isCredit;
+            sheet.fileName = job.fileName;
             sheet.date = job.dateShown;
             sheet.count = writer.sums().count;
             sheet.sum = writer.sums().amountSum;

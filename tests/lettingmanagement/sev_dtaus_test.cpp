@@ -118,7 +118,7 @@ TEST_F(SevDtausTest, TransferFileMatchesRecordTables)
     ASSERT_EQ(drucker.count, 2);
     const QString erster = pdfText(drucker.files[0]);
     for (const char* s : {"Sammel-Überweisung an:", "Sparkasse KölnBonn", "450,50 €", "345555654", "70130741", "15.03.2024",
-                          "Lindenweg 5, 50667 Köln"})
+                          "Lindenweg 5, 50667 Köln", "DTAUS1_UEBERW_HAUSGELD_VVERG_2024_03_15"})
         EXPECT_TRUE(erster.contains(QString::fromUtf8(s))) << s << "\n" << erster.toStdString();
     const QString zweiter = pdfText(drucker.files[1]);
     for (const char* s : {"Sparkasse Anders", "25,00 €", "998877", "10020030", "SEV Anderkonto Beispiel"})
@@ -317,6 +317,24 @@ TEST_F(SevDtausTest, BankFormsPrintAtTheirPlaces)
     if (fonts.waitForFinished(10000)) {
         EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("LiberationMono")));
     }
+}
+
+// The shipped lists of the tab print the list dataset with the caption and the sum without signs.
+TEST_F(SevDtausTest, ShippedListsPrint)
+{
+    (void)liste(true);
+    reports::BerichtKopf kopf;
+    kopf.titel = QStringLiteral("Anzeigen pro BLZ: Sparkasse KölnBonn (370 501 98)");
+    const QString offen = shippedLayoutText(QStringLiteral("901.qr2"), pdfs.path(), kopf);
+    for (const char* s : {"Anzeigen pro BLZ: Sparkasse KölnBonn (370 501 98)", "Hausgeld 03/2024 WEG", "S.001.01 Schäfer Erben, Whg 1",
+                          "Anzahl: 4", "475,50"})
+        EXPECT_TRUE(offen.contains(QString::fromUtf8(s))) << s << "\n" << offen.toStdString();
+    (void)liste(false);
+    kopf = {};
+    kopf.erg[0] = QStringLiteral("Sparkasse KölnBonn (370 501 98)");
+    const QString erstellt = shippedLayoutText(QStringLiteral("904.qr2"), pdfs.path(), kopf);
+    for (const char* s : {"Sparkasse KölnBonn (370 501 98)", "Garantie März", "Anzahl: 2", "80,00"})
+        EXPECT_TRUE(erstellt.contains(QString::fromUtf8(s))) << s << "\n" << erstellt.toStdString();
 }
 
 } // namespace

@@ -52,7 +52,7 @@ DataGrid* sevUebListenGrid(QWidget* parent, const QString& name, DatasetTableMod
     grid->setObjectName(name);
     grid->setModel(&model);
     GridLayout spalten;
-    spalten.columns = {{QStringLiteral("DATUM"), 0, 95, true},   {QStringLiteral("ONR"), 1, 50, true},
+    spalten.columns = {{QStringLiteral("DATUM"), 0, 95, true},   {QStringLiteral("ONR"), 1, 62, true},
                        {QStringLiteral("SEVKNR"), 2, 250, true}, {QStringLiteral("TEXT"), 3, 240, true},
                        {QStringLiteral("BETRAG"), 4, 100, true}, {QStringLiteral("STATUS"), 5, 70, true}};
     grid->applyLayout(spalten);
