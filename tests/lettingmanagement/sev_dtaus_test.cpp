@@ -209,6 +209,19 @@ TEST_F(SevDtausTest, ExistingFileIsOverwrittenOnlyWhenConfirmed)
                               QStringLiteral(" bereits vorhanden. Überschreiben?")));
     EXPECT_EQ(lies(alt.fileName()), "alt");
     EXPECT_EQ(zustand()[0], QStringLiteral("1:0:-:-"));
+
+    // Overwriting confirmed, then an error: the older file stays as it was.
+    messages->answer(mrNo);
+    messages->answer(mrYes);
+    sev::SevDtausAuftrag a = auftrag(true);
+    a.vorZeile = [](int bnr) {
+        if (bnr == 4)
+            throw std::runtime_error("Schreibfehler");
+    };
+    EXPECT_FALSE(sev::schreibeSevDtausDatei(mainConn(), liste(true), a));
+    EXPECT_EQ(lies(alt.fileName()), "alt");
+    EXPECT_EQ(dateien().size(), 1);
+    EXPECT_EQ(zustand()[0], QStringLiteral("1:0:-:-"));
 }
 
 TEST_F(SevDtausTest, FileNamesAndStatuses)

@@ -16,6 +16,7 @@
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_daten_dlg.h"
 #include "lettingmanagement/ui/sev_man_soll_dlg.h"
+#include "lettingmanagement/ui/sev_soll_buchen_dlg.h"
 #include "lettingmanagement/ui/sev_sollstellung_seite.h"
 #include "lettingmanagement/ui/sev_ueb_last_seite.h"
 #include "payments/ui/s_soll_state_dlg.h"
@@ -81,6 +82,7 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
     m_sollState = new TSSollStateDlg(this);
     m_ausw = new TSEVAuswDlg(this);
     m_daten = new TSEVDatenDlg(this);
+    m_sollBuchen = new TSEVSollBuchenDlg(this);
     m_daten->Drucken = [this](const sev::VertragsDruck& druck, const QString& titel) { DruckeVertragsdaten(druck, titel); };
     m_daten->Nachbar = [this](int richtung) -> std::optional<std::pair<int, int>> {
         const int row = m_grid->currentSourceRow() + richtung;

@@ -26,6 +26,7 @@ class DataGrid;
 class TSEVAuswDlg;
 class TSEVDatenDlg;
 class TSEVSollstellungSeite;
+class TSEVSollBuchenDlg;
 class TSEVUebLastSeite;
 class TSSollStateDlg;
 
@@ -91,6 +92,8 @@ public:
     [[nodiscard]] TSEVDatenDlg* datenDlg() const { return m_daten; }
     [[nodiscard]] TSEVSollstellungSeite* sollstellungSeite() const { return m_sollSeite; }
     [[nodiscard]] TSEVUebLastSeite* uebLastSeite() const { return m_uebLastSeite; }
+    /// The change dialog of a ledger row, kept while the window lives (posting page, contract statement).
+    [[nodiscard]] TSEVSollBuchenDlg* sollBuchenDlg() const { return m_sollBuchen; }
     [[nodiscard]] sev::SevBerichtDesigner& berichtDesigner() { return m_designer; }
     [[nodiscard]] reports::ReportEngine& AbrReportDesignerDialog() { return m_engine; }
     [[nodiscard]] const sev::SevEinstellungen& einstellungen() const { return m_einstellungen; }
@@ -128,6 +131,7 @@ private:
     TSSollStateDlg* m_sollState = nullptr;
     TSEVSollstellungSeite* m_sollSeite = nullptr;
     TSEVUebLastSeite* m_uebLastSeite = nullptr;
+    TSEVSollBuchenDlg* m_sollBuchen = nullptr;
     sev::SevBerichtDesigner m_designer;
     reports::ReportEngine m_engine;
     QString m_dtausTextschluessel;

@@ -378,7 +378,7 @@ void TSEVManSollDlg::SollstellenClick()
     }
     const int knr = Konto();
     if (knr <= 0) {
-        MsgDlg(QStringLiteral("Bitte eine Konto auswählen."), mtInformation, 0, mbOK);
+        MsgDlg(QStringLiteral("Bitte ein Konto auswählen."), mtInformation, 0, mbOK);
         KontoCBox->setFocus();
         return;
     }
