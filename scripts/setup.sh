@@ -9,7 +9,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libsodium-dev qtkeychain-qt6-dev libcurl4-openssl-dev zlib1g-dev libical-dev xdg-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core python3-aiosmtpd
+  poppler-utils xvfb xauth breeze-icon-theme fonts-dejavu-core fonts-liberation python3-aiosmtpd
   clang libclang-rt-14-dev
   libktoblzcheck1v5
   qt6-translations-l10n

@@ -34,6 +34,7 @@ void fill(reports::ReportLayout& layout, const DtausCoverSheet& sheet)
                                                               : QStringLiteral("Sammel-Einziehungsauftrag an:"));
     layout.setCaption(QStringLiteral("AnzahlText"), sheet.isCredit ? QStringLiteral("Anzahl der Überweisungen:")
                                                                    : QStringLiteral("Anzahl der Lastschriften:"));
+    layout.setCaption(QStringLiteral("Datei"), sheet.fileName);
     layout.setCaption(QStringLiteral("Bank"), sheet.bankName);
     layout.setCaption(QStringLiteral("Datum"), sheet.date);
     layout.setCaption(QStringLiteral("Anzahl"), QString::number(sheet.count));

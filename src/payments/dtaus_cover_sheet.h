@@ -22,6 +22,7 @@ inline constexpr int kDtausCoverSheetReportNr = 550;
 struct DtausCoverSheet
 {
     bool isCredit = true; ///< transfer or direct-debit captions
+    QString fileName = QStringLiteral("DTAUS1"); ///< the file the sheet goes with
     QString bankName;
     QString date;         ///< as the dialog shows it
     int count = 0;

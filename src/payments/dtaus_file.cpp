@@ -25,10 +25,17 @@ QString cannotCreate(const QString& folder)
                           "Ordner aus.");
 }
 
-FileError writeError(const QSaveFile& file)
+FileError writeError(const QSaveFile& file, const QString& name)
 {
     return FileError(
-        QString(QStringLiteral("Die Datei DTAUS1 kann nicht geschrieben werden: ") + file.errorString()).toStdString());
+        QString(QStringLiteral("Die Datei ") + name + QStringLiteral(" kann nicht geschrieben werden: ") + file.errorString())
+            .toStdString());
+}
+
+/// How the questions name the file: the fixed name as "DTAUS", any other as it is.
+QString genannt(const DtausFileJob& job)
+{
+    return job.fileName == kDtausFileName ? QStringLiteral("DTAUS") : job.fileName;
 }
 
 void rollBack(const DtausFileJob& job)
@@ -94,9 +101,9 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
 
     const bool withCoverSheets = MsgDlg(job.coverSheetQuestion, mtConfirmation, 0, mbYesNo) == mrYes;
 
-    const QString path = folder + kDtausFileName;
+    const QString path = folder + job.fileName;
     if (QFileInfo::exists(path) &&
-        MsgDlg(QStringLiteral("Datei DTAUS ist in ") + folder + QStringLiteral(" bereits vorhanden. Überschreiben?"),
+        MsgDlg(QStringLiteral("Datei ") + genannt(job) + QStringLiteral(" ist in ") + folder + QStringLiteral(" bereits vorhanden. Überschreiben?"),
                mtConfirmation, 0, mbYesNo) != mrYes) {
         MsgDlg(QStringLiteral("Vorgang abgebrochen. Klicken Sie den Schalter \"Ziel\" und wählen Sie einen anderen "
                               "Ordner aus."),
@@ -121,10 +128,11 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
                 group.writePayments(writer);
             bytes += DtausBuildERecord(writer.sums());
             if (file.write(bytes) != bytes.size())
-                throw writeError(file);
+                throw writeError(file, job.fileName);
 
             DtausCoverSheet sheet = writer.coverSheet();
             sheet.isCredit = job.isCredit;
+            sheet.fileName = job.fileName;
             sheet.date = job.dateShown;
             sheet.count = writer.sums().count;
             sheet.sum = writer.sums().amountSum;
@@ -133,7 +141,7 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
             coverSheets.push_back(sheet);
         }
         if (!file.flush())
-            throw writeError(file);
+            throw writeError(file, job.fileName);
         if (job.commit)
             job.commit();
     } catch (const DtausAmountError& e) {
@@ -164,7 +172,7 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
             }
         }
     }
-    MsgDlg(folder + kDtausFileName + job.successSuffix, mtInformation, 0, mbOK);
+    MsgDlg(folder + job.fileName + job.successSuffix, mtInformation, 0, mbOK);
     return DtausFileResult::Created;
 }
 

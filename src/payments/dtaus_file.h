@@ -77,9 +77,10 @@ struct DtausGroup
 struct DtausFileJob
 {
     QString folderKey;            ///< kDtausKeyTransfers, kDtausKeyDebits or kDtausKeyLetting
+    QString fileName = kDtausFileName; ///< the file's name in the folder
     bool isCredit = true;         ///< "GK" records and the transfer captions of the cover sheet
     QString coverSheetQuestion;   ///< asked first; Yes prints a cover sheet per group
-    QString successSuffix;        ///< after folder + "DTAUS1": " erstellt." or " wurde erstellt."
+    QString successSuffix;        ///< after folder + file name: " erstellt." or " wurde erstellt."
     QByteArray dateDDMMYY;        ///< the run date of the A records
     QString dateShown;            ///< the run date as the dialog shows it (cover sheet)
     std::vector<DtausGroup> groups;

@@ -266,8 +266,10 @@ void TU1_DM::setUpSevDatasets()
         return db::isNull(v) ? QString() : FormatFloat(QStringLiteral("#,##0.00"), db::toDecimal(v));
     });
 
+    // A row to be paid from the reserve (1) has not been created either.
     const auto neuErstellt = [](const ReportDataset&, const db::DbValue& v) -> QString {
-        return db::toInt(v) == 0 ? QStringLiteral("Neu") : QStringLiteral("Erstellt");
+        const int64_t status = db::toInt(v);
+        return status == 0 || status == 1 ? QStringLiteral("Neu") : QStringLiteral("Erstellt");
     };
     for (QueryDataset* ds : {&SEVUebIBDataSet, &SEVLastIBDataSet, &SEVUebMietUeberSchussIBDataSet})
         ds->setDisplayHandler(QStringLiteral("STATUS"), neuErstellt);

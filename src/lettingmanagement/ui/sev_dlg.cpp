@@ -15,12 +15,16 @@
 #include "foundation/ui/look.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_daten_dlg.h"
+#include "lettingmanagement/ui/sev_man_soll_dlg.h"
+#include "lettingmanagement/ui/sev_soll_buchen_dlg.h"
 #include "lettingmanagement/ui/sev_sollstellung_seite.h"
+#include "lettingmanagement/ui/sev_ueb_last_seite.h"
 #include "payments/ui/s_soll_state_dlg.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,6 +82,7 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
     m_sollState = new TSSollStateDlg(this);
     m_ausw = new TSEVAuswDlg(this);
     m_daten = new TSEVDatenDlg(this);
+    m_sollBuchen = new TSEVSollBuchenDlg(this);
     m_daten->Drucken = [this](const sev::VertragsDruck& druck, const QString& titel) { DruckeVertragsdaten(druck, titel); };
     m_daten->Nachbar = [this](int richtung) -> std::optional<std::pair<int, int>> {
         const int row = m_grid->currentSourceRow() + richtung;
@@ -106,12 +111,21 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
     // Settings, presets and the list module's state, then the change events.
     try {
         m_einstellungen = sev::SevEinstellungen::lesen(kovaIni());
-        m_dtausTextschluessel = sev::dtausTextschluessel(kovaIni().ReadInteger(QStringLiteral("Voreinstellungen"),
-                                                                               QStringLiteral("LASTSCHKEY"), 1));
+        m_textschluessel = kovaIni().ReadInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("LASTSCHKEY"), 1);
+        m_dtausTextschluessel = sev::dtausTextschluessel(m_textschluessel);
     } catch (const std::exception&) {
         // Unreadable settings leave the defaults.
     }
     VertraegeCBox->setCurrentIndex(std::clamp(m_einstellungen.vertraegeZeit, 0, 2));
+    {
+        QSignalBlocker stumm(VerarbeitungTabs);
+        QWidget* platzhalter = VerarbeitungTabs->widget(1);
+        VerarbeitungTabs->removeTab(1);
+        delete platzhalter;
+        m_uebLastSeite = new TSEVUebLastSeite(*this, VerarbeitungTabs);
+        VerarbeitungTabs->insertTab(1, m_uebLastSeite, QString::fromUtf8(kSevVerarbeitungTabs[1]));
+        VerarbeitungTabs->setCurrentIndex(0);
+    }
     if (Vars && Vars->SollTag == 0)
         Vars->SollTag = 1;
     m_sollSeite->SollDatumVorbelegen(Vars ? Vars->SollTag : 1);
@@ -431,6 +445,18 @@ void TSEVDlg::VerarbeitungsTabWaehlen(int index)
     LabelAuswahl->setText(titel.value(index));
     if (index == 0 && !m_fuellen)
         m_sollSeite->UpdateMonatsstatus();
+    if (index == 1 && !m_fuellen && m_uebLastSeite)
+        m_uebLastSeite->Aktualisieren();
+}
+
+void TSEVDlg::ManuelleSollstellung()
+{
+    TSEVManSollDlg dlg(this);
+    QStringList haeuser;
+    for (int i = 0; i < HausCBox->count(); ++i)
+        haeuser << HausCBox->itemText(i);
+    dlg.Vorbereiten(haeuser, HausCBox->currentIndex(), m_haus);
+    dlg.exec();
 }
 
 // --- Contract list ----------------------------------------------------------------------------------------------

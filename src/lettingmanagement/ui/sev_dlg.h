@@ -26,6 +26,8 @@ class DataGrid;
 class TSEVAuswDlg;
 class TSEVDatenDlg;
 class TSEVSollstellungSeite;
+class TSEVSollBuchenDlg;
+class TSEVUebLastSeite;
 class TSSollStateDlg;
 
 /// "SE-Verwaltung": the one window of the letting management. A list on the left chooses one of
@@ -89,9 +91,19 @@ public:
     [[nodiscard]] TSEVAuswDlg* auswDlg() const { return m_ausw; }
     [[nodiscard]] TSEVDatenDlg* datenDlg() const { return m_daten; }
     [[nodiscard]] TSEVSollstellungSeite* sollstellungSeite() const { return m_sollSeite; }
+    [[nodiscard]] TSEVUebLastSeite* uebLastSeite() const { return m_uebLastSeite; }
+    /// The change dialog of a ledger row, kept while the window lives (posting page, contract statement).
+    [[nodiscard]] TSEVSollBuchenDlg* sollBuchenDlg() const { return m_sollBuchen; }
     [[nodiscard]] sev::SevBerichtDesigner& berichtDesigner() { return m_designer; }
     [[nodiscard]] reports::ReportEngine& AbrReportDesignerDialog() { return m_engine; }
     [[nodiscard]] const sev::SevEinstellungen& einstellungen() const { return m_einstellungen; }
+    /// The settings the pages change; written when the window closes.
+    [[nodiscard]] sev::SevEinstellungen& einstellungenAendern() { return m_einstellungen; }
+    /// The DTAUS text key of direct debits ("04000" or "05000") and the setting it comes from.
+    [[nodiscard]] const QString& dtausTextschluessel() const { return m_dtausTextschluessel; }
+    [[nodiscard]] int textschluesselEinstellung() const { return m_textschluessel; }
+    /// "&Manuelle Sollstellung für Einzelkonto": the manual target posting for the house of the combo.
+    void ManuelleSollstellung();
 
     /// Prints a layout of `typ` with the window's report component (tests replace it).
     std::function<void(const QString& typ, const reports::BerichtKopf& kopf)> BerichtDrucken;
@@ -118,9 +130,12 @@ private:
     TSEVDatenDlg* m_daten = nullptr;
     TSSollStateDlg* m_sollState = nullptr;
     TSEVSollstellungSeite* m_sollSeite = nullptr;
+    TSEVUebLastSeite* m_uebLastSeite = nullptr;
+    TSEVSollBuchenDlg* m_sollBuchen = nullptr;
     sev::SevBerichtDesigner m_designer;
     reports::ReportEngine m_engine;
     QString m_dtausTextschluessel;
+    int m_textschluessel = 1;
     int m_haus = 0;
     bool m_fuellen = true;
     bool m_geschrieben = false;

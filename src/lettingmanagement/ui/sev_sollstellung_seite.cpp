@@ -111,8 +111,7 @@ TSEVSollstellungSeite::TSEVSollstellungSeite(TSEVDlg& sev, TSSollStateDlg& sollS
     EinzelvertragBtn = new QPushButton(QStringLiteral("&Vertrag manuell auswählen und sollstellen"), this);
     EinzelvertragBtn->setObjectName(QStringLiteral("BitBtnEinelvertragSollstellen"));
     EinzelkontoBtn = new QPushButton(QStringLiteral("&Manuelle Sollstellung für Einzelkonto"), this);
-    EinzelkontoBtn->setEnabled(false);
-    EinzelkontoBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
+    EinzelkontoBtn->setObjectName(QStringLiteral("BitBtnManSoll"));
     KontoauszugBtn = new QPushButton(QStringLiteral("&Kontoauszug"), this);
     KontoauszugBtn->setObjectName(QStringLiteral("BitBtn2"));
     KontoauszugBtn->setEnabled(false);
@@ -163,6 +162,7 @@ TSEVSollstellungSeite::TSEVSollstellungSeite(TSEVDlg& sev, TSSollStateDlg& sollS
 
     connect(StartBtn, &QPushButton::clicked, this, &TSEVSollstellungSeite::StartClick);
     connect(EinzelvertragBtn, &QPushButton::clicked, this, &TSEVSollstellungSeite::EinzelvertragClick);
+    connect(EinzelkontoBtn, &QPushButton::clicked, this, [this] { m_sev.ManuelleSollstellung(); });
     connect(JahrCBox, &QComboBox::currentIndexChanged, this, &TSEVSollstellungSeite::UpdateMonatsstatus);
     connect(VertragsdatenBtn, &QPushButton::clicked, this, [this] { m_sev.ShowVertragsdaten(-1, -1); });
 }
