@@ -65,6 +65,7 @@ QLabel* betragLabel(QWidget* parent, const QString& name)
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(110);
     l->setFrameShape(QFrame::StyledPanel);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return l;
 }
 
@@ -289,6 +290,7 @@ QWidget* TRueckLDlg::bauSeite()
     info->setWordWrap(true);
     info->setStyleSheet(QStringLiteral("color: #555555; font-size: 8pt"));
     g->addWidget(info, zeile++, 0, 1, 4);
+    g->setRowStretch(zeile, 1);
     haupt->addWidget(werte, 3);
 
     auto* rechts = new QVBoxLayout;

@@ -112,8 +112,10 @@ public:
     QCheckBox* EinzelnNullCheck = nullptr;
     QPushButton* BestandskontenBtn = nullptr;
 
-protected:
+    /// Closing stores the key and writes the settings.
     void done(int result) override;
+
+protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
