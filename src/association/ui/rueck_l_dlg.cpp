@@ -87,6 +87,12 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
     reports::SetUpReportComponent(m_designer);
     m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
         reports::FillBerichtLayout(layout, m_designer.kopf);
+        // "Nullw. nicht drucken:": additions and withdrawals of zero stay off the statement.
+        if (NullWertCheck->isChecked())
+            for (const auto& [zeile, wert] : {std::pair{QStringLiteral("Zuf"), m_pos.zuf}, std::pair{QStringLiteral("Entn"), m_pos.entn}})
+                if (wert.isZero())
+                    for (const QString& teil : {QStringLiteral("Etxt"), QStringLiteral("Edb"), QStringLiteral("Eant")})
+                        layout.setEnabled(teil + zeile, false);
         // The owner's row of the shares follows the owner band.
         for (const char* band : {"BAND7", "BANDEINZABR1"})
             layout.setBeforePrint(QString::fromLatin1(band), [](reports::ReportBand&, bool& drucken) {
