@@ -311,6 +311,38 @@ TEST_F(RueckLDlgTest, SingleStatementsWithEvidenceAndTheCertificate)
               (QStringList{QStringLiteral("200100 2027-01-15 Einzel-Rücklagenabrechnung E.001.00 Eigentümer 1"),
                            QStringLiteral("200200 2027-01-15 Einzel-Rücklagenabrechnung E.002.00 Eigentümer 2")}));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Einzel-Rücklagenabrechnung_E00200_Eigentümer2__erstellt_am_27-01-15_0905.pdf"))));
+
+    // Outside Germany nothing marks the owners for the printout; the evidence marks them itself.
+    Vars->Land = 3;
+    exec(QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 0 WHERE ONR = %1").arg(onr));
+    mainConn().commitRetaining();
+    dlg->PrintRuecklagen();
+    EXPECT_EQ(arten.last(), QStringLiteral("TEinzRueckLDlg"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NACHWEIS WHERE OBJEKT = %1").arg(onr)), 4);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Einzel-Rücklagenabrechnung_E00200_Eigentümer2__erstellt_am_27-01-15_0905 (2).pdf"))));
+}
+
+TEST_F(RueckLDlgTest, ZeroWithdrawalsStayOffWhenAsked)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE ONRSOLL = %1 AND KSOLL = %2 AND KHABEN = %3").arg(onr).arg(p.knrp).arg(p.kentn));
+    mainConn().commitRetaining();
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    dlg->SchluesselCombo->setCurrentIndex(2);
+    dlg->EinzelRadio->setChecked(true);
+    dlg->EigentuemerWahl = [&](const QDate&, QStringList& auswahl, bool&) {
+        auswahl = {QStringLiteral("%1_200100").arg(onr)};
+        return true;
+    };
+    for (bool weglassen : {false, true}) {
+        dlg->NullWertCheck->setChecked(weglassen);
+        dlg->PrintRuecklagen();
+        const QString& t = gedruckt[QStringLiteral("TEinzRueckLBGHNEUDlg")];
+        EXPECT_TRUE(t.contains(QStringLiteral("Zuführungen"))) << t.toStdString();
+        EXPECT_EQ(t.contains(QStringLiteral("Entnahmen")), !weglassen) << t.toStdString();
+    }
 }
 
 TEST_F(RueckLDlgTest, Screenshot)

@@ -349,6 +349,8 @@ QWidget* TRueckLDlg::bauSeite()
 
 bool TRueckLDlg::Vorbereiten()
 {
+    if (!Vars)
+        return false;
     m_onr = Vars ? Vars->AktObjekt : 0;
     if (Vars)
         setWindowTitle(QStringLiteral("Rücklagen Haus ") + Vars->AktHausText);
@@ -815,6 +817,15 @@ void TRueckLDlg::nachweiseErstellen(const reports::BerichtKopf& kopf)
     }
     m_designer.kopf = kopf;
     RueckLNachweisErgebnis e;
+    try {
+        // The evidence takes the owners marked for the period; outside Germany the printout did not
+        // mark them, so that every chosen owner of the period gets a file and not none.
+        if (Vars && Vars->Land != 1)
+            RuecklagenEigentuemerMarkieren(MainConnection(), m_onr, Von(), Bis(), false);
+    } catch (const std::exception& ex) {
+        fehler(QStringLiteral("Die Eigentümer konnten nicht markiert werden."), ex);
+        return;
+    }
     {
         std::unique_ptr<SerienbriefFortschritt> fortschritt = Fortschritt ? Fortschritt(int(a.konten.size())) : nullptr;
         e = RueckLNachweiseErstellen(MainConnection(), a, m_designer, U1_DM->ListenIBQuery, fortschritt.get());
