@@ -101,7 +101,7 @@ QDate RueckLAbrechnungsdatum(const QDate& gespeichert, const QDate& von, const Q
 
 std::optional<RueckLPosition> RueckLPosition::Lesen(db::Connection& conn, int nr)
 {
-    Query q(conn, QStringLiteral("select * from RUECKPOS where NR=:INR"));
+    Query q(conn, RueckLPositionSql());
     q.bind("INR", nr);
     if (!q.execFirst())
         return std::nullopt;
@@ -270,6 +270,11 @@ QStringList RueckLBestandskontenTexte(db::Connection& conn, int onr, int nr)
     for (q.exec(); q.next();)
         r << QStringLiteral("lt. Kontoauszug ") + q.asString(QStringLiteral("KNR")) + u' ' + q.asString(QStringLiteral("BEZ")).trimmed();
     return r;
+}
+
+QString RueckLPositionSql()
+{
+    return QStringLiteral("select * from RUECKPOS where NR=:INR");
 }
 
 QString RueckLBuchungenSql()

@@ -86,6 +86,8 @@ void RueckLZeitraumLoeschen(db::Connection& conn, int nr);
 /// The reserve bank accounts of a position as the page lists them: "lt. Kontoauszug " + number + name.
 [[nodiscard]] QStringList RueckLBestandskontenTexte(db::Connection& conn, int onr, int nr);
 
+/// The statement of the printout's position dataset (`RueckPosIBDataSet`, parameter `INR`).
+[[nodiscard]] QString RueckLPositionSql();
 /// The statement of the printout's postings dataset (`GET_RUECKL_BUCHUNGEN`).
 [[nodiscard]] QString RueckLBuchungenSql();
 

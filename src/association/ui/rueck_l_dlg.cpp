@@ -709,7 +709,7 @@ void TRueckLDlg::PrintRuecklagen()
         m_pos.uschl = schluessel();
         conn.commitRetaining();
         m_posDaten.close();
-        m_posDaten.setSql(QStringLiteral("select * from RUECKPOS where NR=:INR"));
+        m_posDaten.setSql(RueckLPositionSql());
         m_posDaten.setParam(QStringLiteral("INR"), db::DbValue(int64_t(m_pos.nr)));
         buchungen.close();
         buchungen.setSql(RueckLBuchungenSql());
