@@ -7,6 +7,7 @@
 #include "association/rueck_abrechnung.h"
 #include "association/rueck_anteile.h"
 #include "foundation/datasets/memory_dataset.h"
+#include "association/ui/rueck_b_kto_dlg.h"
 #include "association/ui/rueck_l_dlg.h"
 #include "documents/serienbrief_daten.h"
 #include "foundation/db/connection.h"
@@ -204,6 +205,20 @@ TEST_F(RueckLDlgTest, PreparesComputesAndStoresItsSettings)
         EXPECT_EQ(driver.pending(), 0);
     }
     EXPECT_EQ(dlg->PosNameLabel[4]->text(), QStringLiteral("Bonuszinsen"));
+
+    // The reserve bank accounts in statement mode.
+    {
+        ModalDriver driver;
+        driver.then<TRueckBKtoDlg>([&](TRueckBKtoDlg& b) {
+            EXPECT_EQ(b.windowTitle(), QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen) 01.01.26 bis 30.06.26").arg(onr));
+            EXPECT_TRUE(b.AbrechnenModus);
+            EXPECT_EQ(b.RueckPos, p.nr);
+            EXPECT_EQ(b.BerichtErg2, QStringLiteral("Gedruckt am 31.12.2026"));
+            b.reject();
+        });
+        dlg->BestandskontenClick();
+        EXPECT_EQ(driver.pending(), 0);
+    }
 
     dlg->done(QDialog::Accepted);
     const IniFile neu(iniPath(ini::KovaIni));

@@ -649,7 +649,6 @@ void TRueckLDlg::BestandskontenClick()
         Vars->ZeitraumVon = QDateTime(Von(), QTime());
         Vars->ZeitraumBis = QDateTime(Bis(), QTime());
     }
-    dlg.Vorbereiten();
     const QString vorher = RueckLBestandskontenTexte(MainConnection(), m_onr, m_pos.nr).join(u'\n');
     dlg.exec();
     if (RueckLBestandskontenTexte(MainConnection(), m_onr, m_pos.nr).join(u'\n') != vorher) {
