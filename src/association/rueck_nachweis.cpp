@@ -9,6 +9,8 @@
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
 
+#include <QFile>
+
 namespace kovaro {
 
 RueckLNachweisErgebnis RueckLNachweiseErstellen(db::Connection& conn, const RueckLNachweisAuftrag& a,
@@ -40,6 +42,8 @@ RueckLNachweisErgebnis RueckLNachweiseErstellen(db::Connection& conn, const Ruec
         QString fehler;
         const auto seiten = engine.prepare(a.layout, &fehler);
         if (!seiten || !reports::PageRenderer::writePdf(*seiten, datei, &fehler)) {
+            // The name was free before: whatever the failed export left there is no document.
+            QFile::remove(datei);
             e.fehler = fehler.isEmpty() ? QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(datei) : fehler;
             break;
         }
