@@ -22,7 +22,7 @@ QString UniqueFilePath(const QString& path)
     const QString suffix = info.suffix();
     const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
     for (int n = 2;; ++n) {
-        const QString candidate = stem + u'_' + QString::number(n) + (suffix.isEmpty() ? QString() : u'.' + suffix);
+        const QString candidate = stem + QStringLiteral(" (%1)").arg(n) + (suffix.isEmpty() ? QString() : u'.' + suffix);
         if (!QFileInfo::exists(candidate))
             return candidate;
     }

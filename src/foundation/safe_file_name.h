@@ -9,7 +9,7 @@ namespace kovaro {
 [[nodiscard]] QString SafeFileName(const QString& text);
 
 /// A path for a new file that names no existing one: the path itself when it is free, else the
-/// base name with "_2", "_3" … before the extension, so an earlier file (and an archive record
+/// base name with " (2)", " (3)" … before the extension, so an earlier file (and an archive record
 /// pointing at it) stays as it was.
 [[nodiscard]] QString UniqueFilePath(const QString& path);
 

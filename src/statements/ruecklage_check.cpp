@@ -49,16 +49,6 @@ RLAnteil* eintrag(RLAnteilTabelle& t, int knr)
     return nullptr;
 }
 
-double hausgeldVZ(db::Connection& conn, int onr, int knr, const QDate& von, const QDate& bis, bool nurBezahlt)
-{
-    Query q(conn, QStringLiteral("select * from ABRECHNUNG_VZ (:IONR,:IKNR,:DTVON,:DTBIS,:BISTVZ)"));
-    q.bind("IONR", onr).bind("IKNR", knr).bind("DTVON", von).bind("DTBIS", bis);
-    q.bind("BISTVZ", nurBezahlt ? QStringLiteral("J") : QStringLiteral("N"));
-    const double v = q.execFirst() ? q.asDouble(QStringLiteral("HAUSGVZ")) : 0.0;
-    q.close();
-    return v;
-}
-
 struct Position
 {
     int kzuf = 0;
@@ -86,6 +76,23 @@ std::vector<Position> positionen(db::Connection& conn, int onr)
 
 } // namespace
 
+double HausgeldVZ(db::Connection& conn, int onr, int knr, const QDate& von, const QDate& bis, bool bezahlt)
+{
+    Query q(conn, QStringLiteral("select * from ABRECHNUNG_VZ (:IONR,:IKNR,:DTVON,:DTBIS,:BISTVZ)"));
+    q.bind("IONR", onr).bind("IKNR", knr).bind("DTVON", von).bind("DTBIS", bis);
+    q.bind("BISTVZ", bezahlt ? QStringLiteral("J") : QStringLiteral("N"));
+    const double v = q.execFirst() ? q.asDouble(QStringLiteral("HAUSGVZ")) : 0.0;
+    q.close();
+    return v;
+}
+
+double UnbezahlterRLAnteil(double s, double bezahlt, double faellig)
+{
+    if (faellig != 0)
+        return faellig >= bezahlt ? RoundBetrag(s - bezahlt / faellig * s) : 0.0;
+    return bezahlt != 0 ? 0.0 : RoundBetrag(s);
+}
+
 bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, int onr, RLAnteilTabelle& anteile, const QDate& von,
                            const QDate& bis, const HinweisRuecklage& hinweis)
 {
@@ -102,8 +109,8 @@ bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, int onr, RLAnteilTa
         }
     }
     for (RLAnteil& a : anteile) {
-        a.IstHausgeld = RoundBetrag(hausgeldVZ(conn, onr, a.KNR, von, bis, true));
-        a.SollHausgeld = RoundBetrag(hausgeldVZ(conn, onr, a.KNR, von, bis, false));
+        a.IstHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, true));
+        a.SollHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, false));
     }
     const int zeitraumTage = int(von.daysTo(bis)) + 1;
     const std::vector<Position> pos = positionen(conn, onr);
@@ -125,11 +132,8 @@ bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, int onr, RLAnteilTa
             const RLAnteil* a = eintrag(anteile, s.knr);
             if (!a)
                 continue;
-            double anteil = s.ges != 0 ? RoundBetrag(s.ant * geplant / s.ges) : 0.0;
-            if (a->IstHausgeld > a->SollHausgeld)
-                continue;
-            anteil = anteil * a->Tage / zeitraumTage;
-            unbezahlt += a->SollHausgeld != 0 ? RoundBetrag(anteil - anteil * a->IstHausgeld / a->SollHausgeld) : anteil;
+            const double anteil = s.ges != 0 ? RoundBetrag(s.ant * geplant / s.ges) : 0.0;
+            unbezahlt += UnbezahlterRLAnteil(anteil * a->Tage / zeitraumTage, a->IstHausgeld, a->SollHausgeld);
         }
         const double ist = RoundBetrag(geplant - unbezahlt);
         if (std::abs(ist - gebucht) > 0.009)

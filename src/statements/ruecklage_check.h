@@ -19,6 +19,15 @@ class TDM_2;
 /// true lets the run go on.
 using HinweisRuecklage = std::function<bool(const QString& konto, double ist, double gebucht, double soll)>;
 
+/// The house money of account `knr` in `von`..`bis` as `ABRECHNUNG_VZ` gives it: paid (`bezahlt`)
+/// or due; not rounded.
+[[nodiscard]] double HausgeldVZ(db::Connection& conn, int onr, int knr, const QDate& von, const QDate& bis, bool bezahlt);
+
+/// The part of a planned reserve share `s` that house money paid `bezahlt` of `faellig` leaves
+/// unpaid, rounded to cents: nothing when more was paid than due or something was paid with nothing
+/// due, all of it when nothing was due and nothing paid.
+[[nodiscard]] double UnbezahlterRLAnteil(double s, double bezahlt, double faellig);
+
 /// Before an owners' statement: fills `anteile` with the house money paid and due and the planned
 /// reserve addition of every account of house `onr` offered for the run (KABRECHNEN 1), then
 /// compares, per reserve position of the house, the addition the owners actually paid with the one

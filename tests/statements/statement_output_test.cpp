@@ -197,11 +197,11 @@ TEST(StatementOutputTexts, ExistingFileNameGetsAUniqueSuffix)
     QTemporaryDir dir;
     const QString pfad = dir.path() + QStringLiteral("/WEG-Abrechnung_E00100.pdf");
     EXPECT_EQ(UniqueFilePath(pfad), pfad);
-    for (const QString& f : QStringList{pfad, dir.path() + QStringLiteral("/WEG-Abrechnung_E00100_2.pdf")}) {
+    for (const QString& f : QStringList{pfad, dir.path() + QStringLiteral("/WEG-Abrechnung_E00100 (2).pdf")}) {
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(UniqueFilePath(pfad), dir.path() + QStringLiteral("/WEG-Abrechnung_E00100_3.pdf"));
+    EXPECT_EQ(UniqueFilePath(pfad), dir.path() + QStringLiteral("/WEG-Abrechnung_E00100 (3).pdf"));
 }
 
 TEST(StatementOutputTexts, PrintoutsByModeAndTheResidentsQuestion)

@@ -38,6 +38,7 @@
 #include "mainwindow/ui/ueberweisung_connections.h"
 #include "mainwindow/ui/wipl_connections.h"
 #include "mainwindow/ui/ruecklagen_connections.h"
+#include "mainwindow/ui/ruecklagen_abr_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -150,6 +151,7 @@ void ConnectMainWindow(TMain& main)
     ConnectHausgeld(main);
     ConnectNachweise(main);
     ConnectBeschluesse(main);
+    ConnectRuecklagenAbrechnung(main);
 }
 
 } // namespace kovaro

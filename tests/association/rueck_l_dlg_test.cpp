@@ -1,0 +1,374 @@
+// The reserves statement window, headless: preparing and closing with the settings per house,
+// renaming and ticking items, the print choices with the reserve check answered by script, the
+// evidence run, and the printouts rendered through the shipped layouts.
+
+#include "rueck_fixture.h"
+
+#include "association/rueck_abrechnung.h"
+#include "association/rueck_anteile.h"
+#include "foundation/datasets/memory_dataset.h"
+#include "association/ui/rueck_b_kto_dlg.h"
+#include "association/ui/rueck_l_dlg.h"
+#include "documents/serienbrief_daten.h"
+#include "foundation/db/connection.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/enter_edit.h"
+#include "foundation/ui/frei_ein_dlg.h"
+#include "reports/page_renderer.h"
+#include "reports/report_captions.h"
+#include "reports/report_engine.h"
+#include "reports/u1_dm.h"
+#include "statements/ui/hinweis_rl_dlg.h"
+#include "support/layout_check.h"
+#include "support/pdf_text.h"
+#include "support/scripted_presenter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kovaro::test {
+namespace {
+
+QDate dt(int y, int m, int t)
+{
+    return QDate(y, m, t);
+}
+
+class RueckLDlgTest : public RueckTest
+{
+protected:
+    void SetUp() override
+    {
+        RueckTest::SetUp();
+        m_u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = m_u1.get();
+        for (int k = 50; k <= 99; ++k) {
+            Vars->Schluessel[size_t(k)].Bez = k == 52 ? QStringLiteral("MEA") : QStringLiteral("Schlüssel %1").arg(k);
+            Vars->Schluessel[size_t(k)].Einheit = QStringLiteral("Ant.");
+        }
+    }
+
+    void TearDown() override
+    {
+        U1_DM = nullptr;
+        m_u1.reset();
+        RueckTest::TearDown();
+    }
+
+    /// A house with two owners (250 and 750 of 1000 on key 52) who paid their house money in full,
+    /// 6,000.00 planned, `gebucht` booked, and the position's balances over 2026; the period kind
+    /// the house's billing period 2026 (the default kind).
+    int hausMitEigentuemern(const QString& gebucht, RueckLPosition& p)
+    {
+        const int onr = wegHaus();
+        p = *RueckLPosition::Lesen(mainConn(), erstePosition(onr));
+        Vars->AktHausText = QStringLiteral("001 WEG Linde, Lindenweg %1, 80331 München").arg(onr);
+        exec(QStringLiteral("UPDATE OBJEKTE SET GA52 = 1000 WHERE ONR = %1").arg(onr));
+        exec(QStringLiteral("UPDATE KONTEN SET KWBRUTTO = 6000 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf));
+        konto(onr, 8015, 15, QStringLiteral("Hausgeld"));
+        for (int enr : {1, 2}) {
+            const int knr = 200000 + 100 * enr;
+            exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, EBEZ) VALUES (%1, %2, 'Wohnung %2')").arg(onr).arg(enr));
+            exec(QStringLiteral("UPDATE KONTEN SET KBEZ = 'Eigentümer %3', KNRSTR = 'E.00%3.00' WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr).arg(enr));
+            exec(QStringLiteral("UPDATE ANTEILE SET S52 = %3 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr).arg(enr == 1 ? 250 : 750));
+            const QString betrag = enr == 1 ? QStringLiteral("1200") : QStringLiteral("3600");
+            const int bnr = buchung(onr, knr, 8015, betrag, dt(2026, 1, 1), 0, QStringLiteral("Hausgeld"));
+            exec(QStringLiteral("UPDATE BUCHUNG SET OPNR = BNR, OPBETRAG = BETRAG WHERE BNR = %1").arg(bnr));
+            (void)buchung(onr, 1200, knr, betrag, dt(2026, 2, 1), 15, QStringLiteral("Zahlung Hausgeld"));
+        }
+        (void)bestandskonto(onr, p.nr, 1500, QStringLiteral("Festgeld Sparkasse"));
+        (void)buchung(onr, 98000, p.knrp, QStringLiteral("10000"), dt(2025, 12, 31), 0, QStringLiteral("Anfangsbestand"));
+        (void)buchung(onr, p.kzuf, p.knrp, gebucht, dt(2026, 12, 15), 0, QStringLiteral("Zuführung lt. Wirtschaftsplan"));
+        (void)buchung(onr, p.knrp, p.kentn, QStringLiteral("500"), dt(2026, 5, 1), 0, QStringLiteral("Dachrinne"));
+        const int zins = buchung(onr, 1500, p.knrp, QStringLiteral("25.91"), dt(2026, 12, 28), 1, QStringLiteral("Zinsen 2026"));
+        exec(QStringLiteral("INSERT INTO BUCHZAHL (NR, BNR, KNR, BETRAG, ARTOP) VALUES (GEN_ID(BUCHZAHL_NR_GEN, 1), %1, 1500, 35.20, 1)").arg(zins));
+        exec(QStringLiteral("INSERT INTO BUCHZAHL (NR, BNR, KNR, BETRAG, ARTOP) VALUES (GEN_ID(BUCHZAHL_NR_GEN, 1), %1, 1500, -9.29, 2)").arg(zins));
+        exec(QStringLiteral("UPDATE RUECKPOS SET POS2CHECK = 'N', POS3CHECK = 'N' WHERE NR = %1").arg(p.nr));
+        mainConn().commitRetaining();
+        exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2026-01-01', BKBIS = '2026-12-31' WHERE ONR = %1").arg(onr));
+        mainConn().commitRetaining();
+        return onr;
+    }
+
+    /// The window prepared for the current house; printouts are rendered into PDF files named after
+    /// their kind (in the screenshot folder), their texts kept in `gedruckt`.
+    std::unique_ptr<TRueckLDlg> fenster()
+    {
+        auto dlg = std::make_unique<TRueckLDlg>();
+        TRueckLDlg* roh = dlg.get();
+        dlg->BerichtDrucken = [this, roh](const QString& typ, bool eigener, const reports::BerichtKopf& kopf) {
+            arten << typ + (eigener ? QStringLiteral(" (eigen)") : QString());
+            koepfe.push_back(kopf);
+            gedruckt[typ] = rendern(typ, eigener ? &roh->ReportDesignerDialog1() : nullptr, kopf);
+        };
+        return dlg;
+    }
+
+    /// A shipped layout of `typ` through the window's component (or a plain one) into a PDF and PNG.
+    QString rendern(const QString& typ, reports::ReportEngine* eigene, const reports::BerichtKopf& kopf)
+    {
+        static const std::map<QString, QString> dateien = {
+            {QStringLiteral("TRueckLDlg"), QStringLiteral("862")},          {QStringLiteral("TRueckLBGHNEUDlg"), QStringLiteral("863")},
+            {QStringLiteral("TEinzRueckLDlg"), QStringLiteral("864")},      {QStringLiteral("TEinzRueckLBGHNEUDlg"), QStringLiteral("865")},
+            {QStringLiteral("TEinzRueckLBeschDlg"), QStringLiteral("866")}};
+        QFile f(QStringLiteral(":/data/reports/layouts/") + dateien.at(typ) + QStringLiteral(".qr2"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << typ.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        reports::ReportEngine plain(reports::dataModuleDatasets());
+        reports::SetUpReportComponent(plain);
+        reports::ReportEngine& engine = eigene ? *eigene : plain;
+        engine.kopf = kopf;
+        QString fehler;
+        const auto seiten = engine.prepare(text, &fehler);
+        EXPECT_TRUE(seiten) << fehler.toStdString();
+        if (!seiten)
+            return QString();
+        const QString pdf = bilderOrdner() + u'/' + typ + QStringLiteral(".pdf");
+        EXPECT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                                       bilderOrdner() + u'/' + typ});
+        return pdfText(pdf);
+    }
+
+    QStringList arten;
+    std::vector<reports::BerichtKopf> koepfe;
+    std::map<QString, QString> gedruckt;
+    std::unique_ptr<TU1_DM> m_u1;
+};
+
+TEST_F(RueckLDlgTest, WithoutPositionNoWindow)
+{
+    const int onr = wegHaus();
+    exec(QStringLiteral("DELETE FROM RUECKPOS WHERE ONR = %1").arg(onr));
+    mainConn().commitRetaining();
+    TRueckLDlg dlg;
+    EXPECT_FALSE(dlg.Vorbereiten());
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Keine Rücklagenabrechnung möglich.")));
+}
+
+TEST_F(RueckLDlgTest, PreparesComputesAndStoresItsSettings)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    IniFile ini(iniPath(ini::KovaIni));
+    const QString abschnitt = RueckLEinstellungen::Abschnitt(onr);
+    ini.WriteInteger(abschnitt, QStringLiteral("Zeitraum"), 8);
+    ini.WriteString(abschnitt, QStringLiteral("Von"), QStringLiteral("01.01.2026"));
+    ini.WriteString(abschnitt, QStringLiteral("Bis"), QStringLiteral("31.12.2026"));
+    ini.WriteBool(abschnitt, QStringLiteral("RLWDatum"), false);
+
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Rücklagen Haus ") + Vars->AktHausText);
+    EXPECT_EQ(dlg->ZeitCombo->currentIndex(), 8) << "kind 8 restored";
+    EXPECT_EQ(dlg->VonEdit->date(), dt(2026, 1, 1)) << "with its stored dates";
+    EXPECT_EQ(dlg->BisEdit->date(), dt(2026, 12, 31));
+    EXPECT_FALSE(dlg->VonEdit->isVisibleTo(dlg.get()));
+    EXPECT_EQ(dlg->SchluesselCombo->itemText(2), QStringLiteral("52 - MEA (Ant.) "));
+    EXPECT_EQ(dlg->ZufLabel->text(), QStringLiteral("6.000,00"));
+    EXPECT_EQ(dlg->EndstandLabel->text(), QStringLiteral("15.535,20")) << "interest ticked, tax not";
+    EXPECT_EQ(dlg->AbrDatumEdit->date(), dt(2026, 12, 31));
+    EXPECT_TRUE(dlg->BankLabel->text().contains(QStringLiteral("lt. Kontoauszug 1500 Festgeld Sparkasse")));
+
+    // Ticking the tax lowers the end balance at once; editing a date makes the period "entered".
+    dlg->PosCheck[1]->setChecked(true);
+    EXPECT_EQ(dlg->EndstandLabel->text(), QStringLiteral("15.525,91"));
+    EXPECT_EQ(text(QStringLiteral("SELECT ENDSTAND FROM RUECKPOS WHERE NR = %1").arg(p.nr)), QStringLiteral("15525.91"));
+    dlg->BisEdit->setDate(dt(2026, 6, 30));
+    emit dlg->BisEdit->editingFinished();
+    EXPECT_EQ(dlg->ZeitCombo->currentIndex(), 7);
+    EXPECT_EQ(dlg->ZufLabel->text(), QStringLiteral("0,00"));
+    dlg->SchluesselCombo->setCurrentIndex(3);
+    EXPECT_EQ(num(QStringLiteral("SELECT USCHL FROM RUECKPOS WHERE NR = %1").arg(p.nr)), 53) << "the key is stored at once";
+
+    // Renaming an item through the field-rename dialog.
+    {
+        ModalDriver driver;
+        driver.then<TFreiEinDlg>([](TFreiEinDlg& f) {
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Name des Feldes ändern"));
+            f.EnterEdit1->setText(QStringLiteral("Bonuszinsen"));
+            f.accept();
+        });
+        dlg->RenamePosition(5);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(dlg->PosNameLabel[4]->text(), QStringLiteral("Bonuszinsen"));
+
+    // The reserve bank accounts in statement mode.
+    {
+        ModalDriver driver;
+        driver.then<TRueckBKtoDlg>([&](TRueckBKtoDlg& b) {
+            EXPECT_EQ(b.windowTitle(), QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen) 01.01.26 bis 30.06.26").arg(onr));
+            EXPECT_TRUE(b.AbrechnenModus);
+            EXPECT_EQ(b.RueckPos, p.nr);
+            EXPECT_EQ(b.BerichtErg2, QStringLiteral("Gedruckt am 31.12.2026"));
+            b.reject();
+        });
+        dlg->BestandskontenClick();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+
+    dlg->done(QDialog::Accepted);
+    const IniFile neu(iniPath(ini::KovaIni));
+    EXPECT_EQ(neu.ReadInteger(abschnitt, QStringLiteral("Zeitraum"), -1), 7);
+    EXPECT_EQ(neu.ReadString(abschnitt, QStringLiteral("Bis"), QString()), QStringLiteral("30.06.2026"));
+    EXPECT_EQ(neu.ReadString(abschnitt, QStringLiteral("RLAbrDatum"), QString()), QStringLiteral("31.12.2026"));
+}
+
+TEST_F(RueckLDlgTest, AnnualPartStopsAtTheReserveCheckAndPrintsWhenItHolds)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("5990"), p);
+    auto dlg = fenster();
+    dlg->Hinweis = HinweisRLDlgAbfrage(dlg.get());
+    ASSERT_TRUE(dlg->Vorbereiten());
+    dlg->SchluesselCombo->setCurrentIndex(2);
+    {
+        ModalDriver driver;
+        driver.then<THinweisRLDlg>([](THinweisRLDlg& h) {
+            EXPECT_EQ(h.DifferenzLabel->text(), QStringLiteral("10,00"));
+            h.ZurueckBtn->click();
+        });
+        dlg->PrintRuecklagen();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_TRUE(arten.isEmpty()) << "nothing printed after the notice";
+
+    (void)buchung(onr, p.kzuf, p.knrp, QStringLiteral("10"), dt(2026, 12, 16), 0, QStringLiteral("Nachbuchung"));
+    dlg->ComputeBalances();
+    dlg->PrintRuecklagen();
+    ASSERT_EQ(arten, QStringList{QStringLiteral("TRueckLBGHNEUDlg (eigen)")});
+    EXPECT_EQ(koepfe[0].erg[1], QStringLiteral("Abrechnung per 31.12.2026"));
+    EXPECT_EQ(koepfe[0].zeitraum, QStringLiteral("Abrechnungszeitraum 01.01.2026 bis 31.12.2026"));
+    EXPECT_EQ(koepfe[0].titel, QStringLiteral("Rücklagen ") + Vars->AktHausText);
+    const QString& t = gedruckt[QStringLiteral("TRueckLBGHNEUDlg")];
+    for (const char* s : {"Rücklagen 001 WEG Linde", "Abrechnung per 31.12.2026", "10.000,00", "6.000,00", "-500,00", "35,20",
+                          "15.535,20", "Eigentümer 1", "1.500,00", "4.500,00", "Zuführung lt. Wirtschaftsplan", "Dachrinne"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+    EXPECT_FALSE(U1_DM->ListenIBQuery.isOpen());
+    EXPECT_EQ(dxMemDataRL().rowCount(), 0);
+
+    // Outside Germany: no check, the other kind, the current owners only.
+    Vars->Land = 2;
+    dlg->PrintRuecklagen();
+    EXPECT_EQ(arten.last(), QStringLiteral("TRueckLDlg"));
+    EXPECT_TRUE(gedruckt[QStringLiteral("TRueckLDlg")].contains(QStringLiteral("Anteil am Endstand")));
+}
+
+TEST_F(RueckLDlgTest, SingleStatementsWithEvidenceAndTheCertificate)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    QTemporaryDir dir;
+    NachweisPfad = dir.path() + u'/';
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    dlg->SchluesselCombo->setCurrentIndex(2);
+
+    // The certificate needs a ticked item.
+    dlg->BescheinigungRadio->setChecked(true);
+    for (QCheckBox* c : dlg->PosCheck)
+        c->setChecked(false);
+    dlg->PrintRuecklagen();
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("Wählen Sie mindestens eine Rücklagenposition aus um die Bescheinigung auszudrucken.")});
+    EXPECT_TRUE(arten.isEmpty());
+    dlg->PosCheck[0]->setChecked(true);
+    dlg->PosCheck[1]->setChecked(true);
+    dlg->PrintRuecklagen();
+    ASSERT_EQ(arten, QStringList{QStringLiteral("TEinzRueckLBeschDlg")});
+    EXPECT_EQ(koepfe[0].erg[0], QStringLiteral("Bescheinigung für die Einkommensteuerveranlagung"));
+    EXPECT_EQ(koepfe[0].zeitraum, QStringLiteral("Zeitraum 01.01.2026 bis 31.12.2026"));
+    const QString& b = gedruckt[QStringLiteral("TEinzRueckLBeschDlg")];
+    for (const char* s : {"Bescheinigung für die Einkommensteuerveranlagung", "Eigentümer 2", "25,91", "19,43", "26,40", "-2,32"})
+        EXPECT_TRUE(b.contains(QString::fromUtf8(s))) << s << "\n" << b.toStdString();
+
+    // Single statements for the chosen owner, with PDF evidence and archive records.
+    dlg->EinzelRadio->setChecked(true);
+    QDate stichtag;
+    dlg->EigentuemerWahl = [&](const QDate& tag, QStringList& auswahl, bool& nachweis) {
+        stichtag = tag;
+        auswahl = {QStringLiteral("%1_200100").arg(onr), QStringLiteral("%1_200200").arg(onr)};
+        nachweis = true;
+        return true;
+    };
+    int angeboten = 0;
+    dlg->NachweisDialog = [&](int anzahl) {
+        angeboten = anzahl;
+        return std::optional<TRueckLDlg::NachweisWahl>(TRueckLDlg::NachweisWahl{dt(2027, 1, 15), std::nullopt, false});
+    };
+    QFile layout(QStringLiteral(":/data/reports/layouts/865.qr2"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    const QString layoutText = QString::fromUtf8(layout.readAll());
+    dlg->NachweisLayout = [&] { return layoutText; };
+    dlg->Fortschritt = [](int) { return std::unique_ptr<SerienbriefFortschritt>(); };
+    dlg->Jetzt = [] { return QDateTime(QDate(2027, 1, 15), QTime(9, 5)); };
+    dlg->PrintRuecklagen();
+    EXPECT_EQ(stichtag, dt(2026, 12, 31));
+    EXPECT_EQ(arten.last(), QStringLiteral("TEinzRueckLBGHNEUDlg (eigen)"));
+    EXPECT_EQ(angeboten, 2);
+    const QString& e = gedruckt[QStringLiteral("TEinzRueckLBGHNEUDlg")];
+    for (const char* s : {"Einzel-Rücklagenabrechnung", "Eigentümer 1", "Eigentümer 2", "250 / 1000", "1.500,00", "4.500,00", "365 von 365"})
+        EXPECT_TRUE(e.contains(QString::fromUtf8(s))) << s << "\n" << e.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT KNR || ' ' || DATUM || ' ' || BETREFF FROM NACHWEIS WHERE OBJEKT = %1 ORDER BY NR").arg(onr)),
+              (QStringList{QStringLiteral("200100 2027-01-15 Einzel-Rücklagenabrechnung E.001.00 Eigentümer 1"),
+                           QStringLiteral("200200 2027-01-15 Einzel-Rücklagenabrechnung E.002.00 Eigentümer 2")}));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Einzel-Rücklagenabrechnung_E00200_Eigentümer2__erstellt_am_27-01-15_0905.pdf"))));
+
+    // Outside Germany nothing marks the owners for the printout; the evidence marks them itself.
+    Vars->Land = 3;
+    exec(QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 0 WHERE ONR = %1").arg(onr));
+    mainConn().commitRetaining();
+    dlg->PrintRuecklagen();
+    EXPECT_EQ(arten.last(), QStringLiteral("TEinzRueckLDlg"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NACHWEIS WHERE OBJEKT = %1").arg(onr)), 4);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Einzel-Rücklagenabrechnung_E00200_Eigentümer2__erstellt_am_27-01-15_0905 (2).pdf"))));
+}
+
+TEST_F(RueckLDlgTest, ZeroWithdrawalsStayOffWhenAsked)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE ONRSOLL = %1 AND KSOLL = %2 AND KHABEN = %3").arg(onr).arg(p.knrp).arg(p.kentn));
+    mainConn().commitRetaining();
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    dlg->SchluesselCombo->setCurrentIndex(2);
+    dlg->EinzelRadio->setChecked(true);
+    dlg->EigentuemerWahl = [&](const QDate&, QStringList& auswahl, bool&) {
+        auswahl = {QStringLiteral("%1_200100").arg(onr)};
+        return true;
+    };
+    for (bool weglassen : {false, true}) {
+        dlg->NullWertCheck->setChecked(weglassen);
+        dlg->PrintRuecklagen();
+        const QString& t = gedruckt[QStringLiteral("TEinzRueckLBGHNEUDlg")];
+        EXPECT_TRUE(t.contains(QStringLiteral("Zuführungen"))) << t.toStdString();
+        EXPECT_EQ(t.contains(QStringLiteral("Entnahmen")), !weglassen) << t.toStdString();
+    }
+}
+
+TEST_F(RueckLDlgTest, Screenshot)
+{
+    RueckLPosition p;
+    (void)hausMitEigentuemern(QStringLiteral("6000"), p);
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    dlg->resize(1024, 768);
+    EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("rueck_l_dlg")));
+}
+
+} // namespace
+} // namespace kovaro::test
