@@ -11,6 +11,7 @@
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/archiv_connections.h"
 #include "mainwindow/ui/auto_sollstellung_connections.h"
+#include "mainwindow/ui/brief_connections.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
@@ -148,6 +149,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchenDialoge(main);
     ConnectHausgeld(main);
     ConnectNachweise(main);
+    ConnectBriefe(main);
 }
 
 } // namespace kovaro
