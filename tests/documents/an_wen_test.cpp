@@ -6,8 +6,10 @@
 #include "documents/serienbrief_daten.h"
 #include "documents/ui/an_wen_dlg.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "foundation/ui/search_box.h"
 #include "support/app_fixture.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
@@ -426,6 +428,21 @@ TEST_F(AnWenTest, FilingQuestionConfirmsOrCancelsThePrintChoice)
         EXPECT_EQ(anzahl, 3);
         EXPECT_EQ(d->serienBrForm().rowCount(), 3);
     }
+}
+
+TEST_F(AnWenTest, DunningWindowFitsTheSmallScreen)
+{
+    auto d = dialog(1);
+    d->MahnModus = true;
+    d->Mahnstufe = 2;
+    d->ObjektNr = -1;
+    d->Prepare();
+    d->show();
+    EXPECT_LE(d->width(), 1024);
+    EXPECT_LE(d->height(), kSmallScreenHeight);
+    EXPECT_TRUE(d->PanelMahnen->isVisible());
+    EXPECT_FALSE(RibbonGroup::itemBox(d->cbBEAktuell)->isVisible());
+    EXPECT_TRUE(textsFit(d.get(), QStringLiteral("an_wen_dlg_mahnen")));
 }
 
 } // namespace

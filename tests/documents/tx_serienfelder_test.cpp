@@ -8,6 +8,7 @@
 #include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "support/app_fixture.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
@@ -350,6 +351,23 @@ TEST_F(TxSerienfelderTest, GroupButtonsFollowTheRecipientGroup)
     d.feldListe()->setCurrentRow(3);
     d.cxListBoxSerienDruckFelderClick();
     EXPECT_EQ(d.feldInfo()->text(), SerienbriefFelderInfo()[3]);
+}
+
+TEST_F(TxSerienfelderTest, LetterWithNamesAndWithValuesFitsTheScreen)
+{
+    TtxTvDlg& d = zeige();
+    body().InsertText(0, QStringLiteral("Sehr geehrte Damen und Herren,\n\nmit freundlichen Grüßen"));
+    setCaret(0);
+    d.SetGruppe(SerienFeldGruppe::B);
+    d.dxBarButtonAdressBlockClick();
+    act("dxBarButtonSDFeldClick")->trigger();
+    d.setWindowState(Qt::WindowNoState);
+    d.resize(1024, 768);
+    // Shown once: a second showing would load the letter anew.
+    EXPECT_EQ(checkWindow(&d, QStringLiteral("tx_tv_dlg_namen")), QStringList());
+    act("dxBarButtonABCClick")->setChecked(true);
+    EXPECT_TRUE(body().PlainText().startsWith(QStringLiteral(" \n Müller\n")));
+    EXPECT_TRUE(textsFit(&d, QStringLiteral("tx_tv_dlg_werte")));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -122,7 +123,7 @@ void TAnWenDlg::buildUi()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 8);
     m_ribbon = new RibbonBar(this);
-    m_ribbon->setTabsVisible(false);
+    m_ribbon->tabBar()->hide();
     m_ribbon->applicationButton()->hide();
     root->addWidget(m_ribbon);
     const int tab = m_ribbon->addTab(QStringLiteral("Empfänger"));
