@@ -105,6 +105,7 @@ TAnWenDlg::TAnWenDlg(TSerienBrForm* grid, QWidget* parent) : QDialog(parent), m_
 
 TAnWenDlg::~TAnWenDlg()
 {
+    SaveFormBounds(kAnWenSection, this);
     if (m_grid) {
         m_grid->KontakteGeoeffnet = false;
         m_grid->EigAdrGeoeffnet = false;

@@ -334,6 +334,7 @@ void TtxTvDlg::showEvent(QShowEvent* event)
                 // The built-in editor chooses the recipients itself and prints them in its run.
                 AnWenDlg->NurAuswahl = true;
                 AnWenDlg->VorlageName = m_b.DocName;
+                AnWenDlg->VorlageZusatz = m_b.Zusatz;
                 try {
                     AnWenDlg->FillEmpfaenger();
                 } catch (const std::exception& e) {

@@ -454,6 +454,7 @@ void TtxTvDlg::dxBarButtonSDEmpfaengerClick()
     AnWenDlg->NurAuswahl = true;
     AnWenDlg->HelpContext = 482;
     AnWenDlg->VorlageName = m_b.DocName;
+    AnWenDlg->VorlageZusatz = m_b.Zusatz;
     bool ok = false;
     try {
         ok = AnWenDlg->Execute();
