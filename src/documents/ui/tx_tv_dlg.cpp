@@ -329,7 +329,11 @@ void TtxTvDlg::showEvent(QShowEvent* event)
                 m_b.Caption = QStringLiteral("Dokument <") + m_b.DocName + u'>';
             updateCaption();
             const bool modified = m_b.Modified;
-            m_serienGroup->setVisible(AnWenDlg != nullptr);
+            // Without a recipient dialog there is nobody to show or step through.
+            for (const char* name : {"dxBarButtonSDEmpfaengerClick", "dxBarButtonSDFeldClick", "dxBarButtonABCClick",
+                                     "dxBarButtonSDFirstClick", "dxBarButtonSDPriorClick", "dxBarButtonSDNextClick",
+                                     "dxBarButtonSDLastClick"})
+                action(QString::fromLatin1(name))->setEnabled(AnWenDlg != nullptr);
             if (AnWenDlg) {
                 // The built-in editor chooses the recipients itself and prints them in its run.
                 AnWenDlg->NurAuswahl = true;
