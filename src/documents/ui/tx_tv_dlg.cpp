@@ -2,6 +2,7 @@
 
 #include "documents/dlg_units.h"
 #include "documents/dokument_vorlagen.h"
+#include "documents/ui/an_wen_dlg.h"
 #include "documents/tx_file_dialog.h"
 #include "documents/tx_insertions.h"
 #include "documents/tx_page_painter.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,9 +52,15 @@ TtxTvDlg::TtxTvDlg(TDokumentVorlagen& vorlagen, QWidget* parent) : QDialog(paren
     layout->setSpacing(0);
     m_ribbon = new RibbonBar(this);
     layout->addWidget(m_ribbon);
+    auto* mitte = new QHBoxLayout;
+    mitte->setContentsMargins(0, 0, 0, 0);
+    mitte->setSpacing(0);
+    layout->addLayout(mitte, 1);
     m_tx = new TxEditor(this);
-    layout->addWidget(m_tx, 1);
+    mitte->addWidget(m_tx, 1);
     buildRibbon();
+    buildSerienfelder();
+    mitte->addWidget(m_feldPanel);
 
     // Page and measurements of the German text control: A4 in centimetres.
     SetDlgEinheit(dlgUnitCm);
@@ -174,11 +182,39 @@ void TtxTvDlg::buildRibbon()
                    [this, typ] { Export(typ); }, typ == txPdf);
     }
 
-    // The serial commands and the recipients come with the serial letters.
+    // The serial print, e-mail and fax come with the serial runs.
     m_serienGroup = m_ribbon->addGroup(start, QStringLiteral("Seriendruck"));
-    for (const char* caption : {"Empfänger", "Seriendruck", "E-Mail senden", "Fax senden"})
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDEmpfaengerClick"), QStringLiteral("Empfänger"),
+               QStringLiteral("system-users"), [this] { dxBarButtonSDEmpfaengerClick(); });
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDFeldClick"), QStringLiteral("Seriendruckfeld einfügen"),
+               QStringLiteral("insert-text"), [this] { dxBarButtonSDFeldClick(); });
+    QAction* abc = addCommand(m_serienGroup, QStringLiteral("dxBarButtonABCClick"), QStringLiteral("«abc»"),
+                              QStringLiteral("view-preview"), {}, false);
+    abc->setCheckable(true);
+    abc->setToolTip(QStringLiteral("Seriendruckfelder mit den Werten des Empfängers anzeigen"));
+    connect(abc, &QAction::toggled, this, [this] { dxBarButtonABCClick(); });
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDFirstClick"), QStringLiteral("|<"), QStringLiteral("go-first"),
+               [this] { dxBarButtonSDFirstClick(); }, false);
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDPriorClick"), QStringLiteral("<"), QStringLiteral("go-previous"),
+               [this] { dxBarButtonSDPriorClick(); }, false);
+    m_aktEmpfaenger = new QLineEdit;
+    m_aktEmpfaenger->setObjectName(QStringLiteral("AktuellerEmpfaenger"));
+    m_aktEmpfaenger->setReadOnly(true);
+    m_aktEmpfaenger->setFixedWidth(48);
+    m_aktEmpfaenger->setAlignment(Qt::AlignRight);
+    m_aktEmpfaenger->setToolTip(QStringLiteral("Aktueller Empfänger"));
+    m_serienGroup->addItem(m_aktEmpfaenger, QStringLiteral("Aktueller Empfänger"));
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDNextClick"), QStringLiteral(">"), QStringLiteral("go-next"),
+               [this] { dxBarButtonSDNextClick(); }, false);
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDLastClick"), QStringLiteral(">|"), QStringLiteral("go-last"),
+               [this] { dxBarButtonSDLastClick(); }, false);
+    for (const char* caption : {"Seriendruck", "E-Mail senden", "Fax senden"})
         notAvailable(addCommand(m_serienGroup, QStringLiteral("Serien_%1").arg(QString::fromUtf8(caption)),
                                 QString::fromUtf8(caption), QStringLiteral("mail-send"), {}, false));
+
+    RibbonGroup* bearbeiten = m_ribbon->addGroup(start, QStringLiteral("Bearbeiten"));
+    addCommand(bearbeiten, QStringLiteral("dxBarButtonLoeschenClick"), QStringLiteral("Löschen"), QStringLiteral("edit-delete"),
+               [this] { dxBarButtonLoeschenClick(); }, false);
 
     RibbonGroup* hilfe = m_ribbon->addGroup(start, QStringLiteral("Hilfe"));
     addCommand(hilfe, QStringLiteral("HilfeClick"), QStringLiteral("Hilfe"), QStringLiteral("help-contents"),
@@ -217,6 +253,14 @@ int TtxTvDlg::EditLetter(int onr, int enr, int nr, int kontaktKnr, int eigAdrNr,
 {
     m_b.FileMode = false;
     m_empfaenger = TxBriefEmpfaenger{onr, enr, kontaktKnr, eigAdrNr, eigKnr, bewKnr};
+    if (AnWenDlg) {
+        AnWenDlg->ObjektNr = onr;
+        AnWenDlg->EinheitNr = enr;
+        AnWenDlg->BewohnerKnr = bewKnr;
+        AnWenDlg->EigentuemerKnr = eigKnr;
+        AnWenDlg->EigNr = eigAdrNr;
+        AnWenDlg->KontaktKnr = kontaktKnr;
+    }
     try {
         // Every folder: a template is found wherever it is filed.
         m_b.vorlagen().OpenVorlagenListe(VorlagenAuswahl{1, QStringLiteral("<alle>"), {}, {}});
@@ -284,6 +328,28 @@ void TtxTvDlg::showEvent(QShowEvent* event)
             if (!m_b.DocName.isEmpty())
                 m_b.Caption = QStringLiteral("Dokument <") + m_b.DocName + u'>';
             updateCaption();
+            const bool modified = m_b.Modified;
+            // Without a recipient dialog there is nobody to show or step through.
+            for (const char* name : {"dxBarButtonSDEmpfaengerClick", "dxBarButtonSDFeldClick", "dxBarButtonABCClick",
+                                     "dxBarButtonSDFirstClick", "dxBarButtonSDPriorClick", "dxBarButtonSDNextClick",
+                                     "dxBarButtonSDLastClick"})
+                action(QString::fromLatin1(name))->setEnabled(AnWenDlg != nullptr);
+            if (AnWenDlg) {
+                // The built-in editor chooses the recipients itself and prints them in its run.
+                AnWenDlg->NurAuswahl = true;
+                AnWenDlg->VorlageName = m_b.DocName;
+                AnWenDlg->VorlageZusatz = m_b.Zusatz;
+                try {
+                    AnWenDlg->FillEmpfaenger();
+                } catch (const std::exception& e) {
+                    Vars->ShowDbError(QStringLiteral("Die Empfänger können nicht gelesen werden."), e);
+                }
+                SetGruppenKnoepfe(KorrespondenzWerte().EmpfaengerGruppe);
+                FillSerienFelder();
+                FillFeldListe();
+                refreshKopfFuss();
+            }
+            setModified(modified);
             FillZuletztVerwendet();
         }
     }
@@ -474,8 +540,16 @@ bool TtxTvDlg::DruckeEmpfaenger(int position, bool archiv, int anzahl)
 
 void TtxTvDlg::dxBarButtonPrintClick()
 {
+    // A letter prints with the recipient's values, whatever the fields show.
+    const bool umschalten = !m_b.FileMode && AnWenDlg && !WerteAnzeigen();
+    const bool modified = m_b.Modified;
+    if (umschalten)
+        SetWerteAnzeigen(true);
     if (!DruckeEmpfaenger(-1, false, 1))
         MsgDlg(QStringLiteral("Fehler beim Drucken von ") + m_b.DocName, mtError, 0, mbOK);
+    if (umschalten)
+        SetWerteAnzeigen(false);
+    setModified(modified);
 }
 
 void TtxTvDlg::dxBarButtonPrintMenuClick()

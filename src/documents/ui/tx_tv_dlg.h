@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/tx_bearbeitung.h"
+#include "documents/tx_serienfelder.h"
 
 #include <QDialog>
 
@@ -8,11 +9,19 @@
 #include <memory>
 
 class QAction;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QToolButton;
 
 namespace kovaro {
 
 class RibbonBar;
 class RibbonGroup;
+class TAnWenDlg;
+class TSerienBrForm;
 class TDocSaveAsDlg;
 class TOpenDocDlg;
 class TDokumentVorlagen;
@@ -74,6 +83,55 @@ public:
     void dxBarButtonSeiteEinrichtenClick();
     void ApplicationMenuExtraPaneItemClick(int index);
 
+    // --- Merge fields --------------------------------------------------------------------------------
+    /// The letter's recipient dialog (not owned): the caller makes it before EditLetter.
+    TAnWenDlg* AnWenDlg = nullptr;
+    /// The first grid column of the field list's group.
+    int FeldOffset = 0;
+    /// Refreshes the navigator and every merge field of the part being edited.
+    void FillSerienFelder();
+    /// Refreshes the merge fields of the header or footer being edited, always with values.
+    void UpdateKopfFussFelder();
+    /// Fills the field list for the group whose button is down.
+    void FillFeldListe();
+    /// Inserts a merge field of the focused recipient at the input position, then the separator.
+    void InsertAdressFeld(int row, int column, AdressTrenner trenner);
+    /// A header or footer is being edited.
+    [[nodiscard]] bool HeaderFooterActive() const;
+    /// Sets the group buttons by the recipient group (when the window is shown).
+    void SetGruppenKnoepfe(int gruppe);
+    [[nodiscard]] SerienFeldGruppe AktiveGruppe() const;
+    void SetGruppe(SerienFeldGruppe g);
+    [[nodiscard]] bool WerteAnzeigen() const;
+    void SetWerteAnzeigen(bool werte);
+
+    void cxListBoxSerienDruckFelderClick();
+    void cxListBoxSerienDruckFelderDblClick();
+    void dxBarButtonEinfgSerienBriefFeldClick();
+    void dxBarButtonAdressBlockClick();
+    void dxBarButtonSDFeldClick();
+    void dxBarButtonCloseSerienfelderClick();
+    void dxBarButtonBSerienfelderClick();
+    void dxBarButtonABCClick();
+    void dxBarButtonSDFirstClick();
+    void dxBarButtonSDPriorClick();
+    void dxBarButtonSDNextClick();
+    void dxBarButtonSDLastClick();
+    void dxBarButtonSDEmpfaengerClick();
+    /// A click on field `id` of the part being edited: a merge field opens its popup at `global`.
+    void TXFieldClicked(int id, const QPoint& global);
+    /// Prepares the popup's "Info" entry; false (after the message) for an invalid field.
+    bool dxRibbonPopupMenuSeriendruckfeldPopup();
+    void dxBarButtonSeriendruckfeldDelClick();
+    void dxBarButtonLoeschenClick();
+
+    [[nodiscard]] QListWidget* feldListe() const { return m_feldListe; }
+    [[nodiscard]] QLabel* feldInfo() const { return m_feldInfo; }
+    [[nodiscard]] QWidget* feldPanel() const { return m_feldPanel; }
+    [[nodiscard]] QLineEdit* aktuellerEmpfaenger() const { return m_aktEmpfaenger; }
+    [[nodiscard]] QToolButton* gruppenKnopf(SerienFeldGruppe g) const;
+    [[nodiscard]] QMenu* feldMenu() const { return m_feldMenu; }
+
     [[nodiscard]] TxBearbeitung& bearbeitung() { return m_b; }
     [[nodiscard]] TxEditor* editor() const { return m_tx; }
     [[nodiscard]] RibbonBar* ribbon() const { return m_ribbon; }
@@ -116,6 +174,14 @@ private:
     void setModified(bool modified);
     int openFromArchive();
     [[nodiscard]] int pageCount() const;
+    void buildSerienfelder();
+    [[nodiscard]] TSerienBrForm* grid() const;
+    [[nodiscard]] TxPart* aktuellerTeil() const;
+    /// The input position of the part being edited, handed to the part.
+    [[nodiscard]] int eingabePosition() const;
+    void setEingabePosition(int pos);
+    void refreshKopfFuss();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TxBearbeitung m_b;
     TxBriefEmpfaenger m_empfaenger;
@@ -128,6 +194,13 @@ private:
     std::unique_ptr<TxFileDialog> m_ownExportDialog;
     TxFileDialog* m_exportDialog = nullptr;
     bool m_vorlagenOffen = false;
+    QWidget* m_feldPanel = nullptr;
+    QListWidget* m_feldListe = nullptr;
+    QLabel* m_feldInfo = nullptr;
+    QButtonGroup* m_gruppen = nullptr;
+    QLineEdit* m_aktEmpfaenger = nullptr;
+    QMenu* m_feldMenu = nullptr;
+    QAction* m_feldMenuInfo = nullptr;
 };
 
 } // namespace kovaro

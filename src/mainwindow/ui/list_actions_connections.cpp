@@ -45,7 +45,6 @@ void InstallListenAktionen(TMain* main)
     a.ExecuteGotoCommand = [main] { main->ExecuteGotoCommand(); };
     a.EinheitOeffnen = [main](int onr, int knr) { EinheitOeffnen(*main, onr, knr); };
     l.Stammdaten = [](TListenForm& page) { page.cxButtonBEStammdatenClick(); };
-    // The serial letter waits for the documents subsystem: its button stays disabled until then.
 }
 
 } // namespace kovaro

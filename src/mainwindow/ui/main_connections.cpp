@@ -12,6 +12,7 @@
 #include "mainwindow/ui/archiv_connections.h"
 #include "mainwindow/ui/auto_sollstellung_connections.h"
 #include "mainwindow/ui/beschluss_connections.h"
+#include "mainwindow/ui/brief_connections.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
@@ -152,6 +153,7 @@ void ConnectMainWindow(TMain& main)
     ConnectNachweise(main);
     ConnectBeschluesse(main);
     ConnectRuecklagenAbrechnung(main);
+    ConnectBriefe(main);
 }
 
 } // namespace kovaro

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "documents/an_wen_empfaenger.h"
+#include "documents/serienbrief_daten.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+
+namespace kovaro {
+
+class RibbonBar;
+class SearchBox;
+class TNachweisExpDlg;
+
+/// The values of the correspondence in progress, shared by the editor, the recipient dialog and
+/// the letter callers of the whole program.
+struct Korrespondenz
+{
+    int EmpfaengerGruppe = 0;  ///< 1 residents, 2 owners, 3 contacts, 4 suppliers, 5 owner addresses
+    int BerichtAusgabe = kBerichtDruck; ///< 3 print, 18 e-mail, 44 fax
+    bool EinzelEmpfaenger = false;      ///< the caller names one recipient
+    int AktHausArt = 0;                 ///< `OBJEKTE.BSONST` of the house worked on
+};
+/// The one set of these values of the run.
+Korrespondenz& KorrespondenzWerte();
+
+/// "Empfänger": the choice of who receives a letter, a serial letter, a dunning letter, an e-mail
+/// or a fax. Available recipients on the left, the chosen ones on the right; the right list's
+/// lines are what the merge grid, the composition dialogs and the senders work from.
+class TAnWenDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    /// `grid` the merge grid to fill (not owned); without one the dialog makes its own.
+    explicit TAnWenDlg(TSerienBrForm* grid = nullptr, QWidget* parent = nullptr);
+    ~TAnWenDlg() override;
+
+    // --- Set by the caller ---------------------------------------------------------------------------
+    int ObjektNr = 0; ///< −1 every house
+    /// The house choice starts at "<alle>" whatever house the letter names.
+    bool AlleHaeuser = false;
+    int EinheitNr = -1;
+    int BewohnerKnr = -1;
+    int EigentuemerKnr = -1;
+    int EigNr = -1;
+    int KontaktKnr = -1;
+    bool NurAuswahl = false;
+    bool MahnModus = false;
+    bool ErhoehungModus = false;
+    bool ListenVorgegeben = false;
+    bool EinzelEigAdresse = false;
+    /// The contacts or owner addresses the calling window shows (its selection); unset: all.
+    std::optional<QList<int>> Kontakte;
+    std::optional<QList<int>> EigAdressen;
+    /// The name and remark of the template the archive records are named after.
+    QString VorlageName;
+    QString VorlageZusatz;
+    int HelpContext = 482;
+
+    // --- Results ----------------------------------------------------------------------------------
+    /// In dunning mode the chosen level 1..3 (the caller presets it), 0 otherwise.
+    int Mahnstufe = 0;
+    int MahnstufeLauf = 0;
+    int AnzahlGesendet = 0;
+    /// The chosen lines in order.
+    [[nodiscard]] QStringList Ausgewaehlt() const;
+    [[nodiscard]] QStringList Verfuegbar() const;
+
+    // --- Entries ------------------------------------------------------------------------------------
+    /// False when the dialog need not be shown (one known recipient, moved to the right).
+    bool Prepare();
+    /// Prepares and, when needed, shows the dialog: whether the choice stands.
+    bool Execute();
+    /// The merge grid for the recipient group before any choice (the case's row, or the contact
+    /// and owner-address lists).
+    void FillEmpfaenger();
+    void LoadEmpfaenger();
+    /// The caller's own lists (with `ListenVorgegeben`).
+    void SetListen(const QStringList& links, const QStringList& rechts);
+    void SearchEmpfaenger();
+    void MoveSelected(QListWidget* list, QListWidget* target, bool alle = false);
+    [[nodiscard]] static int GetFirstSelection(const QListWidget* list);
+    static void SetItem(QListWidget* list, int index);
+    void BSetButtons();
+
+    // --- Handlers the tests drive ---------------------------------------------------------------
+    void OKBtnClick();
+    void HausCBoxChange();
+    void HausAuswahlClick();
+    void SucheStarten();
+    void SucheBeenden();
+
+    [[nodiscard]] TSerienBrForm& serienBrForm() { return *m_grid; }
+    [[nodiscard]] bool listenGeaendert() const { return m_listenGeaendert; }
+    [[nodiscard]] bool ersteAnzeige() const { return m_ersteAnzeige; }
+    /// The filing dialog of the chosen recipients' archive records, once made.
+    [[nodiscard]] TNachweisExpDlg* nachweisDlg() const { return m_nachweis.get(); }
+    /// Replaces the filing dialog (tests): true to confirm.
+    std::function<bool(const QString& betreff, const QString& bemerkung, int anzahl)> NachweisAbfrage;
+
+    QListWidget* BSrcList;
+    QListWidget* BDstList;
+    QLabel* SrcLabel;
+    QLabel* DstLabel;
+    QPushButton* BIncludeBtn;
+    QPushButton* BIncAllBtn;
+    QPushButton* BExcludeBtn;
+    QPushButton* BExcAllBtn;
+    SearchBox* SuchF4Edit;
+    QToolButton* ImageNebenSuchEdit;
+    QPushButton* AlleBitBtn;
+    QLabel* LabelSuchInfo;
+    QWidget* PanelMahnen;
+    QRadioButton* Mahn1RButton;
+    QRadioButton* Mahn2RButton;
+    QRadioButton* Mahn3RButton;
+    QCheckBox* KauszugCheckBox;
+    QComboBox* MahnTageCBox;
+    QWidget* PanelNachweis;
+    QCheckBox* CheckBoxNachweis;
+    QWidget* PanelEMailFax;
+    QCheckBox* CheckBoxEmailFaxErlaubnis;
+    QComboBox* cxComboBoxEmailFaxErlaubt;
+    QLabel* LabelWEGPro;
+    QLabel* LabelEmpfAusw;
+    QAction* OKBtn;
+    QAction* CancelBtn;
+    QComboBox* dxBarComboEmpfaender;
+    QComboBox* cbBEAktuell;
+    QComboBox* HausCBox;
+    QAction* dxBarLargeButtonHausAuswahl;
+    QComboBox* cbSort;
+    /// "NICHTEIGUMLAGE" of [RLMAHNGEBUEHR], for the dunning run.
+    bool NichtEigUmlage = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildUi();
+    void empfaengerArtChanged();
+    void setzeListen(const QStringList& links, const QStringList& rechts);
+    [[nodiscard]] SerienEmpfaenger serienEmpfaenger() const;
+    [[nodiscard]] QWidget* barItem(QWidget* item) const;
+
+    TSerienBrForm* m_grid = nullptr;
+    std::unique_ptr<TSerienBrForm> m_eigenerGrid;
+    std::unique_ptr<TNachweisExpDlg> m_nachweis;
+    RibbonBar* m_ribbon = nullptr;
+    QList<int> m_hausNummern; ///< by combo entry; −1 for "<alle>"
+    bool m_ready = true;
+    bool m_listenGeaendert = true;
+    bool m_ersteAnzeige = true;
+    int m_vorbereiteteAusgabe = -1;
+    bool m_sucheAktiv = false;
+};
+
+} // namespace kovaro

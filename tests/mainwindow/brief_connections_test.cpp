@@ -1,0 +1,181 @@
+// The letter call sites of the main window, the master-data dialogs, the lists page, the dunning
+// list and the increase runs: each reaches the letter editor with its recipients and accounts.
+#include "mainwindow_fixture.h"
+
+#include "connections_reset.h"
+#include "documents/ui/an_wen_dlg.h"
+#include "documents/ui/open_doc_dlg.h"
+#include "documents/ui/tx_tv_dlg.h"
+#include "foundation/ini_file.h"
+#include "foundation/konto_nummer.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "mainwindow/ui/brief_connections.h"
+#include "mainwindow/ui/main_commands.h"
+#include "mainwindow/ui/main_connections.h"
+#include "mainwindow/ui/main_form.h"
+#include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/eig_edit_dlg.h"
+#include "masterdata/ui/h_stamm_dlg.h"
+#include "masterdata/ui/lief_list_dlg.h"
+#include "payments/mahnliste.h"
+#include "payments/ui/erhoehung_rundschreiben.h"
+#include "reports/ui/listen_aktionen.h"
+#include "support/modal_driver.h"
+
+namespace kovaro::test {
+namespace {
+
+/// What the editor was started with.
+struct BriefGesehen
+{
+    TxBriefEmpfaenger e;
+    int gruppe = 0;
+    bool mahnModus = false;
+    int mahnstufe = 0;
+    bool alleHaeuser = false;
+    bool erhoehung = false;
+    bool einzelEigAdresse = false;
+    std::optional<QList<int>> eigAdressen;
+    QStringList ausgewaehlt;
+};
+
+class BriefConnectionsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME) VALUES (12, 'Bernd Bau')"));
+        main = std::make_unique<TMain>();
+        main->setStartupComplete(true);
+        ConnectMainWindow(*main);
+        main->SelectHaus(1, true);
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        VerbindungenLoesen();
+        THStammDlg::callSites().Brief = nullptr;
+        TEStammDlg::callSites().Brief = nullptr;
+        EigCallSites::instance().Brief = nullptr;
+        LiefCallSites::instance().Brief = nullptr;
+        ListenCallSites().Serienbrief = nullptr;
+        ListenAktionsCallSites().Serienbrief = nullptr;
+        MahnbriefCallSites().Mahnbrief = nullptr;
+        ErhoehungsRundschreiben() = nullptr;
+        MainWindowTest::TearDown();
+    }
+
+    /// Runs `start`, lets the template archive start a new document and records the editor.
+    std::optional<BriefGesehen> brief(const std::function<void()>& start)
+    {
+        std::optional<BriefGesehen> g;
+        ModalDriver driver;
+        driver.then<TOpenDocDlg>([](TOpenDocDlg& archiv) { archiv.NeuClick(); });
+        driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
+            BriefGesehen b;
+            b.e = dlg.empfaenger();
+            b.gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+            if (TAnWenDlg* a = dlg.AnWenDlg) {
+                b.mahnModus = a->MahnModus;
+                b.mahnstufe = a->Mahnstufe;
+                b.alleHaeuser = a->AlleHaeuser;
+                b.erhoehung = a->ErhoehungModus;
+                b.einzelEigAdresse = a->EinzelEigAdresse;
+                b.eigAdressen = a->EigAdressen;
+                b.ausgewaehlt = a->Ausgewaehlt();
+            }
+            g = b;
+            dlg.close();
+        });
+        start();
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+        return g;
+    }
+
+    std::unique_ptr<TMain> main;
+};
+
+// One test: the editor commits the shared transaction, which keeps the fixture's rows.
+TEST_F(BriefConnectionsTest, EachLetterCallSiteReachesTheEditorWithItsAccounts)
+{
+    // With the external word processor set, a letter says that it is not available yet.
+    {
+        IniFile ini(SettingsDir + QStringLiteral("KOVA.INI"));
+        ini.WriteBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), false);
+        ModalDriver driver;
+        THStammDlg::callSites().Brief(nullptr, 2, -1);
+        EXPECT_TRUE(driver.unexpected().isEmpty());
+        ASSERT_EQ(messages->texts().size(), 1);
+        EXPECT_TRUE(messages->texts().first().startsWith(QStringLiteral("Briefe mit der externen Textverarbeitung sind noch nicht")));
+        ini.WriteBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), true);
+        messages->clear();
+    }
+
+    // House 1 is a rental house; its current unit decides the base accounts.
+    const int u = Vars->AktEinheit;
+    ASSERT_GT(u, 0);
+    const int eig = 200000 + 100 * u;
+    const int bew = 100000 + 100 * u;
+    const QString zeile = QStringLiteral("H001 ") + KontoNrToText(bew) + QStringLiteral(" Mieter");
+    const struct
+    {
+        const char* name;
+        std::function<void()> start;
+        TxBriefEmpfaenger e; // onr, enr, kontakt, eigAdr, eigKnr, bewKnr
+        int gruppe;
+    } faelle[] = {
+        {"Textverarbeitung", [&] { main->commands().trigger(QStringLiteral("Textverarbeitung1Click")); },
+         {1, u, -1, -1, eig, bew}, 1},
+        {"Haus: Eigentümer", [] { THStammDlg::callSites().Brief(nullptr, 5, 901); }, {1, u, -1, 901, eig, bew}, 5},
+        {"Haus: Beirat", [] { THStammDlg::callSites().Brief(nullptr, 2, -1); }, {1, u, -1, -1, bew, bew}, 2},
+        {"Eigentümer", [] { EigCallSites::instance().Brief(nullptr, 901, false, {901, 902}); }, {1, u, -1, 901, -1, -1}, 5},
+        {"Kontakte", [] { LiefCallSites::instance().Brief(nullptr, 3, 12, true); }, {1, u, 12, -1, eig, bew}, 3},
+        {"Listen", [&] { ListenAktionsCallSites().Serienbrief({1, {zeile}, 1, u, bew, true, {}}); }, {1, u, -1, -1, bew, bew}, 1},
+        {"Mahnliste", [&] { MahnbriefCallSites().Mahnbrief({1, u, 2, {eig, bew}, true}); }, {1, u, -1, -1, eig, bew}, 1},
+        {"Erhöhung", [&] { ErhoehungsRundschreiben()({2, 1, u, eig, true, {}}); }, {1, u, -1, -1, eig, bew}, 2},
+    };
+    for (const auto& f : faelle) {
+        const std::optional<BriefGesehen> g = brief(f.start);
+        ASSERT_TRUE(g) << f.name;
+        EXPECT_EQ(g->e.onr, f.e.onr) << f.name;
+        EXPECT_EQ(g->e.enr, f.e.enr) << f.name;
+        EXPECT_EQ(g->e.kontaktKnr, f.e.kontaktKnr) << f.name;
+        EXPECT_EQ(g->e.eigAdrNr, f.e.eigAdrNr) << f.name;
+        EXPECT_EQ(g->e.eigKnr, f.e.eigKnr) << f.name;
+        EXPECT_EQ(g->e.bewKnr, f.e.bewKnr) << f.name;
+        EXPECT_EQ(g->gruppe, f.gruppe) << f.name;
+        const QString name = QString::fromUtf8(f.name);
+        if (name == QStringLiteral("Eigentümer")) {
+            EXPECT_FALSE(g->einzelEigAdresse);
+            EXPECT_EQ(g->eigAdressen, (QList<int>{901, 902}));
+        } else if (name == QStringLiteral("Haus: Eigentümer")) {
+            EXPECT_TRUE(g->einzelEigAdresse);
+        } else if (name == QStringLiteral("Listen")) {
+            EXPECT_EQ(g->ausgewaehlt, QStringList{zeile});
+        } else if (name == QStringLiteral("Mahnliste")) {
+            EXPECT_TRUE(g->mahnModus);
+            EXPECT_EQ(g->mahnstufe, 2);
+            EXPECT_TRUE(g->alleHaeuser);
+        } else if (name == QStringLiteral("Erhöhung")) {
+            EXPECT_TRUE(g->erhoehung);
+        }
+    }
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+
+    // The unit dialog hands the side shown.
+    TEStammDlg dlg;
+    dlg.Objekt = 1;
+    dlg.EinheitNr = u;
+    dlg.BewKNR = bew;
+    const std::optional<BriefGesehen> g = brief([&] { TEStammDlg::callSites().Brief(dlg); });
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->gruppe, 1);
+    EXPECT_EQ(g->e.bewKnr, bew);
+    EXPECT_EQ(g->e.eigKnr, eig);
+}
+
+} // namespace
+} // namespace kovaro::test
