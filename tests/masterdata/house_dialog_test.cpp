@@ -325,8 +325,10 @@ TEST_F(EditHouseTest, HeatingMemosFollowTheBillingAndTheWindowKeepsItsSize)
         EXPECT_TRUE(dlg.HeizungMemo->isReadOnly());
         EXPECT_FALSE(dlg.HeizungMemo->toPlainText().isEmpty());
         EXPECT_FALSE(dlg.FremdMemo->toPlainText().isEmpty());
-        dlg.pcHStamm->setCurrentIndex(3);
         dlg.resize(790, 560);
+        dlg.show();
+        QApplication::processEvents();
+        dlg.pcHStamm->setCurrentIndex(3);
         EXPECT_TRUE(textsFit(&dlg, QStringLiteral("haus_stammdaten_heizung")));
         dlg.resize(dlg.width() + 7, dlg.height() + 5);
         gelassen = dlg.size();

@@ -662,6 +662,15 @@ void RibbonBar::zeigeKeyTips(int ebene)
         p -= QPoint(l->width() / 2, l->height() / 2);
         p.setX(std::clamp(p.x(), 0, std::max(0, fenster->width() - l->width())));
         p.setY(std::clamp(p.y(), 0, std::max(0, fenster->height() - l->height())));
+        // Tips wider than their small buttons (the quick-access bar's) move right of the one before.
+        for (bool verschoben = true; verschoben;) {
+            verschoben = false;
+            for (const QPointer<QLabel>& vorher : std::as_const(m_tippLabels))
+                if (vorher && QRect(p, l->size()).intersects(vorher->geometry())) {
+                    p.setX(vorher->geometry().right() + 2);
+                    verschoben = true;
+                }
+        }
         l->move(p);
         l->show();
         l->raise();

@@ -427,7 +427,7 @@ QWidget* THStammDlg::buildHeizungPage()
         m->setBackgroundRole(QPalette::Window);
         m->viewport()->setAutoFillBackground(false);
         m->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        m->setMinimumHeight(m->fontMetrics().lineSpacing() * 3 + 8);
+        m->setFixedHeight(m->fontMetrics().lineSpacing() * 3 + 10);
         return m;
     };
     auto* fremd = new QFormLayout;
