@@ -105,6 +105,7 @@ TEST_F(BankLinkTest, AddingTakesTheManagerAndTheInvoiceDataShown)
     exec(QStringLiteral("UPDATE VERWALTER SET VERWFIRMA = 'Hausverwaltung Nord', VERWSTR = 'Ring 1', VERWORT = '20095 Hamburg' "
                         "WHERE NR = 1"));
     auto dlg = dialog();
+    const int64_t verknuepft = num(QStringLiteral("SELECT COUNT(*) FROM OBJBANKEN WHERE ONR = 1"));
     dlg->BankWaehlen = [] { return std::optional<THStammDlg::BankWahl>(); };
     Vars->VerwName = Vars->VerwFirma = Vars->UstId = Vars->RechNrStr = QStringLiteral("alt");
     Vars->RechNr = 0;
@@ -118,7 +119,7 @@ TEST_F(BankLinkTest, AddingTakesTheManagerAndTheInvoiceDataShown)
     EXPECT_EQ(Vars->UstId, QStringLiteral("DE 123456789"));
     EXPECT_EQ(Vars->RechNrStr, QStringLiteral("RE-"));
     EXPECT_EQ(Vars->RechNr, 41);
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJBANKEN WHERE ONR = 1")), 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJBANKEN WHERE ONR = 1")), verknuepft) << "a cancelled choice adds nothing";
 }
 
 TEST_F(BankLinkTest, RemovalIsRefusedWhilePostingsUseTheLink)

@@ -238,13 +238,13 @@ TEST_F(UnitDialogTest, AResidentEnteredOnANewUnitNamesItsAccount)
 // resident and of the owner's address-book entry (mobile, business, private).
 TEST_F(UnitDialogTest, SavingKeepsTheNumbersOfResidentAndOwnerForTheCallerLookup)
 {
-    haus(44, 2);
-    einheit(44, 1, QStringLiteral("EG"));
+    haus(49, 2);
+    einheit(49, 1, QStringLiteral("EG"));
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, ETEL1, ETEL2, EHANDY) "
                         "VALUES (944, 'Schmidt', 'Karl', '030 / 1234', '', '0171-555')"));
-    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 944 WHERE ONR = 44"));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 944 WHERE ONR = 49"));
     mainConn().commitRetaining();
-    aktuell(44, 2);
+    aktuell(49, 2);
     const bool vorher = Vars->TapiTelefonie;
     Vars->TapiTelefonie = true;
     EXPECT_TRUE(bearbeiten(1, 2, [](TEStammDlg& dlg) {
@@ -257,7 +257,7 @@ TEST_F(UnitDialogTest, SavingKeepsTheNumbersOfResidentAndOwnerForTheCallerLookup
                                   "FROM TAPITEL WHERE EID = 944")),
               QStringLiteral("171555|0|301234"));
     EXPECT_EQ(text(QStringLiteral("SELECT CAST(T.TEL3 AS BIGINT) FROM TAPITEL T JOIN BEWOHNER B ON B.ID = T.BID "
-                                  "WHERE B.ONR = 44 AND B.KNR = 100100")),
+                                  "WHERE B.ONR = 49 AND B.KNR = 100100")),
               QStringLiteral("8977"));
 }
 
