@@ -623,6 +623,26 @@ TEST_F(ListenEmbeddedTest, TheRibbonTabHostsThePageOnTheMainWindowsItems)
     EXPECT_EQ(IniFile(iniPath(ini::KovaIni)).ReadInteger(QStringLiteral("LISTENFORM"), QStringLiteral("INDEX"), -1), 1);
 }
 
+// On the ribbon tab the page's F1 opens the list's topic, not the main window's help command.
+TEST_F(ListenEmbeddedTest, F1OnThePageOpensTheListsTopic)
+{
+    main->resize(1024, 768);
+    main->show();
+    main->SetRibbonTab(2);
+    TListenForm* p = page();
+    ASSERT_NE(p, nullptr);
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QList<int> themen;
+    setHelpHandler([&themen](int thema) { themen << thema; });
+    main->commands().setHandler(QStringLiteral("Inhalt1Click"), [&themen] { themen << -1; });
+    p->grid()->view()->setFocus();
+    QTest::keyClick(p->grid()->view(), Qt::Key_F1);
+    setHelpHandler(nullptr);
+    EXPECT_EQ(themen, QList<int>{p->hilfe()});
+    main->hide();
+}
+
 TEST_F(ListenEmbeddedTest, Screenshots)
 {
     const QString folder = qEnvironmentVariable("KOVARO_SCREENSHOTS");
