@@ -137,6 +137,15 @@ QString Installation::settingsFile(const QString& progDir)
     return withTrailingSlash(progDir) + QStringLiteral("kovaro.conf");
 }
 
+QString Installation::webPage(const QString& progDir, const QString& key)
+{
+    if (progDir.isEmpty())
+        return {};
+    const QString adresse = IniFile(settingsFile(progDir)).ReadString(QStringLiteral("Verweise"), key, QString()).trimmed();
+    // Only web pages: anything else would be handed to whatever program opens it.
+    return adresse.startsWith(QLatin1String("https://")) || adresse.startsWith(QLatin1String("http://")) ? adresse : QString();
+}
+
 bool Installation::exists(const QString& progDir)
 {
     return QFile::exists(mainDatabasePath(progDir));

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] static QString reportDatabasePath(const QString& progDir);
     [[nodiscard]] static QString firebirdConfigDir(const QString& progDir);
     [[nodiscard]] static QString settingsFile(const QString& progDir);
+    /// A web page of the settings file's [Verweise] by its key; only an http(s) address counts, any
+    /// other value (or none) gives the empty text, and what would lead there is not offered.
+    [[nodiscard]] static QString webPage(const QString& progDir, const QString& key);
 
     /// True when this folder holds a main database (a single PC or the server PC).
     [[nodiscard]] static bool exists(const QString& progDir);

@@ -32,9 +32,13 @@ bool MailDienst::ClientBereit() const
 {
     const bool present = ClientInstalliert(m_clientVorhanden);
     if (!present)
-        MsgDlg(QStringLiteral("Auf diesem PC ist kein E-Mail-Programm eingerichtet, an das Kovaro E-Mails übergeben kann."),
-               mtError, 0, mbOK);
+        MsgDlg(KeinMailProgrammText(), mtError, 0, mbOK);
     return present;
+}
+
+QString MailDienst::KeinMailProgrammText()
+{
+    return QStringLiteral("Outlook kann nicht verwendet werden, da es nicht auf diesem PC installiert ist.");
 }
 
 } // namespace kovaro

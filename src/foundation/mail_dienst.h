@@ -32,6 +32,9 @@ public:
     [[nodiscard]] static bool ClientInstalliert(const std::function<bool()>& clientVorhanden);
     /// The same, with the message why not when there is none.
     [[nodiscard]] bool ClientBereit() const;
+    /// What the mail program's own services answer: the messages go to the desktop's mail program,
+    /// whose outbox, calendar and tables (MAPI) the program cannot reach.
+    [[nodiscard]] static QString KeinMailProgrammText();
 
 private:
     const Sender& m_sender;

@@ -61,7 +61,7 @@ void KontoBezSetzen(db::Connection& conn, int onr, int knr, const QString& text)
 EigentuemerAdresse EigentuemerAdresseLesen(db::Connection& conn, int eignr)
 {
     EigentuemerAdresse a;
-    Query q(conn, QStringLiteral("select ENAME, EVNAME, EBLZ, EKONTO from eigadr where eignr=:ieignr"));
+    Query q(conn, QStringLiteral("select ENAME, EVNAME, EBLZ, EKONTO, ETEL1, ETEL2, EHANDY from eigadr where eignr=:ieignr"));
     q.bind("ieignr", eignr);
     if (q.execFirst()) {
         a.gefunden = true;
@@ -69,6 +69,9 @@ EigentuemerAdresse EigentuemerAdresseLesen(db::Connection& conn, int eignr)
         a.vname = q.asString(QStringLiteral("EVNAME"));
         a.blz = q.asString(QStringLiteral("EBLZ"));
         a.konto = q.asString(QStringLiteral("EKONTO"));
+        a.tel1 = q.asString(QStringLiteral("ETEL1"));
+        a.tel2 = q.asString(QStringLiteral("ETEL2"));
+        a.handy = q.asString(QStringLiteral("EHANDY"));
     }
     return a;
 }

@@ -40,6 +40,7 @@ struct EigentuemerAdresse
 {
     bool gefunden = false;
     QString name, vname, blz, konto;
+    QString tel1, tel2, handy; ///< ETEL1, ETEL2, EHANDY: the numbers the caller lookup knows the owner by
 };
 [[nodiscard]] EigentuemerAdresse EigentuemerAdresseLesen(db::Connection& conn, int eignr);
 

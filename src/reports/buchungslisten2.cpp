@@ -205,6 +205,11 @@ Money FinanzstatusSumme(const Finanzstatus& s, const QList<int>& gewaehlt)
     return summe;
 }
 
+QString FinanzstatusAuswahlText(const Finanzstatus& s, const QList<int>& gewaehlt)
+{
+    return waehrung() + u' ' + BetragHS(FinanzstatusSumme(s, gewaehlt));
+}
+
 void FillFinanzStatusDataSet(TU1_DM& dm, const Finanzstatus& s, const FinanzstatusAuswahl& a, const QList<int>& gewaehlt,
                              const QList<int>& haeuser)
 {

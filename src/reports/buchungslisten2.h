@@ -103,6 +103,9 @@ void FillFinanzStatusDataSet(TU1_DM& dm, const Finanzstatus& status, const Finan
 
 /// The sum of the chosen rows of the financial status.
 [[nodiscard]] Money FinanzstatusSumme(const Finanzstatus& status, const QList<int>& gewaehlt);
+/// The sum of the rows selected in the grid as its label shows it: currency, a blank and the
+/// amount with its side ("€ 1.234,56 H").
+[[nodiscard]] QString FinanzstatusAuswahlText(const Finanzstatus& status, const QList<int>& gewaehlt);
 
 // --- Account sheet -------------------------------------------------------------------------------------
 

@@ -14,8 +14,10 @@
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +172,34 @@ TEST_F(BASollEinzDlgTest, OffsetSelectsUntilTheCreditIsCovered)
     EXPECT_EQ(op(credit), QStringLiteral("0.00"));
     EXPECT_EQ(op(c), QStringLiteral("20.00"));
     EXPECT_EQ(text(QStringLiteral("SELECT SUM(OPBETRAG) FROM BUCHUNG WHERE BNR IN (%1, %2)").arg(a).arg(b)), QStringLiteral("30.00"));
+    EXPECT_BOOKS_RIGHT();
+}
+
+// The rows the user chose on the offset page are kept when the focus leaves the list; the
+// automatic choice is made once, when the page is filled.
+TEST_F(BASollEinzDlgTest, OffsetKeepsTheRowsTheUserChose)
+{
+    const int credit = ziel(1, 100100, "-150");
+    ziel(1, 100100, "100");
+    const int b = ziel(1, 100100, "80");
+    ziel(1, 100100, "20");
+    TBASollEinzDlg dlg;
+    ModalDriver driver;
+    driver.then<TBASollEinzDlg>([](TBASollEinzDlg& d) {
+        d.WaehleZeilen({0, 2});
+        EXPECT_EQ(d.SollstellungenLabel->text(), QStringLiteral("120,00"));
+        EXPECT_EQ(d.VerrechnenRestLabel->text(), QStringLiteral("-30,00"));
+        QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(d.VerrechnenGrid, &raus);
+        d.OkBtn->setFocus();
+        EXPECT_EQ(d.VerrechnenGrid->selectionModel()->selectedRows().size(), 2);
+        EXPECT_TRUE(d.VerrechnenGrid->selectionModel()->isRowSelected(2, QModelIndex()));
+        EXPECT_EQ(d.VerrechnenRestLabel->text(), QStringLiteral("-30,00"));
+        d.OkBtn->click();
+    });
+    ASSERT_TRUE(buchen(credit, 2, dlg));
+    EXPECT_EQ(op(credit), QStringLiteral("-30.00"));
+    EXPECT_EQ(op(b), QStringLiteral("80.00"));
     EXPECT_BOOKS_RIGHT();
 }
 

@@ -175,6 +175,35 @@ TEST_F(ManagerDialogsTest, ClosingWithChangesAsksWhetherToKeepThem)
     Vars->OutlookEMailStart = false;
 }
 
+// Without MAPI the mail program's outbox cannot be opened after a run, and without a mail program
+// the logon that tests for it fails: both answer with the message for a missing mail program.
+TEST_F(ManagerDialogsTest, TheMailProgramsOwnServicesAnswerThatItIsMissing)
+{
+    const QStringList meldung{QStringLiteral("Outlook kann nicht verwendet werden, da es nicht auf diesem PC installiert ist.")};
+    twoManagers();
+    ManagerRecord r = *Managers::load(mainConn(), 1);
+    mailClient = true;
+    messages->clear();
+    {
+        ModalDriver driver;
+        driver.then<TVerwDatenDlg>([](TVerwDatenDlg& d) {
+            d.outlookStartBox()->click();
+            EXPECT_FALSE(d.outlookStartBox()->isChecked());
+            d.reject();
+        });
+        TVerwDatenDlg dlg;
+        dlg.Edit(r, false);
+    }
+    EXPECT_EQ(messages->texts(), meldung);
+    EXPECT_FALSE(Vars->OutlookEMailStart);
+    messages->clear();
+    EXPECT_TRUE(Vars->MapiLogon());
+    EXPECT_TRUE(messages->texts().isEmpty());
+    mailClient = false;
+    EXPECT_FALSE(Vars->MapiLogon());
+    EXPECT_EQ(messages->texts(), meldung);
+}
+
 TEST_F(ManagerDialogsTest, SavingChecksInOrder)
 {
     twoManagers();

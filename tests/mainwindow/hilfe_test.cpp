@@ -9,18 +9,23 @@
 #include "mainwindow/ui/hilfe_form.h"
 #include "mainwindow/ui/quick_help_form.h"
 #include "mainwindow/ui/skin_auswahl_dlg.h"
+#include "foundation/help.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 
 namespace kovaro::test {
 namespace {
@@ -84,6 +89,52 @@ TEST_F(HilfeTest, QuickStartHelpCyclesThroughEightPagesAndSaysGoodbye)
         QStringLiteral("Hinweis: Das Hilfe Schnellstart - Fenster wird beim nächsten Start von Kovaro nicht mehr angezeigt.")));
 }
 
+/// Takes the file addresses the program hands to the desktop.
+class DateiOeffner : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> geoeffnet;
+public Q_SLOTS:
+    void oeffne(const QUrl& url) { geoeffnet << url; }
+};
+
+// "Vollhandbuch" of the quick-start help opens the full manual beside the program, and without it
+// the help topic about the manuals.
+TEST_F(HilfeTest, QuickStartHelpOpensTheFullManualOrTheTopicAboutIt)
+{
+    QTemporaryDir ordner;
+    const QString alt = Vars->ProgDir;
+    Vars->ProgDir = ordner.path() + u'/';
+    QList<int> themen;
+    setHelpHandler([&themen](int thema) { themen << thema; });
+    DateiOeffner oeffner;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &oeffner, "oeffne");
+
+    TQuickHelpForm form(nullptr, [](int) { return QPixmap(40, 30); });
+    QPushButton* knopf = nullptr;
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Vollhandbuch"))
+            knopf = b;
+    ASSERT_NE(knopf, nullptr);
+    knopf->click();
+    EXPECT_EQ(themen, QList<int>{318});
+    EXPECT_TRUE(oeffner.geoeffnet.isEmpty());
+
+    QDir().mkpath(Vars->ProgDir + QStringLiteral("handbuch"));
+    QFile pdf(Vars->ProgDir + QStringLiteral("handbuch/hilfe_im_handbuchformat.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    knopf->click();
+    EXPECT_EQ(themen, QList<int>{318});
+    ASSERT_EQ(oeffner.geoeffnet.size(), 1);
+    EXPECT_EQ(oeffner.geoeffnet[0].toLocalFile(), pdf.fileName());
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    setHelpHandler(nullptr);
+    Vars->ProgDir = alt;
+}
+
 TEST_F(HilfeTest, CancelInTheStyleChooserRestoresThePreviousStyleEverywhere)
 {
     const int start = AppStyle;
@@ -124,3 +175,5 @@ TEST_F(HilfeTest, QtsOwnTextsAreGerman)
 
 } // namespace
 } // namespace kovaro::test
+
+#include "hilfe_test.moc"

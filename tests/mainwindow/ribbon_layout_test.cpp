@@ -10,13 +10,18 @@
 #include "foundation/ui/ribbon_bar.h"
 #include "foundation/zuletzt_dokumente.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "support/layout_check.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace kovaro::test {
 
@@ -255,6 +260,39 @@ TEST_F(RibbonLayoutTest, KeyTipsDropDownsAndTheHiddenItem)
             quickTips << RibbonBar::keyTip(a);
     EXPECT_EQ(quickTips, (QStringList{QStringLiteral("Strg-B"), QStringLiteral("Strg-A"), QStringLiteral("Strg-S"),
                                       QStringLiteral("Strg-O")}));
+
+    // Alt shows them over the main window; the tab's tip and an item's letter run its command.
+    int gebucht = 0;
+    main->commands().setHandler(QStringLiteral("BEinAusClick"), [&gebucht] { ++gebucht; });
+    main->resize(1024, 768);
+    main->show();
+    QApplication::processEvents();
+    const auto taste = [this](int key, const QString& text, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, mod, text);
+        QApplication::sendEvent(main.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mod, text);
+        QApplication::sendEvent(main.get(), &release);
+    };
+    taste(Qt::Key_Alt, {}, Qt::AltModifier);
+    QStringList gezeigt;
+    for (const auto& [tipp, w] : main->ribbon()->shownKeyTips())
+        gezeigt << tipp;
+    for (const QString& t : tips.mid(0, 4) + quickTips)
+        EXPECT_TRUE(gezeigt.contains(t)) << t.toStdString();
+    main->grab().save(QDir(screenshotDir()).filePath(QStringLiteral("main_keytips.png")));
+    taste(Qt::Key_F, QStringLiteral("F"));
+    taste(Qt::Key_6, QStringLiteral("6"));
+    EXPECT_EQ(main->ribbon()->currentTab(), 1);
+    QString buchen;
+    for (const auto& [tipp, w] : main->ribbon()->shownKeyTips())
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->defaultAction() && b->defaultAction()->objectName() == u"BEinAusClick")
+            buchen = tipp;
+    main->grab().save(QDir(screenshotDir()).filePath(QStringLiteral("main_keytips_buchhaltung.png")));
+    EXPECT_EQ(buchen, QStringLiteral("B"));
+    taste(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(gebucht, 1);
+    EXPECT_FALSE(main->ribbon()->keyTipsShown());
+    main->hide();
 
     // The accounts drop-down keeps the old documents folder's item, hidden.
     const QList<QAction*> nw = main->commands().links(QStringLiteral("dxBarButtonNWOrdnerC7Click"), CommandPlace::Ribbon);

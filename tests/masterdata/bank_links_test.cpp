@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,31 @@ TEST_F(BankLinkTest, LinksABankAndACashBoxAndRefusesATakenAccount)
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJBANKEN WHERE ONR = 1 AND BANKNR = 3")), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 1 AND KNR = 1050")), QStringLiteral("Alte Kasse"))
         << "the failed link takes back only its own rows";
+}
+
+// Adding a bank first hands the bank picker the manager and the invoice data of the house shown,
+// as they stand in the dialog; a cancelled choice adds nothing.
+TEST_F(BankLinkTest, AddingTakesTheManagerAndTheInvoiceDataShown)
+{
+    exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = 1 WHERE ONR = 1"));
+    exec(QStringLiteral("UPDATE VERWALTER SET VERWFIRMA = 'Hausverwaltung Nord', VERWSTR = 'Ring 1', VERWORT = '20095 Hamburg' "
+                        "WHERE NR = 1"));
+    auto dlg = dialog();
+    const int64_t verknuepft = num(QStringLiteral("SELECT COUNT(*) FROM OBJBANKEN WHERE ONR = 1"));
+    dlg->BankWaehlen = [] { return std::optional<THStammDlg::BankWahl>(); };
+    Vars->VerwName = Vars->VerwFirma = Vars->UstId = Vars->RechNrStr = QStringLiteral("alt");
+    Vars->RechNr = 0;
+    dlg->edit(QStringLiteral("USTID"))->setText(QStringLiteral("DE 123456789"));
+    dlg->edit(QStringLiteral("RECHNRSTR"))->setText(QStringLiteral("RE-"));
+    dlg->findChild<QLineEdit*>(QStringLiteral("RECHNR"))->setText(QStringLiteral("41"));
+    dlg->HinzufuegenClick();
+    EXPECT_EQ(Vars->VerwName, QStringLiteral("Verwalter"));
+    EXPECT_EQ(Vars->VerwFirma, QStringLiteral("Hausverwaltung Nord"));
+    EXPECT_EQ(Vars->VerwOrt, QStringLiteral("20095 Hamburg"));
+    EXPECT_EQ(Vars->UstId, QStringLiteral("DE 123456789"));
+    EXPECT_EQ(Vars->RechNrStr, QStringLiteral("RE-"));
+    EXPECT_EQ(Vars->RechNr, 41);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJBANKEN WHERE ONR = 1")), verknuepft) << "a cancelled choice adds nothing";
 }
 
 TEST_F(BankLinkTest, RemovalIsRefusedWhilePostingsUseTheLink)

@@ -13,6 +13,7 @@
 #include "masterdata/ui/h_stamm_dlg.h"
 #include "masterdata/ui/hz_arten_dlg.h"
 #include "masterdata/ui/mkr_list_dlg.h"
+#include "support/layout_check.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -299,6 +301,40 @@ TEST_F(EditHouseTest, PagesOfAKindTwoHouse)
         EXPECT_TRUE(dlg.grab().save(datei)) << datei.toStdString();
     }
     dlg.hide();
+}
+
+// The heating page's explanations go with their billing choice; the window opens at the size it
+// was left with.
+TEST_F(EditHouseTest, HeatingMemosFollowTheBillingAndTheWindowKeepsItsSize)
+{
+    haus(31, 0, QStringLiteral("Haus am See"));
+    mainConn().commitRetaining();
+    Vars->Auswahl().Waehlen(mainConn(), 31);
+    QSize gelassen;
+    {
+        THStammDlg dlg;
+        ASSERT_TRUE(dlg.Oeffnen(31));
+        dlg.Vorbereiten();
+        for (const bool intern : {true, false, true}) {
+            (intern ? dlg.rbIntern : dlg.rbFremd)->setChecked(true);
+            EXPECT_EQ(dlg.HeizungMemo->isEnabled(), intern);
+            EXPECT_EQ(dlg.FremdMemo->isEnabled(), !intern);
+            EXPECT_EQ(dlg.ExtHeizLabel->isEnabled(), !intern);
+            EXPECT_EQ(dlg.ExtHeizCBox->isEnabled(), !intern);
+        }
+        EXPECT_TRUE(dlg.HeizungMemo->isReadOnly());
+        EXPECT_FALSE(dlg.HeizungMemo->toPlainText().isEmpty());
+        EXPECT_FALSE(dlg.FremdMemo->toPlainText().isEmpty());
+        dlg.resize(790, 560);
+        dlg.show();
+        QApplication::processEvents();
+        dlg.pcHStamm->setCurrentIndex(3);
+        EXPECT_TRUE(textsFit(&dlg, QStringLiteral("haus_stammdaten_heizung")));
+        dlg.resize(dlg.width() + 7, dlg.height() + 5);
+        gelassen = dlg.size();
+    }
+    THStammDlg wieder;
+    EXPECT_EQ(wieder.size(), gelassen);
 }
 
 TEST_F(EditHouseTest, PicturesOfTheSmallDialogs)

@@ -11,6 +11,8 @@
 #include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "masterdata/ui/lief_list_dlg.h"
+#include "foundation/datasets/dataset_registry.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,34 @@ TEST_F(ContactDialogTest, HouseFilterSearchAndPresetRow)
     list->SucheBeenden();
     EXPECT_EQ(list->anzahl(), 4);
     EXPECT_EQ(list->anzahlText(), QStringLiteral(" Kontakte: 4"));
+}
+
+// The printed list follows the grid's sorting, with the notes read for it.
+TEST_F(ContactDialogTest, ThePrintFollowsTheGridsOrder)
+{
+    auto list = liste(false);
+    list->grid()->setSortKeys({{QStringLiteral("NAME"), true}});
+    QStringList gezeigt;
+    for (int r = 0; r < list->grid()->rows()->rowCount(); ++r)
+        gezeigt << list->grid()->rows()->index(r, list->grid()->columnIndex(QStringLiteral("NAME"))).data().toString();
+    ASSERT_GT(gezeigt.size(), 2);
+    ASSERT_NE(gezeigt, namen(*list)) << "sorted otherwise than read";
+    TQRDPrWasDlg auswahl;
+    QRDPrWasDlg = &auswahl;
+    QStringList gedruckt;
+    QTimer::singleShot(0, &auswahl, [&] {
+        reports::ReportDataset* d = reports::dataModuleDatasets().find(QStringLiteral("LiefListIBDataSet"));
+        const int name = d ? d->fieldIndex(QStringLiteral("NAME")) : -1;
+        for (int r = 0; d && r < d->rowCount(); ++r) {
+            d->setCurrentRow(r);
+            gedruckt << d->displayText(name);
+        }
+        EXPECT_GE(d ? d->fieldIndex(QStringLiteral("NOTIZ")) : -1, 0) << "with the notes";
+        auswahl.AbbruchClick();
+    });
+    list->DruckenClick();
+    QRDPrWasDlg = nullptr;
+    EXPECT_EQ(gedruckt, gezeigt);
 }
 
 TEST_F(ContactDialogTest, OneSelectedRowAddressesAllTwoAddressTwo)

@@ -9,10 +9,14 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "masterdata/ui/mkr_list_dlg.h"
+#include "support/layout_check.h"
 
+#include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,25 @@ TEST_F(TemplateListTest, SelectionModeReturnsTheTemplateOrMinusOne)
     dlg->OKClick();
     EXPECT_EQ(dlg->MKRNR, -1);
     Vars->Land = 1;
+}
+
+// Each template is a row of 40 pixels: the template picture, then its name.
+TEST_F(TemplateListTest, RowsShowThePictureBeforeTheName)
+{
+    QTableView* view = dlg->grid()->view();
+    ASSERT_GT(view->model()->rowCount(), 0);
+    const int symbol = dlg->grid()->columnIndex(QStringLiteral("SYMBOL"));
+    const int name = dlg->grid()->columnIndex(QStringLiteral("NAME"));
+    ASSERT_GE(symbol, 0);
+    EXPECT_LT(view->horizontalHeader()->visualIndex(symbol), view->horizontalHeader()->visualIndex(name));
+    EXPECT_FALSE(view->isColumnHidden(symbol));
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        EXPECT_EQ(view->rowHeight(r), 40);
+        EXPECT_FALSE(view->model()->index(r, symbol).data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_TRUE(view->model()->index(r, symbol).data().toString().isEmpty());
+        EXPECT_FALSE(view->model()->index(r, name).data().toString().isEmpty());
+    }
+    EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("mkr_list_dlg")));
 }
 
 TEST_F(TemplateListTest, UpgradeGivesAnOlderDatabaseTheDeleteTrigger)

@@ -234,6 +234,33 @@ TEST_F(UnitDialogTest, AResidentEnteredOnANewUnitNamesItsAccount)
     EXPECT_EQ(text(QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 71 AND KNR = 100100")), QStringLiteral("Meier, Eva EG"));
 }
 
+// With telephony on, saving a unit of a mixed house tells the caller lookup the numbers of the
+// resident and of the owner's address-book entry (mobile, business, private).
+TEST_F(UnitDialogTest, SavingKeepsTheNumbersOfResidentAndOwnerForTheCallerLookup)
+{
+    haus(49, 2);
+    einheit(49, 1, QStringLiteral("EG"));
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, ETEL1, ETEL2, EHANDY) "
+                        "VALUES (944, 'Schmidt', 'Karl', '030 / 1234', '', '0171-555')"));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 944 WHERE ONR = 49"));
+    mainConn().commitRetaining();
+    aktuell(49, 2);
+    const bool vorher = Vars->TapiTelefonie;
+    Vars->TapiTelefonie = true;
+    EXPECT_TRUE(bearbeiten(1, 2, [](TEStammDlg& dlg) {
+        edit(dlg, 'B', "BNAME")->setText(QStringLiteral("Meier"));
+        edit(dlg, 'B', "BTEL")->setText(QStringLiteral("089 77"));
+        dlg.OKBtnClick();
+    }));
+    Vars->TapiTelefonie = vorher;
+    EXPECT_EQ(text(QStringLiteral("SELECT CAST(TEL1 AS BIGINT) || '|' || CAST(TEL2 AS BIGINT) || '|' || CAST(TEL3 AS BIGINT) "
+                                  "FROM TAPITEL WHERE EID = 944")),
+              QStringLiteral("171555|0|301234"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CAST(T.TEL3 AS BIGINT) FROM TAPITEL T JOIN BEWOHNER B ON B.ID = T.BID "
+                                  "WHERE B.ONR = 49 AND B.KNR = 100100")),
+              QStringLiteral("8977"));
+}
+
 TEST_F(UnitDialogTest, WalkingStopsAtTheEndsAndSavesOnTheWay)
 {
     haus(43, 0);

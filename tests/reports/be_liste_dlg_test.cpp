@@ -7,6 +7,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/tab_list_box.h"
 #include "reports/be_liste.h"
 #include "support/layout_check.h"
 #include "support/sql_helpers.h"
@@ -118,6 +119,31 @@ TEST_F(BEListeDlgTest, EachSelectionFillsThePrintList)
         EXPECT_TRUE(dlg->ExcludeBtn->isEnabled());
     }
     EXPECT_TRUE(kovaro::test::textsFit(dlg.get(), QStringLiteral("be_liste_dlg")));
+}
+
+// Tab goes through house choice, sort and selection, then from the left list over the move
+// buttons to the right one and on to the buttons; both lists set their columns at 12 and 70 percent.
+TEST_F(BEListeDlgTest, TabFollowsTheDialogsOrderAndTheListsKeepTheirTabStops)
+{
+    auto dlg = zeige();
+    const QList<QWidget*> erwartet = {dlg->AlleHaeuserRadio, dlg->HausRadio,  dlg->HausCombo,  dlg->SortCombo,
+                                      dlg->AuswahlCombo,     dlg->BSrcList,   dlg->IncludeBtn, dlg->IncAllBtn,
+                                      dlg->ExcludeBtn,       dlg->ExAllBtn,   dlg->BDstList,   dlg->DruckenBtn,
+                                      dlg->AbbruchBtn};
+    // The chain as Tab walks it, of the widgets above (the picker button and hidden boxes lie between).
+    QList<QWidget*> kette;
+    QWidget* w = erwartet.first();
+    do {
+        if (erwartet.contains(w) && !kette.contains(w))
+            kette << w;
+        w = w->nextInFocusChain();
+    } while (w != erwartet.first());
+    EXPECT_EQ(kette, erwartet);
+    for (QListWidget* l : {dlg->BSrcList, dlg->BDstList}) {
+        auto* liste = qobject_cast<TTabListBox*>(l);
+        ASSERT_NE(liste, nullptr);
+        EXPECT_EQ(liste->TabPercentages(), QStringLiteral("12, 70"));
+    }
 }
 
 TEST_F(BEListeDlgTest, CurrentOwnersAtAReferenceDate)

@@ -6,7 +6,9 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/help.h"
 #include "foundation/ui/data_grid.h"
+#include "foundation/ui/look.h"
 #include "mainwindow/ui/listen_connections.h"
 #include "mainwindow/ui/main_form.h"
 #include "foundation/ui/ribbon_bar.h"
@@ -16,6 +18,7 @@
 #include "reports/ui/listen_form.h"
 #include "reports/ui/listen_widgets.h"
 #include "reports/ui/zeitraum_dlg.h"
+#include "support/layout_check.h"
 #include "support/sql_helpers.h"
 
 #include <QAbstractButton>
@@ -30,7 +33,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <iostream>
@@ -449,6 +454,96 @@ TEST_F(ListenFormTest, MoneyColumnsShowTwoDecimals)
     }
 }
 
+// The financial status sums the rows chosen in its grid: one row, several, "&A" (all) and "&K" (none).
+TEST_F(ListenFormTest, FinancialStatusSumsTheSelectedRows)
+{
+    auto page = standalone(0, 6, 1);
+    QTableView* view = page->grid()->view();
+    const int stand = page->grid()->columnIndex(QStringLiteral("KONTOSTAND"));
+    ASSERT_GE(stand, 0);
+    int mitBetrag = -1;
+    for (int r = 0; r < view->model()->rowCount() && mitBetrag < 0; ++r)
+        if (view->model()->index(r, stand).data().toString() == QStringLiteral("119,00 H"))
+            mitBetrag = r;
+    ASSERT_GE(mitBetrag, 0) << "the bank with the posting";
+    const QString gesamt = page->umsatz()->text();
+    EXPECT_EQ(gesamt, QString(Vars->GeldSymbol + QStringLiteral(" 119,00 H"))) << "the total until rows are chosen";
+    const auto waehle = [view](int zeile) {
+        view->selectionModel()->select(view->model()->index(zeile, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    waehle(mitBetrag == 0 ? 1 : 0);
+    EXPECT_EQ(page->umsatz()->text(), QString(Vars->GeldSymbol + QStringLiteral(" 0,00 H")));
+    waehle(mitBetrag);
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 2) << "several rows can be chosen";
+    EXPECT_EQ(page->umsatz()->text(), QString(Vars->GeldSymbol + QStringLiteral(" 119,00 H")));
+    QAbstractButton* keine = nullptr;
+    QAbstractButton* alle = nullptr;
+    QWidget* optionen = page->findChild<QWidget*>(QStringLiteral("FINANZSTATUS"));
+    ASSERT_NE(optionen, nullptr);
+    for (QAbstractButton* b : optionen->findChildren<QAbstractButton*>()) {
+        keine = b->text() == QStringLiteral("&K") ? b : keine;
+        alle = b->text() == QStringLiteral("&A") ? b : alle;
+    }
+    ASSERT_TRUE(keine && alle);
+    keine->click();
+    EXPECT_EQ(page->umsatz()->text(), QString(Vars->GeldSymbol + QStringLiteral(" 0,00 H")));
+    alle->click();
+    EXPECT_EQ(page->umsatz()->text(), gesamt);
+    // Another list chooses one row at a time again.
+    page->LinkWaehlen(1);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+// Enter in the page's combos moves to the next control; F1 opens the help topic of the list shown.
+TEST_F(ListenFormTest, EnterMovesOnAndF1OpensTheListsHelp)
+{
+    auto page = standalone(0, 1, 1);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    for (QComboBox* combo : {page->items().klassen, page->items().zeit}) {
+        combo->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), combo);
+        QTest::keyClick(combo, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), combo) << combo->objectName().toStdString();
+        EXPECT_TRUE(page->isVisible()) << "Enter does not close the window";
+    }
+    QList<int> themen;
+    setHelpHandler([&themen](int thema) { themen << thema; });
+    for (const int liste : {1, 6}) {
+        page->LinkWaehlen(liste);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), Qt::Key_F1);
+    }
+    setHelpHandler(nullptr);
+    EXPECT_EQ(themen, (QList<int>{ListenSetupFuer(0, 1, {}).hilfe, ListenSetupFuer(0, 6, {}).hilfe}));
+    EXPECT_NE(themen.value(0), 0);
+}
+
+// On a screen finer than 96 dpi the window grows with its texts, and none of them is cut: 144 dpi
+// makes the texts half as large again and every size laid out in pixels too.
+TEST_F(ListenFormTest, AFinerScreenScalesTheWindowWithoutCutTexts)
+{
+    const QFont schrift = QApplication::font();
+    QFont gross = schrift;
+    gross.setPointSizeF(schrift.pointSizeF() * 1.5);
+    QApplication::setFont(gross);
+    SkalierungAb96Vorgeben(1.5);
+    {
+        auto page = standalone(0, 10, 1);
+        for (const auto& [gruppe, liste] : {std::pair{0, 10}, std::pair{0, 6}, std::pair{1, 1}}) {
+            SCOPED_TRACE(testing::Message() << gruppe << "/" << liste);
+            if (page->Gruppe != gruppe) {
+                ASSERT_TRUE(page->GruppeWaehlen(gruppe));
+            }
+            page->LinkWaehlen(liste);
+            page->resize(1422, 1074);
+            EXPECT_TRUE(kovaro::test::textsFit(page.get(), QStringLiteral("listen_144dpi_%1_%2").arg(gruppe).arg(liste)));
+        }
+    }
+    SkalierungAb96Vorgeben(std::nullopt);
+    QApplication::setFont(schrift);
+}
+
 class ListenEmbeddedTest : public ListenFormTest
 {
 protected:
@@ -526,6 +621,26 @@ TEST_F(ListenEmbeddedTest, TheRibbonTabHostsThePageOnTheMainWindowsItems)
     main->SetRibbonTab(0);
     EXPECT_EQ(main->listenPage(), nullptr);
     EXPECT_EQ(IniFile(iniPath(ini::KovaIni)).ReadInteger(QStringLiteral("LISTENFORM"), QStringLiteral("INDEX"), -1), 1);
+}
+
+// On the ribbon tab the page's F1 opens the list's topic, not the main window's help command.
+TEST_F(ListenEmbeddedTest, F1OnThePageOpensTheListsTopic)
+{
+    main->resize(1024, 768);
+    main->show();
+    main->SetRibbonTab(2);
+    TListenForm* p = page();
+    ASSERT_NE(p, nullptr);
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QList<int> themen;
+    setHelpHandler([&themen](int thema) { themen << thema; });
+    main->commands().setHandler(QStringLiteral("Inhalt1Click"), [&themen] { themen << -1; });
+    p->grid()->view()->setFocus();
+    QTest::keyClick(p->grid()->view(), Qt::Key_F1);
+    setHelpHandler(nullptr);
+    EXPECT_EQ(themen, QList<int>{p->hilfe()});
+    main->hide();
 }
 
 TEST_F(ListenEmbeddedTest, Screenshots)

@@ -2,12 +2,16 @@
 #include "run_fixture.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ini_file.h"
+#include "foundation/installation.h"
 #include "foundation/tvars.h"
 #include "statements/ruecklage_check.h"
 #include "statements/ui/hinweis_rl_dlg.h"
+#include "support/layout_check.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,33 @@ TEST_F(ReserveCheckTest, TheNoticesOnlyButtonGoesBack)
     EXPECT_EQ(dlg.DifferenzLabel->text(), QStringLiteral("-150,00"));
     EXPECT_EQ(dlg.KontoLabel->text(), QStringLiteral("Konto 5900"));
     EXPECT_EQ(dlg.SollLabel->text(), QStringLiteral("1.200,00"));
+}
+
+// The notice's link to the further notes shows only with a web page named in kovaro.conf.
+TEST_F(ReserveCheckTest, TheNoticeLinksToTheNotesOnlyWithAWebPage)
+{
+    QTemporaryDir ordner;
+    const QString alt = Vars->ProgDir;
+    Vars->ProgDir = ordner.path() + u'/';
+    struct Fall
+    {
+        const char* adresse;
+        bool sichtbar;
+    };
+    for (const Fall& f : {Fall{nullptr, false}, Fall{"file:///etc/passwd", false}, Fall{"https://example.org/ruecklagen.pdf", true}}) {
+        SCOPED_TRACE(f.adresse ? f.adresse : "none");
+        if (f.adresse)
+            IniFile(Installation::settingsFile(Vars->ProgDir))
+                .WriteString(QStringLiteral("Verweise"), QStringLiteral("Ruecklagenhinweis"), QString::fromLatin1(f.adresse));
+        THinweisRLDlg dlg;
+        EXPECT_EQ(!dlg.PdfVerweis->isHidden(), f.sichtbar);
+        if (f.sichtbar) {
+            EXPECT_TRUE(dlg.PdfVerweis->text().contains(QString::fromLatin1(f.adresse)));
+            EXPECT_TRUE(dlg.PdfVerweis->text().contains(QStringLiteral("Weitere wichtige Hinweise dazu als PDF im Internet")));
+            EXPECT_TRUE(textsFit(&dlg, QStringLiteral("hinweis_rl_dlg")));
+        }
+    }
+    Vars->ProgDir = alt;
 }
 
 } // namespace

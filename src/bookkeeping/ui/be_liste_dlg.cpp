@@ -10,6 +10,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/tab_list_box.h"
 #include "reports/be_liste.h"
 
 #include <QCheckBox>
@@ -106,6 +107,13 @@ TBEListeDlg::TBEListeDlg(QWidget* parent) : QDialog(parent)
     for (QWidget* w : {static_cast<QWidget*>(HausCombo), static_cast<QWidget*>(SortCombo),
                        static_cast<QWidget*>(AuswahlCombo)})
         InstallEnterToNextControl(w);
+    // Tab (and Enter) go through the house choice, sort and selection, then from the left list over
+    // the move buttons to the right one, and on to the buttons of the window.
+    const QList<QWidget*> reihe = {AlleHaeuserRadio, HausRadio, HausCombo,  HausPickerBtn, SortCombo,
+                                   AuswahlCombo,     NachweisCheck, BSrcList, IncludeBtn,  IncAllBtn,
+                                   ExcludeBtn,       ExAllBtn,  BDstList,   DruckenBtn,    AbbruchBtn};
+    for (qsizetype i = 1; i < reihe.size(); ++i)
+        setTabOrder(reihe[i - 1], reihe[i]);
     resize(820, 560);
     setFixedSize(size());
     ApplyLookAndFeel(this);
@@ -144,12 +152,16 @@ QWidget* TBEListeDlg::baueListen()
     auto* g = new QGridLayout(seite);
     SrcLabel = new QLabel(QStringLiteral("Diese Einträge nicht drucken:"), seite);
     DstLabel = new QLabel(QStringLiteral("Diese Einträge drucken:"), seite);
-    BSrcList = new QListWidget(seite);
-    BSrcList->setObjectName(QStringLiteral("BSrcList"));
-    BDstList = new QListWidget(seite);
-    BDstList->setObjectName(QStringLiteral("BDstList"));
-    for (QListWidget* l : {BSrcList, BDstList})
+    // Both lists set their columns at 12 and 70 percent of their width.
+    auto liste = [seite](const char* name) {
+        auto* l = new TTabListBox(seite);
+        l->setObjectName(QString::fromLatin1(name));
+        l->SetTabPercentages(QStringLiteral("12, 70"));
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        return l;
+    };
+    BSrcList = liste("BSrcList");
+    BDstList = liste("BDstList");
     auto knopf = [seite](const char* text, const char* name) {
         auto* b = new QPushButton(QString::fromUtf8(text), seite);
         b->setObjectName(QString::fromLatin1(name));

@@ -104,6 +104,24 @@ db::DbValue MemoryDataset::value(int field) const
     return m_rows[m_visible[m_current]][field];
 }
 
+void MemoryDataset::reorderRows(const std::vector<int>& order)
+{
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size());
+    std::vector<bool> taken(m_rows.size(), false);
+    for (const int i : order) {
+        if (i < 0 || i >= int(m_visible.size()) || taken[size_t(m_visible[size_t(i)])])
+            continue;
+        taken[size_t(m_visible[size_t(i)])] = true;
+        rows.push_back(std::move(m_rows[size_t(m_visible[size_t(i)])]));
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (!taken[i])
+            rows.push_back(std::move(m_rows[i]));
+    m_rows = std::move(rows);
+    refilter();
+}
+
 void MemoryDataset::refilter()
 {
     m_visible.clear();

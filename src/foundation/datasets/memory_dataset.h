@@ -34,6 +34,9 @@ public:
     /// Shows only the rows the filter accepts; an empty filter shows all. The first row becomes current.
     void setFilter(Filter filter);
     [[nodiscard]] const Filter& filter() const { return m_filter; }
+    /// Puts the rows in another order: the rows `order` names (as rowCount counts them) first, the
+    /// others after them in their order. The first row becomes current.
+    void reorderRows(const std::vector<int>& order);
     /// Value of a column in a row passed to a filter.
     [[nodiscard]] db::DbValue valueIn(const Row& row, const QString& field) const;
 

@@ -5,6 +5,7 @@
 #include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
+#include "foundation/mail_dienst.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/telephony_layer.h"
@@ -568,8 +569,7 @@ void TListenEdDlg::outlookClick(bool checked)
     (void)checked;
     // The desktop has no calendar of the mail program that appointments could be kept in.
     CheckBoxTermineOutlook->setChecked(false);
-    MsgDlg(QStringLiteral("Outlook kann nicht verwendet werden, da es nicht auf diesem PC installiert ist."),
-           mtInformation, 0, mbOK);
+    MsgDlg(MailDienst::KeinMailProgrammText(), mtInformation, 0, mbOK);
 }
 
 void TListenEdDlg::handbuchClick()

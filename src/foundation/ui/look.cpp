@@ -8,6 +8,7 @@
 #include "foundation/window_fit.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -190,6 +191,32 @@ void InstallEnterToNextControl(QWidget* widget)
 {
     static EnterFilter* filter = new EnterFilter(qApp);
     widget->installEventFilter(filter);
+}
+
+namespace {
+std::optional<double>& vorgegebeneSkalierung()
+{
+    static std::optional<double> faktor;
+    return faktor;
+}
+} // namespace
+
+double SkalierungAb96(const QWidget* widget)
+{
+    if (const std::optional<double>& f = vorgegebeneSkalierung())
+        return *f;
+    const double dpi = widget ? widget->logicalDpiY() : 96.0;
+    return std::max(1.0, dpi / 96.0);
+}
+
+int Pixel96(const QWidget* widget, int pixel)
+{
+    return qRound(pixel * SkalierungAb96(widget));
+}
+
+void SkalierungAb96Vorgeben(std::optional<double> faktor)
+{
+    vorgegebeneSkalierung() = faktor;
 }
 
 QPoint ControlScreenPos(const QWidget* control)

@@ -47,6 +47,14 @@ void InstallEnterToNextControl(QWidget* widget);
 /// the panel); the largest size 2048 × 2048. Returns the size set.
 QSize KleinsteGroesseSetzen(QWidget* window, QSize kleinste);
 
+/// How much larger than at 96 dpi a window's fixed pixel sizes must be on its screen (1 at 96 dpi
+/// and below; 1.5 at 144 dpi): forms laid out in pixels scale from 96 dpi to the screen's value.
+[[nodiscard]] double SkalierungAb96(const QWidget* widget);
+/// A pixel size laid out at 96 dpi, for the widget's screen.
+[[nodiscard]] int Pixel96(const QWidget* widget, int pixel);
+/// Tests set the factor that a screen of another resolution would give; nullopt: the screen's.
+void SkalierungAb96Vorgeben(std::optional<double> faktor);
+
 /// The screen position of a control's top-left corner (to drop a popup menu below a button).
 [[nodiscard]] QPoint ControlScreenPos(const QWidget* control);
 

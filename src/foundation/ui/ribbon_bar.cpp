@@ -2,11 +2,16 @@
 
 #include "foundation/ui/look.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -55,6 +60,86 @@ QToolButton* makeRibbonButton(QAction* action, QMenu* menu, bool split, bool lar
     }
     b->setSizePolicy(QSizePolicy::Fixed, large ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     return b;
+}
+
+/// A tip as it is typed: its letters and digits, upper case ("Strg-B" is typed S, T, R, G, B).
+QString tippTasten(const QString& tipp)
+{
+    QString tasten;
+    for (const QChar c : tipp)
+        if (c.isLetterOrNumber())
+            tasten += c.toUpper();
+    return tasten;
+}
+
+/// Whether a tip would make another one unreachable: one may not begin with the other.
+bool tippKollidiert(const QString& tasten, const QStringList& belegt)
+{
+    for (const QString& b : belegt)
+        if (b.startsWith(tasten) || tasten.startsWith(b))
+            return true;
+    return false;
+}
+
+/// A tip for an item without one: its mnemonic letter, the first letters of its words, its other
+/// letters, a digit, at last a letter with a digit; none when all are taken.
+QString freierTipp(const QString& caption, QStringList& belegt, bool ziffernZuerst)
+{
+    QStringList kandidaten;
+    const auto dazu = [&kandidaten](QChar c) {
+        if (c.unicode() < 128 && c.isLetterOrNumber() && !kandidaten.contains(QString(c.toUpper())))
+            kandidaten << QString(c.toUpper());
+    };
+    const auto ziffern = [&kandidaten] {
+        for (char d = '1'; d <= '9'; ++d)
+            if (!kandidaten.contains(QString(QChar::fromLatin1(d))))
+                kandidaten << QString(QChar::fromLatin1(d));
+    };
+    if (ziffernZuerst)
+        ziffern();
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&') {
+            dazu(caption[i + 1]);
+            break;
+        }
+        ++i;
+    }
+    QString text = caption;
+    text.remove(u'&');
+    bool wortAnfang = true;
+    for (const QChar c : text) {
+        if (wortAnfang)
+            dazu(c);
+        wortAnfang = !c.isLetterOrNumber();
+    }
+    for (const QChar c : text)
+        dazu(c);
+    ziffern();
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char d = '1'; d <= '9'; ++d)
+            kandidaten << QString(QChar::fromLatin1(a)) + QChar::fromLatin1(d);
+    for (const QString& k : std::as_const(kandidaten))
+        if (!tippKollidiert(k, belegt)) {
+            belegt << k;
+            return k;
+        }
+    return {};
+}
+
+/// The caption a key tip is found from: a button's text, else the label that names the control.
+QString tippCaption(const QWidget* w)
+{
+    if (const auto* b = qobject_cast<const QToolButton*>(w))
+        return b->defaultAction() ? b->defaultAction()->text() : b->text();
+    if (const auto* c = qobject_cast<const QCheckBox*>(w); c && !c->text().isEmpty())
+        return c->text();
+    if (const QWidget* box = w->parentWidget())
+        for (const QLabel* l : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->buddy() == w)
+                return l->text();
+    return w->toolTip().isEmpty() ? w->objectName() : w->toolTip();
 }
 
 } // namespace
@@ -159,6 +244,26 @@ void RibbonGroup::setFolded(bool folded)
         m_body->show();
         m_foldButton->hide();
     }
+}
+
+QList<QWidget*> RibbonGroup::keyTipItems() const
+{
+    if (m_folded)
+        return {m_foldButton};
+    QList<QWidget*> items;
+    for (QWidget* w : m_body->findChildren<QWidget*>()) {
+        const bool waehlbar = qobject_cast<QToolButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+                              qobject_cast<QAbstractSpinBox*>(w);
+        // The parts of a combo or date item (its line edit, its buttons) are chosen with it.
+        if (!waehlbar || !w->isVisibleTo(m_body))
+            continue;
+        bool teil = false;
+        for (QWidget* p = w->parentWidget(); p && p != m_body; p = p->parentWidget())
+            teil = teil || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p);
+        if (!teil)
+            items << w;
+    }
+    return items;
 }
 
 void RibbonGroup::dropDown()
@@ -294,6 +399,9 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
     m_pages->setFixedHeight(104);
     outer->addWidget(m_pages);
 
+    // The Alt key and the keys typed while the tips show reach the ribbon before any control.
+    qApp->installEventFilter(this);
+
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         const int old = m_current;
         m_current = index;
@@ -301,6 +409,11 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
         fitGroups();
         Q_EMIT tabChanging(index, old);
     });
+}
+
+RibbonBar::~RibbonBar()
+{
+    hideKeyTips();
 }
 
 int RibbonBar::addTab(const QString& caption)
@@ -396,9 +509,241 @@ void RibbonBar::resizeEvent(QResizeEvent* event)
 
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::LayoutRequest)
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
         fitGroupsLater();
+        break;
+    case QEvent::KeyPress: {
+        if (!gehoertZumFenster(watched))
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_tipEbene > 0) {
+            if (key->key() == Qt::Key_Alt) {
+                hideKeyTips();
+                return true;
+            }
+            return keyTipTaste(key);
+        }
+        // Alt alone, without another key before it is released, shows the tips.
+        m_altAllein = key->key() == Qt::Key_Alt && !key->isAutoRepeat() && (key->modifiers() & ~Qt::AltModifier) == 0;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        if (!gehoertZumFenster(watched))
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt && m_altAllein && m_tipEbene == 0) {
+            m_altAllein = false;
+            if (m_tabs->isVisible()) {
+                showKeyTips();
+                return true;
+            }
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride:
+        // While the tips show, every key is theirs, the keys of shortcuts as well.
+        if (m_tipEbene > 0 && gehoertZumFenster(watched)) {
+            event->accept();
+            return true;
+        }
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt)
+            m_altAllein = false;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        m_altAllein = false;
+        if (m_tipEbene > 0)
+            hideKeyTips();
+        break;
+    case QEvent::WindowDeactivate:
+    case QEvent::Resize:
+    case QEvent::Move:
+        if (m_tipEbene > 0 && watched == window())
+            hideKeyTips();
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool RibbonBar::gehoertZumFenster(QObject* watched) const
+{
+    const auto* w = qobject_cast<const QWidget*>(watched);
+    return w && w->window() == window() && isVisible();
+}
+
+void RibbonBar::showKeyTips()
+{
+    zeigeKeyTips(1);
+}
+
+void RibbonBar::hideKeyTips()
+{
+    for (const QPointer<QLabel>& l : std::as_const(m_tippLabels))
+        delete l.data();
+    m_tippLabels.clear();
+    m_tipps.clear();
+    m_tipEbene = 0;
+    m_getippt.clear();
+}
+
+QList<std::pair<QString, QWidget*>> RibbonBar::shownKeyTips() const
+{
+    QList<std::pair<QString, QWidget*>> tipps;
+    for (size_t i = 0; i < m_tipps.size(); ++i)
+        if (m_tippLabels[qsizetype(i)] && !m_tippLabels[qsizetype(i)]->isHidden())
+            tipps.emplace_back(m_tipps[i].tipp, m_tipps[i].anker.data());
+    return tipps;
+}
+
+void RibbonBar::zeigeKeyTips(int ebene)
+{
+    hideKeyTips();
+    QStringList belegt;
+    std::vector<KeyTipZiel> ohneTipp; // the items whose tip is made up, after those with one
+    std::vector<bool> ziffern;
+    const auto dazu = [&](KeyTipZiel z, bool zifferZuerst = false) {
+        if (z.tipp.isEmpty()) {
+            ohneTipp.push_back(std::move(z));
+            ziffern.push_back(zifferZuerst);
+            return;
+        }
+        belegt << tippTasten(z.tipp);
+        m_tipps.push_back(std::move(z));
+    };
+    if (ebene == 1) {
+        for (int t = 0; t < m_tabs->count(); ++t)
+            if (m_tabs->isTabVisible(t))
+                dazu({tabKeyTip(t), m_tabs, t});
+        for (QAction* a : m_quickAccess->actions()) {
+            QWidget* w = m_quickAccess->widgetForAction(a);
+            if (!w || !a->isVisible())
+                continue;
+            const auto* b = qobject_cast<QToolButton*>(w);
+            const QAction* befehl = b && b->defaultAction() ? b->defaultAction() : a;
+            dazu({keyTip(befehl), w, -1}, true);
+        }
+        if (m_appButton->isVisible())
+            dazu({QString(), m_appButton, -1});
+    } else {
+        for (RibbonGroup* g : groups(currentTab()))
+            if (!g->isHidden())
+                for (QWidget* w : g->keyTipItems())
+                    dazu({QString(), w, -1});
+    }
+    for (size_t i = 0; i < ohneTipp.size(); ++i) {
+        KeyTipZiel& z = ohneTipp[i];
+        const QString caption = z.tab >= 0                      ? m_tabs->tabText(z.tab)
+                                : z.anker.data() == m_appButton ? m_appButton->text()
+                                                                : tippCaption(z.anker.data());
+        z.tipp = freierTipp(caption, belegt, ziffern[i]);
+        if (!z.tipp.isEmpty())
+            m_tipps.push_back(std::move(z));
+    }
+    if (m_tipps.empty())
+        return;
+    m_tipEbene = ebene;
+    QWidget* fenster = window();
+    for (const KeyTipZiel& z : m_tipps) {
+        auto* l = new QLabel(z.tipp, fenster);
+        l->setObjectName(QStringLiteral("KeyTip"));
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A disabled item shows its tip dimmed; choosing it does nothing.
+        const bool aktiv = z.tab >= 0 || (z.anker && z.anker->isEnabled());
+        l->setStyleSheet(QStringLiteral("QLabel { background: #fffbe0; color: %1; border: 1px solid #8a8a8a; "
+                                        "border-radius: 2px; padding: 0px 3px; font-weight: bold; }")
+                             .arg(aktiv ? QStringLiteral("#1e1e1e") : QStringLiteral("#a0a0a0")));
+        l->adjustSize();
+        // Centred on the lower edge of the tab or item, inside the window.
+        const QRect ziel = z.tab >= 0 ? m_tabs->tabRect(z.tab) : z.anker->rect();
+        QPoint p = z.anker->mapTo(fenster, QPoint(ziel.center().x(), ziel.bottom()));
+        p -= QPoint(l->width() / 2, l->height() / 2);
+        p.setX(std::clamp(p.x(), 0, std::max(0, fenster->width() - l->width())));
+        p.setY(std::clamp(p.y(), 0, std::max(0, fenster->height() - l->height())));
+        // Tips wider than their small buttons (the quick-access bar's) move right of the one before.
+        for (bool verschoben = true; verschoben;) {
+            verschoben = false;
+            for (const QPointer<QLabel>& vorher : std::as_const(m_tippLabels))
+                if (vorher && QRect(p, l->size()).intersects(vorher->geometry())) {
+                    p.setX(vorher->geometry().right() + 2);
+                    verschoben = true;
+                }
+        }
+        l->move(p);
+        l->show();
+        l->raise();
+        m_tippLabels << l;
+    }
+}
+
+bool RibbonBar::keyTipTaste(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        if (m_tipEbene == 2)
+            zeigeKeyTips(1);
+        else
+            hideKeyTips();
+        return true;
+    }
+    QString getippt;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        getippt = QKeySequence(key).toString(); // "F5" chooses the tip "F5" at once
+    else if (const QString t = tippTasten(event->text()); !t.isEmpty())
+        getippt = m_getippt + t;
+    else
+        return true; // Shift and the like: the tips stay
+    bool passt = false;
+    for (size_t i = 0; i < m_tipps.size(); ++i) {
+        const QString tasten = tippTasten(m_tipps[i].tipp);
+        if (tasten == getippt) {
+            const KeyTipZiel ziel = m_tipps[i];
+            waehleKeyTip(ziel);
+            return true;
+        }
+        passt = passt || tasten.startsWith(getippt);
+    }
+    // A key that leads nowhere is ignored; the tips that still fit stay shown.
+    if (!passt)
+        return true;
+    m_getippt = getippt;
+    for (size_t i = 0; i < m_tipps.size(); ++i)
+        if (m_tippLabels[qsizetype(i)])
+            m_tippLabels[qsizetype(i)]->setVisible(tippTasten(m_tipps[i].tipp).startsWith(m_getippt));
+    return true;
+}
+
+void RibbonBar::waehleKeyTip(const KeyTipZiel& ziel)
+{
+    if (ziel.tab >= 0) {
+        setCurrentTab(ziel.tab);
+        // The owner may keep the tab it has.
+        if (currentTab() == ziel.tab)
+            zeigeKeyTips(2);
+        else
+            hideKeyTips();
+        return;
+    }
+    QPointer<QWidget> w = ziel.anker;
+    hideKeyTips();
+    if (!w || !w->isEnabled())
+        return;
+    if (auto* b = qobject_cast<QToolButton*>(w.data())) {
+        if (b->menu() && b->popupMode() == QToolButton::InstantPopup)
+            b->showMenu();
+        else
+            b->click();
+    } else if (auto* c = qobject_cast<QComboBox*>(w.data())) {
+        c->setFocus(Qt::ShortcutFocusReason);
+        c->showPopup();
+    } else if (auto* c = qobject_cast<QCheckBox*>(w.data())) {
+        c->setFocus(Qt::ShortcutFocusReason);
+        c->click();
+    } else {
+        w->setFocus(Qt::ShortcutFocusReason);
+    }
 }
 
 void RibbonBar::fitGroupsLater()

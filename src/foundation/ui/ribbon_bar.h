@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -55,6 +57,9 @@ public:
     [[nodiscard]] bool isFolded() const { return m_folded; }
     /// The button of the folded group.
     [[nodiscard]] QToolButton* foldButton() const { return m_foldButton; }
+    /// What a key tip can choose in the group, in its order: the group's button while it is folded,
+    /// otherwise its buttons and controls (a disabled one shows its tip dimmed).
+    [[nodiscard]] QList<QWidget*> keyTipItems() const;
     /// The width the group takes unfolded and folded.
     [[nodiscard]] int unfoldedWidth() const;
     [[nodiscard]] int foldedWidth() const;
@@ -81,6 +86,7 @@ class RibbonBar : public QWidget
     Q_OBJECT
 public:
     explicit RibbonBar(QWidget* parent = nullptr);
+    ~RibbonBar() override;
 
     int addTab(const QString& caption);
     RibbonGroup* addGroup(int tab, const QString& caption);
@@ -102,12 +108,23 @@ public:
     void setTabsVisible(bool visible);
 
     // --- Key tips ------------------------------------------------------------------------------------
-    /// The key tip of a tab ("F5"): shown on the tab's tooltip.
+    // The Alt key pressed and released alone shows the key tips: small labels over the tabs, the
+    // quick-access bar and the application button. Typing a tip's letters (case and the "-" in
+    // "Strg-B" do not count; F5 is also chosen by its key) chooses it: a tab opens and shows the tips
+    // of its items, an item runs as if clicked. Escape goes back one level; Alt, a click or
+    // leaving the window hides them.
+    /// The key tip of a tab ("F5"): shown over the tab and on its tooltip.
     void setTabKeyTip(int tab, const QString& keyTip);
     [[nodiscard]] QString tabKeyTip(int tab) const;
     /// The key tip of an item (quick-access bar): kept on the action and shown on its tooltip.
     static void setKeyTip(QAction* action, const QString& keyTip);
     [[nodiscard]] static QString keyTip(const QAction* action);
+    /// Shows the tips of the tabs and the quick-access bar (as the Alt key does), or hides them.
+    void showKeyTips();
+    void hideKeyTips();
+    [[nodiscard]] bool keyTipsShown() const { return m_tipEbene > 0; }
+    /// The tips shown now, in the order of their places, as they read; for each the widget it lies on.
+    [[nodiscard]] QList<std::pair<QString, QWidget*>> shownKeyTips() const;
 
     // --- Recent documents ----------------------------------------------------------------------------
     /// The application menu's pane of recent documents, in their order (empty names are left out,
@@ -133,6 +150,19 @@ private:
     void fitGroups();
     void fitGroupsLater();
 
+    struct KeyTipZiel
+    {
+        QString tipp;          ///< as shown
+        QPointer<QWidget> anker;
+        int tab = -1;          ///< a tab to open; otherwise the widget runs
+    };
+    /// Level 1: tabs, quick-access bar, application button; level 2: the items of the current tab.
+    void zeigeKeyTips(int ebene);
+    void waehleKeyTip(const KeyTipZiel& ziel);
+    /// A key while the tips show; true when it was theirs.
+    bool keyTipTaste(QKeyEvent* event);
+    [[nodiscard]] bool gehoertZumFenster(QObject* watched) const;
+
     QToolButton* m_appButton;
     QMenu* m_appMenu;
     QToolBar* m_quickAccess;
@@ -143,6 +173,11 @@ private:
     QList<QAction*> m_recent;
     QAction* m_recentSection = nullptr;
     bool m_fitPending = false;
+    std::vector<KeyTipZiel> m_tipps;
+    QList<QPointer<QLabel>> m_tippLabels; ///< children of the window, which may go first
+    int m_tipEbene = 0;
+    QString m_getippt;
+    bool m_altAllein = false;
 };
 
 } // namespace kovaro

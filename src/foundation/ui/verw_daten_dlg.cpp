@@ -4,6 +4,7 @@
 #include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
+#include "foundation/mail_dienst.h"
 #include "foundation/messages.h"
 #include "foundation/password_hash.h"
 #include "foundation/settings.h"
@@ -167,6 +168,13 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     auto* mLayout = new QVBoxLayout(mail);
     mLayout->addWidget(m_rbOutlook);
     mLayout->addWidget(m_outlookStart);
+    // The mail program gets each message as it is made; its outbox cannot be opened afterwards.
+    connect(m_outlookStart, &QCheckBox::clicked, this, [this](bool an) {
+        if (!an)
+            return;
+        m_outlookStart->setChecked(false);
+        MsgDlg(MailDienst::KeinMailProgrammText(), mtInformation, 0, mbOK);
+    });
     mLayout->addWidget(m_rbDirekt);
     mLayout->addWidget(m_smtpPanel);
     mLayout->addWidget(m_testMail, 0, Qt::AlignLeft);

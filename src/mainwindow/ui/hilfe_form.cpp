@@ -29,9 +29,8 @@ namespace hilfe {
 void OeffneHandbuch(const QString& datei)
 {
     const QString pfad = (Vars ? Vars->ProgDir : QString()) + QStringLiteral("handbuch/") + datei;
-    if (QFile::exists(pfad))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(pfad));
-    else
+    // A missing manual, or one that nothing on the PC opens, leads to the help topic about the manuals.
+    if (!QFile::exists(pfad) || !QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)))
         showHelpTopic(318);
 }
 

@@ -62,6 +62,8 @@ TQuickHelpForm::TQuickHelpForm(QWidget* quelle, std::function<QPixmap(int seite)
 
     auto* nav = new QVBoxLayout;
     hilfe::AddThemen(nav, this);
+    nav->addWidget(hilfe::LinkButton(QStringLiteral("Vollhandbuch"), this,
+                                     [] { hilfe::OeffneHandbuch(QStringLiteral("hilfe_im_handbuchformat.pdf")); }));
     const ServiceSeiten seiten = ServiceSeiten::laden(Vars ? Vars->ProgDir : QString());
     if (!seiten.web.isEmpty())
         nav->addWidget(hilfe::LinkButton(QStringLiteral("Videos Überblick Kovaro"), this,

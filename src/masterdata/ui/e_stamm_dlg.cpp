@@ -1392,6 +1392,12 @@ bool TEStammDlg::CheckAndSave(bool seitenWechsel)
         if (HausArt != 1)
             Vars->SaveTapiTel(int(b.integer(QStringLiteral("ID"))), QStringLiteral("BID"), b.text(QStringLiteral("BHANDY")),
                               b.text(QStringLiteral("BTEL2")), b.text(QStringLiteral("BTEL")));
+        // The owner is known to the caller lookup by his entry in the address book.
+        if (HausArt != 0 && ein.eignr && *ein.eignr > 0) {
+            const EigentuemerAdresse a = EigentuemerAdresseLesen(conn, *ein.eignr);
+            if (a.gefunden)
+                Vars->SaveTapiTel(*ein.eignr, QStringLiteral("EID"), a.handy, a.tel2, a.tel1);
+        }
     };
 
     std::optional<EinheitPruefFehler> f = PruefeEinheit(ein);

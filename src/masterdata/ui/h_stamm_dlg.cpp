@@ -144,9 +144,13 @@ THStammDlg::THStammDlg(QWidget* parent) : QDialog(parent)
     };
     ApplyLookAndFeel(this);
     KeepLayoutMinimum(this);
+    RestoreFormBounds(QStringLiteral("THStammDlg"), this);
 }
 
-THStammDlg::~THStammDlg() = default;
+THStammDlg::~THStammDlg()
+{
+    SaveFormBounds(QStringLiteral("THStammDlg"), this);
+}
 
 QWidget* THStammDlg::buildRibbon()
 {
@@ -413,13 +417,33 @@ QWidget* THStammDlg::buildHeizungPage()
     abrechnung->addButton(rbFremd);
     abrechnung->addButton(rbIntern);
     root->addWidget(rbFremd);
+    // The explanations are read-only and drawn in the window's colour, as the manager's fields are.
+    auto memo = [page](const char* name, const QString& text) {
+        auto* m = new QPlainTextEdit(text, page);
+        m->setObjectName(QString::fromLatin1(name));
+        m->setReadOnly(true);
+        m->setFrameShape(QFrame::NoFrame);
+        m->setFocusPolicy(Qt::NoFocus);
+        m->setBackgroundRole(QPalette::Window);
+        m->viewport()->setAutoFillBackground(false);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m->setFixedHeight(m->fontMetrics().lineSpacing() * 3 + 10);
+        return m;
+    };
     auto* fremd = new QFormLayout;
     ExtHeizCBox = new QComboBox(page);
     ExtHeizCBox->setObjectName(QStringLiteral("ExtHeizCBox"));
     for (const auto& [code, text] : ExtHeizArten())
         ExtHeizCBox->addItem(text, code);
-    fremd->addRow(QStringLiteral("Brennstoff für den Fremdabrechner:"), ExtHeizCBox);
+    ExtHeizLabel = new QLabel(QStringLiteral("Brennstoff für den Fremdabrechner:"), page);
+    ExtHeizLabel->setBuddy(ExtHeizCBox);
+    fremd->addRow(ExtHeizLabel, ExtHeizCBox);
     root->addLayout(fremd);
+    FremdMemo = memo("FremdMemo",
+                     QStringLiteral("Die Heizkostenabrechnung erstellt ein Abrechnungsunternehmen. Kovaro übergibt ihm die "
+                                    "Heizkosten und übernimmt die Ergebnisse der Abrechnung über den Datenaustausch. "
+                                    "Wählen Sie den Brennstoff, den das Unternehmen für dieses Haus abrechnet."));
+    root->addWidget(FremdMemo);
     root->addWidget(rbIntern);
     auto* versorgung = new QGroupBox(page);
     auto* v = new QGridLayout(versorgung);
@@ -440,6 +464,12 @@ QWidget* THStammDlg::buildHeizungPage()
     EinheitCBox->addItems(Heizeinheiten());
     v->addWidget(EinheitCBox, 1, 2);
     root->addWidget(versorgung);
+    HeizungMemo = memo("HeizungMemo",
+                       QStringLiteral("\"Brennstoffart:\" gilt für einen Brennstoff mit Tank oder Lager (z.B. Heizöl, "
+                                      "Pellets): Anfangs- und Endbestand werden bewertet, geben Sie die Menge in der "
+                                      "Einheit des Brennstoffs an, nicht den Heizwert. \"Brennstoffart\" ohne Lager (z.B. "
+                                      "Erdgas) und \"Fernwärme\" rechnen die Kosten lt. Rechnung des Versorgers ab."));
+    root->addWidget(HeizungMemo);
     auto* info = new QPushButton(QStringLiteral(" Info zum KOVAHK-Modul"), page);
     root->addWidget(info, 0, Qt::AlignLeft);
     root->addStretch();
@@ -712,7 +742,9 @@ void THStammDlg::UpdateHeizungControls()
     for (QWidget* w : {static_cast<QWidget*>(rbTank), static_cast<QWidget*>(rbOhneTank), static_cast<QWidget*>(rbFernwaerme),
                        static_cast<QWidget*>(BrennstoffCBox), static_cast<QWidget*>(EinheitCBox)})
         w->setEnabled(intern);
-    ExtHeizCBox->setEnabled(!intern);
+    HeizungMemo->setEnabled(intern);
+    for (QWidget* w : {static_cast<QWidget*>(ExtHeizCBox), static_cast<QWidget*>(ExtHeizLabel), static_cast<QWidget*>(FremdMemo)})
+        w->setEnabled(!intern);
 }
 
 void THStammDlg::einheitGewaehlt()
@@ -836,6 +868,19 @@ void THStammDlg::ladeBankGrid()
 
 void THStammDlg::HinzufuegenClick()
 {
+    // The bank picker and what it opens read the manager and the invoice data of the house shown.
+    if (Vars) {
+        if (m_verwalter) {
+            Vars->VerwName = m_verwalter->verwName;
+            Vars->VerwFirma = m_verwalter->verwFirma;
+            Vars->VerwOrt = m_verwalter->verwOrt;
+            Vars->VerwStr = m_verwalter->verwStr;
+        }
+        Vars->RechNr = m_rechNr->text().toInt();
+        Vars->RechNrAlt = Vars->RechNr;
+        Vars->RechNrStr = edit(QStringLiteral("RECHNRSTR"))->text();
+        Vars->UstId = edit(QStringLiteral("USTID"))->text();
+    }
     const std::optional<BankWahl> wahl = BankWaehlen ? BankWaehlen() : std::nullopt;
     if (!wahl)
         return;

@@ -145,6 +145,10 @@ public:
     QComboBox* BrennstoffCBox = nullptr;
     QComboBox* EinheitCBox = nullptr;
     QComboBox* ExtHeizCBox = nullptr;
+    QLabel* ExtHeizLabel = nullptr;
+    /// The explanations of the heating page: billing by the program, billing by an outside firm.
+    QPlainTextEdit* HeizungMemo = nullptr;
+    QPlainTextEdit* FremdMemo = nullptr;
     QPushButton* VerwBearbeitenBtn = nullptr;
     QPushButton* NeuZuordnenBtn = nullptr;
     QPushButton* BeiratBriefBtn = nullptr;

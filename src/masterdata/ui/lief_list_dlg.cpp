@@ -846,6 +846,19 @@ void TLiefListDlg::DruckenClick()
     kopf.titel = QStringLiteral("Liste der ") + windowTitle();
     if (!mitNotizen())
         return;
+    // The printout lists the rows in the order the grid shows them, the ones it filters out after.
+    const int knrFeld = m_dataset.fieldIndex(QStringLiteral("KNR"));
+    QHash<qlonglong, int> zeileVon;
+    for (int r = 0; r < m_dataset.rowCount(); ++r) {
+        m_dataset.setCurrentRow(r);
+        zeileVon.insert(db::toInt(m_dataset.value(knrFeld)), r);
+    }
+    std::vector<int> reihe;
+    for (int r = 0; r < m_grid->rows()->rowCount(); ++r)
+        if (const int quelle = m_grid->rows()->sourceRow(r); quelle >= 0)
+            if (const auto it = zeileVon.constFind(db::toInt(m_model.value(quelle, QStringLiteral("KNR")))); it != zeileVon.cend())
+                reihe.push_back(it.value());
+    m_dataset.reorderRows(reihe);
     dataModuleDatasets().add(kDruckDataset, &m_dataset);
     QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TLiefListDlg"), kopf);
     QRDPrWasDlg->ShowModal();

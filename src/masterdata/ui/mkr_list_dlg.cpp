@@ -14,10 +14,12 @@
 #include "masterdata/musterkontenrahmen.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kovaro {
@@ -48,7 +50,19 @@ private:
     QString m_caption;
 };
 
+constexpr int kZeilenHoehe = 40;
+constexpr int kSymbolGroesse = 32;
+
 } // namespace
+
+QVariant MusterListenModell::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DecorationRole && index.isValid() && index.column() == columnIndex(QStringLiteral("SYMBOL"))) {
+        static const QIcon symbol = ThemeIcon(QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileDialogDetailedView);
+        return symbol;
+    }
+    return DatasetTableModel::data(index, role);
+}
 
 TMKrListDlg::TMKrListDlg(QWidget* parent) : QDialog(parent)
 {
@@ -63,10 +77,15 @@ TMKrListDlg::TMKrListDlg(QWidget* parent) : QDialog(parent)
     root->addWidget(kopf);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGridMKr"));
-    m_model.setFields({QStringLiteral("MKRNR"), QStringLiteral("NAME")});
+    // A picture column before the names, one row of 40 pixels per template.
+    m_model.setFields({QStringLiteral("SYMBOL"), QStringLiteral("MKRNR"), QStringLiteral("NAME")});
+    m_model.setCaption(QStringLiteral("SYMBOL"), QStringLiteral(" "));
     m_model.setCaption(QStringLiteral("NAME"), QStringLiteral("Musterkontenrahmen"));
     m_grid->setModel(&m_model);
     m_grid->setColumnVisible(QStringLiteral("MKRNR"), false);
+    m_grid->view()->setIconSize(QSize(Pixel96(this, kSymbolGroesse), Pixel96(this, kSymbolGroesse)));
+    m_grid->view()->verticalHeader()->setMinimumSectionSize(Pixel96(this, kZeilenHoehe));
+    m_grid->view()->verticalHeader()->setDefaultSectionSize(Pixel96(this, kZeilenHoehe));
     root->addWidget(m_grid, 1);
 
     auto* knoepfe = new QHBoxLayout;
@@ -120,6 +139,7 @@ void TMKrListDlg::LoadListe(int mkrnr)
     m_model.load(muster());
     // The number only finds the row; the list shows the names.
     m_grid->setColumnVisible(QStringLiteral("MKRNR"), false);
+    m_grid->setColumnWidth(QStringLiteral("SYMBOL"), Pixel96(this, kSymbolGroesse + 16));
     m_grid->goToFirstRow();
     if (mkrnr >= 0)
         m_grid->locate(QStringLiteral("MKRNR"), qlonglong(mkrnr));

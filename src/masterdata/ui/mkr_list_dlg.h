@@ -11,6 +11,14 @@ namespace kovaro {
 
 class DataGrid;
 
+/// The templates' rows with the template picture in the column "SYMBOL".
+class MusterListenModell : public DatasetTableModel
+{
+public:
+    using DatasetTableModel::DatasetTableModel;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+};
+
 /// "Musterkontenrahmen": the chart-of-accounts templates of the current country. In management mode
 /// it edits a template's accounts through the account picker, renames and deletes templates; in
 /// selection mode it returns the chosen template.
@@ -50,7 +58,7 @@ protected:
 private:
     /// The current template's number and name; false (after the message) for an empty list.
     bool aktuell(int& mkrnr, QString& name);
-    DatasetTableModel m_model;
+    MusterListenModell m_model;
     DataGrid* m_grid = nullptr;
 };
 

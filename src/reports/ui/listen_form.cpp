@@ -9,6 +9,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/haus_aenderungen.h"
+#include "foundation/ui/look.h"
 #include "reports/ui/listen_widgets.h"
 
 #include <QButtonGroup>
@@ -19,12 +20,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -55,7 +58,7 @@ QLabel* betragLabel(QWidget* parent, const char* name)
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(110);
+    l->setMinimumWidth(Pixel96(l, 110));
     return l;
 }
 
@@ -169,6 +172,17 @@ void TListenForm::init()
     if (ListenCallSites().CreateBuchenDlg)
         m_buchenDlg = ListenCallSites().CreateBuchenDlg(this);
     connectItems();
+    // Enter in any of the page's combos moves on, in the main window's items as in its own.
+    QList<QComboBox*> combos = findChildren<QComboBox*>();
+    for (QComboBox* c : {m_items.klassen, m_items.ansicht, m_items.kontoVon, m_items.kontoBis, m_items.bank, m_items.zeit,
+                         m_items.haus})
+        if (c && !combos.contains(c))
+            combos << c;
+    for (QComboBox* c : std::as_const(combos))
+        InstallEnterToNextControl(c);
+    // The stand-alone window was laid out at 96 dpi; a finer screen gets it larger.
+    if (!Eingebettet)
+        KleinsteGroesseSetzen(this, QSize(Pixel96(this, 948), Pixel96(this, 716)));
     m_aenderungen = new HausAenderungen(
         this, [this](int onr) { return Bereit && (AlleObjekte || onr == Haus); },
         [this] {
@@ -220,7 +234,7 @@ void TListenForm::buildOwnRibbon()
     m_items.kontoBis = listenCombo(kontoBar, "dxCBoxListenKontoBis");
     m_items.bank = listenCombo(kontoBar, "dxCBoxListenBanken");
     for (QComboBox* c : {m_items.klassen, m_items.kontoVon, m_items.kontoBis, m_items.bank})
-        c->setMinimumWidth(170);
+        c->setMinimumWidth(Pixel96(c, 170));
     auto* auswaehlen = new QPushButton(QStringLiteral("Auswählen"), kontoBar);
     auswaehlen->setObjectName(QStringLiteral("dxBarButtonListenAuswahl"));
     auswaehlen->setToolTip(QStringLiteral("Aus neuem Fenster auswählen"));
@@ -258,7 +272,7 @@ void TListenForm::buildOwnRibbon()
     hausBar->setObjectName(QStringLiteral("dxBarListenHausAuswahl"));
     m_items.hausBar = hausBar;
     m_items.haus = listenCombo(hausBar, "dxBarCBoxListenHausAuswahl");
-    m_items.haus->setMinimumWidth(200);
+    m_items.haus->setMinimumWidth(Pixel96(m_items.haus, 200));
     m_items.alle = box(QString(), hausBar, "cxBarCBoxListenAlleObjekte");
     m_items.alle->setToolTip(QStringLiteral("Alle Objekte auswählen"));
     place(hausBar, item(hausBar, m_items.haus, QString()), 0, 0);
@@ -275,7 +289,7 @@ void TListenForm::buildOwnRibbon()
 void TListenForm::buildNavigation()
 {
     m_nav = new ListenNavigation(this);
-    m_nav->setMaximumWidth(210);
+    m_nav->setMaximumWidth(Pixel96(m_nav, 210));
     connect(m_nav, &ListenNavigation::gruppeAngefragt, this, [this](int g) { GruppeWaehlen(g); });
     connect(m_nav, &ListenNavigation::linkGewaehlt, this, &TListenForm::LinkWaehlen);
 }
@@ -321,6 +335,8 @@ QWidget* TListenForm::buildBuchhaltungsSeite()
         if (postenListe())
             cxButtonBuchungBearbeitenClick();
     });
+    connect(m_grid->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TListenForm::finanzstatusAuswahlGeaendert);
     v->addWidget(m_grid, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -416,7 +432,7 @@ QWidget* TListenForm::buildOptionenSeiten()
     m_opKleiner = box(QStringLiteral("OPs kleiner"), op, "CheckBoxOPKLEINERALS");
     m_opKleinerBetrag = new QLineEdit(op);
     m_opKleinerBetrag->setObjectName(QStringLiteral("NumberEditOPKleinerAls"));
-    m_opKleinerBetrag->setMaximumWidth(90);
+    m_opKleinerBetrag->setMaximumWidth(Pixel96(m_opKleinerBetrag, 90));
     o->addWidget(m_opNachKonten);
     o->addWidget(m_opKleiner);
     o->addWidget(m_opKleinerBetrag);
@@ -750,7 +766,7 @@ QWidget* TListenForm::buildSchluesselSeite()
     m_uschlHint->setWordWrap(true);
     v->addWidget(m_uschlHint);
     m_uschl = listenCombo(page, "USchlCBox");
-    m_uschl->setMinimumWidth(300);
+    m_uschl->setMinimumWidth(Pixel96(m_uschl, 300));
     auto* row = new QHBoxLayout;
     row->addWidget(m_uschl);
     row->addStretch(1);
@@ -825,7 +841,7 @@ QWidget* TListenForm::buildBESeite()
     const char* moves[] = {">", ">>", "<", "<<"};
     for (int i = 0; i < 4; ++i) {
         m_move[i] = new QPushButton(QString::fromLatin1(moves[i]), m_moveButtons);
-        m_move[i]->setFixedWidth(44);
+        m_move[i]->setFixedWidth(Pixel96(m_move[i], 44));
         mb->addWidget(m_move[i]);
         connect(m_move[i], &QPushButton::clicked, this, [this, i] { moveBE(i == 1 || i == 3, i < 2); });
     }
@@ -849,8 +865,8 @@ QWidget* TListenForm::buildPxTSeite()
     auto* form = new QFormLayout;
     m_pxtZeitraum = listenCombo(page, "cbPxTZeitraum");
     m_pxtSchluessel = listenCombo(page, "cbPxTSchluessel");
-    m_pxtZeitraum->setMinimumWidth(300);
-    m_pxtSchluessel->setMinimumWidth(300);
+    m_pxtZeitraum->setMinimumWidth(Pixel96(m_pxtZeitraum, 300));
+    m_pxtSchluessel->setMinimumWidth(Pixel96(m_pxtSchluessel, 300));
     form->addRow(QStringLiteral("Zeitraum:"), m_pxtZeitraum);
     form->addRow(QStringLiteral("Schlüssel:"), m_pxtSchluessel);
     v->addLayout(form);

@@ -41,6 +41,7 @@ class TPrStatus;
 class TListenForm;
 class ReportDataset;
 struct Betragsanzeige;
+struct Finanzstatus;
 struct ListenAuswahl;
 
 /// The ribbon items of the lists page: the main window's when the page is embedded, the page's
@@ -232,6 +233,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -275,6 +277,8 @@ private:
     void moveBE(bool alle, bool zumDruck);
     void updateBEButtons();
     void layoutSalden();
+    /// The financial status's label follows the rows selected in its grid.
+    void finanzstatusAuswahlGeaendert();
     // Printing (listen_form_druck.cpp).
     void druckeBuchhaltung(reports::BerichtKopf kopf);
     void druckeEinzelkontoauszuege(reports::BerichtKopf kopf);
@@ -411,6 +415,8 @@ private:
     QComboBox* m_pxtSchluessel = nullptr;
     PxTZeitraeume m_pxt;
 
+    /// The financial status as last read, for the sum of the selected rows.
+    std::unique_ptr<Finanzstatus> m_finanzstatus;
     /// The financial status's rows as the grid shows them.
     MemoryDataset m_finanzZeilen{QStringList{QStringLiteral("BEZEICHNUNG"), QStringLiteral("BKONTO"), QStringLiteral("BLZ"),
                                              QStringLiteral("KONTO"), QStringLiteral("INHABER"), QStringLiteral("OBJEKTE"),

@@ -4,12 +4,14 @@
 
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/db/db_error.h"
+#include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/haus_aenderungen.h"
+#include "foundation/ui/look.h"
 #include "foundation/ui/period_edits.h"
 #include "reports/bericht_kopf.h"
 #include "reports/buchungslisten.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +37,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace kovaro {
@@ -532,13 +536,24 @@ void TListenForm::showGrid(const QString& view, ReportDataset& dataset)
     m_model->setFields(felder);
     m_grid->ungroupAll();
     m_grid->setViewName(view);
+    // Only the financial status sums and prints several chosen rows.
+    m_grid->view()->setSelectionMode(view == QLatin1String("cxGridListenTableViewFinanzstatus")
+                                         ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
     m_model->load(dataset);
     // The grid carries the last view's column settings over; each view starts from its own
     // columns, every caption readable.
+    // A column is designed as wide as its caption (with room for the sort and filter marks) and
+    // its first rows need, so that the grid shares its width out without cutting them.
     const QFontMetrics fm(m_grid->font());
+    const int zeilen = std::min(m_model->rowCount(), 200);
     for (const ListenSpalte& sp : ListenSpalten(view)) {
+        int breite = std::max(Pixel96(m_grid, 60), fm.horizontalAdvance(sp.caption) + Pixel96(m_grid, 34));
+        const int spalte = m_model->columnIndex(sp.feld);
+        for (int r = 0; spalte >= 0 && r < zeilen; ++r)
+            breite = std::max(breite, fm.horizontalAdvance(m_model->index(r, spalte).data().toString()) + Pixel96(m_grid, 12));
         m_grid->setColumnVisible(sp.feld, true);
-        m_grid->setColumnWidth(sp.feld, std::max(60, fm.horizontalAdvance(sp.caption) + 34));
+        m_grid->setColumnWidth(sp.feld, breite);
     }
     if (view == QLatin1String("cxGridListenDBTableViewUebersichtBankkonto")) {
         // Statement and sheet numbers show only with their preference, which has no switch yet.
@@ -648,13 +663,19 @@ void TListenForm::RefreshListe()
             f.datum = m_finDatum->date();
             f.verwalter = Vars->AktVerwalter;
             f.alleObjekteZeigen = Vars->AlleObjekteZeigen;
-            const Finanzstatus r = FillFinanzstatus(MainConnection(), f);
+            m_finanzstatus = std::make_unique<Finanzstatus>(FillFinanzstatus(MainConnection(), f));
+            const Finanzstatus& r = *m_finanzstatus;
             m_finanzZeilen.clearRows();
             for (const FinanzstatusZeile& z : r.zeilen)
                 m_finanzZeilen.appendRow({z.bezeichnung, z.bKonto, z.blz, z.konto, z.inhaber, z.objekte, z.kontostand});
-            showGrid(m_gridView, m_finanzZeilen);
-            if (!r.gruppiertNach.isEmpty())
-                m_grid->groupBy(r.gruppiertNach);
+            {
+                // Refilling the grid clears its selection: the label shows the total until rows are chosen.
+                const QSignalBlocker still(m_grid->view()->selectionModel());
+                showGrid(m_gridView, m_finanzZeilen);
+                if (!r.gruppiertNach.isEmpty())
+                    m_grid->groupBy(r.gruppiertNach);
+                m_grid->view()->selectionModel()->clearSelection();
+            }
             m_labelUmsaetze->setText(r.labelUmsaetze);
             m_umsBetrag->setText(r.umsBetragLabel);
             break;
@@ -941,10 +962,27 @@ void TListenForm::EinnahmenMehrererHaeuser()
     U1_DM->ListenIBQuery.close();
 }
 
+bool TListenForm::event(QEvent* event)
+{
+    // F1 is the page's help, before the main window's shortcut for its own.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::event(event);
+}
+
 void TListenForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F5 && Gruppe == 0 && ListIndex == 9) {
         EinnahmenMehrererHaeuser();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        showHelpTopic(m_hilfe);
         return;
     }
     if (Eingebettet && event->key() == Qt::Key_Escape)
@@ -1292,9 +1330,23 @@ ListenEinstellungen TListenForm::Einstellungen() const
     return e;
 }
 
+void TListenForm::finanzstatusAuswahlGeaendert()
+{
+    if (!m_finanzstatus || m_gridView != QLatin1String("cxGridListenTableViewFinanzstatus"))
+        return;
+    // Group rows carry no amount; each data row counts once.
+    QList<int> gewaehlt;
+    for (const QModelIndex& i : m_grid->view()->selectionModel()->selectedRows()) {
+        const int r = m_grid->rows()->sourceRow(i.row());
+        if (r >= 0 && !gewaehlt.contains(r))
+            gewaehlt << r;
+    }
+    m_umsBetrag->setText(FinanzstatusAuswahlText(*m_finanzstatus, gewaehlt));
+}
+
 void TListenForm::layoutSalden()
 {
-    m_salden->setMinimumHeight(SaldenPanelHoehe(m_keineSplits->isChecked()));
+    m_salden->setMinimumHeight(Pixel96(m_salden, SaldenPanelHoehe(m_keineSplits->isChecked())));
 }
 
 void TListenForm::resizeEvent(QResizeEvent* event)
@@ -1356,7 +1408,7 @@ void TListenForm::ShowListenDialog(QWidget* owner, int gruppe, int listIndex, in
         form.m_opNachKonten->setChecked(true);
     }
     form.AnzeigeAufgeschoben = false;
-    form.resize(1024, 700);
+    form.resize(Pixel96(&form, 1024), Pixel96(&form, 716));
     form.exec();
 }
 

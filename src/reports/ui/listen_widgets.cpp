@@ -2,6 +2,7 @@
 
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/datasets/report_dataset.h"
+#include "foundation/ui/look.h"
 #include "reports/listen_katalog.h"
 
 #include <QFrame>
@@ -49,7 +50,7 @@ ListenNavigation::ListenNavigation(QWidget* parent) : QWidget(parent)
         m_headers << header;
         m_links << list;
     }
-    setMinimumWidth(180);
+    setMinimumWidth(Pixel96(this, 180));
     setActiveGroup(0);
 }
 
@@ -124,7 +125,7 @@ void SaldenPanelListe::load(ReportDataset& rows, bool bewohner, bool keineSplits
         rows.setCurrentRow(r);
         auto* panel = new QFrame;
         panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFixedHeight(m_hoehe);
+        panel->setFixedHeight(Pixel96(this, m_hoehe));
         auto* g = new QGridLayout(panel);
         g->setContentsMargins(4, 1, 4, 1);
         g->setVerticalSpacing(0);
@@ -164,7 +165,7 @@ void SaldenPanelListe::load(ReportDataset& rows, bool bewohner, bool keineSplits
 
 int SaldenPanelListe::visiblePanels() const
 {
-    return SaldenPanelAnzahl(height(), m_hoehe == SaldenPanelHoehe(true));
+    return std::max(1, height() / Pixel96(this, m_hoehe));
 }
 
 } // namespace kovaro

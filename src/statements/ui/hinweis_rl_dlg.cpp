@@ -1,13 +1,17 @@
 // The notice of a difference between the paid and the booked reserve addition.
 #include "statements/ui/hinweis_rl_dlg.h"
 
+#include "foundation/installation.h"
 #include "foundation/numbers.h"
+#include "foundation/tvars.h"
 
+#include <QDesktopServices>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kovaro {
@@ -100,6 +104,17 @@ THinweisRLDlg::THinweisRLDlg(QWidget* parent) : QDialog(parent)
     fv.setBold(true);
     urteil->setFont(fv);
     top->addWidget(urteil);
+
+    const QString pdf = Installation::webPage(Vars ? Vars->ProgDir : QString(), QStringLiteral("Ruecklagenhinweis"));
+    PdfVerweis = new QLabel(QStringLiteral("<a href=\"%1\">Weitere wichtige Hinweise dazu als PDF im Internet</a>")
+                                .arg(pdf.toHtmlEscaped()),
+                            this);
+    PdfVerweis->setObjectName(QStringLiteral("PdfVerweis"));
+    PdfVerweis->setTextFormat(Qt::RichText);
+    PdfVerweis->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    PdfVerweis->setVisible(!pdf.isEmpty());
+    connect(PdfVerweis, &QLabel::linkActivated, this, [pdf] { QDesktopServices::openUrl(QUrl(pdf)); });
+    top->addWidget(PdfVerweis);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();

@@ -27,6 +27,9 @@ public:
     QLabel* GebuchtLabel = nullptr;
     QLabel* DifferenzLabel = nullptr;
     QLabel* KontoLabel = nullptr;
+    /// "Weitere wichtige Hinweise dazu als PDF im Internet": the page kovaro.conf [Verweise]
+    /// "Ruecklagenhinweis" names, hidden without one.
+    QLabel* PdfVerweis = nullptr;
     QPushButton* ZurueckBtn = nullptr;
 
     /// Fills the amounts without showing the dialog.
