@@ -2,6 +2,7 @@
 
 #include "foundation/db/db_error.h"
 #include "foundation/haus_kontext.h"
+#include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -68,7 +69,10 @@ TAbrAnteileKontDlg::TAbrAnteileKontDlg(QWidget* parent) : QDialog(parent)
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     zeile->addWidget(StatusLabel, 1);
-    AddHelpButton(this, zeile, 488);
+    QPushButton* hilfe = makeDialogButton(this, QStringLiteral("&Hilfe"), QKeySequence(Qt::Key_F1));
+    hilfe->setObjectName(QStringLiteral("HelpBtn"));
+    connect(hilfe, &QPushButton::clicked, this, [this] { showHelpTopic(Messwerte ? 489 : 488); });
+    zeile->addWidget(hilfe);
     OKBtn = AddDialogButton(this, zeile, QStringLiteral("&Fertig"), QStringLiteral("OKBtn"));
     root->addLayout(zeile);
     connect(OKBtn, &QPushButton::clicked, this, &TAbrAnteileKontDlg::OKBtnClick);
