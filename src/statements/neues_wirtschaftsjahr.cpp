@@ -57,7 +57,8 @@ void Ausfuehren(TMain_DM& dm, int onr, const Perioden& neu, const Optionen& o)
         dm.SaveAnteileSnapshot(onr, o.snapshotName, o.ersetzen);
     if (o.vortragen)
         dm.CarryZaehlerstaende();
-    PeriodenSchreiben(dm.IBDatabase1, onr, neu);
+    if (o.periodenSchreiben)
+        PeriodenSchreiben(dm.IBDatabase1, onr, neu);
 }
 
 } // namespace kovaro::neueswj

@@ -50,6 +50,8 @@ struct Optionen
     QString snapshotName;
     bool ersetzen = false;
     bool vortragen = true;
+    /// False when the caller writes the periods into the house row it holds.
+    bool periodenSchreiben = true;
 };
 void Ausfuehren(TMain_DM& dm, int onr, const Perioden& neu, const Optionen& o);
 

@@ -8,6 +8,9 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
+#include "masterdata/haus_stammdaten.h"
+#include "masterdata/ui/h_stamm_dlg.h"
+#include "statements/ui/neues_ws_dlg.h"
 #include "statements/ui/abr_anteile_kont_dlg.h"
 #include "statements/ui/abr_step_dlg.h"
 #include "statements/ui/kontroll_dlg.h"
@@ -15,6 +18,7 @@
 #include "support/modal_driver.h"
 #include "support/scripted_presenter.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -28,9 +32,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        addHouse(41, QStringLiteral("WEG Lindenhof"), QStringLiteral("Lindenstraße 4"), 1);
-        addUnit(41, 1, QStringLiteral("Whg. 1"), QString(), QStringLiteral("Berger"));
-        Vars->Auswahl().Aendern({.objekt = 41, .hausText = QStringLiteral("041 WEG Lindenhof")});
+        Vars->Auswahl().Aendern({.objekt = 2, .hausText = QStringLiteral("002 Parkblick")});
         Vars->AnzObjekte = 1;
         main = std::make_unique<TMain>();
         main->setStartupComplete(true);
@@ -76,6 +78,29 @@ TEST_F(AbrechnungAssistentTest, CommandsOpenTheirWindows)
     EXPECT_EQ(modus, 1);
     EXPECT_EQ(ueberschrift, QStringLiteral("WEG-Abrechnung (Einzelabrechnung für Eigentümer)"));
     EXPECT_EQ(Vars->AbrModus, 3);
+}
+
+/// A suite of its own: the windows above commit the fixture's rows.
+class HausDialogWirtschaftsjahrTest : public AbrechnungAssistentTest
+{
+};
+
+TEST_F(HausDialogWirtschaftsjahrTest, TheHouseDialogMovesItsRowToTheNextYear)
+{
+    exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2024-01-01', BKBIS = '2024-12-31', HKVON = '2024-01-01', HKBIS = '2024-12-31' "
+                        "WHERE ONR = 2"));
+    std::optional<HausSatz> satz = HausSatz::Lesen(mainConn(), 2);
+    ASSERT_TRUE(satz);
+    ModalDriver driver;
+    driver.then<TNeuesWSDLG>([](TNeuesWSDLG& d) {
+        d.SpeichernCheck->setChecked(false);
+        d.OKBtnClick();
+    });
+    ASSERT_TRUE(THStammDlg::callSites().NeuesWirtschaftsjahr(main.get(), *satz, 1));
+    EXPECT_EQ(satz->date(QStringLiteral("BKVON")), QDate(2025, 1, 1));
+    EXPECT_EQ(satz->date(QStringLiteral("HKBIS")), QDate(2025, 12, 31));
+    EXPECT_EQ(num(QStringLiteral("SELECT EXTRACT(YEAR FROM BKVON) FROM OBJEKTE WHERE ONR = 2")), 2024) << "the dialog posts the row";
+    EXPECT_TRUE(messages->saw(QStringLiteral("Daten erfolgreich gespeichert.")));
 }
 
 } // namespace

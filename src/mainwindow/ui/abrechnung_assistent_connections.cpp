@@ -6,6 +6,8 @@
 #include "mainwindow/ui/abrechnung_seite.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
+#include "masterdata/haus_stammdaten.h"
+#include "masterdata/ui/h_stamm_dlg.h"
 #include "payments/ui/nk_gut_nz_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "statements/ui/abr_anteile_kont_dlg.h"
@@ -69,6 +71,21 @@ TKontrollDlg* ConnectAbrechnungsListen(abrechnung::Aufrufe& aufrufe, QWidget* pa
     aufrufe.NeuesWirtschaftsjahr = [parent](int onr, int hausArt, const HausKontext& haus) {
         TNeuesWSDLG dlg(parent);
         return dlg.ShowNeuesWirtschaftsjahr(onr, hausArt, {haus.bkVon, haus.bkBis, haus.hkVon, haus.hkBis});
+    };
+    // The house dialog's "Neues Wirtschaftsjahr": the new periods go into the row it holds and posts.
+    THStammDlg::callSites().NeuesWirtschaftsjahr = [](QWidget* parent, HausSatz& satz, int hausArt) {
+        TNeuesWSDLG dlg(parent);
+        dlg.PeriodenSchreiben = false;
+        if (!dlg.ShowNeuesWirtschaftsjahr(satz.Onr(), hausArt,
+                                          {satz.date(QStringLiteral("BKVON")), satz.date(QStringLiteral("BKBIS")),
+                                           satz.date(QStringLiteral("HKVON")), satz.date(QStringLiteral("HKBIS"))}))
+            return false;
+        const neueswj::Perioden neu = dlg.Ergebnis();
+        satz.setDate(QStringLiteral("BKVON"), neu.bkVon);
+        satz.setDate(QStringLiteral("BKBIS"), neu.bkBis);
+        satz.setDate(QStringLiteral("HKVON"), neu.hkVon);
+        satz.setDate(QStringLiteral("HKBIS"), neu.hkBis);
+        return true;
     };
     kontrolle->GuthabenDrucken = [parent](int onr) {
         TNKGUTNzDlg dlg(parent);

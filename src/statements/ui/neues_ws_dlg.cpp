@@ -132,6 +132,16 @@ void TNeuesWSDLG::Vorbereiten(int onr, int hausArt, const neueswj::Perioden& a)
     UeberschriftLabel->setText(weg ? QStringLiteral("Neuer WEG-Abrechnungszeitraum:")
                                    : QStringLiteral("Neuer Betriebskosten-Abrechnungszeitraum:"));
     HeizPanel->setVisible(!weg);
+    // The carry-over works on the current house only.
+    const bool aktuell = onr == Vars->AktObjekt;
+    VortragenCheck->setChecked(aktuell);
+    VortragenCheck->setEnabled(aktuell);
+    VortragenCheck->setToolTip(aktuell ? QString() : QStringLiteral("Nur für das aktuelle Haus möglich"));
+}
+
+neueswj::Perioden TNeuesWSDLG::Ergebnis() const
+{
+    return neueswj::NeuePerioden(texte(), m_hausArt);
 }
 
 bool TNeuesWSDLG::ShowNeuesWirtschaftsjahr(int onr, int hausArt, const neueswj::Perioden& aktuell)
@@ -188,7 +198,8 @@ bool TNeuesWSDLG::Ausfuehren()
     o.snapshot = SpeichernCheck->isChecked();
     o.snapshotName = AnteileSnapshotName(m_onr, NameEdit->text().trimmed());
     o.ersetzen = m_ersetzen;
-    o.vortragen = VortragenCheck->isChecked();
+    o.vortragen = VortragenCheck->isChecked() && m_onr == Vars->AktObjekt;
+    o.periodenSchreiben = PeriodenSchreiben;
     try {
         WaitCursor warten;
         neueswj::Ausfuehren(*Main_DM, m_onr, neueswj::NeuePerioden(texte(), m_hausArt), o);

@@ -33,6 +33,11 @@ public:
     void OKBtnClick();
     /// Writes what the dialog holds (after OK); false after a database error, which is shown.
     bool Ausfuehren();
+    /// The new periods entered (valid after OK).
+    [[nodiscard]] neueswj::Perioden Ergebnis() const;
+
+    /// False when the caller writes the new periods into the house row it holds itself.
+    bool PeriodenSchreiben = true;
 
     QLabel* HausLabel = nullptr;
     QLabel* LabelONR = nullptr;
