@@ -3,7 +3,7 @@
 #include "foundation/datasets/report_dataset.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 #include "mainwindow/ui/abrechnung_seite.h"
 #include "mainwindow/ui/main_commands.h"
 #include "reports/bericht_kopf.h"

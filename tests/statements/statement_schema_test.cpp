@@ -55,6 +55,10 @@ TEST_F(StatementSchemaTest, ShortStatementTablesAreCompletedByTheUpgrade)
     TMain_DM dm;
     dm.Connect(alt.path());
     db::Connection& c = dm.IBDatabase1;
+    // The lists' procedures read the statement tables and came after them.
+    for (const char* p : {"ABRECHNUNGS_SALDENLISTE", "WEG_SAMMELLIST"})
+        c.executeImmediate(QStringLiteral("DROP PROCEDURE ") + QString::fromLatin1(p));
+    c.commitRetaining();
     for (const QString& t : kTabellen)
         c.executeImmediate(QStringLiteral("DROP TABLE ") + t);
     c.executeImmediate(QStringLiteral("DROP GENERATOR NKDETAIL_NR_GEN"));

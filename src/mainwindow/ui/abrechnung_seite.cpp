@@ -14,6 +14,7 @@
 #include "foundation/ui/enter_weiter.h"
 #include "mainwindow/ui/main_commands.h"
 #include "reports/bericht_kopf.h"
+#include "statements/ui/umlage_kontroll_druck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -472,15 +473,7 @@ void TAbrechnungsSeite::lauf(Lauf l)
 
 void TAbrechnungsSeite::bericht(const QString& typ, QueryDataset& daten, const reports::BerichtKopf& kopf)
 {
-    try {
-        daten.open();
-    } catch (const db::DbError& e) {
-        Vars->ShowDbError(QStringLiteral("Die Liste konnte nicht gelesen werden."), e);
-        return;
-    }
-    if (m_aufrufe.Bericht)
-        m_aufrufe.Bericht(typ, daten, kopf);
-    daten.close();
+    BerichtZeigen(m_aufrufe, typ, daten, kopf);
 }
 
 std::array<QString, 4> TAbrechnungsSeite::wiplDaten() const
@@ -513,44 +506,7 @@ void TAbrechnungsSeite::MietNKSammelClick()
 
 void TAbrechnungsSeite::MietUmlKontrollButtonClick()
 {
-    reports::BerichtKopf kopf;
-    kopf.haus = Vars->AktHausText;
-    const int onr = Vars->AktObjekt;
-    QStringList namen;
-    try {
-        namen = UmlageKontrollNamen(MainConnection(), onr);
-    } catch (const db::DbError& e) {
-        Vars->ShowDbError(QStringLiteral("Die Umlagekontroll-Liste konnte nicht gelesen werden."), e);
-        return;
-    }
-    if (namen.isEmpty()) {
-        TaskDialog(QStringLiteral("Die Umlagekontroll-Liste ist leer."),
-                   QStringLiteral("Führen Sie bitte zuerst eine Nebenkosten- oder WEG-Abrechnung durch."), QString(),
-                   tkInformation, mbOK);
-        return;
-    }
-    if (!m_aufrufe.UmlageKontrollWahl)
-        return;
-    const std::optional<QString> wahl = m_aufrufe.UmlageKontrollWahl(namen);
-    if (!wahl)
-        return;
-    std::optional<QString> position;
-    if (!wahl->isEmpty())
-        position = *wahl;
-    UmlageSummen summen;
-    try {
-        summen = UmlageKontrollSummen(MainConnection(), onr, position);
-    } catch (const db::DbError& e) {
-        Vars->ShowDbError(QStringLiteral("Die Umlagekontroll-Liste konnte nicht gelesen werden."), e);
-        return;
-    }
-    kopf.erg[0] = BetragMitSymbol(summen.kosten, Vars->GeldSymbol);
-    kopf.erg[1] = BetragMitSymbol(summen.differenz, Vars->GeldSymbol);
-    QueryDataset daten(MainConnection(), UmlageKontrollSql(bool(position)));
-    daten.setParam(QStringLiteral("ONR"), db::DbValue(int64_t(onr)));
-    if (position)
-        daten.setParam(QStringLiteral("KN"), db::DbValue(*position));
-    bericht(position ? QStringLiteral("TUmlKontroll1") : QStringLiteral("TUmlKontroll"), daten, kopf);
+    UmlageKontrollDrucken(m_aufrufe, Vars->AktObjekt, Vars->AktHausText, true, LeereListe::Aufgabe);
 }
 
 void TAbrechnungsSeite::MietKontrollButtonClick()

@@ -51,6 +51,7 @@
 #include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/hausgeld_connections.h"
 #include "mainwindow/ui/nachweis_connections.h"
+#include "mainwindow/ui/abrechnung_assistent_connections.h"
 
 #include <QPushButton>
 
@@ -154,6 +155,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBeschluesse(main);
     ConnectRuecklagenAbrechnung(main);
     ConnectBriefe(main);
+    ConnectAbrechnungsAssistenten(main);
 }
 
 } // namespace kovaro

@@ -1,4 +1,4 @@
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
@@ -61,6 +61,25 @@ int WegSammelIart(int hausArt, int& abrModus)
     if (abrModus == 0)
         abrModus = 2;
     return abrModus == 3 ? 3 : 2;
+}
+
+int WegAssistentSammelIart(int abrModus, int hausArt)
+{
+    if (abrModus == 3)
+        return hausArt == 1 ? 1 : 3;
+    return 2;
+}
+
+QString WegAssistentUeberschrift(const QString& menuCaption, int abrModus)
+{
+    QString t = menuCaption;
+    if (abrModus == 3 && t == u"&WEG-Abrechnung")
+        t += QStringLiteral(" (Einzelabrechnung für Eigentümer)");
+    // "&&" is a literal ampersand, a single one only marks the accelerator.
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return t;
 }
 
 int WiplAbrModus(int hausArt, bool ebGemeinsam)
