@@ -10,7 +10,7 @@
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/query.h"
 #include "foundation/tvars.h"
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 #include "mainwindow/ui/abrechnung_seite.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/wipl_connections.h"

@@ -8,7 +8,7 @@
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 #include "mainwindow/ui/abrechnung_seite.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/wipl_connections.h"

@@ -2,7 +2,7 @@
 
 #include "association/ui/geld_anpassung_dlg.h"
 #include "association/ui/wipl_assistent_dlg.h"
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 #include "mainwindow/ui/main_form.h"
 
 namespace kovaro {

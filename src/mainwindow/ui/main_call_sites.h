@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 #include "mainwindow/main_befehle.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "mainwindow/ui/ruecklagen_abr_connections.h"
 
 #include "association/ui/rueck_l_dlg.h"
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 #include "mainwindow/ui/main_form.h"
 
 namespace kovaro {

@@ -4,7 +4,7 @@
 #include "association/ui/ges_wipl_pr_form.h"
 #include "association/ui/wipl_heiz_dlg.h"
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
-#include "mainwindow/abrechnung_schritte.h"
+#include "statements/abrechnung_schritte.h"
 #include "mainwindow/ui/main_form.h"
 
 #include <QRadioButton>
