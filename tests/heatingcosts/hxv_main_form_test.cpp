@@ -1,0 +1,236 @@
+// The exchange window driven headless: its start state, the export page's ticks, leaving the cost
+// page, the period asked for, and the export writing both files (or none).
+#include "heating_fixture.h"
+
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+#include "heatingcosts/export_run.h"
+#include "heatingcosts/hxv_zustand.h"
+#include "heatingcosts/ui/hxv_hk_zeit_form.h"
+#include "heatingcosts/ui/hxv_main_form.h"
+#include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
+#include "heatingcosts/ui/qm_heiz_form.h"
+#include "support/modal_driver.h"
+#include "support/sql_helpers.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kovaro::test {
+namespace {
+
+using namespace heating;
+
+class HxvMainFormTest : public HeatingTest
+{
+protected:
+    void SetUp() override
+    {
+        HeatingTest::SetUp();
+        m_alterOrdner = Vars->DataDir;
+        Vars->DataDir = m_daten.path() + u'/';
+        QFile::remove(initstat::pfad(SettingsDir));
+        exec(QStringLiteral("DELETE FROM SET_A"));
+        mainConn().commitRetaining();
+    }
+    void TearDown() override
+    {
+        Vars->DataDir = m_alterOrdner;
+        HeatingTest::TearDown();
+    }
+    /// A registered house with one resident for the whole heating period 2026, oil.
+    static void firmenHaus(int onr, bool mitZeitraum = true)
+    {
+        haus(onr, 0, 1, mitZeitraum ? d(2026, 1, 1) : d(1900, 1, 1), mitZeitraum ? d(2026, 12, 31) : d(1900, 12, 31));
+        exec(QStringLiteral("UPDATE OBJEKTE SET EXTHEIZART = 11, HEIZEXTERN = 'J' WHERE ONR = %1").arg(onr));
+        schluessel(onr, 1, 1, QStringLiteral("Wohnfläche"));
+        belegt(onr, 100100, d(2020, 1, 1), QDate());
+        exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, IHEIZEXT) VALUES (%1, 4000, "
+                            "'Heizöl', 1, 'J', 2, 10)")
+                 .arg(onr));
+        buchung(onr, 4000, 1190, d(2026, 3, 1), 1000.0, 19);
+        exec(QStringLiteral("INSERT INTO SET_A (ORDNUNGSBEGRIFF, KUNDENNR, ONR, ENR, OSTRASSE, OPLZORT) VALUES "
+                            "('%1', 4711, %2, 1, 'Ofenweg 1', '12345 Musterstadt')")
+                 .arg(QStringLiteral("%1").arg(onr * 10000 + 1, 13, 10, QChar(u'0')))
+                 .arg(onr));
+        mainConn().commitRetaining();
+    }
+    /// Opens the export page with house `onr` in the export list.
+    static void exportListe(TMainForm& f, int onr)
+    {
+        f.ExportClick();
+        for (int i = 0; i < f.SrcList_Export->count(); ++i)
+            f.SrcList_Export->item(i)->setSelected(f.SrcList_Export->item(i)->text().startsWith(QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0'))));
+        f.btnInclude->click();
+        f.DstList_Export->setCurrentRow(0);
+    }
+    static ModalDriver& keys(ModalDriver& m)
+    {
+        return m.then<TForm_qmHeiz>([](TForm_qmHeiz& q) {
+            q.cmbQmHeiz->setCurrentIndex(0);
+            q.cmbQmWarmw->setCurrentIndex(0);
+            q.ZurueckClick();
+        });
+    }
+    QTemporaryDir m_daten;
+    QString m_alterOrdner;
+};
+
+TEST_F(HxvMainFormTest, WithoutARecordsOnlyTheSettingsAreOfferedAndTheStateFileSaysNone)
+{
+    TMainForm f;
+    EXPECT_FALSE(f.btnExport->isEnabled());
+    EXPECT_FALSE(f.btnImport->isEnabled());
+    EXPECT_TRUE(f.btnEinstellungen->isEnabled());
+    EXPECT_EQ(initstat::dataStat(SettingsDir), QStringLiteral("NONE"));
+}
+
+TEST_F(HxvMainFormTest, WithoutStateFileNoWelcomeAndNoFile)
+{
+    firmenHaus(40);
+    ModalDriver modals;
+    {
+        TMainForm f;
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.btnExport->isEnabled());
+    }
+    EXPECT_TRUE(modals.unexpected().isEmpty()) << modals.unexpected().join(u',').toStdString();
+    EXPECT_FALSE(QFile::exists(initstat::pfad(SettingsDir)));
+}
+
+TEST_F(HxvMainFormTest, AClickedTickIsRevertedAndBackWithoutFinishingWritesNothing)
+{
+    firmenHaus(41);
+    TMainForm f;
+    exportListe(f, 41);
+    ASSERT_EQ(f.DstList_Export->count(), 1);
+    QListWidgetItem* item = f.DstList_Export->item(0);
+    item->setCheckState(Qt::Checked);
+    EXPECT_EQ(item->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(f.Btn_Daten_Speichern->isEnabled());
+
+    ModalDriver modals;
+    keys(modals);
+    f.Btn_KostenpunkteClick();
+    ASSERT_EQ(f.Notebook->currentIndex(), TMainForm::ExportSeite) << messages->texts().join(u'\n').toStdString();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM HK_WOHN WHERE ONR = 41 AND ABRFIRMA_ID = '041001.00'")), 1);
+    messages->answer(mrNo);
+    f.ZurueckClick();
+    EXPECT_EQ(f.Notebook->currentIndex(), TMainForm::Export);
+    EXPECT_EQ(f.DstList_Export->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SET_B WHERE ONR = 41")), 0);
+
+    // Finishing saves the fuel data and ticks the house.
+    keys(modals);
+    f.Btn_KostenpunkteClick();
+    f.cbFertig->setChecked(true);
+    f.ZurueckClick();
+    EXPECT_EQ(f.DstList_Export->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(f.Btn_Daten_Speichern->isEnabled());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SET_B WHERE ONR = 41 AND ABRVON = '2026-01-01'")), 1);
+}
+
+TEST_F(HxvMainFormTest, AHouseWithoutPeriodAsksForIt)
+{
+    firmenHaus(42, false);
+    TMainForm f;
+    exportListe(f, 42);
+    ModalDriver modals;
+    modals.then<THXVHKZeitForm>([](THXVHKZeitForm& z) { z.reject(); });
+    f.Btn_KostenpunkteClick();
+    EXPECT_EQ(f.Notebook->currentIndex(), TMainForm::Export) << "cancelled: no review";
+    EXPECT_EQ(f.DstList_Export->item(0)->checkState(), Qt::Unchecked);
+
+    modals.then<THXVHKZeitForm>([](THXVHKZeitForm& z) {
+        z.edVon->setDate(QDate(2026, 12, 31));
+        z.edBis->setDate(QDate(2026, 1, 1));
+        z.OkClick(); // refused: end before start
+        z.edVon->setDate(QDate(2026, 1, 1));
+        z.edBis->setDate(QDate(2026, 12, 31));
+        z.OkClick();
+    });
+    keys(modals);
+    messages->answer(mrOk);
+    messages->answer(mrYes);
+    f.Btn_KostenpunkteClick();
+    EXPECT_TRUE(messages->texts().contains(QStringLiteral("Der Abrechnungszeit-Anfang muß vor dem Abrechnungszeit-Ende liegen.")));
+    EXPECT_EQ(f.Notebook->currentIndex(), TMainForm::ExportSeite);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 42 AND HKVON = '2026-01-01' AND HKBIS = "
+                                 "'2026-12-31'")),
+              1);
+    EXPECT_EQ(f.Z.hkBis, QDate(2026, 12, 31));
+}
+
+TEST_F(HxvMainFormTest, TheExportWritesBothFilesOrNone)
+{
+    firmenHaus(43);
+    Vars->KovahkNeuStd = true;
+    TMainForm f;
+    exportListe(f, 43);
+    ModalDriver modals;
+    keys(modals);
+    f.Btn_KostenpunkteClick();
+    f.cbFertig->setChecked(true);
+    f.edEndMenge->setText(QStringLiteral("300"));
+    f.edEndMenge->SetValue(300);
+    f.ZurueckClick();
+    ASSERT_TRUE(f.Btn_Daten_Speichern->isEnabled()) << messages->texts().join(u'\n').toStdString();
+
+    QTemporaryDir ziel;
+    QStringList vorschlaege;
+    f.DateiWaehlen = [&](const QString&, const QString& ordner, const QString& vorschlag) {
+        EXPECT_EQ(ordner, QDir::homePath());
+        vorschlaege << vorschlag;
+        return QString(ziel.path() + u'/' + vorschlag);
+    };
+    // "&Abbruch" writes nothing.
+    modals.then<THXVQRDPrWasDlg>([](THXVQRDPrWasDlg& d) { d.reject(); });
+    f.Btn_Daten_SpeichernClick();
+    EXPECT_TRUE(QDir(ziel.path()).isEmpty());
+
+    modals.then<THXVQRDPrWasDlg>([](THXVQRDPrWasDlg& d) { d.accept(); });
+    f.Btn_Daten_SpeichernClick();
+    ASSERT_EQ(vorschlaege.size(), 2) << messages->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(vorschlaege[0].startsWith(QLatin1String("DTK300_")));
+    EXPECT_TRUE(messages->texts().contains(QStringLiteral("Daten erfolgreich gespeichert.")));
+    const ExportFiles erwartet = SaveExportFiles(mainConn(), {43}, ExchangeVersion::V30);
+    QFile bk(ziel.path() + u'/' + vorschlaege[0]);
+    QFile ml(ziel.path() + u'/' + vorschlaege[1]);
+    ASSERT_TRUE(bk.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(ml.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bk.readAll(), erwartet.bkDatei);
+    EXPECT_EQ(ml.readAll(), erwartet.mlDatei);
+    EXPECT_EQ(QDir(ziel.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
+
+    // A write that fails keeps no file at all (the target folder is a plain file here, which fails
+    // for every user, root included).
+    QTemporaryDir gesperrt;
+    QFile sperre(gesperrt.path() + QStringLiteral("/kein_ordner"));
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    f.DateiWaehlen = [&](const QString&, const QString&, const QString& vorschlag) {
+        return QString(sperre.fileName() + u'/' + vorschlag);
+    };
+    modals.then<THXVQRDPrWasDlg>([](THXVQRDPrWasDlg& d) { d.accept(); });
+    messages->clear();
+    f.Btn_Daten_SpeichernClick();
+    EXPECT_EQ(QDir(gesperrt.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kein_ordner")});
+    EXPECT_TRUE(messages->texts().join(u'\n').contains(QStringLiteral("Error 0010 : Fehler MainForm : Speichern")));
+    EXPECT_FALSE(messages->texts().contains(QStringLiteral("Daten erfolgreich gespeichert.")));
+    Vars->KovahkNeuStd = false;
+}
+
+} // namespace
+} // namespace kovaro::test
