@@ -1,9 +1,11 @@
 // The exchange window driven headless: its start state, the export page's ticks, leaving the cost
 // page, the period asked for, and the export writing both files (or none).
+#include "export_fixture.h"
 #include "heating_fixture.h"
 
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "heatingcosts/export_liste.h"
 #include "heatingcosts/export_run.h"
 #include "heatingcosts/hxv_zustand.h"
 #include "heatingcosts/ui/hxv_hk_zeit_form.h"
@@ -230,6 +232,48 @@ TEST_F(HxvMainFormTest, TheExportWritesBothFilesOrNone)
     EXPECT_TRUE(messages->texts().join(u'\n').contains(QStringLiteral("Error 0010 : Fehler MainForm : Speichern")));
     EXPECT_FALSE(messages->texts().contains(QStringLiteral("Daten erfolgreich gespeichert.")));
     Vars->KovahkNeuStd = false;
+}
+
+TEST_F(HxvMainFormTest, TheExportFromTheWindowWritesTheFixtureFiles)
+{
+    ExportFixtureHaeuser(mainConn());
+    ExportFixtureKosten(mainConn(), ExchangeVersion::V30);
+    ExportListenDatei liste;
+    for (int onr = 1; onr <= 4; ++onr) {
+        exec(QStringLiteral("UPDATE OR INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, BSONST, HKVON, HKBIS, EXTHEIZART) "
+                            "VALUES (%1, 'Haus %1', 'Weg %1', '12345 Ort', 0, '2025-01-01', '2025-12-31', 11) MATCHING (ONR)")
+                 .arg(onr));
+        liste.eintraege << exportEintrag(onr, QStringLiteral("Haus %1").arg(onr), QStringLiteral("Weg %1").arg(onr),
+                                         QStringLiteral("12345 Ort"));
+        liste.haken << true;
+    }
+    mainConn().commitRetaining();
+    liste.speichern(Vars->DataDir);
+    Vars->KovahkNeuStd = true;
+    TMainForm f;
+    f.ExportClick();
+    ASSERT_EQ(f.DstList_Export->count(), 4);
+    EXPECT_EQ(f.DstList_Export->item(2)->checkState(), Qt::Unchecked) << "house 3 has no fuel data";
+    EXPECT_FALSE(f.Btn_Daten_Speichern->isEnabled());
+
+    QTemporaryDir ziel;
+    QStringList pfade;
+    f.DateiWaehlen = [&](const QString&, const QString&, const QString& vorschlag) {
+        pfade << QString(ziel.path() + u'/' + vorschlag);
+        return pfade.last();
+    };
+    ModalDriver modals;
+    modals.then<THXVQRDPrWasDlg>([](THXVQRDPrWasDlg& d) { d.accept(); });
+    f.Btn_Daten_SpeichernClick();
+    Vars->KovahkNeuStd = false;
+    EXPECT_EQ(f.Z.exportOnrListe, QStringLiteral("001,002,003,004"));
+    ASSERT_EQ(pfade.size(), 2) << messages->texts().join(u'\n').toStdString();
+    for (const auto& [pfad, fixture] : {std::pair{pfade[0], "DTK300_export.DAT"}, std::pair{pfade[1], "DTM300_export.DAT"}}) {
+        QFile geschrieben(pfad);
+        QFile erwartet(testDataPath(QStringLiteral("heatingcosts/data/") + QString::fromLatin1(fixture)));
+        ASSERT_TRUE(geschrieben.open(QIODevice::ReadOnly) && erwartet.open(QIODevice::ReadOnly)) << fixture;
+        EXPECT_EQ(geschrieben.readAll(), erwartet.readAll()) << fixture;
+    }
 }
 
 } // namespace
