@@ -6,13 +6,20 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "heatingcosts/export_liste.h"
+#include "heatingcosts/export_protokoll.h"
+#include "heatingcosts/ui/abr_adresse.h"
+#include "heatingcosts/ui/abr_firma_bearb.h"
+#include "heatingcosts/ui/hxv_willk_form.h"
+#include "reports/page_renderer.h"
 #include "heatingcosts/export_run.h"
 #include "heatingcosts/hxv_zustand.h"
 #include "heatingcosts/ui/hxv_hk_zeit_form.h"
 #include "heatingcosts/ui/hxv_main_form.h"
 #include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
 #include "heatingcosts/ui/qm_heiz_form.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
+#include "support/pdf_text.h"
 #include "support/sql_helpers.h"
 
 #include <QCheckBox>
@@ -24,6 +31,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,7 +50,8 @@ protected:
         m_alterOrdner = Vars->DataDir;
         Vars->DataDir = m_daten.path() + u'/';
         QFile::remove(initstat::pfad(SettingsDir));
-        exec(QStringLiteral("DELETE FROM SET_A"));
+        for (const char* tabelle : {"SET_A", "SET_B", "HK_WOHN", "HK_KOSTEN"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabelle)));
         mainConn().commitRetaining();
     }
     void TearDown() override
@@ -274,6 +283,99 @@ TEST_F(HxvMainFormTest, TheExportFromTheWindowWritesTheFixtureFiles)
         ASSERT_TRUE(geschrieben.open(QIODevice::ReadOnly) && erwartet.open(QIODevice::ReadOnly)) << fixture;
         EXPECT_EQ(geschrieben.readAll(), erwartet.readAll()) << fixture;
     }
+}
+
+TEST_F(HxvMainFormTest, PagesAndDialogsFitTheirTexts)
+{
+    firmenHaus(44);
+    exec(QStringLiteral("INSERT INTO ABRFIRM (ID, FIRMA, STR, ORT, STANDARD, KUNDENNR) VALUES (GEN_ID(ABRFIRM_ID_GEN, 1), "
+                        "'Wärmemessdienst Nord GmbH', 'Zählerweg 12', '20095 Hamburg', 'J', '4711')"));
+    mainConn().commitRetaining();
+    TMainForm f;
+    f.resize(kSmallScreenWidth, kSmallScreenHeight);
+    EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_start")));
+    exportListe(f, 44);
+    EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_export")));
+    ModalDriver modals;
+    keys(modals);
+    f.Btn_KostenpunkteClick();
+    ASSERT_EQ(f.Notebook->currentIndex(), TMainForm::ExportSeite);
+    EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_kosten")));
+    f.KostenTabs->setCurrentIndex(5);
+    EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_nutzer")));
+    f.EinstellungenClick();
+    for (int i = 0; i < 3; ++i) {
+        f.EinstellungTabs->setCurrentIndex(i);
+        EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_einstellungen%1").arg(i)));
+    }
+    f.ImportClick();
+    EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_import")));
+
+    TForm_AbrFirma_bearb firma(std::nullopt);
+    EXPECT_TRUE(textsFit(&firma, QStringLiteral("hxv_firma")));
+    TForm_Abr_Adresse adresse;
+    EXPECT_TRUE(textsFit(&adresse, QStringLiteral("hxv_firmenwahl")));
+    THXVWillkForm willkommen(SettingsDir);
+    EXPECT_TRUE(textsFit(&willkommen, QStringLiteral("hxv_willkommen")));
+    TForm_qmHeiz qm(LadeExportObjekt(mainConn(), 44).value(), f.Z.hausPfeilZeile());
+    EXPECT_TRUE(textsFit(&qm, QStringLiteral("hxv_qmheiz")));
+    THXVHKZeitForm zeit(f.Z.hausPfeilZeile());
+    EXPECT_TRUE(textsFit(&zeit, QStringLiteral("hxv_zeitraum")));
+    THXVQRDPrWasDlg protokoll;
+    EXPECT_TRUE(textsFit(&protokoll, QStringLiteral("hxv_protokoll")));
+}
+
+TEST_F(HxvMainFormTest, ControlListsAndCoverLetterPrintWhatGoesOut)
+{
+    ExportFixtureHaeuser(mainConn());
+    ExportFixtureKosten(mainConn(), ExchangeVersion::V30);
+    for (int onr = 1; onr <= 4; ++onr)
+        exec(QStringLiteral("UPDATE OR INSERT INTO OBJEKTE (ONR, OBEZ, OSTRASSE, OPLZORT, BSONST) VALUES (%1, 'Haus %1', "
+                            "'Weg %1', '12345 Ort', 0) MATCHING (ONR)")
+                 .arg(onr));
+    mainConn().commitRetaining();
+    const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
+    QTemporaryDir out;
+    auto pdf = [&](const std::shared_ptr<reports::PageSet>& pages, const QString& name) {
+        const QString file = (keep.isEmpty() ? out.path() : keep) + u'/' + name + QStringLiteral(".pdf");
+        QString error;
+        EXPECT_TRUE(pages && reports::PageRenderer::writePdf(*pages, file, &error)) << error.toStdString();
+        return pdfText(file);
+    };
+    QString error;
+    const QString kosten = pdf(KontrolllisteSeiten(mainConn(), true, {1, 2, 3, 4}, &error), QStringLiteral("kontrollliste_kosten"));
+    EXPECT_TRUE(kosten.contains(QStringLiteral("( B/K-Satz DTTECK )"))) << error.toStdString();
+    EXPECT_TRUE(kosten.contains(QStringLiteral("001 -> Haus 1, Weg 1, 12345 Ort")));
+    EXPECT_TRUE(kosten.contains(QStringLiteral("1.500,500 Liter")));
+    EXPECT_TRUE(kosten.contains(QStringLiteral("1.200,40 EUR")));
+    EXPECT_TRUE(kosten.contains(QStringLiteral("Zusatzkosten Kaltwasser:")));
+    EXPECT_FALSE(kosten.contains(QStringLiteral("003 -> Haus 3"))) << "no fuel data, nothing to send";
+    const int gas = int(kosten.indexOf(QStringLiteral("002 -> Haus 2")));
+    const int pellets = int(kosten.indexOf(QStringLiteral("004 -> Haus 4")));
+    ASSERT_GT(gas, 0);
+    ASSERT_GT(pellets, gas);
+    EXPECT_FALSE(kosten.mid(gas, pellets - gas).contains(QStringLiteral("Anfangsbestand:"))) << "gas has no stock";
+    EXPECT_TRUE(kosten.mid(pellets).contains(QStringLiteral("Endbestand:")));
+    EXPECT_FALSE(kosten.mid(pellets).contains(QStringLiteral("Anfangsbestand:")));
+
+    const QString nutzer = pdf(KontrolllisteSeiten(mainConn(), false, {1, 2, 4}, &error), QStringLiteral("kontrollliste_nutzer"));
+    EXPECT_TRUE(nutzer.contains(QStringLiteral("( L/M-Satz DTTECE )")));
+    EXPECT_TRUE(nutzer.contains(QStringLiteral("001001.01")));
+    EXPECT_TRUE(nutzer.contains(QStringLiteral("Mecklenburg-Schwerin")) && nutzer.contains(QStringLiteral("Marie-Charlotte")));
+
+    exec(QStringLiteral("UPDATE OR INSERT INTO VERWALTER (NR, VERWNAME, VERWFIRMA, VERWSTR, VERWORT, VERWTEL, VERWMAIL) VALUES "
+                        "(77, 'Petra Muster', 'Muster Hausverwaltung', 'Marktplatz 3', '12345 Ort', '030 1234', '') MATCHING (NR)"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = 77 WHERE ONR = 1"));
+    mainConn().commitRetaining();
+    const AbrFirma firma{1, QStringLiteral("Wärmemessdienst Nord GmbH"), QStringLiteral("Zählerweg 12"), QStringLiteral("20095 Hamburg"),
+                         {}, {}, {}, true, QStringLiteral("4711")};
+    const QString brief = pdf(AnschreibenKostenSeiten(mainConn(), 1, firma, QDate(2026, 2, 3), &error), QStringLiteral("anschreiben"));
+    EXPECT_TRUE(brief.contains(QStringLiteral("Muster Hausverwaltung")));
+    EXPECT_TRUE(brief.contains(QStringLiteral("Tel.: 030 1234")));
+    EXPECT_FALSE(brief.contains(QStringLiteral("Mail:"))) << "an empty value prints no label";
+    EXPECT_TRUE(brief.contains(QStringLiteral("Kundennr.: 4711")));
+    EXPECT_TRUE(brief.contains(QStringLiteral("Elektronischer Datenaustausch via Datenträger")));
+    EXPECT_TRUE(brief.contains(QStringLiteral("03.02.2026")));
 }
 
 } // namespace

@@ -198,7 +198,8 @@ QWidget* TMainForm::baueStart()
     v->addWidget(titel);
     v->addSpacing(20);
     auto knopf = [&](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, seite);
+        // The captions' blanks aligned them in a fixed font; here the button centres them.
+        auto* b = new QPushButton(text.trimmed(), seite);
         b->setObjectName(QString::fromLatin1(name));
         b->setMinimumSize(260, 44);
         auto* zeile = new QHBoxLayout;
@@ -296,7 +297,7 @@ QWidget* TMainForm::baueKosten()
     for (int i = 0; i < 5; ++i) {
         KostenGrid[i] = neuesGrid(seite, kopf, QStringLiteral("KostenGrid%1").arg(i + 1));
         if (i > 0) {
-            KostenTabs->addTab(KostenGrid[i], titel[i]);
+            KostenTabs->addTab(KostenGrid[i], titel[i].trimmed());
             continue;
         }
         // The fuel tab: the fuel data above the fuel postings.
@@ -315,7 +316,8 @@ QWidget* TMainForm::baueKosten()
         Bestandsfelder = new QWidget(tab);
         auto* bg = new QGridLayout(Bestandsfelder);
         bg->setContentsMargins(0, 0, 0, 0);
-        bg->addWidget(new QLabel(QStringLiteral("Menge"), Bestandsfelder), 0, 1);
+        lblMenge = new QLabel(QStringLiteral("Menge"), Bestandsfelder);
+        bg->addWidget(lblMenge, 0, 1);
         bg->addWidget(new QLabel(QStringLiteral("Betrag"), Bestandsfelder), 0, 2);
         bg->addWidget(new QLabel(QStringLiteral("Datum"), Bestandsfelder), 0, 3);
         auto reihe = [&](int r, const QString& caption, TNumberEdit*& menge, TNumberEdit*& betrag, QLineEdit*& dat,
@@ -345,7 +347,7 @@ QWidget* TMainForm::baueKosten()
         bg->setColumnStretch(5, 1);
         tv->addWidget(Bestandsfelder);
         tv->addWidget(KostenGrid[0], 1);
-        KostenTabs->addTab(tab, titel[0]);
+        KostenTabs->addTab(tab, titel[0].trimmed());
     }
     NutzerGrid = neuesGrid(seite,
                            {QStringLiteral("Nutzer-Nr."), QStringLiteral("Einheit"), QStringLiteral("Bezeichnung"),
@@ -353,7 +355,7 @@ QWidget* TMainForm::baueKosten()
                             QStringLiteral("bis"), QStringLiteral("m² Heizung"), QStringLiteral("m² Warmwasser"),
                             QStringLiteral("MwSt")},
                            QStringLiteral("NutzerGrid"));
-    KostenTabs->addTab(NutzerGrid, QStringLiteral(" Mieter -  Informationen "));
+    KostenTabs->addTab(NutzerGrid, QStringLiteral("Mieter - Informationen"));
     v->addWidget(KostenTabs, 1);
     cbFertig = new QCheckBox(QStringLiteral("Dieses Objekt ist fertig überprüft und kann in der Auswahlliste somit als "
                                             "FERTIG gekennzeichnet werden."),
@@ -752,8 +754,9 @@ void TMainForm::zeigeBrennstoffdaten()
         lblLiegenschaft->setText(Z.aktOrdnungsbegriff);
         Z.brennstoffText = BrennstoffText(Z.aktBrennstoffart);
         Z.brennstoffEinheit = BrennstoffEinheit(Z.aktBrennstoffart);
-        lblBrennstoff->setText(Z.brennstoffText + (Z.brennstoffEinheit.isEmpty() ? QString() : QStringLiteral("  (") +
-                                                                                               Z.brennstoffEinheit + u')'));
+        lblBrennstoff->setText(Z.brennstoffText);
+        lblMenge->setText(Z.brennstoffEinheit.isEmpty() ? QStringLiteral("Menge")
+                                                        : QStringLiteral("Menge (") + Z.brennstoffEinheit + u')');
         lblBrennZeitraum->setText(datum(Z.hkVon) + QStringLiteral(" - ") + datum(Z.hkBis));
         const bool mitBestand = !BrennstoffOhneBestand(Z.aktBrennstoffart);
         Bestandsfelder->setVisible(mitBestand);

@@ -69,6 +69,7 @@ public:
     QLabel* lblBrennstoff = nullptr;
     QLabel* lblBrennZeitraum = nullptr;
     QWidget* Bestandsfelder = nullptr;
+    QLabel* lblMenge = nullptr;
     TNumberEdit* edAnfMenge = nullptr;
     TNumberEdit* edAnfBetrag = nullptr;
     QLineEdit* edAnfDatum = nullptr;
