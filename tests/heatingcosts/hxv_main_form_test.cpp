@@ -17,6 +17,7 @@
 #include "heatingcosts/ui/hxv_main_form.h"
 #include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
 #include "heatingcosts/ui/qm_heiz_form.h"
+#include "heatingcosts/ui/wohnungen_form.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
@@ -376,6 +377,35 @@ TEST_F(HxvMainFormTest, ControlListsAndCoverLetterPrintWhatGoesOut)
     EXPECT_TRUE(brief.contains(QStringLiteral("Kundennr.: 4711")));
     EXPECT_TRUE(brief.contains(QStringLiteral("Elektronischer Datenaustausch via Datenträger")));
     EXPECT_TRUE(brief.contains(QStringLiteral("03.02.2026")));
+}
+
+TEST_F(HxvMainFormTest, TheUnitChoiceOfTheADataSheetStoresTheUnitsWithTheirResidents)
+{
+    haus(45, 0, 3);
+    exec(QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Mustermann', BVNAME = 'Max' WHERE ONR = 45 AND KNR = 100200"));
+    mainConn().commitRetaining();
+    const ExportObjekt haus = LadeExportObjekt(mainConn(), 45).value();
+    {
+        TForm_Wohnungen w(haus, QStringLiteral("045 -> Haus"));
+        EXPECT_EQ(w.lbUebrig->count(), 3);
+        w.ZurueckClick();
+        EXPECT_TRUE(messages->saw(QStringLiteral("Bitte wählen Sie eine Wohnung.")));
+        EXPECT_EQ(w.result(), 0) << "stays open";
+        w.lbUebrig->clearSelection();
+        w.lbUebrig->item(1)->setSelected(true);
+        w.findChild<QPushButton*>(QStringLiteral("btnInclude"))->click();
+        ASSERT_EQ(w.lbGewaehlt->count(), 1);
+        EXPECT_EQ(w.lbGewaehlt->item(0)->text(), QStringLiteral("002 -> Wohnung 2"));
+        EXPECT_TRUE(textsFit(&w, QStringLiteral("hxv_wohnungen")));
+        w.ZurueckClick();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT ENR || '|' || NUTZERNR || '|' || EBEWOHNER || '|' || VNAME || "
+                                                     "'|' || ABRART FROM A_EXP WHERE ONR = 45")),
+              QStringList{QStringLiteral("2|045002|Mustermann|Max|0")});
+    TForm_Wohnungen wieder(haus, QStringLiteral("045 -> Haus"));
+    EXPECT_EQ(wieder.lbGewaehlt->count(), 1) << "the choice is shown again";
+    EXPECT_EQ(wieder.lbUebrig->count(), 2);
 }
 
 } // namespace
