@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -126,6 +127,16 @@ ExportListen FuelleExportListen(db::Connection& conn, const QString& dataDir)
         l.haken[i] = gleich;
     }
     return l;
+}
+
+void SchreibeExportDatei(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false); // never write the target in place
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
+                            .arg(path, file.errorString())
+                            .toStdString());
 }
 
 QString ExportOnrListe(const QStringList& entries)

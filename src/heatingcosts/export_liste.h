@@ -64,6 +64,10 @@ struct ExportListen
 /// the period its fuel data were saved for.
 [[nodiscard]] ExportListen FuelleExportListen(db::Connection& conn, const QString& dataDir);
 
+/// Writes an exchange file under a temporary name beside `path` and renames it when complete, so a
+/// failed write leaves neither a partial file nor a changed old one. Throws FileError.
+void SchreibeExportDatei(const QString& path, const QByteArray& bytes);
+
 /// The house numbers of the export list joined by "," ("001,007").
 [[nodiscard]] QString ExportOnrListe(const QStringList& entries);
 

@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -224,6 +225,32 @@ TEST_F(HxvMainFormTest, TheExportWritesBothFilesOrNone)
     EXPECT_EQ(bk.readAll(), erwartet.bkDatei);
     EXPECT_EQ(ml.readAll(), erwartet.mlDatei);
     EXPECT_EQ(QDir(ziel.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
+
+    // An existing file is replaced only on Yes: No leaves both as they are.
+    bk.close();
+    ASSERT_TRUE(QFile::resize(bk.fileName(), 0));
+    f.DateiWaehlen = [&](const QString&, const QString&, const QString&) { return bk.fileName(); };
+    modals.then<THXVQRDPrWasDlg>([](THXVQRDPrWasDlg& d) { d.accept(); });
+    messages->clear();
+    messages->answer(mrOk);
+    messages->answer(mrNo);
+    f.Btn_Daten_SpeichernClick();
+    EXPECT_TRUE(messages->saw(QStringLiteral("Datei ist schon vorhanden ! Ersetzen ?")));
+    EXPECT_EQ(QFileInfo(bk.fileName()).size(), 0);
+
+    // A cancel at the second file leaves the first written and no second.
+    QTemporaryDir zweiter;
+    int aufruf = 0;
+    f.DateiWaehlen = [&](const QString&, const QString&, const QString& vorschlag) {
+        return ++aufruf == 1 ? QString(zweiter.path() + u'/' + vorschlag) : QString();
+    };
+    modals.then<THXVQRDPrWasDlg>([](THXVQRDPrWasDlg& d) { d.accept(); });
+    messages->clear();
+    f.Btn_Daten_SpeichernClick();
+    EXPECT_EQ(aufruf, 2);
+    ASSERT_EQ(QDir(zweiter.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(zweiter.path()).entryList(QDir::Files).value(0).startsWith(QLatin1String("DTK300_")));
+    EXPECT_FALSE(messages->saw(QStringLiteral("Daten erfolgreich gespeichert.")));
 
     // A write that fails keeps no file at all (the target folder is a plain file here, which fails
     // for every user, root included).

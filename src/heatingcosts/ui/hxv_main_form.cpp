@@ -918,11 +918,11 @@ void TMainForm::SaveExportFiles()
             fortschritt.show();
             dateien = heating::SaveExportFiles(MainConnection(), exportHouses(eintraege), v, &fortschritt);
         }
-        writeFileReplacing(erste, dateien.bkDatei);
+        SchreibeExportDatei(erste, dateien.bkDatei);
         const QString zweite = waehle(false);
         if (zweite.isEmpty())
             return;
-        writeFileReplacing(zweite, dateien.mlDatei);
+        SchreibeExportDatei(zweite, dateien.mlDatei);
         MsgDlg(QStringLiteral("Daten erfolgreich gespeichert."), mtInformation, 0, mbOK);
         Btn_Anschreiben_Export->setEnabled(true);
     } catch (const ExportFailure& e) {
