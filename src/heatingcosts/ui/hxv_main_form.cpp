@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -173,6 +174,9 @@ void TMainForm::showEvent(QShowEvent* e)
         return;
     m_gezeigt = true;
     showPage(Startseite);
+    btnASatzEinlesen->setText(currentExchangeVersion() == ExchangeVersion::V30
+                                  ? QStringLiteral("2.  Einlesen der A-Sätze ( DTA300_JJJJMMTThhmm.DAT )")
+                                  : QStringLiteral("2.  Einlesen der A-Sätze ( DTTECA )"));
     if (Z.initStat == QLatin1String("NEU")) {
         THXVWillkForm willkommen(SettingsDir, this);
         willkommen.exec();
@@ -379,6 +383,11 @@ QWidget* TMainForm::baueImport()
         b->setToolTip(kWarten);
         bv->addWidget(b, 0, Qt::AlignLeft);
         v->addWidget(box);
+        if (!btnVorschauD) {
+            btnVorschauD = b;
+        } else {
+            WasserPanel = box;
+        }
     }
     v->addStretch();
     return seite;
@@ -411,11 +420,13 @@ QWidget* TMainForm::baueEinstellungen()
     for (const QString& t : {QStringLiteral("1.  Datenblatt für A-Satz erstellen"),
                              QStringLiteral("2.  Einlesen der A-Sätze ( DTTECA )"),
                              QStringLiteral("  3.  Alle vorhandenen A-Sätze anzeigen")}) {
-        auto* b = new QPushButton(t, aTab);
+        auto* b = new QPushButton(t.trimmed(), aTab);
         b->setEnabled(false);
         b->setToolTip(kWarten);
-        b->setMinimumWidth(360);
+        b->setMinimumWidth(420);
         av->addWidget(b, 0, Qt::AlignLeft);
+        if (t.startsWith(QLatin1String("2.")))
+            btnASatzEinlesen = b;
     }
     av->addStretch();
     EinstellungTabs->addTab(aTab, QStringLiteral("         A Satz         "));
@@ -470,6 +481,9 @@ QWidget* TMainForm::baueEinstellungen()
     sv->addWidget(lblStandardFirma);
     fv->addWidget(standard);
     connect(FirmenGrid, &QTableWidget::cellDoubleClicked, this, &TMainForm::FirmaAuswaehlen);
+    auto* entf = new QShortcut(QKeySequence::Delete, FirmenGrid);
+    entf->setContext(Qt::WidgetShortcut);
+    connect(entf, &QShortcut::activated, this, &TMainForm::FirmaLoeschen);
     EinstellungTabs->addTab(fTab, QStringLiteral("   Abrechnungsfirmen  "));
     v->addWidget(EinstellungTabs);
     return seite;
@@ -489,7 +503,13 @@ void TMainForm::seiteGewechselt(int seite)
         setWhatsThis(QString::number(kHilfe[seite]));
         btnBeenden->setVisible(seite == Startseite);
         btnZurueck->setVisible(seite != Startseite);
-        if (seite == ExportSeite) {
+        if (seite == ImportSeite) {
+            // Version 3.0 sends heating and water in one file.
+            const bool neu = currentExchangeVersion() == ExchangeVersion::V30;
+            WasserPanel->setVisible(!neu);
+            btnVorschauD->setText(neu ? QStringLiteral("Vorschau der Abrechnungsdaten (DTD300_JJJJMMTThhmm.DAT)")
+                                      : QStringLiteral("Vorschau der Abrechnungsdaten Heizung (D-Satz - DTTECD)"));
+        } else if (seite == ExportSeite) {
             lblHaus->setText(Z.hausZeile());
             lblZeitraum->setText(QStringLiteral("Abrechnungszeitraum: ") + datum(Z.hkVon) + QStringLiteral(" - ") +
                                  datum(Z.hkBis));
@@ -938,7 +958,10 @@ void TMainForm::Btn_Anschreiben_ExportClick()
 {
     Z.briefArt = false;
     TForm_Abr_Adresse dlg(this);
-    const int onr = Z.aktOnr.toInt();
+    // The sender is the manager of the house last reviewed, else of the first exported one.
+    int onr = Z.aktOnr.toInt();
+    if (onr == 0 && DstList_Export->count() > 0)
+        onr = exportHouses({DstList_Export->item(0)->text()}).value(0);
     dlg.BriefZeigen = [this, onr](const AbrFirma& firma) {
         QString err;
         auto seiten = AnschreibenKostenSeiten(MainConnection(), onr, firma, QDate::currentDate(), &err);

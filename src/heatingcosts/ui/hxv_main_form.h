@@ -82,6 +82,9 @@ public:
     QLineEdit* VerwFeld[10] = {};
     QTableWidget* FirmenGrid = nullptr;
     QLabel* lblStandardFirma = nullptr;
+    QPushButton* btnASatzEinlesen = nullptr;
+    QPushButton* btnVorschauD = nullptr;
+    QWidget* WasserPanel = nullptr;
 
     /// Hooks the tests replace: the save dialog (empty text for cancel) and the report preview.
     std::function<QString(const QString& title, const QString& folder, const QString& proposed)> DateiWaehlen;
