@@ -299,5 +299,22 @@ TEST_F(ExportSammlungTest, InitStatReadsErrorForAMissingFile)
     EXPECT_EQ(initstat::initStat(dir.path()), QStringLiteral("OLD"));
 }
 
+TEST_F(ExportSammlungTest, TheManagerAddressIsOneRowFoundByItsOldValues)
+{
+    exec(QStringLiteral("DELETE FROM VERW"));
+    mainConn().commitRetaining();
+    VerwAdresse v;
+    v.name = QStringLiteral("Petra Muster");
+    v.ort = QStringLiteral("12345 Ort");
+    VerwSpeichern(mainConn(), VerwLaden(mainConn()), v);
+    VerwAdresse neu = v;
+    neu.str = QStringLiteral("Marktplatz 3");
+    neu.tel = QStringLiteral("030 1234");
+    VerwSpeichern(mainConn(), VerwLaden(mainConn()), neu);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM VERW")), 1);
+    EXPECT_EQ(VerwLaden(mainConn()).str, QStringLiteral("Marktplatz 3"));
+    EXPECT_EQ(VerwLaden(mainConn()).tel, QStringLiteral("030 1234"));
+}
+
 } // namespace
 } // namespace kovaro::test
