@@ -1,6 +1,7 @@
 // A database whose exchange tables have the narrower columns of an earlier release: what it cannot
 // hold of a firm's file is refused whole, and bringing it up to date widens the columns and keeps
 // their rows.
+#include "heatingcosts/abr_firmen.h"
 #include "heatingcosts/exchange_import.h"
 
 #include "foundation/db/script.h"
@@ -173,6 +174,46 @@ TEST_F(OlderExchangeTablesTest, TheUpgradeWidensTheColumnsAndKeepsTheRows)
 
     // Recorded: the next open does nothing.
     EXPECT_EQ(Strukturabgleich::bringUpToDate(m_conn, Schema::Database::Main), Strukturabgleich::Result::UpToDate);
+}
+
+} // namespace
+} // namespace kovaro::test
+
+namespace kovaro::test {
+namespace {
+
+/// A database from before the exchange tables: opening it creates them whole, with their
+/// generators and triggers, and the window's routines work on them.
+TEST(ExchangeTablesMissing, OpeningTheDatabaseCreatesThem)
+{
+    FreshDatabase alt;
+    db::Connection conn;
+    conn.attach(alt.params());
+    for (const char* sql : {"DROP TRIGGER AI_SET_B_ID", "DROP TRIGGER AI_HK_KOSTEN_ID", "DROP TRIGGER AI_VERW_ID"})
+        execSql(conn, QString::fromLatin1(sql));
+    conn.commit();
+    for (const char* table : {"SET_A", "SET_B", "HK_KOSTEN", "HK_WOHN", "A_EXP", "UMLAGE", "ABRFIRM", "VERW", "TMP_A",
+                              "SET_D", "SET_W"})
+        execSql(conn, QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
+    for (const char* gen : {"SET_B_ID_GEN", "HK_KOSTEN_ID_GEN", "ABRFIRM_ID_GEN", "VERW_ID_GEN"})
+        execSql(conn, QStringLiteral("DROP GENERATOR %1").arg(QString::fromLatin1(gen)));
+    execSql(conn, QStringLiteral("UPDATE STRUKTURSTAND SET STAND = 'alt' WHERE NAME = 'STRUKTUR'"));
+    conn.commit();
+    EXPECT_TRUE(Strukturabgleich::pendingChanges(conn, Schema::Database::Main).join(u'\n').contains(QStringLiteral("ABRFIRM")));
+
+    EXPECT_EQ(Strukturabgleich::bringUpToDate(conn, Schema::Database::Main), Strukturabgleich::Result::Changed);
+    FreshDatabase neu;
+    db::Connection reference;
+    reference.attach(neu.params());
+    EXPECT_EQ(catalogueDifferences(schemaCatalogue(conn), schemaCatalogue(reference)), "");
+    reference.detach();
+
+    const heating::AbrFirma firma{0, QStringLiteral("Wärme GmbH"), QStringLiteral("Weg 1"), QStringLiteral("12345 Ort"),
+                                  {}, {}, {}, false, QStringLiteral("4711")};
+    EXPECT_GT(heating::AbrFirmaSpeichern(conn, std::nullopt, firma), 0);
+    execSql(conn, QStringLiteral("INSERT INTO SET_B (ORDNUNGSBEGRIFF, ONR) VALUES ('123456789', 1)"));
+    EXPECT_EQ(queryInt(conn, QStringLiteral("SELECT COUNT(*) FROM SET_B WHERE ID IS NOT NULL")), 1) << "the trigger is back";
+    conn.rollback();
 }
 
 } // namespace

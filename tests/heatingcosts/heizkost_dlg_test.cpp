@@ -8,6 +8,7 @@
 #include "foundation/ui/number_edit.h"
 #include "heatingcosts/heizkost_einstellungen.h"
 #include "heatingcosts/ui/heizkost_dlg.h"
+#include "heatingcosts/ui/hxv_main_form.h"
 #include "statements/abr_lauf.h"
 #include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
@@ -235,8 +236,7 @@ TEST_F(HeizkostDlgTest, ABillingFirmCloseStoresTheFirmsUnitOnly)
         EXPECT_TRUE(dlg->HeizExternRButton->isChecked());
         EXPECT_FALSE(dlg->btnWeiter->isEnabled());
         EXPECT_FALSE(dlg->btnZurueck->isEnabled());
-        EXPECT_FALSE(dlg->btnKOVAHK->isEnabled()) << "the exchange window is not built yet";
-        EXPECT_EQ(dlg->btnKOVAHK->toolTip(), QStringLiteral("Noch nicht verfügbar"));
+        EXPECT_TRUE(dlg->btnKOVAHK->isEnabled()) << "the exchange window of the billing firm";
         dlg->KontenCBox->setCurrentIndex(1);
         dlg->done(QDialog::Accepted);
         EXPECT_EQ(text(QStringLiteral("SELECT HEIZEINH FROM OBJEKTE WHERE ONR = %1").arg(f.onr)), QString::fromLatin1(f.einheit));
@@ -244,6 +244,37 @@ TEST_F(HeizkostDlgTest, ABillingFirmCloseStoresTheFirmsUnitOnly)
         EXPECT_EQ(text(QStringLiteral("SELECT BHEIZ FROM KONTEN WHERE ONR = %1 AND KNR = 4000").arg(f.onr)), QStringLiteral("J"));
         EXPECT_EQ(inthk(f.onr), QStringLiteral("<leer>"));
     }
+}
+
+TEST_F(HeizkostDlgTest, TheExchangeWindowNeedsACurrencyAndSeesTheChosenFuel)
+{
+    hausMitKosten(958);
+    exec(QStringLiteral("UPDATE OBJEKTE SET HEIZEXTERN = 'J', EXTHEIZART = 11 WHERE ONR = 958"));
+    mainConn().commitRetaining();
+    auto dlg = zeige(958);
+    const QString symbol = Vars->GeldSymbol;
+    Vars->GeldSymbol.clear();
+    ModalDriver modals;
+    dlg->btnKOVAHK->click();
+    EXPECT_EQ(messages->texts().value(0),
+              QStringLiteral("Bevor Sie das Heizkostenmodul verwenden können, geben\nSie bitte unter: Stammdaten - "
+                             "Voreinstellungen - Währung,\nein Währungssymbol ein."));
+    Vars->GeldSymbol = QStringLiteral("€");
+
+    dlg->cbHeizExtBrenn->setCurrentIndex(ExtBrennstoffIndex(33));
+    bool offen = false;
+    modals.then<heating::TMainForm>([&](heating::TMainForm& f) {
+        offen = true;
+        EXPECT_FALSE(dlg->btnKOVAHK->isEnabled());
+        f.btnBeenden->click();
+    });
+    dlg->btnKOVAHK->click();
+    EXPECT_TRUE(offen);
+    EXPECT_TRUE(modals.unexpected().isEmpty());
+    EXPECT_TRUE(dlg->btnKOVAHK->isEnabled());
+    EXPECT_EQ(num(QStringLiteral("SELECT EXTHEIZART FROM OBJEKTE WHERE ONR = 958")), 33) << "stored before the window opens";
+    dlg->done(QDialog::Accepted);
+    Vars->GeldSymbol = symbol;
 }
 
 TEST_F(HeizkostDlgTest, ASaveFailureIsRolledBackAndShownAndLeavesTheVatText)

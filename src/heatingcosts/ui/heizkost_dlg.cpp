@@ -17,6 +17,7 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/number_edit.h"
 #include "heatingcosts/heizkosten_verteilung.h"
+#include "heatingcosts/ui/hxv_main_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
@@ -223,8 +224,7 @@ QWidget* THeizkostDlg::buildSeite0()
     connect(BrennstoffCBox, &QComboBox::currentIndexChanged, this, &THeizkostDlg::BrennstoffCBoxChange);
     connect(FernWEinhCBox, &QComboBox::currentTextChanged, this, &THeizkostDlg::FernWEinhCBoxChange);
     connect(FernWEinhCBox->lineEdit(), &QLineEdit::editingFinished, this, &THeizkostDlg::FernWEinhCBoxExit);
-    // The exchange window of the billing firms is not built yet.
-    btnKOVAHK->setToolTip(QStringLiteral("Noch nicht verfügbar"));
+    connect(btnKOVAHK, &QPushButton::clicked, this, &THeizkostDlg::btnKOVAHKClick);
     connect(btnInfo, &QPushButton::clicked, this, [] { showHelpTopic(323); });
     return seite;
 }
@@ -924,8 +924,7 @@ void THeizkostDlg::HeizExternRButtonClick()
     EinheitLabel->setVisible(false);
     ExtBrennLabel->setEnabled(true);
     cbHeizExtBrenn->setEnabled(true);
-    // The exchange window is a later step; the button stays disabled until it exists.
-    btnKOVAHK->setEnabled(false);
+    btnKOVAHK->setEnabled(true);
     btnInfo->setEnabled(true);
     btnZurueck->setEnabled(false);
     btnWeiter->setEnabled(false);
@@ -1394,6 +1393,32 @@ void THeizkostDlg::btnDruckAnlKWAbrClick()
     const double netto = m_rechnung.NettoSumme;
     PrintAnlage(true);
     m_rechnung.NettoSumme = netto;
+}
+
+} // namespace kovaro
+
+namespace kovaro {
+
+void THeizkostDlg::btnKOVAHKClick()
+{
+    if (!Vars || Vars->GeldSymbol.isEmpty()) {
+        MsgDlg(QStringLiteral("Bevor Sie das Heizkostenmodul verwenden können, geben\nSie bitte unter: Stammdaten - "
+                              "Voreinstellungen - Währung,\nein Währungssymbol ein."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    // The module reads the house from the database: what is entered here is stored first, and what
+    // the module changed (a billing period entered there) is read back afterwards.
+    Speichern();
+    m_gespeichert = false;
+    btnKOVAHK->setEnabled(false);
+    {
+        heating::TMainForm modul(this);
+        modul.exec();
+    }
+    btnKOVAHK->setEnabled(true);
+    if (const std::optional<heating::HeizHaus> neu = heating::LadeHeizHaus(MainConnection(), m_haus.onr))
+        m_haus = *neu;
 }
 
 } // namespace kovaro

@@ -91,6 +91,8 @@ public:
     void btnDruckAnlKWAbrClick();
     void WeiterClick();
     void ZurueckClick();
+    /// Opens the exchange window of the billing firms.
+    void btnKOVAHKClick();
 
     /// The statement's report choice while a run is dispatched (choose-only, previews only).
     int PrintHeizkostAbrechnung(AbrLayoutWahl& wahl);

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "heatingcosts/export_sammlung.h"
+#include "heatingcosts/hxv_zustand.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+
+namespace kovaro {
+class TNumberEdit;
+namespace reports {
+class PageSet;
+}
+} // namespace kovaro
+
+namespace kovaro::heating {
+
+/// "Heizkosten Export- und Import- Schnittstelle für Kovaro": the guided work area of the exchange
+/// with a billing firm (start, export, costs of one house, import, A data sheet, settings).
+class TMainForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Seite { Startseite = 0, Export = 1, ExportSeite = 2, ImportSeite = 3, ASatzdaten = 4, Einstellungen = 5 };
+
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    HxvZustand Z;
+
+    // Frame
+    QStackedWidget* Notebook = nullptr;
+    QPushButton* btnHilfe = nullptr;
+    QPushButton* btnZurueck = nullptr;
+    QPushButton* btnBeenden = nullptr;
+    // Start page
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnEinstellungen = nullptr;
+    // Export page
+    QListWidget* SrcList_Export = nullptr;
+    QListWidget* DstList_Export = nullptr;
+    QPushButton* btnInclude = nullptr;
+    QPushButton* btnIncludeAll = nullptr;
+    QPushButton* btnExclude = nullptr;
+    QPushButton* btnExcludeAll = nullptr;
+    QPushButton* Btn_Kostenpunkte = nullptr;
+    QPushButton* Btn_Daten_Speichern = nullptr;
+    QPushButton* Btn_Anschreiben_Export = nullptr;
+    // Cost page
+    QLabel* lblHaus = nullptr;
+    QLabel* lblZeitraum = nullptr;
+    QTabWidget* KostenTabs = nullptr;
+    QTableWidget* KostenGrid[5] = {};
+    QTableWidget* NutzerGrid = nullptr;
+    QLabel* lblLiegenschaft = nullptr;
+    QLabel* lblBrennstoff = nullptr;
+    QLabel* lblBrennZeitraum = nullptr;
+    QWidget* Bestandsfelder = nullptr;
+    QLabel* lblMenge = nullptr;
+    TNumberEdit* edAnfMenge = nullptr;
+    TNumberEdit* edAnfBetrag = nullptr;
+    QLineEdit* edAnfDatum = nullptr;
+    TNumberEdit* edEndMenge = nullptr;
+    TNumberEdit* edEndBetrag = nullptr;
+    QLineEdit* edEndDatum = nullptr;
+    QCheckBox* cbFertig = nullptr;
+    // Settings page
+    QTabWidget* EinstellungTabs = nullptr;
+    QLineEdit* VerwFeld[10] = {};
+    QTableWidget* FirmenGrid = nullptr;
+    QLabel* lblStandardFirma = nullptr;
+    QPushButton* btnASatzEinlesen = nullptr;
+    QPushButton* btnVorschauD = nullptr;
+    QWidget* WasserPanel = nullptr;
+
+    /// Hooks the tests replace: the save dialog (empty text for cancel) and the report preview.
+    std::function<QString(const QString& title, const QString& folder, const QString& proposed)> DateiWaehlen;
+    std::function<void(std::shared_ptr<reports::PageSet>, bool drucken)> SeitenZeigen;
+
+    void showPage(int seite);
+    void ExportClick();
+    void ImportClick();
+    void EinstellungenClick();
+    void ZurueckClick();
+    void Btn_KostenpunkteClick();
+    void Btn_Daten_SpeichernClick();
+    void Btn_Anschreiben_ExportClick();
+    void SaveExportFiles();
+    bool SpeichereBSatz();
+    void FirmaHinzufuegen();
+    void FirmaBearbeiten();
+    void FirmaLoeschen();
+    void FirmaAuswaehlen();
+    void VerwSpeichernClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QWidget* baueStart();
+    QWidget* baueExport();
+    QWidget* baueKosten();
+    QWidget* baueImport();
+    QWidget* baueASatz();
+    QWidget* baueEinstellungen();
+    void seiteGewechselt(int seite);
+    void fehler(const QString& text);
+    void exportKnoepfe();
+    void verschiebe(QListWidget* von, QListWidget* nach, bool alle);
+    void setzeHaken(int zeile, bool an);
+    bool alleAbgehakt() const;
+    void speichereExportListe();
+    bool waehleObjekt();
+    void zeigeBrennstoffdaten();
+    void ladeFirmen();
+    BSatzEingabe bEingabe() const;
+
+    std::optional<ExportObjekt> m_haus;
+    QmSchluessel m_schluessel;
+    VerwAdresse m_verw;
+    QList<AbrFirma> m_firmen;
+    bool m_hakenSetzen = false;
+    bool m_gezeigt = false;
+};
+
+} // namespace kovaro::heating
