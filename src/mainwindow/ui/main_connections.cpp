@@ -48,6 +48,7 @@
 #include "mainwindow/ui/posting_connections.h"
 #include "mainwindow/ui/hausgeld_connections.h"
 #include "mainwindow/ui/nachweis_connections.h"
+#include "mainwindow/ui/banking_connections.h"
 
 #include <QPushButton>
 
@@ -148,6 +149,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchenDialoge(main);
     ConnectHausgeld(main);
     ConnectNachweise(main);
+    ConnectBankingModul(main);
 }
 
 } // namespace kovaro
