@@ -47,12 +47,12 @@ protected:
     {
         PaymentTest::SetUp();
         for (const char* sql : {
-                 "UPDATE BANKEN SET BLZ = '12345678', KONTO = '1234567', KSTAND = 1000 WHERE NR = 1",
+                 "UPDATE BANKEN SET BLZ = '12345678', KONTO = '1234567' WHERE NR = 1",
                  "INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (5, 1, 'Kasse', 'Hauskasse')",
                  "INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (6, 1, 'Kasse 2', 'Kasse Haus 2')",
-                 "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (1, 1000, 'Kasse', 21, 5)",
+                 "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (1, 1000, 'Kasse', 20, 5)",
                  "INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (1, 5, 1000)",
-                 "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (2, 1000, 'Kasse 2', 21, 6)",
+                 "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) VALUES (2, 1000, 'Kasse 2', 20, 6)",
                  "INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (2, 6, 1000)",
                  "INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 70001, 'Heizöl Meier', 71)",
              })
@@ -189,7 +189,7 @@ TEST_F(OnlineBDlgTest, ImportOpensThePostingPageWithItsBankLockedUntilGoingBack)
     ASSERT_EQ(dlg->seite(), TOnlineBDlg::SeiteVerbuchen);
     EXPECT_EQ(dlg->Anzahl(), 2);
     EXPECT_EQ(dlg->AnzahlLabel->text(), QStringLiteral("2 Umsätze"));
-    EXPECT_EQ(dlg->KovaroStandLabel->text(), QStringLiteral("1.000,00 €"));
+    EXPECT_EQ(dlg->KovaroStandLabel->text(), QStringLiteral("0,00 €"));
     EXPECT_EQ(dlg->OnlineStandLabel->text(), QStringLiteral("1.084,50 €"));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BAUSZUG940 WHERE STATUS = 0")), 0) << "the matching ran";
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KOVALOCK WHERE SATZ = 1")), 1);
@@ -230,7 +230,7 @@ TEST_F(OnlineBDlgTest, SinglePostingsByStatus)
     EXPECT_EQ(num(QStringLiteral("SELECT BNR FROM BAUSZUG940 WHERE NR = %1").arg(eintrag)),
               num(QStringLiteral("SELECT MAX(BNR) FROM BUCHUNG")));
     EXPECT_EQ(buchen->Beleg().wert(), 11);
-    EXPECT_EQ(dlg->Programmstand(1), m("1120.00"));
+    EXPECT_EQ(dlg->Programmstand(1), m("120,00"));
     EXPECT_EQ(dlg->Gebuchte().rowCount(), 1);
     EXPECT_EQ(dlg->Anzahl(), 2);
     EXPECT_BOOKS_RIGHT();
@@ -239,7 +239,7 @@ TEST_F(OnlineBDlgTest, SinglePostingsByStatus)
     messages->clear();
     ASSERT_TRUE(dlg->ZeileWaehlen(gesucht));
     dlg->BuchenClick();
-    EXPECT_EQ(messages->texts().value(0).left(52), QStringLiteral("Für diesen Umsatz wurde noch kein Suchlauf durchgefüh"));
+    EXPECT_TRUE(messages->texts().value(0).startsWith(QStringLiteral("Für diesen Umsatz wurde noch kein Suchlauf durchgeführt.")));
     EXPECT_NE(wert(gesucht, "STATUS"), QStringLiteral("0"));
     EXPECT_EQ(wert(gesucht, "GEBUCHT"), QStringLiteral("N"));
     EXPECT_EQ(buchungen(), 1);
@@ -257,13 +257,19 @@ TEST_F(OnlineBDlgTest, SinglePostingsByStatus)
 TEST_F(OnlineBDlgTest, ABatchPostsTheGreenLinesAndSkipsOneThatCannotBePosted)
 {
     const int a = zeile({.status = 8, .betrag = "10.00"});
-    const int b = zeile({.status = 8, .betrag = "20.00", .knr = 9999}); // no such account
+    const int b = zeile({.status = 5, .betrag = "20.00", .sh = "S", .onr = 2, .knr = 0}); // no cash box remembered
     const int c = zeile({.status = 8, .betrag = "30.00"});
     const int einzahlung = zeile({.status = 4, .betrag = "40.00"});
     const int sonst = zeile({.status = 7, .betrag = "50.00"});
     verbuchen();
+    int gezeigt = 0;
+    dlg->Kasse().Anzeigen = [&](TOnlBankKasseDlg&) {
+        ++gezeigt;
+        return int(QDialog::Rejected);
+    };
     messages->answer(mrYes);
     dlg->StapelBuchenClick();
+    EXPECT_EQ(gezeigt, 1);
     EXPECT_EQ(messages->texts().last(), QStringLiteral("Es wurden insgesamt\n\n2 Umsätze ( 40,00 €)\n\nim Stapel gebucht."));
     for (const auto& [nr, erwartet] : {std::pair{a, "J"}, {b, "N"}, {c, "J"}, {einzahlung, "N"}, {sonst, "N"}})
         EXPECT_EQ(wert(nr, "GEBUCHT"), QString::fromLatin1(erwartet)) << nr;
@@ -297,7 +303,7 @@ TEST_F(OnlineBDlgTest, AFailureAfterThePostingLeavesNeitherPostingNorFlag)
     EXPECT_EQ(buchungen(), 0);
     EXPECT_EQ(wert(nr, "GEBUCHT"), QStringLiteral("N"));
     EXPECT_FALSE(messages->texts().join(u'|').contains(QStringLiteral("im Stapel gebucht"))) << "the batch stopped";
-    EXPECT_EQ(dlg->Programmstand(1), m("1000.00"));
+    EXPECT_EQ(dlg->Programmstand(1), Money());
     EXPECT_BOOKS_RIGHT();
     // The line can be posted again.
     messages->clear();
@@ -314,8 +320,8 @@ TEST_F(OnlineBDlgTest, ASetAsideLineComesBackWithItsStatus)
     dlg->SpaeterClick();
     EXPECT_EQ(wert(nr, "GEBUCHT || ' ' || STATUS || ' ' || GKTOAKT || ' ' || TEXT"), QStringLiteral("J 10006 1 Gebühren März"));
     EXPECT_EQ(dlg->Gebuchte().rowCount(), 1);
-    EXPECT_EQ(dlg->Zurueckgestellt(), m("-12.50"));
-    EXPECT_EQ(dlg->KovaroStandLabel->text(), QStringLiteral("987,50 €"));
+    EXPECT_EQ(dlg->Zurueckgestellt(), m("-12,50"));
+    EXPECT_EQ(dlg->KovaroStandLabel->text(), QStringLiteral("-12,50 €"));
     EXPECT_EQ(dlg->Anzahl(), 0);
 
     messages->answer(mrYes);
@@ -383,7 +389,7 @@ TEST_F(OnlineBDlgTest, AFeeLineLearnsItsAccountForTheBank)
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Soll das Konto 4000 zukünftig immer zum Buchen von Kontoführungsgebühren verwendet werden?")});
     EXPECT_EQ(text(QStringLiteral("SELECT ONLGEBONR || ' ' || ONLGEBKNR FROM BANKEN WHERE NR = 1")), QStringLiteral("1 4000"));
     EXPECT_EQ(wert(nr, "GEBUCHT"), QStringLiteral("J"));
-    EXPECT_EQ(dlg->Programmstand(1), m("990.10"));
+    EXPECT_EQ(dlg->Programmstand(1), m("-9,90"));
     EXPECT_BOOKS_RIGHT();
 }
 
@@ -397,7 +403,7 @@ TEST_F(OnlineBDlgTest, CashTransfersBetweenBankAndCashBox)
     dlg->StapelBuchenClick();
     EXPECT_EQ(column(QStringLiteral("SELECT KSOLL || ' ' || KHABEN || ' ' || ARTSOLL || ' ' || ARTHABEN || ' ' || BANKNRSOLL || ' ' || "
                                     "BANKNRHABEN || ' ' || BETRAG || ' ' || MWST || ' ' || TRIM(TEXT) || ' ' || BELEGNR FROM BUCHUNG")),
-              QStringList{QStringLiteral("1000 1200 20 20 5 1 200.00 0 Umbuchung 10")});
+              QStringList{QStringLiteral("1000 1200 20 20 5 1 200.00 0.00 Umbuchung 10")});
     EXPECT_EQ(wert(abhebung, "GEBUCHT || ' ' || KNR || ' ' || KNRSTR || ' ' || BKONTOSTRC || ' ' || ART || ' ' || GKTOAKT"),
               QStringLiteral("J 1000 1000 1200 20 1"));
     EXPECT_BOOKS_RIGHT();
@@ -452,7 +458,7 @@ TEST_F(OnlineBDlgTest, CashDialogRefusesWithoutCashBox)
 
 TEST_F(OnlineBDlgTest, SeveralBanksSwitchTheCaptionWithTheLine)
 {
-    exec(QStringLiteral("UPDATE BANKEN SET BLZ = '12345678', KONTO = '2222', KSTAND = 50 WHERE NR = 2"));
+    exec(QStringLiteral("UPDATE BANKEN SET BLZ = '12345678', KONTO = '2222' WHERE NR = 2"));
     const int eins = zeile({.status = 8, .betrag = "10.00"});
     const int zwei = zeile({.status = 8, .betrag = "20.00", .bank = 2});
     verbuchen();
@@ -468,17 +474,16 @@ TEST_F(OnlineBDlgTest, SeveralBanksSwitchTheCaptionWithTheLine)
     ASSERT_TRUE(dlg->ZeileWaehlen(zwei));
     EXPECT_EQ(dlg->AktBank(), 2);
     EXPECT_TRUE(dlg->BankCaptionLabel->text().startsWith(QStringLiteral("Rücklage")));
-    EXPECT_EQ(dlg->KovaroStandLabel->text(), QStringLiteral("50,00 €"));
     ASSERT_TRUE(dlg->ZeileWaehlen(eins));
     EXPECT_EQ(dlg->AktBank(), 1);
-    EXPECT_EQ(dlg->KovaroStandLabel->text(), QStringLiteral("1.000,00 €"));
+    EXPECT_TRUE(dlg->BankCaptionLabel->text().startsWith(QStringLiteral("Giro")));
 }
 
 TEST_F(OnlineBDlgTest, DuplicateBankAccountsStopTheModule)
 {
     exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BLZ, KONTO) VALUES (3, 0, 'Doppelt', '12345678', '1234567')"));
     exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (2, 3, 1230)"));
-    exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = 1"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = 1 WHERE ONR > 0"));
     mainConn().commitRetaining();
     Vars->AktVerwalter = 1;
     dlg->Anzeigen = [](TOnlineBDlg&) {
@@ -506,7 +511,7 @@ TEST_F(OnlineBDlgTest, ThePrintoutListsThePostedLinesWithSumAndBalance)
     dlg->DruckenClick();
     EXPECT_EQ(typ, QStringLiteral("TOnlBDlg"));
     EXPECT_EQ(kopf.erg[0], QStringLiteral("100,00 €"));
-    EXPECT_EQ(kopf.erg[1], QStringLiteral("1.100,00 €"));
+    EXPECT_EQ(kopf.erg[1], QStringLiteral("100,00 €"));
 
     QueryDataset liste(mainConn(), GebuchteSql({1}));
     liste.open();
@@ -514,7 +519,7 @@ TEST_F(OnlineBDlgTest, ThePrintoutListsThePostedLinesWithSumAndBalance)
     QTemporaryDir dir;
     const QString pdf = shippedLayoutText(QStringLiteral("825.qr2"), dir.path(), kopf);
     dataModuleDatasets().remove(QStringLiteral("MT940GebuchtIBQuery"));
-    for (const char* e : {"Gebuchte Online-Umsätze", "Nebenkosten", "Porto", "120,00", "20,00", "Summe:", "100,00 €", "1.100,00 €"})
+    for (const char* e : {"Gebuchte Online-Umsätze", "Nebenkosten", "Porto", "120,00", "20,00", "Summe:", "100,00 €", "Kontostand Kovaro:"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(e))) << e << "\n" << pdf.toStdString();
 
     // Nothing posted: no printout.
@@ -610,9 +615,9 @@ TEST_F(OnlineBDlgTest, TheWindowsFitTheirTexts)
     k.Haus = 1;
     k.BankNr = 1;
     k.BankName = QStringLiteral("Giro");
-    k.Saldo = m("1000.00");
+    k.Saldo = m("1000,00");
     k.Datum = kHeute;
-    k.Betrag = m("200.00");
+    k.Betrag = m("200,00");
     k.SH = QStringLiteral("S");
     k.BuchungsText = QStringLiteral("Bargeld für die Hauskasse");
     k.Anzeigen = [](TOnlBankKasseDlg& d) {

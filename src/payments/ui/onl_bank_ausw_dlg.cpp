@@ -67,7 +67,7 @@ TOnlBankAuswDlg::TOnlBankAuswDlg(QWidget* parent) : QDialog(parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
-    for (auto [spalte, breite] : {std::pair{0, 90}, {1, 160}, {2, 100}, {3, 90}, {4, 100}, {5, 100}})
+    for (auto [spalte, breite] : {std::pair{0, 80}, {1, 130}, {2, 90}, {3, 80}, {4, 95}, {5, 95}})
         Grid->setColumnWidth(spalte, breite);
     root->addWidget(Grid, 1);
 

@@ -84,7 +84,8 @@ TOnlBankKasseDlg::TOnlBankKasseDlg(QWidget* parent) : QDialog(parent)
     ka->addWidget(new QLabel(QStringLiteral("Blatt:"), KAuszugPanel));
     ka->addWidget(BlattSpin);
     ka->addStretch();
-    form->addRow(QStringLiteral("K-Auszugs-Nr.:"), KAuszugPanel);
+    KAuszugCaption = new QLabel(QStringLiteral("K-Auszugs-Nr.:"), this);
+    form->addRow(KAuszugCaption, KAuszugPanel);
     root->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
@@ -205,6 +206,7 @@ void TOnlBankKasseDlg::vorbereiten()
     TextCBox->setCurrentIndex(TextCBox->count() - 1);
 
     KAuszugPanel->setVisible(mitKAuszugNr());
+    KAuszugCaption->setVisible(mitKAuszugNr());
     KAuszugSpin->setValue(KAuszugNr);
     BlattSpin->setValue(KAuszugBlatt);
 

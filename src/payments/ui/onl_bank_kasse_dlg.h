@@ -72,6 +72,7 @@ public:
     QComboBox* KasseCBox = nullptr;
     QComboBox* TextCBox = nullptr;
     QSpinBox* BelegSpin = nullptr;
+    QLabel* KAuszugCaption = nullptr;
     QWidget* KAuszugPanel = nullptr;
     QSpinBox* KAuszugSpin = nullptr;
     QSpinBox* BlattSpin = nullptr;

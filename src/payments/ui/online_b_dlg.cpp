@@ -70,7 +70,23 @@ QTableView* onlTabelle(QWidget* parent, const QString& name)
     v->verticalHeader()->hide();
     v->horizontalHeader()->setStretchLastSection(true);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
+    v->setWordWrap(false);
     return v;
+}
+
+/// Column widths by field; fields not named are hidden.
+void onlSpalten(QTableView* view, const QAbstractItemModel& model, const std::function<int(const QString&)>& spalte,
+                std::initializer_list<std::pair<const char*, int>> breiten)
+{
+    for (int c = 0; c < model.columnCount(); ++c)
+        view->setColumnHidden(c, true);
+    for (const auto& [feld, breite] : breiten) {
+        const int c = spalte(QString::fromLatin1(feld));
+        if (c < 0)
+            continue;
+        view->setColumnHidden(c, false);
+        view->setColumnWidth(c, breite);
+    }
 }
 
 } // namespace
@@ -273,10 +289,10 @@ QWidget* TOnlineBDlg::buildAuswahl()
     BankGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BankGrid->verticalHeader()->hide();
     BankGrid->horizontalHeader()->setStretchLastSection(true);
-    for (auto [spalte, breite] : {std::pair{0, 36}, {1, 80}, {2, 150}, {3, 95}, {4, 85}, {5, 95}, {6, 95}})
+    for (auto [spalte, breite] : {std::pair{0, 36}, {1, 75}, {2, 120}, {3, 85}, {4, 80}, {5, 95}, {6, 95}})
         BankGrid->setColumnWidth(spalte, breite);
     banken->addWidget(BankGrid, 1);
-    listen->addLayout(banken, 2);
+    listen->addLayout(banken, 3);
     v->addLayout(listen, 1);
 
     connect(OrdnerBtn, &QPushButton::clicked, this, [this] {
@@ -390,10 +406,11 @@ QWidget* TOnlineBDlg::buildVerbuchen()
 
 void TOnlineBDlg::installiereKasse()
 {
-    m_buchen.KassenUmbuchung = [this](TBuchenDlg& b, bool direct, bool abhebung, int onr) {
+    m_buchen.KassenUmbuchung = [this](TBuchenDlg& b, bool direct, bool, int onr) {
         const OnlineUmsatzZeile& z = b.OnlineZeile();
         TOnlBankKasseDlg& k = *m_kasse;
-        k.Abhebung = abhebung;
+        // The matching run gives cash deposits 4 and 444, withdrawals 5 and 555.
+        k.Abhebung = ZeilenAktionFuer(z.Status) == ZeilenAktion::Kasse && (z.Status == 5 || z.Status == 555);
         k.Zeile = z.Nr;
         k.Haus = onr;
         k.BankNr = z.BKontoC;
@@ -874,6 +891,10 @@ void TOnlineBDlg::umsaetzeOeffnen(int nr)
         ds.first();
     const int row = ds.currentRow();
     m_umsaetze.load(ds);
+    onlSpalten(UmsatzGrid, m_umsaetze, [this](const QString& f) { return m_umsaetze.columnIndex(f); },
+               {{"STATUS", 45}, {"DATUM", 78}, {"BETRAG", 80}, {"SH", 35}, {"NAMEKUNDE", 150}, {"VERWKONTO", 125},
+                {"BETRAGOPC", 80}, {"KBEZ", 130}, {"ONR", 45}, {"KNRSTR", 75}, {"BKONTOSTRC", 60}, {"UMSINFO", 130},
+                {"VZWECK1", 260}});
     QSignalBlocker b(UmsatzGrid->selectionModel());
     if (row >= 0 && row < m_umsaetze.rowCount())
         UmsatzGrid->selectRow(row);
@@ -898,6 +919,9 @@ void TOnlineBDlg::gebuchteOeffnen(int nr)
         Vars->ShowDbError(QStringLiteral("Die gebuchten Umsätze konnten nicht gelesen werden."), e);
         return;
     }
+    onlSpalten(GebuchtGrid, m_gebucht, [this](const QString& f) { return m_gebucht.columnIndex(f); },
+               {{"STATUS", 45}, {"DATUM", 78}, {"ONR", 45}, {"KNRSTR", 75}, {"BETRAG", 80}, {"SH", 35}, {"MWST", 60},
+                {"BELNR", 55}, {"UMSINFO", 130}, {"TEXT", 300}});
     m_zurueckgestellt = GebuchteSummenBilden(m_gebucht).zurueckgestellt;
     int zeile = m_gebucht.rowCount() - 1;
     for (int r = 0; r < m_gebucht.rowCount() && nr >= 0; ++r)
@@ -1254,6 +1278,9 @@ bool TOnlineBDlg::UmsatzVerbuchen(bool opModus, bool direct)
 void TOnlineBDlg::StapelBuchenClick()
 {
     QueryDataset& ds = DM_2->MT940IBDataSet;
+    // Another workstation or the last run may have changed the lines since they were shown.
+    if (ds.isOpen() && ds.rowCount() > 0)
+        umsaetzeOeffnen(int(db::toInt(ds.fieldValue(QStringLiteral("NR")))));
     QList<int> zeilen;
     if (ds.isOpen())
         for (int r = 0; r < ds.rowCount(); ++r) {
