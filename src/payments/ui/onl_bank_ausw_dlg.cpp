@@ -67,8 +67,10 @@ TOnlBankAuswDlg::TOnlBankAuswDlg(QWidget* parent) : QDialog(parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
-    for (auto [spalte, breite] : {std::pair{0, 80}, {1, 130}, {2, 90}, {3, 80}, {4, 95}, {5, 95}})
+    for (auto [spalte, breite] : {std::pair{0, 80}, {1, 130}, {2, 90}, {3, 80}, {4, 95}, {5, 95}, {6, 95}})
         Grid->setColumnWidth(spalte, breite);
+    Grid->horizontalHeader()->setStretchLastSection(false);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     root->addWidget(Grid, 1);
 
     auto* knoepfe = new QHBoxLayout;

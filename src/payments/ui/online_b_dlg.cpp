@@ -261,6 +261,7 @@ QWidget* TOnlineBDlg::buildAuswahl()
     dateien->addWidget(new QLabel(QStringLiteral("MT940-Dateien:"), seite));
     DateiListe = new QListWidget(seite);
     DateiListe->setObjectName(QStringLiteral("DateiListe"));
+    DateiListe->setMaximumWidth(220);
     dateien->addWidget(DateiListe, 1);
     auto* dk = new QHBoxLayout;
     AlleBtn = new QPushButton(QStringLiteral("A"), seite);
@@ -289,8 +290,11 @@ QWidget* TOnlineBDlg::buildAuswahl()
     BankGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BankGrid->verticalHeader()->hide();
     BankGrid->horizontalHeader()->setStretchLastSection(true);
-    for (auto [spalte, breite] : {std::pair{0, 36}, {1, 75}, {2, 120}, {3, 85}, {4, 80}, {5, 95}, {6, 95}})
+    for (auto [spalte, breite] : {std::pair{0, 30}, {1, 66}, {2, 120}, {3, 76}, {4, 72}, {5, 92}, {6, 92}, {7, 88}})
         BankGrid->setColumnWidth(spalte, breite);
+    // The name takes what is left, so that the balances stay in sight.
+    BankGrid->horizontalHeader()->setStretchLastSection(false);
+    BankGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     banken->addWidget(BankGrid, 1);
     listen->addLayout(banken, 3);
     v->addLayout(listen, 1);
