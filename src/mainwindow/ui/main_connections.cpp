@@ -52,6 +52,7 @@
 #include "mainwindow/ui/hausgeld_connections.h"
 #include "mainwindow/ui/nachweis_connections.h"
 #include "mainwindow/ui/abrechnung_assistent_connections.h"
+#include "mainwindow/ui/banking_connections.h"
 
 #include <QPushButton>
 
@@ -156,6 +157,7 @@ void ConnectMainWindow(TMain& main)
     ConnectRuecklagenAbrechnung(main);
     ConnectBriefe(main);
     ConnectAbrechnungsAssistenten(main);
+    ConnectBankingModul(main);
 }
 
 } // namespace kovaro
