@@ -79,13 +79,15 @@ BuchenFormular::Umsatz OnlineUmsatzZeile::AlsUmsatz() const
 
 OnlineWeg OnlineWegFuer(const OnlineUmsatzZeile& u, bool opModus)
 {
+    // The matcher gives 4/444 to cash deposits (transaction code 82) and 5/555 to cash
+    // withdrawals (code 83).
     switch (u.Status) {
     case 4:
     case 444:
-        return OnlineWeg::Abhebung;
+        return OnlineWeg::Einzahlung;
     case 5:
     case 555:
-        return OnlineWeg::Einzahlung;
+        return OnlineWeg::Abhebung;
     default:
         break;
     }

@@ -177,6 +177,18 @@ void UmsatzNachAenderung(db::Connection& conn, int nr, int bnr, const QString& t
         .exec();
 }
 
+bool UmsatzNachGeaenderterBuchung(db::Connection& conn, int nr, int bnr, int belNr)
+{
+    db::Query q(conn, QStringLiteral("SELECT TEXT, ONR, KSOLL, KHABEN, ARTSOLL, MWST FROM BUCHUNG WHERE BNR = :BNR"));
+    if (!q.bind("BNR", bnr).execFirst())
+        return false;
+    const int konto = q.asInt(QStringLiteral("ARTSOLL")) == 20 ? int(q.asInt(QStringLiteral("KHABEN")))
+                                                               : int(q.asInt(QStringLiteral("KSOLL")));
+    UmsatzNachAenderung(conn, nr, bnr, q.asString(QStringLiteral("TEXT")), belNr, konto, int(q.asInt(QStringLiteral("ONR"))),
+                        q.asDouble(QStringLiteral("MWST")));
+    return true;
+}
+
 void GebuehrenKontoMerken(db::Connection& conn, int bank, int onr, int knr)
 {
     db::Query q(conn, QStringLiteral("UPDATE BANKEN SET ONLGEBONR = :ONR, ONLGEBKNR = :KNR WHERE NR = :NR"));

@@ -98,6 +98,10 @@ bool UmsatzLoeschen(db::Connection& conn, int nr);
 /// After a posting was changed: the line takes the new posting's number and data; no commit.
 void UmsatzNachAenderung(db::Connection& conn, int nr, int bnr, const QString& text, int belNr, int knr, int onr,
                          double mwst);
+/// After posting `bnr` was changed in the posting dialog: the line takes that posting's text, house,
+/// VAT rate and account (the credit account of a transfer, else the debit account); no commit.
+/// False when the posting is gone.
+bool UmsatzNachGeaenderterBuchung(db::Connection& conn, int nr, int bnr, int belNr);
 /// Remembers house and account as the fee account of bank `bank`; no commit.
 void GebuehrenKontoMerken(db::Connection& conn, int bank, int onr, int knr);
 

@@ -413,8 +413,9 @@ TEST_F(OnlineUmsatzTest, AReserveAccountTurnoverGoesToTheReservesWizard)
 TEST_F(OnlineUmsatzTest, CashTransfersNeverOpenThePages)
 {
     QList<std::tuple<bool, bool, int>> aufrufe;
-    const int abhebung = zeile({.status = 4, .betrag = "200.00", .sh = "S", .knr = 0});
-    const int einzahlung = zeile({.status = 555, .betrag = "50.00", .sh = "H", .onr = 2, .knr = 0});
+    // 4/444 are cash deposits, 5/555 cash withdrawals.
+    const int einzahlung = zeile({.status = 4, .betrag = "200.00", .sh = "H", .knr = 0});
+    const int abhebung = zeile({.status = 555, .betrag = "50.00", .sh = "S", .onr = 2, .knr = 0});
     modul();
     dlg->KassenUmbuchung = [&](TBuchenDlg&, bool direct, bool ab, int onr) {
         aufrufe << std::tuple{direct, ab, onr};
@@ -424,9 +425,9 @@ TEST_F(OnlineUmsatzTest, CashTransfersNeverOpenThePages)
         ADD_FAILURE() << "shown";
         return int(QDialog::Rejected);
     };
-    EXPECT_TRUE(buche(abhebung, false, true));
-    EXPECT_TRUE(buche(einzahlung, true, false));
-    EXPECT_EQ(aufrufe, (QList<std::tuple<bool, bool, int>>{{false, true, 1}, {true, false, 2}}));
+    EXPECT_TRUE(buche(einzahlung, false, true));
+    EXPECT_TRUE(buche(abhebung, true, false));
+    EXPECT_EQ(aufrufe, (QList<std::tuple<bool, bool, int>>{{false, false, 1}, {true, true, 2}}));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG")), 0);
     EXPECT_FALSE(dlg->isVisible());
 }

@@ -410,11 +410,10 @@ QWidget* TOnlineBDlg::buildVerbuchen()
 
 void TOnlineBDlg::installiereKasse()
 {
-    m_buchen.KassenUmbuchung = [this](TBuchenDlg& b, bool direct, bool, int onr) {
+    m_buchen.KassenUmbuchung = [this](TBuchenDlg& b, bool direct, bool abhebung, int onr) {
         const OnlineUmsatzZeile& z = b.OnlineZeile();
         TOnlBankKasseDlg& k = *m_kasse;
-        // The matching run gives cash deposits 4 and 444, withdrawals 5 and 555.
-        k.Abhebung = ZeilenAktionFuer(z.Status) == ZeilenAktion::Kasse && (z.Status == 5 || z.Status == 555);
+        k.Abhebung = abhebung;
         k.Zeile = z.Nr;
         k.Haus = onr;
         k.BankNr = z.BKontoC;
@@ -1421,13 +1420,7 @@ void TOnlineBDlg::BuchungAendernClick(int nr)
     if (bnr != -1) {
         try {
             db::UnitOfWork einheit(MainConnection());
-            db::Query q(MainConnection(), QStringLiteral("SELECT TEXT, ONR, KSOLL, KHABEN, ARTSOLL, MWST FROM BUCHUNG WHERE BNR = :BNR"));
-            if (q.bind("BNR", bnr).execFirst()) {
-                const int konto = q.asInt(QStringLiteral("ARTSOLL")) == 20 ? int(q.asInt(QStringLiteral("KHABEN")))
-                                                                           : int(q.asInt(QStringLiteral("KSOLL")));
-                UmsatzNachAenderung(MainConnection(), zeile, bnr, q.asString(QStringLiteral("TEXT")), m_buchen.Beleg().wert(), konto,
-                                    int(q.asInt(QStringLiteral("ONR"))), q.asDouble(QStringLiteral("MWST")));
-            }
+            UmsatzNachGeaenderterBuchung(MainConnection(), zeile, bnr, m_buchen.Beleg().wert());
             einheit.commit();
         } catch (const db::DbError& e) {
             Vars->ShowDbError(QStringLiteral("Der Umsatz konnte nicht aktualisiert werden."), e);
