@@ -15,6 +15,7 @@
 #include "reports/report_engine.h"
 #include "reports/u1_dm.h"
 #include "support/app_fixture.h"
+#include "support/pdf_drucker.h"
 #include "support/sql_helpers.h"
 
 #include <QDir>
@@ -25,24 +26,6 @@ namespace kovaro::test {
 
 inline const QString kHolder40 = QStringLiteral("Hausverwaltung Muster GmbH Treuhandkonto");
 inline const QString kText60 = QStringLiteral("Verwaltungsgebuehr Maerz 2024 Wohnung 1 Haus Lindenweg 5-7ab");
-
-/// Prints into PDF files instead of on paper.
-class PdfDrucker : public reports::PrintTarget
-{
-public:
-    explicit PdfDrucker(QString folder) : m_folder(std::move(folder)) {}
-    bool printPages(const reports::PageSet& pages, QString* error) override
-    {
-        const QString file = m_folder + QStringLiteral("/druck%1.pdf").arg(++count);
-        files << file;
-        return reports::PageRenderer::writePdf(pages, file, error);
-    }
-    int count = 0;
-    QStringList files;
-
-private:
-    QString m_folder;
-};
 
 class SevUebLastFixture : public AppTest
 {

@@ -7,6 +7,7 @@
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
 #include "support/app_fixture.h"
+#include "support/pdf_drucker.h"
 #include "support/pdf_text.h"
 #include "support/qt_printers.h"
 
@@ -15,24 +16,6 @@
 
 namespace kovaro::test {
 namespace {
-
-/// Prints into PDF files (one per cover sheet) instead of on paper.
-class PdfPrinter : public reports::PrintTarget
-{
-public:
-    explicit PdfPrinter(QString folder) : m_folder(std::move(folder)) {}
-    bool printPages(const reports::PageSet& pages, QString* error) override
-    {
-        const QString file = m_folder + QStringLiteral("/begleitzettel%1.pdf").arg(++count);
-        files << file;
-        return reports::PageRenderer::writePdf(pages, file, error);
-    }
-    int count = 0;
-    QStringList files;
-
-private:
-    QString m_folder;
-};
 
 class DtausFileTest : public AppTest
 {
@@ -74,7 +57,7 @@ TEST_F(DtausFileTest, WritesBothGroupsCommitsAndPrintsACoverSheetPerGroup)
 {
     QTemporaryDir pdfs;
     const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT"); // to look at the printed sheets
-    PdfPrinter printer(keep.isEmpty() ? pdfs.path() : keep);
+    PdfDrucker printer(keep.isEmpty() ? pdfs.path() : keep, QStringLiteral("begleitzettel"));
     DtausFileJob j = job();
     j.printer = &printer;
     j.groups[0].writePayments = [inner = j.groups[0].writePayments](DtausGroupWriter& w) {

@@ -12,6 +12,7 @@
 #include "reports/report_layout.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
+#include "support/pdf_drucker.h"
 #include "support/pdf_text.h"
 
 #include <QCheckBox>
@@ -26,26 +27,6 @@
 
 namespace kovaro::test {
 namespace {
-
-/// Prints into one PDF file per print instead of on paper.
-class LastschriftPdfDrucker : public reports::PrintTarget
-{
-public:
-    explicit LastschriftPdfDrucker(QString folder) : m_folder(std::move(folder)) {}
-    bool printPages(const reports::PageSet& pages, QString* error) override
-    {
-        seiten += pages.pageCount();
-        const QString file = m_folder + QStringLiteral("/druck%1.pdf").arg(++count);
-        files << file;
-        return reports::PageRenderer::writePdf(pages, file, error);
-    }
-    int count = 0;
-    int seiten = 0;
-    QStringList files;
-
-private:
-    QString m_folder;
-};
 
 class LastSchrDlgTest : public LastschriftTest
 {
@@ -204,7 +185,7 @@ TEST_F(LastSchrDlgTest, ADtausRunAsksForTheListAndHoldsBackTheRest)
 TEST_F(LastSchrDlgTest, PrintedFormsAreFlaggedAfterPrinting)
 {
     QTemporaryDir pdfs;
-    LastschriftPdfDrucker drucker(pdfs.path());
+    PdfDrucker drucker(pdfs.path());
     auto dlg = dialog(0, false);
     dlg->Drucker = &drucker;
     EXPECT_EQ(dlg->GlaeubigerCBox->currentIndex(), 0); // the house's direct-debit bank

@@ -71,7 +71,7 @@ protected:
             editorAufrufe << QStringLiteral("%1/%2").arg(ztnr).arg(haus);
             return true;
         };
-        auto pdf = std::make_unique<UebPdfDrucker>(pdfs.path());
+        auto pdf = std::make_unique<PdfDrucker>(pdfs.path());
         drucker = pdf.get();
         dlg->Drucker = std::move(pdf);
         dlg->Vorbereiten();
@@ -99,7 +99,7 @@ protected:
 
     std::unique_ptr<TTermListDlg> dlg;
     QStringList editorAufrufe;
-    UebPdfDrucker* drucker = nullptr;
+    PdfDrucker* drucker = nullptr;
     QTemporaryDir pdfs;
 };
 

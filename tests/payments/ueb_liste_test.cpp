@@ -44,7 +44,7 @@ protected:
             d.OKClick();
             return d.result();
         };
-        auto pdf = std::make_unique<UebPdfDrucker>(pdfs.path());
+        auto pdf = std::make_unique<PdfDrucker>(pdfs.path());
         drucker = pdf.get();
         liste->Drucker = std::move(pdf);
     }
@@ -57,7 +57,7 @@ protected:
 
     std::unique_ptr<TUebDlg> ueb;
     std::unique_ptr<TUListeDlg> liste;
-    UebPdfDrucker* drucker = nullptr;
+    PdfDrucker* drucker = nullptr;
     QTemporaryDir pdfs;
 };
 

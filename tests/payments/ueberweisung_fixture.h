@@ -12,29 +12,12 @@
 #include "payments/ueb_auftrag.h"
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
+#include "support/pdf_drucker.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
-
-/// Prints into PDF files (one per printed set) instead of on paper.
-class UebPdfDrucker : public reports::PrintTarget
-{
-public:
-    explicit UebPdfDrucker(QString folder) : m_folder(std::move(folder)) {}
-    bool printPages(const reports::PageSet& pages, QString* error) override
-    {
-        const QString file = m_folder + QStringLiteral("/druck%1.pdf").arg(++count);
-        files << file;
-        return reports::PageRenderer::writePdf(pages, file, error);
-    }
-    int count = 0;
-    QStringList files;
-
-private:
-    QString m_folder;
-};
 
 class UeberweisungTest : public PaymentTest
 {

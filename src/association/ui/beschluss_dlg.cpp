@@ -567,18 +567,27 @@ void TBeschlussDlg::DokumentHinzufuegenClick()
     listenLaden();
 }
 
-void TBeschlussDlg::DokumentBearbeitenClick()
+QString TBeschlussDlg::gewaehlteDokumentDatei(const QString& wozu) const
 {
     const int nr = aktuelleNr(DokumenteGrid, m_dokumente);
     if (nr <= 0) {
         MsgDlg(kBeschlussKeinEintrag, mtInformation, 0, mbOK);
-        return;
+        return QString();
     }
     const QString pfad = DokumentPfad(MainConnection(), nr);
     if (!QFileInfo(pfad).isFile()) {
-        MsgDlg(QStringLiteral("Das Dokument wurde verschoben oder entfernt. Bearbeiten nicht möglich."), mtInformation, 0, mbOK);
-        return;
+        MsgDlg(QStringLiteral("Das Dokument wurde verschoben oder entfernt. ") + wozu + QStringLiteral(" nicht möglich."),
+               mtInformation, 0, mbOK);
+        return QString();
     }
+    return pfad;
+}
+
+void TBeschlussDlg::DokumentBearbeitenClick()
+{
+    const QString pfad = gewaehlteDokumentDatei(QStringLiteral("Bearbeiten"));
+    if (pfad.isEmpty())
+        return;
     // Only documents go to the desktop: a program or script attached here is never started.
     if (!isOpenableDocument(pfad)) {
         MsgDlg(QStringLiteral("Das Dokument ") + pfad + QStringLiteral(" kann nicht mit einem Programm geöffnet werden."),
@@ -606,16 +615,9 @@ void TBeschlussDlg::DokumentEntfernenClick()
 
 void TBeschlussDlg::DokumentVorschauClick()
 {
-    const int nr = aktuelleNr(DokumenteGrid, m_dokumente);
-    if (nr <= 0) {
-        MsgDlg(kBeschlussKeinEintrag, mtInformation, 0, mbOK);
+    const QString pfad = gewaehlteDokumentDatei(QStringLiteral("Vorschau"));
+    if (pfad.isEmpty())
         return;
-    }
-    const QString pfad = DokumentPfad(MainConnection(), nr);
-    if (!QFileInfo(pfad).isFile()) {
-        MsgDlg(QStringLiteral("Das Dokument wurde verschoben oder entfernt. Vorschau nicht möglich."), mtInformation, 0, mbOK);
-        return;
-    }
     if (!Vorschau || Vorschau->isVisible())
         return;
     const int alteLinke = x();

@@ -99,6 +99,9 @@ private:
     void verwerfen();
     void listenLaden();
     [[nodiscard]] int aktuelleNr(DataGrid* grid, const ResultTableModel& model) const;
+    /// The file of the chosen document row; empty, after saying why, when none is chosen or the file
+    /// is gone ("… " + wozu + " nicht möglich.").
+    QString gewaehlteDokumentDatei(const QString& wozu) const;
     bool vermerkDialog(BeschlussVermerk& v);
 
     Beschluss m_b;

@@ -10,8 +10,9 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
-#include "lettingmanagement/sev_verwaltung.h"
 #include "lettingmanagement/sev_vertrag.h"
+#include "lettingmanagement/sev_verwaltung.h"
+#include "lettingmanagement/ui/beleg_zeile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,20 +118,12 @@ TSEVManSollDlg::TSEVManSollDlg(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("Betrag:"), gruppe), 3, 0);
     g->addLayout(betrag, 3, 1, 1, 3);
 
-    BelegEdit = new QLineEdit(gruppe);
-    BelegEdit->setObjectName(QStringLiteral("BelegEdit"));
-    BelegEdit->setMaximumWidth(90);
-    BelegAuf = new QToolButton(gruppe);
-    BelegAuf->setArrowType(Qt::UpArrow);
-    BelegAb = new QToolButton(gruppe);
-    BelegAb->setArrowType(Qt::DownArrow);
-    auto* beleg = new QHBoxLayout;
-    beleg->addWidget(BelegEdit);
-    beleg->addWidget(BelegAuf);
-    beleg->addWidget(BelegAb);
-    beleg->addStretch();
+    const BelegZeile beleg = NeueBelegZeile(gruppe);
+    BelegEdit = beleg.edit;
+    BelegAuf = beleg.auf;
+    BelegAb = beleg.ab;
     g->addWidget(new QLabel(QStringLiteral("Bel.-Nr.:"), gruppe), 4, 0);
-    g->addLayout(beleg, 4, 1, 1, 3);
+    g->addLayout(beleg.layout, 4, 1, 1, 3);
 
     RuecklageCheck = new QCheckBox(QStringLiteral("Aus Sonderrücklage entnehmen"), gruppe);
     RuecklageCheck->setObjectName(QStringLiteral("RuecklageCheck"));

@@ -7,6 +7,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 #include "lettingmanagement/sev_vertrag.h"
+#include "lettingmanagement/ui/beleg_zeile.h"
 #include "reports/u1_dm.h"
 
 #include <QCheckBox>
@@ -82,20 +83,12 @@ TSEVSollBuchenDlg::TSEVSollBuchenDlg(QWidget* parent) : QDialog(parent)
     betrag->addStretch();
     g->addWidget(new QLabel(QStringLiteral("Betrag:"), Gruppe), 4, 0);
     g->addLayout(betrag, 4, 1);
-    BelegEdit = new QLineEdit(Gruppe);
-    BelegEdit->setObjectName(QStringLiteral("BelegEdit"));
-    BelegEdit->setMaximumWidth(90);
-    BelegAuf = new QToolButton(Gruppe);
-    BelegAuf->setArrowType(Qt::UpArrow);
-    BelegAb = new QToolButton(Gruppe);
-    BelegAb->setArrowType(Qt::DownArrow);
-    auto* beleg = new QHBoxLayout;
-    beleg->addWidget(BelegEdit);
-    beleg->addWidget(BelegAuf);
-    beleg->addWidget(BelegAb);
-    beleg->addStretch();
+    const BelegZeile beleg = NeueBelegZeile(Gruppe);
+    BelegEdit = beleg.edit;
+    BelegAuf = beleg.auf;
+    BelegAb = beleg.ab;
     g->addWidget(new QLabel(QStringLiteral("Bel.-Nr.:"), Gruppe), 5, 0);
-    g->addLayout(beleg, 5, 1);
+    g->addLayout(beleg.layout, 5, 1);
     RuecklageCheck = new QCheckBox(QStringLiteral("Aus Sonderrücklage entnehmen"), Gruppe);
     RuecklageCheck->setObjectName(QStringLiteral("RuecklageCheck"));
     g->addWidget(RuecklageCheck, 6, 1);

@@ -523,14 +523,7 @@ void TAbrechnungsSeite::MietGNButtonClick()
 
 void TAbrechnungsSeite::MietNeueVZButtonClick()
 {
-    if (Vars->AnzObjekte < 1) {
-        TaskDialog(QStringLiteral("Noch kein Haus angelegt."),
-                   QStringLiteral("Legen Sie zuerst ein neues Haus unter Register Verwaltung -> Gruppe Haus -> Schalter Neu an."),
-                   QString(), tkInformation, mbOK);
-        return;
-    }
-    if (m_aufrufe.GeldAnpassung)
-        m_aufrufe.GeldAnpassung(1);
+    NeueVorauszahlungenBewohner(m_aufrufe);
 }
 
 void TAbrechnungsSeite::MietAnzZaehlerstaendeSpeichernButtonClick()

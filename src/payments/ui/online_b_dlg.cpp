@@ -822,22 +822,32 @@ void TOnlineBDlg::WartungZeigen()
     LerndateiLoeschenBtn->show();
 }
 
-void TOnlineBDlg::LeerenClick()
+namespace {
+
+/// The maintenance runs delete what every workstation relies on: only with no other user attached,
+/// and only after the question that says what goes.
+bool WartungBestaetigt(const QString& gesperrt, const QString& frage)
 {
     try {
         if (AndereBenutzerAngemeldet(MainConnection())) {
-            showInformation(QStringLiteral("Andere Benutzer sind angemeldet. Die Umsätze können erst gelöscht werden, wenn alle "
-                                           "anderen Benutzer das Programm beendet haben."));
-            return;
+            showInformation(QStringLiteral("Andere Benutzer sind angemeldet. ") + gesperrt
+                            + QStringLiteral(" erst gelöscht werden, wenn alle anderen Benutzer das Programm beendet haben."));
+            return false;
         }
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die angemeldeten Benutzer konnten nicht gelesen werden."), e);
-        return;
+        return false;
     }
-    if (MsgDlg(QStringLiteral("Wollen Sie alle eingelesenen Umsätze aller Bankkonten wirklich löschen? Damit geht auch die "
-                              "Erkennung bereits eingelesener Umsätze verloren."),
-               mtConfirmation, 0, mbYesNo)
-        != mrYes)
+    return MsgDlg(frage, mtConfirmation, 0, mbYesNo) == mrYes;
+}
+
+} // namespace
+
+void TOnlineBDlg::LeerenClick()
+{
+    if (!WartungBestaetigt(QStringLiteral("Die Umsätze können"),
+                           QStringLiteral("Wollen Sie alle eingelesenen Umsätze aller Bankkonten wirklich löschen? Damit geht auch "
+                                          "die Erkennung bereits eingelesener Umsätze verloren.")))
         return;
     try {
         db::UnitOfWork einheit(MainConnection());
@@ -851,20 +861,9 @@ void TOnlineBDlg::LeerenClick()
 
 void TOnlineBDlg::LerndateiLoeschenClick()
 {
-    try {
-        if (AndereBenutzerAngemeldet(MainConnection())) {
-            showInformation(QStringLiteral("Andere Benutzer sind angemeldet. Die Lerndatei kann erst gelöscht werden, wenn alle "
-                                           "anderen Benutzer das Programm beendet haben."));
-            return;
-        }
-    } catch (const db::DbError& e) {
-        Vars->ShowDbError(QStringLiteral("Die angemeldeten Benutzer konnten nicht gelesen werden."), e);
-        return;
-    }
-    if (MsgDlg(QStringLiteral("Wollen Sie alle gelernten Verwendungszwecke sowie die gemerkten Gebührenkonten und Kassen der "
-                              "Bankkonten wirklich löschen?"),
-               mtConfirmation, 0, mbYesNo)
-        != mrYes)
+    if (!WartungBestaetigt(QStringLiteral("Die Lerndatei kann"),
+                           QStringLiteral("Wollen Sie alle gelernten Verwendungszwecke sowie die gemerkten Gebührenkonten und "
+                                          "Kassen der Bankkonten wirklich löschen?")))
         return;
     try {
         db::UnitOfWork einheit(MainConnection());

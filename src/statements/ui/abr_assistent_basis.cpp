@@ -4,12 +4,15 @@
 #include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 #include "statements/ui/umlage_kontroll_druck.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kovaro {
 
@@ -62,6 +65,40 @@ QPushButton* TAbrAssistentBasis::addSchritt(QGridLayout* grid, int& row, const Q
     m_schritte.insert(QString::fromLatin1(name), b);
     m_verbunden.insert(QString::fromLatin1(name), std::move(verbunden));
     return b;
+}
+
+QGridLayout* TAbrAssistentBasis::rahmenBeginnen(QLabel* titel)
+{
+    m_rahmen = new QVBoxLayout(this);
+    auto* kopf = new QHBoxLayout;
+    QFont f = titel->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    titel->setFont(f);
+    kopf->addWidget(titel);
+    kopf->addStretch(1);
+    kopf->addWidget(ZeitLabel);
+    m_rahmen->addLayout(kopf);
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(12);
+    return g;
+}
+
+void TAbrAssistentBasis::rahmenAbschliessen(QGridLayout* grid, int hilfe, bool mitAbbrechen)
+{
+    grid->setColumnStretch(1, 1);
+    m_rahmen->addLayout(grid);
+    m_rahmen->addStretch(1);
+    auto* zeile = new QHBoxLayout;
+    AddHelpButton(this, zeile, hilfe);
+    zeile->addStretch(1);
+    QPushButton* zurueck = AddDialogButton(this, zeile, QStringLiteral("&Zurück"), QStringLiteral("OKBtn"));
+    connect(zurueck, &QPushButton::clicked, this, &QDialog::accept);
+    if (mitAbbrechen)
+        AddCancelButton(this, zeile);
+    m_rahmen->addLayout(zeile);
+    ApplyLookAndFeel(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TAbrAssistentBasis::addHinweis(QGridLayout* grid, int& row, const QString& text)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -37,11 +38,18 @@ protected:
     QPushButton* addSchritt(QGridLayout* grid, int& row, const QString& nummer, const QString& text, const char* name,
                             std::function<void()> handler, std::function<bool()> verbunden);
     void addHinweis(QGridLayout* grid, int& row, const QString& text);
+    /// The frame: the heading `titel` (bold, larger) with the period label beside it; returns the
+    /// grid the steps go into.
+    QGridLayout* rahmenBeginnen(QLabel* titel);
+    /// The steps' grid under the heading, then help topic `hilfe`, "&Zurück" and, with
+    /// `mitAbbrechen`, "Abbrechen"; the window keeps the size of its contents.
+    void rahmenAbschliessen(QGridLayout* grid, int hilfe, bool mitAbbrechen);
     void schritteAnbieten();
     /// The collective lists: opens `daten` and hands it to the report selection.
     void bericht(const QString& typ, ReportDataset& daten, const reports::BerichtKopf& kopf);
 
     const abrechnung::Aufrufe& m_aufrufe;
+    QVBoxLayout* m_rahmen = nullptr;
     HausKontext m_haus;
     bool m_vorbereitet = false;
 

@@ -24,20 +24,7 @@ TAbrStepDlg::TAbrStepDlg(const Aufrufe& aufrufe, QWidget* parent) : TAbrAssisten
 {
     setObjectName(QStringLiteral("TAbrStepDlg"));
     setWindowTitle(QStringLiteral("Abrechnungsassistent"));
-    auto* root = new QVBoxLayout(this);
-    auto* kopf = new QHBoxLayout;
-    auto* titel = new QLabel(QStringLiteral("Nebenkostenabrechnung"), this);
-    QFont f = titel->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    titel->setFont(f);
-    kopf->addWidget(titel);
-    kopf->addStretch(1);
-    kopf->addWidget(ZeitLabel);
-    root->addLayout(kopf);
-
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(12);
+    QGridLayout* g = rahmenBeginnen(new QLabel(QStringLiteral("Nebenkostenabrechnung"), this));
     int r = 0;
     const Aufrufe& a = m_aufrufe;
     const QString zuerst = QStringLiteral("Wichtiger Hinweis: Bitte zuerst \"1. Nebenkosten\" ausführen");
@@ -57,19 +44,7 @@ TAbrStepDlg::TAbrStepDlg(const Aufrufe& aufrufe, QWidget* parent) : TAbrAssisten
                [this] { Button2Click(); }, [&a] { return bool(a.GeldAnpassung); });
     addSchritt(g, r, QStringLiteral("&7."), QStringLiteral("Anteile und Zählerstände speichern, neues Wirtschaftsjahr eingeben"),
                "Button3", [this] { Button3Click(); }, [&a] { return bool(a.NeuesWirtschaftsjahr); });
-    g->setColumnStretch(1, 1);
-    root->addLayout(g);
-    root->addStretch(1);
-
-    auto* zeile = new QHBoxLayout;
-    AddHelpButton(this, zeile, 52);
-    zeile->addStretch(1);
-    QPushButton* zurueck = AddDialogButton(this, zeile, QStringLiteral("&Zurück"), QStringLiteral("OKBtn"));
-    connect(zurueck, &QPushButton::clicked, this, &QDialog::accept);
-    AddCancelButton(this, zeile);
-    root->addLayout(zeile);
-    ApplyLookAndFeel(this);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    rahmenAbschliessen(g, 52, true);
 }
 
 void TAbrStepDlg::NKAbrButtonClick()
@@ -114,14 +89,7 @@ void TAbrStepDlg::Button1Click()
 
 void TAbrStepDlg::Button2Click()
 {
-    if (Vars->AnzObjekte < 1) {
-        TaskDialog(QStringLiteral("Noch kein Haus angelegt."),
-                   QStringLiteral("Legen Sie zuerst ein neues Haus unter Register Verwaltung -> Gruppe Haus -> Schalter Neu an."),
-                   QString(), tkInformation, mbOK);
-        return;
-    }
-    if (m_aufrufe.GeldAnpassung)
-        m_aufrufe.GeldAnpassung(1);
+    NeueVorauszahlungenBewohner(m_aufrufe);
 }
 
 void TAbrStepDlg::Button3Click()

@@ -73,4 +73,16 @@ bool UmlageKontrollDrucken(const Aufrufe& aufrufe, int onr, const QString& hausT
     return true;
 }
 
+void NeueVorauszahlungenBewohner(const Aufrufe& aufrufe)
+{
+    if (Vars->AnzObjekte < 1) {
+        TaskDialog(QStringLiteral("Noch kein Haus angelegt."),
+                   QStringLiteral("Legen Sie zuerst ein neues Haus unter Register Verwaltung -> Gruppe Haus -> Schalter Neu an."),
+                   QString(), tkInformation, mbOK);
+        return;
+    }
+    if (aufrufe.GeldAnpassung)
+        aufrufe.GeldAnpassung(1);
+}
+
 } // namespace kovaro::abrechnung

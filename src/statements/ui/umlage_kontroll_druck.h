@@ -16,6 +16,10 @@ enum class LeereListe { Aufgabe, Meldung };
 /// nothing. Returns true when the report selection was shown.
 bool UmlageKontrollDrucken(const Aufrufe& aufrufe, int onr, const QString& hausText, bool mitSummen, LeereListe leer);
 
+/// The residents' new prepayments (step "6." of the residents' statement): without any house the task
+/// dialog "Noch kein Haus angelegt.", otherwise `Aufrufe::GeldAnpassung` in its residents' mode 1.
+void NeueVorauszahlungenBewohner(const Aufrufe& aufrufe);
+
 /// Opens `daten` and hands it to the report selection; a read error is shown and nothing prints.
 void BerichtZeigen(const Aufrufe& aufrufe, const QString& typ, ReportDataset& daten, const reports::BerichtKopf& kopf);
 

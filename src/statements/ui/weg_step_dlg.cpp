@@ -21,21 +21,9 @@ TWEGStepDlg::TWEGStepDlg(const Aufrufe& aufrufe, QWidget* parent) : TAbrAssisten
 {
     setObjectName(QStringLiteral("TWEGStepDlg"));
     setWindowTitle(QStringLiteral("WEG-Abrechnungen erstellen"));
-    auto* root = new QVBoxLayout(this);
-    auto* kopf = new QHBoxLayout;
     WEGAbrLabel = new QLabel(QStringLiteral("WEG-Abrechnung"), this);
     WEGAbrLabel->setObjectName(QStringLiteral("WEGAbrLabel"));
-    QFont f = WEGAbrLabel->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    WEGAbrLabel->setFont(f);
-    kopf->addWidget(WEGAbrLabel);
-    kopf->addStretch(1);
-    kopf->addWidget(ZeitLabel);
-    root->addLayout(kopf);
-
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(12);
+    QGridLayout* g = rahmenBeginnen(WEGAbrLabel);
     int r = 0;
     const Aufrufe& a = m_aufrufe;
     const QString zuerst = QStringLiteral("Wichtiger Hinweis: Bitte zuerst \"1. WEG-Abrechnung\" ausführen");
@@ -64,18 +52,7 @@ TWEGStepDlg::TWEGStepDlg(const Aufrufe& aufrufe, QWidget* parent) : TAbrAssisten
     addSchritt(g, r, QStringLiteral("&9."), QStringLiteral("Abstimmung Rücklagen / Vermögen"), "cxButtonRLVermoegen",
                [this] { cxButtonRLVermoegenClick(); }, [&a] { return bool(a.WegAbstimmung); });
     addHinweis(g, r, zuerst);
-    g->setColumnStretch(1, 1);
-    root->addLayout(g);
-    root->addStretch(1);
-
-    auto* zeile = new QHBoxLayout;
-    AddHelpButton(this, zeile, 376);
-    zeile->addStretch(1);
-    QPushButton* zurueck = AddDialogButton(this, zeile, QStringLiteral("&Zurück"), QStringLiteral("OKBtn"));
-    connect(zurueck, &QPushButton::clicked, this, &QDialog::accept);
-    root->addLayout(zeile);
-    ApplyLookAndFeel(this);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    rahmenAbschliessen(g, 376, false);
 }
 
 void TWEGStepDlg::SetUeberschrift(const QString& menuCaption)
