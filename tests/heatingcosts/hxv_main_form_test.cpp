@@ -4,6 +4,7 @@
 #include "heating_fixture.h"
 
 #include "foundation/settings.h"
+#include "foundation/ui/number_edit.h"
 #include "foundation/tvars.h"
 #include "heatingcosts/export_liste.h"
 #include "heatingcosts/export_protokoll.h"

@@ -12,13 +12,16 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/wait_cursor.h"
+#include "heatingcosts/ergebnis_druck.h"
 #include "heatingcosts/export_protokoll.h"
 #include "heatingcosts/export_run.h"
 #include "reports/page_set.h"
 #include "reports/ui/preview_form.h"
 #include "reports/ui/report_printer.h"
 #include "heatingcosts/ui/abr_adresse.h"
+#include "heatingcosts/ui/a_lesen_form.h"
 #include "heatingcosts/ui/abr_firma_bearb.h"
+#include "heatingcosts/ui/buchen_form.h"
 #include "heatingcosts/ui/hxv_hk_zeit_form.h"
 #include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
 #include "heatingcosts/ui/hxv_willk_form.h"
@@ -27,6 +30,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -129,6 +133,28 @@ TMainForm::TMainForm(QWidget* parent) : QDialog(parent)
         dlg.setOption(QFileDialog::DontConfirmOverwrite); // the module asks itself
         dlg.selectFile(proposed);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+    };
+    DateiOeffnen = [this](const QString& title, const QString& filter, const QString& proposed) {
+        QFileDialog dlg(this, title, QDir::homePath(), filter);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive); // names match without regard to case
+        if (!proposed.isEmpty())
+            dlg.selectFile(proposed);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+    };
+    ALesenZeigen = [this](const QString& kundennr) {
+        TForm_A_Lesen dlg(SettingsDir, this);
+        dlg.setKundennr(kundennr);
+        dlg.Uebernommen = [this] {
+            btnExport->setEnabled(true);
+            btnImport->setEnabled(true);
+        };
+        dlg.exec();
+    };
+    BuchenZeigen = [this](RueckSatz art) {
+        TForm_Buchen dlg(art, this);
+        dlg.exec();
     };
     SeitenZeigen = [](std::shared_ptr<reports::PageSet> pages, bool drucken) {
         if (!pages)
@@ -373,20 +399,33 @@ QWidget* TMainForm::baueImport()
 {
     auto* seite = new QWidget(this);
     auto* v = new QVBoxLayout(seite);
-    for (const auto& [titel, knopf] :
-         {std::pair{QStringLiteral("Heizkosten importieren:"), QStringLiteral("Vorschau der Abrechnungsdaten Heizung (D-Satz - DTTECD)")},
-          std::pair{QStringLiteral("Wasserkosten importieren:"), QStringLiteral("Vorschau der Abrechnungsdaten Wasser (W-Satz - DTTECW)")}}) {
-        auto* box = new QGroupBox(titel, seite);
+    for (const RueckSatz art : {RueckSatz::D, RueckSatz::W}) {
+        const bool d = art == RueckSatz::D;
+        auto* box = new QGroupBox(d ? QStringLiteral("Heizkosten importieren:") : QStringLiteral("Wasserkosten importieren:"), seite);
         auto* bv = new QVBoxLayout(box);
-        auto* b = new QPushButton(knopf, box);
-        b->setEnabled(false);
-        b->setToolTip(kWarten);
-        bv->addWidget(b, 0, Qt::AlignLeft);
+        auto* vorschau = new QPushButton(d ? QStringLiteral("Vorschau der Abrechnungsdaten Heizung (D-Satz - DTTECD)")
+                                           : QStringLiteral("Vorschau der Abrechnungsdaten Wasser (W-Satz - DTTECW)"),
+                                         box);
+        vorschau->setObjectName(d ? QStringLiteral("btnVorschauD") : QStringLiteral("btnVorschauW"));
+        auto* uebernehmen = new QPushButton(d ? QStringLiteral("Abrechnungsdaten D-Satz übernehmen")
+                                              : QStringLiteral("Abrechnungsdaten W-Satz übernehmen"),
+                                            box);
+        uebernehmen->setObjectName(d ? QStringLiteral("btnUebernehmenD") : QStringLiteral("btnUebernehmenW"));
+        uebernehmen->setEnabled(false);
+        bv->addWidget(vorschau, 0, Qt::AlignLeft);
+        bv->addWidget(uebernehmen, 0, Qt::AlignLeft);
         v->addWidget(box);
-        if (!btnVorschauD) {
-            btnVorschauD = b;
+        if (d) {
+            btnVorschauD = vorschau;
+            btnUebernehmenD = uebernehmen;
+            connect(vorschau, &QPushButton::clicked, this, &TMainForm::Btn_Vorschau_DClick);
+            connect(uebernehmen, &QPushButton::clicked, this, &TMainForm::Btn_Uebernehmen_DClick);
         } else {
+            btnVorschauW = vorschau;
+            btnUebernehmenW = uebernehmen;
             WasserPanel = box;
+            connect(vorschau, &QPushButton::clicked, this, &TMainForm::Btn_Vorschau_WClick);
+            connect(uebernehmen, &QPushButton::clicked, this, &TMainForm::Btn_Uebernehmen_WClick);
         }
     }
     v->addStretch();
@@ -425,8 +464,13 @@ QWidget* TMainForm::baueEinstellungen()
         b->setToolTip(kWarten);
         b->setMinimumWidth(420);
         av->addWidget(b, 0, Qt::AlignLeft);
-        if (t.startsWith(QLatin1String("2.")))
+        if (t.startsWith(QLatin1String("2."))) {
             btnASatzEinlesen = b;
+            b->setEnabled(true);
+            b->setToolTip(QString());
+            b->setObjectName(QStringLiteral("btnASatzEinlesen"));
+            connect(b, &QPushButton::clicked, this, &TMainForm::Btn_A_einlesenClick);
+        }
     }
     av->addStretch();
     EinstellungTabs->addTab(aTab, QStringLiteral("         A Satz         "));
@@ -1034,6 +1078,120 @@ void TMainForm::VerwSpeichernClick()
     } catch (const std::exception&) {
         fehler(QStringLiteral("Error 0033 : Fehler MainForm : Speichern"));
     }
+}
+
+// --- Import of the firm's results -----------------------------------------------------------------
+
+void TMainForm::Btn_A_einlesenClick()
+{
+    const ExchangeVersion v = currentExchangeVersion();
+    const bool neu = v == ExchangeVersion::V30;
+    const QString pfad = DateiOeffnen(QStringLiteral("2. A-Sätze einlesen :"),
+                                      neu ? QStringLiteral("A-Satz (DTA300_*.DAT)") : QStringLiteral("DTTECA (DTTECA*)"),
+                                      neu ? QString() : QStringLiteral("DTTECA"));
+    if (pfad.isEmpty())
+        return;
+    const QString name = QFileInfo(pfad).fileName();
+    if (const QString f = dateinameFehler(RueckSatz::A, v, name); !f.isEmpty()) {
+        MsgDlg(f, mtError, 0, mbOK);
+        return;
+    }
+    MsgDlg(pruefHinweis(), mtInformation, 0, mbOK);
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly)) {
+        MsgDlg(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(pfad)), mtError, 0, mbOK);
+        return;
+    }
+    const QStringList zeilen = recordLines(datei.readAll());
+    datei.close();
+    const QDate heute = QDate::currentDate();
+    Einlesen e;
+    {
+        WaitCursor warten;
+        e = LeseRueckSaetze(MainConnection(), RueckSatz::A, name, zeilen, v, [this, heute](const ProtokollBericht& b) {
+            QString err;
+            auto seiten = ProtokollSeiten(b, heute, &err);
+            if (!seiten) {
+                MsgDlg(err, mtError, 0, mbOK);
+                return;
+            }
+            SeitenZeigen(seiten, false);
+        });
+    }
+    if (!e.gelesen)
+        return;
+    ALesenZeigen(e.kundennr);
+}
+
+void TMainForm::Btn_Vorschau_DClick() { leseErgebnis(RueckSatz::D); }
+void TMainForm::Btn_Vorschau_WClick() { leseErgebnis(RueckSatz::W); }
+void TMainForm::Btn_Uebernehmen_DClick() { uebernimmErgebnis(RueckSatz::D); }
+void TMainForm::Btn_Uebernehmen_WClick() { uebernimmErgebnis(RueckSatz::W); }
+
+void TMainForm::leseErgebnis(RueckSatz art)
+{
+    const ExchangeVersion v = art == RueckSatz::W ? ExchangeVersion::V21 : currentExchangeVersion();
+    const bool d = art == RueckSatz::D;
+    QString filter;
+    QString vorschlag;
+    if (d && v == ExchangeVersion::V30) {
+        filter = QStringLiteral("D-Satz (DTD300_*.DAT)");
+    } else {
+        vorschlag = d ? QStringLiteral("DTTECD") : QStringLiteral("DTTECW");
+        filter = vorschlag + QStringLiteral(" (") + vorschlag + QStringLiteral("*)");
+    }
+    const QString pfad = DateiOeffnen(d ? QStringLiteral("D-Sätze einlesen :") : QStringLiteral("W-Sätze einlesen :"), filter, vorschlag);
+    if (pfad.isEmpty())
+        return;
+    const QString name = QFileInfo(pfad).fileName();
+    if (const QString f = dateinameFehler(art, v, name); !f.isEmpty()) {
+        MsgDlg(f, mtError, 0, mbOK);
+        return;
+    }
+    MsgDlg(pruefHinweis(), mtInformation, 0, mbOK);
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly)) {
+        MsgDlg(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(pfad)), mtError, 0, mbOK);
+        return;
+    }
+    const QStringList zeilen = recordLines(datei.readAll());
+    datei.close();
+    const QDate heute = QDate::currentDate();
+    Einlesen e;
+    {
+        WaitCursor warten;
+        e = LeseRueckSaetze(MainConnection(), art, name, zeilen, v, [this, heute](const ProtokollBericht& b) {
+            QString err;
+            auto seiten = ProtokollSeiten(b, heute, &err);
+            if (!seiten) {
+                MsgDlg(err, mtError, 0, mbOK);
+                return;
+            }
+            SeitenZeigen(seiten, false);
+        });
+    }
+    if (!e.gelesen)
+        return;
+    QString err;
+    auto seiten = ErgebnisVorschauSeiten(MainConnection(), art, heute, &err);
+    if (!seiten)
+        MsgDlg(err, mtError, 0, mbOK);
+    else
+        SeitenZeigen(seiten, false);
+    const bool zeilenDa = e.zeilen > 0;
+    (d ? btnUebernehmenD : btnUebernehmenW)->setEnabled(zeilenDa);
+    // Version 2.1 sends heating and water apart: one kind waits while the other is pending.
+    if (v == ExchangeVersion::V21)
+        (d ? btnVorschauW : btnVorschauD)->setEnabled(!zeilenDa);
+}
+
+void TMainForm::uebernimmErgebnis(RueckSatz art)
+{
+    BuchenZeigen(art);
+    btnVorschauD->setEnabled(true);
+    btnVorschauW->setEnabled(true);
+    btnUebernehmenD->setEnabled(false);
+    btnUebernehmenW->setEnabled(false);
 }
 
 } // namespace kovaro::heating

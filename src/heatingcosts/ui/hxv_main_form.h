@@ -1,5 +1,7 @@
 #pragma once
 
+#include "heatingcosts/abr_firmen.h"
+#include "heatingcosts/exchange_import.h"
 #include "heatingcosts/export_sammlung.h"
 #include "heatingcosts/hxv_zustand.h"
 
@@ -84,11 +86,20 @@ public:
     QLabel* lblStandardFirma = nullptr;
     QPushButton* btnASatzEinlesen = nullptr;
     QPushButton* btnVorschauD = nullptr;
+    QPushButton* btnVorschauW = nullptr;
+    QPushButton* btnUebernehmenD = nullptr;
+    QPushButton* btnUebernehmenW = nullptr;
     QWidget* WasserPanel = nullptr;
 
     /// Hooks the tests replace: the save dialog (empty text for cancel) and the report preview.
     std::function<QString(const QString& title, const QString& folder, const QString& proposed)> DateiWaehlen;
     std::function<void(std::shared_ptr<reports::PageSet>, bool drucken)> SeitenZeigen;
+    /// The open dialog (empty text for cancel); the filter as "Text (Muster)" or the bare pattern.
+    std::function<QString(const QString& title, const QString& filter, const QString& proposed)> DateiOeffnen;
+    /// The take-over dialog of the staged results; the tests replace it.
+    std::function<void(RueckSatz art)> BuchenZeigen;
+    /// The take-over dialog of the staged A records; the tests replace it.
+    std::function<void(const QString& kundennr)> ALesenZeigen;
 
     void showPage(int seite);
     void ExportClick();
@@ -98,6 +109,11 @@ public:
     void Btn_KostenpunkteClick();
     void Btn_Daten_SpeichernClick();
     void Btn_Anschreiben_ExportClick();
+    void Btn_A_einlesenClick();
+    void Btn_Vorschau_DClick();
+    void Btn_Vorschau_WClick();
+    void Btn_Uebernehmen_DClick();
+    void Btn_Uebernehmen_WClick();
     void SaveExportFiles();
     bool SpeichereBSatz();
     void FirmaHinzufuegen();
@@ -127,6 +143,8 @@ private:
     void zeigeBrennstoffdaten();
     void ladeFirmen();
     BSatzEingabe bEingabe() const;
+    void leseErgebnis(RueckSatz art);
+    void uebernimmErgebnis(RueckSatz art);
 
     std::optional<ExportObjekt> m_haus;
     QmSchluessel m_schluessel;
