@@ -5,6 +5,12 @@
 #include "lettingmanagement/sev_soll_buchen.h"
 
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/buchen_dlg.h"
+#include "lettingmanagement/ui/sev_bank_sammler.h"
+#include "lettingmanagement/ui/sev_sammler_dlg.h"
+#include "support/modal_driver.h"
+
+#include <QPushButton>
 #include "foundation/db/connection.h"
 
 // Lists in failure messages as one readable line.
@@ -272,6 +278,32 @@ TEST_F(SevSollBuchenTest, ARowPostedElsewhereIsNotPostedAgain)
     EXPECT_THROW(sev::BucheListenZeile(mainConn(), *DM_2, z, k), std::exception);
     mainConn().commitRetaining();
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 0);
+}
+
+TEST_F(SevSollBuchenTest, TheBankingPathShowsTheCollectorAndPostsItWhole)
+{
+    zeile(40, 1, 300101, 50, 1, QStringLiteral("10.00"), 2, QStringLiteral("2024-03-01"), 900, 5, QStringLiteral("a"));
+    zeile(41, 1, 300101, 53, 1, QStringLiteral("20.00"), 2, QStringLiteral("2024-03-02"), 900, 6, QStringLiteral("b"));
+    mainConn().commitRetaining();
+    TBuchenDlg buchen;
+    {
+        ModalDriver driver;
+        driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) { d.reject(); });
+        EXPECT_FALSE(SevSammlerAusBankBuchen(buchen, 900, 1));
+    }
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH")), 0);
+    {
+        ModalDriver driver;
+        driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) {
+            EXPECT_EQ(d.OKBtn->text(), QStringLiteral("&Buchen"));
+            d.OKBtn->click();
+        });
+        EXPECT_TRUE(SevSammlerAusBankBuchen(buchen, 900, 1));
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH where LBNR=900 and BETRAG=-30")), 1);
+    EXPECT_EQ(buchungen(QStringLiteral("LBNR=900")),
+              (QStringList{QStringLiteral("50/1200:10.00:-/1:5:900"), QStringLiteral("53/1200:20.00:-/1:6:900")}));
 }
 
 TEST_F(SevSollBuchenTest, TheListGoesToTheNextRowOrBack)
