@@ -306,6 +306,20 @@ TEST_F(SevSollBuchenTest, TheBankingPathShowsTheCollectorAndPostsItWhole)
               (QStringList{QStringLiteral("50/1200:10.00:-/1:5:900"), QStringLiteral("53/1200:20.00:-/1:6:900")}));
 }
 
+TEST_F(SevSollBuchenTest, DeletingARowOrAWholeCollectorLeavesPostedRows)
+{
+    zeile(40, 1, 300101, 50, 1, QStringLiteral("10.00"), 2, QStringLiteral("2024-03-01"), 900);
+    zeile(41, 1, 300101, 53, 1, QStringLiteral("20.00"), 10, QStringLiteral("2024-03-02"), 900);
+    zeile(42, 1, 300101, 54, 1, QStringLiteral("30.00"), 2, QStringLiteral("2024-03-03"), 900);
+    sev::SevSollListenZeile sammler;
+    sammler.lbnr = 900;
+    sev::loescheSollstellung(mainConn(), sammler);
+    sev::loescheSollstellung(mainConn(), listenZeile(3));
+    mainConn().rollbackRetaining();
+    EXPECT_EQ(spalte(QStringLiteral("select BNR from SEVMIETEN where BNR in (3, 40, 41, 42) order by BNR")),
+              QStringList{QStringLiteral("41")});
+}
+
 TEST_F(SevSollBuchenTest, TheListGoesToTheNextRowOrBack)
 {
     const int faelle[][3] = {{0, 3, 1}, {2, 3, 1}, {0, 1, -1}, {1, 2, 0}};
