@@ -1,0 +1,331 @@
+// Posting the contract ledger into the books: the posting row by side, the reserve withdrawal, the
+// owner's house money, collectors, one unit per list row, batches and postings made elsewhere.
+#include "sev_ueb_last_fixture.h"
+
+#include "lettingmanagement/sev_soll_buchen.h"
+
+#include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/buchen_dlg.h"
+#include "lettingmanagement/ui/sev_bank_sammler.h"
+#include "lettingmanagement/ui/sev_sammler_dlg.h"
+#include "support/modal_driver.h"
+
+#include <QPushButton>
+#include "foundation/db/connection.h"
+
+// Lists in failure messages as one readable line.
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << l.join(QStringLiteral(" | ")).toStdString();
+}
+
+namespace kovaro::test {
+namespace {
+
+class SevSollBuchenTest : public SevUebLastFixture
+{
+protected:
+    void SetUp() override
+    {
+        SevUebLastFixture::SetUp();
+        DM_2->MitKAuszugNr = false;
+        sql(QStringLiteral("delete from BUCHUNG"));
+        sql(QStringLiteral("delete from SLEVBUCH"));
+        sql(QStringLiteral("update or insert into OBJEKTE (ONR, OBEZ, BSONST, VERWNR, BELNR) values (2, 'Haus 2', 2, 71, 0) matching (ONR)"));
+        sql(QStringLiteral("update OBJEKTE set BELNR=40 where ONR=1"));
+        for (int onr = 1; onr <= 2; ++onr) {
+            konto(onr, 1200, 20, 1);
+            konto(onr, 1210, 20, 3);
+            for (int k = 50; k <= 54; ++k)
+                konto(onr, k, 1);
+            for (int k = 60; k <= 64; ++k)
+                konto(onr, k, 19);
+            konto(onr, 60100, 10);
+            konto(onr, 200101, 62);
+        }
+        sql(QStringLiteral("update SEVERTRAG set HGWEG=0"));
+        sql(QStringLiteral("insert into SEVERTRAG (ONR, SEVKNR, EIGKNR, EIGNR, DATUMVON, DATUMBIS, SEVBANKNR, BELEGNR, VERWNR, "
+                           "HGBANKNR, HGWEG) values (2, 300101, 200101, 1, '1753-01-01', '5000-12-31', 1, 0, 71, 3, 1)"));
+        mainConn().commitRetaining();
+        k.buchDatum = QDate(2024, 3, 20);
+    }
+    static void konto(int onr, int knr, int klasse, int bank = -1)
+    {
+        sql(QStringLiteral("update or insert into KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) values (%1, %2, 'K%2', %3, %4) "
+                           "matching (ONR, KNR)")
+                .arg(onr)
+                .arg(knr)
+                .arg(klasse)
+                .arg(bank < 0 ? QStringLiteral("null") : QString::number(bank)));
+    }
+    static void zeile(int bnr, int onr, int sevKnr, int knr, int bank, const QString& betrag, int status, const QString& datum,
+                      int lbnr = -1, int beleg = 0, const QString& text = QStringLiteral("Zeile"))
+    {
+        sql(QStringLiteral("insert into SEVMIETEN (BNR, ONR, SEVKNR, KNR, SEVBANKNR, BETRAG, TEXT, STATUS, DATUM, JAHRMONAT, LBNR, "
+                           "SLEVDATUM, BELEGNR) values (%1, %2, %3, %4, %5, %6, '%7', %8, '%9', 202403, %10, %11, %12)")
+                .arg(bnr)
+                .arg(onr)
+                .arg(sevKnr)
+                .arg(knr)
+                .arg(bank)
+                .arg(betrag, text)
+                .arg(status)
+                .arg(datum, lbnr < 0 ? QStringLiteral("null") : QString::number(lbnr),
+                     lbnr < 0 ? QStringLiteral("null") : QStringLiteral("'2024-03-15'"))
+                .arg(beleg));
+    }
+    /// An open house-money item of the owner account 200101, collected through bank 3.
+    static int hausgeldOP(const QDate& datum, const QString& betrag, const QString& text)
+    {
+        TBuchungDaten b;
+        b.Onr = 1;
+        b.KSoll = 200101, b.KlasseSoll = 62;
+        b.KHaben = 60100, b.KlasseHaben = 10;
+        b.Datum = b.WDatum = datum;
+        b.Mwst = 0;
+        b.Betrag = Money::parse(betrag);
+        b.Text = text;
+        b.LastBank = 3;
+        b.Art = 4;
+        int op = -1;
+        DM_2->WriteBuchung(b, op);
+        return op;
+    }
+    static sev::SevSollListenZeile listenZeile(int bnr)
+    {
+        for (int bank = 1; bank <= 3; ++bank)
+            for (const auto& z : sev::sevSollBuListe(mainConn(), QStringLiteral(" "), bank))
+                if (z.bnr == bnr)
+                    return z;
+        ADD_FAILURE() << "row " << bnr << " not listed";
+        return {};
+    }
+    static QStringList buchungen(const QString& where = QStringLiteral("1=1"))
+    {
+        return spalte(QStringLiteral("select KSOLL || '/' || KHABEN || ':' || BETRAG || ':' || coalesce(BANKNRSOLL, '-') || '/' || "
+                                     "coalesce(BANKNRHABEN, '-') || ':' || coalesce(BELEGNR, '-') || ':' || coalesce(LBNR, '-') "
+                                     "from BUCHUNG where ") +
+                      where + QStringLiteral(" order by BNR"));
+    }
+    sev::SevBuchenKontext k;
+};
+
+TEST_F(SevSollBuchenTest, IncomeAndExpenseRowsBecomeOnePostingEach)
+{
+    for (bool mitAuszug : {false, true}) {
+        SCOPED_TRACE(mitAuszug);
+        sql(QStringLiteral("delete from BUCHUNG"));
+        sql(QStringLiteral("delete from SEVMIETEN where BNR >= 20"));
+        DM_2->MitKAuszugNr = mitAuszug;
+        zeile(20, 1, 300101, 60, 3, QStringLiteral("500.00"), 0, QStringLiteral("2024-03-05"), -1, 7);
+        sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(20), k);
+        const int buchNr = int(zahl(QStringLiteral("select BUCHNR from SEVMIETEN where BNR=20")));
+        EXPECT_EQ(buchungen(), QStringList{QStringLiteral("1210/60:500.00:3/-:7:-")});
+        EXPECT_EQ(spalte(QStringLiteral("select ONRSOLL || ONRHABEN || ' ' || DATUM || ' ' || WDATUM || ' ' || SEVKNR || ' ' || "
+                                        "SEVJAHRMONAT || ' ' || coalesce(KAUSZUGNR, '-') || coalesce(KAUSZUGBLATT, '-') || ' ' || "
+                                        "cast(BRENNSTMENGE as integer) from BUCHUNG where BNR=%1")
+                             .arg(buchNr)),
+                  QStringList{QStringLiteral("11 2024-03-20 2024-03-05 300101 202403 %1 0")
+                                  .arg(mitAuszug ? QStringLiteral("00") : QStringLiteral("--"))});
+        EXPECT_EQ(spalte(QStringLiteral("select STATUS || ' ' || BUCHDATUM from SEVMIETEN where BNR=20")),
+                  QStringList{QStringLiteral("10 2024-03-20")});
+    }
+    DM_2->MitKAuszugNr = false;
+
+    // An expense row: the bank on the credit side; a voucher of 0 stays empty.
+    sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(3), k);
+    EXPECT_EQ(buchungen(QStringLiteral("KSOLL=53")), QStringList{QStringLiteral("53/1200:80.50:-/1:-:-")});
+}
+
+TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
+{
+    const int op1 = hausgeldOP(QDate(2024, 3, 1), QStringLiteral("100"), QStringLiteral("Soll Hausgeld 03/2024"));
+    const int op2 = hausgeldOP(QDate(2024, 3, 31), QStringLiteral("20"), QStringLiteral("OP Nachzahlung"));
+    const int op3 = hausgeldOP(QDate(2024, 4, 1), QStringLiteral("100"), QStringLiteral("Soll Hausgeld 04/2024"));
+    mainConn().commitRetaining();
+
+    // Row 2: house money 250.00 dated 02.03.2024 with status 1 (from the reserve).
+    sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(2), k);
+    EXPECT_EQ(spalte(QStringLiteral("select KNR || ':' || BETRAG || ':' || BELEGNR || ':' || STATUS || ':' || TEXT || ':' || "
+                                    "BUCHDATUM || ':' || coalesce(BUCHNR, '-') from SEVMIETEN where BNR > 6 order by BNR")),
+              QStringList{QStringLiteral("52:-250.00:1:10:Entnahme Hausgeld 03/2024 WEG:2024-03-02:-")});
+    EXPECT_EQ(buchungen(QStringLiteral("OPNR in (%1, %2) and BNR not in (%1, %2)").arg(op1).arg(op2)),
+              (QStringList{QStringLiteral("1210/200101:100.00:3/-:40:-"), QStringLiteral("1210/200101:20.00:3/-:41:-")}));
+    EXPECT_EQ(spalte(QStringLiteral("select TEXT from BUCHUNG where OPNR=%1 and BNR<>%1").arg(op2)), QStringList{QStringLiteral("Nachzahlung")});
+    EXPECT_EQ(spalte(QStringLiteral("select OPBETRAG from BUCHUNG where BNR in (%1, %2, %3) order by BNR").arg(op1).arg(op2).arg(op3)),
+              (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("100.00")}));
+    EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 42);
+    EXPECT_EQ(buchungen(QStringLiteral("KSOLL=51")), QStringList{QStringLiteral("51/1200:250.00:-/1:-:-")});
+
+    // The voucher option off: one number for every payment, the counter unchanged.
+    k.autoBelegNr = false;
+    hausgeldOP(QDate(2024, 3, 5), QStringLiteral("10"), QStringLiteral("A"));
+    hausgeldOP(QDate(2024, 3, 6), QStringLiteral("11"), QStringLiteral("B"));
+    zeile(30, 1, 300101, 51, 1, QStringLiteral("5.00"), 0, QStringLiteral("2024-03-10"));
+    sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(30), k);
+    EXPECT_EQ(spalte(QStringLiteral("select distinct BELEGNR from BUCHUNG where TEXT in ('A', 'B') and OPBETRAG is null")), QStringList{QStringLiteral("42")});
+    EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 42);
+
+    // HGWEG 1: no payment at all.
+    sql(QStringLiteral("update SEVERTRAG set HGWEG=1"));
+    const int vorher = int(zahl(QStringLiteral("select count(*) from BUCHUNG")));
+    sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(6), k);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), vorher + 1);
+    EXPECT_EQ(zahl(QStringLiteral("select OPBETRAG from BUCHUNG where BNR=%1").arg(op3)), 100);
+}
+
+TEST_F(SevSollBuchenTest, WithdrawalOfAStatus3RowAndTheLimitDate)
+{
+    zeile(31, 1, 300101, 54, 1, QStringLiteral("40.00"), 3, QStringLiteral("2024-03-04"), -1, 8, QStringLiteral("Dach"));
+    sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(31), k);
+    EXPECT_EQ(spalte(QStringLiteral("select KNR || ':' || BETRAG || ':' || BELEGNR || ':' || STATUS || ':' || TEXT || ':' || "
+                                    "coalesce(BUCHNR, '-') from SEVMIETEN where BNR > 31")),
+              QStringList{QStringLiteral("52:-40.00:9:10:Entnahme Dach:-")});
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 1);
+
+    const std::pair<QDate, QDate> faelle[] = {{QDate(2010, 12, 15), QDate(2011, 1, 1)},
+                                              {QDate(2024, 2, 29), QDate(2024, 3, 1)},
+                                              {QDate(2024, 3, 1), QDate(2024, 4, 1)}};
+    for (const auto& [datum, grenze] : faelle)
+        EXPECT_EQ(sev::hausgeldGrenze(datum), grenze) << datum.toString().toStdString();
+}
+
+TEST_F(SevSollBuchenTest, CollectorsPostOneSlevbuchRowAndEveryMember)
+{
+    zeile(40, 1, 300101, 50, 1, QStringLiteral("10.00"), 2, QStringLiteral("2024-03-01"), 900, 5, QStringLiteral("a"));
+    zeile(41, 1, 300101, 53, 1, QStringLiteral("20.00"), 2, QStringLiteral("2024-03-02"), 900, 6, QStringLiteral("b"));
+    zeile(42, 1, 300101, 54, 1, QStringLiteral("30.00"), 2, QStringLiteral("2024-03-03"), 900, 7, QStringLiteral("c"));
+    zeile(43, 1, 300101, 60, 1, QStringLiteral("15.00"), 0, QStringLiteral("2024-03-01"), 901, 1, QStringLiteral("x"));
+    zeile(44, 2, 300101, 60, 1, QStringLiteral("25.00"), 0, QStringLiteral("2024-03-01"), 901, 2, QStringLiteral("y"));
+    mainConn().commitRetaining();
+
+    const auto liste = sev::sevSollBuListe(mainConn(), QStringLiteral(" "), 1);
+    sev::SevSollListenZeile ueb, last;
+    for (const auto& z : liste) {
+        if (z.lbnr == 900)
+            ueb = z;
+        if (z.lbnr == 901)
+            last = z;
+    }
+    EXPECT_EQ(ueb.text, QStringLiteral("Sammler (Überweisungen: 3)"));
+    EXPECT_EQ(ueb.vz, QStringLiteral("-"));
+    EXPECT_EQ(last.onr, 0);
+    EXPECT_EQ(last.vz, QStringLiteral("+"));
+
+    int beleg = -1;
+    sev::BucheListenZeile(mainConn(), *DM_2, ueb, k, &beleg);
+    EXPECT_EQ(beleg, ueb.belegNr);
+    sev::BucheListenZeile(mainConn(), *DM_2, last, k);
+    EXPECT_EQ(spalte(QStringLiteral("select LBNR || ':' || OPNR || ':' || BETRAG || ':' || DATUM || ':' || TEXT || ':' || BANKNR || "
+                                    "':' || coalesce(ONR, '-') from SLEVBUCH order by LBNR")),
+              (QStringList{QStringLiteral("900:900:-60.00:2024-03-20:SEV-Sammler (Überweisungen: 3):1:1"),
+                           QStringLiteral("901:901:40.00:2024-03-20:SEV-Sammler (Lastschriften: 2):1:-")}));
+    EXPECT_EQ(buchungen(QStringLiteral("LBNR is not null")),
+              (QStringList{QStringLiteral("50/1200:10.00:-/1:5:900"), QStringLiteral("53/1200:20.00:-/1:6:900"),
+                           QStringLiteral("54/1200:30.00:-/1:7:900"), QStringLiteral("1200/60:15.00:1/-:1:901"),
+                           QStringLiteral("1200/60:25.00:1/-:2:901")}));
+    EXPECT_EQ(spalte(QStringLiteral("select distinct ONRSOLL from BUCHUNG where LBNR=901 order by 1")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where LBNR in (900, 901) and STATUS <> 10")), 0);
+    EXPECT_EQ(sev::slevBuchText(QString(80, u'x')).size(), 70);
+}
+
+TEST_F(SevSollBuchenTest, AFailingRowLeavesNothingOfItself)
+{
+    for (int i = 1; i <= 4; ++i)
+        hausgeldOP(QDate(2024, 3, i), QStringLiteral("10"), QStringLiteral("HG %1").arg(i));
+    mainConn().commitRetaining();
+    mainConn().executeImmediate(QStringLiteral("create trigger T_TEST_HG for BUCHUNG before insert as begin "
+                                               "if (new.TEXT = 'HG 3' and new.OPNR is not null and new.OPBETRAG is null) then "
+                                               "new.BNR = 1 / 0; end"));
+    mainConn().commitRetaining();
+    const int buchungenVorher = int(zahl(QStringLiteral("select count(*) from BUCHUNG")));
+    const auto z = listenZeile(2);
+    EXPECT_ANY_THROW(sev::BucheListenZeile(mainConn(), *DM_2, z, k));
+    mainConn().executeImmediate(QStringLiteral("drop trigger T_TEST_HG"));
+    mainConn().commitRetaining();
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), buchungenVorher);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG where OPBETRAG = 0")), 0);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where BNR > 6")), 0);
+    EXPECT_EQ(zahl(QStringLiteral("select STATUS from SEVMIETEN where BNR = 2")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 40);
+}
+
+TEST_F(SevSollBuchenTest, BatchStopsAtTheFailingRowWithEarlierRowsCommitted)
+{
+    // Row 4 is on bank 2, which has no ledger account in house 1.
+    QList<sev::SevSollListenZeile> liste{listenZeile(1), listenZeile(4), listenZeile(5)};
+    QStringList status;
+    const auto e = sev::BucheStapel(mainConn(), *DM_2, liste, k,
+                                    [&](int, const sev::SevSollListenZeile& z) { status << sev::stapelStatusText(z); });
+    EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(e.fehlerZeile, 1);
+    EXPECT_TRUE(e.fehler.contains(QStringLiteral("kein Buchungskonto"))) << e.fehler.toStdString();
+    EXPECT_TRUE(e.fehler.contains(QStringLiteral("SEV2"))) << e.fehler.toStdString();
+    EXPECT_EQ(status.size(), 2);
+    EXPECT_EQ(status.value(0), QStringLiteral("Gebucht: 1-300101   %1   120,00").arg(kText60));
+    mainConn().rollbackRetaining();
+    EXPECT_EQ(spalte(QStringLiteral("select BNR || ':' || STATUS from SEVMIETEN where BNR in (1, 4, 5) order by BNR")),
+              (QStringList{QStringLiteral("1:10"), QStringLiteral("4:0"), QStringLiteral("5:0")}));
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 1);
+}
+
+TEST_F(SevSollBuchenTest, ARowPostedElsewhereIsNotPostedAgain)
+{
+    const auto z = listenZeile(5);
+    execSql(conn(), QStringLiteral("update SEVMIETEN set STATUS=10 where BNR=5"));
+    conn().commit();
+    EXPECT_THROW(sev::BucheListenZeile(mainConn(), *DM_2, z, k), std::exception);
+    mainConn().commitRetaining();
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 0);
+}
+
+TEST_F(SevSollBuchenTest, TheBankingPathShowsTheCollectorAndPostsItWhole)
+{
+    zeile(40, 1, 300101, 50, 1, QStringLiteral("10.00"), 2, QStringLiteral("2024-03-01"), 900, 5, QStringLiteral("a"));
+    zeile(41, 1, 300101, 53, 1, QStringLiteral("20.00"), 2, QStringLiteral("2024-03-02"), 900, 6, QStringLiteral("b"));
+    mainConn().commitRetaining();
+    TBuchenDlg buchen;
+    {
+        ModalDriver driver;
+        driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) { d.reject(); });
+        EXPECT_FALSE(SevSammlerAusBankBuchen(buchen, 900, 1));
+    }
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH")), 0);
+    {
+        ModalDriver driver;
+        driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) {
+            EXPECT_EQ(d.OKBtn->text(), QStringLiteral("&Buchen"));
+            d.OKBtn->click();
+        });
+        EXPECT_TRUE(SevSammlerAusBankBuchen(buchen, 900, 1));
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH where LBNR=900 and BETRAG=-30")), 1);
+    EXPECT_EQ(buchungen(QStringLiteral("LBNR=900")),
+              (QStringList{QStringLiteral("50/1200:10.00:-/1:5:900"), QStringLiteral("53/1200:20.00:-/1:6:900")}));
+}
+
+TEST_F(SevSollBuchenTest, DeletingARowOrAWholeCollectorLeavesPostedRows)
+{
+    zeile(40, 1, 300101, 50, 1, QStringLiteral("10.00"), 2, QStringLiteral("2024-03-01"), 900);
+    zeile(41, 1, 300101, 53, 1, QStringLiteral("20.00"), 10, QStringLiteral("2024-03-02"), 900);
+    zeile(42, 1, 300101, 54, 1, QStringLiteral("30.00"), 2, QStringLiteral("2024-03-03"), 900);
+    sev::SevSollListenZeile sammler;
+    sammler.lbnr = 900;
+    sev::loescheSollstellung(mainConn(), sammler);
+    sev::loescheSollstellung(mainConn(), listenZeile(3));
+    mainConn().rollbackRetaining();
+    EXPECT_EQ(spalte(QStringLiteral("select BNR from SEVMIETEN where BNR in (3, 40, 41, 42) order by BNR")),
+              QStringList{QStringLiteral("41")});
+}
+
+TEST_F(SevSollBuchenTest, TheListGoesToTheNextRowOrBack)
+{
+    const int faelle[][3] = {{0, 3, 1}, {2, 3, 1}, {0, 1, -1}, {1, 2, 0}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(sev::naechsteZeile(f[0], f[1]), f[2]);
+}
+
+} // namespace
+} // namespace kovaro::test
