@@ -1,6 +1,7 @@
 #include "lettingmanagement/ui/sev_sammler_dlg.h"
 
 #include "foundation/datasets/query_dataset.h"
+#include "foundation/db/query.h"
 #include "foundation/format_mask.h"
 #include "foundation/grid_layout.h"
 #include "foundation/tvars.h"
