@@ -1,4 +1,6 @@
+#include "documents/ui/dokumente_handoff.h"
 #include "documents/ui/fax_daten_dlg.h"
+#include "foundation/tvars.h"
 #include "foundation/ini_file.h"
 #include "support/app_fixture.h"
 #include "support/layout_check.h"
@@ -93,6 +95,17 @@ TEST_F(FaxDatenDlgTest, AttachmentsKeepAtLeastOneAndTheFolderChoiceIsRemembered)
     EXPECT_EQ(IniFile(ini()).ReadInteger(QStringLiteral("Voreintellungen"), QStringLiteral("FAXARCHIV"), -1), 1);
     TFaxDatenDlg wieder(mainConn(), absender(), ini());
     EXPECT_EQ(wieder.cxComboBoxArchiv->currentIndex(), 1);
+}
+
+TEST_F(FaxDatenDlgTest, PreviewOffersFaxOnlyWithAFaxServer)
+{
+    DokumenteHandoff handoff;
+    const bool vorher = Vars->FaxMoeglich;
+    Vars->FaxMoeglich = false;
+    EXPECT_FALSE(handoff.FaxAbsenderVorhanden());
+    Vars->FaxMoeglich = true;
+    EXPECT_TRUE(handoff.FaxAbsenderVorhanden());
+    Vars->FaxMoeglich = vorher;
 }
 
 TEST_F(FaxDatenDlgTest, KeepRecipientsFillsOnlyOnce)
