@@ -2,6 +2,7 @@
 
 #include "documents/ui/nw_list_dlg.h"
 #include "foundation/messages.h"
+#include "foundation/tvars.h"
 
 namespace kovaro {
 
@@ -14,6 +15,11 @@ bool DokumenteHandoff::NachweisErstellen(int onr, const QString& dokumentPfad)
     liste.PresetLIEF = -1;
     liste.InitFilters(false);
     return liste.NeuFuerDokument(dokumentPfad);
+}
+
+bool DokumenteHandoff::FaxAbsenderVorhanden()
+{
+    return Vars && Vars->FaxMoeglich;
 }
 
 bool DokumenteHandoff::SendDokument(const SendDokumentAuftrag& auftrag)

@@ -14,7 +14,8 @@ public:
     explicit DokumenteHandoff(QWidget* fenster = nullptr) : m_fenster(fenster) {}
 
     bool NachweisErstellen(int onr, const QString& dokumentPfad) override;
-    bool FaxAbsenderVorhanden() override { return true; }
+    /// Whether the fax dialog would offer a sender: mail and a fax server are set up.
+    bool FaxAbsenderVorhanden() override;
     bool SendDokument(const SendDokumentAuftrag& auftrag) override;
 
 private:

@@ -1,0 +1,476 @@
+#include "documents/ui/email_daten_dlg.h"
+
+#include "documents/tx_blob.h"
+#include "documents/ui/tx_editor.h"
+#include "foundation/contact_target.h"
+#include "foundation/db/connection.h"
+#include "foundation/ini_file.h"
+#include "foundation/messages.h"
+#include "foundation/tvars.h"
+#include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/look.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kovaro {
+
+namespace {
+
+const QString kMailSection = QStringLiteral("Voreinstellungen");
+
+QPushButton* knopf(QWidget* parent, QHBoxLayout* row, const QString& text, const QString& name)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    row->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TEMailDatenDlg::TEMailDatenDlg(db::Connection& conn, const EMailAbsender& absender, const QString& ini, QWidget* parent)
+    : QDialog(parent), m_conn(conn), m_ini(ini)
+{
+    setObjectName(QStringLiteral("TEMailDatenDlg"));
+    setWindowTitle(QStringLiteral("E-Mail"));
+    setMinimumSize(873, 658);
+    setMaximumSize(2048, 2048);
+    auto* root = new QVBoxLayout(this);
+
+    // Templates, placeholders and editing commands.
+    auto* befehle = new QHBoxLayout;
+    befehle->addWidget(new QLabel(QStringLiteral("Vorlagen:"), this));
+    CBoxVorlagen = new QComboBox(this);
+    CBoxVorlagen->setObjectName(QStringLiteral("CBoxVorlagen"));
+    CBoxVorlagen->setMinimumWidth(160);
+    befehle->addWidget(CBoxVorlagen);
+    QPushButton* speichern = knopf(this, befehle, QStringLiteral("Vorlage speichern"), QStringLiteral("VorlageSpeichernBtn"));
+    QPushButton* loeschenV = knopf(this, befehle, QStringLiteral("Vorlage löschen"), QStringLiteral("VorlageLoeschenBtn"));
+    befehle->addSpacing(12);
+    befehle->addWidget(new QLabel(QStringLiteral("Platzhalter einfügen:"), this));
+    QPushButton* anrede = knopf(this, befehle, QStringLiteral("Briefanrede"), QStringLiteral("BriefanredeBtn"));
+    QPushButton* name = knopf(this, befehle, QStringLiteral("Name"), QStringLiteral("NameBtn"));
+    befehle->addStretch();
+    root->addLayout(befehle);
+    auto* bearbeiten = new QHBoxLayout;
+    QPushButton* loeschen = knopf(this, bearbeiten, QStringLiteral("Löschen"), QStringLiteral("LoeschenBtn"));
+    QPushButton* einfuegen = knopf(this, bearbeiten, QStringLiteral("Einfügen"), QStringLiteral("EinfuegenBtn"));
+    QPushButton* ausschneiden = knopf(this, bearbeiten, QStringLiteral("Ausschneiden"), QStringLiteral("AusschneidenBtn"));
+    QPushButton* kopieren = knopf(this, bearbeiten, QStringLiteral("Kopieren"), QStringLiteral("KopierenBtn"));
+    QPushButton* alles = knopf(this, bearbeiten, QStringLiteral("Alles markieren"), QStringLiteral("AllesMarkierenBtn"));
+    bearbeiten->addStretch();
+    root->addLayout(bearbeiten);
+
+    auto* kopf = new QGridLayout;
+    kopf->addWidget(new QLabel(QStringLiteral("Absender:"), this), 0, 0);
+    CBoxAbsender = new QComboBox(this);
+    CBoxAbsender->setObjectName(QStringLiteral("CBoxAbsender"));
+    kopf->addWidget(CBoxAbsender, 0, 1);
+    kopf->addWidget(new QLabel(QStringLiteral("Betreff:"), this), 1, 0);
+    CBoxBetreff = new QComboBox(this);
+    CBoxBetreff->setObjectName(QStringLiteral("CBoxBetreff"));
+    CBoxBetreff->setEditable(true);
+    CBoxBetreff->setInsertPolicy(QComboBox::InsertAlphabetically);
+    kopf->addWidget(CBoxBetreff, 1, 1);
+    kopf->setColumnStretch(1, 1);
+    root->addLayout(kopf);
+
+    PanelNachweisErzeugen = new QWidget(this);
+    PanelNachweisErzeugen->setObjectName(QStringLiteral("PanelNachweisErzeugen"));
+    auto* nw = new QHBoxLayout(PanelNachweisErzeugen);
+    nw->setContentsMargins(0, 0, 0, 0);
+    cxCheckBoxNachweis = new QCheckBox(QStringLiteral(" Nachweis automatisch erzeugen"), PanelNachweisErzeugen);
+    cxCheckBoxNachweis->setObjectName(QStringLiteral("cxCheckBoxNachweis"));
+    nw->addWidget(cxCheckBoxNachweis);
+    nw->addSpacing(16);
+    nw->addWidget(new QLabel(QStringLiteral("In Archiv:"), PanelNachweisErzeugen));
+    cxComboBoxArchiv = new QComboBox(PanelNachweisErzeugen);
+    cxComboBoxArchiv->setObjectName(QStringLiteral("cxComboBoxArchiv"));
+    cxComboBoxArchiv->setMinimumWidth(260);
+    nw->addWidget(cxComboBoxArchiv);
+    nw->addStretch();
+    PanelNachweisErzeugen->hide();
+    root->addWidget(PanelNachweisErzeugen);
+
+    auto* teiler = new QSplitter(Qt::Vertical, this);
+    TXEMail = new TxEditor(teiler);
+    TXEMail->setObjectName(QStringLiteral("TXEMail"));
+    TXEMail->setDocument(&m_text);
+    auto* box = new QGroupBox(QStringLiteral("EMail an folgende Empfänger senden:"), teiler);
+    auto* boxLayout = new QVBoxLayout(box);
+    ListBoxEmails = new QListWidget(box);
+    ListBoxEmails->setObjectName(QStringLiteral("ListBoxEmails"));
+    boxLayout->addWidget(ListBoxEmails);
+    teiler->addWidget(TXEMail);
+    teiler->addWidget(box);
+    teiler->setStretchFactor(0, 1);
+    root->addWidget(teiler, 1);
+    const int hoehe = IniFile(m_ini).ReadInteger(kMailSection, QStringLiteral("EMAILSEND_SPLITTER"), 200);
+    teiler->setSizes({600 - hoehe, hoehe});
+
+    auto* anhang = new QHBoxLayout;
+    anhang->addWidget(new QLabel(QStringLiteral("Anhang:"), this));
+    cxComboBoxAnhaenge = new QComboBox(this);
+    cxComboBoxAnhaenge->setObjectName(QStringLiteral("cxComboBoxAnhaenge"));
+    anhang->addWidget(cxComboBoxAnhaenge, 1);
+    QPushButton* hinzu = knopf(this, anhang, QStringLiteral("Hinzufügen..."), QStringLiteral("AnhangHinzuBtn"));
+    QPushButton* weg = knopf(this, anhang, QStringLiteral("Entfernen"), QStringLiteral("AnhangEntfernenBtn"));
+    QPushButton* vorschau = knopf(this, anhang, QStringLiteral("Vorschau"), QStringLiteral("AnhangVorschauBtn"));
+    root->addLayout(anhang);
+
+    auto* status = new QHBoxLayout;
+    LabelEmpfaenger = new QLabel(this);
+    LabelAnhaenge = new QLabel(this);
+    status->addWidget(LabelEmpfaenger);
+    status->addSpacing(24);
+    status->addWidget(LabelAnhaenge);
+    status->addStretch();
+    root->addLayout(status);
+
+    auto* buttons = new QHBoxLayout;
+    AddHelpButton(this, buttons, 486);
+    buttons->addStretch();
+    QPushButton* ok = AddDialogButton(this, buttons, QStringLiteral("&Senden"), QStringLiteral("dxOKBtn"),
+                                      QKeySequence(QStringLiteral("Ctrl+S")));
+    AddCancelButton(this, buttons);
+    root->addLayout(buttons);
+
+    QTextEdit* edit = TXEMail->textEdit();
+    connect(ok, &QPushButton::clicked, this, &TEMailDatenDlg::OKBtnClick);
+    connect(speichern, &QPushButton::clicked, this, &TEMailDatenDlg::VorlageSpeichern);
+    connect(loeschenV, &QPushButton::clicked, this, &TEMailDatenDlg::VorlageLoeschen);
+    connect(CBoxVorlagen, &QComboBox::activated, this, &TEMailDatenDlg::VorlageWaehlen);
+    connect(anrede, &QPushButton::clicked, this, [this] { PlatzhalterEinfuegen(true); });
+    connect(name, &QPushButton::clicked, this, [this] { PlatzhalterEinfuegen(false); });
+    connect(loeschen, &QPushButton::clicked, this, [this, edit] {
+        TxPart& text = m_text.Body();
+        const QTextCursor c = edit->textCursor();
+        const int feld = text.FieldAt(c.position());
+        if (feld != 0 && !c.hasSelection()) {
+            text.FieldDelete(feld);
+            return;
+        }
+        const int laenge = int(c.selectedText().size());
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &del);
+        if (laenge > 0 && edit->textCursor().selectedText().size() == laenge)
+            MsgDlg(QStringLiteral("Ein Platzhalter befindet sich innerhalb des markierten Texts.\n"
+                                  "Klicken Sie zuerst den Platzhalter an und löschen Sie diesen."),
+                   mtInformation, 0, mbOK);
+    });
+    connect(einfuegen, &QPushButton::clicked, edit, &QTextEdit::paste);
+    connect(ausschneiden, &QPushButton::clicked, edit, &QTextEdit::cut);
+    connect(kopieren, &QPushButton::clicked, edit, &QTextEdit::copy);
+    connect(alles, &QPushButton::clicked, edit, &QTextEdit::selectAll);
+    ausschneiden->setEnabled(false);
+    kopieren->setEnabled(false);
+    connect(edit, &QTextEdit::copyAvailable, ausschneiden, &QWidget::setEnabled);
+    connect(edit, &QTextEdit::copyAvailable, kopieren, &QWidget::setEnabled);
+    connect(hinzu, &QPushButton::clicked, this, [this] {
+        const QString pfad = QFileDialog::getOpenFileName(this, QStringLiteral("Anhang"), QString(),
+                                                          QStringLiteral("Alle Dateien (*)"));
+        if (!pfad.isEmpty())
+            AnhangHinzufuegen(pfad);
+    });
+    connect(weg, &QPushButton::clicked, this, &TEMailDatenDlg::AnhangEntfernen);
+    connect(vorschau, &QPushButton::clicked, this, &TEMailDatenDlg::AnhangVorschau);
+    connect(ListBoxEmails, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < Anhaenge.size())
+            cxComboBoxAnhaenge->setCurrentIndex(row);
+    });
+    NameAbfrage = [this](const QString& vorschlag) -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, QStringLiteral("EMail Vorlage"), QStringLiteral("Name: "),
+                                                   QLineEdit::Normal, vorschlag, &ok);
+        if (!ok)
+            return std::nullopt;
+        return name;
+    };
+
+    CBoxBetreff->addItems(EmailBetreffe(conn));
+    CBoxBetreff->setCurrentIndex(-1);
+    if (absender.emailMoeglich) {
+        CBoxAbsender->addItem(EMailAbsenderZeile(absender.name, absender.firma, absender.mail));
+        CBoxAbsender->setCurrentIndex(0);
+    }
+    m_ordner = OrdnerAuswahlListe(conn, QStringLiteral("< bitte auswählen>"));
+    for (const OrdnerWahl& o : m_ordner)
+        cxComboBoxArchiv->addItem(o.bez, o.nr);
+    resize(873, 658);
+    ApplyLookAndFeel(this);
+}
+
+TEMailDatenDlg::~TEMailDatenDlg()
+{
+    IniFile(m_ini).WriteInteger(kMailSection, QStringLiteral("EMAILSEND_ARCHIV"), cxComboBoxArchiv->currentIndex());
+}
+
+void TEMailDatenDlg::setEmpfaenger(const QStringList& zeilen)
+{
+    m_neueEmpfaenger = zeilen;
+}
+
+void TEMailDatenDlg::setNachweisSichtbar(bool on)
+{
+    PanelNachweisErzeugen->setVisible(on);
+}
+
+QStringList TEMailDatenDlg::Empfaenger() const
+{
+    QStringList zeilen;
+    for (int i = 0; i < ListBoxEmails->count(); ++i)
+        zeilen << ListBoxEmails->item(i)->text();
+    return zeilen;
+}
+
+bool TEMailDatenDlg::NachweisErzeugen() const
+{
+    return !PanelNachweisErzeugen->isHidden() && cxCheckBoxNachweis->isChecked();
+}
+
+QString TEMailDatenDlg::Betreff() const
+{
+    return CBoxBetreff->currentText();
+}
+
+QString TEMailDatenDlg::vorlagenSchluessel() const
+{
+    return QStringLiteral("EMAIL%1").arg(m_art);
+}
+
+void TEMailDatenDlg::vorlagenListeLaden(int auswahlNr)
+{
+    m_vorlagen = EmailVorlagenListe(m_conn, m_art);
+    CBoxVorlagen->clear();
+    int auswahl = -1;
+    for (int i = 0; i < m_vorlagen.size(); ++i) {
+        CBoxVorlagen->addItem(m_vorlagen[i].name);
+        if (m_vorlagen[i].nr == auswahlNr)
+            auswahl = i;
+    }
+    CBoxVorlagen->setCurrentIndex(auswahl);
+}
+
+void TEMailDatenDlg::vorlageLaden(int nr)
+{
+    const std::optional<EmailVorlage> v = EmailVorlageLesen(m_conn, nr);
+    if (!v)
+        return;
+    CBoxBetreff->setCurrentText(v->betreff);
+    // Loading replaces the document's texts; the editor lets go of them first.
+    TXEMail->setDocument(nullptr);
+    LoadTxFromBlob(m_text, m_conn, kEmailVorlagenText, nr);
+    TXEMail->setDocument(&m_text);
+    TXEMail->textEdit()->moveCursor(QTextCursor::Start);
+}
+
+void TEMailDatenDlg::Vorbereiten(int gruppe)
+{
+    m_art = EmailEmpfaengerArt(gruppe);
+    IniFile ini(m_ini);
+    if (m_ersteAnzeige) {
+        const int nr = ini.ReadInteger(kMailSection, vorlagenSchluessel(), -1);
+        if (nr != -1) {
+            vorlageLaden(nr);
+            vorlagenListeLaden(nr);
+            m_ersteAnzeige = false;
+        }
+        const int idx = ini.ReadInteger(kMailSection, QStringLiteral("EMAILSEND_ARCHIV"), 0);
+        if (idx >= 0 && idx < cxComboBoxArchiv->count())
+            cxComboBoxArchiv->setCurrentIndex(idx);
+        CBoxBetreff->setFocus();
+    } else {
+        TXEMail->textEdit()->setFocus();
+        TXEMail->textEdit()->moveCursor(QTextCursor::Start);
+    }
+    anhaengeZeigen();
+    if (!(EmpfaengerBehalten && m_empfaengerGefuellt)) {
+        ListBoxEmails->clear();
+        ListBoxEmails->addItems(m_neueEmpfaenger);
+        m_empfaengerGefuellt = true;
+        TXEMail->textEdit()->setFont(QFont(QStringLiteral("Arial"), 10));
+    }
+    statusZeigen();
+}
+
+bool TEMailDatenDlg::Execute(int gruppe)
+{
+    Vorbereiten(gruppe);
+    return exec() == QDialog::Accepted;
+}
+
+void TEMailDatenDlg::anhaengeZeigen()
+{
+    cxComboBoxAnhaenge->clear();
+    if (Anhaenge.isEmpty())
+        cxComboBoxAnhaenge->addItem(QStringLiteral("< kein Anhang >"));
+    for (const QString& a : Anhaenge)
+        cxComboBoxAnhaenge->addItem(QFileInfo(a).fileName());
+    cxComboBoxAnhaenge->setCurrentIndex(0);
+}
+
+void TEMailDatenDlg::statusZeigen()
+{
+    LabelEmpfaenger->setText(QStringLiteral(" Empfänger: %1").arg(ListBoxEmails->count()));
+    LabelAnhaenge->setText(QStringLiteral(" Anhänge: %1").arg(Anhaenge.size()));
+}
+
+void TEMailDatenDlg::PlatzhalterEinfuegen(bool briefanrede)
+{
+    TxPart& text = m_text.Body();
+    QTextEdit* edit = TXEMail->textEdit();
+    const int pos = edit->textCursor().position();
+    const int feld = text.FieldAt(pos);
+    if (feld != 0 && pos > text.FieldStart(feld)) {
+        MsgDlg(QStringLiteral("Der Cursor befindet sich innerhalb eines Datenfeldes. Bitte zuerst das Datenfeld verlassen "
+                              "(Pfeiltasten Links/rechts)."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    const int id = kovaro::PlatzhalterEinfuegen(text, pos, m_art, briefanrede);
+    if (id == 0)
+        return;
+    QTextCursor c(&text.document());
+    c.setPosition(text.FieldEnd(id));
+    c.insertText(QStringLiteral(" "), QTextCharFormat());
+    edit->setTextCursor(c);
+    edit->setFocus();
+}
+
+void TEMailDatenDlg::VorlageWaehlen(int index)
+{
+    if (index < 0 || index >= m_vorlagen.size())
+        return;
+    const int nr = m_vorlagen[index].nr;
+    vorlageLaden(nr);
+    IniFile(m_ini).WriteInteger(kMailSection, vorlagenSchluessel(), nr);
+}
+
+void TEMailDatenDlg::VorlageSpeichern()
+{
+    const int gewaehlt = CBoxVorlagen->currentIndex();
+    const QString vorschlag = gewaehlt >= 0 && gewaehlt < m_vorlagen.size() ? m_vorlagen[gewaehlt].name
+                                                                            : QStringLiteral("unbenannt");
+    std::optional<QString> name = NameAbfrage ? NameAbfrage(vorschlag) : std::optional<QString>(vorschlag);
+    if (!name)
+        return; // nothing stored, the remembered template stays
+    if (name->trimmed().isEmpty())
+        name = QStringLiteral("unbenannt");
+    std::optional<int> nr;
+    for (const EmailVorlage& v : m_vorlagen)
+        if (v.name == *name)
+            nr = v.nr;
+    const int gespeichert = EmailVorlageSchreiben(m_conn, nr, *name, CBoxBetreff->currentText(), m_art);
+    if (!SaveTxToBlob(m_text, m_conn, kEmailVorlagenText, gespeichert))
+        return;
+    m_conn.commitRetaining();
+    vorlagenListeLaden(gespeichert);
+    IniFile(m_ini).WriteInteger(kMailSection, vorlagenSchluessel(), gespeichert);
+    m_ersteAnzeige = false;
+}
+
+void TEMailDatenDlg::VorlageLoeschen()
+{
+    if (m_vorlagen.isEmpty()) {
+        MsgDlg(QStringLiteral("Noch keine Vorlage gespeichert."), mtInformation, 0, mbOK);
+        return;
+    }
+    const int i = CBoxVorlagen->currentIndex();
+    if (i < 0 || i >= m_vorlagen.size()) {
+        MsgDlg(QStringLiteral("Keine Vorlage ausgewählt."), mtInformation, 0, mbOK);
+        return;
+    }
+    EmailVorlageLoeschen(m_conn, m_vorlagen[i].nr);
+    m_conn.commitRetaining();
+    vorlagenListeLaden(-1);
+    if (!m_vorlagen.isEmpty())
+        CBoxVorlagen->setCurrentIndex(0);
+}
+
+void TEMailDatenDlg::AnhangHinzufuegen(const QString& pfad)
+{
+    if (Anhaenge.contains(pfad)) {
+        MsgDlg(pfad + QStringLiteral(" wurde bereits angefügt."), mtInformation, 0, mbOK);
+        return;
+    }
+    Anhaenge << pfad;
+    anhaengeZeigen();
+    cxComboBoxAnhaenge->setCurrentIndex(int(Anhaenge.size()) - 1);
+    statusZeigen();
+}
+
+void TEMailDatenDlg::AnhangEntfernen()
+{
+    if (Anhaenge.isEmpty()) {
+        MsgDlg(QStringLiteral("Löschen des Anhangs nicht möglich, da keine Anhänge hinzugefügt."), mtInformation, 0, mbOK);
+        return;
+    }
+    const int i = cxComboBoxAnhaenge->currentIndex();
+    if (i < 0 || i >= Anhaenge.size())
+        return;
+    if (i == 0 && MsgDlg(QStringLiteral("Möchten Sie den automatisch generierten Anhang (z.B. Serienbrief, Abrechnung) "
+                                        "wirklich löschen?"),
+                         mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
+    Anhaenge.removeAt(i);
+    anhaengeZeigen();
+    statusZeigen();
+}
+
+void TEMailDatenDlg::AnhangVorschau()
+{
+    const int i = cxComboBoxAnhaenge->currentIndex();
+    if (Anhaenge.isEmpty() || i < 0 || i >= Anhaenge.size()) {
+        MsgDlg(QStringLiteral("Vorschau nicht möglich, da noch keine Anhänge angefügt."), mtInformation, 0, mbOK);
+        return;
+    }
+    if (!isOpenableDocument(Anhaenge[i])) {
+        MsgDlg(QStringLiteral("Das Dokument ") + Anhaenge[i] + QStringLiteral(" kann nicht mit einem Programm geöffnet werden."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    if (Vars && Vars->OpenUrl)
+        Vars->OpenUrl(QUrl::fromLocalFile(Anhaenge[i]));
+}
+
+void TEMailDatenDlg::OKBtnClick()
+{
+    // The first entry stands for no folder, so a checked box needs a real one.
+    if (NachweisErzeugen() && cxComboBoxArchiv->currentIndex() <= 0) {
+        MsgDlg(QStringLiteral("Sie haben \"Nachweis automatisch erzeugen\" angeklickt. Bitte einen Ordner auswählen."),
+               mtInformation, 0, mbOK);
+        cxComboBoxArchiv->setFocus();
+        return;
+    }
+    if (CBoxAbsender->count() == 0) {
+        MsgDlg(QStringLiteral("Senden nicht möglich. Bitte auf Abbruch klicken und in den Stammdaten des Verwalters das "
+                              "E-Mail Konto zum Versenden von E-Mails konfigurieren."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    Adressen.clear();
+    for (const QString& z : Empfaenger())
+        Adressen << EMailAdresseAusZeile(z);
+    OrdnerNr = NachweisErzeugen() ? m_ordner.value(cxComboBoxArchiv->currentIndex()).nr : 0;
+    accept();
+}
+
+} // namespace kovaro

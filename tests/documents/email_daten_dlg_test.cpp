@@ -1,0 +1,151 @@
+#include "documents/ui/email_daten_dlg.h"
+#include "documents/ui/tx_editor.h"
+#include "foundation/ini_file.h"
+#include "support/app_fixture.h"
+#include "support/layout_check.h"
+#include "support/sql_helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace kovaro::test {
+namespace {
+
+class EMailDatenDlgTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        execSql(mainConn(), QStringLiteral("DELETE FROM EMAILVORLAGEN"));
+        execSql(mainConn(), QStringLiteral("DELETE FROM ARCHIV_TREE"));
+        execSql(mainConn(), QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (10001, 'Mails')"));
+        QFile::remove(ini());
+    }
+    static QString ini() { return settingsDir() + QStringLiteral("KOVA.INI"); }
+    static EMailAbsender absender(bool moeglich = true)
+    {
+        return {moeglich, QStringLiteral("Eva Verwalter"), QString(), QStringLiteral("eva@verw.de")};
+    }
+    static void tippe(TEMailDatenDlg& dlg, const QString& text)
+    {
+        QTextCursor c(&dlg.Text().Body().document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(text);
+        dlg.TXEMail->textEdit()->moveCursor(QTextCursor::End);
+    }
+};
+
+TEST_F(EMailDatenDlgTest, FirstUseOfAKindThenSavedTemplateIsListedRememberedAndReplacedByName)
+{
+    {
+        TEMailDatenDlg dlg(mainConn(), absender(), ini());
+        dlg.Vorbereiten(2);
+        EXPECT_EQ(dlg.CBoxVorlagen->count(), 0);
+        EXPECT_TRUE(dlg.Text().PlainText().isEmpty());
+        dlg.CBoxBetreff->setCurrentText(QStringLiteral("Einladung"));
+        tippe(dlg, QStringLiteral("Guten Tag "));
+        dlg.PlatzhalterEinfuegen(false);
+        dlg.NameAbfrage = [](const QString& vorschlag) {
+            EXPECT_EQ(vorschlag, QStringLiteral("unbenannt"));
+            return std::optional<QString>(QStringLiteral("Versammlung"));
+        };
+        dlg.VorlageSpeichern();
+        EXPECT_EQ(dlg.CBoxVorlagen->currentText(), QStringLiteral("Versammlung"));
+        // Same name again: replaced, not added.
+        dlg.CBoxBetreff->setCurrentText(QStringLiteral("Einladung 2027"));
+        dlg.NameAbfrage = [](const QString&) { return std::optional<QString>(QStringLiteral("Versammlung")); };
+        dlg.VorlageSpeichern();
+        EXPECT_EQ(dlg.CBoxVorlagen->count(), 1);
+    }
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT NAME || '|' || BETREFF || '|' || ART FROM EMAILVORLAGEN")),
+              QStringList{QStringLiteral("Versammlung|Einladung 2027|1")});
+    const int nr = int(queryInt(mainConn(), QStringLiteral("SELECT NR FROM EMAILVORLAGEN"), -1));
+    EXPECT_EQ(IniFile(ini()).ReadInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("EMAIL1"), -1), nr);
+
+    // A new dialog for owner addresses (same kind) starts from the remembered template.
+    TEMailDatenDlg wieder(mainConn(), absender(), ini());
+    wieder.Vorbereiten(5);
+    EXPECT_EQ(wieder.Betreff(), QStringLiteral("Einladung 2027"));
+    EXPECT_EQ(wieder.Text().PlainText(), QStringLiteral("Guten Tag «Name» "));
+    const std::vector<int> felder = wieder.Text().Body().FieldIds();
+    ASSERT_EQ(felder.size(), 1u);
+    EXPECT_EQ(wieder.Text().Body().FieldData(felder[0]), 78);
+    // Residents have none yet.
+    TEMailDatenDlg bewohner(mainConn(), absender(), ini());
+    bewohner.Vorbereiten(1);
+    EXPECT_EQ(bewohner.CBoxVorlagen->count(), 0);
+
+    wieder.VorlageLoeschen();
+    EXPECT_EQ(wieder.CBoxVorlagen->count(), 0);
+    wieder.VorlageLoeschen();
+    EXPECT_TRUE(messages->saw(QStringLiteral("Noch keine Vorlage gespeichert.")));
+}
+
+TEST_F(EMailDatenDlgTest, PlaceholderNotInsideAField)
+{
+    TEMailDatenDlg dlg(mainConn(), absender(), ini());
+    dlg.Vorbereiten(3);
+    dlg.PlatzhalterEinfuegen(true);
+    const int feld = dlg.Text().Body().FieldIds().front();
+    EXPECT_EQ(dlg.Text().Body().FieldData(feld), 195);
+    QTextCursor c = dlg.TXEMail->textEdit()->textCursor();
+    c.setPosition(dlg.Text().Body().FieldStart(feld) + 3);
+    dlg.TXEMail->textEdit()->setTextCursor(c);
+    dlg.PlatzhalterEinfuegen(false);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Der Cursor befindet sich innerhalb eines Datenfeldes.")));
+    EXPECT_EQ(dlg.Text().Body().FieldIds().size(), 1u);
+}
+
+TEST_F(EMailDatenDlgTest, OkChecksAndAddresses)
+{
+    {
+        TEMailDatenDlg ohne(mainConn(), absender(false), ini());
+        ohne.Vorbereiten(1);
+        ohne.OKBtnClick();
+        EXPECT_NE(ohne.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages->saw(QStringLiteral("das E-Mail Konto zum Versenden von E-Mails konfigurieren")));
+    }
+    messages->clear();
+    TEMailDatenDlg dlg(mainConn(), absender(), ini());
+    dlg.setNachweisSichtbar(true);
+    dlg.cxCheckBoxNachweis->setChecked(true);
+    dlg.Anhaenge = {QStringLiteral("/tmp/brief.pdf")};
+    dlg.setEmpfaenger({QStringLiteral("H001 B.001.00 Meier <m@x.de>"), QStringLiteral("H001 B.002.00 Alt")});
+    dlg.Vorbereiten(1);
+    EXPECT_EQ(dlg.LabelEmpfaenger->text(), QStringLiteral(" Empfänger: 2"));
+    dlg.OKBtnClick();
+    EXPECT_TRUE(messages->saw(QStringLiteral("Bitte einen Ordner auswählen.")));
+    dlg.cxComboBoxArchiv->setCurrentIndex(1);
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Adressen, QStringList({QStringLiteral("m@x.de"), QString()}));
+    EXPECT_EQ(dlg.OrdnerNr, 10001);
+
+    // The produced document goes only after a Yes.
+    messages->answer(mrNo);
+    dlg.AnhangEntfernen();
+    EXPECT_EQ(dlg.Anhaenge.size(), 1);
+    messages->answer(mrYes);
+    dlg.AnhangEntfernen();
+    EXPECT_TRUE(dlg.Anhaenge.isEmpty());
+    EXPECT_EQ(dlg.cxComboBoxAnhaenge->currentText(), QStringLiteral("< kein Anhang >"));
+}
+
+TEST_F(EMailDatenDlgTest, WindowAt1024)
+{
+    TEMailDatenDlg dlg(mainConn(), absender(), ini());
+    dlg.setNachweisSichtbar(true);
+    dlg.Anhaenge = {QStringLiteral("/tmp/Abrechnung 2026.pdf")};
+    dlg.setEmpfaenger({QStringLiteral("H001 B.001.00 Meier, Hans <hans@meier.de>")});
+    dlg.Vorbereiten(1);
+    tippe(dlg, QStringLiteral("Sehr geehrte Damen und Herren,"));
+    EXPECT_TRUE(textsFit(&dlg, QStringLiteral("email_daten_dlg")));
+}
+
+} // namespace
+} // namespace kovaro::test
