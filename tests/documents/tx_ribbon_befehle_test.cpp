@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -310,6 +311,18 @@ TEST_F(TxRibbonTest, NumberedLevelDownAndBackThroughTheMenu)
     EXPECT_EQ(edit()->textCursor().currentList()->format().indent(), einzug + 1);
     d->findChild<QAction*>(QStringLiteral("dxBarButtonNummerierungClick_Zurueck"))->trigger();
     EXPECT_EQ(edit()->textCursor().currentList()->format().indent(), einzug);
+}
+
+TEST_F(TxRibbonTest, EnterStartsAParagraphThatIsNotBold)
+{
+    trigger("dxBarButtonBoldClick");
+    QTest::keyClicks(edit(), QStringLiteral("Betreff"));
+    EXPECT_EQ(edit()->currentCharFormat().fontWeight(), QFont::Bold);
+    QTest::keyClick(edit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(edit(), QStringLiteral("Text"));
+    EXPECT_EQ(edit()->currentCharFormat().fontWeight(), QFont::Normal);
+    EXPECT_FALSE(d->action(QStringLiteral("dxBarButtonBoldClick"))->isChecked());
 }
 
 } // namespace
