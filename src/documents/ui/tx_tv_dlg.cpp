@@ -182,6 +182,8 @@ void TtxTvDlg::buildRibbon()
                    [this, typ] { Export(typ); }, typ == txPdf);
     }
 
+    buildFormatRibbon(start);
+
     // The serial print, e-mail and fax come with the serial runs.
     m_serienGroup = m_ribbon->addGroup(start, QStringLiteral("Seriendruck"));
     addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDEmpfaengerClick"), QStringLiteral("Empfänger"),
@@ -213,6 +215,12 @@ void TtxTvDlg::buildRibbon()
                                 QString::fromUtf8(caption), QStringLiteral("mail-send"), {}, false));
 
     RibbonGroup* bearbeiten = m_ribbon->addGroup(start, QStringLiteral("Bearbeiten"));
+    addCommand(bearbeiten, QStringLiteral("dxBarButtonSuchenClick"), QStringLiteral("Suchen"), QStringLiteral("edit-find"), {}, false)
+        ->setEnabled(false);
+    addCommand(bearbeiten, QStringLiteral("dxBarButtonErsetzenClick"), QStringLiteral("Ersetzen"), QStringLiteral("edit-find-replace"), {}, false)
+        ->setEnabled(false);
+    for (const char* n : {"dxBarButtonSuchenClick", "dxBarButtonErsetzenClick"})
+        notAvailable(action(QString::fromLatin1(n)));
     addCommand(bearbeiten, QStringLiteral("dxBarButtonLoeschenClick"), QStringLiteral("Löschen"), QStringLiteral("edit-delete"),
                [this] { dxBarButtonLoeschenClick(); }, false);
 
@@ -230,12 +238,6 @@ void TtxTvDlg::buildRibbon()
     addCommand(ende, QStringLiteral("dxBarButtonExitClick"), QStringLiteral("Beenden"), QStringLiteral("application-exit"),
                [this] { dxBarButtonExitClick(); });
 
-    const int einstellungen = m_ribbon->addTab(QStringLiteral("Einstellungen"));
-    RibbonGroup* ansicht = m_ribbon->addGroup(einstellungen, QStringLiteral("Ansicht"));
-    QAction* lineal = addCommand(ansicht, QStringLiteral("dxBarButtonLinealEinAusClick"), QStringLiteral("Lineal"),
-                                 QStringLiteral("measure"), {});
-    lineal->setCheckable(true);
-    connect(lineal, &QAction::toggled, this, [this](bool on) { m_tx->ruler()->setVisible(on); });
     m_ribbon->setCurrentTab(start);
 
     // The application menu.

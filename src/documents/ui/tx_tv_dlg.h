@@ -10,6 +10,8 @@
 
 class QAction;
 class QButtonGroup;
+class QComboBox;
+class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,6 +23,7 @@ namespace kovaro {
 class RibbonBar;
 class RibbonGroup;
 class TAnWenDlg;
+class TColorPickerController;
 class TSerienBrForm;
 class TDocSaveAsDlg;
 class TOpenDocDlg;
@@ -125,6 +128,45 @@ public:
     void dxBarButtonSeriendruckfeldDelClick();
     void dxBarButtonLoeschenClick();
 
+    // --- Formatting, lists, headers and footers, tables, insertions, links, zoom ----------------------
+    /// Writes from the font and size boxes reach the text only while true (not while the boxes
+    /// follow the input position).
+    bool ControlsReady = false;
+    /// The part being edited: 1 header, 2 first-page header, 4 footer, 0 the main text.
+    int HeaderFooterState = 0;
+    /// Brings the ribbon and the status bar in line with the input position.
+    void TXPosChange();
+    void dxBarComboFontNameChange();
+    void dxBarComboFontSizeChange();
+    void dxBarButtonSchriftGroesserClick();
+    void dxBarButtonSchriftKleinerClick();
+    void dxBarButtonFontColorClick();
+    void dxBarButtonFontBKColorClick();
+    /// The glyph of the font (false) or background colour button with its colour bar.
+    void DrawColorButton(bool background);
+    void dxBarButtonKopfzeileClick(bool down);
+    void dxBarButtonFusszeileClick(bool down);
+    void dxBarButtonKopfzeileLoeschenClick();
+    void dxBarButtonFusszeileLoeschenClick();
+    void TXHeaderFooterActivated(int part);
+    void TXHeaderFooterDeactivated(int part);
+    /// Enables the table menu's entries for the input position.
+    void dxRibbonPopupMenuTabellePopup();
+    void dxBarButtonHyperlinkClick();
+    /// A click on link field `id`: a web address is opened, anything else refused with a message.
+    void TXFieldLinkClicked(int id);
+    void dxBarButtonTextAusDateiClick();
+    void SetZoom(int percent);
+    [[nodiscard]] int ZoomFactor() const { return m_zoom; }
+    [[nodiscard]] TColorPickerController* fontColorPicker() const { return m_fontPicker; }
+    [[nodiscard]] TColorPickerController* backColorPicker() const { return m_backPicker; }
+    [[nodiscard]] QComboBox* fontSizeBox() const { return m_fontSize; }
+    [[nodiscard]] QMenu* tabellenMenu() const { return m_tabMenu; }
+    /// The open dialog of the insertions (not owned); the shared Qt dialog unless replaced.
+    void setOpenDialog(TxFileDialog* dialog) { m_openDialog = dialog; }
+    /// Runs the link dialog (tests replace it): its result code.
+    std::function<int(QDialog& dialog)> LinkDialogAusfuehren;
+
     [[nodiscard]] QListWidget* feldListe() const { return m_feldListe; }
     [[nodiscard]] QLabel* feldInfo() const { return m_feldInfo; }
     [[nodiscard]] QWidget* feldPanel() const { return m_feldPanel; }
@@ -175,6 +217,11 @@ private:
     int openFromArchive();
     [[nodiscard]] int pageCount() const;
     void buildSerienfelder();
+    void buildFormatRibbon(int startTab);
+    [[nodiscard]] TxFileDialog& openDialog();
+    void zeichenFormat(const std::function<void(QTextCharFormat&, const QTextCharFormat&)>& aendern);
+    void absatzFormat(const std::function<void(QTextBlockFormat&)>& aendern);
+    void enterOhneFett();
     [[nodiscard]] TSerienBrForm* grid() const;
     [[nodiscard]] TxPart* aktuellerTeil() const;
     /// The input position of the part being edited, handed to the part.
@@ -201,6 +248,18 @@ private:
     QLineEdit* m_aktEmpfaenger = nullptr;
     QMenu* m_feldMenu = nullptr;
     QAction* m_feldMenuInfo = nullptr;
+    TColorPickerController* m_fontPicker = nullptr;
+    TColorPickerController* m_backPicker = nullptr;
+    QToolButton* m_fontColorButton = nullptr;
+    QToolButton* m_backColorButton = nullptr;
+    QFontComboBox* m_fontName = nullptr;
+    QComboBox* m_fontSize = nullptr;
+    int m_letzteGroesse = 12;
+    QMenu* m_tabMenu = nullptr;
+    QMenu* m_zoomMenu = nullptr;
+    int m_zoom = 100;
+    std::unique_ptr<TxFileDialog> m_ownOpenDialog;
+    TxFileDialog* m_openDialog = nullptr;
 };
 
 } // namespace kovaro

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,10 +110,29 @@ void TtxTvDlg::buildSerienfelder()
     connect(del, &QAction::triggered, this, [this] { dxBarButtonSeriendruckfeldDelClick(); });
 
     m_tx->textEdit()->viewport()->installEventFilter(this);
+    m_tx->textEdit()->installEventFilter(this);
 }
 
 bool TtxTvDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tx->textEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // A new paragraph starts not bold, whatever the one before ended with.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            QMetaObject::invokeMethod(this, [this] { enterOhneFett(); }, Qt::QueuedConnection);
+    }
+    if (watched == m_tx->textEdit()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        TxPart* part = aktuellerTeil();
+        if (part && me->button() == Qt::LeftButton && !m_tx->textEdit()->textCursor().hasSelection()) {
+            const int pos = m_tx->textEdit()->cursorForPosition(me->position().toPoint()).position();
+            const int id = part->FieldAt(pos);
+            if (id != 0 && pos < part->FieldEnd(id) && part->FieldType(id) == kTxFieldLink) {
+                TXFieldLinkClicked(id);
+                return false;
+            }
+        }
+    }
     if (watched == m_tx->textEdit()->viewport() && event->type() == QEvent::MouseButtonRelease && !m_b.FileMode && AnWenDlg) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton && !m_tx->textEdit()->textCursor().hasSelection()) {

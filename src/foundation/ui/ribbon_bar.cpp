@@ -176,7 +176,7 @@ RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(pare
     m_row = new QHBoxLayout;
     m_row->setSpacing(2);
     outer->addLayout(m_row, 1);
-    m_caption = new QLabel(caption, m_body);
+    m_caption = new QLabel(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")), m_body);
     m_caption->setAlignment(Qt::AlignCenter);
     QFont f = m_caption->font();
     f.setPointSizeF(f.pointSizeF() * 0.9);

@@ -1,0 +1,329 @@
+#include "documents/dokument_vorlagen.h"
+#include "documents/tx_file_dialog.h"
+#include "documents/ui/color_picker_controller.h"
+#include "documents/ui/tx_editor.h"
+#include "documents/ui/tx_seiten_dlgs.h"
+#include "documents/ui/tx_tv_dlg.h"
+#include "foundation/tvars.h"
+#include "support/app_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QToolButton>
+
+namespace kovaro::test {
+namespace {
+
+/// An open dialog that "chooses" a given file.
+class GewaehlteDatei : public TxFileDialog
+{
+public:
+    QString datei;
+    bool Execute() override
+    {
+        FileName = datei;
+        return !datei.isEmpty();
+    }
+};
+
+class TxRibbonTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        vorlagen = std::make_unique<TDokumentVorlagen>(dm());
+        d = std::make_unique<TtxTvDlg>(*vorlagen);
+        d->setOpenDialog(&datei);
+    }
+
+    TxDocument& doc() { return d->bearbeitung().Dokument; }
+    TxTextEdit* edit() { return d->editor()->textEdit(); }
+    void trigger(const char* name) { d->action(QString::fromLatin1(name))->trigger(); }
+    void caretAt(int pos)
+    {
+        QTextCursor c = edit()->textCursor();
+        c.setPosition(pos);
+        edit()->setTextCursor(c);
+    }
+    static QColor barOf(const QToolButton* b)
+    {
+        return b->defaultAction()->icon().pixmap(16, 16).toImage().pixelColor(8, 13);
+    }
+
+    std::unique_ptr<TDokumentVorlagen> vorlagen;
+    std::unique_ptr<TtxTvDlg> d;
+    GewaehlteDatei datei;
+};
+
+TEST_F(TxRibbonTest, PickersStartAutomaticAndReportOnlyChanges)
+{
+    TColorPickerController* font = d->fontColorPicker();
+    TColorPickerController* back = d->backColorPicker();
+    EXPECT_EQ(font->Color(), kFarbeAutomatisch);
+    EXPECT_EQ(back->Color(), kFarbeAutomatisch);
+    EXPECT_TRUE(font->standardButton()->isChecked());
+    EXPECT_TRUE(back->standardButton()->isChecked());
+    const auto buttons = d->findChildren<QToolButton*>();
+    const QToolButton* fontKnopf = nullptr;
+    const QToolButton* backKnopf = nullptr;
+    for (const QToolButton* b : buttons) {
+        if (b->defaultAction() == d->action(QStringLiteral("dxBarButtonFontColorClick")))
+            fontKnopf = b;
+        if (b->defaultAction() == d->action(QStringLiteral("dxBarButtonFontBKColorClick")))
+            backKnopf = b;
+    }
+    ASSERT_TRUE(fontKnopf && backKnopf);
+    EXPECT_EQ(barOf(fontKnopf), QColor(0x1A, 0, 0));
+    EXPECT_EQ(barOf(backKnopf), QColor(Qt::white));
+
+    QSignalSpy spy(font, &TColorPickerController::colorChanged);
+    font->StandardClick();
+    EXPECT_EQ(spy.count(), 0);
+    font->GalleryClick(0x0000FF);
+    font->GalleryClick(0x0000FF);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(font->standardButton()->isChecked());
+    EXPECT_EQ(barOf(fontKnopf), QColor(Qt::red));
+    // The colour reached the text at the caret.
+    EXPECT_EQ(edit()->currentCharFormat().foreground().color(), QColor(Qt::red));
+
+    // Black for the background is black; only the standard button means automatic (white).
+    back->GalleryClick(0);
+    EXPECT_EQ(edit()->currentCharFormat().background().color(), QColor(Qt::black));
+    back->StandardClick();
+    EXPECT_EQ(edit()->currentCharFormat().background().color(), QColor(Qt::white));
+}
+
+TEST_F(TxRibbonTest, GalleryGroupsAndCustomColours)
+{
+    TColorPickerController* p = d->fontColorPicker();
+    EXPECT_EQ(p->squares(0).size(), 10u);
+    EXPECT_EQ(p->squares(1).size(), 50u);
+    EXPECT_EQ(p->squares(2).size(), 10u);
+    EXPECT_EQ(p->squares(0)[4]->toolTip(), QStringLiteral("red"));
+    EXPECT_TRUE(p->eigeneKopf()->isHidden());
+    p->FarbDialog = [](const QColor&) { return std::optional<QColor>(QColor(Qt::red)); };
+    p->MoreColorsClick();
+    p->MoreColorsClick();
+    EXPECT_FALSE(p->eigeneKopf()->isHidden());
+    EXPECT_EQ(p->squares(3).size(), 2u);
+    EXPECT_EQ(p->Color(), 0x0000FFu);
+    p->FarbDialog = [](const QColor&) { return std::optional<QColor>(); };
+    p->MoreColorsClick();
+    EXPECT_EQ(p->squares(3).size(), 2u);
+}
+
+TEST_F(TxRibbonTest, FontSizeBoxAndSteps)
+{
+    QComboBox* box = d->fontSizeBox();
+    doc().Body().document().setPlainText(QStringLiteral("Text"));
+    edit()->selectAll();
+    box->setCurrentText(QStringLiteral("14"));
+    d->dxBarComboFontSizeChange();
+    EXPECT_EQ(edit()->currentCharFormat().fontPointSize(), 14);
+    box->setCurrentText(QStringLiteral("abc"));
+    d->dxBarComboFontSizeChange();
+    EXPECT_EQ(box->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(edit()->currentCharFormat().fontPointSize(), 14);
+    for (auto [von, nach] : {std::pair{3, 3}, std::pair{4, 2}}) {
+        box->setCurrentText(QString::number(von));
+        d->dxBarComboFontSizeChange();
+        trigger("dxBarButtonSchriftKleinerClick");
+        EXPECT_EQ(edit()->currentCharFormat().fontPointSize(), nach) << von;
+    }
+    trigger("dxBarButtonSchriftGroesserClick");
+    EXPECT_EQ(edit()->currentCharFormat().fontPointSize(), 4);
+    EXPECT_EQ(box->currentText(), QStringLiteral("4"));
+}
+
+TEST_F(TxRibbonTest, HeaderOnPageTwoAndDeletingWithTheQuestions)
+{
+    TxPart& body = doc().Body();
+    QTextCursor c(&body.document());
+    c.insertText(QStringLiteral("Seite 1"));
+    QTextBlockFormat br;
+    br.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(br);
+    c.insertText(QStringLiteral("Seite 2"));
+    doc().SetHeaderFooter(txHeader | txFirstHeader);
+    d->editor()->refreshParts();
+    caretAt(c.position());
+    ASSERT_EQ(edit()->pageOf(c.position()), 2);
+    d->action(QStringLiteral("dxBarButtonKopfzeileClick"))->trigger();
+    EXPECT_EQ(d->editor()->selectedPart(), txHeader);
+    EXPECT_EQ(d->HeaderFooterState, txHeader);
+    EXPECT_TRUE(messages->messages().isEmpty());
+    d->action(QStringLiteral("dxBarButtonKopfzeileClick"))->trigger();
+    EXPECT_EQ(d->editor()->selectedPart(), txMainText);
+
+    trigger("dxBarButtonFusszeileClick");
+    EXPECT_EQ(doc().HeaderFooter(), 7);
+    trigger("dxBarButtonFusszeileClick");
+    messages->answer(mrNo);
+    trigger("dxBarButtonFusszeileLoeschenClick");
+    EXPECT_EQ(doc().HeaderFooter(), 7);
+    messages->answer(mrYes);
+    trigger("dxBarButtonFusszeileLoeschenClick");
+    EXPECT_EQ(doc().HeaderFooter(), 3);
+    messages->answer(mrYes);
+    trigger("dxBarButtonKopfzeileLoeschenClick");
+    EXPECT_EQ(doc().HeaderFooter(), 0);
+    const QStringList texts = messages->texts();
+    EXPECT_EQ(texts.count(QStringLiteral("Fußzeile und Inhalt der Fußzeile wirklich löschen?")), 2);
+    EXPECT_EQ(texts.count(QStringLiteral("Kopfzeile und Inhalt der Kopfzeile wirklich löschen?")), 1);
+    messages->clear();
+    // Nothing to delete: no question.
+    trigger("dxBarButtonKopfzeileLoeschenClick");
+    EXPECT_TRUE(messages->messages().isEmpty());
+
+    // A first header on a document without any: yes gives header and first-page header.
+    messages->answer(mrYes);
+    caretAt(0);
+    trigger("dxBarButtonKopfzeileClick");
+    EXPECT_EQ(doc().HeaderFooter(), 3);
+    EXPECT_EQ(d->editor()->selectedPart(), txFirstHeader);
+}
+
+TEST_F(TxRibbonTest, TableMenuWholeTableEntriesOnlyInsideOneTable)
+{
+    QTextCursor c(&doc().Body().document());
+    c.insertText(QStringLiteral("vor"));
+    QTextTable* t = c.insertTable(2, 2);
+    const int zelle = t->cellAt(0, 0).firstPosition();
+    auto enabled = [&](const char* name) { return d->tabellenMenu()->findChild<QAction*>(QString::fromLatin1(name))->isEnabled(); };
+    caretAt(zelle);
+    d->dxRibbonPopupMenuTabellePopup();
+    EXPECT_TRUE(enabled("TabelleLoeschen"));
+    EXPECT_TRUE(enabled("ZeileUnten"));
+    EXPECT_FALSE(enabled("TabelleEinfuegen"));
+    QTextCursor sel = edit()->textCursor();
+    sel.setPosition(1);
+    sel.setPosition(zelle + 1, QTextCursor::KeepAnchor);
+    edit()->setTextCursor(sel);
+    d->dxRibbonPopupMenuTabellePopup();
+    EXPECT_FALSE(enabled("TabelleLoeschen"));
+    EXPECT_FALSE(enabled("TabelleGitterlinien"));
+    caretAt(1);
+    d->dxRibbonPopupMenuTabellePopup();
+    EXPECT_FALSE(enabled("ZeileLoeschen"));
+    EXPECT_TRUE(enabled("TabelleEinfuegen"));
+}
+
+TEST_F(TxRibbonTest, LinksOpenOnlyWebAddresses)
+{
+    QList<QUrl> geoeffnet;
+    auto alt = Vars->OpenUrl;
+    Vars->OpenUrl = [&](const QUrl& u) {
+        geoeffnet << u;
+        return true;
+    };
+    TxPart& body = doc().Body();
+    body.document().setPlainText(QStringLiteral("a "));
+    for (const char* ziel : {"https://example.org", "file:///etc/passwd"}) {
+        d->LinkDialogAusfuehren = [ziel](QDialog& dlg) {
+            auto& l = static_cast<TtxHyperlinkDlg&>(dlg);
+            EXPECT_EQ(l.windowTitle(), QStringLiteral("Neuer Link"));
+            l.TextEdit->setText(QStringLiteral("Link"));
+            l.LinkEdit->setText(QString::fromLatin1(ziel));
+            return int(QDialog::Accepted);
+        };
+        // A blank after the link, so that the next one is not inside it.
+        body.InsertText(body.document().characterCount() - 1, QStringLiteral(" "));
+        caretAt(body.document().characterCount() - 1);
+        d->dxBarButtonHyperlinkClick();
+    }
+    const std::vector<int> ids = body.FieldIds();
+    ASSERT_EQ(ids.size(), 2u);
+    d->TXFieldLinkClicked(ids[0]);
+    d->TXFieldLinkClicked(ids[1]);
+    Vars->OpenUrl = alt;
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_EQ(geoeffnet[0].toString(), QStringLiteral("https://example.org"));
+    EXPECT_EQ(messages->messages().size(), 1);
+    QTextCursor c(&body.document());
+    c.setPosition(body.FieldStart(ids[0]) + 1);
+    EXPECT_TRUE(c.charFormat().fontUnderline());
+}
+
+TEST_F(TxRibbonTest, TextFromFileKeepsRtfFormattingAndReadsHtml)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* name;
+        const char* inhalt;
+    } dateien[] = {{"brief.rtf", "{\\rtf1\\ansi {\\b Fett} normal}"}, {"seite.html", "<html><body><b>Dick</b> duenn</body></html>"}};
+    doc().Body().document().setPlainText(QStringLiteral("[]"));
+    for (const auto& f : dateien) {
+        const QString pfad = dir.filePath(QString::fromLatin1(f.name));
+        QFile out(pfad);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.inhalt);
+        out.close();
+        datei.datei = pfad;
+        caretAt(1);
+        trigger("dxBarButtonTextAusDateiClick");
+    }
+    const QString text = doc().PlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Dick duenn"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fett normal]"))) << text.toStdString();
+    QTextCursor c(&doc().Body().document());
+    c.setPosition(text.indexOf(QStringLiteral("Fett")) + 1);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+    c.setPosition(text.indexOf(QStringLiteral("Dick")) + 1);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(TxRibbonTest, ZoomLimitsAndPresets)
+{
+    d->SetZoom(10);
+    trigger("dxBarButtonZoomOutClick");
+    EXPECT_EQ(d->ZoomFactor(), 10);
+    d->SetZoom(500);
+    trigger("dxBarButtonZoomInClick");
+    EXPECT_EQ(d->ZoomFactor(), 500);
+    EXPECT_EQ(d->action(QStringLiteral("dxBarButtonZoomClick"))->text(), QStringLiteral("500%"));
+    trigger("dxBarButtonZoomClick");
+    EXPECT_EQ(d->ZoomFactor(), 100);
+}
+
+TEST_F(TxRibbonTest, NumberedLevelDownAndBackThroughTheMenu)
+{
+    doc().Body().document().setPlainText(QStringLiteral("Punkt"));
+    caretAt(0);
+    trigger("dxBarButtonNummerierungClick");
+    EXPECT_TRUE(d->action(QStringLiteral("dxBarButtonNummerierungClick"))->isChecked());
+    EXPECT_FALSE(d->action(QStringLiteral("dxBarButtonAufzaehlungClick"))->isChecked());
+    const int einzug = edit()->textCursor().currentList()->format().indent();
+    d->findChild<QAction*>(QStringLiteral("dxBarButtonNummerierungClick_Tiefer"))->trigger();
+    EXPECT_EQ(edit()->textCursor().currentList()->format().indent(), einzug + 1);
+    d->findChild<QAction*>(QStringLiteral("dxBarButtonNummerierungClick_Zurueck"))->trigger();
+    EXPECT_EQ(edit()->textCursor().currentList()->format().indent(), einzug);
+}
+
+TEST_F(TxRibbonTest, EnterStartsAParagraphThatIsNotBold)
+{
+    trigger("dxBarButtonBoldClick");
+    QTest::keyClicks(edit(), QStringLiteral("Betreff"));
+    EXPECT_EQ(edit()->currentCharFormat().fontWeight(), QFont::Bold);
+    QTest::keyClick(edit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(edit(), QStringLiteral("Text"));
+    EXPECT_EQ(edit()->currentCharFormat().fontWeight(), QFont::Normal);
+    EXPECT_FALSE(d->action(QStringLiteral("dxBarButtonBoldClick"))->isChecked());
+}
+
+} // namespace
+} // namespace kovaro::test
