@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
