@@ -4,6 +4,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "foundation/tvars.h"
+#include "lettingmanagement/ui/sev_bank_sammler.h"
 #include "mainwindow/ui/main_form.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "payments/ui/online_b_dlg.h"
@@ -49,6 +50,8 @@ void ConnectBankingModul(TMain& main)
         BankingLauf lauf;
         TBuchenDlg buchen(&main);
         buchen.BuchenVorbereiten();
+        // A letting collector found on the statement is posted through the letting management.
+        buchen.SEVSollstellungBuchen = SevSammlerAusBankBuchen;
         // DM_2's statement-number option is read when the dialog is made; the run keeps it off.
         DM_2->MitKAuszugNr = false;
         buchen.OnlineLaufBeginnen();

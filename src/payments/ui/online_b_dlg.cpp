@@ -43,7 +43,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include "lettingmanagement/ui/sev_bank_sammler.h"
 
 #include <QTableView>
 #include <QTableWidget>
@@ -412,7 +411,6 @@ QWidget* TOnlineBDlg::buildVerbuchen()
 
 void TOnlineBDlg::installiereKasse()
 {
-    m_buchen.SEVSollstellungBuchen = SevSammlerAusBankBuchen;
     m_buchen.KassenUmbuchung = [this](TBuchenDlg& b, bool direct, bool abhebung, int onr) {
         const OnlineUmsatzZeile& z = b.OnlineZeile();
         TOnlBankKasseDlg& k = *m_kasse;
