@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heatingcosts/abr_firmen.h"
 #include "heatingcosts/export_sammlung.h"
 #include "heatingcosts/hxv_zustand.h"
 
