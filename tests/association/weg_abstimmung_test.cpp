@@ -3,11 +3,21 @@
 
 #include "rueck_fixture.h"
 
+#include "association/ui/rap_list_dlg.h"
+#include "association/ui/weg_abstimmung_dlg.h"
 #include "association/weg_abstimmung.h"
 #include "bookkeeping/dm_2.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/tvars.h"
+#include "reports/bericht_kopf.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +296,101 @@ TEST_F(WegAbstimmungTest, LeereGruppe4)
     EXPECT_TRUE(a.grid4.isEmpty()) << zeilen(a.grid4).toStdString();
     EXPECT_TRUE(a.grid1.isEmpty());
     EXPECT_EQ(a.ergebnisLabel().toStdString(), "Guthaben aus Abrechnung");
+}
+
+int zeilenIn(const QTreeWidget* g)
+{
+    int n = 0;
+    for (int i = 0; i < g->topLevelItemCount(); ++i)
+        n += 1 + g->topLevelItem(i)->childCount();
+    return n;
+}
+
+TEST_F(WegAbstimmungTest, FensterOhneAbrechnungslauf)
+{
+    wegHaus();
+    TWEGAbstimmungDlg dlg;
+    dlg.show();
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Bitte zuerst die WEG-Abrechnung")));
+    EXPECT_EQ(dlg.Grid1->topLevelItemCount() + dlg.Grid2->topLevelItemCount() + dlg.Grid3->topLevelItemCount() +
+                  dlg.Grid4->topLevelItemCount(),
+              0);
+    EXPECT_TRUE(dlg.VermoegenLabel->text().isEmpty());
+    EXPECT_FALSE(dlg.DruckenBtn->isEnabled());
+    EXPECT_FALSE(dlg.RapBtn->isEnabled());
+    dlg.reject();
+}
+
+TEST_F(WegAbstimmungTest, FensterZeigtUndDruckt)
+{
+    const int onr = weg();
+    Vars->Land = 3;
+    Vars->GeldSymbol = QStringLiteral("sFr");
+    TWEGAbstimmungDlg dlg;
+    QStringList arten;
+    std::vector<reports::BerichtKopf> koepfe;
+    dlg.BerichtDrucken = [&](const QString& typ, const reports::BerichtKopf& kopf) {
+        arten << typ;
+        koepfe.push_back(kopf);
+    };
+    dlg.resize(1024, 768);
+    dlg.show();
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "WEG Abstimmung Rücklagen / Vermögen lt. Abrechnung vom 01.01.2026 bis 31.12.2026");
+    EXPECT_EQ(zeilenIn(dlg.Grid1), 2 + 9);
+    EXPECT_EQ(zeilenIn(dlg.Grid4), 3);
+    EXPECT_EQ(dlg.Summe1Label->text().toStdString(), "3.311,00 sFr");
+    EXPECT_EQ(dlg.VermoegenLabel->text().toStdString(), "7.861,01 sFr");
+    EXPECT_EQ(dlg.ErgebnisLabel->text().toStdString(), "500,00 sFr");
+    dlg.grab().save(bilderOrdner() + QStringLiteral("/weg_abstimmung_dlg.png"));
+
+    EXPECT_FALSE(dlg.DruckenBtn->isEnabled()) << "no shipped layout yet";
+    EXPECT_EQ(dlg.DruckenBtn->toolTip().toStdString(), "Noch nicht verfügbar");
+    dlg.DruckenClick();
+    dlg.DruckenVerteilungClick();
+    EXPECT_EQ(arten, (QStringList{QStringLiteral("TWEGVermoegen"), QStringLiteral("TWEGVermoegenEig")}));
+    EXPECT_EQ(koepfe[0].titel.toStdString(), "Abstimmung Rücklagen / Vermögen der WEG zum 31.12.2026");
+    EXPECT_EQ(koepfe[1].titel.toStdString(), "Rücklagenverteilung auf Wohneinheiten zum 31.12.2026");
+
+    // A posting corrected in the accrual list (its value date moved into the period) leaves the
+    // accruals, and the reconciliation is built again on closing the list.
+    TRAPListDlg& rap = dlg.RapListe();
+    int geaendert = 0;
+    rap.EditBuchung = [&](int bnr) {
+        geaendert = bnr;
+        exec(QStringLiteral("UPDATE BUCHUNG SET WDATUM='2026-12-29' WHERE BNR=%1").arg(bnr));
+        mainConn().commitRetaining();
+        return bnr;
+    };
+    int gotoAufrufe = 0;
+    RapListCallSites().ExecuteGotoCommand = [&] { ++gotoAufrufe; };
+    QTimer::singleShot(0, &rap, [&] {
+        rap.resize(1024, 768);
+        rap.grab().save(bilderOrdner() + QStringLiteral("/rap_list_dlg.png"));
+        EXPECT_EQ(rap.StatusLabel->text().toStdString(), "Buchungen: 1");
+        EXPECT_EQ(rap.SummeLabel->text().toStdString(), "Summe: 100,00 sFr");
+        rap.KontoauszugClick();
+        rap.AendernBtn->click();
+        rap.accept();
+    });
+    dlg.RapListeClick();
+    RapListCallSites().ExecuteGotoCommand = {};
+    EXPECT_EQ(gotoAufrufe, 1);
+    EXPECT_EQ(Vars->GotoBefehl, 2);
+    EXPECT_EQ(Vars->GotoKNR, 4000);
+    EXPECT_GT(geaendert, 0);
+    EXPECT_TRUE(rap.Geaendert);
+    EXPECT_EQ(zeilenIn(dlg.Grid4), 2) << "built again without the accrual";
+    EXPECT_EQ(dlg.VermoegenLabel->text().toStdString(), "7.761,01 sFr");
+
+    // The emptied list refuses both actions.
+    rap.Laden();
+    rap.AendernBtn->click();
+    rap.KontoauszugClick();
+    EXPECT_EQ(messages->texts(), QStringList(2, QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")));
+    (void)onr;
+    dlg.reject();
 }
 
 } // namespace

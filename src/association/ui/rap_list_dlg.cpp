@@ -113,6 +113,9 @@ TRAPListDlg::TRAPListDlg(QWidget* parent) : QDialog(parent)
     connect(m_view, &QTableView::doubleClicked, this, &TRAPListDlg::BuchungAendernClick);
     connect(KontoauszugBtn, &QPushButton::clicked, this, &TRAPListDlg::KontoauszugClick);
     connect(DruckenBtn, &QPushButton::clicked, this, &TRAPListDlg::DruckenClick);
+    // The printout waits for its shipped layout.
+    DruckenBtn->setEnabled(false);
+    DruckenBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     EditBuchung = [this](int bnr) {
@@ -164,7 +167,7 @@ void TRAPListDlg::Laden(int bnr)
         const RapBuchung& b = m_rows[i];
         m_model->appendRow({zelle(QString::number(b.onrSoll), true), zelle(datum(b.datum)), zelle(datum(b.wdatum)),
                             zelle(b.kstrSoll), zelle(b.kstrHaben), zelle(b.belegNr, true), zelle(b.text),
-                            zelle(FormatFloat(QStringLiteral("#.##%"), b.mwst), true),
+                            zelle(b.mwst == 0 ? QString() : FormatFloat(QStringLiteral("#.##%"), b.mwst), true),
                             zelle(FormatFloat(QStringLiteral("#,##0.00"), b.betrag.toDecimal()), true)});
         summe += b.betrag;
         if (b.bnr == bnr || (bnr > 0 && b.lbnr == bnr))

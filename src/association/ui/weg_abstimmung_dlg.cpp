@@ -135,6 +135,7 @@ TWEGAbstimmungDlg::TWEGAbstimmungDlg(QWidget* parent) : QDialog(parent)
     int r = 1;
     for (auto [t, w] : {std::pair{m_kostenText, KostenLabel}, {m_vzText, VorauszahlungenLabel}, {m_ergebnisText, ErgebnisLabel}}) {
         w->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        w->setMinimumWidth(140);
         l4->addWidget(t, r, 0);
         l4->addWidget(w, r++, 1);
     }
@@ -163,6 +164,8 @@ TWEGAbstimmungDlg::TWEGAbstimmungDlg(QWidget* parent) : QDialog(parent)
     root->addLayout(statusPanels(this, panels, 1));
     StatusLabel = panels[0];
     StatusLabel->setText(kStatus);
+    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusLabel->setToolTip(kStatus.trimmed());
 
     m_rap = new TRAPListDlg(this);
     connect(DruckenBtn, &QToolButton::clicked, this, &TWEGAbstimmungDlg::DruckenClick);
@@ -251,7 +254,9 @@ void TWEGAbstimmungDlg::BuildAbstimmung()
         return;
     }
     RapBtn->setEnabled(true);
-    DruckenBtn->setEnabled(true);
+    // The printouts wait for their shipped layouts.
+    DruckenBtn->setEnabled(false);
+    DruckenBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
     const QString bis = dt(m_a.bis);
     setWindowTitle(QStringLiteral("WEG Abstimmung Rücklagen / Vermögen lt. Abrechnung vom ") + dt(m_a.von) +
                    QStringLiteral(" bis ") + bis);
