@@ -40,6 +40,7 @@
 #include "mainwindow/ui/wipl_connections.h"
 #include "mainwindow/ui/ruecklagen_connections.h"
 #include "mainwindow/ui/ruecklagen_abr_connections.h"
+#include "mainwindow/ui/weg_abstimmung_connections.h"
 #include "masterdata/ui/eigentuemer_befehle.h"
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
@@ -158,6 +159,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBriefe(main);
     ConnectAbrechnungsAssistenten(main);
     ConnectBankingModul(main);
+    ConnectWegAbstimmung(main);
 }
 
 } // namespace kovaro
