@@ -395,8 +395,12 @@ void WegVerteilungFuellen(MemoryDataset& ds, const WegAbstimmung& a)
     for (const WegVerteilungZeile& z : a.verteilung) {
         MemoryDataset::Row row{DbValue(int64_t(z.group)), DbValue(z.whg), DbValue(z.mea), DbValue(z.gesMea),
                                         DbValue(z.rueckLName), DbValue(z.rueckL.toDecimal())};
-        for (size_t n = 0; n < 6; ++n)
-            row.push_back(z.posName[n].isEmpty() ? DbValue() : DbValue(z.pos[n].toDecimal()));
+        for (size_t n = 0; n < 6; ++n) {
+            if (z.posName[n].isEmpty())
+                row.emplace_back();
+            else
+                row.emplace_back(z.pos[n].toDecimal());
+        }
         for (size_t n = 0; n < 6; ++n)
             row.push_back(DbValue(z.posName[n]));
         ds.appendRow(std::move(row));
