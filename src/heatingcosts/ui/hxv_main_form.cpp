@@ -1091,16 +1091,24 @@ void TMainForm::Btn_A_einlesenClick()
                                       neu ? QString() : QStringLiteral("DTTECA"));
     if (pfad.isEmpty())
         return;
-    const QString name = QFileInfo(pfad).fileName();
-    if (const QString f = dateinameFehler(RueckSatz::A, v, name); !f.isEmpty()) {
-        MsgDlg(f, mtError, 0, mbOK);
+    const std::optional<Einlesen> e = dateiEinlesen(RueckSatz::A, v, pfad);
+    if (!e)
         return;
+    ALesenZeigen(e->kundennr);
+}
+
+std::optional<Einlesen> TMainForm::dateiEinlesen(RueckSatz art, ExchangeVersion v, const QString& pfad)
+{
+    const QString name = QFileInfo(pfad).fileName();
+    if (const QString f = dateinameFehler(art, v, name); !f.isEmpty()) {
+        MsgDlg(f, mtError, 0, mbOK);
+        return std::nullopt;
     }
     MsgDlg(pruefHinweis(), mtInformation, 0, mbOK);
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly)) {
         MsgDlg(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(pfad)), mtError, 0, mbOK);
-        return;
+        return std::nullopt;
     }
     const QStringList zeilen = recordLines(datei.readAll());
     datei.close();
@@ -1108,7 +1116,7 @@ void TMainForm::Btn_A_einlesenClick()
     Einlesen e;
     {
         WaitCursor warten;
-        e = LeseRueckSaetze(MainConnection(), RueckSatz::A, name, zeilen, v, [this, heute](const ProtokollBericht& b) {
+        e = LeseRueckSaetze(MainConnection(), art, name, zeilen, v, [this, heute](const ProtokollBericht& b) {
             QString err;
             auto seiten = ProtokollSeiten(b, heute, &err);
             if (!seiten) {
@@ -1119,8 +1127,8 @@ void TMainForm::Btn_A_einlesenClick()
         });
     }
     if (!e.gelesen)
-        return;
-    ALesenZeigen(e.kundennr);
+        return std::nullopt;
+    return e;
 }
 
 void TMainForm::Btn_Vorschau_DClick() { leseErgebnis(RueckSatz::D); }
@@ -1143,35 +1151,11 @@ void TMainForm::leseErgebnis(RueckSatz art)
     const QString pfad = DateiOeffnen(d ? QStringLiteral("D-Sätze einlesen :") : QStringLiteral("W-Sätze einlesen :"), filter, vorschlag);
     if (pfad.isEmpty())
         return;
-    const QString name = QFileInfo(pfad).fileName();
-    if (const QString f = dateinameFehler(art, v, name); !f.isEmpty()) {
-        MsgDlg(f, mtError, 0, mbOK);
+    const std::optional<Einlesen> gelesen = dateiEinlesen(art, v, pfad);
+    if (!gelesen)
         return;
-    }
-    MsgDlg(pruefHinweis(), mtInformation, 0, mbOK);
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly)) {
-        MsgDlg(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(pfad)), mtError, 0, mbOK);
-        return;
-    }
-    const QStringList zeilen = recordLines(datei.readAll());
-    datei.close();
+    const Einlesen& e = *gelesen;
     const QDate heute = QDate::currentDate();
-    Einlesen e;
-    {
-        WaitCursor warten;
-        e = LeseRueckSaetze(MainConnection(), art, name, zeilen, v, [this, heute](const ProtokollBericht& b) {
-            QString err;
-            auto seiten = ProtokollSeiten(b, heute, &err);
-            if (!seiten) {
-                MsgDlg(err, mtError, 0, mbOK);
-                return;
-            }
-            SeitenZeigen(seiten, false);
-        });
-    }
-    if (!e.gelesen)
-        return;
     QString err;
     auto seiten = ErgebnisVorschauSeiten(MainConnection(), art, heute, &err);
     if (!seiten)

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -144,6 +146,9 @@ private:
     void ladeFirmen();
     BSatzEingabe bEingabe() const;
     void leseErgebnis(RueckSatz art);
+    /// Checks the file name, shows the check hint, reads the file and stages its records with the
+    /// protocol shown; nothing when the file is refused, unreadable or not read.
+    std::optional<Einlesen> dateiEinlesen(RueckSatz art, ExchangeVersion v, const QString& pfad);
     void uebernimmErgebnis(RueckSatz art);
 
     std::optional<ExportObjekt> m_haus;
