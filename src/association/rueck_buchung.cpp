@@ -256,6 +256,25 @@ RLStart RLStartOnline(db::Connection& conn, int onr, int buchungskonto, int rlpo
     return s;
 }
 
+namespace {
+
+/// What both postings of a reserve order share: date, amount, voucher and statement data, text;
+/// no VAT.
+TBuchungDaten RLBuchungMitBeleg(TBuchungDaten b, const RLBuchungsauftrag& a, const QDate& datum, const Money& betrag)
+{
+    b.Datum = datum;
+    b.WDatum = a.wdatum;
+    b.Mwst = 0;
+    b.Betrag = betrag;
+    b.BelegNr = a.belegNr;
+    b.KAuszugNr = a.kauszugNr;
+    b.KAuszugBlatt = a.kauszugBlatt;
+    b.Text = a.text;
+    return b;
+}
+
+} // namespace
+
 TBuchungDaten RLBuchung1(const RLBuchungsauftrag& a)
 {
     TBuchungDaten b;
@@ -271,15 +290,7 @@ TBuchungDaten RLBuchung1(const RLBuchungsauftrag& a)
         b.KHaben = a.position.kentn;
         b.KlasseHaben = 19;
     }
-    b.Datum = a.datum1;
-    b.WDatum = a.wdatum;
-    b.Mwst = 0;
-    b.Betrag = a.betrag1;
-    b.BelegNr = a.belegNr;
-    b.KAuszugNr = a.kauszugNr;
-    b.KAuszugBlatt = a.kauszugBlatt;
-    b.Text = a.text;
-    return b;
+    return RLBuchungMitBeleg(b, a, a.datum1, a.betrag1);
 }
 
 TBuchungDaten RLBuchung2(const RLBuchungsauftrag& a)
@@ -299,15 +310,7 @@ TBuchungDaten RLBuchung2(const RLBuchungsauftrag& a)
         b.KHaben = a.rlbKnr;
         b.KlasseHaben = 22;
     }
-    b.Datum = a.datum2;
-    b.WDatum = a.wdatum;
-    b.Mwst = 0;
-    b.Betrag = a.betrag2;
-    b.BelegNr = a.belegNr;
-    b.KAuszugNr = a.kauszugNr;
-    b.KAuszugBlatt = a.kauszugBlatt;
-    b.Text = a.text;
-    return b;
+    return RLBuchungMitBeleg(b, a, a.datum2, a.betrag2);
 }
 
 RLBuchungsErgebnis RuecklagenBuchen(db::Connection& conn, const RLBuchungsauftrag& auftrag, const RLSchreiber& schreiber)
