@@ -12,12 +12,19 @@
 #include "foundation/db/query.h"
 #include "foundation/tvars.h"
 #include "reports/bericht_kopf.h"
+#include "reports/u1_dm.h"
+#include "support/pdf_text.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +39,26 @@ QDate d(int y, int m, int t)
 QString geld(const Money& m)
 {
     return m.toString();
+}
+
+/// Whether one line of a printout holds all `teile` in this order (a text and its amount).
+bool zeileMit(const QString& gedruckt, const std::vector<const char*>& teile)
+{
+    // pdftotext reads "ff" as one ligature; compatibility normalisation splits it again.
+    for (const QString& zeile : gedruckt.normalized(QString::NormalizationForm_KC).split(u'\n')) {
+        qsizetype ab = 0;
+        bool alle = true;
+        for (const char* teil : teile) {
+            ab = zeile.indexOf(QString::fromUtf8(teil), ab);
+            if (ab < 0) {
+                alle = false;
+                break;
+            }
+        }
+        if (alle)
+            return true;
+    }
+    return false;
 }
 
 /// "text=amount" for each row, to compare a grid at a glance.
@@ -54,7 +81,32 @@ Money summe(const QList<WegAbstZeile>& grid)
 class WegAbstimmungTest : public RueckTest
 {
 protected:
+    /// The report data module whose datasets the printouts read.
+    void SetUp() override
+    {
+        RueckTest::SetUp();
+        m_u1 = std::make_unique<TU1_DM>(dm());
+        U1_DM = m_u1.get();
+    }
+    void TearDown() override
+    {
+        U1_DM = nullptr;
+        m_u1.reset();
+        RueckTest::TearDown();
+    }
+    /// Prints a shipped layout into the pictures folder and keeps a PNG of its first page to look at.
+    static QString drucken(const QString& layout, const reports::BerichtKopf& kopf)
+    {
+        const QString text = shippedLayoutText(layout, bilderOrdner(), kopf);
+        const QString ordner = qEnvironmentVariable("KOVARO_LAYOUT_OUT", bilderOrdner());
+        const QString pdf = ordner + u'/' + QFileInfo(layout).baseName() + QStringLiteral(".pdf");
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                      QStringLiteral("-singlefile"), pdf,
+                                                      ordner + QStringLiteral("/layout_") + QFileInfo(layout).baseName()});
+        return text;
+    }
     static inline int s_bank = 0; ///< the asset account of the house built last (one per house)
+    std::unique_ptr<TU1_DM> m_u1;
 
     /// A posting with explicit value date; the bank number is set on a side of account 1200.
     static int buchen(int onr, int ksoll, int khaben, const QString& betrag, const QDate& datum, const QDate& wdatum,
@@ -330,9 +382,11 @@ TEST_F(WegAbstimmungTest, FensterZeigtUndDruckt)
     TWEGAbstimmungDlg dlg;
     QStringList arten;
     std::vector<reports::BerichtKopf> koepfe;
+    QStringList gedruckt;
     dlg.BerichtDrucken = [&](const QString& typ, const reports::BerichtKopf& kopf) {
         arten << typ;
         koepfe.push_back(kopf);
+        gedruckt << drucken(typ == u"TWEGVermoegen" ? QStringLiteral("867.qr2") : QStringLiteral("868.qr2"), kopf);
     };
     dlg.resize(1024, 768);
     dlg.show();
@@ -345,13 +399,59 @@ TEST_F(WegAbstimmungTest, FensterZeigtUndDruckt)
     EXPECT_EQ(dlg.ErgebnisLabel->text().toStdString(), "500,00 sFr");
     dlg.grab().save(bilderOrdner() + QStringLiteral("/weg_abstimmung_dlg.png"));
 
-    EXPECT_FALSE(dlg.DruckenBtn->isEnabled()) << "no shipped layout yet";
-    EXPECT_EQ(dlg.DruckenBtn->toolTip().toStdString(), "Noch nicht verfügbar");
-    dlg.DruckenClick();
-    dlg.DruckenVerteilungClick();
-    EXPECT_EQ(arten, (QStringList{QStringLiteral("TWEGVermoegen"), QStringLiteral("TWEGVermoegenEig")}));
+    // The button prints the reconciliation, its menu also the distribution over the units.
+    ASSERT_TRUE(dlg.DruckenBtn->isEnabled());
+    EXPECT_TRUE(dlg.DruckenBtn->toolTip().isEmpty());
+    dlg.DruckenBtn->click();
+    dlg.DruckenBtn->menu()->actions().at(1)->trigger();
+    ASSERT_EQ(arten, (QStringList{QStringLiteral("TWEGVermoegen"), QStringLiteral("TWEGVermoegenEig")}));
     EXPECT_EQ(koepfe[0].titel.toStdString(), "Abstimmung Rücklagen / Vermögen der WEG zum 31.12.2026");
     EXPECT_EQ(koepfe[1].titel.toStdString(), "Rücklagenverteilung auf Wohneinheiten zum 31.12.2026");
+    EXPECT_TRUE(koepfe[0].haus.startsWith(QStringLiteral("WEG ")));
+    const QString& abstimmung = gedruckt[0];
+    for (const auto& teile : std::vector<std::vector<const char*>>{
+             {"Abstimmung Rücklagen / Vermögen der WEG zum 31.12.2026"},
+             {"Alle Beträge in sFr"},
+             {"Geldanlagen (Rücklagen)"},
+             {"Tagesgeld Sparkasse"},
+             {"Kontostand am 01.01.2026", "1.000,00"},
+             {"Entnahme", "-200,00"},
+             {"Kontostand am 31.12.2026", "2.004,00"},
+             {"Stand 31.12.2026", "3.311,00"},
+             {"Abstimmung der Rücklage"},
+             {"Zuführung", "2.500,00"},
+             {"Stand Rücklagen 31.12.2026", "3.309,00"},
+             {"Vermögen der WEG"},
+             {"Das o. g. Vermögen der WEG setzt sich aus folgenden Werten/Positionen zusammen:"},
+             {"Stand Sparkasse", "4.900,00"},
+             {"Stand Verbindlichkeiten", "-250,00"},
+             {"Verbindlichkeit (Guthaben aus Abrechnung 2026)", "-500,00"},
+             {"Forderung (Versicherung 2027)", "100,00"},
+             {"Rundungsdifferenz aus Abrechnung", "0,01"},
+             {"Abgestimmtes Vermögen", "7.861,01"},
+             {"Abrechnungszeitraum 01.01.2026 - 31.12.2026"},
+             {"Kosten im Abrechnungszeitraum", "11.100,00"},
+             {"Vorauszahlungen der Eigentümer", "-10.500,00"},
+             {"Guthaben aus Abrechnung", "600,00"},
+             {"* evtl. Rundungsdifferenzen siehe Umlagekontroll-Liste"},
+             {"Seite 1 von 1"}})
+        EXPECT_TRUE(zeileMit(abstimmung, teile)) << teile.front() << "\n" << abstimmung.toStdString();
+    EXPECT_FALSE(abstimmung.contains(QStringLiteral("Festgeld"))) << "the account at 0 at both ends is left out";
+    EXPECT_EQ(abstimmung.count(QStringLiteral("Abstimmung der Rücklage")), 1) << "its one sub-group carries the group's title";
+
+    // Each unit's part of a reserve and of its shown interest kinds, from its share of the total.
+    const QString& verteilung = gedruckt[1];
+    for (const auto& teile : std::vector<std::vector<const char*>>{
+             {"Rücklagenverteilung auf Wohneinheiten zum 31.12.2026"},
+             {"Rücklage: Rücklagen", "Stand: 1.310,00"},
+             {"Wohneinheit / Anteil", "Rücklagenanteil", "Zinsen"},
+             {"WE 1 875/1000stel", "1.146,25", "8,75"},
+             {"WE 3 125/1000stel", "163,75", "1,25"},
+             {"Summe", "1.310,00", "10,00"},
+             {"Rücklage: Instandhaltung Dach", "Stand: 1.999,00"},
+             {"Rücklagenanteil", "ZASt"},
+             {"Summe", "1.999,00", "-1,00"}})
+        EXPECT_TRUE(zeileMit(verteilung, teile)) << teile.front() << "\n" << verteilung.toStdString();
 
     // A posting corrected in the accrual list (its value date moved into the period) leaves the
     // accruals, and the reconciliation is built again on closing the list.
@@ -370,12 +470,31 @@ TEST_F(WegAbstimmungTest, FensterZeigtUndDruckt)
         rap.grab().save(bilderOrdner() + QStringLiteral("/rap_list_dlg.png"));
         EXPECT_EQ(rap.StatusLabel->text().toStdString(), "Buchungen: 1");
         EXPECT_EQ(rap.SummeLabel->text().toStdString(), "Summe: 100,00 sFr");
+        ASSERT_TRUE(rap.DruckenBtn->isEnabled());
+        rap.BerichtDrucken = [&](const QString& typ, const reports::BerichtKopf& kopf) {
+            arten << typ;
+            gedruckt << drucken(QStringLiteral("869.qr2"), kopf);
+        };
+        rap.DruckenBtn->click();
         rap.KontoauszugClick();
         rap.AendernBtn->click();
         rap.accept();
     });
     dlg.RapListeClick();
     RapListCallSites().ExecuteGotoCommand = {};
+    ASSERT_EQ(arten.size(), 3);
+    EXPECT_EQ(arten[2].toStdString(), "TWEGVermoegenRAP");
+    const QString& liste = gedruckt[2];
+    for (const auto& teile : std::vector<std::vector<const char*>>{
+             {"Liste der Rechnungsabgrenzungsbuchungen"},
+             {"Liste der Buchungen mit W-Datum > 31.12.2026"},
+             {"Datum", "W-Datum", "Soll", "Haben", "Beleg", "Buchungstext", "MwSt", "Betrag"},
+             {"28.12.2026", "02.01.2027", "4000 Versicherung", "1200 Bank", "Versicherung 2027", "100,00"},
+             {"Buchungen: 1", "Summe:", "100,00"},
+             {"'-' = Einnahmen im aktuellen Abrechnungszeitraum, die das nächste Wirtschaftsjahr betreffen"},
+             {"'+' = Ausgaben im aktuellen Abrechnungszeitraum, die das nächste Wirtschaftsjahr betreffen"}})
+        EXPECT_TRUE(zeileMit(liste, teile)) << teile.front() << "\n" << liste.toStdString();
+    EXPECT_FALSE(U1_DM->RAPIBQuery.isOpen());
     EXPECT_EQ(gotoAufrufe, 1);
     EXPECT_EQ(Vars->GotoBefehl, 2);
     EXPECT_EQ(Vars->GotoKNR, 4000);

@@ -52,7 +52,7 @@ QStandardItem* zelle(const QString& text, bool rechts = false)
 TRAPListDlg::TRAPListDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RAPListDlg"));
-    setWindowTitle(QStringLiteral("Liste der Rechnungsbgrenzungsbuchungen"));
+    setWindowTitle(QStringLiteral("Liste der Rechnungsabgrenzungsbuchungen"));
     resize(900, 520);
     auto* root = new QVBoxLayout(this);
     TitelLabel = new QLabel(this);
@@ -77,7 +77,7 @@ TRAPListDlg::TRAPListDlg(QWidget* parent) : QDialog(parent)
         m_view->setColumnWidth(col, w);
     m_view->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     root->addWidget(m_view, 1);
-    LeerLabel = new QLabel(QStringLiteral("< Keine Buchungen im eingestellen Zeitraum zur Anzeige >"), this);
+    LeerLabel = new QLabel(QStringLiteral("< Keine Buchungen im eingestellten Zeitraum zur Anzeige >"), this);
     LeerLabel->setAlignment(Qt::AlignCenter);
     root->addWidget(LeerLabel);
     SummeLabel = new QLabel(this);
@@ -113,9 +113,6 @@ TRAPListDlg::TRAPListDlg(QWidget* parent) : QDialog(parent)
     connect(m_view, &QTableView::doubleClicked, this, &TRAPListDlg::BuchungAendernClick);
     connect(KontoauszugBtn, &QPushButton::clicked, this, &TRAPListDlg::KontoauszugClick);
     connect(DruckenBtn, &QPushButton::clicked, this, &TRAPListDlg::DruckenClick);
-    // The printout waits for its shipped layout.
-    DruckenBtn->setEnabled(false);
-    DruckenBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     EditBuchung = [this](int bnr) {
@@ -219,6 +216,7 @@ void TRAPListDlg::DruckenClick()
     reports::BerichtKopf kopf;
     kopf.titel = QStringLiteral("Liste der Rechnungsabgrenzungsbuchungen");
     kopf.haus = QStringLiteral("WEG ") + Vars->AktHausText;
+    kopf.zeitraum = TitelLabel->text(); // the period end the list was read for
     if (!U1_DM) {
         BerichtDrucken(QStringLiteral("TWEGVermoegenRAP"), kopf);
         return;

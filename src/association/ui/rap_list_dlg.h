@@ -27,7 +27,7 @@ struct RapListAufrufe
 };
 RapListAufrufe& RapListCallSites();
 
-/// "Liste der Rechnungsbgrenzungsbuchungen": the postings of a house whose posting and value dates
+/// "Liste der Rechnungsabgrenzungsbuchungen": the postings of a house whose posting and value dates
 /// lie on different sides of the period end, with the correction of a posting and the account
 /// statement. Tells its opener whether a posting was changed.
 class TRAPListDlg : public QDialog

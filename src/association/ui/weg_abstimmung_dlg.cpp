@@ -30,7 +30,7 @@ namespace {
 
 const QString kStatus = QStringLiteral(
     " Bitte zuerst die WEG-Abrechnung für alle Eigentümer durchführen und die Rücklagenabrechnung aufrufen (Zinsen, ZASt. "
-    "etc. buchen).  Rechnungsabrezungsposten buchen!  (Siehe Hilfe)");
+    "etc. buchen).  Rechnungsabgrenzungsposten buchen!  (Siehe Hilfe)");
 
 QString dt(const QDate& d)
 {
@@ -111,7 +111,7 @@ TWEGAbstimmungDlg::TWEGAbstimmungDlg(QWidget* parent) : QDialog(parent)
     RapBtn = new QPushButton(box3);
     RapBtn->setObjectName(QStringLiteral("RapBtn"));
     RapBtn->setIcon(ThemeIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
-    RapBtn->setToolTip(QStringLiteral("Liste der Rechnungsbgrenzungsbuchungen"));
+    RapBtn->setToolTip(QStringLiteral("Liste der Rechnungsabgrenzungsbuchungen"));
     rapZeile->addWidget(RapBtn);
     l3->addLayout(rapZeile);
     Grid4 = neuesGrid(box3, QStringLiteral("cxGrid4"));
@@ -254,9 +254,7 @@ void TWEGAbstimmungDlg::BuildAbstimmung()
         return;
     }
     RapBtn->setEnabled(true);
-    // The printouts wait for their shipped layouts.
-    DruckenBtn->setEnabled(false);
-    DruckenBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
+    DruckenBtn->setEnabled(true);
     const QString bis = dt(m_a.bis);
     setWindowTitle(QStringLiteral("WEG Abstimmung Rücklagen / Vermögen lt. Abrechnung vom ") + dt(m_a.von) +
                    QStringLiteral(" bis ") + bis);
