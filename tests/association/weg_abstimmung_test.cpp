@@ -350,6 +350,37 @@ TEST_F(WegAbstimmungTest, LeereGruppe4)
     EXPECT_EQ(a.ergebnisLabel().toStdString(), "Guthaben aus Abrechnung");
 }
 
+TEST_F(WegAbstimmungTest, SammlerteilOeffnetDenSammler)
+{
+    const int onr = weg();
+    const int versicherung =
+        int(num(QStringLiteral("SELECT BNR FROM BUCHUNG WHERE ONRSOLL=%1 AND TEXT='Versicherung 2027'").arg(onr)));
+    // A part of a collective payment whose collector number happens to equal the other posting's number.
+    buchen(onr, 4000, 1200, QStringLiteral("150"), d(2026, 12, 28), d(2027, 1, 3), QStringLiteral("Sammler Teil"), versicherung);
+    TRAPListDlg rap;
+    rap.Haus = onr;
+    rap.Periodenende = d(2026, 12, 31);
+    int bearbeitet = 0, sammler = 0;
+    rap.EditBuchung = [&](int bnr) { return bearbeitet = bnr; };
+    rap.SammlerZeigen = [&](int lbnr) { sammler = lbnr; };
+    rap.Laden();
+    ASSERT_EQ(rap.Buchungen().size(), 2);
+    ASSERT_EQ(rap.Buchungen()[0].text.toStdString(), "Sammler Teil");
+    EXPECT_FALSE(rap.Geaendert);
+
+    rap.SetAktuelleZeile(0);
+    rap.AendernBtn->click();
+    EXPECT_EQ(sammler, versicherung);
+    EXPECT_EQ(bearbeitet, 0);
+    EXPECT_TRUE(rap.Geaendert);
+    EXPECT_EQ(rap.AktuelleZeile(), 0) << "the collector stays current, not the posting of the same number";
+
+    rap.SetAktuelleZeile(1);
+    rap.AendernBtn->click();
+    EXPECT_EQ(bearbeitet, versicherung);
+    EXPECT_EQ(rap.AktuelleZeile(), 1);
+}
+
 int zeilenIn(const QTreeWidget* g)
 {
     int n = 0;

@@ -154,12 +154,12 @@ void TRAPListDlg::SetAktuelleZeile(int row)
         m_view->setCurrentIndex(m_model->index(row, 0));
 }
 
-void TRAPListDlg::Laden(int bnr)
+void TRAPListDlg::Laden(int bnr, int lbnr)
 {
     m_rows = RapBuchungenLesen(MainConnection(), Haus, Periodenende);
     m_model->removeRows(0, m_model->rowCount());
     Money summe;
-    int aktuell = m_rows.isEmpty() ? -1 : 0;
+    int aktuell = -1;
     for (int i = 0; i < m_rows.size(); ++i) {
         const RapBuchung& b = m_rows[i];
         m_model->appendRow({zelle(QString::number(b.onrSoll), true), zelle(datum(b.datum)), zelle(datum(b.wdatum)),
@@ -167,10 +167,11 @@ void TRAPListDlg::Laden(int bnr)
                             zelle(b.mwst == 0 ? QString() : FormatFloat(QStringLiteral("#.##%"), b.mwst), true),
                             zelle(FormatFloat(QStringLiteral("#,##0.00"), b.betrag.toDecimal()), true)});
         summe += b.betrag;
-        if (b.bnr == bnr || (bnr > 0 && b.lbnr == bnr))
+        // A collector number is no posting number: each is matched against its own column.
+        if (aktuell < 0 && ((bnr > 0 && b.bnr == bnr) || (lbnr > 0 && b.lbnr == lbnr)))
             aktuell = i;
     }
-    SetAktuelleZeile(aktuell);
+    SetAktuelleZeile(aktuell < 0 && !m_rows.isEmpty() ? 0 : aktuell);
     LeerLabel->setVisible(m_rows.isEmpty());
     SummeLabel->setText(QStringLiteral("Summe: ") + FormatFloat(QStringLiteral("#,##0.00 "), summe.toDecimal()) + Vars->GeldSymbol);
     StatusLabel->setText(QStringLiteral("Buchungen: %1").arg(m_rows.size()));
@@ -192,7 +193,7 @@ void TRAPListDlg::BuchungAendernClick()
     } else {
         if (SammlerZeigen)
             SammlerZeigen(b.lbnr);
-        Laden(b.lbnr);
+        Laden(-1, b.lbnr);
     }
     Geaendert = true;
 }

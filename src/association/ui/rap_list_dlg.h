@@ -45,8 +45,9 @@ public:
     /// Set once a posting was changed, and kept from then on.
     bool Geaendert = false;
 
-    /// Reads the postings again and keeps the posting `bnr` current when it is still listed.
-    void Laden(int bnr = -1);
+    /// Reads the postings again and makes the posting `bnr`, or else the first part of the collector
+    /// `lbnr`, current when it is still listed.
+    void Laden(int bnr = -1, int lbnr = -1);
     void BuchungAendernClick();
     void KontoauszugClick();
     void DruckenClick();
