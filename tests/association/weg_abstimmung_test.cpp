@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -501,6 +502,7 @@ TEST_F(WegAbstimmungTest, FensterZeigtUndDruckt)
         rap.grab().save(bilderOrdner() + QStringLiteral("/rap_list_dlg.png"));
         EXPECT_EQ(rap.StatusLabel->text().toStdString(), "Buchungen: 1");
         EXPECT_EQ(rap.SummeLabel->text().toStdString(), "Summe: 100,00 sFr");
+        EXPECT_EQ(rap.findChild<QTableView*>()->model()->index(0, 3).data().toString().toStdString(), "4000 Versicherung");
         ASSERT_TRUE(rap.DruckenBtn->isEnabled());
         rap.BerichtDrucken = [&](const QString& typ, const reports::BerichtKopf& kopf) {
             arten << typ;

@@ -160,10 +160,17 @@ void TRAPListDlg::Laden(int bnr, int lbnr)
     m_model->removeRows(0, m_model->rowCount());
     Money summe;
     int aktuell = -1;
+    // Accounts read as in the printout: number and name.
+    auto konto = [](int onr, const QString& kstr, int knr) {
+        QString bez;
+        Vars->GetKontoBez(onr, knr, bez);
+        return bez.isEmpty() ? kstr : kstr + u' ' + bez;
+    };
     for (int i = 0; i < m_rows.size(); ++i) {
         const RapBuchung& b = m_rows[i];
         m_model->appendRow({zelle(QString::number(b.onrSoll), true), zelle(datum(b.datum)), zelle(datum(b.wdatum)),
-                            zelle(b.kstrSoll), zelle(b.kstrHaben), zelle(b.belegNr, true), zelle(b.text),
+                            zelle(konto(b.onrSoll, b.kstrSoll, b.kSoll)), zelle(konto(b.onrSoll, b.kstrHaben, b.kHaben)),
+                            zelle(b.belegNr, true), zelle(b.text),
                             zelle(b.mwst == 0 ? QString() : FormatFloat(QStringLiteral("#.##%"), b.mwst), true),
                             zelle(FormatFloat(QStringLiteral("#,##0.00"), b.betrag.toDecimal()), true)});
         summe += b.betrag;

@@ -164,7 +164,10 @@ TWEGAbstimmungDlg::TWEGAbstimmungDlg(QWidget* parent) : QDialog(parent)
     root->addLayout(statusPanels(this, panels, 1));
     StatusLabel = panels[0];
     StatusLabel->setText(kStatus);
-    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The hint is longer than a small screen is wide: it takes a second line rather than being cut.
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    StatusLabel->setFixedHeight(2 * StatusLabel->fontMetrics().lineSpacing() + 2 * StatusLabel->frameWidth() + 4);
     StatusLabel->setToolTip(kStatus.trimmed());
 
     m_rap = new TRAPListDlg(this);
