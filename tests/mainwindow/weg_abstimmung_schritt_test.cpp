@@ -10,6 +10,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_connections.h"
 #include "mainwindow/ui/main_form.h"
+#include "statements/ui/weg_step_dlg.h"
 #include "support/modal_driver.h"
 #include "support/scripted_presenter.h"
 
@@ -67,6 +68,20 @@ TEST_F(WegAbstimmungSchrittTest, StepNineIsOfferedAndOpensTheReconciliation)
     EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u' ').toStdString();
     EXPECT_EQ(titel.toStdString(), "WEG Abstimmung Rücklagen / Vermögen");
     EXPECT_TRUE(messages->saw(QStringLiteral("Bitte zuerst die WEG-Abrechnung für alle Eigentümer durchführen")));
+}
+
+TEST_F(WegAbstimmungSchrittTest, TheOwnersWizardOffersStepNine)
+{
+    bool angeboten = false;
+    ModalDriver driver;
+    driver.then<TWEGStepDlg>([&](TWEGStepDlg& d) {
+        const auto* schritt = d.findChild<QPushButton*>(QStringLiteral("cxButtonRLVermoegen"));
+        angeboten = schritt && schritt->isEnabled();
+        d.reject();
+    });
+    main->commands().trigger(QStringLiteral("WEGAbrechnungEBgemeinsamClick"));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(angeboten);
 }
 
 } // namespace
