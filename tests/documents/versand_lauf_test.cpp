@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QPushButton>
@@ -347,6 +348,33 @@ TEST_F(VersandLaufTest, OwnerStatementsGetSalutationAndNameAndALineWithoutAddres
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("Wichtiger Hinweis"))) << qPrintable(messages->texts()[0]);
     EXPECT_TRUE(nachweise(QStringLiteral("NR")).isEmpty()) << "statement runs write no records";
+}
+
+TEST_F(VersandLaufTest, FaxedStatementsCarryOnlyTheirOwnStatementAndAreCounted)
+{
+    auto smtp = sink();
+    Vars->AktObjekt = 1;
+    SendAbrechnungenAuftrag auftrag;
+    auftrag.ausgabe = 44;
+    auftrag.empfaenger = {QStringLiteral("B.001.00 Müller <Fax: 089 1>"), QStringLiteral("B.002.00 Berger <Fax: 0041 44 1234567>")};
+    auftrag.anhaenge = {datei(QStringLiteral("NK Müller.pdf")), datei(QStringLiteral("NK Berger.pdf"))};
+    ModalDriver driver;
+    driver.then<TFaxDatenDlg>([](TFaxDatenDlg& d) { d.OKBtnClick(); });
+    DokumenteHandoff handoff;
+    int gesendet = 0;
+    EXPECT_TRUE(handoff.SendAbrechnungen(auftrag, gesendet));
+    EXPECT_EQ(gesendet, 2);
+    const QList<QJsonObject> got = smtp->received();
+    ASSERT_EQ(got.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonArray anhang = got[i][QStringLiteral("message")].toObject()[QStringLiteral("attachments")].toArray();
+        ASSERT_EQ(anhang.size(), 1);
+        EXPECT_EQ(anhang[0][QStringLiteral("name")].toString(), QFileInfo(auftrag.anhaenge[i]).fileName());
+    }
+    EXPECT_EQ(got[1][QStringLiteral("to")].toArray().toVariantList(),
+              QVariantList{QStringLiteral("0041441234567@fax.example.org")});
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Dokument erfolgreich an folgende Empfänger gefaxt:")));
 }
 
 TEST_F(VersandLaufTest, ThePreviewsEMailSendsItsPdfThroughTheInstalledHandOff)

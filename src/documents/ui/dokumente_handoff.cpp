@@ -12,20 +12,6 @@
 
 namespace kovaro {
 
-EMailAbsender EMailAbsenderAusVars()
-{
-    if (!Vars)
-        return {};
-    return {Vars->EMailMoeglich, Vars->VerwName, Vars->VerwFirma, Vars->VerwMail};
-}
-
-FaxAbsender FaxAbsenderAusVars()
-{
-    if (!Vars)
-        return {};
-    return {Vars->FaxMoeglich, Vars->VerwName, Vars->VerwFirma, Vars->VerwMail, Vars->FaxServer, Vars->Land};
-}
-
 DokumenteHandoff::DokumenteHandoff(QWidget* fenster) : m_fenster(fenster) {}
 
 DokumenteHandoff::~DokumenteHandoff() = default;

@@ -39,10 +39,4 @@ private:
     std::unique_ptr<TFaxDatenDlg> m_fax;
 };
 
-/// The manager's sender data of the composition dialogs, as the global state holds them.
-struct EMailAbsender;
-struct FaxAbsender;
-[[nodiscard]] EMailAbsender EMailAbsenderAusVars();
-[[nodiscard]] FaxAbsender FaxAbsenderAusVars();
-
 } // namespace kovaro

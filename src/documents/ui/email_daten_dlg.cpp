@@ -2,32 +2,24 @@
 
 #include "documents/tx_blob.h"
 #include "documents/ui/tx_editor.h"
-#include "foundation/contact_target.h"
 #include "foundation/db/connection.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
-#include "foundation/ui/dialog_buttons.h"
-#include "foundation/ui/look.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextEdit>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextCursor>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kovaro {
@@ -45,6 +37,13 @@ QPushButton* knopf(QWidget* parent, QHBoxLayout* row, const QString& text, const
 }
 
 } // namespace
+
+EMailAbsender EMailAbsenderAusVars()
+{
+    if (!Vars)
+        return {};
+    return {Vars->EMailMoeglich, Vars->VerwName, Vars->VerwFirma, Vars->VerwMail};
+}
 
 TEMailDatenDlg::TEMailDatenDlg(db::Connection& conn, const EMailAbsender& absender, const QString& ini, QWidget* parent)
     : TVersandDatenDlg(conn, QStringLiteral("TEMailDatenDlg"), ini, kMailSection, QStringLiteral("EMAILSEND_ARCHIV"), parent),

@@ -25,6 +25,8 @@ struct EMailAbsender
     QString firma;
     QString mail;
 };
+/// The logged-in manager's sender data, as the global state holds them.
+[[nodiscard]] EMailAbsender EMailAbsenderAusVars();
 
 /// "E-Mail": sender, subject, the text with its «Briefanrede» and «Name» placeholders, stored
 /// templates per recipient kind, attachments and the archive folder of an e-mail run. The senders

@@ -2,6 +2,7 @@
 
 #include "documents/versand_daten.h"
 #include "foundation/messages.h"
+#include "foundation/tvars.h"
 #include "foundation/ui/enter_weiter.h"
 
 #include <QComboBox>
@@ -19,6 +20,13 @@ namespace {
 const QString kFaxSection = QStringLiteral("Voreintellungen");
 
 } // namespace
+
+FaxAbsender FaxAbsenderAusVars()
+{
+    if (!Vars)
+        return {};
+    return {Vars->FaxMoeglich, Vars->VerwName, Vars->VerwFirma, Vars->VerwMail, Vars->FaxServer, Vars->Land};
+}
 
 TFaxDatenDlg::TFaxDatenDlg(db::Connection& conn, const FaxAbsender& absender, const QString& ini, QWidget* parent)
     : TVersandDatenDlg(conn, QStringLiteral("TFaxDatenDlg"), ini, kFaxSection, QStringLiteral("FAXARCHIV"), parent),

@@ -16,6 +16,8 @@ struct FaxAbsender
     QString faxServer;
     int land = 1;
 };
+/// The logged-in manager's sender data and the installation's country, as the global state holds them.
+[[nodiscard]] FaxAbsender FaxAbsenderAusVars();
 
 /// "Fax": the recipients with their fax numbers, the sender, the documents and the archive folder of
 /// a fax run. Faxes go out as mails to the fax-by-mail gateway; OK turns every recipient line into
