@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     reports::installReportDesigner();
     TPreviewForm::installAsPreviewHandler();
     ConnectMainWindow(mainWindow);
-    // The documents subsystem's hand-off of the print preview: an exported file filed in the archive.
+    // The documents subsystem's hand-off: exported files filed in the archive, documents and statements sent.
     DokumenteHandoff dokumenteHandoff(&mainWindow);
     setDocumentHandoff(&dokumenteHandoff);
     ConnectStartupBefehle(mainWindow, startup);

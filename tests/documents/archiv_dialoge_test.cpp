@@ -335,8 +335,6 @@ TEST_F(ArchivDialogeTest, ExportedPdfIsFiledThroughTheHandOff)
     EXPECT_EQ(zeile(QStringLiteral("OBJEKT || '|' || ARCHIV_TREE_NR || '|' || COALESCE(BETREFF, '')"),
                     QStringLiteral("DOKUMENT = '%1'").arg(QFileInfo(datei).absoluteFilePath())),
               QStringLiteral("41|10001|"));
-    EXPECT_FALSE(handoff.SendDokument({}));
-    EXPECT_TRUE(messages->saw(QStringLiteral("Senden ist nicht möglich")));
     form->close();
     delete form;
     setDocumentHandoff(nullptr);

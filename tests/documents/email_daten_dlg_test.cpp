@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QSplitter>
 #include <QFile>
 #include <QListWidget>
 #include <QTextCursor>
@@ -25,6 +27,7 @@ protected:
         execSql(mainConn(), QStringLiteral("DELETE FROM ARCHIV_TREE"));
         execSql(mainConn(), QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (10001, 'Mails')"));
         QFile::remove(ini());
+        QFile::remove(settingsDir() + QStringLiteral("KOVAFORMS.INI"));
     }
     static QString ini() { return settingsDir() + QStringLiteral("KOVA.INI"); }
     static EMailAbsender absender(bool moeglich = true)
@@ -134,6 +137,31 @@ TEST_F(EMailDatenDlgTest, OkChecksAndAddresses)
     dlg.AnhangEntfernen();
     EXPECT_TRUE(dlg.Anhaenge.isEmpty());
     EXPECT_EQ(dlg.cxComboBoxAnhaenge->currentText(), QStringLiteral("< kein Anhang >"));
+}
+
+TEST_F(EMailDatenDlgTest, BoundsAreKeptAndTheStoredSplitterOnlyWhereTheTextKeepsRoom)
+{
+    {
+        TEMailDatenDlg dlg(mainConn(), absender(), ini());
+        dlg.resize(1000, 700);
+        dlg.reject();
+    }
+    TEMailDatenDlg wieder(mainConn(), absender(), ini());
+    EXPECT_EQ(wieder.size(), QSize(1000, 700)) << "bounds come back from KOVAFORMS.INI";
+
+    for (const auto& [gespeichert, angewandt] : {std::pair{150, true}, std::pair{650, false}}) {
+        IniFile(ini()).WriteInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("EMAILSEND_SPLITTER"), gespeichert);
+        TEMailDatenDlg dlg(mainConn(), absender(), ini());
+        dlg.show();
+        const int vorher = dlg.Teiler->sizes().value(1);
+        dlg.Vorbereiten(1);
+        QCoreApplication::processEvents();
+        const int box = dlg.Teiler->sizes().value(1);
+        if (angewandt)
+            EXPECT_NEAR(box, gespeichert, 20) << gespeichert;
+        else
+            EXPECT_EQ(box, vorher) << gespeichert;
+    }
 }
 
 TEST_F(EMailDatenDlgTest, WindowAt1024)

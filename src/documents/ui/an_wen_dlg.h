@@ -24,6 +24,8 @@ namespace kovaro {
 
 class RibbonBar;
 class SearchBox;
+class TEMailDatenDlg;
+class TFaxDatenDlg;
 class TNachweisExpDlg;
 
 /// The values of the correspondence in progress, shared by the editor, the recipient dialog and
@@ -75,6 +77,7 @@ public:
     /// In dunning mode the chosen level 1..3 (the caller presets it), 0 otherwise.
     int Mahnstufe = 0;
     int MahnstufeLauf = 0;
+    /// Messages sent by the last sending run (statements or a document).
     int AnzahlGesendet = 0;
     /// The chosen lines in order.
     [[nodiscard]] QStringList Ausgewaehlt() const;
@@ -96,6 +99,25 @@ public:
     [[nodiscard]] static int GetFirstSelection(const QListWidget* list);
     static void SetItem(QListWidget* list, int index);
     void BSetButtons();
+
+    // --- Sending by e-mail or fax (`BerichtAusgabe` 18 e-mail, anything else fax) ---------------------
+    /// The caller's composition dialogs (not owned); the caller decides on their archive panel.
+    TEMailDatenDlg* EMailDatenDlg = nullptr;
+    TFaxDatenDlg* FaxDatenDlg = nullptr;
+    /// Sends `dokument` (may be empty) to the recipients chosen here: the case's numbers (−1 = not
+    /// given), the choice, the composition dialog, then one message per recipient. False when the
+    /// choice was cancelled or the last message failed; a cancelled composition sends nothing and
+    /// stays true (`AnzahlGesendet` tells).
+    bool SendDokument(int onr, int enr, int bewohnerKnr, int eigentuemerKnr, int eigNr, int kontaktKnr,
+                      const QString& dokument);
+    /// Sends the produced statements: the composition dialog holds the lines and one attachment per
+    /// line in the same order. `modus` 18 e-mail, anything else fax. No archive records.
+    bool SendAbrechnungen(int modus);
+    /// The senders of recipient i of n (1-based); each returns whether the message went out.
+    bool SendEMail(int i, int n, bool archiv);
+    bool SendFax(int i, int n, bool archiv);
+    bool SendAbrechnungEMail(int i, int n);
+    bool SendAbrechnungFax(int i, int n);
 
     // --- Handlers the tests drive ---------------------------------------------------------------
     void OKBtnClick();
@@ -157,6 +179,8 @@ private:
     void setzeListen(const QStringList& links, const QStringList& rechts);
     [[nodiscard]] SerienEmpfaenger serienEmpfaenger() const;
     [[nodiscard]] QWidget* barItem(QWidget* item) const;
+    /// The loop of a sending run with its progress window and closing messages.
+    bool versandLauf(bool fax, bool archiv, const std::function<bool(int i, int n)>& senden);
 
     TSerienBrForm* m_grid = nullptr;
     std::unique_ptr<TSerienBrForm> m_eigenerGrid;

@@ -2,32 +2,24 @@
 
 #include "documents/tx_blob.h"
 #include "documents/ui/tx_editor.h"
-#include "foundation/contact_target.h"
 #include "foundation/db/connection.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
-#include "foundation/ui/dialog_buttons.h"
-#include "foundation/ui/look.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextEdit>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextCursor>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kovaro {
@@ -46,13 +38,18 @@ QPushButton* knopf(QWidget* parent, QHBoxLayout* row, const QString& text, const
 
 } // namespace
 
-TEMailDatenDlg::TEMailDatenDlg(db::Connection& conn, const EMailAbsender& absender, const QString& ini, QWidget* parent)
-    : QDialog(parent), m_conn(conn), m_ini(ini)
+EMailAbsender EMailAbsenderAusVars()
 {
-    setObjectName(QStringLiteral("TEMailDatenDlg"));
+    if (!Vars)
+        return {};
+    return {Vars->EMailMoeglich, Vars->VerwName, Vars->VerwFirma, Vars->VerwMail};
+}
+
+TEMailDatenDlg::TEMailDatenDlg(db::Connection& conn, const EMailAbsender& absender, const QString& ini, QWidget* parent)
+    : TVersandDatenDlg(conn, QStringLiteral("TEMailDatenDlg"), ini, kMailSection, QStringLiteral("EMAILSEND_ARCHIV"), parent),
+      m_conn(conn)
+{
     setWindowTitle(QStringLiteral("E-Mail"));
-    setMinimumSize(873, 658);
-    setMaximumSize(2048, 2048);
     auto* root = new QVBoxLayout(this);
 
     // Templates, placeholders and editing commands.
@@ -93,68 +90,24 @@ TEMailDatenDlg::TEMailDatenDlg(db::Connection& conn, const EMailAbsender& absend
     kopf->setColumnStretch(1, 1);
     root->addLayout(kopf);
 
-    PanelNachweisErzeugen = new QWidget(this);
-    PanelNachweisErzeugen->setObjectName(QStringLiteral("PanelNachweisErzeugen"));
-    auto* nw = new QHBoxLayout(PanelNachweisErzeugen);
-    nw->setContentsMargins(0, 0, 0, 0);
-    cxCheckBoxNachweis = new QCheckBox(QStringLiteral(" Nachweis automatisch erzeugen"), PanelNachweisErzeugen);
-    cxCheckBoxNachweis->setObjectName(QStringLiteral("cxCheckBoxNachweis"));
-    nw->addWidget(cxCheckBoxNachweis);
-    nw->addSpacing(16);
-    nw->addWidget(new QLabel(QStringLiteral("In Archiv:"), PanelNachweisErzeugen));
-    cxComboBoxArchiv = new QComboBox(PanelNachweisErzeugen);
-    cxComboBoxArchiv->setObjectName(QStringLiteral("cxComboBoxArchiv"));
-    cxComboBoxArchiv->setMinimumWidth(260);
-    nw->addWidget(cxComboBoxArchiv);
-    nw->addStretch();
-    PanelNachweisErzeugen->hide();
-    root->addWidget(PanelNachweisErzeugen);
+    root->addWidget(nachweisPanel());
 
-    auto* teiler = new QSplitter(Qt::Vertical, this);
-    TXEMail = new TxEditor(teiler);
+    Teiler = new QSplitter(Qt::Vertical, this);
+    TXEMail = new TxEditor(Teiler);
     TXEMail->setObjectName(QStringLiteral("TXEMail"));
     TXEMail->setDocument(&m_text);
-    auto* box = new QGroupBox(QStringLiteral("EMail an folgende Empfänger senden:"), teiler);
-    auto* boxLayout = new QVBoxLayout(box);
-    ListBoxEmails = new QListWidget(box);
-    ListBoxEmails->setObjectName(QStringLiteral("ListBoxEmails"));
-    boxLayout->addWidget(ListBoxEmails);
-    teiler->addWidget(TXEMail);
-    teiler->addWidget(box);
-    teiler->setStretchFactor(0, 1);
-    root->addWidget(teiler, 1);
-    const int hoehe = IniFile(m_ini).ReadInteger(kMailSection, QStringLiteral("EMAILSEND_SPLITTER"), 200);
-    teiler->setSizes({600 - hoehe, hoehe});
+    QGroupBox* box = empfaengerBox(QStringLiteral("EMail an folgende Empfänger senden:"), QStringLiteral("ListBoxEmails"), Teiler);
+    ListBoxEmails = m_liste;
+    Teiler->addWidget(TXEMail);
+    Teiler->addWidget(box);
+    Teiler->setStretchFactor(0, 1);
+    root->addWidget(Teiler, 1);
 
-    auto* anhang = new QHBoxLayout;
-    anhang->addWidget(new QLabel(QStringLiteral("Anhang:"), this));
-    cxComboBoxAnhaenge = new QComboBox(this);
-    cxComboBoxAnhaenge->setObjectName(QStringLiteral("cxComboBoxAnhaenge"));
-    anhang->addWidget(cxComboBoxAnhaenge, 1);
-    QPushButton* hinzu = knopf(this, anhang, QStringLiteral("Hinzufügen..."), QStringLiteral("AnhangHinzuBtn"));
-    QPushButton* weg = knopf(this, anhang, QStringLiteral("Entfernen"), QStringLiteral("AnhangEntfernenBtn"));
-    QPushButton* vorschau = knopf(this, anhang, QStringLiteral("Vorschau"), QStringLiteral("AnhangVorschauBtn"));
-    root->addLayout(anhang);
-
-    auto* status = new QHBoxLayout;
-    LabelEmpfaenger = new QLabel(this);
-    LabelAnhaenge = new QLabel(this);
-    status->addWidget(LabelEmpfaenger);
-    status->addSpacing(24);
-    status->addWidget(LabelAnhaenge);
-    status->addStretch();
-    root->addLayout(status);
-
-    auto* buttons = new QHBoxLayout;
-    AddHelpButton(this, buttons, 486);
-    buttons->addStretch();
-    QPushButton* ok = AddDialogButton(this, buttons, QStringLiteral("&Senden"), QStringLiteral("dxOKBtn"),
-                                      QKeySequence(QStringLiteral("Ctrl+S")));
-    AddCancelButton(this, buttons);
-    root->addLayout(buttons);
+    root->addLayout(anhangZeile(QStringLiteral("Vorschau"), false));
+    root->addLayout(statusZeile());
+    root->addLayout(knopfZeile(486));
 
     QTextEdit* edit = TXEMail->textEdit();
-    connect(ok, &QPushButton::clicked, this, &TEMailDatenDlg::OKBtnClick);
     connect(speichern, &QPushButton::clicked, this, &TEMailDatenDlg::VorlageSpeichern);
     connect(loeschenV, &QPushButton::clicked, this, &TEMailDatenDlg::VorlageLoeschen);
     connect(CBoxVorlagen, &QComboBox::activated, this, &TEMailDatenDlg::VorlageWaehlen);
@@ -184,18 +137,6 @@ TEMailDatenDlg::TEMailDatenDlg(db::Connection& conn, const EMailAbsender& absend
     kopieren->setEnabled(false);
     connect(edit, &QTextEdit::copyAvailable, ausschneiden, &QWidget::setEnabled);
     connect(edit, &QTextEdit::copyAvailable, kopieren, &QWidget::setEnabled);
-    connect(hinzu, &QPushButton::clicked, this, [this] {
-        const QString pfad = QFileDialog::getOpenFileName(this, QStringLiteral("Anhang"), QString(),
-                                                          QStringLiteral("Alle Dateien (*)"));
-        if (!pfad.isEmpty())
-            AnhangHinzufuegen(pfad);
-    });
-    connect(weg, &QPushButton::clicked, this, &TEMailDatenDlg::AnhangEntfernen);
-    connect(vorschau, &QPushButton::clicked, this, &TEMailDatenDlg::AnhangVorschau);
-    connect(ListBoxEmails, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < Anhaenge.size())
-            cxComboBoxAnhaenge->setCurrentIndex(row);
-    });
     NameAbfrage = [this](const QString& vorschlag) -> std::optional<QString> {
         bool ok = false;
         const QString name = QInputDialog::getText(this, QStringLiteral("EMail Vorlage"), QStringLiteral("Name: "),
@@ -211,40 +152,10 @@ TEMailDatenDlg::TEMailDatenDlg(db::Connection& conn, const EMailAbsender& absend
         CBoxAbsender->addItem(EMailAbsenderZeile(absender.name, absender.firma, absender.mail));
         CBoxAbsender->setCurrentIndex(0);
     }
-    m_ordner = OrdnerAuswahlListe(conn, QStringLiteral("< bitte auswählen>"));
-    for (const OrdnerWahl& o : m_ordner)
-        cxComboBoxArchiv->addItem(o.bez, o.nr);
-    resize(873, 658);
-    ApplyLookAndFeel(this);
+    fertigstellen();
 }
 
-TEMailDatenDlg::~TEMailDatenDlg()
-{
-    IniFile(m_ini).WriteInteger(kMailSection, QStringLiteral("EMAILSEND_ARCHIV"), cxComboBoxArchiv->currentIndex());
-}
-
-void TEMailDatenDlg::setEmpfaenger(const QStringList& zeilen)
-{
-    m_neueEmpfaenger = zeilen;
-}
-
-void TEMailDatenDlg::setNachweisSichtbar(bool on)
-{
-    PanelNachweisErzeugen->setVisible(on);
-}
-
-QStringList TEMailDatenDlg::Empfaenger() const
-{
-    QStringList zeilen;
-    for (int i = 0; i < ListBoxEmails->count(); ++i)
-        zeilen << ListBoxEmails->item(i)->text();
-    return zeilen;
-}
-
-bool TEMailDatenDlg::NachweisErzeugen() const
-{
-    return !PanelNachweisErzeugen->isHidden() && cxCheckBoxNachweis->isChecked();
-}
+TEMailDatenDlg::~TEMailDatenDlg() = default;
 
 QString TEMailDatenDlg::Betreff() const
 {
@@ -293,7 +204,14 @@ void TEMailDatenDlg::Vorbereiten(int gruppe)
             vorlagenListeLaden(nr);
             m_ersteAnzeige = false;
         }
-        const int idx = ini.ReadInteger(kMailSection, QStringLiteral("EMAILSEND_ARCHIV"), 0);
+        // A stored height that leaves the text no room is left alone.
+        const int hoehe = ini.ReadInteger(kMailSection, QStringLiteral("EMAILSEND_SPLITTER"), 200);
+        if (hoehe >= 0 && hoehe < height() - 60) {
+            const int gesamt = Teiler->sizes().value(0) + Teiler->sizes().value(1);
+            const int basis = gesamt > hoehe ? gesamt : height();
+            Teiler->setSizes({basis - hoehe, hoehe});
+        }
+        const int idx = archivAuswahl();
         if (idx >= 0 && idx < cxComboBoxArchiv->count())
             cxComboBoxArchiv->setCurrentIndex(idx);
         CBoxBetreff->setFocus();
@@ -302,12 +220,10 @@ void TEMailDatenDlg::Vorbereiten(int gruppe)
         TXEMail->textEdit()->moveCursor(QTextCursor::Start);
     }
     anhaengeZeigen();
-    if (!(EmpfaengerBehalten && m_empfaengerGefuellt)) {
-        ListBoxEmails->clear();
-        ListBoxEmails->addItems(m_neueEmpfaenger);
-        m_empfaengerGefuellt = true;
+    if (!BetreffVorgabe.isEmpty())
+        CBoxBetreff->setCurrentText(BetreffVorgabe);
+    if (empfaengerUebernehmen())
         TXEMail->textEdit()->setFont(QFont(QStringLiteral("Arial"), 10));
-    }
     statusZeigen();
 }
 
@@ -315,16 +231,6 @@ bool TEMailDatenDlg::Execute(int gruppe)
 {
     Vorbereiten(gruppe);
     return exec() == QDialog::Accepted;
-}
-
-void TEMailDatenDlg::anhaengeZeigen()
-{
-    cxComboBoxAnhaenge->clear();
-    if (Anhaenge.isEmpty())
-        cxComboBoxAnhaenge->addItem(QStringLiteral("< kein Anhang >"));
-    for (const QString& a : Anhaenge)
-        cxComboBoxAnhaenge->addItem(QFileInfo(a).fileName());
-    cxComboBoxAnhaenge->setCurrentIndex(0);
 }
 
 void TEMailDatenDlg::statusZeigen()
@@ -405,18 +311,6 @@ void TEMailDatenDlg::VorlageLoeschen()
         CBoxVorlagen->setCurrentIndex(0);
 }
 
-void TEMailDatenDlg::AnhangHinzufuegen(const QString& pfad)
-{
-    if (Anhaenge.contains(pfad)) {
-        MsgDlg(pfad + QStringLiteral(" wurde bereits angefügt."), mtInformation, 0, mbOK);
-        return;
-    }
-    Anhaenge << pfad;
-    anhaengeZeigen();
-    cxComboBoxAnhaenge->setCurrentIndex(int(Anhaenge.size()) - 1);
-    statusZeigen();
-}
-
 void TEMailDatenDlg::AnhangEntfernen()
 {
     if (Anhaenge.isEmpty()) {
@@ -435,31 +329,10 @@ void TEMailDatenDlg::AnhangEntfernen()
     statusZeigen();
 }
 
-void TEMailDatenDlg::AnhangVorschau()
-{
-    const int i = cxComboBoxAnhaenge->currentIndex();
-    if (Anhaenge.isEmpty() || i < 0 || i >= Anhaenge.size()) {
-        MsgDlg(QStringLiteral("Vorschau nicht möglich, da noch keine Anhänge angefügt."), mtInformation, 0, mbOK);
-        return;
-    }
-    if (!isOpenableDocument(Anhaenge[i])) {
-        MsgDlg(QStringLiteral("Das Dokument ") + Anhaenge[i] + QStringLiteral(" kann nicht mit einem Programm geöffnet werden."),
-               mtInformation, 0, mbOK);
-        return;
-    }
-    if (Vars && Vars->OpenUrl)
-        Vars->OpenUrl(QUrl::fromLocalFile(Anhaenge[i]));
-}
-
 void TEMailDatenDlg::OKBtnClick()
 {
-    // The first entry stands for no folder, so a checked box needs a real one.
-    if (NachweisErzeugen() && cxComboBoxArchiv->currentIndex() <= 0) {
-        MsgDlg(QStringLiteral("Sie haben \"Nachweis automatisch erzeugen\" angeklickt. Bitte einen Ordner auswählen."),
-               mtInformation, 0, mbOK);
-        cxComboBoxArchiv->setFocus();
+    if (!ordnerPruefen())
         return;
-    }
     if (CBoxAbsender->count() == 0) {
         MsgDlg(QStringLiteral("Senden nicht möglich. Bitte auf Abbruch klicken und in den Stammdaten des Verwalters das "
                               "E-Mail Konto zum Versenden von E-Mails konfigurieren."),
@@ -469,8 +342,7 @@ void TEMailDatenDlg::OKBtnClick()
     Adressen.clear();
     for (const QString& z : Empfaenger())
         Adressen << EMailAdresseAusZeile(z);
-    OrdnerNr = NachweisErzeugen() ? m_ordner.value(cxComboBoxArchiv->currentIndex()).nr : 0;
-    accept();
+    annehmen();
 }
 
 } // namespace kovaro
