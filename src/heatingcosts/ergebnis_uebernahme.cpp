@@ -330,11 +330,16 @@ int AObjektNr(const QString& eintrag)
 
 void AExpLeeren(db::Connection& conn, int onr)
 {
-    if (onr == 0)
-        Query(conn, QStringLiteral("DELETE FROM A_EXP")).exec();
-    else
-        Query(conn, QStringLiteral("DELETE FROM A_EXP WHERE ONR = :ONR")).bind("ONR", onr).exec();
-    conn.commitRetaining();
+    try {
+        if (onr == 0)
+            Query(conn, QStringLiteral("DELETE FROM A_EXP")).exec();
+        else
+            Query(conn, QStringLiteral("DELETE FROM A_EXP WHERE ONR = :ONR")).bind("ONR", onr).exec();
+        conn.commitRetaining();
+    } catch (...) {
+        conn.rollbackRetaining();
+        throw;
+    }
 }
 
 } // namespace kovaro::heating
