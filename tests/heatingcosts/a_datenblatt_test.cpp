@@ -202,6 +202,10 @@ TEST_F(ADatenblattTest, LetterAndListOfARecords)
 
     ScriptedPresenter msgs;
     TMainForm form;
+    form.show();
+    form.EinstellungenClick();
+    EXPECT_TRUE(form.Btn_A_erstellen->isEnabled());
+    EXPECT_TRUE(textsFit(&form, QStringLiteral("hxv_main_form_a_tab")));
     std::shared_ptr<reports::PageSet> liste;
     form.SeitenZeigen = [&](std::shared_ptr<reports::PageSet> s, bool) { liste = s; };
     form.Btn_ShowAll_AClick();
