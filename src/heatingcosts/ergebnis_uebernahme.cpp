@@ -6,6 +6,7 @@
 #include "foundation/share_columns.h"
 #include "heatingcosts/hxv_zustand.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <stdexcept>
@@ -280,22 +281,35 @@ bool TakeOver(db::Connection& conn, RueckSatz art, ProgressReporter* progress)
     db::SavepointScope scope(conn, QStringLiteral("ERGEBNIS_UEBERNAHME"));
     for (const auto& [onr, schl] : haeuser) {
         const QString s = uebernahmeSpalte("S", schl);
-        Query(conn, QStringLiteral("UPDATE ANTEILE SET %1 = 0 WHERE ONR = :ONR").arg(s)).bind("ONR", onr).exec();
         Query rows(conn, QStringLiteral("SELECT KOVARO_ID, GESAMTKOSTENSALDO FROM %1 WHERE ONR = :ONR").arg(tabelle));
         rows.bind("ONR", onr).exec();
-        std::vector<std::pair<qint64, double>> betraege;
+        QHash<qint64, double> betraege;
         while (rows.next()) {
             bool ok = false;
             const qint64 id = rows.asString("KOVARO_ID").trimmed().toLongLong(&ok);
             if (ok) // a user id that names no share row is passed over, as a user without one
-                betraege.emplace_back(id, rows.asDouble("GESAMTKOSTENSALDO"));
+                betraege.insert(id, rows.asDouble("GESAMTKOSTENSALDO"));
             if (progress)
                 progress->StepIt();
         }
         rows.close();
-        Query schreibe(conn, QStringLiteral("UPDATE ANTEILE SET %1 = :KOSTEN WHERE ID = :ID AND ONR = :ONR").arg(s));
-        for (const auto& [id, kosten] : betraege)
-            schreibe.bind("KOSTEN", kosten).bind("ID", id).bind("ONR", onr).exec();
+        // Every other share of the key goes back to 0. Only rows whose value changes are written:
+        // each written row costs a page write, and a file taken over again changes nothing.
+        std::vector<qint64> nullen;
+        {
+            Query alt(conn, QStringLiteral("SELECT ID FROM ANTEILE WHERE ONR = :ONR AND (%1 <> 0 OR %1 IS NULL)").arg(s));
+            for (alt.bind("ONR", onr).exec(); alt.next();)
+                if (!betraege.contains(alt.asInt("ID")))
+                    nullen.push_back(alt.asInt("ID"));
+        }
+        Query null(conn, QStringLiteral("UPDATE ANTEILE SET %1 = 0 WHERE ID = :ID AND ONR = :ONR").arg(s));
+        for (const qint64 id : nullen)
+            null.bind("ID", id).bind("ONR", onr).exec();
+        Query schreibe(conn, QStringLiteral("UPDATE ANTEILE SET %1 = :KOSTEN WHERE ID = :ID AND ONR = :ONR AND "
+                                            "%1 IS DISTINCT FROM :ALT")
+                                 .arg(s));
+        for (auto it = betraege.cbegin(); it != betraege.cend(); ++it)
+            schreibe.bind("KOSTEN", it.value()).bind("ID", it.key()).bind("ONR", onr).bind("ALT", it.value()).exec();
         Query(conn, QStringLiteral("UPDATE OBJEKTE SET %1 = (SELECT COALESCE(SUM(GESAMTKOSTENSALDO), 0) FROM %2 WHERE ONR = :ONR) "
                                    "WHERE ONR = :ONR2")
                         .arg(uebernahmeSpalte("GA", schl), tabelle))
@@ -330,11 +344,16 @@ int AObjektNr(const QString& eintrag)
 
 void AExpLeeren(db::Connection& conn, int onr)
 {
-    if (onr == 0)
-        Query(conn, QStringLiteral("DELETE FROM A_EXP")).exec();
-    else
-        Query(conn, QStringLiteral("DELETE FROM A_EXP WHERE ONR = :ONR")).bind("ONR", onr).exec();
-    conn.commitRetaining();
+    try {
+        if (onr == 0)
+            Query(conn, QStringLiteral("DELETE FROM A_EXP")).exec();
+        else
+            Query(conn, QStringLiteral("DELETE FROM A_EXP WHERE ONR = :ONR")).bind("ONR", onr).exec();
+        conn.commitRetaining();
+    } catch (...) {
+        conn.rollbackRetaining();
+        throw;
+    }
 }
 
 } // namespace kovaro::heating

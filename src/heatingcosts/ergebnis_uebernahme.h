@@ -104,7 +104,7 @@ bool TakeOver(db::Connection& conn, RueckSatz art, ProgressReporter* progress = 
 [[nodiscard]] QStringList AObjektListe(db::Connection& conn, bool alleObjekte, int verwnr);
 /// The house number of an item of that list (its first three characters).
 [[nodiscard]] int AObjektNr(const QString& eintrag);
-/// Empties A_EXP (onr 0: all houses, else one house) and commits.
+/// Empties A_EXP (onr 0: all houses, else one house) and commits; a failure rolls back and throws.
 void AExpLeeren(db::Connection& conn, int onr = 0);
 
 } // namespace kovaro::heating

@@ -5,6 +5,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/messages.h"
+#include "foundation/progress.h"
 
 #include <limits>
 #include <optional>
@@ -125,18 +126,40 @@ std::optional<QDate> wohnBis(db::Connection& conn, const QString& id)
     return bis;
 }
 
+void schritte(ProgressReporter* progress, qsizetype anzahl)
+{
+    if (progress)
+        progress->setStep(anzahl == 0 ? 100.0 : 100.0 / double(anzahl));
+}
+
+/// The check fills the first half of the gauge, the staging the second.
+class HalbeStrecke : public ProgressReporter
+{
+public:
+    explicit HalbeStrecke(ProgressReporter* ziel) : m_ziel(ziel) {}
+    void setText(const QString& text) override { m_ziel->setText(text); }
+    void setStep(double schritt) override { m_ziel->setStep(schritt / 2); }
+    void StepIt() override { m_ziel->StepIt(); }
+
+private:
+    ProgressReporter* m_ziel;
+};
+
 class Pruefer
 {
 public:
     Pruefer(db::Connection& conn, RueckSatz art, ExchangeVersion v) : m_conn(conn), m_art(art), m_layout(layoutOf(art, v)) {}
 
-    Pruefung run(const QStringList& lines)
+    Pruefung run(const QStringList& lines, ProgressReporter* progress)
     {
         Pruefung p;
+        schritte(progress, lines.size());
         for (int i = 0; i < lines.size(); ++i) {
             const int vorher = int(p.fehler.size());
             pruefe(p, i, lines[i]);
             p.gueltig.push_back(p.fehler.size() == vorher);
+            if (progress)
+                progress->StepIt();
         }
         return p;
     }
@@ -235,19 +258,19 @@ QString protokollZeile(int satzIndex, const QString& text, bool warnung)
            text;
 }
 
-Pruefung CheckASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v)
+Pruefung CheckASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, ProgressReporter* progress)
 {
-    return Pruefer(conn, RueckSatz::A, v).run(lines);
+    return Pruefer(conn, RueckSatz::A, v).run(lines, progress);
 }
 
-Pruefung CheckDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v)
+Pruefung CheckDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, ProgressReporter* progress)
 {
-    return Pruefer(conn, RueckSatz::D, v).run(lines);
+    return Pruefer(conn, RueckSatz::D, v).run(lines, progress);
 }
 
-Pruefung CheckWSaetze(db::Connection& conn, const QStringList& lines)
+Pruefung CheckWSaetze(db::Connection& conn, const QStringList& lines, ProgressReporter* progress)
 {
-    return Pruefer(conn, RueckSatz::W, ExchangeVersion::V21).run(lines);
+    return Pruefer(conn, RueckSatz::W, ExchangeVersion::V21).run(lines, progress);
 }
 
 ProtokollBericht PrepareProtokoll(int art, RueckSatz satz, const Pruefung& pruefung)
@@ -411,7 +434,8 @@ std::optional<Nutzer> leseNutzer(db::Connection& conn, const QString& id)
 }
 
 /// D and W: one row per user; a second record of the same user adds its costs (D also its VAT).
-int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art, ExchangeVersion v, QStringList* skipped)
+int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art, ExchangeVersion v, QStringList* skipped,
+                   ProgressReporter* progress)
 {
     const Layout l = layoutOf(art, v);
     const bool wasser = art == RueckSatz::W;
@@ -430,7 +454,10 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
                                  wasser ? QStringLiteral(", :VERBRAUCH") : QString()));
     Haus haus;
     int zeilen = 0;
+    schritte(progress, lines.size());
     for (int i = 0; i < lines.size(); ++i) {
+        if (progress)
+            progress->StepIt();
         const QString& line = lines[i];
         const QString objektText = l.objekt.of(line);
         const QString einheitText = l.einheit.of(line);
@@ -501,7 +528,7 @@ int leseErgebnisse(db::Connection& conn, const QStringList& lines, RueckSatz art
 } // namespace
 
 AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, const std::vector<bool>* nurGueltige,
-                      QStringList* skipped)
+                      QStringList* skipped, ProgressReporter* progress)
 {
     const Layout l = layoutOf(RueckSatz::A, v);
     db::Query(conn, QStringLiteral("DELETE FROM TMP_A")).exec();
@@ -511,7 +538,10 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
                                        ":OPLZORT, :ENR, :EBEZ, :KUNDENNR, 0)"));
     AErgebnis ergebnis;
     Haus haus;
+    schritte(progress, lines.size());
     for (int i = 0; i < lines.size(); ++i) {
+        if (progress)
+            progress->StepIt();
         if (nurGueltige && (size_t(i) >= nurGueltige->size() || !(*nurGueltige)[size_t(i)]))
             continue;
         const QString& line = lines[i];
@@ -549,14 +579,15 @@ AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVe
     return ergebnis;
 }
 
-int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, QStringList* skipped)
+int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion v, QStringList* skipped,
+                ProgressReporter* progress)
 {
-    return leseErgebnisse(conn, lines, RueckSatz::D, v, skipped);
+    return leseErgebnisse(conn, lines, RueckSatz::D, v, skipped, progress);
 }
 
-int ReadWSaetze(db::Connection& conn, const QStringList& lines, QStringList* skipped)
+int ReadWSaetze(db::Connection& conn, const QStringList& lines, QStringList* skipped, ProgressReporter* progress)
 {
-    return leseErgebnisse(conn, lines, RueckSatz::W, ExchangeVersion::V21, skipped);
+    return leseErgebnisse(conn, lines, RueckSatz::W, ExchangeVersion::V21, skipped, progress);
 }
 
 ProtokollBericht UebersprungenProtokoll(RueckSatz satz, const QString& dateiname, const QStringList& zeilen)
@@ -671,7 +702,7 @@ QString feldBreitenFehler(db::Connection& conn, RueckSatz art, const QString& da
 }
 
 Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname, const QStringList& lines,
-                         ExchangeVersion v, const ZeigeProtokoll& zeigeProtokoll)
+                         ExchangeVersion v, const ZeigeProtokoll& zeigeProtokoll, ProgressReporter* progress)
 {
     Einlesen e;
     if (std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.trimmed().isEmpty(); })) {
@@ -679,14 +710,21 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dat
                mbOK);
         return e;
     }
+    std::optional<HalbeStrecke> halbe;
+    if (progress) {
+        halbe.emplace(progress);
+        progress = &*halbe;
+    }
     try {
         if (const QString zuLang = feldBreitenFehler(conn, art, dateiname, lines, v); !zuLang.isEmpty()) {
             MsgDlg(zuLang, mtInformation, 0, mbOK);
             return e;
         }
-        const Pruefung p = art == RueckSatz::A   ? CheckASaetze(conn, lines, v)
-                           : art == RueckSatz::D ? CheckDSaetze(conn, lines, v)
-                                                 : CheckWSaetze(conn, lines);
+        if (progress)
+            progress->setText(QStringLiteral("Datensätze werden geprüft . . ."));
+        const Pruefung p = art == RueckSatz::A   ? CheckASaetze(conn, lines, v, progress)
+                           : art == RueckSatz::D ? CheckDSaetze(conn, lines, v, progress)
+                                                 : CheckWSaetze(conn, lines, progress);
         const auto zeige = [&](int protokoll) {
             if (zeigeProtokoll)
                 zeigeProtokoll(PrepareProtokoll(protokoll, art, p));
@@ -707,12 +745,15 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dat
         }
         db::SavepointScope scope(conn, QStringLiteral("HK_EINLESEN"));
         QStringList skipped;
+        if (progress)
+            progress->setText(QStringLiteral("Datensätze werden eingelesen . . ."));
         if (art == RueckSatz::A) {
-            const AErgebnis a = ReadASaetze(conn, lines, v, nurGueltige, &skipped);
+            const AErgebnis a = ReadASaetze(conn, lines, v, nurGueltige, &skipped, progress);
             e.zeilen = a.zeilen;
             e.kundennr = a.kundennr;
         } else {
-            e.zeilen = art == RueckSatz::D ? ReadDSaetze(conn, lines, v, &skipped) : ReadWSaetze(conn, lines, &skipped);
+            e.zeilen = art == RueckSatz::D ? ReadDSaetze(conn, lines, v, &skipped, progress)
+                                           : ReadWSaetze(conn, lines, &skipped, progress);
         }
         scope.release();
         conn.commitRetaining();
@@ -736,9 +777,9 @@ Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dat
 }
 
 Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname, const QStringList& lines,
-                         const ZeigeProtokoll& zeigeProtokoll)
+                         const ZeigeProtokoll& zeigeProtokoll, ProgressReporter* progress)
 {
-    return LeseRueckSaetze(conn, art, dateiname, lines, currentExchangeVersion(), zeigeProtokoll);
+    return LeseRueckSaetze(conn, art, dateiname, lines, currentExchangeVersion(), zeigeProtokoll, progress);
 }
 
 } // namespace kovaro::heating

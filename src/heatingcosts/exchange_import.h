@@ -8,6 +8,9 @@
 #include <functional>
 #include <vector>
 
+namespace kovaro {
+class ProgressReporter;
+}
 namespace kovaro::db {
 class Connection;
 }
@@ -35,9 +38,12 @@ struct Pruefung
 
 /// Every check of every record, in file order, not stopping at the first failure. The user checks
 /// look the house and unit (A) or the user id (D, W) up with bound values.
-[[nodiscard]] Pruefung CheckASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version);
-[[nodiscard]] Pruefung CheckDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version);
-[[nodiscard]] Pruefung CheckWSaetze(db::Connection& conn, const QStringList& lines);
+/// `progress` steps once per record.
+[[nodiscard]] Pruefung CheckASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version,
+                                    ProgressReporter* progress = nullptr);
+[[nodiscard]] Pruefung CheckDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version,
+                                    ProgressReporter* progress = nullptr);
+[[nodiscard]] Pruefung CheckWSaetze(db::Connection& conn, const QStringList& lines, ProgressReporter* progress = nullptr);
 
 /// The printable protocol: title, intro, legend and the protocol lines.
 struct ProtokollBericht
@@ -68,10 +74,12 @@ struct AErgebnis
     QString kundennr; ///< of the last record read
 };
 [[nodiscard]] AErgebnis ReadASaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version,
-                                    const std::vector<bool>* nurGueltige = nullptr, QStringList* skipped = nullptr);
+                                    const std::vector<bool>* nurGueltige = nullptr, QStringList* skipped = nullptr,
+                                    ProgressReporter* progress = nullptr);
 [[nodiscard]] int ReadDSaetze(db::Connection& conn, const QStringList& lines, ExchangeVersion version,
-                              QStringList* skipped = nullptr);
-[[nodiscard]] int ReadWSaetze(db::Connection& conn, const QStringList& lines, QStringList* skipped = nullptr);
+                              QStringList* skipped = nullptr, ProgressReporter* progress = nullptr);
+[[nodiscard]] int ReadWSaetze(db::Connection& conn, const QStringList& lines, QStringList* skipped = nullptr,
+                              ProgressReporter* progress = nullptr);
 
 /// The one protocol of the records of `dateiname` that were skipped while staging.
 [[nodiscard]] ProtokollBericht UebersprungenProtokoll(RueckSatz satz, const QString& dateiname, const QStringList& zeilen);
@@ -97,11 +105,13 @@ struct Einlesen
     QString kundennr; ///< A: the customer number of the last record read
 };
 using ZeigeProtokoll = std::function<void(const ProtokollBericht&)>;
+/// `progress` is shown through the check and again through the staging.
 [[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname,
                                        const QStringList& lines, ExchangeVersion version,
-                                       const ZeigeProtokoll& zeigeProtokoll);
+                                       const ZeigeProtokoll& zeigeProtokoll, ProgressReporter* progress = nullptr);
 /// The same in the version the setting `TVars::KovahkNeuStd` chooses now.
 [[nodiscard]] Einlesen LeseRueckSaetze(db::Connection& conn, RueckSatz art, const QString& dateiname,
-                                       const QStringList& lines, const ZeigeProtokoll& zeigeProtokoll);
+                                       const QStringList& lines, const ZeigeProtokoll& zeigeProtokoll,
+                                       ProgressReporter* progress = nullptr);
 
 } // namespace kovaro::heating

@@ -282,29 +282,33 @@ std::shared_ptr<reports::PageSet> KontrolllisteSeiten(db::Connection& conn, bool
     return engine.prepare(text, error);
 }
 
+QStringList AbsenderZeilen(db::Connection& conn, int onr)
+{
+    QStringList absender;
+    db::Query q(conn, QStringLiteral("SELECT V.VERWNAME, V.VERWFIRMA, V.VERWSTR, V.VERWORT, V.VERWTEL, V.VERWTEL2, "
+                                     "V.VERWFAX, V.VERWMOB, V.VERWMAIL, V.SONSTIGES FROM VERWALTER V, OBJEKTE O "
+                                     "WHERE O.VERWNR = V.NR AND O.ONR = :ONR"));
+    q.bind("ONR", onr);
+    if (!q.execFirst())
+        return absender;
+    for (const char* c : {"VERWFIRMA", "VERWSTR", "VERWORT", "VERWNAME"})
+        absender << q.asString(QString::fromLatin1(c));
+    for (const auto& [label, c] : {std::pair{"Tel.: ", "VERWTEL"}, std::pair{"Fax: ", "VERWFAX"},
+                                   std::pair{"Mail: ", "VERWMAIL"}}) {
+        const QString wert = q.asString(QString::fromLatin1(c));
+        absender << (wert.trimmed().isEmpty() ? QString() : QString::fromLatin1(label) + wert);
+    }
+    q.close();
+    return absender;
+}
+
 std::shared_ptr<reports::PageSet> AnschreibenKostenSeiten(db::Connection& conn, int onr, const AbrFirma& firma,
                                                           const QDate& datum, QString* error)
 {
     const QString text = layoutText(kAnschreibenKostenNr, error);
     if (text.isEmpty())
         return nullptr;
-    QStringList absender;
-    {
-        db::Query q(conn, QStringLiteral("SELECT V.VERWNAME, V.VERWFIRMA, V.VERWSTR, V.VERWORT, V.VERWTEL, V.VERWTEL2, "
-                                         "V.VERWFAX, V.VERWMOB, V.VERWMAIL, V.SONSTIGES FROM VERWALTER V, OBJEKTE O "
-                                         "WHERE O.VERWNR = V.NR AND O.ONR = :ONR"));
-        q.bind("ONR", onr);
-        if (q.execFirst()) {
-            for (const char* c : {"VERWFIRMA", "VERWSTR", "VERWORT", "VERWNAME"})
-                absender << q.asString(QString::fromLatin1(c));
-            for (const auto& [label, c] : {std::pair{"Tel.: ", "VERWTEL"}, std::pair{"Fax: ", "VERWFAX"},
-                                           std::pair{"Mail: ", "VERWMAIL"}}) {
-                const QString wert = q.asString(QString::fromLatin1(c));
-                absender << (wert.trimmed().isEmpty() ? QString() : QString::fromLatin1(label) + wert);
-            }
-            q.close();
-        }
-    }
+    const QStringList absender = AbsenderZeilen(conn, onr);
     const DatasetRegistry none;
     reports::ReportEngine engine(none);
     engine.afterLayoutLoaded = [&](reports::ReportLayout& layout) {

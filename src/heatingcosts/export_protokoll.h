@@ -88,6 +88,11 @@ void KontrolllisteNutzerDaten(db::Connection& conn, const QList<int>& houses, Me
 [[nodiscard]] std::shared_ptr<reports::PageSet> KontrolllisteSeiten(db::Connection& conn, bool kosten,
                                                                     const QList<int>& houses, QString* error);
 
+/// The sender block of a letter from the manager of house `onr`: firm, street, town, name, then
+/// "Tel.: ", "Fax: " and "Mail: " lines, each empty when its value is blank; empty when the house
+/// has no manager.
+[[nodiscard]] QStringList AbsenderZeilen(db::Connection& conn, int onr);
+
 /// The cover letter for the diskettes: sender from the manager of house `onr`, recipient `firma`.
 [[nodiscard]] std::shared_ptr<reports::PageSet> AnschreibenKostenSeiten(db::Connection& conn, int onr,
                                                                         const AbrFirma& firma, const QDate& datum,

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <initializer_list>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -230,6 +232,96 @@ TEST_F(BuchenFormTest, AFileWithAnInvalidRecordReadAfterYesAndTakenOver)
     EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT ORDNUNGSBEGRIFF || ':' || NUTZERNR FROM SET_A WHERE ONR = %1").arg(kOnr)),
               QStringList{QStringLiteral("0000000061001:061001")});
     EXPECT_EQ(initstat::dataStat(SettingsDir), QStringLiteral("SOME"));
+    Vars->KovahkNeuStd = alt;
+}
+
+// Version 3.0: the A question answered No keeps the staging as it was, and records of a house or unit
+// the program does not know are errors of the protocol; a D file carries heating and water together.
+TEST_F(BuchenFormTest, Version30FilesThroughTheWindow)
+{
+    const bool alt = Vars->KovahkNeuStd;
+    Vars->KovahkNeuStd = true;
+    const auto satz = [](int laenge, std::initializer_list<std::pair<int, QString>> felder) {
+        QString r(laenge, u' ');
+        for (const auto& [column, text] : felder)
+            r.replace(column - 1, text.size(), text);
+        return r;
+    };
+    const auto a30 = [&](const QString& nutzer) {
+        return satz(128, {{1, QStringLiteral("A03.01")}, {7, QStringLiteral("0000004711")},
+                          {19, QStringLiteral("1234567890010")}, {46, nutzer}});
+    };
+    QTemporaryDir dir;
+    const auto datei = [&](const QString& name, const QStringList& zeilen) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        return f.fileName();
+    };
+    const int64_t tmpA = num(QStringLiteral("SELECT COUNT(*) FROM TMP_A"));
+    ScriptedPresenter msgs;
+    msgs.answer(mrOk); // the hint
+    msgs.answer(mrNo); // the valid records are not read
+    TMainForm form;
+    QString gewaehlt;
+    QString filter;
+    std::vector<std::shared_ptr<reports::PageSet>> gezeigt;
+    QStringList kunden;
+    form.DateiOeffnen = [&](const QString&, const QString& f, const QString&) {
+        filter = f;
+        return gewaehlt;
+    };
+    form.SeitenZeigen = [&](std::shared_ptr<reports::PageSet> s, bool) { gezeigt.push_back(s); };
+    form.ALesenZeigen = [&](const QString& kunde) { kunden << kunde; };
+    gewaehlt = datei(QStringLiteral("DTA300_202612011200.DAT"),
+                     {a30(QStringLiteral("061001")), a30(QStringLiteral("099001")), a30(QStringLiteral("061009"))});
+    form.Btn_A_einlesenClick();
+    EXPECT_EQ(filter, QStringLiteral("A-Satz (DTA300_*.DAT)"));
+    ASSERT_EQ(gezeigt.size(), 1u);
+    const QString protokoll = seitenText(*gezeigt[0]);
+    EXPECT_TRUE(protokoll.simplified().contains(QStringLiteral("Satznr.: 02 - Fehlerbeschreibung: Keine gültige Nutzernummer: 099001.")))
+        << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.simplified().contains(QStringLiteral("Satznr.: 03 - Fehlerbeschreibung: Keine gültige Nutzernummer: 061009.")));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("(Anzahl: 1)")));
+    EXPECT_TRUE(kunden.isEmpty());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM TMP_A")), tmpA);
+
+    // Heating and water in one D file; the water panel is hidden.
+    const qint64 id = num(QStringLiteral("SELECT MIN(ID) FROM ANTEILE WHERE ONR = %1").arg(kOnr));
+    exec(QStringLiteral("INSERT INTO HK_WOHN (ONR, ENR, WOHNVON, WOHNBIS, KOVARO_ID, ABRFIRMA_ID, EBEZ, NAME, VNAME) VALUES "
+                        "(%1, 1, '2026-01-01', '2026-12-31', '%2', '061001.00', 'Wohnung 1', 'Berg', 'Ida')")
+             .arg(kOnr)
+             .arg(id));
+    mainConn().commitRetaining();
+    form.showPage(TMainForm::ImportSeite);
+    EXPECT_TRUE(form.WasserPanel->isHidden());
+    gezeigt.clear();
+    gewaehlt = datei(QStringLiteral("DTD300_202612011200.DAT"),
+                     {satz(1024, {{1, QStringLiteral("D03.00")}, {7, QStringLiteral("0000004711")},
+                                  {19, QStringLiteral("1234567890010")}, {32, QStringLiteral("061001.00")},
+                                  {52, QStringLiteral("300626")}, {58, QStringLiteral("0000011900")},
+                                  {68, QStringLiteral("0000010000")}, {201, QStringLiteral("EUR")}})});
+    form.Btn_Vorschau_DClick();
+    EXPECT_EQ(filter, QStringLiteral("D-Satz (DTD300_*.DAT)"));
+    // An occupancy end that differs is a warning: the protocol first, then the file is read.
+    ASSERT_EQ(gezeigt.size(), 2u);
+    const QString warnung = seitenText(*gezeigt[0]);
+    EXPECT_TRUE(warnung.contains(QStringLiteral("Warnmeldung D-Satz"))) << warnung.toStdString();
+    EXPECT_TRUE(warnung.contains(QStringLiteral("Kein korrektes Wohnzeitraumende: 30.06.26")));
+    EXPECT_TRUE(reports::PageRenderer::writePdf(*gezeigt[0], screenshotDir() + QStringLiteral("/warnung_d30.pdf")));
+    reports::PageRenderer::renderImage(*gezeigt[0], 0, 100).save(screenshotDir() + QStringLiteral("/warnung_d30.png"));
+    const QString vorschau = seitenText(*gezeigt[1]);
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("119,00 / 19,00"))) << vorschau.toStdString();
+    EXPECT_TRUE(reports::PageRenderer::writePdf(*gezeigt[1], screenshotDir() + QStringLiteral("/vorschau_d30.pdf")));
+    reports::PageRenderer::renderImage(*gezeigt[1], 0, 100).save(screenshotDir() + QStringLiteral("/vorschau_d30.png"));
+    EXPECT_TRUE(form.btnUebernehmenD->isEnabled());
+    EXPECT_TRUE(form.btnVorschauD->isEnabled());
+
+    exec(QStringLiteral("DELETE FROM HK_WOHN WHERE ONR = %1").arg(kOnr));
+    exec(QStringLiteral("DELETE FROM SET_D"));
+    exec(QStringLiteral("INSERT INTO SET_D (KOVARO_ID, ONR, ENR, GESAMTKOSTEN, GESAMTKOSTENSALDO) VALUES ('0', %1, 1, 42.5, 42.5)")
+             .arg(kOnr));
+    mainConn().commitRetaining();
     Vars->KovahkNeuStd = alt;
 }
 

@@ -1,6 +1,7 @@
 // The firm's A, D and W files: every check with its protocol line, the outcome rules and the staging.
 #include "heatingcosts/exchange_import.h"
 
+#include "foundation/progress.h"
 #include "support/scripted_presenter.h"
 #include "support/sql_helpers.h"
 
@@ -375,6 +376,41 @@ TEST_F(ExchangeImportTest, RecordsOfAHouseRemovedSinceTheExportAreSkippedIntoOne
     ASSERT_EQ(protokolle[0].zeilen.size(), 3);
     EXPECT_TRUE(protokolle[0].zeilen[0].startsWith(QStringLiteral("Satznr.:  01")));
     EXPECT_TRUE(protokolle[0].zeilen[2].contains(QStringLiteral("Für das Objekt : 009 Einheit: 003")));
+}
+
+/// What a run showed of its progress.
+struct Fortschritt : ProgressReporter
+{
+    QStringList texte;
+    double position = 0;
+    double schritt = 0;
+    void setText(const QString& t) override { texte << t; }
+    void setStep(double s) override { schritt = s; }
+    void StepIt() override { position += schritt; }
+};
+
+// The gauge runs through the check and the staging once: half each, full at the end; a file that
+// stops after its check leaves it at half.
+TEST_F(ExchangeImportTest, ProgressRunsThroughCheckAndStaging)
+{
+    const QStringList datei{w(QStringLiteral("001001.00"), QStringLiteral("00000005000"), QStringLiteral("0000327"),
+                              QStringLiteral("000012500")),
+                            w(QStringLiteral("001002.00"), QStringLiteral("00000001234"), QStringLiteral("0000081"),
+                              QStringLiteral("000003000")),
+                            w(QStringLiteral("001002.00"), QStringLiteral("00000001000"), QStringLiteral("0000081"),
+                              QStringLiteral("000003000"))};
+    Fortschritt f;
+    EXPECT_TRUE(heating::LeseRueckSaetze(conn(), RueckSatz::W, QStringLiteral("DTTECW"), datei, ExchangeVersion::V21, {}, &f).gelesen);
+    EXPECT_NEAR(f.position, 100, 1e-9);
+    EXPECT_EQ(f.texte, (QStringList{QStringLiteral("Datensätze werden geprüft . . ."),
+                                    QStringLiteral("Datensätze werden eingelesen . . .")}));
+
+    Fortschritt stopp;
+    QStringList fehlerhaft = datei;
+    fehlerhaft[1][124] = u'X';
+    EXPECT_FALSE(heating::LeseRueckSaetze(conn(), RueckSatz::W, QStringLiteral("DTTECW"), fehlerhaft, ExchangeVersion::V21, {}, &stopp)
+                     .gelesen);
+    EXPECT_NEAR(stopp.position, 50, 1e-9);
 }
 
 } // namespace

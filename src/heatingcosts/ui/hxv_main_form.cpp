@@ -12,7 +12,9 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/wait_cursor.h"
+#include "heatingcosts/a_datenblatt.h"
 #include "heatingcosts/ergebnis_druck.h"
+#include "heatingcosts/ergebnis_uebernahme.h"
 #include "heatingcosts/export_protokoll.h"
 #include "heatingcosts/export_run.h"
 #include "reports/page_set.h"
@@ -26,6 +28,7 @@
 #include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
 #include "heatingcosts/ui/hxv_willk_form.h"
 #include "heatingcosts/ui/qm_heiz_form.h"
+#include "heatingcosts/ui/wohnungen_form.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -53,7 +56,6 @@ namespace kovaro::heating {
 namespace {
 
 const int kHilfe[] = {348, 387, 388, 397, 382, 381};
-const QString kWarten = QStringLiteral("Noch nicht verfügbar");
 
 QString datum(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
@@ -150,6 +152,15 @@ TMainForm::TMainForm(QWidget* parent) : QDialog(parent)
             btnExport->setEnabled(true);
             btnImport->setEnabled(true);
         };
+        dlg.exec();
+    };
+    WohnungenZeigen = [this](const ExportObjekt& haus, const QString& hausZeile) {
+        TForm_Wohnungen dlg(haus, hausZeile, this);
+        return dlg.exec() == QDialog::Accepted;
+    };
+    FirmaWaehlen = [this](const std::function<void(const AbrFirma&)>& brief) {
+        TForm_Abr_Adresse dlg(this);
+        dlg.BriefZeigen = brief;
         dlg.exec();
     };
     BuchenZeigen = [this](RueckSatz art) {
@@ -435,15 +446,56 @@ QWidget* TMainForm::baueImport()
 QWidget* TMainForm::baueASatz()
 {
     auto* seite = new QWidget(this);
-    auto* v = new QVBoxLayout(seite);
-    for (const QString& t : {QStringLiteral("2. Wohnungen auswählen"), QStringLiteral("3. Datenblatt erstellen"),
-                             QStringLiteral("4. Anschreiben drucken")}) {
+    auto* g = new QGridLayout(seite);
+    g->addWidget(new QLabel(QStringLiteral("Objekte:"), seite), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Objekte für das A-Satz Datenblatt:"), seite), 0, 2);
+    SrcList_Aset = new QListWidget(seite);
+    SrcList_Aset->setObjectName(QStringLiteral("SrcList_Aset"));
+    SrcList_Aset->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DstList_ASet = new QListWidget(seite);
+    DstList_ASet->setObjectName(QStringLiteral("DstList_ASet"));
+    g->addWidget(SrcList_Aset, 1, 0);
+    g->addWidget(DstList_ASet, 1, 2);
+    auto* mitte = new QVBoxLayout;
+    mitte->addStretch();
+    auto knopf = [&](const QString& t, const char* name, QBoxLayout* in) {
         auto* b = new QPushButton(t, seite);
-        b->setEnabled(false);
-        b->setToolTip(kWarten);
-        v->addWidget(b, 0, Qt::AlignLeft);
-    }
-    v->addStretch();
+        b->setObjectName(QString::fromLatin1(name));
+        in->addWidget(b);
+        return b;
+    };
+    Btn_Include_A = knopf(QStringLiteral(">"), "Btn_Include_A", mitte);
+    Btn_Include_All_A = knopf(QStringLiteral(">>"), "Btn_Include_All_A", mitte);
+    Btn_Exclude_A = knopf(QStringLiteral("<"), "Btn_Exclude_A", mitte);
+    Btn_Exclude_All_A = knopf(QStringLiteral("<<"), "Btn_Exclude_All_A", mitte);
+    mitte->addStretch();
+    g->addLayout(mitte, 1, 1);
+    auto* schritte = new QHBoxLayout;
+    Btn_Wohnungen = knopf(QStringLiteral("2. Wohnungen auswählen"), "Btn_Wohnungen", schritte);
+    Btn_Datenblatt = knopf(QStringLiteral("3. Datenblatt erstellen"), "Btn_Datenblatt", schritte);
+    Btn_Anschreiben_ASatz = knopf(QStringLiteral("4. Anschreiben drucken"), "Btn_Anschreiben_ASatz", schritte);
+    schritte->addStretch();
+    g->addLayout(schritte, 2, 0, 1, 3);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(2, 1);
+    connect(Btn_Include_A, &QPushButton::clicked, this, &TMainForm::Btn_Include_AClick);
+    connect(Btn_Include_All_A, &QPushButton::clicked, this, &TMainForm::Btn_Include_All_AClick);
+    connect(Btn_Exclude_A, &QPushButton::clicked, this, &TMainForm::Btn_Exclude_AClick);
+    connect(Btn_Exclude_All_A, &QPushButton::clicked, this, &TMainForm::Btn_Exclude_All_AClick);
+    connect(Btn_Wohnungen, &QPushButton::clicked, this, &TMainForm::Btn_WohnungenClick);
+    connect(DstList_ASet, &QListWidget::itemDoubleClicked, this, [this] { Btn_WohnungenClick(); });
+    connect(Btn_Datenblatt, &QPushButton::clicked, this, &TMainForm::Btn_DatenblattClick);
+    connect(Btn_Anschreiben_ASatz, &QPushButton::clicked, this, &TMainForm::Btn_Anschreiben_ASatzClick);
+    // Only the unit choice ticks a house; a click on the box is reverted.
+    connect(DstList_ASet, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_hakenSetzen)
+            return;
+        const bool an = item->data(Qt::UserRole).toBool();
+        m_hakenSetzen = true;
+        item->setCheckState(an ? Qt::Checked : Qt::Unchecked);
+        m_hakenSetzen = false;
+    });
+    aKnoepfe();
     return seite;
 }
 
@@ -456,22 +508,20 @@ QWidget* TMainForm::baueEinstellungen()
     // A records
     auto* aTab = new QWidget(seite);
     auto* av = new QVBoxLayout(aTab);
-    for (const QString& t : {QStringLiteral("1.  Datenblatt für A-Satz erstellen"),
-                             QStringLiteral("2.  Einlesen der A-Sätze ( DTTECA )"),
-                             QStringLiteral("  3.  Alle vorhandenen A-Sätze anzeigen")}) {
+    const auto aKnopf = [&](const QString& t, const char* name) {
+        // The captions' blanks aligned them in a fixed font; the layout aligns them here.
         auto* b = new QPushButton(t.trimmed(), aTab);
-        b->setEnabled(false);
-        b->setToolTip(kWarten);
+        b->setObjectName(QString::fromLatin1(name));
         b->setMinimumWidth(420);
         av->addWidget(b, 0, Qt::AlignLeft);
-        if (t.startsWith(QLatin1String("2."))) {
-            btnASatzEinlesen = b;
-            b->setEnabled(true);
-            b->setToolTip(QString());
-            b->setObjectName(QStringLiteral("btnASatzEinlesen"));
-            connect(b, &QPushButton::clicked, this, &TMainForm::Btn_A_einlesenClick);
-        }
-    }
+        return b;
+    };
+    Btn_A_erstellen = aKnopf(QStringLiteral("1.  Datenblatt für A-Satz erstellen"), "Btn_A_erstellen");
+    btnASatzEinlesen = aKnopf(QStringLiteral("2.  Einlesen der A-Sätze ( DTTECA )"), "btnASatzEinlesen");
+    Btn_ShowAll_A = aKnopf(QStringLiteral("  3.  Alle vorhandenen A-Sätze anzeigen"), "Btn_ShowAll_A");
+    connect(Btn_A_erstellen, &QPushButton::clicked, this, &TMainForm::Btn_A_erstellenClick);
+    connect(btnASatzEinlesen, &QPushButton::clicked, this, &TMainForm::Btn_A_einlesenClick);
+    connect(Btn_ShowAll_A, &QPushButton::clicked, this, &TMainForm::Btn_ShowAll_AClick);
     av->addStretch();
     EinstellungTabs->addTab(aTab, QStringLiteral("         A Satz         "));
     // Manager address
@@ -1001,12 +1051,11 @@ void TMainForm::SaveExportFiles()
 void TMainForm::Btn_Anschreiben_ExportClick()
 {
     Z.briefArt = false;
-    TForm_Abr_Adresse dlg(this);
     // The sender is the manager of the house last reviewed, else of the first exported one.
     int onr = Z.aktOnr.toInt();
     if (onr == 0 && DstList_Export->count() > 0)
         onr = exportHouses({DstList_Export->item(0)->text()}).value(0);
-    dlg.BriefZeigen = [this, onr](const AbrFirma& firma) {
+    FirmaWaehlen([this, onr](const AbrFirma& firma) {
         QString err;
         auto seiten = AnschreibenKostenSeiten(MainConnection(), onr, firma, QDate::currentDate(), &err);
         if (!seiten) {
@@ -1014,8 +1063,7 @@ void TMainForm::Btn_Anschreiben_ExportClick()
             return;
         }
         SeitenZeigen(seiten, false);
-    };
-    dlg.exec();
+    });
 }
 
 // --- Settings -------------------------------------------------------------------------------------
@@ -1116,15 +1164,23 @@ std::optional<Einlesen> TMainForm::dateiEinlesen(RueckSatz art, ExchangeVersion 
     Einlesen e;
     {
         WaitCursor warten;
-        e = LeseRueckSaetze(MainConnection(), art, name, zeilen, v, [this, heute](const ProtokollBericht& b) {
-            QString err;
-            auto seiten = ProtokollSeiten(b, heute, &err);
-            if (!seiten) {
-                MsgDlg(err, mtError, 0, mbOK);
-                return;
-            }
-            SeitenZeigen(seiten, false);
-        });
+        TLaufBForm fortschritt(this);
+        fortschritt.setText(QStringLiteral("Bitte warten . . ."));
+        fortschritt.show();
+        e = LeseRueckSaetze(
+            MainConnection(), art, name, zeilen, v,
+            [this, heute, &fortschritt](const ProtokollBericht& b) {
+                // The protocol comes before any question: the progress window must not cover it.
+                fortschritt.hide();
+                QString err;
+                auto seiten = ProtokollSeiten(b, heute, &err);
+                if (!seiten) {
+                    MsgDlg(err, mtError, 0, mbOK);
+                    return;
+                }
+                SeitenZeigen(seiten, false);
+            },
+            &fortschritt);
     }
     if (!e.gelesen)
         return std::nullopt;
@@ -1176,6 +1232,187 @@ void TMainForm::uebernimmErgebnis(RueckSatz art)
     btnVorschauW->setEnabled(true);
     btnUebernehmenD->setEnabled(false);
     btnUebernehmenW->setEnabled(false);
+}
+
+// --- A data sheet ---------------------------------------------------------------------------------
+
+bool TMainForm::aAlleAbgehakt() const
+{
+    for (int i = 0; i < DstList_ASet->count(); ++i)
+        if (!DstList_ASet->item(i)->data(Qt::UserRole).toBool())
+            return false;
+    return true;
+}
+
+void TMainForm::aKnoepfe()
+{
+    const bool gewaehlt = DstList_ASet->count() > 0;
+    Btn_Include_A->setEnabled(SrcList_Aset->count() > 0);
+    Btn_Include_All_A->setEnabled(SrcList_Aset->count() > 0);
+    Btn_Exclude_A->setEnabled(gewaehlt);
+    Btn_Exclude_All_A->setEnabled(gewaehlt);
+    Btn_Wohnungen->setEnabled(gewaehlt);
+    Btn_Datenblatt->setEnabled(gewaehlt && aAlleAbgehakt());
+    Btn_Anschreiben_ASatz->setEnabled(gewaehlt && aAlleAbgehakt());
+}
+
+void TMainForm::aVerschiebe(QListWidget* von, QListWidget* nach, bool alle)
+{
+    QList<QListWidgetItem*> items;
+    for (int i = 0; i < von->count(); ++i)
+        if (alle || von->item(i)->isSelected() || (von == DstList_ASet && i == von->currentRow()))
+            items << von->item(i);
+    m_hakenSetzen = true;
+    for (QListWidgetItem* item : items) {
+        const QString text = item->text();
+        delete von->takeItem(von->row(item));
+        auto* neu = new QListWidgetItem(text);
+        if (nach == DstList_ASet) {
+            neu->setFlags(neu->flags() | Qt::ItemIsUserCheckable);
+            neu->setData(Qt::UserRole, false);
+            neu->setCheckState(Qt::Unchecked);
+        }
+        int pos = 0;
+        while (pos < nach->count() && nach->item(pos)->text() < text)
+            ++pos;
+        nach->insertItem(pos, neu);
+    }
+    m_hakenSetzen = false;
+    if (DstList_ASet->count() > 0)
+        DstList_ASet->setCurrentRow(0);
+    if (SrcList_Aset->count() > 0) {
+        SrcList_Aset->setCurrentRow(0);
+        SrcList_Aset->setFocus();
+    }
+    aKnoepfe();
+}
+
+void TMainForm::Btn_A_erstellenClick()
+{
+    try {
+        SrcList_Aset->clear();
+        DstList_ASet->clear();
+        const bool alle = !Vars || Vars->AlleObjekteZeigen;
+        db::Connection& conn = MainConnection();
+        SrcList_Aset->addItems(AObjektListe(conn, alle, Vars ? Vars->AktVerwalter : -1));
+        aKnoepfe();
+        AExpLeeren(conn);
+        if (SrcList_Aset->count() > 0)
+            SrcList_Aset->setCurrentRow(0);
+        showPage(ASatzdaten);
+        SrcList_Aset->setFocus();
+    } catch (const std::exception&) {
+        fehler(QStringLiteral("Error 0029 : Fehler MainForm : Erstellen"));
+    }
+}
+
+void TMainForm::Btn_Include_AClick() { aVerschiebe(SrcList_Aset, DstList_ASet, false); }
+void TMainForm::Btn_Include_All_AClick() { aVerschiebe(SrcList_Aset, DstList_ASet, true); }
+
+void TMainForm::Btn_Exclude_AClick()
+{
+    QListWidgetItem* item = DstList_ASet->currentItem();
+    if (!item)
+        return;
+    try {
+        AExpLeeren(MainConnection(), AObjektNr(item->text()));
+        aVerschiebe(DstList_ASet, SrcList_Aset, false);
+    } catch (const std::exception&) {
+        fehler(QStringLiteral("Error 0035 : Fehler MainForm : Exclude"));
+    }
+}
+
+void TMainForm::Btn_Exclude_All_AClick()
+{
+    try {
+        AExpLeeren(MainConnection());
+        aVerschiebe(DstList_ASet, SrcList_Aset, true);
+    } catch (const std::exception&) {
+        fehler(QStringLiteral("Error 0034 : Fehler MainForm : ExcludeAll"));
+    }
+}
+
+void TMainForm::Btn_WohnungenClick()
+{
+    QListWidgetItem* item = DstList_ASet->currentItem();
+    if (!item)
+        return;
+    try {
+        const std::optional<ExportObjekt> haus = LadeExportObjekt(MainConnection(), AObjektNr(item->text()));
+        if (!haus)
+            return;
+        Z.aktOnr = item->text().left(3);
+        Z.aktObez = haus->obez;
+        Z.aktOStrasse = haus->ostrasse;
+        Z.aktOPlzOrt = haus->oplzort;
+        Z.aktBSonst = haus->bsonst;
+        if (!WohnungenZeigen(*haus, Z.hausPfeilZeile()))
+            return;
+        m_hakenSetzen = true;
+        item->setData(Qt::UserRole, true);
+        item->setCheckState(Qt::Checked);
+        m_hakenSetzen = false;
+        aKnoepfe();
+    } catch (const std::exception&) {
+        fehler(QStringLiteral("Error 0030 : Fehler MainForm : Wohnungen"));
+    }
+}
+
+void TMainForm::Btn_DatenblattClick()
+{
+    if (!aAlleAbgehakt()) {
+        MsgDlg(QStringLiteral("Nicht bei allen Objekten wurden die Wohnungen ausgewählt.\rWählen Sie erst die Wohnungen aus."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    try {
+        MsgDlg(QStringLiteral("Drucken Sie nachfolgenden Bericht aus und teilen Sie die Daten Ihrer Abrechnungsfirma mit."),
+               mtInformation, 0, mbOK);
+        QString err;
+        auto seiten = ADatenblattSeiten(MainConnection(), currentExchangeVersion(), QDate::currentDate(), &err);
+        if (!seiten) {
+            MsgDlg(err, mtError, 0, mbOK);
+            return;
+        }
+        SeitenZeigen(seiten, false);
+        Btn_Anschreiben_ASatz->setEnabled(true);
+    } catch (const std::exception&) {
+        fehler(QStringLiteral("Error 0031 : Fehler MainForm : Datenblatt"));
+    }
+}
+
+void TMainForm::Btn_Anschreiben_ASatzClick()
+{
+    Z.briefArt = true;
+    // The sender is the manager of the house whose units were chosen last, else of the first chosen one.
+    int onr = Z.aktOnr.toInt();
+    if (onr == 0 && DstList_ASet->count() > 0)
+        onr = AObjektNr(DstList_ASet->item(0)->text());
+    const ExchangeVersion v = currentExchangeVersion();
+    FirmaWaehlen([this, onr, v](const AbrFirma& firma) {
+        QString err;
+        auto seiten = ABriefSeiten(MainConnection(), onr, firma, v, QDate::currentDate(), &err);
+        if (!seiten) {
+            MsgDlg(err, mtError, 0, mbOK);
+            return;
+        }
+        SeitenZeigen(seiten, false);
+    });
+}
+
+void TMainForm::Btn_ShowAll_AClick()
+{
+    try {
+        QString err;
+        auto seiten = AlleASaetzeSeiten(MainConnection(), QDate::currentDate(), &err);
+        if (!seiten) {
+            MsgDlg(err, mtError, 0, mbOK);
+            return;
+        }
+        SeitenZeigen(seiten, false);
+    } catch (const std::exception&) {
+        fehler(QStringLiteral("Error 0032 : Fehler MainForm : ShowAll"));
+    }
 }
 
 } // namespace kovaro::heating

@@ -92,6 +92,18 @@ public:
     QPushButton* btnUebernehmenD = nullptr;
     QPushButton* btnUebernehmenW = nullptr;
     QWidget* WasserPanel = nullptr;
+    QPushButton* Btn_A_erstellen = nullptr;
+    QPushButton* Btn_ShowAll_A = nullptr;
+    // A data-sheet page
+    QListWidget* SrcList_Aset = nullptr;
+    QListWidget* DstList_ASet = nullptr;
+    QPushButton* Btn_Include_A = nullptr;
+    QPushButton* Btn_Include_All_A = nullptr;
+    QPushButton* Btn_Exclude_A = nullptr;
+    QPushButton* Btn_Exclude_All_A = nullptr;
+    QPushButton* Btn_Wohnungen = nullptr;
+    QPushButton* Btn_Datenblatt = nullptr;
+    QPushButton* Btn_Anschreiben_ASatz = nullptr;
 
     /// Hooks the tests replace: the save dialog (empty text for cancel) and the report preview.
     std::function<QString(const QString& title, const QString& folder, const QString& proposed)> DateiWaehlen;
@@ -102,6 +114,11 @@ public:
     std::function<void(RueckSatz art)> BuchenZeigen;
     /// The take-over dialog of the staged A records; the tests replace it.
     std::function<void(const QString& kundennr)> ALesenZeigen;
+    /// The unit choice of a house for the A data sheet; true when the units were stored. The tests
+    /// replace it.
+    std::function<bool(const ExportObjekt& haus, const QString& hausZeile)> WohnungenZeigen;
+    /// The firm-choice dialog: calls `brief` with the firm chosen. The tests replace it.
+    std::function<void(const std::function<void(const AbrFirma&)>& brief)> FirmaWaehlen;
 
     void showPage(int seite);
     void ExportClick();
@@ -123,6 +140,15 @@ public:
     void FirmaLoeschen();
     void FirmaAuswaehlen();
     void VerwSpeichernClick();
+    void Btn_A_erstellenClick();
+    void Btn_ShowAll_AClick();
+    void Btn_Include_AClick();
+    void Btn_Include_All_AClick();
+    void Btn_Exclude_AClick();
+    void Btn_Exclude_All_AClick();
+    void Btn_WohnungenClick();
+    void Btn_DatenblattClick();
+    void Btn_Anschreiben_ASatzClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -150,6 +176,9 @@ private:
     /// protocol shown; nothing when the file is refused, unreadable or not read.
     std::optional<Einlesen> dateiEinlesen(RueckSatz art, ExchangeVersion v, const QString& pfad);
     void uebernimmErgebnis(RueckSatz art);
+    void aKnoepfe();
+    bool aAlleAbgehakt() const;
+    void aVerschiebe(QListWidget* von, QListWidget* nach, bool alle);
 
     std::optional<ExportObjekt> m_haus;
     QmSchluessel m_schluessel;
