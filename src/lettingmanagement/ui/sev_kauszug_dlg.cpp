@@ -67,7 +67,7 @@ TSEVKAuszugDlg::TSEVKAuszugDlg(TSEVAuswDlg* ausw, QWidget* parent) : QDialog(par
 
     // Period, sub-accounts and the balance carried forward.
     auto* kopf = new QHBoxLayout;
-    const ZeitraumGruppe z = NeueZeitraumGruppe(this, 8, false);
+    const ZeitraumGruppe z = NeueZeitraumGruppe(this);
     ZeitCBox = z.art;
     VonEdit = z.von;
     BisEdit = z.bis;
@@ -78,7 +78,10 @@ TSEVKAuszugDlg::TSEVKAuszugDlg(TSEVAuswDlg* ausw, QWidget* parent) : QDialog(par
     heute->setToolTip(QStringLiteral("Heutiges Datum als bis-Datum"));
     heute->setAutoDefault(false);
     z.zeile->addWidget(heute);
-    kopf->addWidget(z.box);
+    z.zeile->addStretch();
+    kopf->addWidget(z.box, 1);
+    root->addLayout(kopf);
+    auto* kontenZeile = new QHBoxLayout;
 
     auto* konten = new QGroupBox(QStringLiteral("Konten:"), this);
     auto* kh = new QHBoxLayout(konten);
@@ -90,14 +93,15 @@ TSEVKAuszugDlg::TSEVKAuszugDlg(TSEVAuswDlg* ausw, QWidget* parent) : QDialog(par
     BisKontoCBox = new QComboBox(konten);
     BisKontoCBox->setObjectName(QStringLiteral("BisKontoCBox"));
     for (QComboBox* c : {VonKontoCBox, BisKontoCBox})
-        c->setMinimumContentsLength(18);
+        c->setMinimumContentsLength(26);
     kh->addWidget(KlasseCBox);
     kh->addWidget(new QLabel(QStringLiteral("von"), konten));
     kh->addWidget(VonKontoCBox);
     kh->addWidget(new QLabel(QStringLiteral("bis"), konten));
     kh->addWidget(BisKontoCBox);
-    kopf->addWidget(konten);
-    root->addLayout(kopf);
+    kontenZeile->addWidget(konten);
+    kontenZeile->addStretch();
+    root->addLayout(kontenZeile);
 
     auto* vortrag = new QHBoxLayout;
     vortrag->addWidget(new QLabel(QStringLiteral("Saldovortrag:"), this));
