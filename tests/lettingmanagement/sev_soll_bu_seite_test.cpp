@@ -3,9 +3,8 @@
 // statement and contract buttons.
 #include "sev_soll_buchen_fixture.h"
 
-#include "bookkeeping/ui/buchen_dlg.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
-#include "lettingmanagement/ui/sev_bank_sammler.h"
+#include "lettingmanagement/ui/sev_daten_dlg.h"
 #include "lettingmanagement/ui/sev_dlg.h"
 #include "lettingmanagement/ui/sev_kauszug_dlg.h"
 #include "lettingmanagement/ui/sev_sammler_dlg.h"
@@ -179,19 +178,22 @@ TEST_F(SevSollBuSeiteTest, DeletingAndTheStatementButton)
         seite->KontoauszugBtn->click();
         EXPECT_EQ(driver.unexpected(), QStringList());
     }
-    // The contract list's button is connected too.
-    EXPECT_TRUE(fenster.KontoauszugBtn->isEnabled());
-}
-
-// The banking path hands the collector's voucher number back for the statement line.
-TEST_F(SevSollBuSeiteTest, TheBankingPathHandsTheVoucherBack)
-{
-    TBuchenDlg buchen;
-    ModalDriver driver;
-    driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) { d.OKBtn->click(); });
-    ASSERT_TRUE(SevSammlerAusBankBuchen(buchen, 900, 1));
-    EXPECT_EQ(buchen.OnlineSammelBelegNr, 6);
-    EXPECT_SEV_BOOKS_RIGHT();
+    // The contract data dialog's button opens the statement of its contract.
+    fenster.SeiteWaehlen(0);
+    {
+        ModalDriver driver;
+        driver.then<TSEVDatenDlg>([](TSEVDatenDlg& d) {
+            EXPECT_TRUE(d.KontoauszugBtn->isEnabled());
+            d.KontoauszugBtn->click();
+            d.AbbruchClick();
+        });
+        driver.then<TSEVKAuszugDlg>([](TSEVKAuszugDlg& d) {
+            EXPECT_EQ(d.ONR, 1);
+            d.accept();
+        });
+        fenster.BearbeitenClick();
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
 }
 
 } // namespace

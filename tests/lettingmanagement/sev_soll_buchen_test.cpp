@@ -41,6 +41,7 @@ TEST_F(SevSollBuchenTest, IncomeAndExpenseRowsBecomeOnePostingEach)
     // An expense row: the bank on the credit side; a voucher of 0 stays empty.
     sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(3), k);
     EXPECT_EQ(buchungen(QStringLiteral("KSOLL=53")), QStringList{QStringLiteral("53/1200:80.50:-/1:-:-")});
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
@@ -62,6 +63,7 @@ TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
               (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("100.00")}));
     EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 42);
     EXPECT_EQ(buchungen(QStringLiteral("KSOLL=51")), QStringList{QStringLiteral("51/1200:250.00:-/1:-:-")});
+    EXPECT_SEV_BOOKS_RIGHT();
 
     // The voucher option off: one number for every payment, the counter unchanged.
     k.autoBelegNr = false;
@@ -71,6 +73,7 @@ TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
     sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(30), k);
     EXPECT_EQ(spalte(QStringLiteral("select distinct BELEGNR from BUCHUNG where TEXT in ('A', 'B') and OPBETRAG is null")), QStringList{QStringLiteral("42")});
     EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 42);
+    EXPECT_SEV_BOOKS_RIGHT();
 
     // HGWEG 1: no payment at all.
     sql(QStringLiteral("update SEVERTRAG set HGWEG=1"));
@@ -78,6 +81,7 @@ TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
     sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(6), k);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), vorher + 1);
     EXPECT_EQ(zahl(QStringLiteral("select OPBETRAG from BUCHUNG where BNR=%1").arg(op3)), 100);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, WithdrawalOfAStatus3RowAndTheLimitDate)
@@ -88,6 +92,7 @@ TEST_F(SevSollBuchenTest, WithdrawalOfAStatus3RowAndTheLimitDate)
                                     "coalesce(BUCHNR, '-') from SEVMIETEN where BNR > 31")),
               QStringList{QStringLiteral("52:-40.00:9:10:Entnahme Dach:-")});
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 1);
+    EXPECT_SEV_BOOKS_RIGHT();
 
     const std::pair<QDate, QDate> faelle[] = {{QDate(2010, 12, 15), QDate(2011, 1, 1)},
                                               {QDate(2024, 2, 29), QDate(2024, 3, 1)},
@@ -134,6 +139,7 @@ TEST_F(SevSollBuchenTest, CollectorsPostOneSlevbuchRowAndEveryMember)
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where LBNR in (900, 901) and STATUS <> 10")), 0);
     EXPECT_EQ(sev::slevBuchText(QString(80, u'x')).size(), 70);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, AFailingRowLeavesNothingOfItself)
@@ -155,6 +161,7 @@ TEST_F(SevSollBuchenTest, AFailingRowLeavesNothingOfItself)
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where BNR > 6")), 0);
     EXPECT_EQ(zahl(QStringLiteral("select STATUS from SEVMIETEN where BNR = 2")), 1);
     EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 40);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, BatchStopsAtTheFailingRowWithEarlierRowsCommitted)
@@ -174,6 +181,7 @@ TEST_F(SevSollBuchenTest, BatchStopsAtTheFailingRowWithEarlierRowsCommitted)
     EXPECT_EQ(spalte(QStringLiteral("select BNR || ':' || STATUS from SEVMIETEN where BNR in (1, 4, 5) order by BNR")),
               (QStringList{QStringLiteral("1:10"), QStringLiteral("4:0"), QStringLiteral("5:0")}));
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 1);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, ARowPostedElsewhereIsNotPostedAgain)
@@ -210,6 +218,9 @@ TEST_F(SevSollBuchenTest, TheBankingPathShowsTheCollectorAndPostsItWhole)
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH where LBNR=900 and BETRAG=-30")), 1);
     EXPECT_EQ(buchungen(QStringLiteral("LBNR=900")),
               (QStringList{QStringLiteral("50/1200:10.00:-/1:5:900"), QStringLiteral("53/1200:20.00:-/1:6:900")}));
+    // The statement line records the voucher of the collector's last member.
+    EXPECT_EQ(buchen.OnlineSammelBelegNr, 6);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, DeletingARowOrAWholeCollectorLeavesPostedRows)
