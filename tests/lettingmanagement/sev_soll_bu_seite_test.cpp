@@ -101,7 +101,28 @@ TEST_F(SevSollBuSeiteTest, BanksListAndOneRowIsPostedThroughTheChangeDialog)
     }
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH where LBNR=900 and BETRAG=-30 and DATUM='2024-03-20'")), 1);
     EXPECT_EQ(seite->anzahl(), 1);
+    EXPECT_EQ(seite->aktuelleBnr(), 21); // the posted row was the last: back to the one before
     EXPECT_SEV_BOOKS_RIGHT();
+
+    // Bank 2 chosen stays chosen after its only row is posted.
+    seite->SollBuBankCBox->setCurrentIndex(1);
+    ASSERT_EQ(seite->aktuelleBnr(), 40);
+    {
+        ModalDriver driver;
+        driver.then<TSEVSollBuchenDlg>([](TSEVSollBuchenDlg& d) { d.OKClick(); });
+        messages->clear();
+        EXPECT_FALSE(seite->BookSollstellung()); // bank 2 has no ledger account in house 1
+        EXPECT_TRUE(messages->saw(QStringLiteral("kein Buchungskonto"))) << messages->texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(zahl(QStringLiteral("select STATUS from SEVMIETEN where BNR = 40")), 0);
+    EXPECT_TRUE(seite->SollBuBankCBox->currentText().startsWith(QStringLiteral("SEV2")));
+
+    // The posting date is checked.
+    messages->clear();
+    seite->SollBuDatumMaskEdit->setText(QStringLiteral("01.01.1880"));
+    EXPECT_FALSE(seite->CheckDatumEdit());
+    EXPECT_FALSE(seite->BookSollstellung());
+    EXPECT_TRUE(messages->saw(QStringLiteral("ist kein gültiges Datum"))) << messages->texts().join(u'|').toStdString();
 }
 
 TEST_F(SevSollBuSeiteTest, ABatchPostsEveryRowAndTheListPrints)

@@ -368,10 +368,8 @@ void TSEVKAuszugDlg::AendernClick()
     const QDate datum = db::toDate(ds.fieldValue(QStringLiteral("BUCHDATUM")));
     if (!dlg.Vorbereiten(z.bnr, TSEVSollBuchenDlg::BuchungAendern, datum))
         return;
-    if (dlg.exec() != QDialog::Accepted) {
-        MainConnection().rollbackRetaining();
+    if (dlg.exec() != QDialog::Accepted)
         return;
-    }
     try {
         db::Connection& c = MainConnection();
         sev::buchungAusZeileAktualisieren(c, z.bnr);

@@ -158,6 +158,8 @@ void TSEVSollBuSeite::Aktualisieren()
 
 void TSEVSollBuSeite::FillSollBuBanken()
 {
+    // A refill after posting stays on the bank shown while it still has rows.
+    const QString vorher = SollBuBankCBox->currentText();
     try {
         m_banken = sev::sevSollBuBanken(MainConnection(), SollBuBankArtCBox->currentIndex() == 0);
     } catch (const db::DbError& e) {
@@ -170,7 +172,7 @@ void TSEVSollBuSeite::FillSollBuBanken()
         SollBuBankCBox->addItem(sev::kKeineSollstellungen);
     else
         SollBuBankCBox->addItems(m_banken.eintraege);
-    SollBuBankCBox->setCurrentIndex(0);
+    SollBuBankCBox->setCurrentIndex(std::max(0, int(m_banken.eintraege.indexOf(vorher))));
     m_fuellen = false;
 }
 
