@@ -3,6 +3,7 @@
 // window with its printout.
 #include "sev_soll_buchen_fixture.h"
 
+#include "bookkeeping/ui/slev_zeig_form.h"
 #include "foundation/db/query.h"
 #include "lettingmanagement/sev_kauszug.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
@@ -246,6 +247,15 @@ TEST_F(SevKontoauszugTest, DeletingRowsTakesTheirPostings)
     EXPECT_SEV_BOOKS_RIGHT();
 
     ASSERT_TRUE(dlg.ZeileWaehlen(31));
+    {
+        ModalDriver driver; // a collector row is shown, not changed
+        driver.then<TSLEVZeigForm>([](TSLEVZeigForm& f) {
+            EXPECT_EQ(f.Lbnr, 900);
+            f.ZurueckClick();
+        });
+        dlg.AendernClick();
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
     dlg.LoeschenClick();
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where LBNR = 900")), 0);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH where LBNR = 900")), 0);
