@@ -165,9 +165,38 @@ TEST_F(SevSollBuSeiteTest, ABatchPostsEveryRowAndTheListPrints)
     EXPECT_EQ(seite->anzahl(), 1);
 }
 
-TEST_F(SevSollBuSeiteTest, DeletingAndTheStatementButton)
+TEST_F(SevSollBuSeiteTest, ChangingDeletingAndTheStatementButtons)
 {
+    // A single row is changed and kept; nothing is posted. A collector is only shown.
     ASSERT_EQ(seite->aktuelleBnr(), 20);
+    {
+        ModalDriver driver;
+        driver.then<TSEVSollBuchenDlg>([](TSEVSollBuchenDlg& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Sollstellung ändern"));
+            EXPECT_EQ(d.OKBtn->text(), QStringLiteral("&Speichern"));
+            d.TextEdit->setText(QStringLiteral("Miete März geändert"));
+            d.OKClick();
+        });
+        seite->SollstellungAendernClick();
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
+    mainConn().rollbackRetaining();
+    EXPECT_EQ(spalte(QStringLiteral("select TEXT || ':' || STATUS from SEVMIETEN where BNR = 20")),
+              QStringList{QStringLiteral("Miete März geändert:0")});
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 0);
+    EXPECT_EQ(seite->aktuelleBnr(), 20);
+    seite->grid()->setCurrentSourceRow(2);
+    {
+        ModalDriver driver;
+        driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) {
+            EXPECT_EQ(d.OKBtn->text(), QStringLiteral("&Zurück"));
+            EXPECT_FALSE(d.HinweisLabel->isHidden());
+            d.OKBtn->click();
+        });
+        seite->SollstellungAendernClick();
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
+    seite->grid()->setCurrentSourceRow(0);
     seite->SollDelClick(); // "No"
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where BNR = 20")), 1);
     messages->clear();
