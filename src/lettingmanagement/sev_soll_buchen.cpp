@@ -2,9 +2,11 @@
 
 #include "bookkeeping/buchungs_eingaben.h"
 #include "bookkeeping/dm_2.h"
+#include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/value_dates.h"
 #include "lettingmanagement/sev_vertrag.h"
 
 namespace kovaro::sev {
@@ -113,6 +115,79 @@ QList<SevSollListenZeile> sevSollBuListe(db::Connection& conn, const QString& sb
         liste << z;
     }
     return liste;
+}
+
+SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz)
+{
+    SevSollBuBankwahl w;
+    if (proBlz) {
+        db::Query q(conn, QStringLiteral("select distinct SEVBANKNR, BEZEICHNUNG, BLZ from SEVMIETEN, banken "
+                                         "where status<>10 and sevmieten.sevbanknr=banken.nr order by SEVBANKNR"));
+        for (q.exec(); q.next();) {
+            const QString blz = q.asString(QStringLiteral("BLZ")).trimmed();
+            if (w.blz.contains(blz))
+                continue;
+            w.blz << blz;
+            w.bankNr << int(q.asInt(QStringLiteral("SEVBANKNR")));
+            w.eintraege << q.asString(QStringLiteral("BEZEICHNUNG")).trimmed() + QStringLiteral(" (") + blz + u')';
+        }
+    } else {
+        db::Query q(conn, QStringLiteral("select distinct SEVBANKNR, KURZBEZ, BEZEICHNUNG, BLZ, KONTO, Inhaber from SEVMIETEN, "
+                                         "banken where status<>10 and sevmieten.sevbanknr=banken.nr order by SEVBANKNR"));
+        for (q.exec(); q.next();) {
+            w.eintraege << q.asString(QStringLiteral("KURZBEZ")).trimmed() + QStringLiteral(" - ") +
+                               q.asString(QStringLiteral("BEZEICHNUNG")).trimmed() + QStringLiteral(", Konto ") +
+                               q.asString(QStringLiteral("KONTO")).trimmed() + QStringLiteral(", BLZ ") +
+                               q.asString(QStringLiteral("BLZ")).trimmed() + u' ' + q.asString(QStringLiteral("INHABER")).trimmed();
+            w.blz << QStringLiteral(" ");
+            w.bankNr << int(q.asInt(QStringLiteral("SEVBANKNR")));
+        }
+    }
+    return w;
+}
+
+void oeffneSollBuListe(QueryDataset& liste, const QString& sblz, int bankNr, int lbnrIn)
+{
+    liste.close();
+    liste.setSql(QStringLiteral("select * from sev_sollstellungen(:SBLZ, :IBANKNR, :STATUSVON, :STATUSBIS, :LBNR_IN) "
+                                "order by SEVBANKNR, DATUM, SEVKNR"));
+    liste.clearParams();
+    liste.setParam(QStringLiteral("SBLZ"), sblz.left(10));
+    liste.setParam(QStringLiteral("IBANKNR"), int64_t(bankNr));
+    liste.setParam(QStringLiteral("STATUSVON"), int64_t(0));
+    liste.setParam(QStringLiteral("STATUSBIS"), int64_t(3));
+    liste.setParam(QStringLiteral("LBNR_IN"), int64_t(lbnrIn));
+    liste.open();
+}
+
+QList<SevSollListenZeile> sollBuZeilen(QueryDataset& liste)
+{
+    QList<SevSollListenZeile> zeilen;
+    const int aktuell = liste.currentRow();
+    const auto zahl = [&liste](const char* feld, int leer) {
+        const db::DbValue v = liste.fieldValue(QLatin1String(feld));
+        return db::isNull(v) ? leer : int(db::toInt(v));
+    };
+    for (int r = 0; r < liste.rowCount(); ++r) {
+        liste.setCurrentRow(r);
+        SevSollListenZeile z;
+        z.bnr = zahl("BNR", 0);
+        z.onr = zahl("ONR", 0);
+        z.knr = zahl("KNR", 0);
+        z.sevKnr = zahl("SEVKNR", 0);
+        z.sevBankNr = zahl("SEVBANKNR", 0);
+        z.lbnr = zahl("LBNR", -1);
+        z.belegNr = zahl("BELEGNR", 0);
+        z.status = zahl("STATUS", 0);
+        z.datum = db::toDate(liste.fieldValue(QStringLiteral("DATUM")));
+        z.betrag = Money::fromDecimal(db::toDecimal(liste.fieldValue(QStringLiteral("BETRAG"))));
+        z.text = db::toString(liste.fieldValue(QStringLiteral("TEXT"))).trimmed();
+        z.vz = db::toString(liste.fieldValue(QStringLiteral("VZ"))).trimmed();
+        zeilen << z;
+    }
+    if (aktuell >= 0 && aktuell < liste.rowCount())
+        liste.setCurrentRow(aktuell);
+    return zeilen;
 }
 
 QDate hausgeldGrenze(const QDate& zeilenDatum)

@@ -10,11 +10,13 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
 
 namespace kovaro {
+class QueryDataset;
 class TDM_2;
 }
 namespace kovaro::db {
@@ -53,6 +55,22 @@ struct SevSollListenZeile
 /// exactly that collector.
 [[nodiscard]] QList<SevSollListenZeile> sevSollBuListe(db::Connection& conn, const QString& sblz, int bankNr,
                                                         int lbnrIn = -1);
+
+/// The bank choice of the posting tab: banks with ledger rows not yet posted, one item per bank
+/// ("Konto") or per sort code ("BLZ", named after its first bank), with what the list is opened with.
+struct SevSollBuBankwahl
+{
+    QStringList eintraege;
+    QStringList blz;    ///< per item: the sort code ("BLZ"), or a blank ("Konto")
+    QList<int> bankNr;  ///< per item: the bank ("Konto"), or its first bank ("BLZ")
+};
+[[nodiscard]] SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz);
+/// The item shown without any bank.
+inline const QString kKeineSollstellungen = QStringLiteral("< Keine Sollstellungen vorhanden. Automatische Sollstellung durchführen. >");
+/// Opens the posting list dataset (`U1_DM.SEVSollstellungenIBQuery`) as sevSollBuListe reads it.
+void oeffneSollBuListe(QueryDataset& liste, const QString& sblz, int bankNr, int lbnrIn = -1);
+/// The rows of the open posting list dataset, in its order.
+[[nodiscard]] QList<SevSollListenZeile> sollBuZeilen(QueryDataset& liste);
 
 /// Refused postings: the contract bank without a ledger account in the house, or a row that was
 /// posted meanwhile (at another workstation).

@@ -1,8 +1,6 @@
 // Posting the contract ledger into the books: the posting row by side, the reserve withdrawal, the
 // owner's house money, collectors, one unit per list row, batches and postings made elsewhere.
-#include "sev_ueb_last_fixture.h"
-
-#include "lettingmanagement/sev_soll_buchen.h"
+#include "sev_soll_buchen_fixture.h"
 
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/buchen_dlg.h"
@@ -13,102 +11,10 @@
 #include <QPushButton>
 #include "foundation/db/connection.h"
 
-// Lists in failure messages as one readable line.
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << l.join(QStringLiteral(" | ")).toStdString();
-}
-
 namespace kovaro::test {
 namespace {
 
-class SevSollBuchenTest : public SevUebLastFixture
-{
-protected:
-    void SetUp() override
-    {
-        SevUebLastFixture::SetUp();
-        DM_2->MitKAuszugNr = false;
-        sql(QStringLiteral("delete from BUCHUNG"));
-        sql(QStringLiteral("delete from SLEVBUCH"));
-        sql(QStringLiteral("update or insert into OBJEKTE (ONR, OBEZ, BSONST, VERWNR, BELNR) values (2, 'Haus 2', 2, 71, 0) matching (ONR)"));
-        sql(QStringLiteral("update OBJEKTE set BELNR=40 where ONR=1"));
-        for (int onr = 1; onr <= 2; ++onr) {
-            konto(onr, 1200, 20, 1);
-            konto(onr, 1210, 20, 3);
-            for (int k = 50; k <= 54; ++k)
-                konto(onr, k, 1);
-            for (int k = 60; k <= 64; ++k)
-                konto(onr, k, 19);
-            konto(onr, 60100, 10);
-            konto(onr, 200101, 62);
-        }
-        sql(QStringLiteral("update SEVERTRAG set HGWEG=0"));
-        sql(QStringLiteral("insert into SEVERTRAG (ONR, SEVKNR, EIGKNR, EIGNR, DATUMVON, DATUMBIS, SEVBANKNR, BELEGNR, VERWNR, "
-                           "HGBANKNR, HGWEG) values (2, 300101, 200101, 1, '1753-01-01', '5000-12-31', 1, 0, 71, 3, 1)"));
-        mainConn().commitRetaining();
-        k.buchDatum = QDate(2024, 3, 20);
-    }
-    static void konto(int onr, int knr, int klasse, int bank = -1)
-    {
-        sql(QStringLiteral("update or insert into KONTEN (ONR, KNR, KBEZ, KKLASSE, BANKNR) values (%1, %2, 'K%2', %3, %4) "
-                           "matching (ONR, KNR)")
-                .arg(onr)
-                .arg(knr)
-                .arg(klasse)
-                .arg(bank < 0 ? QStringLiteral("null") : QString::number(bank)));
-    }
-    static void zeile(int bnr, int onr, int sevKnr, int knr, int bank, const QString& betrag, int status, const QString& datum,
-                      int lbnr = -1, int beleg = 0, const QString& text = QStringLiteral("Zeile"))
-    {
-        sql(QStringLiteral("insert into SEVMIETEN (BNR, ONR, SEVKNR, KNR, SEVBANKNR, BETRAG, TEXT, STATUS, DATUM, JAHRMONAT, LBNR, "
-                           "SLEVDATUM, BELEGNR) values (%1, %2, %3, %4, %5, %6, '%7', %8, '%9', 202403, %10, %11, %12)")
-                .arg(bnr)
-                .arg(onr)
-                .arg(sevKnr)
-                .arg(knr)
-                .arg(bank)
-                .arg(betrag, text)
-                .arg(status)
-                .arg(datum, lbnr < 0 ? QStringLiteral("null") : QString::number(lbnr),
-                     lbnr < 0 ? QStringLiteral("null") : QStringLiteral("'2024-03-15'"))
-                .arg(beleg));
-    }
-    /// An open house-money item of the owner account 200101, collected through bank 3.
-    static int hausgeldOP(const QDate& datum, const QString& betrag, const QString& text)
-    {
-        TBuchungDaten b;
-        b.Onr = 1;
-        b.KSoll = 200101, b.KlasseSoll = 62;
-        b.KHaben = 60100, b.KlasseHaben = 10;
-        b.Datum = b.WDatum = datum;
-        b.Mwst = 0;
-        b.Betrag = Money::parse(betrag);
-        b.Text = text;
-        b.LastBank = 3;
-        b.Art = 4;
-        int op = -1;
-        DM_2->WriteBuchung(b, op);
-        return op;
-    }
-    static sev::SevSollListenZeile listenZeile(int bnr)
-    {
-        for (int bank = 1; bank <= 3; ++bank)
-            for (const auto& z : sev::sevSollBuListe(mainConn(), QStringLiteral(" "), bank))
-                if (z.bnr == bnr)
-                    return z;
-        ADD_FAILURE() << "row " << bnr << " not listed";
-        return {};
-    }
-    static QStringList buchungen(const QString& where = QStringLiteral("1=1"))
-    {
-        return spalte(QStringLiteral("select KSOLL || '/' || KHABEN || ':' || BETRAG || ':' || coalesce(BANKNRSOLL, '-') || '/' || "
-                                     "coalesce(BANKNRHABEN, '-') || ':' || coalesce(BELEGNR, '-') || ':' || coalesce(LBNR, '-') "
-                                     "from BUCHUNG where ") +
-                      where + QStringLiteral(" order by BNR"));
-    }
-    sev::SevBuchenKontext k;
-};
+using SevSollBuchenTest = SevSollBuchenFixture;
 
 TEST_F(SevSollBuchenTest, IncomeAndExpenseRowsBecomeOnePostingEach)
 {
@@ -135,6 +41,7 @@ TEST_F(SevSollBuchenTest, IncomeAndExpenseRowsBecomeOnePostingEach)
     // An expense row: the bank on the credit side; a voucher of 0 stays empty.
     sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(3), k);
     EXPECT_EQ(buchungen(QStringLiteral("KSOLL=53")), QStringList{QStringLiteral("53/1200:80.50:-/1:-:-")});
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
@@ -156,6 +63,7 @@ TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
               (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("100.00")}));
     EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 42);
     EXPECT_EQ(buchungen(QStringLiteral("KSOLL=51")), QStringList{QStringLiteral("51/1200:250.00:-/1:-:-")});
+    EXPECT_SEV_BOOKS_RIGHT();
 
     // The voucher option off: one number for every payment, the counter unchanged.
     k.autoBelegNr = false;
@@ -165,6 +73,7 @@ TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
     sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(30), k);
     EXPECT_EQ(spalte(QStringLiteral("select distinct BELEGNR from BUCHUNG where TEXT in ('A', 'B') and OPBETRAG is null")), QStringList{QStringLiteral("42")});
     EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 42);
+    EXPECT_SEV_BOOKS_RIGHT();
 
     // HGWEG 1: no payment at all.
     sql(QStringLiteral("update SEVERTRAG set HGWEG=1"));
@@ -172,6 +81,7 @@ TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
     sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(6), k);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), vorher + 1);
     EXPECT_EQ(zahl(QStringLiteral("select OPBETRAG from BUCHUNG where BNR=%1").arg(op3)), 100);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, WithdrawalOfAStatus3RowAndTheLimitDate)
@@ -182,6 +92,7 @@ TEST_F(SevSollBuchenTest, WithdrawalOfAStatus3RowAndTheLimitDate)
                                     "coalesce(BUCHNR, '-') from SEVMIETEN where BNR > 31")),
               QStringList{QStringLiteral("52:-40.00:9:10:Entnahme Dach:-")});
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 1);
+    EXPECT_SEV_BOOKS_RIGHT();
 
     const std::pair<QDate, QDate> faelle[] = {{QDate(2010, 12, 15), QDate(2011, 1, 1)},
                                               {QDate(2024, 2, 29), QDate(2024, 3, 1)},
@@ -228,6 +139,7 @@ TEST_F(SevSollBuchenTest, CollectorsPostOneSlevbuchRowAndEveryMember)
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where LBNR in (900, 901) and STATUS <> 10")), 0);
     EXPECT_EQ(sev::slevBuchText(QString(80, u'x')).size(), 70);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, AFailingRowLeavesNothingOfItself)
@@ -249,6 +161,7 @@ TEST_F(SevSollBuchenTest, AFailingRowLeavesNothingOfItself)
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where BNR > 6")), 0);
     EXPECT_EQ(zahl(QStringLiteral("select STATUS from SEVMIETEN where BNR = 2")), 1);
     EXPECT_EQ(zahl(QStringLiteral("select BELNR from OBJEKTE where ONR=1")), 40);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, BatchStopsAtTheFailingRowWithEarlierRowsCommitted)
@@ -268,6 +181,7 @@ TEST_F(SevSollBuchenTest, BatchStopsAtTheFailingRowWithEarlierRowsCommitted)
     EXPECT_EQ(spalte(QStringLiteral("select BNR || ':' || STATUS from SEVMIETEN where BNR in (1, 4, 5) order by BNR")),
               (QStringList{QStringLiteral("1:10"), QStringLiteral("4:0"), QStringLiteral("5:0")}));
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 1);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, ARowPostedElsewhereIsNotPostedAgain)
@@ -304,6 +218,9 @@ TEST_F(SevSollBuchenTest, TheBankingPathShowsTheCollectorAndPostsItWhole)
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH where LBNR=900 and BETRAG=-30")), 1);
     EXPECT_EQ(buchungen(QStringLiteral("LBNR=900")),
               (QStringList{QStringLiteral("50/1200:10.00:-/1:5:900"), QStringLiteral("53/1200:20.00:-/1:6:900")}));
+    // The statement line records the voucher of the collector's last member.
+    EXPECT_EQ(buchen.OnlineSammelBelegNr, 6);
+    EXPECT_SEV_BOOKS_RIGHT();
 }
 
 TEST_F(SevSollBuchenTest, DeletingARowOrAWholeCollectorLeavesPostedRows)

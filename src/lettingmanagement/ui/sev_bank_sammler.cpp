@@ -50,12 +50,15 @@ bool SevSammlerAusBankBuchen(TBuchenDlg& buchen, int lbnr, int bank)
         k.buchDatum = QDate::currentDate();
     k.kauszugNr = AktKAuszugNr;
     k.kauszugBlatt = AktKAuszugBlatt;
+    int beleg = -1;
     try {
-        sev::BucheListenZeile(MainConnection(), *DM_2, zeile, k);
+        sev::BucheListenZeile(MainConnection(), *DM_2, zeile, k, &beleg);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Der Sammler %1 konnte nicht gebucht werden. Es wurde nichts gebucht.").arg(lbnr), e);
         return false;
     }
+    // The statement line records the collector's voucher number; the banking side uses it once.
+    buchen.OnlineSammelBelegNr = beleg;
     return true;
 }
 

@@ -593,9 +593,12 @@ QWidget* TSEVDatenDlg::buildKontenSeite()
     }
     v->addLayout(g);
     KontoauszugBtn = new QPushButton(QStringLiteral("&Kontoauszug"), seite);
+    KontoauszugBtn->setObjectName(QStringLiteral("KontoauszugBtn"));
     KontoauszugBtn->setAutoDefault(false);
-    KontoauszugBtn->setEnabled(false);
-    KontoauszugBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
+    connect(KontoauszugBtn, &QPushButton::clicked, this, [this] {
+        if (Kontoauszug)
+            Kontoauszug(m_satz.onr(), m_satz.sevKnr());
+    });
     v->addWidget(KontoauszugBtn, 0, Qt::AlignLeft);
     v->addStretch();
     return seite;
@@ -931,6 +934,8 @@ int TSEVDatenDlg::EditVertrag(int onr, int sevKnr)
     VorigerBtn->show();
     NaechsterBtn->show();
     KontoauszugBtn->show();
+    KontoauszugBtn->setEnabled(bool(Kontoauszug));
+    KontoauszugBtn->setToolTip(Kontoauszug ? QString() : QStringLiteral("Noch nicht verfügbar"));
     return exec();
 }
 

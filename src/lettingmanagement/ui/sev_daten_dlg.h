@@ -86,6 +86,9 @@ public:
     std::function<std::optional<std::pair<int, int>>(int richtung)> Nachbar;
     /// Prints the contract sheet with the letting window's report component.
     std::function<void(const sev::VertragsDruck& druck, const QString& titel)> Drucken;
+    /// "&Kontoauszug": the statement of the contract shown (set by the letting window; without it
+    /// the button stays off).
+    std::function<void(int onr, int sevKnr)> Kontoauszug;
 
     // --- Controls -----------------------------------------------------------------------------------
     QLabel* UeberschriftLabel = nullptr;

@@ -15,7 +15,9 @@
 #include "foundation/ui/look.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_daten_dlg.h"
+#include "lettingmanagement/ui/sev_kauszug_dlg.h"
 #include "lettingmanagement/ui/sev_man_soll_dlg.h"
+#include "lettingmanagement/ui/sev_soll_bu_seite.h"
 #include "lettingmanagement/ui/sev_soll_buchen_dlg.h"
 #include "lettingmanagement/ui/sev_sollstellung_seite.h"
 #include "lettingmanagement/ui/sev_ueb_last_seite.h"
@@ -84,6 +86,7 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
     m_daten = new TSEVDatenDlg(this);
     m_sollBuchen = new TSEVSollBuchenDlg(this);
     m_daten->Drucken = [this](const sev::VertragsDruck& druck, const QString& titel) { DruckeVertragsdaten(druck, titel); };
+    m_daten->Kontoauszug = [this](int onr, int sevKnr) { ShowKontoauszug(onr, sevKnr); };
     m_daten->Nachbar = [this](int richtung) -> std::optional<std::pair<int, int>> {
         const int row = m_grid->currentSourceRow() + richtung;
         if (m_grid->currentSourceRow() < 0 || row < 0 || row >= m_model.rowCount())
@@ -124,6 +127,11 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
         delete platzhalter;
         m_uebLastSeite = new TSEVUebLastSeite(*this, VerarbeitungTabs);
         VerarbeitungTabs->insertTab(1, m_uebLastSeite, QString::fromUtf8(kSevVerarbeitungTabs[1]));
+        QWidget* platzhalter2 = VerarbeitungTabs->widget(2);
+        VerarbeitungTabs->removeTab(2);
+        delete platzhalter2;
+        m_sollBuSeite = new TSEVSollBuSeite(*this, VerarbeitungTabs);
+        VerarbeitungTabs->insertTab(2, m_sollBuSeite, QString::fromUtf8(kSevVerarbeitungTabs[2]));
         VerarbeitungTabs->setCurrentIndex(0);
     }
     if (Vars && Vars->SollTag == 0)
@@ -257,8 +265,6 @@ QWidget* TSEVDlg::buildVertragsSeite()
     QPushButton* bearbeiten = AddDialogButton(this, knoepfe, QStringLiteral("&Bearbeiten"), QStringLiteral("BearbeitenBtn"));
     QPushButton* loeschen = AddDialogButton(this, knoepfe, QStringLiteral("&Löschen"), QStringLiteral("LoeschenBtn"));
     KontoauszugBtn = AddDialogButton(this, knoepfe, QStringLiteral("&Kontoauszug"), QStringLiteral("BitBtnKontoauszug"));
-    KontoauszugBtn->setEnabled(false);
-    KontoauszugBtn->setToolTip(kSevNochNicht);
     knoepfe->addStretch();
     QPushButton* zurueck = AddDialogButton(this, knoepfe, QStringLiteral("&Zurück"), QStringLiteral("ZurueckBtn"));
     AddHelpButton(this, knoepfe, 473);
@@ -270,6 +276,14 @@ QWidget* TSEVDlg::buildVertragsSeite()
     connect(bearbeiten, &QPushButton::clicked, this, &TSEVDlg::BearbeitenClick);
     connect(m_grid, &DataGrid::rowActivated, this, &TSEVDlg::BearbeitenClick);
     connect(loeschen, &QPushButton::clicked, this, &TSEVDlg::LoeschenClick);
+    connect(KontoauszugBtn, &QPushButton::clicked, this, [this] {
+        const int row = m_grid->currentSourceRow();
+        if (row < 0)
+            ShowKontoauszug(m_haus, 0);
+        else
+            ShowKontoauszug(int(db::toInt(m_model.value(row, QStringLiteral("ONR")))),
+                            int(db::toInt(m_model.value(row, QStringLiteral("SEVKNR")))));
+    });
     connect(finde, &QPushButton::clicked, this, &TSEVDlg::FindeClick);
     connect(alle, &QPushButton::clicked, this, &TSEVDlg::AlleClick);
     connect(SuchEdit, &QLineEdit::returnPressed, this, &TSEVDlg::FindeClick);
@@ -447,6 +461,8 @@ void TSEVDlg::VerarbeitungsTabWaehlen(int index)
         m_sollSeite->UpdateMonatsstatus();
     if (index == 1 && !m_fuellen && m_uebLastSeite)
         m_uebLastSeite->Aktualisieren();
+    if (index == 2 && !m_fuellen && m_sollBuSeite)
+        m_sollBuSeite->Aktualisieren();
 }
 
 void TSEVDlg::ManuelleSollstellung()
@@ -546,6 +562,29 @@ void TSEVDlg::ShowVertragsdaten(int onr, int sevKnr)
     m_daten->KnotenWaehlen(sev::Knoten::Vertrag);
     m_daten->EditVertrag(onr, sevKnr);
     OpenVertragsliste();
+}
+
+void TSEVDlg::ShowKontoauszug(int onr, int sevKnr)
+{
+    if (sevKnr <= 0) {
+        m_ausw->ONR = onr > 0 ? onr : m_haus;
+        m_ausw->SEVKNR = 0;
+        if (m_ausw->exec() != QDialog::Accepted)
+            return;
+        onr = m_ausw->ONR;
+        sevKnr = m_ausw->SEVKNR;
+    }
+    TSEVKAuszugDlg dlg(m_ausw, this);
+    dlg.BerichtDrucken = [this](const QString& typ, const reports::BerichtKopf& kopf, bool mitSaldovortrag) {
+        m_designer.mitSaldovortrag = mitSaldovortrag;
+        if (BerichtDrucken)
+            BerichtDrucken(typ, kopf);
+        m_designer.mitSaldovortrag = true;
+    };
+    dlg.ONR = onr;
+    dlg.SEVKNR = sevKnr;
+    dlg.Vorbereiten();
+    dlg.exec();
 }
 
 void TSEVDlg::DruckeVertragsdaten(const sev::VertragsDruck& druck, const QString& titel)

@@ -27,6 +27,7 @@ class TSEVAuswDlg;
 class TSEVDatenDlg;
 class TSEVSollstellungSeite;
 class TSEVSollBuchenDlg;
+class TSEVSollBuSeite;
 class TSEVUebLastSeite;
 class TSSollStateDlg;
 
@@ -62,6 +63,9 @@ public:
     void AlleClick();
     /// The contract data dialog for the contract `onr`/`sevKnr` (the "&Vertragsdaten" buttons).
     void ShowVertragsdaten(int onr, int sevKnr);
+    /// The contract statement of `onr`/`sevKnr`; without a contract (an empty list, a collector row)
+    /// the contract choice comes first, preset to `onr` or the window's house.
+    void ShowKontoauszug(int onr, int sevKnr);
     /// Prints the contract sheet of the data dialog (report kind "SEVVertragsdaten").
     void DruckeVertragsdaten(const sev::VertragsDruck& druck, const QString& titel);
 
@@ -92,6 +96,7 @@ public:
     [[nodiscard]] TSEVDatenDlg* datenDlg() const { return m_daten; }
     [[nodiscard]] TSEVSollstellungSeite* sollstellungSeite() const { return m_sollSeite; }
     [[nodiscard]] TSEVUebLastSeite* uebLastSeite() const { return m_uebLastSeite; }
+    [[nodiscard]] TSEVSollBuSeite* sollBuSeite() const { return m_sollBuSeite; }
     /// The change dialog of a ledger row, kept while the window lives (posting page, contract statement).
     [[nodiscard]] TSEVSollBuchenDlg* sollBuchenDlg() const { return m_sollBuchen; }
     [[nodiscard]] sev::SevBerichtDesigner& berichtDesigner() { return m_designer; }
@@ -131,6 +136,7 @@ private:
     TSSollStateDlg* m_sollState = nullptr;
     TSEVSollstellungSeite* m_sollSeite = nullptr;
     TSEVUebLastSeite* m_uebLastSeite = nullptr;
+    TSEVSollBuSeite* m_sollBuSeite = nullptr;
     TSEVSollBuchenDlg* m_sollBuchen = nullptr;
     sev::SevBerichtDesigner m_designer;
     reports::ReportEngine m_engine;

@@ -114,8 +114,6 @@ TSEVSollstellungSeite::TSEVSollstellungSeite(TSEVDlg& sev, TSSollStateDlg& sollS
     EinzelkontoBtn->setObjectName(QStringLiteral("BitBtnManSoll"));
     KontoauszugBtn = new QPushButton(QStringLiteral("&Kontoauszug"), this);
     KontoauszugBtn->setObjectName(QStringLiteral("BitBtn2"));
-    KontoauszugBtn->setEnabled(false);
-    KontoauszugBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
     VertragsdatenBtn = new QPushButton(QStringLiteral("&Vertragsdaten"), this);
     VertragsdatenBtn->setObjectName(QStringLiteral("BitBtn4"));
     auto* knoepfe = new QVBoxLayout;
@@ -165,6 +163,7 @@ TSEVSollstellungSeite::TSEVSollstellungSeite(TSEVDlg& sev, TSSollStateDlg& sollS
     connect(EinzelkontoBtn, &QPushButton::clicked, this, [this] { m_sev.ManuelleSollstellung(); });
     connect(JahrCBox, &QComboBox::currentIndexChanged, this, &TSEVSollstellungSeite::UpdateMonatsstatus);
     connect(VertragsdatenBtn, &QPushButton::clicked, this, [this] { m_sev.ShowVertragsdaten(-1, -1); });
+    connect(KontoauszugBtn, &QPushButton::clicked, this, [this] { m_sev.KontoauszugBtn->click(); });
 }
 
 TSEVSollstellungSeite::~TSEVSollstellungSeite() = default;

@@ -131,8 +131,6 @@ TSEVUebLastSeite::TSEVUebLastSeite(TSEVDlg& sev, QWidget* parent) : QWidget(pare
     // The contract's own dialogs beside the date and place.
     auto* vertrag = new QHBoxLayout;
     KontoauszugBtn = AddDialogButton(this, vertrag, QStringLiteral("&Kontoauszug"), QStringLiteral("UebLastKontoauszugBtn"));
-    KontoauszugBtn->setEnabled(false);
-    KontoauszugBtn->setToolTip(QStringLiteral("Noch nicht verfügbar"));
     VertragsdatenBtn = AddDialogButton(this, vertrag, QStringLiteral("&Vertragsdaten"), QStringLiteral("UebLastVertragsdatenBtn"));
     unten->addLayout(vertrag, 0, 6);
     root->insertLayout(root->count() - 1, unten);
@@ -195,6 +193,17 @@ TSEVUebLastSeite::TSEVUebLastSeite(TSEVDlg& sev, QWidget* parent) : QWidget(pare
     connect(LastGrid, &DataGrid::rowActivated, this, [this] { EditUebLast(false, U1_DM->SEVLastIBDataSet); });
     connect(LoeschenBtn, &QPushButton::clicked, this, [this] { MarkUebLastErledigt(UeberweisungenAktiv(), AktiveListe()); });
     connect(ZielBtn, &QPushButton::clicked, this, &TSEVUebLastSeite::ZielClick);
+    connect(KontoauszugBtn, &QPushButton::clicked, this, [this] {
+        DataGrid* grid = aktivesGrid();
+        const DatasetTableModel& m = grid == UebGrid ? m_uebModel : m_lastModel;
+        const int row = grid->currentSourceRow();
+        if (row < 0 || m.rowCount() == 0)
+            m_sev.ShowKontoauszug(m_sev.Haus(), 0);
+        else
+            m_sev.ShowKontoauszug(int(db::toInt(m.value(row, QStringLiteral("ONR")))),
+                                  int(db::toInt(m.value(row, QStringLiteral("SEVKNR")))));
+        OpenUebLastListen();
+    });
     connect(VertragsdatenBtn, &QPushButton::clicked, this, [this] {
         DataGrid* grid = aktivesGrid();
         const DatasetTableModel& m = grid == UebGrid ? m_uebModel : m_lastModel;
