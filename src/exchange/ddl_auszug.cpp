@@ -203,11 +203,31 @@ QStringList DdlAuszug::fremdschluessel(const QString& table) const
 
 QString DdlAuszug::routine(const QString& name) const
 {
-    static const QRegularExpression head = re("^(?:CREATE\\s+OR\\s+ALTER|CREATE|RECREATE)\\s+(?:PROCEDURE|TRIGGER)\\s+([\\w$]+)");
+    static const QRegularExpression head = re("^(?:CREATE\\s+OR\\s+ALTER|CREATE|RECREATE)\\s+(?:PROCEDURE|FUNCTION|TRIGGER)\\s+([\\w$]+)");
     for (const Eintrag& e : m_statements)
         if (const auto m = head.match(e.text); m.hasMatch() && m.captured(1).toUpper() == name.toUpper())
             return createOrAlter(e.sql);
     return {};
+}
+
+QStringList DdlAuszug::aufgerufeneRoutinen(const QString& sql) const
+{
+    static const QRegularExpression head = re("^(?:CREATE\\s+OR\\s+ALTER|CREATE|RECREATE)\\s+(?:PROCEDURE|FUNCTION)\\s+([\\w$]+)");
+    const QString text = ohneKommentare(sql);
+    const QString self = head.match(text).captured(1).toUpper();
+    QStringList out;
+    for (const Eintrag& e : m_statements) {
+        const auto m = head.match(e.text);
+        if (!m.hasMatch())
+            continue;
+        const QString name = m.captured(1).toUpper();
+        if (name == self || out.contains(name))
+            continue;
+        const QRegularExpression use(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)), QRegularExpression::CaseInsensitiveOption);
+        if (use.match(text, text.indexOf(u' ')).hasMatch())
+            out << name;
+    }
+    return out;
 }
 
 } // namespace kovaro

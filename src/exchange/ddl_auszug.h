@@ -30,8 +30,11 @@ public:
     [[nodiscard]] QString spaltenTyp(const QString& table, const QString& column) const;
     /// The named constraints of `table` that are foreign keys, as "CONSTRAINT X FOREIGN KEY ..." clauses.
     [[nodiscard]] QStringList fremdschluessel(const QString& table) const;
-    /// The statement that makes the procedure or trigger `name`, as CREATE OR ALTER; empty when none.
+    /// The statement that makes the procedure, function or trigger `name`, as CREATE OR ALTER;
+    /// empty when none.
     [[nodiscard]] QString routine(const QString& name) const;
+    /// The procedures and functions of the DDL that `sql` names (calls), in script order.
+    [[nodiscard]] QStringList aufgerufeneRoutinen(const QString& sql) const;
 
 private:
     struct Eintrag

@@ -779,14 +779,38 @@ void TUpdate_DM::portalKennwort()
     c().commitRetaining();
 }
 
+bool TUpdate_DM::routineDa(const QString& name)
+{
+    db::Query q(c(), QStringLiteral("select 1 from rdb$procedures where rdb$procedure_name = :N union all "
+                                    "select 1 from rdb$functions where rdb$function_name = :N union all "
+                                    "select 1 from rdb$triggers where rdb$trigger_name = :N"));
+    q.bind("N", name);
+    const bool da = q.execFirst();
+    q.close();
+    return da;
+}
+
+void TUpdate_DM::routineInstallieren(const QString& name, QStringList& unterwegs)
+{
+    const QString sql = ddl().routine(name);
+    if (sql.isEmpty())
+        throw db::DbError(QStringLiteral("Die Routine %1 fehlt im Datenbankskript.").arg(name));
+    // The routines it calls that the previous version did not have come first.
+    for (const QString& gerufen : ddl().aufgerufeneRoutinen(sql)) {
+        if (unterwegs.contains(gerufen) || routineDa(gerufen))
+            continue;
+        unterwegs << gerufen;
+        routineInstallieren(gerufen, unterwegs);
+    }
+    ddlAusfuehren(sql);
+}
+
 void TUpdate_DM::serverRoutinen()
 {
     // From the same scripts a new database is made from; a routine the database lacks is created.
     for (const QString& name : serverRoutinenFolge()) {
-        const QString sql = ddl().routine(name);
-        if (sql.isEmpty())
-            throw db::DbError(QStringLiteral("Die Routine %1 fehlt im Datenbankskript.").arg(name));
-        ddlAusfuehren(sql);
+        QStringList unterwegs{name};
+        routineInstallieren(name, unterwegs);
     }
 }
 

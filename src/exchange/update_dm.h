@@ -106,6 +106,9 @@ private:
     void loginNamen();
     void portalKennwort();
     void serverRoutinen();
+    bool routineDa(const QString& name);
+    /// Creates or alters a routine from the DDL, with the routines it calls that are missing.
+    void routineInstallieren(const QString& name, QStringList& unterwegs);
     void verwalterMitDenMeistenHaeusern(int* gruppen);
 
     TMain_DM& m_main;

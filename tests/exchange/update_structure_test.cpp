@@ -132,7 +132,14 @@ TEST_F(UpdateStructureTest, PreviousVersionIsBroughtToTheCurrentStructureWithIts
     EXPECT_EQ(d.num(QStringLiteral("SELECT COUNT(*) FROM DOKUMENT_TREE")), 14);
     EXPECT_TRUE(d.dm.TableExists(QStringLiteral("SEVERTRAG")));
 
-    // Login names by number; the portal password as a hash that the login accepts.
+    // The contact triggers of this version replaced the old ones: a contact's creditor account is
+    // named after name, first name and addition, and follows a new number instead of doubling.
+    d.exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, VORNAME, ZUSATZ, LIEFKNR) VALUES (3, 'Müller', 'Eva', 'Malerei', 70100)"));
+    d.exec(QStringLiteral("UPDATE LIEFERAN SET LIEFKNR = 70101 WHERE KNR = 3"));
+    EXPECT_EQ(d.column(QStringLiteral("SELECT KNR || ' ' || KBEZ || ' ' || KKLASSE FROM KONTEN WHERE ONR = 0 AND KNR IN (70100, 70101)")),
+              QStringList{"70101 Müller, Eva, Malerei 71"});
+
+    // Login names by number.
     EXPECT_EQ(d.column(QStringLiteral("SELECT NR || ':' || LOGINNAME FROM VERWALTER ORDER BY NR")),
               (QStringList{"3:01", "7:02"}));
     // The new column starts empty: managers without a password stay without one.
