@@ -55,7 +55,7 @@ const QStringList& beschlussStatusTexte()
     static const QStringList texte{
         QStringLiteral("Bestandskräftig"), QStringLiteral("Änderung"), QStringLiteral("Angefochten"),
         QStringLiteral("Aufgehoben"), QStringLiteral("Gelöscht"), QStringLiteral("Keine Bedeutung"),
-        QStringLiteral("Ungültig"), QStringLiteral("Zurückgestellt"), QStringLiteral("Mehrheitlich Angenommen"),
+        QStringLiteral("Ungültig"), QStringLiteral("Zurückgestellt"), QStringLiteral("Mehrheitlich angenommen"),
         QStringLiteral("Allstimmig angenommen"), QStringLiteral("Mit qualifizierter Mehrheit angenommen"),
         QStringLiteral("Rechtskräftig"), QStringLiteral("Abgelehnt"), QStringLiteral("Ausgeführt")};
     return texte;
@@ -816,17 +816,33 @@ void TUpdate_DM::serverRoutinen()
 
 // --- Update scripts ----------------------------------------------------------------------------------
 
-bool TUpdate_DM::RunUpdateScripts(const QString& folder)
+namespace {
+
+QString skriptOrdner(const QString& folder)
 {
-    QString dir = folder.isEmpty() ? UpdateScriptFolder : folder;
+    QString dir = folder.isEmpty() ? TUpdate_DM::UpdateScriptFolder : folder;
     if (!dir.endsWith(u'/'))
         dir += u'/';
+    return dir;
+}
+
+} // namespace
+
+QStringList TUpdate_DM::UpdateScriptNames(const QString& folder)
+{
     static const QRegularExpression zeilen(QStringLiteral("\r\n|\r|\n"));
     QStringList namen;
-    for (const QString& zeile : lesen(dir + UpdateScriptList).split(zeilen))
+    for (const QString& zeile : lesen(skriptOrdner(folder) + UpdateScriptList).split(zeilen))
         if (!zeile.trimmed().isEmpty())
             namen << zeile.trimmed();
-    for (const QString& name : std::as_const(namen)) {
+    return namen;
+}
+
+bool TUpdate_DM::RunUpdateScripts(const QString& folder)
+{
+    const QString dir = skriptOrdner(folder);
+    static const QRegularExpression zeilen(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& name : UpdateScriptNames(folder)) {
         if (m_progress)
             m_progress->setText(QStringLiteral("Aktualisiere: ") + name);
         QString skript = lesen(dir + name + QStringLiteral(".sql"));
@@ -887,7 +903,7 @@ bool TUpdate_DM::UpdateStructure()
     bool ok = false;
     try {
         if (m_progress)
-            m_progress->setStep(100.0 / Schrittzahl());
+            m_progress->setStep(100.0 / double(Schrittzahl() + UpdateScriptNames().size()));
         if (UpdateStructureA() && UpdateStructureB()) {
             // What the program added after the previous version: its own structure and
             // migrations, start passwords hashed, mail passwords to the secret store, statistics.

@@ -57,6 +57,9 @@ public:
     /// one unit: a script that fails is rolled back whole and skipped. Always true.
     bool RunUpdateScripts(const QString& folder = QString());
 
+    /// The names of the update scripts of `folder` (UpdateScriptFolder when empty), in running order.
+    [[nodiscard]] static QStringList UpdateScriptNames(const QString& folder = QString());
+
     /// Advances the import tab's bar by one and lets the window repaint.
     void StepProgress();
 
@@ -64,7 +67,7 @@ public:
     [[nodiscard]] int AktVerwalter() const { return m_aktVerwalter; }
     /// Called with that manager (TVars.AktVerwalter of the program).
     std::function<void(int verwnr)> aktVerwalterSetzen;
-    /// The number of update steps (for the bar's step).
+    /// The number of update steps besides the update scripts (one step each).
     [[nodiscard]] static int Schrittzahl();
 
 private:

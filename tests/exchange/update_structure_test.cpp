@@ -1,3 +1,4 @@
+#include "exchange/ui/sonstiges_form.h"
 #include "exchange/update_dm.h"
 #include "foundation/db/query.h"
 #include "foundation/db/script.h"
@@ -10,7 +11,11 @@
 #include "support/schema_catalogue.h"
 #include "support/sql_helpers.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -288,4 +293,24 @@ TEST_F(UpdateStructureTest, ADatabaseErrorEndsTheUpdateWithItsMessage)
                                                "übernommen werden.\n\nFehler: ")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("HK_KOSTEN"))) << text.toStdString();
+}
+
+TEST_F(UpdateStructureTest, TheImportTabOfTheBackupPageShowsTheUpdateToItsEnd)
+{
+    kovaro::test::FreshDatabase files;
+    TMain_DM dm;
+    dm.Connect(files.path());
+    TSonstigesForm seite(nullptr);
+    seite.resize(1024, 768);
+    seite.show();
+    seite.ShowImportPage(true);
+    TUpdate_DM update(dm, files.path(), &seite);
+
+    ASSERT_TRUE(update.UpdateStructure()) << messages->texts().join(u'\n').toStdString();
+
+    EXPECT_EQ(seite.cxProgressBarImport->value(), 100);
+    EXPECT_EQ(seite.StatusLabel->text(), QStringLiteral("Daten importiert."));
+    QDir().mkpath(kovaro::test::workDir() + QStringLiteral("/screenshots"));
+    QApplication::processEvents();
+    seite.grab().save(kovaro::test::workDir() + QStringLiteral("/screenshots/strukturupdate_importseite.png"));
 }
