@@ -246,6 +246,19 @@ TEST_F(UpdateStructureTest, HouseholdServiceAmountsAreSplitAndEditedCertificateT
     EXPECT_TRUE(queryValue(d.conn(), QStringLiteral("SELECT HD_ABSCHLTEXT FROM STATUS")).index() == 0);
 }
 
+TEST_F(UpdateStructureTest, ResolutionAttachmentsWithoutKeyGetItOnce)
+{
+    ImportDatabase d;
+    d.script(QStringLiteral("ALTER TABLE BESCHLUSS_ANH DROP CONSTRAINT FK_BESCHLUSS_ANH;"));
+    const QString keys = QStringLiteral("SELECT COUNT(*) FROM RDB$REF_CONSTRAINTS rc JOIN RDB$RELATION_CONSTRAINTS r ON "
+                                        "r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME WHERE r.RDB$RELATION_NAME = 'BESCHLUSS_ANH'");
+    ASSERT_EQ(d.num(keys), 0);
+    ASSERT_TRUE(d.update.UpdateStructureA());
+    EXPECT_EQ(d.num(keys), 1);
+    ASSERT_TRUE(d.update.UpdateStructureA());
+    EXPECT_EQ(d.num(keys), 1);
+}
+
 TEST_F(UpdateStructureTest, UpdateScriptsRunAsOneUnitEachAndAFailingOneIsSkipped)
 {
     ImportDatabase d;
