@@ -206,6 +206,8 @@ TEST_F(UpdateStructureTest, ArchiveFoldersFollowTheDocumentsCategories)
     const QList<Case> cases{
         {"no documents", {}, {"10000 Ordner -1", "10001 Allgemein 1"}, {}},
         {"documents without categories", {"", ""}, {}, {"1:-", "2:-"}},
+        // Documents without a category among others: an unnamed folder, and they stay outside it.
+        {"some documents without a category", {"Briefe", ""}, {"10000 Ordner -1", "10001  1", "10002 Briefe 1"}, {"1:10002", "2:-"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -213,7 +215,7 @@ TEST_F(UpdateStructureTest, ArchiveFoldersFollowTheDocumentsCategories)
         d.script(QStringLiteral("DROP INDEX NACHWEIS_ORDNER_DATUM; DROP TABLE ARCHIV_TREE; "
                                 "ALTER TABLE NACHWEIS DROP ARCHIV_TREE_NR; ALTER TABLE TERMINE DROP ARCHIV_TREE_NR;"));
         for (int i = 0; i < k.categories.size(); ++i)
-            d.exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (%1, NULL)").arg(i + 1));
+            d.exec(QStringLiteral("INSERT INTO NACHWEIS (NR, KATEGORIE) VALUES (%1, NULLIF('%2', ''))").arg(i + 1).arg(k.categories[i]));
         ASSERT_TRUE(d.update.UpdateStructureB());
         const QStringList folders = d.column(QStringLiteral("SELECT NR || ' ' || BEZ || ' ' || COALESCE(ICON, -1) FROM ARCHIV_TREE ORDER BY NR"));
         if (k.folders.isEmpty()) {
