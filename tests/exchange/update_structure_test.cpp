@@ -114,6 +114,8 @@ TEST_F(UpdateStructureTest, PreviousVersionIsBroughtToTheCurrentStructureWithIts
     d.exec(QStringLiteral("INSERT INTO NKDETAIL (NR, ONR, KNR, SGESAMT, SANTEIL) VALUES (1, 1, 4000, 12.5, 0.25)"));
     d.exec(QStringLiteral("INSERT INTO SET_B (ORDNUNGSBEGRIFF, ONR) VALUES ('123', 1)"));
 
+    int chosen = -1;
+    d.update.aktVerwalterSetzen = [&chosen](int verwnr) { chosen = verwnr; };
     ASSERT_TRUE(d.update.UpdateStructure()) << messages->texts().join(u'\n').toStdString();
 
     // Every difference to a new database is gone.
@@ -152,6 +154,7 @@ TEST_F(UpdateStructureTest, PreviousVersionIsBroughtToTheCurrentStructureWithIts
 
     // The manager with the most houses is chosen, and the several managers are pointed out.
     EXPECT_EQ(d.update.AktVerwalter(), 7);
+    EXPECT_EQ(chosen, 7);
     ASSERT_EQ(messages->messages().size(), 1);
     EXPECT_TRUE(messages->texts().first().startsWith(QStringLiteral("Der Datenimport wurde erfolgreich beendet.\n\nWichtiger Hinweis!")));
     EXPECT_EQ(d.progress.texts.last(), QStringLiteral("Daten importiert."));
