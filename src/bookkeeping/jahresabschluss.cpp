@@ -211,14 +211,19 @@ void TJahresabschluss::Ausfuehren(int jahr, ProgressReporter& fortschritt)
     geloeschteAufraeumen();
 }
 
-// The deleted rows stay on their pages as old record versions until a reader comes across them
-// and the engine removes them with their index entries, writing every page it touches. Read once
-// here, inside the run, the tables the run thinned out are clean for whoever reads next. The books
-// are closed by then: a failure here only leaves the work to the next reader.
+// The deleted rows and the replaced balances stay on their pages as old record versions until a
+// reader comes across them and the engine removes them with their index entries, writing every
+// page it touches. Read once here, inside the run, the tables the run thinned out or rewrote are
+// clean for whoever reads next. The books are closed by then: a failure here only leaves the work
+// to the next reader.
+//
+// The run's transaction is ended first: a retaining commit carries its context on, and while that
+// lives the engine keeps the old versions for it, so a reading inside it leaves them all behind.
 void TJahresabschluss::geloeschteAufraeumen()
 {
     try {
-        for (const char* tabelle : {"BUCHUNG", "SLEVBUCH", "SOLLGEST"}) {
+        m_conn.commit();
+        for (const char* tabelle : {"BUCHUNG", "SPLITBUCH", "SLEVBUCH", "SOLLGEST", "KONTEN", "BANKEN"}) {
             db::Query q(m_conn, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabelle));
             q.execFirst();
             q.close();

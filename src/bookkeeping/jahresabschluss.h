@@ -59,9 +59,9 @@ public:
     /// Another workstation is attached: the run must not change books someone else is posting to.
     [[nodiscard]] bool AndererBenutzerAngemeldet();
 
-    /// Deletes, carries forward, recomputes and empties SOLLGEST up to `jahr`, then commits
-    /// (retaining) and has the engine clear away the deleted rows. On any error everything is
-    /// rolled back (retaining) and the error rethrown.
+    /// Deletes, carries forward, recomputes and empties SOLLGEST up to `jahr`, then commits (the
+    /// transaction ends) and has the engine clear away the old versions. On any error everything
+    /// is rolled back (retaining) and the error rethrown.
     void Ausfuehren(int jahr, ProgressReporter& fortschritt);
 
     /// "&Weiter": the checks with their messages, then the run with its closing messages (a

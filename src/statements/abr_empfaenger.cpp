@@ -10,6 +10,7 @@
 #include "foundation/main_dm.h"
 
 #include <set>
+#include <vector>
 
 namespace kovaro {
 
@@ -267,10 +268,17 @@ void SetzeAbrechnen(db::Connection& conn, int onr, int modus, int abrSeite, cons
     for (int knr : konten)
         k.bind("IONR", onr).bind("KNR", knr).exec();
     if (abrSeite == 9) {
-        Query e(conn, QStringLiteral("update konten set KABRECHNEN=2 where ONR=:IONR and ENR=:ENR "
-                                     "and KABRECHNEN=1 and KBEW='J'"));
-        for (int enr : einheiten)
-            e.bind("IONR", onr).bind("ENR", enr).exec();
+        // The residents of the chosen units, found in one pass over the house's accounts: the
+        // accounts have no index by unit, so an update per unit read them all once per unit.
+        std::vector<int> bewohner;
+        Query s(conn, QStringLiteral("select KNR, ENR from konten where ONR=:IONR and KABRECHNEN=1 and KBEW='J' "
+                                     "and ENR is not null"));
+        s.bind("IONR", onr);
+        for (s.exec(); s.next();)
+            if (einheiten.contains(int(s.asInt(QStringLiteral("ENR")))))
+                bewohner.push_back(int(s.asInt(QStringLiteral("KNR"))));
+        for (int knr : bewohner)
+            k.bind("IONR", onr).bind("KNR", knr).exec();
     }
     if (modus == 4 || modus == 5) {
         std::vector<int> zurueck;

@@ -283,6 +283,27 @@ TEST_F(YearEndTest, AnErrorWhileCarryingForwardLeavesTheBooksAsTheyWere)
     EXPECT_BALANCES_RIGHT();
 }
 
+TEST_F(YearEndTest, TheNextReaderFindsNoDeletedVersionsLeftToClearAway)
+{
+    bucheZweiJahre();
+    // What this connection's readers cleared away of other transactions' leftovers so far; the
+    // monitoring tables show a new figure in each transaction.
+    const auto geraeumt = [] {
+        mainConn().commit();
+        const int64_t n = num(QStringLiteral(
+            "SELECT R.MON$RECORD_EXPUNGES + R.MON$RECORD_PURGES + R.MON$RECORD_BACKOUTS FROM MON$ATTACHMENTS A "
+            "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        mainConn().commit();
+        return n;
+    };
+
+    ASSERT_TRUE(weiter(2023));
+    const int64_t nachDemLauf = geraeumt();
+    for (const char* tabelle : {"BUCHUNG", "SPLITBUCH", "SLEVBUCH", "SOLLGEST", "KONTEN", "BANKEN"})
+        (void)num(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabelle)));
+    EXPECT_EQ(geraeumt(), nachDemLauf) << "the first reading after the run still had deleted rows to clear away";
+}
+
 TEST_F(YearEndTest, AnotherWorkstationRefusesTheRun)
 {
     bucheZweiJahre();

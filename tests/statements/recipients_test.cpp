@@ -164,6 +164,11 @@ TEST_F(RecipientsTest, OwnersOfAMixedHouseTakeTheResidentsOfTheirUnitsAlong)
     const EmpfaengerListe l = FillEmpfaenger(mainConn(), anfrage(onr, 2, 2));
     EXPECT_EQ(l.abrSeite, 9);
     EXPECT_EQ(l.quelle.size(), 2) << "the residents are scanned, not listed";
+    // Unit 2 also holds an account without residents' costs and one set aside: neither joins.
+    ehemalig(onr, 100201, QStringLiteral("N"));
+    ehemalig(onr, 100202, QStringLiteral("J"));
+    exec(QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 1 WHERE ONR = %1 AND KNR = 100201").arg(onr));
+    exec(QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 3 WHERE ONR = %1 AND KNR = 100202").arg(onr));
     SetzeAbrechnen(mainConn(), onr, 2, 9, {l.quelle.at(1)});
     EXPECT_EQ(text(QStringLiteral("SELECT LIST(KNR, ' ') FROM (SELECT KNR FROM KONTEN WHERE ONR = %1 AND KABRECHNEN = 2 ORDER BY KNR)")
                        .arg(onr)),
