@@ -1,5 +1,7 @@
 #include "documents/ui/tx_editor.h"
 
+#include "documents/tx_formatierung.h"
+
 #include "documents/tx_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -381,6 +383,10 @@ void TxTextEdit::paintEvent(QPaintEvent* e)
 {
     QTextEdit::paintEvent(e);
     QPainter p(viewport());
+    p.save();
+    p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    AufzaehlungenZeichnen(p, *document(), QRectF(e->rect()).translated(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+    p.restore();
     // Beside the page's text width lies no paper.
     const int right = lineWrapColumnOrWidth() - horizontalScrollBar()->value();
     if (m_part && right < viewport()->width()) {
