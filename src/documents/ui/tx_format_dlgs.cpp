@@ -352,6 +352,7 @@ TtxSuchenDlg::TtxSuchenDlg(QTextEdit* editor, TxPart* part, bool ersetzen, QWidg
     top->addLayout(links, 1);
     auto* knoepfe = new QVBoxLayout;
     WeiterKnopf = new QPushButton(QStringLiteral("&Weitersuchen"), this);
+    WeiterKnopf->setMinimumWidth(WeiterKnopf->fontMetrics().horizontalAdvance(QStringLiteral("Weitersuchen")) + 32);
     WeiterKnopf->setDefault(true);
     ErsetzenKnopf = new QPushButton(QStringLiteral("&Ersetzen"), this);
     AlleKnopf = new QPushButton(QStringLiteral("&Alle ersetzen"), this);
@@ -437,7 +438,7 @@ TtxListenDlg::TtxListenDlg(const TxListAttribute& werte, QWidget* parent) : QDia
     for (int z : kAufzaehlungsZeichen)
         Zeichen->addItem(AufzaehlungsZeichen(z), z);
     Zeichen->setCurrentIndex(std::max(0, Zeichen->findData(werte.zeichen)));
-    form->addRow(QStringLiteral("Aufzählungs&zeichen:"), Zeichen);
+    form->addRow(QStringLiteral("Aufzä&hlungszeichen:"), Zeichen);
     Stil = new QComboBox(this);
     const QStringList stile = {QStringLiteral("1,2,3..."), QStringLiteral("a,b,c..."), QStringLiteral("A, B, C..."),
                                QStringLiteral("I, II, III, IV..."), QStringLiteral("i, ii, iii, iv...")};
