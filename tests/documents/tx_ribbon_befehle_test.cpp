@@ -9,6 +9,7 @@
 #include "foundation/tvars.h"
 #include "support/app_fixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,8 +304,52 @@ TEST_F(TxRibbonTest, ZoomLimitsAndPresets)
     trigger("dxBarButtonZoomInClick");
     EXPECT_EQ(d->ZoomFactor(), 500);
     EXPECT_EQ(d->action(QStringLiteral("dxBarButtonZoomClick"))->text(), QStringLiteral("500%"));
+    EXPECT_DOUBLE_EQ(edit()->zoom(), 5.0);
     trigger("dxBarButtonZoomClick");
     EXPECT_EQ(d->ZoomFactor(), 100);
+    EXPECT_DOUBLE_EQ(edit()->zoom(), 1.0);
+}
+
+TEST_F(TxRibbonTest, ZoomMagnifiesTheTextAndClicksHitIt)
+{
+    TxDocument dokument;
+    dokument.Body().document().setPlainText(QStringLiteral("Hallo Welt"));
+    TxEditor ed;
+    ed.setDocument(&dokument);
+    ed.resize(700, 400);
+    ed.show();
+    TxTextEdit* te = ed.textEdit();
+    // The rightmost dark pixel of the text's first lines.
+    auto tinte = [&] {
+        QCoreApplication::processEvents();
+        const QImage bild = te->viewport()->grab().toImage();
+        int rechts = -1;
+        for (int y = 0; y < 60 && y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                if (bild.pixelColor(x, y).lightness() < 100)
+                    rechts = std::max(rechts, x);
+        return rechts;
+    };
+    const int breit100 = tinte();
+    ASSERT_GT(breit100, 0);
+    QTextCursor w(te->document());
+    w.setPosition(6);
+    const QPoint punkt = te->cursorRect(w).center() + QPoint(2, 0);
+
+    ed.setZoom(200);
+    EXPECT_GT(tinte(), breit100 * 18 / 10);
+    EXPECT_LT(tinte(), breit100 * 22 / 10);
+    QTest::mouseClick(te->viewport(), Qt::LeftButton, {}, punkt * 2);
+    EXPECT_EQ(te->textCursor().position(), 6);
+    // Half as far right in the view is half as far into the laid-out text.
+    QTest::mouseClick(te->viewport(), Qt::LeftButton, {}, punkt);
+    EXPECT_EQ(te->textCursor().position(), te->document()->documentLayout()->hitTest(QPointF(punkt) / 2, Qt::FuzzyHit));
+    EXPECT_LT(te->textCursor().position(), 6);
+
+    ed.setZoom(100);
+    EXPECT_EQ(tinte(), breit100);
+    QTest::mouseClick(te->viewport(), Qt::LeftButton, {}, punkt);
+    EXPECT_EQ(te->textCursor().position(), 6);
 }
 
 TEST_F(TxRibbonTest, NumberedLevelDownAndBackThroughTheMenu)

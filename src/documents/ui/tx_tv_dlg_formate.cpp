@@ -801,6 +801,7 @@ void TtxTvDlg::dxBarButtonSuchenClick(int art)
 void TtxTvDlg::SetZoom(int percent)
 {
     m_zoom = std::clamp(percent, 10, 500);
+    m_tx->setZoom(m_zoom);
     if (QAction* z = action(QStringLiteral("dxBarButtonZoomClick")))
         z->setText(QStringLiteral("%1%").arg(m_zoom));
 }
