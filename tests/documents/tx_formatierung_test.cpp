@@ -1,4 +1,5 @@
 #include "documents/tx_formatierung.h"
+#include "documents/txm_format.h"
 
 #include <QImage>
 #include <QPainter>
@@ -293,6 +294,19 @@ TEST(TxFormatierungTest, FiveBulletCharactersDrawFiveGlyphs)
     for (size_t i = 0; i < bilder.size(); ++i)
         for (size_t j = i + 1; j < bilder.size(); ++j)
             EXPECT_NE(bilder[i], bilder[j]) << i << " " << j;
+}
+
+TEST(TxFormatierungTest, BulletCharacterSurvivesStoring)
+{
+    TxDocument doc;
+    QTextCursor c(&doc.Body().document());
+    c.insertText(QStringLiteral("Punkt"));
+    ListeWaehlen(c, txListBullet, 168);
+    TxDocument geladen;
+    LoadTxm(geladen, SaveTxm(doc));
+    const TxListAttribute a = ListAttribute(QTextCursor(&geladen.Body().document()));
+    EXPECT_EQ(a.typ, txListBullet);
+    EXPECT_EQ(a.zeichen, 168);
 }
 
 } // namespace
