@@ -1,5 +1,7 @@
 #include "documents/tx_page_painter.h"
 
+#include "documents/tx_formatierung.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
 #include <QPageSize>
@@ -129,6 +131,7 @@ bool TxPagePainter::PaintPage(QPainter& painter, int page, double zoom) const
         ctx.clip = clip;
         ctx.palette.setColor(QPalette::Text, Qt::black);
         d->documentLayout()->draw(&painter, ctx);
+        AufzaehlungenZeichnen(painter, *d, clip);
         painter.restore();
     };
 

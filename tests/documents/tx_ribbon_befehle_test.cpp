@@ -1,14 +1,22 @@
 #include "documents/dokument_vorlagen.h"
 #include "documents/tx_file_dialog.h"
 #include "documents/ui/color_picker_controller.h"
+#include "documents/ui/color_scheme_gallery.h"
 #include "documents/ui/tx_editor.h"
+#include "documents/ui/tx_format_dlgs.h"
 #include "documents/ui/tx_seiten_dlgs.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "foundation/tvars.h"
 #include "support/app_fixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -296,8 +304,52 @@ TEST_F(TxRibbonTest, ZoomLimitsAndPresets)
     trigger("dxBarButtonZoomInClick");
     EXPECT_EQ(d->ZoomFactor(), 500);
     EXPECT_EQ(d->action(QStringLiteral("dxBarButtonZoomClick"))->text(), QStringLiteral("500%"));
+    EXPECT_DOUBLE_EQ(edit()->zoom(), 5.0);
     trigger("dxBarButtonZoomClick");
     EXPECT_EQ(d->ZoomFactor(), 100);
+    EXPECT_DOUBLE_EQ(edit()->zoom(), 1.0);
+}
+
+TEST_F(TxRibbonTest, ZoomMagnifiesTheTextAndClicksHitIt)
+{
+    TxDocument dokument;
+    dokument.Body().document().setPlainText(QStringLiteral("Hallo Welt"));
+    TxEditor ed;
+    ed.setDocument(&dokument);
+    ed.resize(700, 400);
+    ed.show();
+    TxTextEdit* te = ed.textEdit();
+    // The rightmost dark pixel of the text's first lines.
+    auto tinte = [&] {
+        QCoreApplication::processEvents();
+        const QImage bild = te->viewport()->grab().toImage();
+        int rechts = -1;
+        for (int y = 0; y < 60 && y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                if (bild.pixelColor(x, y).lightness() < 100)
+                    rechts = std::max(rechts, x);
+        return rechts;
+    };
+    const int breit100 = tinte();
+    ASSERT_GT(breit100, 0);
+    QTextCursor w(te->document());
+    w.setPosition(6);
+    const QPoint punkt = te->cursorRect(w).center() + QPoint(2, 0);
+
+    ed.setZoom(200);
+    EXPECT_GT(tinte(), breit100 * 18 / 10);
+    EXPECT_LT(tinte(), breit100 * 22 / 10);
+    QTest::mouseClick(te->viewport(), Qt::LeftButton, {}, punkt * 2);
+    EXPECT_EQ(te->textCursor().position(), 6);
+    // Half as far right in the view is half as far into the laid-out text.
+    QTest::mouseClick(te->viewport(), Qt::LeftButton, {}, punkt);
+    EXPECT_EQ(te->textCursor().position(), te->document()->documentLayout()->hitTest(QPointF(punkt) / 2, Qt::FuzzyHit));
+    EXPECT_LT(te->textCursor().position(), 6);
+
+    ed.setZoom(100);
+    EXPECT_EQ(tinte(), breit100);
+    QTest::mouseClick(te->viewport(), Qt::LeftButton, {}, punkt);
+    EXPECT_EQ(te->textCursor().position(), 6);
 }
 
 TEST_F(TxRibbonTest, NumberedLevelDownAndBackThroughTheMenu)
@@ -324,6 +376,226 @@ TEST_F(TxRibbonTest, EnterStartsAParagraphThatIsNotBold)
     QTest::keyClicks(edit(), QStringLiteral("Text"));
     EXPECT_EQ(edit()->currentCharFormat().fontWeight(), QFont::Normal);
     EXPECT_FALSE(d->action(QStringLiteral("dxBarButtonBoldClick"))->isChecked());
+}
+
+TEST_F(TxRibbonTest, FirstHeaderQuestionAnsweredNo)
+{
+    for (auto [vorher, nachher] : {std::pair{0, 1}, std::pair{4, 5}}) {
+        doc().SetHeaderFooter(vorher);
+        d->editor()->refreshParts();
+        d->editor()->SelectPart(txMainText);
+        messages->clear();
+        messages->answer(mrNo);
+        caretAt(0);
+        trigger("dxBarButtonKopfzeileClick");
+        EXPECT_EQ(doc().HeaderFooter(), nachher) << vorher;
+        EXPECT_EQ(d->editor()->selectedPart(), txHeader);
+        EXPECT_EQ(d->HeaderFooterState, txHeader);
+        // Only the question: the note about page 2 belongs to the yes answer.
+        EXPECT_EQ(messages->messages().size(), 1);
+        trigger("dxBarButtonKopfzeileClick");
+    }
+}
+
+TEST_F(TxRibbonTest, WholeTableDeletedFromTheMenu)
+{
+    QTextCursor c(&doc().Body().document());
+    c.insertText(QStringLiteral("vor"));
+    QTextTable* t = c.insertTable(2, 3);
+    const int zelle = t->cellAt(1, 2).firstPosition();
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("nach"));
+    caretAt(zelle);
+    d->dxRibbonPopupMenuTabellePopup();
+    QAction* loeschen = d->tabellenMenu()->findChild<QAction*>(QStringLiteral("TabelleLoeschen"));
+    ASSERT_TRUE(loeschen->isEnabled());
+    loeschen->trigger();
+    EXPECT_EQ(doc().Body().document().toPlainText(), QStringLiteral("vor\nnach"));
+    EXPECT_EQ(edit()->textCursor().currentTable(), nullptr);
+}
+
+TEST_F(TxRibbonTest, ParagraphTabsFontListAndTableDialogs)
+{
+    doc().Body().document().setPlainText(QStringLiteral("Erster\nZweiter"));
+    edit()->selectAll();
+    int aufrufe = 0;
+    std::function<void(QDialog&)> fuellen;
+    d->FormatDialogAusfuehren = [&](QDialog& dlg) {
+        ++aufrufe;
+        fuellen(dlg);
+        return dlg.result();
+    };
+
+    // Paragraph: a wrong length names the field and keeps the dialog open; then both paragraphs.
+    fuellen = [&](QDialog& dlg) {
+        auto& a = dynamic_cast<TtxAbsatzDlg&>(dlg);
+        a.EinzugLinks->setText(QStringLiteral("zwei"));
+        a.OkClick();
+        EXPECT_EQ(a.result(), QDialog::Rejected);
+        a.EinzugLinks->setText(QStringLiteral("1,0"));
+        a.AbstandNach->setText(QStringLiteral("0,5"));
+        a.Ausrichtung->setCurrentIndex(2);
+        a.Zeilenabstand->setValue(150);
+        a.OkClick();
+    };
+    trigger("dxBarLargeButtonAbsatzFormatClick");
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->texts().first().contains(QStringLiteral("Einzug links")));
+    for (QTextBlock b = doc().Body().document().begin(); b.isValid(); b = b.next()) {
+        const TxAbsatzAttribute a = AbsatzAttribute(b.blockFormat());
+        EXPECT_EQ(a.einzugLinks, 567);
+        EXPECT_EQ(a.ausrichtung, 2);
+        EXPECT_EQ(a.zeilenabstand, 150);
+        EXPECT_NEAR(a.abstandNach, 283, 15);
+    }
+    EXPECT_TRUE(d->action(QStringLiteral("dxBarButtonSaveClick"))->isEnabled());
+
+    // Tabs: set two, change the kind of one, delete the other.
+    fuellen = [](QDialog& dlg) {
+        auto& t = dynamic_cast<TtxTabulatorDlg&>(dlg);
+        t.Position->setText(QStringLiteral("5"));
+        t.Art->setCurrentIndex(1);
+        t.SetzenClick();
+        t.Position->setText(QStringLiteral("2,5"));
+        t.Art->setCurrentIndex(0);
+        t.SetzenClick();
+        t.Position->setText(QStringLiteral("5"));
+        t.Art->setCurrentIndex(2);
+        t.SetzenClick();
+        EXPECT_EQ(t.Liste->count(), 2);
+        t.Liste->setCurrentRow(0);
+        t.LoeschenClick();
+        t.accept();
+    };
+    trigger("dxBarButtonTabulatorClick");
+    const std::vector<TxTabulator> tabs = Tabulatoren(edit()->textCursor().blockFormat());
+    ASSERT_EQ(tabs.size(), 1u);
+    EXPECT_NEAR(tabs[0].position, 2835, 15);
+    EXPECT_EQ(tabs[0].art, 2);
+
+    // Font: the dialog's choices reach the selection; cancel changes nothing.
+    fuellen = [](QDialog& dlg) {
+        auto& f = dynamic_cast<TtxSchriftDlg&>(dlg);
+        f.Groesse->setCurrentText(QStringLiteral("18"));
+        f.Kursiv->setChecked(true);
+        f.Position->setCurrentIndex(1);
+        f.OkClick();
+    };
+    trigger("SchriftartBarCaptionButtons0Click");
+    QTextCursor zweiter(&doc().Body().document());
+    zweiter.setPosition(10);
+    EXPECT_EQ(zweiter.charFormat().fontPointSize(), 18);
+    EXPECT_TRUE(zweiter.charFormat().fontItalic());
+    EXPECT_EQ(BaseLine(zweiter.charFormat()), 40);
+    fuellen = [](QDialog& dlg) {
+        auto& f = dynamic_cast<TtxSchriftDlg&>(dlg);
+        f.Groesse->setCurrentText(QStringLiteral("abc"));
+        f.OkClick();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    };
+    trigger("SchriftartBarCaptionButtons0Click");
+    EXPECT_EQ(zweiter.charFormat().fontPointSize(), 18);
+
+    // List: "Weitere Eigenschaften..." makes the paragraph a lower-case roman list on level 2.
+    caretAt(0);
+    fuellen = [](QDialog& dlg) {
+        auto& l = dynamic_cast<TtxListenDlg&>(dlg);
+        EXPECT_FALSE(l.Stil->isEnabled());
+        l.Art->setCurrentIndex(1);
+        EXPECT_TRUE(l.Stil->isEnabled());
+        l.Stil->setCurrentIndex(4);
+        l.Ebene->setValue(2);
+        l.OkClick();
+    };
+    d->findChild<QAction*>(QStringLiteral("dxBarButtonNummerierungClick_Weitere"))->trigger();
+    const TxListAttribute liste = ListAttribute(edit()->textCursor());
+    EXPECT_EQ(liste.typ, txListNumber);
+    EXPECT_EQ(liste.nummerStil, 7);
+    EXPECT_EQ(liste.ebene, 1);
+    EXPECT_TRUE(d->action(QStringLiteral("dxBarButtonNummerierungClick"))->isChecked());
+
+    // Table: "Eigenschaften" is there inside one table and sets border and background.
+    QTextCursor ende(&doc().Body().document());
+    ende.movePosition(QTextCursor::End);
+    QTextTable* t = ende.insertTable(2, 2);
+    caretAt(t->cellAt(0, 0).firstPosition());
+    d->dxRibbonPopupMenuTabellePopup();
+    QAction* eigenschaften = d->tabellenMenu()->findChild<QAction*>(QStringLiteral("TabelleEigenschaften"));
+    ASSERT_TRUE(eigenschaften->isEnabled());
+    fuellen = [](QDialog& dlg) {
+        auto& t = dynamic_cast<TtxTabellenDlg&>(dlg);
+        t.Rahmen->setValue(1.5);
+        t.FarbDialog = [](const QColor&) { return std::optional<QColor>(QColor(Qt::cyan)); };
+        t.FarbeClick();
+        t.OkClick();
+    };
+    eigenschaften->trigger();
+    const TxTabellenAttribute ta = TabellenAttribute(t->format());
+    EXPECT_EQ(ta.rahmen, 30);
+    EXPECT_EQ(ta.hintergrund, QColor(Qt::cyan));
+    EXPECT_EQ(aufrufe, 6);
+}
+
+TEST_F(TxRibbonTest, FindAndReplaceKeepFieldsWhole)
+{
+    TxPart& body = doc().Body();
+    QTextCursor c(&body.document());
+    c.insertText(QStringLiteral("Herr Muster, Muster "));
+    const int feld = body.FieldInsert(c.position(), QStringLiteral("Muster"));
+    ASSERT_NE(feld, 0);
+    caretAt(0);
+    d->FormatDialogAusfuehren = [&](QDialog& dlg) {
+        auto& s = dynamic_cast<TtxSuchenDlg&>(dlg);
+        EXPECT_EQ(s.windowTitle(), QStringLiteral("Ersetzen"));
+        s.SuchText->setText(QStringLiteral("Muster"));
+        s.ErsatzText->setText(QStringLiteral("Beispiel"));
+        EXPECT_TRUE(s.WeitersuchenClick());
+        EXPECT_EQ(edit()->textCursor().selectionStart(), 5);
+        s.ErsetzenClick();
+        // Replaced, and the next one is selected.
+        EXPECT_EQ(edit()->textCursor().selectedText(), QStringLiteral("Muster"));
+        s.AlleErsetzenClick();
+        return int(QDialog::Rejected);
+    };
+    trigger("dxBarButtonErsetzenClick");
+    EXPECT_EQ(body.PlainText(), QStringLiteral("Herr Beispiel, Beispiel Muster"));
+    EXPECT_EQ(body.FieldText(feld), QStringLiteral("Muster"));
+    EXPECT_EQ(messages->texts().last(), QStringLiteral("Eine Stelle wurde ersetzt."));
+
+    d->FormatDialogAusfuehren = [&](QDialog& dlg) {
+        auto& s = dynamic_cast<TtxSuchenDlg&>(dlg);
+        EXPECT_TRUE(s.ErsatzText->isHidden());
+        EXPECT_TRUE(s.AlleKnopf->isHidden());
+        s.SuchText->setText(QStringLiteral("Mieter"));
+        EXPECT_FALSE(s.WeitersuchenClick());
+        return int(QDialog::Rejected);
+    };
+    trigger("dxBarButtonSuchenClick");
+    EXPECT_EQ(messages->texts().last(), QStringLiteral("\"Mieter\" wurde nicht gefunden."));
+}
+
+TEST_F(TxRibbonTest, SchemeListDefaultInForceAndAnotherRefillsBothPickers)
+{
+    auto* schemata = d->findChild<TColorSchemeGallery*>(QStringLiteral("rgiColorTheme"));
+    ASSERT_NE(schemata, nullptr);
+    ASSERT_EQ(schemata->count(), 6);
+    const QStringList namen = {QStringLiteral("Default"), QStringLiteral("Theme1"), QStringLiteral("Theme2"),
+                               QStringLiteral("Theme3"), QStringLiteral("Theme4"), QStringLiteral("Theme5")};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(schemata->name(i), namen[i]);
+    const int s = d->fontColorPicker()->itemSize();
+    EXPECT_EQ(schemata->strip(0).size(), QSize(8 * s + 7, s));
+    EXPECT_EQ(schemata->selected(), 0);
+    // "Default": colour 3 is $D2B48C (tan) top left, colour 6 $FF0000 (blue) bottom right.
+    EXPECT_EQ(schemata->glyph().toImage().pixelColor(4, 4), QColor(0x8C, 0xB4, 0xD2));
+    EXPECT_EQ(schemata->largeGlyph().toImage().pixelColor(24, 24), QColor(0, 0, 0xFF));
+
+    schemata->Select(1);
+    for (TColorPickerController* p : {d->fontColorPicker(), d->backColorPicker()}) {
+        ASSERT_EQ(p->squares(0).size(), 10u);
+        EXPECT_EQ(p->squares(0)[2]->toolTip(), FarbName(0x7D491F));
+        EXPECT_EQ(p->squares(1).size(), 50u);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "documents/ui/color_picker_controller.h"
 
+#include "documents/ui/color_scheme_gallery.h"
 #include "foundation/ui/look.h"
 
 #include <QColorDialog>
@@ -147,6 +148,13 @@ void TColorPickerController::FillSchemeColors(int index)
     for (int row = 0; row < 5; ++row)
         for (FarbWert w : map.farben)
             square(FarbToene(w)[size_t(row)], 1);
+}
+
+void TColorPickerController::SetSchemeGallery(TColorSchemeGallery* gallery)
+{
+    connect(gallery, &TColorSchemeGallery::itemClicked, this, [this](int index) { FillSchemeColors(index); });
+    if (gallery->selected() >= 0)
+        FillSchemeColors(gallery->selected());
 }
 
 void TColorPickerController::SetColor(FarbWert wert)

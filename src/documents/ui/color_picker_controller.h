@@ -17,6 +17,8 @@ class QWidget;
 
 namespace kovaro {
 
+class TColorSchemeGallery;
+
 /// The drop-down colour gallery of one split button of the editor's ribbon: the scheme's ten colours
 /// with five tint rows below them, "Standard Farben", "Eigene Farben" (shown from the first custom
 /// colour on), the standard button for "automatic" and "&Weitere Farben...". Kind 0 picks the font
@@ -40,6 +42,8 @@ public:
     void MoreColorsClick();
     /// Fills the scheme colours and their tints from scheme `index` (0 "Default").
     void FillSchemeColors(int index);
+    /// Follows the scheme chosen in the shared scheme list from now on.
+    void SetSchemeGallery(TColorSchemeGallery* gallery);
 
     /// The colour dialog (tests replace it): the chosen colour, or nothing on cancel.
     std::function<std::optional<QColor>(const QColor& start)> FarbDialog;

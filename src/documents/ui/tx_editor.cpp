@@ -1,5 +1,7 @@
 #include "documents/ui/tx_editor.h"
 
+#include "documents/tx_formatierung.h"
+
 #include "documents/tx_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,7 +13,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -76,6 +81,11 @@ TxTextEdit::TxTextEdit(QWidget* parent) : QTextEdit(parent)
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
     viewport()->setPalette(pal);
+    // After QTextEdit has scrolled to the unmagnified caret, to the magnified one.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (m_zoom != 1.0)
+            QMetaObject::invokeMethod(this, [this] { zoomCursorVisible(); }, Qt::QueuedConnection);
+    });
 }
 
 void TxTextEdit::setPart(TxPart* part, int textWidthPx, int pageHeightPx)
@@ -109,6 +119,7 @@ void TxTextEdit::setPageHeight(int pageHeightPx)
 void TxTextEdit::layoutChanged()
 {
     m_breaksValid = false;
+    zoomScrollRanges();
     viewport()->update();
 }
 
@@ -351,8 +362,32 @@ void TxTextEdit::insertFromMimeData(const QMimeData* source)
     QTextEdit::insertFromMimeData(source);
 }
 
+void TxTextEdit::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (m_zoom == 1.0)
+        return QTextEdit::dragMoveEvent(e);
+    QDragMoveEvent m(unzoomed(e->position()).toPoint(), e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());
+    m.setDropAction(e->dropAction());
+    QTextEdit::dragMoveEvent(&m);
+    e->setDropAction(m.dropAction());
+    e->setAccepted(m.isAccepted());
+}
+
 void TxTextEdit::dropEvent(QDropEvent* e)
 {
+    if (m_zoom != 1.0) {
+        // The point in the text as QTextEdit reads it unmagnified; the checks below see it too.
+        QDropEvent m(unzoomed(e->position()), e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());
+        m.setDropAction(e->dropAction());
+        const double z = m_zoom;
+        m_zoom = 1.0;
+        dropEvent(&m);
+        m_zoom = z;
+        e->setDropAction(m.dropAction());
+        e->setAccepted(m.isAccepted());
+        viewport()->update();
+        return;
+    }
     if (m_part && !isReadOnly()) {
         const int pos = cursorForPosition(e->position().toPoint()).position();
         const bool moveOwn = e->source() == this || e->source() == viewport();
@@ -377,12 +412,173 @@ void TxTextEdit::contextMenuEvent(QContextMenuEvent* e)
     menu->exec(e->globalPos());
 }
 
+void TxTextEdit::setZoom(double factor)
+{
+    factor = std::clamp(factor, 0.1, 5.0);
+    if (qFuzzyCompare(factor, m_zoom))
+        return;
+    // Keep the text at the top of the view in view.
+    const QPointF oben = toLayout(QPointF(0, 0));
+    m_zoom = factor;
+    if (qFuzzyCompare(m_zoom, 1.0)) {
+        m_zoom = 1.0;
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // QTextEdit sets its own ranges again on the next resize or layout change; force one now.
+        const QSize s = size();
+        resize(s + QSize(1, 0));
+        resize(s);
+    }
+    zoomScrollRanges();
+    horizontalScrollBar()->setValue(int(oben.x() * m_zoom));
+    verticalScrollBar()->setValue(int(oben.y() * m_zoom));
+    viewport()->update();
+}
+
+QPointF TxTextEdit::toLayout(const QPointF& viewportPos) const
+{
+    return (viewportPos + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value())) / m_zoom;
+}
+
+QPointF TxTextEdit::unzoomed(const QPointF& viewportPos) const
+{
+    // QTextEdit adds the scroll offset to the event's point; the text lies at the magnified point.
+    return toLayout(viewportPos) - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void TxTextEdit::zoomScrollRanges()
+{
+    if (m_zoom == 1.0)
+        return;
+    const QSizeF doc = document()->documentLayout()->documentSize();
+    const double breite = std::max<double>(lineWrapColumnOrWidth(), doc.width());
+    const int hMax = std::max(0, int(std::ceil(breite * m_zoom)) - viewport()->width());
+    const int vMax = std::max(0, int(std::ceil(doc.height() * m_zoom)) - viewport()->height());
+    if (horizontalScrollBar()->maximum() != hMax)
+        horizontalScrollBar()->setRange(0, hMax);
+    if (verticalScrollBar()->maximum() != vMax)
+        verticalScrollBar()->setRange(0, vMax);
+    // QTextEdit decides on its bars by the unmagnified text: here the magnified one decides.
+    const Qt::ScrollBarPolicy h = hMax > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    const Qt::ScrollBarPolicy v = vMax > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    if (horizontalScrollBarPolicy() != h)
+        setHorizontalScrollBarPolicy(h);
+    if (verticalScrollBarPolicy() != v)
+        setVerticalScrollBarPolicy(v);
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+void TxTextEdit::zoomCursorVisible()
+{
+    if (m_zoom == 1.0)
+        return;
+    // cursorRect() is unmagnified and relative to the scroll offset.
+    const QPointF off(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF r = QRectF(cursorRect()).translated(off);
+    const QRectF z(r.topLeft() * m_zoom, r.size() * m_zoom);
+    const QRectF sicht(off, QSizeF(viewport()->size()));
+    if (z.top() < sicht.top())
+        verticalScrollBar()->setValue(int(z.top()));
+    else if (z.bottom() > sicht.bottom())
+        verticalScrollBar()->setValue(int(std::ceil(z.bottom() - sicht.height())));
+    if (z.left() < sicht.left())
+        horizontalScrollBar()->setValue(int(z.left()));
+    else if (z.right() > sicht.right())
+        horizontalScrollBar()->setValue(int(std::ceil(z.right() - sicht.width())));
+}
+
+void TxTextEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (m_zoom == 1.0)
+        return QTextEdit::mousePressEvent(e);
+    QMouseEvent m(e->type(), unzoomed(e->position()), e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+    QTextEdit::mousePressEvent(&m);
+    e->setAccepted(m.isAccepted());
+}
+
+void TxTextEdit::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_zoom == 1.0)
+        return QTextEdit::mouseMoveEvent(e);
+    QMouseEvent m(e->type(), unzoomed(e->position()), e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+    QTextEdit::mouseMoveEvent(&m);
+    e->setAccepted(m.isAccepted());
+}
+
+void TxTextEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_zoom == 1.0)
+        return QTextEdit::mouseReleaseEvent(e);
+    QMouseEvent m(e->type(), unzoomed(e->position()), e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+    QTextEdit::mouseReleaseEvent(&m);
+    e->setAccepted(m.isAccepted());
+}
+
+void TxTextEdit::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (m_zoom == 1.0)
+        return QTextEdit::mouseDoubleClickEvent(e);
+    QMouseEvent m(e->type(), unzoomed(e->position()), e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+    QTextEdit::mouseDoubleClickEvent(&m);
+    e->setAccepted(m.isAccepted());
+}
+
+void TxTextEdit::resizeEvent(QResizeEvent* e)
+{
+    QTextEdit::resizeEvent(e);
+    zoomScrollRanges();
+}
+
+void TxTextEdit::paintZoomed(QPaintEvent*)
+{
+    zoomScrollRanges();
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), viewport()->palette().base());
+    const double dx = horizontalScrollBar()->value();
+    const double dy = verticalScrollBar()->value();
+    p.translate(-dx, -dy);
+    p.scale(m_zoom, m_zoom);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = viewport()->palette();
+    ctx.clip = QRectF(dx / m_zoom, dy / m_zoom, viewport()->width() / m_zoom, viewport()->height() / m_zoom);
+    if (hasFocus() && !isReadOnly())
+        ctx.cursorPosition = textCursor().position();
+    for (const ExtraSelection& x : extraSelections())
+        ctx.selections << QAbstractTextDocumentLayout::Selection{x.cursor, x.format};
+    if (textCursor().hasSelection()) {
+        QTextCharFormat f;
+        f.setBackground(viewport()->palette().brush(QPalette::Highlight));
+        f.setForeground(viewport()->palette().brush(QPalette::HighlightedText));
+        ctx.selections << QAbstractTextDocumentLayout::Selection{textCursor(), f};
+    }
+    document()->documentLayout()->draw(&p, ctx);
+}
+
 void TxTextEdit::paintEvent(QPaintEvent* e)
 {
-    QTextEdit::paintEvent(e);
+    if (m_zoom == 1.0) {
+        QTextEdit::paintEvent(e);
+    } else {
+        // QTextEdit asks for unmagnified rectangles: the whole view is painted instead.
+        if (e->rect() != viewport()->rect()) {
+            viewport()->update();
+            return;
+        }
+        paintZoomed(e);
+    }
     QPainter p(viewport());
+    const int dx = horizontalScrollBar()->value();
+    const int dy = verticalScrollBar()->value();
+    p.save();
+    p.translate(-dx, -dy);
+    p.scale(m_zoom, m_zoom);
+    const QRectF sicht(QRectF(e->rect()).translated(dx, dy));
+    AufzaehlungenZeichnen(p, *document(), QRectF(sicht.topLeft() / m_zoom, sicht.size() / m_zoom));
+    p.restore();
     // Beside the page's text width lies no paper.
-    const int right = lineWrapColumnOrWidth() - horizontalScrollBar()->value();
+    const int width = int(std::lround(lineWrapColumnOrWidth() * m_zoom));
+    const int right = width - dx;
     if (m_part && right < viewport()->width()) {
         p.fillRect(QRect(right, 0, viewport()->width() - right, viewport()->height()), palette().window());
         p.setPen(palette().color(QPalette::Mid));
@@ -394,11 +590,8 @@ void TxTextEdit::paintEvent(QPaintEvent* e)
     QPen pen(QColor(0x80, 0x80, 0x80));
     pen.setStyle(Qt::DashLine);
     p.setPen(pen);
-    const int dx = horizontalScrollBar()->value();
-    const int dy = verticalScrollBar()->value();
-    const int width = lineWrapColumnOrWidth();
     for (double y : breaks) {
-        const int vy = int(y) - dy - 1;
+        const int vy = int(y * m_zoom) - dy - 1;
         if (vy < 0 || vy > viewport()->height())
             continue;
         p.drawLine(-dx, vy, width - dx, vy);
@@ -417,6 +610,12 @@ void TxRuler::setTextWidth(int px, int leftOffsetPx)
 {
     m_width = px;
     m_offset = leftOffsetPx;
+    update();
+}
+
+void TxRuler::setZoom(double factor)
+{
+    m_zoom = factor;
     update();
 }
 
@@ -444,7 +643,7 @@ void TxRuler::paintEvent(QPaintEvent*)
     QFont f = font();
     f.setPointSizeF(f.pointSizeF() * 0.8);
     p.setFont(f);
-    const double pxPerCm = 567.0 / kTxEditorTwipsPerPx;
+    const double pxPerCm = 567.0 / kTxEditorTwipsPerPx * m_zoom;
     for (int halfCm = 1; halfCm * pxPerCm / 2 < m_width; ++halfCm) {
         const int x = m_offset + int(halfCm * pxPerCm / 2);
         if (halfCm % 2 == 0) {
@@ -627,13 +826,21 @@ void TxEditor::updateStatus()
     m_columnLabel->setText(QStringLiteral("Spalte %1").arg(column));
 }
 
+void TxEditor::setZoom(int percent)
+{
+    m_edit->setZoom(std::clamp(percent, 10, 500) / 100.0);
+    updateRuler();
+}
+
 void TxEditor::updateRuler()
 {
     const int margin = m_edit->part() ? int(std::ceil(m_edit->part()->document().documentMargin())) : 0;
-    m_ruler->setTextWidth(textWidthPx(), m_edit->frameWidth() + margin);
+    const double z = m_edit->zoom();
+    m_ruler->setZoom(z);
+    m_ruler->setTextWidth(int(std::lround(textWidthPx() * z)), m_edit->frameWidth() + int(std::lround(margin * z)));
     const QTextBlockFormat f = m_edit->textCursor().blockFormat();
-    const int left = int(std::lround(IndentL(f) / kTxEditorTwipsPerPx));
-    m_ruler->setIndents(left, left + int(std::lround(IndentT(f) / kTxEditorTwipsPerPx)));
+    const int left = int(std::lround(IndentL(f) / kTxEditorTwipsPerPx * z));
+    m_ruler->setIndents(left, left + int(std::lround(IndentT(f) / kTxEditorTwipsPerPx * z)));
 }
 
 } // namespace kovaro

@@ -39,6 +39,12 @@ public:
     [[nodiscard]] int lineOnPage(int pos) const;
     [[nodiscard]] int pageCount() const { return int(pageBreaks().size()) + 1; }
 
+    /// Magnifies the view (1 shows 100 %): the text, its lines and pages stay laid out as they are.
+    void setZoom(double factor);
+    [[nodiscard]] double zoom() const { return m_zoom; }
+    /// A point of the viewport in the coordinates of the laid-out text.
+    [[nodiscard]] QPointF toLayout(const QPointF& viewportPos) const;
+
 Q_SIGNALS:
     /// An edit was refused because it would have changed part of a field.
     void refused();
@@ -47,12 +53,23 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     [[nodiscard]] bool allowed(int from, int to) const;
+    void zoomScrollRanges();
+    void zoomCursorVisible();
+    void paintZoomed(QPaintEvent* e);
+    /// The event at the viewport point that QTextEdit maps to the same text position unmagnified.
+    [[nodiscard]] QPointF unzoomed(const QPointF& viewportPos) const;
     [[nodiscard]] bool caretFormatIsField() const;
     void insertPlain(const QString& text);
     void refuse();
@@ -65,6 +82,7 @@ private:
     mutable bool m_breaksValid = false;
     mutable QSizeF m_breaksSize;
     mutable int m_breaksRevision = -1;
+    double m_zoom = 1.0;
 };
 
 /// The ruler above the text: centimetres across the text width, with the left and first-line
@@ -76,6 +94,8 @@ public:
     explicit TxRuler(QWidget* parent = nullptr);
     void setTextWidth(int px, int leftOffsetPx);
     void setIndents(int leftPx, int firstPx);
+    /// The magnification of the text below (1 at 100 %).
+    void setZoom(double factor);
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -86,6 +106,7 @@ private:
     int m_offset = 0;
     int m_left = 0;
     int m_first = 0;
+    double m_zoom = 1.0;
 };
 
 /// The editing surface of a text document with its ruler and status bar: the main text at the
@@ -115,6 +136,8 @@ public:
     [[nodiscard]] QStringList statusTexts() const;
     /// Refreshes the part buttons (after headers or the footer were switched on or off).
     void refreshParts();
+    /// Magnifies the text and its ruler (percent, 10 to 500).
+    void setZoom(int percent);
 
 Q_SIGNALS:
     /// The user changed the text (`TXChange`).

@@ -215,12 +215,11 @@ void TtxTvDlg::buildRibbon()
                                 QString::fromUtf8(caption), QStringLiteral("mail-send"), {}, false));
 
     RibbonGroup* bearbeiten = m_ribbon->addGroup(start, QStringLiteral("Bearbeiten"));
-    addCommand(bearbeiten, QStringLiteral("dxBarButtonSuchenClick"), QStringLiteral("Suchen"), QStringLiteral("edit-find"), {}, false)
-        ->setEnabled(false);
-    addCommand(bearbeiten, QStringLiteral("dxBarButtonErsetzenClick"), QStringLiteral("Ersetzen"), QStringLiteral("edit-find-replace"), {}, false)
-        ->setEnabled(false);
-    for (const char* n : {"dxBarButtonSuchenClick", "dxBarButtonErsetzenClick"})
-        notAvailable(action(QString::fromLatin1(n)));
+    addCommand(bearbeiten, QStringLiteral("dxBarButtonSuchenClick"), QStringLiteral("Suchen"), QStringLiteral("edit-find"),
+               [this] { dxBarButtonSuchenClick(1); }, false)
+        ->setShortcut(QKeySequence::Find);
+    addCommand(bearbeiten, QStringLiteral("dxBarButtonErsetzenClick"), QStringLiteral("Ersetzen"), QStringLiteral("edit-find-replace"),
+               [this] { dxBarButtonSuchenClick(2); }, false);
     addCommand(bearbeiten, QStringLiteral("dxBarButtonLoeschenClick"), QStringLiteral("Löschen"), QStringLiteral("edit-delete"),
                [this] { dxBarButtonLoeschenClick(); }, false);
 

@@ -156,6 +156,15 @@ public:
     /// A click on link field `id`: a web address is opened, anything else refused with a message.
     void TXFieldLinkClicked(int id);
     void dxBarButtonTextAusDateiClick();
+    /// The font, paragraph, tabs, list and table dialogs and find (1) and replace (2).
+    void SchriftartBarCaptionButtons0Click();
+    void dxBarLargeButtonAbsatzFormatClick();
+    void dxBarButtonTabulatorClick();
+    void dxBarButtonListenEigenschaftenClick();
+    void dxBarButtonTabelleEigenschaftenClick();
+    void dxBarButtonSuchenClick(int art);
+    /// Runs those dialogs (tests replace it): their result code.
+    std::function<int(QDialog& dialog)> FormatDialogAusfuehren;
     void SetZoom(int percent);
     [[nodiscard]] int ZoomFactor() const { return m_zoom; }
     [[nodiscard]] TColorPickerController* fontColorPicker() const { return m_fontPicker; }
@@ -222,6 +231,7 @@ private:
     void zeichenFormat(const std::function<void(QTextCharFormat&, const QTextCharFormat&)>& aendern);
     void absatzFormat(const std::function<void(QTextBlockFormat&)>& aendern);
     void enterOhneFett();
+    int formatDialog(QDialog& dlg);
     [[nodiscard]] TSerienBrForm* grid() const;
     [[nodiscard]] TxPart* aktuellerTeil() const;
     /// The input position of the part being edited, handed to the part.

@@ -4,8 +4,10 @@
 #include "documents/tx_formats.h"
 #include "documents/tx_insertions.h"
 #include "documents/ui/color_picker_controller.h"
+#include "documents/ui/color_scheme_gallery.h"
 #include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_file_dialog_qt.h"
+#include "documents/ui/tx_format_dlgs.h"
 #include "documents/ui/tx_seiten_dlgs.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "foundation/help.h"
@@ -33,7 +35,6 @@
 namespace kovaro {
 
 namespace {
-const QString kNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 constexpr int kEinzugSchritt = 142;
 constexpr int kAbstandVorSchritt = 120;
 } // namespace
@@ -95,6 +96,11 @@ void TtxTvDlg::buildFormatRibbon(int start)
 
     m_fontPicker = new TColorPickerController(0, this);
     m_backPicker = new TColorPickerController(1, this);
+    // The scheme list is placed on no group, so "Default" stays in force.
+    auto* schemata = new TColorSchemeGallery(m_fontPicker->itemSize(), this);
+    m_fontPicker->SetSchemeGallery(schemata);
+    m_backPicker->SetSchemeGallery(schemata);
+    schemata->Select(0);
     QAction* farbe = addCommand(nullptr, QStringLiteral("dxBarButtonFontColorClick"), QStringLiteral("Farbe"),
                                 QStringLiteral("format-text-color"), [this] { dxBarButtonFontColorClick(); });
     m_fontColorButton = schrift->addSmallButton(farbe, m_fontPicker->menu(), true);
@@ -120,6 +126,9 @@ void TtxTvDlg::buildFormatRibbon(int start)
                       : o.flags() & ~(QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators));
         m_tx->textEdit()->document()->setDefaultTextOption(o);
     });
+
+    addCommand(schrift, QStringLiteral("SchriftartBarCaptionButtons0Click"), QStringLiteral("Schriftart..."),
+               QStringLiteral("preferences-desktop-font"), [this] { SchriftartBarCaptionButtons0Click(); }, false);
 
     // "Absatz"
     RibbonGroup* absatz = m_ribbon->addGroup(start, QStringLiteral("Absatz"));
@@ -203,9 +212,8 @@ void TtxTvDlg::buildFormatRibbon(int start)
             ListeEbene(c, -1);
         });
         QAction* weitere = menu->addAction(QStringLiteral("Weitere Eigenschaften..."));
-        weitere->setEnabled(false);
-        weitere->setToolTip(kNichtVerfuegbar);
-        menu->setToolTipsVisible(true);
+        weitere->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Weitere"));
+        connect(weitere, &QAction::triggered, this, [this] { dxBarButtonListenEigenschaftenClick(); });
         connect(menu, &QMenu::aboutToShow, this, [this, typ, tiefer, zurueck, gruppe] {
             const TxListAttribute a = ListAttribute(m_tx->textEdit()->textCursor());
             tiefer->setEnabled(a.typ == typ);
@@ -228,13 +236,10 @@ void TtxTvDlg::buildFormatRibbon(int start)
     auto [numm, nummMenu] = listenMenu(txListNumber, "dxBarButtonNummerierungClick", "Nummerierung", "format-list-ordered",
                                        {{"1,2,3...", 3}, {"a,b,c...", 4}, {"A, B, C...", 5}, {"I, II, III, IV...", 6}, {"i, ii, iii, iv...", 7}});
     absatz->addSmallButton(numm, nummMenu, true);
-    for (const char* name : {"dxBarLargeButtonAbsatzFormatClick", "dxBarButtonTabulatorClick"}) {
-        QAction* a = addCommand(absatz, QString::fromLatin1(name),
-                                QString::fromLatin1(name) == QLatin1String("dxBarButtonTabulatorClick") ? QStringLiteral("Tabulatoren")
-                                                                                                       : QStringLiteral("Absatzeinstellungen"),
-                                QStringLiteral("format-indent-more"), {}, false);
-        notAvailable(a);
-    }
+    addCommand(absatz, QStringLiteral("dxBarLargeButtonAbsatzFormatClick"), QStringLiteral("Absatzeinstellungen"),
+               QStringLiteral("format-justify-left"), [this] { dxBarLargeButtonAbsatzFormatClick(); }, false);
+    addCommand(absatz, QStringLiteral("dxBarButtonTabulatorClick"), QStringLiteral("Tabulatoren"), QStringLiteral("format-indent-more"),
+               [this] { dxBarButtonTabulatorClick(); }, false);
 
     // "Zwischenablage", "Bearbeiten" and "Rückgängig"
     RibbonGroup* ablage = m_ribbon->addGroup(start, QStringLiteral("Zwischenablage"));
@@ -316,11 +321,12 @@ void TtxTvDlg::buildFormatRibbon(int start)
         TtxInsertTabDlg dlg(m_tx->textEdit(), this);
         dlg.exec();
     });
-    tabEintrag("TabelleLoeschen", QStringLiteral("Löschen"), [](QTextTable* t) {
-        if (t)
-            t->removeRows(0, t->rows());
+    tabEintrag("TabelleLoeschen", QStringLiteral("Löschen"), [edit](QTextTable*) {
+        QTextCursor c = edit->textCursor();
+        if (TabelleLoeschen(c))
+            edit->setTextCursor(c);
     });
-    tabEintrag("TabelleEigenschaften", QStringLiteral("Eigenschaften"), [](QTextTable*) {})->setEnabled(false);
+    tabEintrag("TabelleEigenschaften", QStringLiteral("Eigenschaften"), [this](QTextTable*) { dxBarButtonTabelleEigenschaftenClick(); });
     QAction* gitter = tabEintrag("TabelleGitterlinien", QStringLiteral("Gitterlinien anzeigen"), [](QTextTable* t) {
         if (!t)
             return;
@@ -649,8 +655,6 @@ void TtxTvDlg::dxRibbonPopupMenuTabellePopup()
             continue;
         if (n == QLatin1String("TabelleEinfuegen"))
             a->setEnabled(!inTabelle);
-        else if (n == QLatin1String("TabelleEigenschaften"))
-            a->setEnabled(false);
         else if (n.startsWith(QLatin1String("Tabelle")))
             a->setEnabled(ganz);
         else
@@ -724,9 +728,80 @@ void TtxTvDlg::dxBarButtonTextAusDateiClick()
         setModified(true);
 }
 
+int TtxTvDlg::formatDialog(QDialog& dlg)
+{
+    return FormatDialogAusfuehren ? FormatDialogAusfuehren(dlg) : dlg.exec();
+}
+
+void TtxTvDlg::SchriftartBarCaptionButtons0Click()
+{
+    QTextEdit* edit = m_tx->textEdit();
+    TtxSchriftDlg dlg(edit->currentCharFormat(), edit->document()->defaultFont(), this);
+    if (formatDialog(dlg) != QDialog::Accepted)
+        return;
+    const QTextCharFormat f = dlg.Aenderung();
+    zeichenFormat([f](QTextCharFormat& neu, const QTextCharFormat&) { neu = f; });
+}
+
+void TtxTvDlg::dxBarLargeButtonAbsatzFormatClick()
+{
+    TtxAbsatzDlg dlg(AbsatzAttribute(m_tx->textEdit()->textCursor().blockFormat()), this);
+    if (formatDialog(dlg) != QDialog::Accepted)
+        return;
+    const TxAbsatzAttribute a = dlg.Werte();
+    absatzFormat([a](QTextBlockFormat& f) { SetAbsatzAttribute(f, a); });
+}
+
+void TtxTvDlg::dxBarButtonTabulatorClick()
+{
+    TtxTabulatorDlg dlg(Tabulatoren(m_tx->textEdit()->textCursor().blockFormat()), this);
+    if (formatDialog(dlg) != QDialog::Accepted)
+        return;
+    const std::vector<TxTabulator> tabs = dlg.Tabs();
+    absatzFormat([tabs](QTextBlockFormat& f) { SetTabulatoren(f, tabs); });
+}
+
+void TtxTvDlg::dxBarButtonListenEigenschaftenClick()
+{
+    QTextCursor c = m_tx->textEdit()->textCursor();
+    TxListAttribute a = ListAttribute(c);
+    if (a.typ == txListNone) {
+        a.typ = txListBullet;
+        a.einzugText = 300;
+    }
+    TtxListenDlg dlg(a, this);
+    if (formatDialog(dlg) != QDialog::Accepted)
+        return;
+    SetListAttribute(c, dlg.Werte());
+    setModified(true);
+    TXPosChange();
+}
+
+void TtxTvDlg::dxBarButtonTabelleEigenschaftenClick()
+{
+    QTextTable* t = m_tx->textEdit()->textCursor().currentTable();
+    if (!t)
+        return;
+    TtxTabellenDlg dlg(TabellenAttribute(t->format()), this);
+    if (formatDialog(dlg) != QDialog::Accepted)
+        return;
+    QTextTableFormat f = t->format();
+    SetTabellenAttribute(f, dlg.Werte());
+    t->setFormat(f);
+    setModified(true);
+}
+
+void TtxTvDlg::dxBarButtonSuchenClick(int art)
+{
+    TtxSuchenDlg dlg(m_tx->textEdit(), aktuellerTeil(), art == 2, this);
+    formatDialog(dlg);
+    TXPosChange();
+}
+
 void TtxTvDlg::SetZoom(int percent)
 {
     m_zoom = std::clamp(percent, 10, 500);
+    m_tx->setZoom(m_zoom);
     if (QAction* z = action(QStringLiteral("dxBarButtonZoomClick")))
         z->setText(QStringLiteral("%1%").arg(m_zoom));
 }
