@@ -16,40 +16,7 @@ QRegularExpression re(const char* pattern)
                                                                  QRegularExpression::DotMatchesEverythingOption);
 }
 
-QString ohneKommentare(const QString& sql)
-{
-    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
-    return QString(sql).remove(comment).trimmed();
-}
 
-/// Splits at the commas outside brackets and quotes.
-QStringList teileOberste(const QString& text)
-{
-    QStringList parts;
-    int depth = 0;
-    QChar quote;
-    QString current;
-    for (const QChar c : text) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (c == u',' && depth == 0) {
-            parts << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        parts << current.trimmed();
-    return parts;
-}
 
 QString ersterName(const QString& text)
 {
@@ -101,7 +68,7 @@ DdlAuszug::DdlAuszug(Schema::Database which)
         if (!f.open(QIODevice::ReadOnly))
             throw db::DbError(QStringLiteral("Das Datenbankskript %1 fehlt.").arg(path));
         for (const db::ScriptStatement& st : db::splitScript(QString::fromUtf8(f.readAll())))
-            m_statements.push_back({st.sql, ohneKommentare(st.sql)});
+            m_statements.push_back({st.sql, db::withoutComments(st.sql)});
     }
 }
 
@@ -157,9 +124,9 @@ QString DdlAuszug::spalte(const QString& table, const QString& column) const
     for (const Eintrag& e : m_statements) {
         QStringList defs;
         if (const auto m = createTable().match(e.text); m.hasMatch() && m.captured(1).toUpper() == name) {
-            defs = teileOberste(m.captured(2));
+            defs = db::splitTopLevel(m.captured(2));
         } else if (const auto a = alterTable().match(e.text); a.hasMatch() && a.captured(1).toUpper() == name) {
-            for (const QString& clause : teileOberste(a.captured(2)))
+            for (const QString& clause : db::splitTopLevel(a.captured(2)))
                 if (const auto c = add.match(clause); c.hasMatch())
                     defs << c.captured(1).trimmed();
         }
@@ -188,9 +155,9 @@ QStringList DdlAuszug::fremdschluessel(const QString& table) const
     for (const Eintrag& e : m_statements) {
         QStringList defs;
         if (const auto m = createTable().match(e.text); m.hasMatch() && m.captured(1).toUpper() == table.toUpper()) {
-            defs = teileOberste(m.captured(2));
+            defs = db::splitTopLevel(m.captured(2));
         } else if (const auto a = alterTable().match(e.text); a.hasMatch() && a.captured(1).toUpper() == table.toUpper()) {
-            for (const QString& clause : teileOberste(a.captured(2)))
+            for (const QString& clause : db::splitTopLevel(a.captured(2)))
                 if (const auto c = add.match(clause); c.hasMatch())
                     defs << c.captured(1).trimmed();
         }
@@ -213,7 +180,7 @@ QString DdlAuszug::routine(const QString& name) const
 QStringList DdlAuszug::aufgerufeneRoutinen(const QString& sql) const
 {
     static const QRegularExpression head = re("^(?:CREATE\\s+OR\\s+ALTER|CREATE|RECREATE)\\s+(?:PROCEDURE|FUNCTION)\\s+([\\w$]+)");
-    const QString text = ohneKommentare(sql);
+    const QString text = db::withoutComments(sql);
     const QString self = head.match(text).captured(1).toUpper();
     QStringList out;
     for (const Eintrag& e : m_statements) {

@@ -55,11 +55,6 @@ QString identifier(const QString& name)
 }
 
 /// The statement without its comments, for telling what it defines.
-QString withoutComments(const QString& sql)
-{
-    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
-    return QString(sql).remove(comment).trimmed();
-}
 
 Statement classify(const QString& sql, const QString& where)
 {
@@ -78,7 +73,7 @@ Statement classify(const QString& sql, const QString& where)
     Statement s;
     s.sql = sql;
     s.where = where;
-    const QString text = withoutComments(sql);
+    const QString text = db::withoutComments(sql);
     if (const auto m = table.match(text); m.hasMatch()) {
         s.kind = Kind::Table;
         s.name = s.table = identifier(m.captured(1));
@@ -113,34 +108,6 @@ Statement classify(const QString& sql, const QString& where)
     return s;
 }
 
-/// Splits at the commas outside brackets and quotes.
-QStringList splitTopLevel(const QString& text)
-{
-    QStringList parts;
-    int depth = 0;
-    QChar quote;
-    QString current;
-    for (const QChar c : text) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (c == u',' && depth == 0) {
-            parts << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        parts << current.trimmed();
-    return parts;
-}
 
 /// The first word of a column definition or clause, as the catalogue keeps it.
 QString firstName(const QString& text)
@@ -339,7 +306,7 @@ Plan makePlan(db::Connection& conn, Schema::Database which)
                 newTables.insert(s.name);
                 add(QStringLiteral("Tabelle %1").arg(s.name), s.sql, s);
             } else {
-                for (const QString& def : splitTopLevel(withoutComments(s.rest)))
+                for (const QString& def : db::splitTopLevel(db::withoutComments(s.rest)))
                     addToTable(s.table, def, s);
             }
             break;
@@ -348,7 +315,7 @@ Plan makePlan(db::Connection& conn, Schema::Database which)
                 add(QStringLiteral("Tabelle %1").arg(s.table), s.sql, s);
             } else if (have.tables.contains(s.table)) {
                 // Only additions: a changed column is the business of a named migration.
-                for (const QString& clause : splitTopLevel(withoutComments(s.rest))) {
+                for (const QString& clause : db::splitTopLevel(db::withoutComments(s.rest))) {
                     if (const auto m = addClause.match(clause); m.hasMatch())
                         addToTable(s.table, m.captured(1).trimmed(), s);
                 }

@@ -8,22 +8,10 @@
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 
-#include <QFile>
 
 namespace kovaro::heating {
 
 namespace {
-
-QString aLayoutText(int nr, QString* error)
-{
-    QFile f(QStringLiteral(":/data/reports/layouts/%1.qr2").arg(nr));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Das Formular %1 fehlt.").arg(nr);
-        return QString();
-    }
-    return QString::fromUtf8(f.readAll());
-}
 
 QString hausZeile(const db::Query& q)
 {
@@ -38,7 +26,7 @@ QString datumText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy
 std::shared_ptr<reports::PageSet> ADatenblattSeiten(db::Connection& conn, ExchangeVersion version, const QDate& datum,
                                                     QString* error)
 {
-    const QString text = aLayoutText(kADatenblattNr, error);
+    const QString text = FormularText(kADatenblattNr, error);
     if (text.isEmpty())
         return nullptr;
     MemoryDataset daten;
@@ -81,7 +69,7 @@ QString ABriefBetreff(ExchangeVersion version)
 std::shared_ptr<reports::PageSet> ABriefSeiten(db::Connection& conn, int onr, const AbrFirma& firma,
                                                ExchangeVersion version, const QDate& datum, QString* error)
 {
-    const QString text = aLayoutText(kABriefNr, error);
+    const QString text = FormularText(kABriefNr, error);
     if (text.isEmpty())
         return nullptr;
     // The contact lines close up where a value is blank.
@@ -108,7 +96,7 @@ std::shared_ptr<reports::PageSet> ABriefSeiten(db::Connection& conn, int onr, co
 
 std::shared_ptr<reports::PageSet> AlleASaetzeSeiten(db::Connection& conn, const QDate& datum, QString* error)
 {
-    const QString text = aLayoutText(kAlleASaetzeNr, error);
+    const QString text = FormularText(kAlleASaetzeNr, error);
     if (text.isEmpty())
         return nullptr;
     MemoryDataset daten;

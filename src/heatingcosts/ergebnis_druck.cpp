@@ -5,25 +5,14 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
+#include "heatingcosts/export_protokoll.h"
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 
-#include <QFile>
 
 namespace kovaro::heating {
 
 namespace {
-
-QString ergebnisLayoutText(int nr, QString* error)
-{
-    QFile f(QStringLiteral(":/data/reports/layouts/%1.qr2").arg(nr));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Das Formular %1 fehlt.").arg(nr);
-        return QString();
-    }
-    return QString::fromUtf8(f.readAll());
-}
 
 QString ergebnisTabelle(RueckSatz art)
 {
@@ -43,7 +32,7 @@ QStringList protokollZeilen(const ProtokollBericht& bericht)
 
 std::shared_ptr<reports::PageSet> ProtokollSeiten(const ProtokollBericht& bericht, const QDate& datum, QString* error)
 {
-    const QString text = ergebnisLayoutText(kProtokollNr, error);
+    const QString text = FormularText(kProtokollNr, error);
     if (text.isEmpty())
         return nullptr;
     MemoryDataset daten;
@@ -88,7 +77,7 @@ ErgebnisSummen LeseErgebnisSummen(db::Connection& conn, RueckSatz art)
 std::shared_ptr<reports::PageSet> ErgebnisVorschauSeiten(db::Connection& conn, RueckSatz art, const QDate& datum, QString* error)
 {
     const bool wasser = art == RueckSatz::W;
-    const QString text = ergebnisLayoutText(wasser ? kVorschauWNr : kVorschauDNr, error);
+    const QString text = FormularText(wasser ? kVorschauWNr : kVorschauDNr, error);
     if (text.isEmpty())
         return nullptr;
     MemoryDataset daten;

@@ -83,17 +83,6 @@ int kostenGruppe(int schluessel)
     return 3;
 }
 
-QString layoutText(int nr, QString* error)
-{
-    QFile f(QStringLiteral(":/data/reports/layouts/%1.qr2").arg(nr));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Das Formular %1 fehlt.").arg(nr);
-        return QString();
-    }
-    return QString::fromUtf8(f.readAll());
-}
-
 } // namespace
 
 QList<KostenZeile> LadeKostenZeilen(db::Connection& conn, int onr, int iheizext)
@@ -258,7 +247,7 @@ void KontrolllisteNutzerDaten(db::Connection& conn, const QList<int>& houses, Me
 std::shared_ptr<reports::PageSet> KontrolllisteSeiten(db::Connection& conn, bool kosten, const QList<int>& houses,
                                                       QString* error)
 {
-    const QString text = layoutText(kosten ? kKontrolllisteKostenNr : kKontrolllisteNutzerNr, error);
+    const QString text = FormularText(kosten ? kKontrolllisteKostenNr : kKontrolllisteNutzerNr, error);
     if (text.isEmpty())
         return nullptr;
     MemoryDataset daten;
@@ -305,7 +294,7 @@ QStringList AbsenderZeilen(db::Connection& conn, int onr)
 std::shared_ptr<reports::PageSet> AnschreibenKostenSeiten(db::Connection& conn, int onr, const AbrFirma& firma,
                                                           const QDate& datum, QString* error)
 {
-    const QString text = layoutText(kAnschreibenKostenNr, error);
+    const QString text = FormularText(kAnschreibenKostenNr, error);
     if (text.isEmpty())
         return nullptr;
     const QStringList absender = AbsenderZeilen(conn, onr);
@@ -321,6 +310,17 @@ std::shared_ptr<reports::PageSet> AnschreibenKostenSeiten(db::Connection& conn, 
         layout.setCaption(QStringLiteral("Datum"), datum.toString(QStringLiteral("dd.MM.yyyy")));
     };
     return engine.prepare(text, error);
+}
+
+QString FormularText(int nr, QString* error)
+{
+    QFile f(QStringLiteral(":/data/reports/layouts/%1.qr2").arg(nr));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Das Formular %1 fehlt.").arg(nr);
+        return QString();
+    }
+    return QString::fromUtf8(f.readAll());
 }
 
 } // namespace kovaro::heating

@@ -93,6 +93,9 @@ void KontrolllisteNutzerDaten(db::Connection& conn, const QList<int>& houses, Me
 /// has no manager.
 [[nodiscard]] QStringList AbsenderZeilen(db::Connection& conn, int onr);
 
+/// The text of the shipped print layout `nr`; empty with "Das Formular <nr> fehlt." in `error`.
+[[nodiscard]] QString FormularText(int nr, QString* error);
+
 /// The cover letter for the diskettes: sender from the manager of house `onr`, recipient `firma`.
 [[nodiscard]] std::shared_ptr<reports::PageSet> AnschreibenKostenSeiten(db::Connection& conn, int onr,
                                                                         const AbrFirma& firma, const QDate& datum,

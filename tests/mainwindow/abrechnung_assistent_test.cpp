@@ -1,7 +1,7 @@
 // The statement wizards, control lists, shares overview and new business year as the main window
 // connects them: the commands are offered, each opens its window (closed again here), the owners'
 // wizard shows the caption of its menu entry, and the settlement page's call sites are filled.
-#include "mainwindow_fixture.h"
+#include "parkblick_fixture.h"
 
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
@@ -26,26 +26,7 @@
 namespace kovaro::test {
 namespace {
 
-class AbrechnungAssistentTest : public MainWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        Vars->Auswahl().Aendern({.objekt = 2, .hausText = QStringLiteral("002 Parkblick")});
-        Vars->AnzObjekte = 1;
-        main = std::make_unique<TMain>();
-        main->setStartupComplete(true);
-        ConnectMainWindow(*main);
-        main->commands().updateAvailability();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        MainWindowTest::TearDown();
-    }
-    std::unique_ptr<TMain> main;
-};
+using AbrechnungAssistentTest = ParkblickHauptfensterTest;
 
 TEST_F(AbrechnungAssistentTest, CommandsOpenTheirWindows)
 {

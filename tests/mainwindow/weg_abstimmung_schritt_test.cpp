@@ -1,6 +1,6 @@
 // The owners' association step "9." of the settlement page as the main window connects it: offered,
 // it opens the reconciliation, and the accrual list's account statement reaches the main window.
-#include "mainwindow_fixture.h"
+#include "parkblick_fixture.h"
 
 #include "association/ui/rap_list_dlg.h"
 #include "association/ui/weg_abstimmung_dlg.h"
@@ -21,26 +21,14 @@
 namespace kovaro::test {
 namespace {
 
-class WegAbstimmungSchrittTest : public MainWindowTest
+class WegAbstimmungSchrittTest : public ParkblickHauptfensterTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        Vars->Auswahl().Aendern({.objekt = 2, .hausText = QStringLiteral("002 Parkblick")});
-        Vars->AnzObjekte = 1;
-        main = std::make_unique<TMain>();
-        main->setStartupComplete(true);
-        ConnectMainWindow(*main);
-        main->commands().updateAvailability();
-    }
     void TearDown() override
     {
         RapListCallSites().ExecuteGotoCommand = {};
-        main.reset();
-        MainWindowTest::TearDown();
+        ParkblickHauptfensterTest::TearDown();
     }
-    std::unique_ptr<TMain> main;
 };
 
 TEST_F(WegAbstimmungSchrittTest, StepNineIsOfferedAndOpensTheReconciliation)

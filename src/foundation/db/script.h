@@ -21,6 +21,12 @@ struct ScriptStatement
 /// identifiers and comments. The SET TERM lines themselves are not returned.
 [[nodiscard]] std::vector<ScriptStatement> splitScript(const QString& script);
 
+/// A statement's text without its /* */ comments, trimmed.
+[[nodiscard]] QString withoutComments(const QString& sql);
+
+/// Splits a definition list at the commas outside brackets and quotes ("A INTEGER, B NUMERIC(15,2)").
+[[nodiscard]] QStringList splitTopLevel(const QString& text);
+
 /// Runs scripts on a connection's shared transaction. Parameters are never rewritten here:
 /// PSQL uses ":var" itself. Each statement is committed (retaining) so that later statements see
 /// the objects earlier ones made; "COMMIT" and "ROLLBACK" lines are honoured; isql-only settings

@@ -51,6 +51,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace kovaro::heating {
 
 namespace {
@@ -97,6 +99,51 @@ std::optional<double> wert(const TNumberEdit* e)
 }
 
 QDate datumAus(const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd.MM.yyyy")); }
+
+QPushButton* knopfIn(QWidget* seite, QBoxLayout* in, const QString& text, const char* name)
+{
+    auto* b = new QPushButton(text, seite);
+    b->setObjectName(QString::fromLatin1(name));
+    in->addWidget(b);
+    return b;
+}
+
+// Both house choices (export and A data sheet) have one shape: the houses on offer, the four move
+// buttons, the houses taken, and a row for the numbered steps below.
+struct ZweiListen
+{
+    QListWidget* quelle = nullptr;
+    QListWidget* ziel = nullptr;
+    std::array<QPushButton*, 4> pfeile{}; // >, >>, <, <<
+    QHBoxLayout* schritte = nullptr;
+};
+
+ZweiListen baueZweiListen(QWidget* seite, QGridLayout* g, const QString& links, const QString& rechts,
+                          const char* quellName, const char* zielName, const std::array<const char*, 4>& pfeilNamen)
+{
+    ZweiListen z;
+    g->addWidget(new QLabel(links, seite), 0, 0);
+    g->addWidget(new QLabel(rechts, seite), 0, 2);
+    z.quelle = new QListWidget(seite);
+    z.quelle->setObjectName(QString::fromLatin1(quellName));
+    z.quelle->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    z.ziel = new QListWidget(seite);
+    z.ziel->setObjectName(QString::fromLatin1(zielName));
+    g->addWidget(z.quelle, 1, 0);
+    g->addWidget(z.ziel, 1, 2);
+    auto* mitte = new QVBoxLayout;
+    mitte->addStretch();
+    const char* texte[4] = {">", ">>", "<", "<<"};
+    for (int i = 0; i < 4; ++i)
+        z.pfeile[size_t(i)] = knopfIn(seite, mitte, QString::fromLatin1(texte[i]), pfeilNamen[size_t(i)]);
+    mitte->addStretch();
+    g->addLayout(mitte, 1, 1);
+    z.schritte = new QHBoxLayout;
+    g->addLayout(z.schritte, 2, 0, 1, 3);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(2, 1);
+    return z;
+}
 
 } // namespace
 
@@ -263,37 +310,19 @@ QWidget* TMainForm::baueExport()
 {
     auto* seite = new QWidget(this);
     auto* g = new QGridLayout(seite);
-    g->addWidget(new QLabel(QStringLiteral("1. Objekte mit A-Sätzen:"), seite), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Objekte für den Export:"), seite), 0, 2);
-    SrcList_Export = new QListWidget(seite);
-    SrcList_Export->setObjectName(QStringLiteral("SrcList_Export"));
-    SrcList_Export->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DstList_Export = new QListWidget(seite);
-    DstList_Export->setObjectName(QStringLiteral("DstList_Export"));
-    g->addWidget(SrcList_Export, 1, 0);
-    g->addWidget(DstList_Export, 1, 2);
-    auto* mitte = new QVBoxLayout;
-    mitte->addStretch();
-    auto knopf = [&](const QString& t, const char* name, QBoxLayout* in) {
-        auto* b = new QPushButton(t, seite);
-        b->setObjectName(QString::fromLatin1(name));
-        in->addWidget(b);
-        return b;
-    };
-    btnInclude = knopf(QStringLiteral(">"), "btnInclude", mitte);
-    btnIncludeAll = knopf(QStringLiteral(">>"), "btnIncludeAll", mitte);
-    btnExclude = knopf(QStringLiteral("<"), "btnExclude", mitte);
-    btnExcludeAll = knopf(QStringLiteral("<<"), "btnExcludeAll", mitte);
-    mitte->addStretch();
-    g->addLayout(mitte, 1, 1);
-    auto* schritte = new QHBoxLayout;
-    Btn_Kostenpunkte = knopf(QStringLiteral("2. Kostenpunkte überprüfen"), "Btn_Kostenpunkte", schritte);
-    Btn_Daten_Speichern = knopf(QStringLiteral("3. Daten speichern (B/K/M/L-Satz)"), "Btn_Daten_Speichern", schritte);
-    Btn_Anschreiben_Export = knopf(QStringLiteral("4. Anschreiben drucken"), "Btn_Anschreiben_Export", schritte);
-    schritte->addStretch();
-    g->addLayout(schritte, 2, 0, 1, 3);
-    g->setColumnStretch(0, 1);
-    g->setColumnStretch(2, 1);
+    const ZweiListen z = baueZweiListen(seite, g, QStringLiteral("1. Objekte mit A-Sätzen:"),
+                                        QStringLiteral("Objekte für den Export:"), "SrcList_Export", "DstList_Export",
+                                        {"btnInclude", "btnIncludeAll", "btnExclude", "btnExcludeAll"});
+    SrcList_Export = z.quelle;
+    DstList_Export = z.ziel;
+    btnInclude = z.pfeile[0];
+    btnIncludeAll = z.pfeile[1];
+    btnExclude = z.pfeile[2];
+    btnExcludeAll = z.pfeile[3];
+    Btn_Kostenpunkte = knopfIn(seite, z.schritte, QStringLiteral("2. Kostenpunkte überprüfen"), "Btn_Kostenpunkte");
+    Btn_Daten_Speichern = knopfIn(seite, z.schritte, QStringLiteral("3. Daten speichern (B/K/M/L-Satz)"), "Btn_Daten_Speichern");
+    Btn_Anschreiben_Export = knopfIn(seite, z.schritte, QStringLiteral("4. Anschreiben drucken"), "Btn_Anschreiben_Export");
+    z.schritte->addStretch();
     connect(btnInclude, &QPushButton::clicked, this, [this] { verschiebe(SrcList_Export, DstList_Export, false); });
     connect(btnIncludeAll, &QPushButton::clicked, this, [this] { verschiebe(SrcList_Export, DstList_Export, true); });
     connect(btnExclude, &QPushButton::clicked, this, [this] { verschiebe(DstList_Export, SrcList_Export, false); });
@@ -303,14 +332,7 @@ QWidget* TMainForm::baueExport()
     connect(Btn_Daten_Speichern, &QPushButton::clicked, this, &TMainForm::Btn_Daten_SpeichernClick);
     connect(Btn_Anschreiben_Export, &QPushButton::clicked, this, &TMainForm::Btn_Anschreiben_ExportClick);
     // A tick is set only by leaving a review; a click on it is reverted.
-    connect(DstList_Export, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (m_hakenSetzen)
-            return;
-        const bool an = item->data(Qt::UserRole).toBool();
-        m_hakenSetzen = true;
-        item->setCheckState(an ? Qt::Checked : Qt::Unchecked);
-        m_hakenSetzen = false;
-    });
+    hakenNurVomProgramm(DstList_Export);
     return seite;
 }
 
@@ -447,37 +469,19 @@ QWidget* TMainForm::baueASatz()
 {
     auto* seite = new QWidget(this);
     auto* g = new QGridLayout(seite);
-    g->addWidget(new QLabel(QStringLiteral("Objekte:"), seite), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Objekte für das A-Satz Datenblatt:"), seite), 0, 2);
-    SrcList_Aset = new QListWidget(seite);
-    SrcList_Aset->setObjectName(QStringLiteral("SrcList_Aset"));
-    SrcList_Aset->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DstList_ASet = new QListWidget(seite);
-    DstList_ASet->setObjectName(QStringLiteral("DstList_ASet"));
-    g->addWidget(SrcList_Aset, 1, 0);
-    g->addWidget(DstList_ASet, 1, 2);
-    auto* mitte = new QVBoxLayout;
-    mitte->addStretch();
-    auto knopf = [&](const QString& t, const char* name, QBoxLayout* in) {
-        auto* b = new QPushButton(t, seite);
-        b->setObjectName(QString::fromLatin1(name));
-        in->addWidget(b);
-        return b;
-    };
-    Btn_Include_A = knopf(QStringLiteral(">"), "Btn_Include_A", mitte);
-    Btn_Include_All_A = knopf(QStringLiteral(">>"), "Btn_Include_All_A", mitte);
-    Btn_Exclude_A = knopf(QStringLiteral("<"), "Btn_Exclude_A", mitte);
-    Btn_Exclude_All_A = knopf(QStringLiteral("<<"), "Btn_Exclude_All_A", mitte);
-    mitte->addStretch();
-    g->addLayout(mitte, 1, 1);
-    auto* schritte = new QHBoxLayout;
-    Btn_Wohnungen = knopf(QStringLiteral("2. Wohnungen auswählen"), "Btn_Wohnungen", schritte);
-    Btn_Datenblatt = knopf(QStringLiteral("3. Datenblatt erstellen"), "Btn_Datenblatt", schritte);
-    Btn_Anschreiben_ASatz = knopf(QStringLiteral("4. Anschreiben drucken"), "Btn_Anschreiben_ASatz", schritte);
-    schritte->addStretch();
-    g->addLayout(schritte, 2, 0, 1, 3);
-    g->setColumnStretch(0, 1);
-    g->setColumnStretch(2, 1);
+    const ZweiListen z = baueZweiListen(seite, g, QStringLiteral("Objekte:"),
+                                        QStringLiteral("Objekte für das A-Satz Datenblatt:"), "SrcList_Aset", "DstList_ASet",
+                                        {"Btn_Include_A", "Btn_Include_All_A", "Btn_Exclude_A", "Btn_Exclude_All_A"});
+    SrcList_Aset = z.quelle;
+    DstList_ASet = z.ziel;
+    Btn_Include_A = z.pfeile[0];
+    Btn_Include_All_A = z.pfeile[1];
+    Btn_Exclude_A = z.pfeile[2];
+    Btn_Exclude_All_A = z.pfeile[3];
+    Btn_Wohnungen = knopfIn(seite, z.schritte, QStringLiteral("2. Wohnungen auswählen"), "Btn_Wohnungen");
+    Btn_Datenblatt = knopfIn(seite, z.schritte, QStringLiteral("3. Datenblatt erstellen"), "Btn_Datenblatt");
+    Btn_Anschreiben_ASatz = knopfIn(seite, z.schritte, QStringLiteral("4. Anschreiben drucken"), "Btn_Anschreiben_ASatz");
+    z.schritte->addStretch();
     connect(Btn_Include_A, &QPushButton::clicked, this, &TMainForm::Btn_Include_AClick);
     connect(Btn_Include_All_A, &QPushButton::clicked, this, &TMainForm::Btn_Include_All_AClick);
     connect(Btn_Exclude_A, &QPushButton::clicked, this, &TMainForm::Btn_Exclude_AClick);
@@ -487,7 +491,14 @@ QWidget* TMainForm::baueASatz()
     connect(Btn_Datenblatt, &QPushButton::clicked, this, &TMainForm::Btn_DatenblattClick);
     connect(Btn_Anschreiben_ASatz, &QPushButton::clicked, this, &TMainForm::Btn_Anschreiben_ASatzClick);
     // Only the unit choice ticks a house; a click on the box is reverted.
-    connect(DstList_ASet, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    hakenNurVomProgramm(DstList_ASet);
+    aKnoepfe();
+    return seite;
+}
+
+void TMainForm::hakenNurVomProgramm(QListWidget* liste)
+{
+    connect(liste, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_hakenSetzen)
             return;
         const bool an = item->data(Qt::UserRole).toBool();
@@ -495,8 +506,6 @@ QWidget* TMainForm::baueASatz()
         item->setCheckState(an ? Qt::Checked : Qt::Unchecked);
         m_hakenSetzen = false;
     });
-    aKnoepfe();
-    return seite;
 }
 
 QWidget* TMainForm::baueEinstellungen()

@@ -159,6 +159,7 @@ private:
     QWidget* baueKosten();
     QWidget* baueImport();
     QWidget* baueASatz();
+    void hakenNurVomProgramm(QListWidget* liste);
     QWidget* baueEinstellungen();
     void seiteGewechselt(int seite);
     void fehler(const QString& text);

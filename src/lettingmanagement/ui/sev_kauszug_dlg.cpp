@@ -347,16 +347,25 @@ void TSEVKAuszugDlg::summenZeigen()
     farbe(SaldoLabel, NeuerSaldo());
 }
 
-void TSEVKAuszugDlg::AendernClick()
+std::optional<sev::KAuszugZeile> TSEVKAuszugDlg::aktuelleZeile(int& row)
 {
-    const int row = m_grid->currentSourceRow();
+    row = m_grid->currentSourceRow();
     if (m_model.rowCount() == 0 || row < 0) {
         MsgDlg(Vars->MsgKeinEintrag, mtInformation, 0, mbOK);
-        return;
+        return std::nullopt;
     }
+    U1_DM->SEVKAuszugIBDataSet.setCurrentRow(row);
+    return sev::kauszugZeile(U1_DM->SEVKAuszugIBDataSet);
+}
+
+void TSEVKAuszugDlg::AendernClick()
+{
+    int row = -1;
+    const std::optional<sev::KAuszugZeile> gewaehlt = aktuelleZeile(row);
+    if (!gewaehlt)
+        return;
+    const sev::KAuszugZeile& z = *gewaehlt;
     QueryDataset& ds = U1_DM->SEVKAuszugIBDataSet;
-    ds.setCurrentRow(row);
-    const sev::KAuszugZeile z = sev::kauszugZeile(ds);
     if (z.lbnr >= 0) {
         TSLEVZeigForm zeig(this);
         zeig.Lbnr = z.lbnr;
@@ -383,14 +392,11 @@ void TSEVKAuszugDlg::AendernClick()
 
 void TSEVKAuszugDlg::LoeschenClick()
 {
-    const int row = m_grid->currentSourceRow();
-    if (m_model.rowCount() == 0 || row < 0) {
-        MsgDlg(Vars->MsgKeinEintrag, mtInformation, 0, mbOK);
+    int row = -1;
+    const std::optional<sev::KAuszugZeile> gewaehlt = aktuelleZeile(row);
+    if (!gewaehlt)
         return;
-    }
-    QueryDataset& ds = U1_DM->SEVKAuszugIBDataSet;
-    ds.setCurrentRow(row);
-    const sev::KAuszugZeile z = sev::kauszugZeile(ds);
+    const sev::KAuszugZeile& z = *gewaehlt;
     int danach = -1;
     if (m_model.rowCount() > 1)
         danach = int(db::toInt(m_model.value(row + 1 < m_model.rowCount() ? row + 1 : row - 1, QStringLiteral("BNR"))));

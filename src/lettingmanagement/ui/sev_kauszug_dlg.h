@@ -2,11 +2,13 @@
 
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/money.h"
+#include "lettingmanagement/sev_kauszug.h"
 #include "reports/bericht_kopf.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -87,6 +89,8 @@ private:
     [[nodiscard]] QList<int> vortragsKonten() const;
     [[nodiscard]] QString betragText(Money m) const;
     void captionSetzen();
+    /// The statement row under the cursor with its source row; a message when there is none.
+    [[nodiscard]] std::optional<sev::KAuszugZeile> aktuelleZeile(int& row);
 
     TSEVAuswDlg* m_ausw = nullptr;
     DatasetTableModel m_model;
