@@ -272,6 +272,25 @@ TEST_F(VersionsImportTest, AnOldFileThatIsNoDatabaseIsRefused)
         expectUntouched(cur);
     }
 
+    // A database, but not one of this program.
+    {
+        const QString datei = dir.path() + QStringLiteral("/fremd/kova70.fdb");
+        QDir().mkpath(QFileInfo(datei).path());
+        db::Connection fremd;
+        db::ConnectParams p(datei);
+        p.password = cur.dm.AdminPassword;
+        fremd.create(p);
+        fremd.detach();
+        messages->clear();
+        TUpdate_DM update(cur.dm, cur.files.path());
+        EXPECT_FALSE(update.ImportFruehereVersion(QFileInfo(datei).path() + u'/', datei));
+        ASSERT_EQ(messages->texts().size(), 1);
+        EXPECT_TRUE(messages->texts().first().endsWith(QStringLiteral("Die gewählte Datenbank ist keine Kovaro Datenbank: es fehlen die "
+                                                                      "Tabellen STATUS, OBJEKTE, KONTEN, BUCHUNG.")))
+            << messages->texts().first().toStdString();
+        expectUntouched(cur);
+    }
+
     // A file that cannot be read at all is a failed copy.
     messages->clear();
     TUpdate_DM update(cur.dm, cur.files.path());
