@@ -1,3 +1,4 @@
+#include "exchange/datensicherung.h"
 #include "exchange/imp_pfad.h"
 #include "exchange/update_dm.h"
 
@@ -199,7 +200,7 @@ bool TUpdate_DM::ImportFruehereVersion(const QString& ordner, const QString& dat
     m_main.Disconnect();
 
     // The updated copy takes the current file's place; the current file stays beside it.
-    const QString sicherung = dbDatei + QStringLiteral("vor_restore");
+    const QString sicherung = DatensicherungLauf::SicherheitsKopie(dbDatei);
     QFile::remove(sicherung);
     if (!QFile::rename(dbDatei, sicherung))
         return fehlschlag(kImportFehler);
@@ -225,8 +226,8 @@ bool TUpdate_DM::ImportFruehereVersion(const QString& ordner, const QString& dat
     status(QStringLiteral("Fertig."));
     QString text = QStringLiteral("Datenimport erfolgreich durchgeführt.");
     if (ausgelassen > 0)
-        text += QStringLiteral(" %1 eigene Berichte der früheren Version liegen in einem Format vor, das Kovaro nicht lesen "
-                               "kann; sie wurden nicht übernommen.")
+        text += QStringLiteral(" Nicht übernommen wurden eigene Berichte der früheren Version in einem Format, das Kovaro "
+                               "nicht lesen kann: %1.")
                     .arg(ausgelassen);
     MsgDlg(text + QStringLiteral(" Ein Neustart ist erforderlich. Kovaro wird jetzt geschlossen."), mtInformation, 0, mbOK);
     return true;

@@ -188,9 +188,8 @@ TEST_F(VersionsImportTest, TheOldDatabaseTakesThePlaceOfTheCurrentOneWithTemplat
                                                      "Vorgang bis zu einigen Minuten dauern."));
     EXPECT_TRUE(aufnahme.texts.contains(QStringLiteral("Datenbank erfolgreich kopiert. Datenbankstruktur wird jetzt aktualisiert.")));
     EXPECT_EQ(aufnahme.texts.last(), QStringLiteral("Fertig."));
-    EXPECT_EQ(messages->texts().last(), QStringLiteral("Datenimport erfolgreich durchgeführt. 1 eigene Berichte der früheren Version liegen "
-                                                       "in einem Format vor, das Kovaro nicht lesen kann; sie wurden nicht übernommen. "
-                                                       "Ein Neustart ist erforderlich. Kovaro wird jetzt geschlossen."));
+    EXPECT_EQ(messages->texts().last(), QStringLiteral("Datenimport erfolgreich durchgeführt. Nicht übernommen wurden eigene Berichte der "
+                                                       "früheren Version in einem Format, das Kovaro nicht lesen kann: 1. Ein Neustart ist erforderlich. Kovaro wird jetzt geschlossen."));
     EXPECT_EQ(verwalter, 4);
 
     // Connected to the current file, which now holds the old data in the current structure.

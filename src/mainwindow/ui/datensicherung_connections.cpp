@@ -101,12 +101,16 @@ void ConnectDatensicherung(TMain& main)
         TUpdate_DM update(*Main_DM, Vars->DatabaseName, importFortschritt());
         update.aktVerwalterSetzen = [](int verwnr) { Vars->AktVerwalter = verwnr; };
         const SonstigesAufrufe& s = sonstigesAufrufe();
-        update.trennen = [&s] {
-            if (s.BuchungsansichtSchliessen)
-                s.BuchungsansichtSchliessen();
+        bool buchungsansicht = false;
+        update.trennen = [&s, &buchungsansicht] {
+            buchungsansicht = s.BuchungsansichtSchliessen && s.BuchungsansichtSchliessen();
             s.Trennen();
         };
-        update.verbinden = s.Verbinden;
+        update.verbinden = [&s, &buchungsansicht] {
+            s.Verbinden();
+            if (buchungsansicht && s.BuchungsansichtOeffnen)
+                s.BuchungsansichtOeffnen();
+        };
         return update.ImportFruehereVersion(ordner, datei);
     };
 }
