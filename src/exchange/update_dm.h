@@ -18,6 +18,7 @@ class TMain_DM;
 
 namespace db {
 class Connection;
+struct ConnectParams;
 } // namespace db
 
 /// The structure update of a database taken over from the previous major version: it retypes and
@@ -70,8 +71,36 @@ public:
     /// The number of update steps besides the update scripts (one step each).
     [[nodiscard]] static int Schrittzahl();
 
+    // --- Taking a database of the previous major version over -----------------------------------
+    /// Takes the old database `datei` (found in `ordner`) over in place of the current one: it is
+    /// copied beside the current file, checked, updated and brought to the program's structure there,
+    /// and only then put in the current file's place, which stays beside it as the safety copy; the
+    /// current installation's templates and the old user layouts follow. True when the database was
+    /// replaced. Any failure before that removes the copy and leaves the current database connected.
+    bool ImportFruehereVersion(const QString& ordner, const QString& datei);
+    /// Appends the document templates of the database `vorher` (a connection string) to the connected one.
+    /// Errors end the step silently.
+    void ImportDocumentTemplates(const QString& vorher);
+    /// Appends the user layouts (1000 and above) of the report database beside the old database `datei`
+    /// to the connected report database; a number already there is skipped. Returns the number of
+    /// layouts left out because they are stored in a format this program cannot read. Other errors end
+    /// the step silently.
+    int ImportUserReports(const QString& datei);
+    /// The file the old database is copied to beside the database file `dbDatei`.
+    [[nodiscard]] static QString ImportKopie(const QString& dbDatei);
+    /// Closes the lists that read the database and disconnects it, and connects it again and reopens
+    /// them (the main window); empty: the data module alone.
+    std::function<void()> trennen;
+    std::function<void()> verbinden;
+
 private:
     db::Connection& c();
+    /// The second connection's login on another database file.
+    [[nodiscard]] db::ConnectParams zweiteVerbindung(const QString& datenbank) const;
+    /// Opens the copy `datenbank` and looks for what the update needs; the refusal's text, "" when it fits.
+    [[nodiscard]] QString kopiePruefen(const QString& datenbank) const;
+    void trennenAufruf();
+    void verbindenAufruf();
     const DdlAuszug& ddl();
     void ddlAusfuehren(const QString& sql);
     void dmlAusfuehren(const QString& sql);

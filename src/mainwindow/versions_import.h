@@ -26,8 +26,8 @@ struct VersionsImportAufrufe
     /// `TImpPfadDlg.Execute`: the folder the user chose and the version detected in it, or nothing
     /// after cancel.
     std::function<std::optional<FruehereVersion>()> ImpPfadDialog;
-    /// `TUpdate_DM.ImportFruehereVersion` (folder, old database); true on success. Its own failure
-    /// handling puts the saved database back.
+    /// `TUpdate_DM.ImportFruehereVersion` (folder, old database); true when the database was replaced.
+    /// A failure leaves the current database in place and connected.
     std::function<bool(const QString& ordner, const QString& datei)> ImportFruehereVersion;
     /// The backup page with its import tab shown (true) or returned to its first page (false).
     std::function<void(bool importSeite)> ImportSeite;

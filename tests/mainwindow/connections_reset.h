@@ -4,6 +4,7 @@
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
 #include "mainwindow/ui/unit_connections.h"
+#include "mainwindow/versions_import.h"
 #include "reports/ui/listen_form.h"
 
 namespace kovaro::test {
@@ -17,6 +18,7 @@ inline void VerbindungenLoesen()
     ListenCallSites().BankAuswaehlen = nullptr;
     ListenCallSites().KontoAuswaehlen = nullptr;
     sonstigesAufrufe() = {};
+    versionsImportAufrufe() = {};
 }
 
 } // namespace kovaro::test

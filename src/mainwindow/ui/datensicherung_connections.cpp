@@ -1,7 +1,9 @@
 #include "mainwindow/ui/datensicherung_connections.h"
 
 #include "bookkeeping/dm_2.h"
+#include "exchange/ui/imp_pfad_dlg.h"
 #include "exchange/ui/sonstiges_form.h"
+#include "exchange/update_dm.h"
 #include "foundation/db/connection.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -88,6 +90,29 @@ void ConnectDatensicherung(TMain& main)
             main.BeendenFuerNeustart();
     };
     a.DatenGesichert = [](const QDate&) { MainShutdown::SicherungGelaufen = true; };
+
+    versionsImportAufrufe().ImpPfadDialog = [&main]() -> std::optional<FruehereVersion> {
+        TImpPfadDlg dlg(&main);
+        if (!dlg.Execute())
+            return std::nullopt;
+        return FruehereVersion{dlg.Version(), dlg.Ordner(), {}};
+    };
+    versionsImportAufrufe().ImportFruehereVersion = [](const QString& ordner, const QString& datei) {
+        TUpdate_DM update(*Main_DM, Vars->DatabaseName, importFortschritt());
+        update.aktVerwalterSetzen = [](int verwnr) { Vars->AktVerwalter = verwnr; };
+        const SonstigesAufrufe& s = sonstigesAufrufe();
+        bool buchungsansicht = false;
+        update.trennen = [&s, &buchungsansicht] {
+            buchungsansicht = s.BuchungsansichtSchliessen && s.BuchungsansichtSchliessen();
+            s.Trennen();
+        };
+        update.verbinden = [&s, &buchungsansicht] {
+            s.Verbinden();
+            if (buchungsansicht && s.BuchungsansichtOeffnen)
+                s.BuchungsansichtOeffnen();
+        };
+        return update.ImportFruehereVersion(ordner, datei);
+    };
 }
 
 } // namespace kovaro
