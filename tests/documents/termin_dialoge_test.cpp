@@ -363,7 +363,7 @@ TEST_F(TerminDialogeTest, ListPrintsToPdfWithTheShippedLayout)
     QString fehler;
     const auto seiten = d->designer().prepare(QString::fromUtf8(layout.readAll()), &fehler);
     ASSERT_TRUE(seiten) << fehler.toStdString();
-    const QString datei = screenshotDir() + QStringLiteral("terminliste.pdf");
+    const QString datei = screenshotDir() + QStringLiteral("/terminliste.pdf");
     ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, datei, &fehler));
     const QString text = pdfText(datei);
     EXPECT_TRUE(text.contains(QStringLiteral("Terminliste 01.01.1900 bis 31.12.9999"))) << text.toStdString();

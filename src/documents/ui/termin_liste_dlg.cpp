@@ -198,16 +198,6 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
         if (item && item->data(0, Qt::UserRole).toInt() > 0)
             BearbeitenClick();
     });
-    Liste->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Liste, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Sortieren"), this, [] {
-            MsgDlg(QStringLiteral("Klicken Sie einfach auf die Spaltenüberschrift, um die Liste nach dieser Spalte zu "
-                                  "sortieren."),
-                   mtInformation, 0, mbOK);
-        });
-        menu.exec(Liste->viewport()->mapToGlobal(p));
-    });
     ml->addWidget(Liste, 1);
     root->addWidget(mitte, 1);
 
