@@ -213,6 +213,10 @@ TTerminDlg::TTerminDlg(const NwAuswahlListen& listen, std::optional<int> gnr, QW
     knoepfe->addWidget(abbruch);
     root->addLayout(knoepfe);
 
+    for (QWidget* w : std::initializer_list<QWidget*>{DatumEdit, ZeitCBox->lineEdit(), ErledigtCheck, BetreffEdit,
+                                                       BearbCBox->lineEdit(), HausCBox, EinheitCBox, EigCBox, KontaktCBox})
+        InstallEnterToNextControl(w);
+
     setMinimumSize(640, 560);
     ApplyLookAndFeel(this);
     RestoreFormBounds(kTerminDlgSection, this);
