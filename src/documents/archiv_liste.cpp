@@ -200,7 +200,7 @@ QString NachweisZeitraumFehler(const QDate& von, const QDate& bis)
 QList<NachweisWahl> NachweisKontakte(db::Connection& conn, int onr)
 {
     QList<NachweisWahl> liste{{kNwAlle, -1}};
-    const auto eintrag = [](const Query& q) {
+    const auto eintrag = [](const Query& q) -> QString {
         return q.asString(QStringLiteral("NAME")) + QStringLiteral(", ") + q.asString(QStringLiteral("BRANCHE")) +
                QLatin1Char(' ') + q.asString(QStringLiteral("ORT")) + QStringLiteral(", Tel. ") +
                q.asString(QStringLiteral("TEL2"));

@@ -391,8 +391,8 @@ TEST_F(ArchivOrdnerTest, ArchiveCategoriesBecomeFoldersOfANewGroup)
 TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithoutAnAddress)
 {
     MainCommands& c = main->commands();
-    for (const char* id : {"Termine1Click", "Voreinstellungen2Click"})
-        EXPECT_FALSE(c.isAvailable(QString::fromLatin1(id))) << id;
+    EXPECT_FALSE(c.isAvailable(QStringLiteral("Voreinstellungen2Click")));
+    EXPECT_TRUE(c.isAvailable(QStringLiteral("Termine1Click"))) << "the appointment list is connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Heizkostenabrechnung1Click"))) << "the heating-cost dialog is connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("dxBarButtonSEVClick"))) << "the letting management is connected";
     EXPECT_TRUE(c.isAvailable(QStringLiteral("Hausabechnung1Click"))) << "the house statements are connected";

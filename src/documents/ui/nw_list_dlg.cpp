@@ -356,8 +356,12 @@ void TNwListDlg::buildRibbon()
                          QStringLiteral("appointment-new"), {}, [this] {
                              if (leerAbgelehnt() || !NwListCallSites::instance().Wiedervorlage)
                                  return;
-                             if (NwListCallSites::instance().Wiedervorlage(this, aktuell()->nr, false))
-                                 Refresh();
+                             // With the document's text page shown the document is copied too.
+                             const bool textSeite = !NachweisVorschauDatei(aktuell()->dokument, m_einst.autoVorschau).isEmpty() &&
+                                                    Vorschau->art() == VorschauArt::Text;
+                             const int nr = aktuell()->nr;
+                             if (NwListCallSites::instance().Wiedervorlage(this, nr, textSeite))
+                                 Refresh(aktuell() ? aktuell()->nr : nr);
                          });
     (void)wv;
     befehl(nachweis, QStringLiteral("TerminlisteClick"), QStringLiteral("In die Terminliste"),

@@ -54,6 +54,7 @@
 #include "mainwindow/ui/nachweis_connections.h"
 #include "mainwindow/ui/abrechnung_assistent_connections.h"
 #include "mainwindow/ui/banking_connections.h"
+#include "mainwindow/ui/termin_connections.h"
 
 #include <QPushButton>
 
@@ -160,6 +161,7 @@ void ConnectMainWindow(TMain& main)
     ConnectAbrechnungsAssistenten(main);
     ConnectBankingModul(main);
     ConnectWegAbstimmung(main);
+    ConnectTermine(main);
 }
 
 } // namespace kovaro
