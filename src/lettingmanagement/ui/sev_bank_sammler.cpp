@@ -4,6 +4,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
