@@ -16,6 +16,13 @@
 #include "foundation/smtp_passwords.h"
 #include "foundation/tvars.h"
 #include "payments/ui/mahn_geb_status_dlg.h"
+#include "foundation/db/query.h"
+#include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
+#include "reports/page_set.h"
+#include "reports/report_engine.h"
+#include "reports/u1_dm.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
 #include "support/recording_tx_printer.h"
@@ -33,8 +40,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QToolButton>
 
 namespace kovaro::test {
 namespace {
@@ -56,6 +65,40 @@ public:
     int kaputtAb = 0;
     int abbruchBei = 0;
 };
+
+/// Counts the reports that went to the printer.
+class ZaehlDrucker : public reports::PrintTarget
+{
+public:
+    bool printPages(const reports::PageSet&, QString*) override
+    {
+        ++gedruckt;
+        return true;
+    }
+    int gedruckt = 0;
+};
+
+/// The shipped layouts of the payment overview in the report store.
+void UebersichtLayoutsAblegen()
+{
+    const QString folder = QStringLiteral(":/data/reports/layouts/");
+    IniFile ini(folder + QStringLiteral("QRREPORT.INI"));
+    db::Connection& c = Main_DM->IBDatabaseBerichte;
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.qr2")})) {
+        if (ini.ReadString(file, QStringLiteral("Typ"), QString()) != QLatin1String("TKZUeberDlg"))
+            continue;
+        QFile f(folder + file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db::Query q(c, QStringLiteral("update or insert into QRREPORT (NR, TYP, NAME, REPORT) values (:NR, :TYP, :NAME, :R) "
+                                      "matching (NR)"));
+        q.bind("NR", QFileInfo(file).baseName().toLongLong())
+            .bind("TYP", QStringLiteral("TKZUeberDlg"))
+            .bind("NAME", ini.ReadString(file, QStringLiteral("Name"), QString()))
+            .bind("R", QString::fromUtf8(f.readAll()))
+            .exec();
+    }
+    c.commitRetaining();
+}
 
 /// House 1 (rental, fee account 60020) with Müller, Berger and Kraus, all with e-mail and fax;
 /// house 2 without fee account. The letter "Mahnung" greets each resident by «B-Name1».
@@ -389,10 +432,18 @@ TEST_F(SerienLaufTest, DunningRunBooksFeesAndRaisesTheLevelAfterYes)
     anWen->MahnModus = true;
     anWen->Mahnstufe = 1;
     editor->MahnUmlageBew = false;
+    UebersichtLayoutsAblegen();
+    // The payment overview reads through the reports' data module, which this suite's program lacks.
+    TU1_DM u1(dm());
+    U1_DM = &u1;
+    const auto ohneU1 = qScopeGuard([] { U1_DM = nullptr; });
+    ZaehlDrucker uebersichten;
+    editor->zahlungsuebersichtDlg().setPrintTarget(&uebersichten);
     ModalDriver driver;
     driver.then<TAnWenDlg>([](TAnWenDlg& a) {
         a.Mahn1RButton->setChecked(true);
-        a.KauszugCheckBox->setChecked(false);
+        a.KauszugCheckBox->setChecked(true);
+        a.MahnTageCBox->setCurrentIndex(1);
         a.BIncAllBtn->click();
         a.OKBtnClick();
     });
@@ -402,10 +453,17 @@ TEST_F(SerienLaufTest, DunningRunBooksFeesAndRaisesTheLevelAfterYes)
         d.SollCheckBox->setChecked(true);
         d.OKBtnClick();
     });
+    driver.then<TQRDPrWasDlg>([](TQRDPrWasDlg& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Zahlungsübersicht zum Mahnbrief"));
+        EXPECT_FALSE(d.BitBtnVorschau->isEnabled());
+        d.DruckenClick();
+    });
     messages->answer(mrYes);
     act("dxBarButtonSDDruckClick")->trigger();
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(drucker->jobs.size(), 3u);
+    EXPECT_EQ(uebersichten.gedruckt, 3) << "one payment overview per letter";
+    EXPECT_EQ(editor->zahlungsuebersichtDlg().windowTitle(), QStringLiteral("Bericht auswählen"));
     EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT KSOLL || ' ' || BETRAG || ' ' || TEXT FROM BUCHUNG WHERE SPLITNR IS NULL AND "
                                                      "TEXT STARTING WITH 'Mahngebühr' ORDER BY KSOLL")),
               (QStringList{QStringLiteral("100100 5.00 Mahngebühr Max Müller"), QStringLiteral("100200 5.00 Mahngebühr Bea Berger"),
