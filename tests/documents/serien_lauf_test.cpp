@@ -167,7 +167,9 @@ protected:
         anWen->ObjektNr = 1;
         editor = std::make_unique<TtxTvDlg>(*vorlagen);
         editor->AnWenDlg = anWen.get();
-        auto d = std::make_unique<LaufDrucker>(printed.path());
+        // KOVARO_DOCS_OUT keeps the printed letters for looking at them.
+        const QString behalten = qEnvironmentVariable("KOVARO_DOCS_OUT");
+        auto d = std::make_unique<LaufDrucker>(behalten.isEmpty() ? printed.path() : behalten);
         drucker = d.get();
         editor->setDrucker(std::move(d));
         editor->show();
