@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QPdfWriter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -138,6 +139,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Without the program's settings the converter is found on the path.
+    kovaro::OfficeConverter::SetProgramLocator([] {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        return soffice.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("libreoffice")) : soffice;
+    });
     // A converter start takes seconds: the smoke run leaves the DOC copies out.
     if (!kovaro::bench::smoke())
         benchmark::RegisterBenchmark("BM_SeriendruckDocKopien", BM_SeriendruckDocKopien)

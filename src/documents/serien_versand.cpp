@@ -126,6 +126,19 @@ QString NachweisKopien::reservieren(const QString& name)
 bool NachweisKopien::hinzufuegen(db::Connection& conn, const TxDocument& doc, const QString& pfad, int streamType,
                                  AutoNachweis satz)
 {
+    if (m_stapel == 1 && m_warten.empty()) {
+        // Written at once: no snapshot of the document is needed.
+        try {
+            WriteTxFile(doc, pfad, streamType);
+        } catch (const TxLoadError& e) {
+            m_fehler = e.text();
+            return false;
+        }
+        satz.dokument = pfad;
+        NachweisAutomatischAnlegen(conn, satz);
+        ++m_anzahl;
+        return true;
+    }
     Kopie k;
     LoadTxm(k.doc, SaveTxm(doc));
     k.pfad = pfad;
