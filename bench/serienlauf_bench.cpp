@@ -14,6 +14,7 @@
 #include "documents/tx_page_painter.h"
 #include "documents/tx_serienfelder.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QStandardPaths>
@@ -104,10 +105,19 @@ void laufMessen(benchmark::State& state, int typ)
     emp.gruppe = 1;
     LaufErgebnis r;
     const int starts = kovaro::OfficeConverter::Starts();
+    double fillMs = 0;
+    double laufMs = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         grid.FillAusListe(eintraege, emp);
+        fillMs = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
         r = lauf(b, grid, typ, dir.path());
+        laufMs = double(t.nsecsElapsed()) / 1e6;
     }
+    state.counters["fill_ms"] = fillMs;
+    state.counters["run_ms"] = laufMs;
     state.counters["letters"] = r.briefe;
     state.counters["pages"] = r.seiten;
     state.counters["copies"] = r.kopien;
