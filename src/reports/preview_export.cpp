@@ -48,11 +48,7 @@ QString sendFileBaseName(const QString& layoutName)
 
 QString uniquePdfPath(const QString& folder, const QString& base)
 {
-    const QDir dir(folder);
-    QString path = dir.filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
-    return path;
+    return UniqueFilePath(QDir(folder).filePath(base + QStringLiteral(".pdf")));
 }
 
 } // namespace kovaro::reports

@@ -119,6 +119,10 @@ public:
     bool SendAbrechnungEMail(int i, int n);
     bool SendAbrechnungFax(int i, int n);
 
+    /// After dunning letters: offers to raise the chosen accounts' level (not from level 3; Yes
+    /// empties the chosen list) and always writes today as their dunning date.
+    void UpdateMahnstufe();
+
     // --- Handlers the tests drive ---------------------------------------------------------------
     void OKBtnClick();
     void HausCBoxChange();

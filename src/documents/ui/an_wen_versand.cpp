@@ -2,6 +2,7 @@
 // chosen recipient, by e-mail or through the fax-by-mail gateway.
 #include "documents/an_wen_empfaenger.h"
 #include "documents/nachweis_satz.h"
+#include "documents/serien_versand.h"
 #include "documents/versand_daten.h"
 #include "documents/ui/an_wen_dlg.h"
 #include "documents/ui/email_daten_dlg.h"
@@ -14,6 +15,8 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QScopeGuard>
 
 #include <memory>
@@ -170,6 +173,24 @@ bool TAnWenDlg::SendAbrechnungFax(int i, int n)
     if (gesendet)
         ++AnzahlGesendet;
     return gesendet;
+}
+
+void TAnWenDlg::UpdateMahnstufe()
+{
+    const int stufe = Mahn1RButton->isChecked() ? 1 : Mahn2RButton->isChecked() ? 2 : 3;
+    const QMap<int, QList<int>> konten = MahnKontenJeHaus(Ausgewaehlt());
+    try {
+        if (stufe < 3 && MsgDlg(MahnstufeFrageText(stufe), mtConfirmation, 0, mbYesNo) == mrYes) {
+            MahnstufeErhoehen(MainConnection(), konten, stufe + 1);
+            MainConnection().commitRetaining();
+            BDstList->clear();
+            BSetButtons();
+        }
+        MahndatumSetzen(MainConnection(), konten, QDate::currentDate());
+        MainConnection().commitRetaining();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Mahnstufe kann nicht gespeichert werden."), e);
+    }
 }
 
 } // namespace kovaro

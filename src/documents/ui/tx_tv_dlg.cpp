@@ -13,6 +13,7 @@
 #include "documents/ui/tx_file_dialog_qt.h"
 #include "documents/ui/tx_preview_dlg.h"
 #include "documents/ui/tx_seiten_dlgs.h"
+#include "documents/ui/tx_serien_zustand.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -81,6 +82,8 @@ TtxTvDlg::TtxTvDlg(TDokumentVorlagen& vorlagen, QWidget* parent) : QDialog(paren
     m_b.DokumentWirdErsetzt = [this] { m_tx->setDocument(nullptr); };
     m_b.DokumentErsetzt = [this] { showDocument(); };
     m_drucker = std::make_unique<TxDruckerQt>(this);
+    m_serien = std::make_unique<TxSerienZustand>();
+    serienEinstellungenLesen();
 
     connect(m_tx, &TxEditor::changed, this, [this] { setModified(true); });
     connect(m_ribbon, &RibbonBar::recentDocumentClicked, this, [this](int index) { ApplicationMenuExtraPaneItemClick(index); });
@@ -184,7 +187,6 @@ void TtxTvDlg::buildRibbon()
 
     buildFormatRibbon(start);
 
-    // The serial print, e-mail and fax come with the serial runs.
     m_serienGroup = m_ribbon->addGroup(start, QStringLiteral("Seriendruck"));
     addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDEmpfaengerClick"), QStringLiteral("Empfänger"),
                QStringLiteral("system-users"), [this] { dxBarButtonSDEmpfaengerClick(); });
@@ -210,9 +212,12 @@ void TtxTvDlg::buildRibbon()
                [this] { dxBarButtonSDNextClick(); }, false);
     addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDLastClick"), QStringLiteral(">|"), QStringLiteral("go-last"),
                [this] { dxBarButtonSDLastClick(); }, false);
-    for (const char* caption : {"Seriendruck", "E-Mail senden", "Fax senden"})
-        notAvailable(addCommand(m_serienGroup, QStringLiteral("Serien_%1").arg(QString::fromUtf8(caption)),
-                                QString::fromUtf8(caption), QStringLiteral("mail-send"), {}, false));
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDDruckClick"), QStringLiteral("Seriendruck"),
+               QStringLiteral("document-print"), [this] { dxBarButtonSDDruckClick(); }, false);
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDEMailClick"), QStringLiteral("E-Mail senden"),
+               QStringLiteral("mail-send"), [this] { dxBarButtonSDEMailClick(); }, false);
+    addCommand(m_serienGroup, QStringLiteral("dxBarButtonSDFaxClick"), QStringLiteral("Fax senden"),
+               QStringLiteral("mail-send"), [this] { dxBarButtonSDFaxClick(); }, false);
 
     RibbonGroup* bearbeiten = m_ribbon->addGroup(start, QStringLiteral("Bearbeiten"));
     addCommand(bearbeiten, QStringLiteral("dxBarButtonSuchenClick"), QStringLiteral("Suchen"), QStringLiteral("edit-find"),
@@ -333,7 +338,8 @@ void TtxTvDlg::showEvent(QShowEvent* event)
             // Without a recipient dialog there is nobody to show or step through.
             for (const char* name : {"dxBarButtonSDEmpfaengerClick", "dxBarButtonSDFeldClick", "dxBarButtonABCClick",
                                      "dxBarButtonSDFirstClick", "dxBarButtonSDPriorClick", "dxBarButtonSDNextClick",
-                                     "dxBarButtonSDLastClick"})
+                                     "dxBarButtonSDLastClick", "dxBarButtonSDDruckClick", "dxBarButtonSDEMailClick",
+                                     "dxBarButtonSDFaxClick"})
                 action(QString::fromLatin1(name))->setEnabled(AnWenDlg != nullptr);
             if (AnWenDlg) {
                 // The built-in editor chooses the recipients itself and prints them in its run.
@@ -534,9 +540,8 @@ bool TtxTvDlg::DruckeEmpfaenger(int position, bool archiv, int anzahl)
     QPagedPaintDevice* device = m_drucker ? m_drucker->Geraet(TxDruckTitel(m_b.DocName, position, anzahl)) : nullptr;
     if (!device || !TxDruckeSeiten(m_b.Dokument, *device, PrintFrom, PrintTo, Kopien))
         return false;
-    // The archive record of a printed letter is written by the serial print.
-    (void)archiv;
-    return true;
+    // The archive copy of a printed letter belongs to the serial run.
+    return !archiv || serienEmpfaenger(position, anzahl, true);
 }
 
 void TtxTvDlg::dxBarButtonPrintClick()

@@ -30,6 +30,11 @@ class TOpenDocDlg;
 class TDokumentVorlagen;
 class TxEditor;
 class TxFileDialog;
+class TEMailDatenDlg;
+class TFaxDatenDlg;
+class TQRDPrWasDlg;
+class NachweisKopien;
+struct TxSerienZustand;
 
 /// The recipients a letter starts with (−1: not given), kept for the recipient dialog.
 struct TxBriefEmpfaenger
@@ -127,6 +132,33 @@ public:
     bool dxRibbonPopupMenuSeriendruckfeldPopup();
     void dxBarButtonSeriendruckfeldDelClick();
     void dxBarButtonLoeschenClick();
+
+    // --- Serial print, e-mail and fax ----------------------------------------------------------------
+    void dxBarButtonSDDruckClick();
+    void dxBarButtonSDEMailClick();
+    void dxBarButtonSDFaxClick();
+    /// Recipients, composition, dunning fees and payment overview, then the run.
+    void SerienVersand();
+    /// The run over every recipient of the merge grid.
+    void SerienLauf();
+    /// Recipient p of n (1-based) by e-mail or fax: whether it went out (and its copy was queued).
+    bool MailEmpfaenger(int p, int n, bool archiv);
+    bool FaxEmpfaenger(int p, int n, bool archiv);
+    /// Queues the archive copy of the letter as it stands; returns its path in the documents folder.
+    QString SaveNachweisDatei(const QString& docName, const QString& stempel, const QString& endung);
+    /// The ".doc" archive copy of a sent letter; returns its path.
+    QString SaveNachweisDoc(const QString& stempel);
+    /// Every house of the chosen recipients has its dunning-fee account (a message per house lacking one).
+    bool CheckMahngebuehrKonten();
+    /// Dunning fees may be charged as fixed amount to residents, to owners (KOVA.INI [RLMAHNGEBUEHR]).
+    bool MahnUmlageBew = true;
+    bool MahnUmlageEig = true;
+    /// The transient PDF of the letter attached to mails and faxes (in a private folder).
+    QString PdfAnhang;
+    [[nodiscard]] TEMailDatenDlg* emailDlg() const;
+    [[nodiscard]] TFaxDatenDlg* faxDlg() const;
+    /// The report selection of the payment overviews, made on first use.
+    [[nodiscard]] TQRDPrWasDlg& zahlungsuebersichtDlg();
 
     // --- Formatting, lists, headers and footers, tables, insertions, links, zoom ----------------------
     /// Writes from the font and size boxes reach the text only while true (not while the boxes
@@ -240,7 +272,13 @@ private:
     void refreshKopfFuss();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    bool serienEmpfaenger(int p, int n, bool archiv);
+    void serienEinstellungenLesen();
+    QString pdfAnhangPfad();
+
     TxBearbeitung m_b;
+    std::unique_ptr<TxSerienZustand> m_serien;
+    NachweisKopien* m_kopien = nullptr; ///< the archive copies of the run in progress
     TxBriefEmpfaenger m_empfaenger;
     RibbonBar* m_ribbon = nullptr;
     RibbonGroup* m_serienGroup = nullptr;

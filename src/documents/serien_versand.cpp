@@ -1,0 +1,270 @@
+#include "documents/serien_versand.h"
+
+#include "documents/serienbrief_daten.h"
+#include "documents/tx_formats.h"
+#include "documents/txm_format.h"
+#include "foundation/db/query.h"
+#include "foundation/safe_file_name.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+namespace kovaro {
+
+namespace {
+
+/// Firebird takes a limited number of values in one IN list; the accounts go in slices.
+constexpr int kInListeHoechstens = 500;
+
+/// Runs `sql` (with "%1" for the IN list) once per house and slice of its accounts, each value bound.
+void jeHausUndKonten(db::Connection& conn, const QMap<int, QList<int>>& konten, const QString& sql,
+                     const std::function<void(db::Query&)>& binden)
+{
+    for (auto it = konten.cbegin(); it != konten.cend(); ++it) {
+        const QList<int>& liste = it.value();
+        for (qsizetype von = 0; von < liste.size(); von += kInListeHoechstens) {
+            const qsizetype bis = std::min(liste.size(), von + kInListeHoechstens);
+            QStringList namen;
+            for (qsizetype i = von; i < bis; ++i)
+                namen << QStringLiteral(":K%1").arg(i - von);
+            db::Query q(conn, sql.arg(namen.join(u',')));
+            q.bind("IONR", it.key());
+            for (qsizetype i = von; i < bis; ++i)
+                q.bind(QStringLiteral("K%1").arg(i - von), liste[i]);
+            binden(q);
+            q.exec();
+        }
+    }
+}
+
+} // namespace
+
+EmpfaengerKonto SerienEmpfaengerNummern(int gruppe, const QString& zeile)
+{
+    if (gruppe != 1 && gruppe != 2)
+        return {};
+    return ParseEmpfaengerZeile(zeile);
+}
+
+QString SerienEmpfaengerKennung(int gruppe, const QString& zeile, const QString& nummer)
+{
+    if (gruppe != 1 && gruppe != 2)
+        return nummer.trimmed();
+    const EmpfaengerKonto k = ParseEmpfaengerZeile(zeile);
+    if (k.onr < 0 || k.knr < 0)
+        return SafeFileName(zeile.left(13));
+    return QStringLiteral("H%1%2").arg(k.onr, 3, 10, QLatin1Char('0')).arg(k.knr);
+}
+
+QString NachweisStempel(const QString& kennung, const QDateTime& jetzt)
+{
+    return kennung + u'_' + jetzt.date().toString(QStringLiteral("yy-MM-dd")) + u'_' +
+           jetzt.time().toString(QStringLiteral("hhmm"));
+}
+
+QString NachweisKopieName(const QString& docName, const QString& stempel, const QString& endung)
+{
+    QString name = docName.trimmed();
+    const QString eigene = QFileInfo(name).suffix();
+    if (!eigene.isEmpty())
+        name.remove(name.indexOf(u'.' + eigene), eigene.size() + 1);
+    return SafeFileName(name) + u'_' + stempel + endung;
+}
+
+int NachweisKopieTyp(const QString& endung)
+{
+    const QString e = endung.toUpper();
+    if (e == QLatin1String(".DOC"))
+        return txDoc;
+    if (e == QLatin1String(".DOCX"))
+        return txDocx;
+    return txPdf;
+}
+
+void SerienPlatzhalterFuellen(TxPart& text, const std::function<QString(int spalte)>& wert)
+{
+    for (const int id : text.FieldIds()) {
+        if (text.FieldType(id) != kTxFieldMerge)
+            continue;
+        text.SetFieldCurrent(id);
+        text.SetFieldText(id, wert(std::max(0, text.FieldData(id) - 1)));
+    }
+}
+
+int SerienLaufSchleife(int anzahl, const QString& praefix, SerienbriefFortschritt& fortschritt,
+                       const std::function<bool(int p)>& produzieren)
+{
+    for (int p = 1; p <= anzahl; ++p) {
+        fortschritt.setText(praefix + QStringLiteral("Empfänger %1 von %2").arg(p).arg(anzahl));
+        fortschritt.StepIt();
+        if (!produzieren(p))
+            return p;
+        if (fortschritt.Abgebrochen())
+            break;
+    }
+    return 0;
+}
+
+// --- NachweisKopien -------------------------------------------------------------------------------
+
+NachweisKopien::NachweisKopien(QString ordner, int stapel) : m_ordner(std::move(ordner)), m_stapel(std::max(1, stapel)) {}
+
+QString NachweisKopien::reservieren(const QString& name)
+{
+    const QDir dir(m_ordner);
+    QString pfad = UniqueFilePath(dir.filePath(name));
+    const QFileInfo info(dir.filePath(name));
+    for (int n = 2; m_reserviert.contains(pfad); ++n)
+        pfad = UniqueFilePath(dir.filePath(QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix())));
+    m_reserviert.insert(pfad);
+    return pfad;
+}
+
+bool NachweisKopien::hinzufuegen(db::Connection& conn, const TxDocument& doc, const QString& pfad, int streamType,
+                                 AutoNachweis satz)
+{
+    if (m_stapel == 1 && m_warten.empty()) {
+        // Written at once: no snapshot of the document is needed.
+        try {
+            WriteTxFile(doc, pfad, streamType);
+        } catch (const TxLoadError& e) {
+            m_fehler = e.text();
+            return false;
+        }
+        satz.dokument = pfad;
+        NachweisAutomatischAnlegen(conn, satz);
+        ++m_anzahl;
+        return true;
+    }
+    Kopie k;
+    LoadTxm(k.doc, SaveTxm(doc));
+    k.pfad = pfad;
+    k.typ = streamType;
+    k.satz = std::move(satz);
+    k.satz.dokument = pfad;
+    m_warten.push_back(std::move(k));
+    if (int(m_warten.size()) >= m_stapel)
+        return schreiben(conn);
+    return true;
+}
+
+bool NachweisKopien::schreiben(db::Connection& conn)
+{
+    if (m_warten.empty())
+        return m_fehler.isEmpty();
+    std::vector<Kopie> warten = std::move(m_warten);
+    m_warten.clear();
+    QList<int> typen;
+    for (const Kopie& k : warten)
+        if (!typen.contains(k.typ))
+            typen << k.typ;
+    for (int typ : typen) {
+        std::vector<std::pair<const TxDocument*, QString>> dateien;
+        for (const Kopie& k : warten)
+            if (k.typ == typ)
+                dateien.emplace_back(&k.doc, k.pfad);
+        try {
+            WriteTxFiles(dateien, typ);
+        } catch (const TxLoadError& e) {
+            if (m_fehler.isEmpty())
+                m_fehler = e.text();
+        }
+    }
+    // A record only for a copy that is there; the first missing one is the failure of its recipient.
+    bool alle = true;
+    for (const Kopie& k : warten) {
+        if (!QFileInfo::exists(k.pfad)) {
+            if (m_fehler.isEmpty())
+                m_fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(k.pfad);
+            alle = false;
+            continue;
+        }
+        NachweisAutomatischAnlegen(conn, k.satz);
+        ++m_anzahl;
+    }
+    return alle && m_fehler.isEmpty();
+}
+
+// --- Dunning --------------------------------------------------------------------------------------
+
+std::optional<MahngebuehrKonto> MahngebuehrKontoLesen(db::Connection& conn, int onr, int knr)
+{
+    const QString spalte = knr > 199999 ? QStringLiteral("EKTOMAHN") : QStringLiteral("BKTOMAHN");
+    db::Query q(conn, QStringLiteral("select BKTOMAHN, EKTOMAHN from OBJEKTE where ONR=:IONR"));
+    q.bind("IONR", onr);
+    if (!q.execFirst() || q.isNull(spalte) || q.asInt(spalte) <= 0)
+        return std::nullopt;
+    MahngebuehrKonto k;
+    k.konto = int(q.asInt(spalte));
+    q.close();
+    db::Query s(conn, QStringLiteral("select KUSCHLNR1 from KONTEN where ONR=:IONR and KNR=:IKNR"));
+    s.bind("IONR", onr).bind("IKNR", k.konto);
+    if (s.execFirst() && !s.isNull(QStringLiteral("KUSCHLNR1")))
+        k.schluessel = int(s.asInt(QStringLiteral("KUSCHLNR1")));
+    return k;
+}
+
+QList<int> HaeuserOhneMahngebuehrKonto(db::Connection& conn, int gruppe, const QStringList& zeilen)
+{
+    QList<int> fehlend;
+    int vorher = -2;
+    for (const QString& zeile : zeilen) {
+        const EmpfaengerKonto k = SerienEmpfaengerNummern(gruppe, zeile);
+        if (k.onr == vorher)
+            continue;
+        vorher = k.onr;
+        if (!MahngebuehrKontoLesen(conn, k.onr, k.knr) && !fehlend.contains(k.onr))
+            fehlend << k.onr;
+    }
+    return fehlend;
+}
+
+QString MahngebuehrNameText(int gruppe, const TSerienBrForm& grid, int row)
+{
+    const int vorname = gruppe == 1 ? 2 : 76;
+    return grid.text(row, vorname) + u' ' + grid.text(row, vorname + 1);
+}
+
+int ZahlungsuebersichtTage(int index)
+{
+    static const int tage[] = {0, 30, 60, 90, 180, 365};
+    return index >= 0 && index < 6 ? tage[index] : 0;
+}
+
+QMap<int, QList<int>> MahnKontenJeHaus(const QStringList& zeilen)
+{
+    QMap<int, QList<int>> konten;
+    for (const QString& zeile : zeilen) {
+        const EmpfaengerKonto k = ParseEmpfaengerZeile(zeile);
+        if (k.onr < 0 || k.knr <= 0)
+            continue;
+        QList<int>& liste = konten[k.onr];
+        if (!liste.contains(k.knr))
+            liste << k.knr;
+    }
+    return konten;
+}
+
+QString MahnstufeFrageText(int stufe)
+{
+    return QStringLiteral("Für die ausgedruckten Mahnbriefe der Mahnstufe ") + QString::number(stufe) +
+           QStringLiteral(" kann jetzt die nächsthöhere Mahnstufe eingestellt werden. Mahnstufe erhöhen?");
+}
+
+void MahnstufeErhoehen(db::Connection& conn, const QMap<int, QList<int>>& konten, int neueStufe)
+{
+    jeHausUndKonten(conn, konten,
+                    QStringLiteral("update KONTEN set KMAHNSTUFE=:IM where ONR=:IONR and KNR in (%1) and KMAHNSTUFE<3"),
+                    [neueStufe](db::Query& q) { q.bind("IM", neueStufe); });
+}
+
+void MahndatumSetzen(db::Connection& conn, const QMap<int, QList<int>>& konten, const QDate& datum)
+{
+    jeHausUndKonten(conn, konten, QStringLiteral("update KONTEN set MAHNDATUM=:ID where ONR=:IONR and KNR in (%1)"),
+                    [&datum](db::Query& q) { q.bind("ID", db::DbValue(datum)); });
+}
+
+} // namespace kovaro

@@ -1,0 +1,458 @@
+// The editor's serial runs: one printed letter, mail or fax per chosen recipient, with archive
+// copies, and in a dunning run the fees and payment overviews per recipient.
+#include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/zahlungsuebersicht_druck.h"
+#include "documents/office_converter.h"
+#include "documents/serien_versand.h"
+#include "documents/serienbrief_daten.h"
+#include "documents/tx_formats.h"
+#include "documents/txm_format.h"
+#include "documents/versand_daten.h"
+#include "documents/ui/an_wen_dlg.h"
+#include "documents/ui/nachweis_exp_dlg.h"
+#include "documents/ui/serienbr_splash_form.h"
+#include "documents/ui/tx_serien_zustand.h"
+#include "documents/ui/tx_tv_dlg.h"
+#include "foundation/db/connection.h"
+#include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
+#include "foundation/messages.h"
+#include "foundation/safe_file_name.h"
+#include "foundation/settings.h"
+#include "foundation/tvars.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QToolButton>
+
+#include <memory>
+
+namespace kovaro {
+
+namespace {
+
+/// The merge grid's column with the contact or owner-address number of a row.
+constexpr int kSerienNummerSpalte = 190;
+
+QString kovaIniPfad()
+{
+    return iniPath(QStringLiteral("KOVA.INI"));
+}
+
+/// The extension of the filing dialog's format (".DOC", ".DOCX", ".PDF").
+QString formatEndung(const TNachweisExpDlg* nw)
+{
+    if (!nw)
+        return QStringLiteral(".PDF");
+    const QString text = nw->FormatText().trimmed();
+    if (text.startsWith(u'.'))
+        return text.toUpper();
+    return nw->DateiFormat == txDoc ? QStringLiteral(".DOC") : nw->DateiFormat == txDocx ? QStringLiteral(".DOCX")
+                                                                                       : QStringLiteral(".PDF");
+}
+
+} // namespace
+
+void TtxTvDlg::serienEinstellungenLesen()
+{
+    const IniFile ini(kovaIniPfad());
+    MahnUmlageBew = !ini.ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTBEWUMLAGE"), false);
+    MahnUmlageEig = !ini.ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTEIGUMLAGE"), false);
+}
+
+TEMailDatenDlg* TtxTvDlg::emailDlg() const
+{
+    return m_serien->mail.get();
+}
+
+TFaxDatenDlg* TtxTvDlg::faxDlg() const
+{
+    return m_serien->fax.get();
+}
+
+TQRDPrWasDlg& TtxTvDlg::zahlungsuebersichtDlg()
+{
+    if (!m_serien->uebersicht)
+        m_serien->uebersicht = std::make_unique<TQRDPrWasDlg>(this);
+    return *m_serien->uebersicht;
+}
+
+QString TtxTvDlg::pdfAnhangPfad()
+{
+    // A private folder: the documents folder holds the archive's files, which must stay untouched.
+    if (!m_serien->pdfOrdner)
+        m_serien->pdfOrdner = std::make_unique<QTemporaryDir>();
+    const QString name = m_b.DocName.trimmed();
+    return m_serien->pdfOrdner->filePath((name.isEmpty() ? QStringLiteral("dokument") : SafeFileName(name)) +
+                                         QStringLiteral(".pdf"));
+}
+
+// --- Commands ----------------------------------------------------------------------------------------
+
+void TtxTvDlg::dxBarButtonSDDruckClick()
+{
+    m_serien->modus = kBerichtDruck;
+    SerienVersand();
+}
+
+void TtxTvDlg::dxBarButtonSDEMailClick()
+{
+    if (!m_serien->mail)
+        m_serien->mail = std::make_unique<TEMailDatenDlg>(MainConnection(), EMailAbsenderAusVars(), kovaIniPfad(), this);
+    m_serien->mail->setNachweisSichtbar(KorrespondenzWerte().EmpfaengerGruppe != 5);
+    m_serien->modus = kVersandEMail;
+    PdfAnhang = pdfAnhangPfad();
+    m_serien->mail->Anhaenge = QStringList{PdfAnhang};
+    SerienVersand();
+}
+
+void TtxTvDlg::dxBarButtonSDFaxClick()
+{
+    if (!m_serien->fax)
+        m_serien->fax = std::make_unique<TFaxDatenDlg>(MainConnection(), FaxAbsenderAusVars(), kovaIniPfad(), this);
+    m_serien->fax->setNachweisSichtbar(KorrespondenzWerte().EmpfaengerGruppe != 5);
+    if (m_serien->fax->CBoxAbsender->count() == 0) {
+        MsgDlg(QStringLiteral("Faxen nicht möglich. In den Verwalter-Stammdaten wurde noch kein Fax-Server konfiguriert."),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    m_serien->modus = kBerichtFax;
+    PdfAnhang = pdfAnhangPfad();
+    m_serien->fax->Anhaenge = QStringList{PdfAnhang};
+    SerienVersand();
+}
+
+// --- Preparing a run ---------------------------------------------------------------------------------
+
+void TtxTvDlg::SerienVersand()
+{
+    TSerienBrForm* g = grid();
+    if (!AnWenDlg || !g)
+        return;
+    TxSerienZustand& z = *m_serien;
+    Korrespondenz& k = KorrespondenzWerte();
+    k.BerichtAusgabe = z.modus;
+    k.EinzelEmpfaenger = false;
+    AnWenDlg->NurAuswahl = false;
+    AnWenDlg->HelpContext = 483;
+    AnWenDlg->VorlageName = m_b.DocName;
+    AnWenDlg->VorlageZusatz = m_b.Zusatz;
+    bool ok = false;
+    try {
+        ok = AnWenDlg->Execute();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Empfänger können nicht gelesen werden."), e);
+        return;
+    }
+    if (!ok || g->rowCount() == 0)
+        return;
+    z.zeilen = AnWenDlg->Ausgewaehlt();
+    z.zeileVorher = std::max(0, g->focusedRow());
+    z.werteVorher = WerteAnzeigen();
+
+    if (z.modus != kBerichtDruck) {
+        // The composition shows the letter of the first recipient as its attachment.
+        g->setFocusedRow(0);
+        SetWerteAnzeigen(true);
+        refreshKopfFuss();
+        TVersandDatenDlg& d = z.modus == kVersandEMail ? static_cast<TVersandDatenDlg&>(*z.mail) : *z.fax;
+        const bool pdf = !d.Anhaenge.isEmpty() && d.Anhaenge.first() == PdfAnhang;
+        if (pdf) {
+            try {
+                WriteTxFile(m_b.Dokument, PdfAnhang, txPdf);
+            } catch (const TxLoadError& e) {
+                MsgDlg(e.text(), mtError, 0, mbOK);
+                return;
+            }
+        }
+        d.setEmpfaenger(z.zeilen);
+        const bool bestaetigt = z.modus == kVersandEMail ? z.mail->Execute(k.EmpfaengerGruppe) : z.fax->Execute();
+        if (pdf)
+            QFile::remove(PdfAnhang);
+        if (!bestaetigt)
+            return;
+    }
+
+    z.mahnLauf = AnWenDlg->MahnModus && AnWenDlg->Mahnstufe > 0;
+    z.mitUebersicht = false;
+    if (z.mahnLauf) {
+        z.mahnStufe = AnWenDlg->Mahnstufe;
+        AnWenDlg->MahnstufeLauf = z.mahnStufe;
+        z.mahnGeb = std::make_unique<TMahnGebStatusDlg>(this, kovaIniPfad());
+        const bool umlage = k.EmpfaengerGruppe == 1 ? MahnUmlageBew : MahnUmlageEig;
+        if (!umlage) {
+            z.mahnGeb->FestbCheckBox->setChecked(false);
+            z.mahnGeb->FestbCheckBox->hide();
+        }
+        if (z.mahnGeb->exec() != QDialog::Accepted)
+            return;
+        z.wahl = z.mahnGeb->Wahl();
+        if (!CheckMahngebuehrKonten())
+            return;
+        if (AnWenDlg->KauszugCheckBox->isChecked()) {
+            TQRDPrWasDlg& u = zahlungsuebersichtDlg();
+            u.SetBerichtTyp(QStringLiteral("TKZUeberDlg"));
+            u.setWindowTitle(QStringLiteral("Zahlungsübersicht zum Mahnbrief"));
+            u.BitBtnVorschau->setEnabled(false);
+            u.AufruferModus = true;
+            const int r = u.ShowModal();
+            u.setWindowTitle(QStringLiteral("Bericht auswählen"));
+            u.BitBtnVorschau->setEnabled(true);
+            u.AufruferModus = false;
+            if (r != mrYes)
+                return;
+            z.mitUebersicht = true;
+            z.uebersichtTage = ZahlungsuebersichtTage(AnWenDlg->MahnTageCBox->currentIndex());
+        }
+    }
+    SerienLauf();
+}
+
+bool TtxTvDlg::CheckMahngebuehrKonten()
+{
+    if (!m_serien->mahnLauf || m_serien->wahl.keine)
+        return true;
+    QList<int> fehlend;
+    try {
+        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), KorrespondenzWerte().EmpfaengerGruppe, m_serien->zeilen);
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Konten für Mahngebühren können nicht gelesen werden."), e);
+        return false;
+    }
+    for (int onr : fehlend)
+        MsgDlg(MahngebuehrenKontoFehltText(onr), mtInformation, 0, mbOK);
+    return fehlend.isEmpty();
+}
+
+// --- The run -----------------------------------------------------------------------------------------
+
+void TtxTvDlg::SerienLauf()
+{
+    TSerienBrForm* g = grid();
+    if (!AnWenDlg || !g)
+        return;
+    TxSerienZustand& z = *m_serien;
+    const int modus = z.modus;
+    const bool versand = modus != kBerichtDruck;
+    const int n = g->rowCount();
+    if (z.zeilen.size() != n)
+        z.zeilen = AnWenDlg->Ausgewaehlt();
+
+    bool archiv = false;
+    QString endung = QStringLiteral(".doc");
+    if (versand) {
+        const TVersandDatenDlg& d = modus == kVersandEMail ? static_cast<const TVersandDatenDlg&>(*z.mail) : *z.fax;
+        archiv = d.NachweisErzeugen();
+        if (d.Anhaenge.isEmpty())
+            endung.clear();
+    } else {
+        archiv = AnWenDlg->CheckBoxNachweis->isChecked() && AnWenDlg->PanelNachweis->isVisibleTo(AnWenDlg);
+        endung = formatEndung(AnWenDlg->nachweisDlg());
+    }
+    const int typ = NachweisKopieTyp(endung);
+    const bool konverter = archiv && !endung.isEmpty() && typ != txPdf;
+    // Word's formats need the converter: without it nothing is printed or sent.
+    if (konverter && !OfficeConverter::Available()) {
+        MsgDlg(OfficeConverter::MissingMessage(TxStreamTypeName(typ)), mtInformation, 0, mbOK);
+        return;
+    }
+
+    const QString praefix = modus == kBerichtDruck ? QStringLiteral("Drucke ")
+                            : modus == kVersandEMail ? QStringLiteral("E-Mail an ")
+                                                     : QStringLiteral("Fax an ");
+    if (!WerteAnzeigen())
+        SetWerteAnzeigen(true);
+
+    // Copies the converter writes go many at a time; a PDF copy is written at once, so that a copy
+    // that cannot be written stops the run at its own recipient.
+    NachweisKopien kopien(NachweisPfad, konverter ? 200 : 1);
+    m_kopien = archiv ? &kopien : nullptr;
+    const auto ende = qScopeGuard([this] {
+        m_kopien = nullptr;
+        if (Vars)
+            Vars->SmtpStatusListe.clear();
+    });
+    if (versand)
+        Vars->SmtpStatusListe.clear();
+
+    int fehler = 0;
+    {
+        auto fortschritt = std::make_unique<TSerienbrSplashForm>(n, this);
+        fortschritt->setUeberschrift(QStringLiteral("Verarbeitung läuft"));
+        fortschritt->LabelStatus->clear();
+        fortschritt->show();
+        fortschritt->repaint();
+        fehler = SerienLaufSchleife(n, praefix, *fortschritt, [&](int p) {
+            g->setFocusedRow(p - 1);
+            FillSerienFelder();
+            refreshKopfFuss();
+            bool ok = modus == kVersandEMail ? MailEmpfaenger(p, n, archiv)
+                      : modus == kBerichtFax ? FaxEmpfaenger(p, n, archiv)
+                                             : DruckeEmpfaenger(p, archiv, n);
+            QCoreApplication::processEvents();
+            if (ok && z.mahnLauf) {
+                const EmpfaengerKonto konto = SerienEmpfaengerNummern(KorrespondenzWerte().EmpfaengerGruppe, z.zeilen.value(p - 1));
+                try {
+                    if (!z.wahl.keine) {
+                        const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), konto.onr, konto.knr);
+                        const bool gruppe1 = KorrespondenzWerte().EmpfaengerGruppe == 1;
+                        BucheMahngebuehr(*DM_2, z.wahl, konto.onr, konto.knr, z.mahnStufe, mk ? mk->konto : -1,
+                                         mk ? mk->schluessel : 0, gruppe1 ? MahnUmlageBew : MahnUmlageEig,
+                                         MahngebuehrNameText(KorrespondenzWerte().EmpfaengerGruppe, *g, p - 1));
+                    }
+                } catch (const std::exception& e) {
+                    Vars->ShowDbError(QStringLiteral("Die Mahngebühr kann nicht gebucht werden."), e);
+                    ok = false;
+                }
+                if (ok && z.mitUebersicht)
+                    ok = PrintZahlungsuebersicht(zahlungsuebersichtDlg(), konto.onr, konto.knr, z.uebersichtTage,
+                                                 QDate::currentDate().addDays(-z.uebersichtTage));
+            }
+            return ok;
+        });
+        if (archiv && !kopien.schreiben(MainConnection()) && fehler == 0)
+            fehler = n;
+        fortschritt->hide();
+    }
+    if (archiv)
+        MainConnection().commitRetaining();
+
+    if (fehler != 0) {
+        MsgDlg(QStringLiteral("Fehler beim Senden von ") + m_b.DocName, mtInformation, 0, mbOK);
+        if (!kopien.fehler().isEmpty())
+            MsgDlg(kopien.fehler(), mtError, 0, mbOK);
+        else if (versand)
+            MsgDlg(VersandFehlerText(Vars->SmtpStatusListe, Vars->MailOutlook), mtError, 0, mbOK);
+    } else if (modus == kBerichtFax) {
+        MsgDlg(FaxErfolgText(z.fax->Empfaenger(), z.fax->AbsenderAdresse), mtInformation, 0, mbOK);
+    }
+
+    g->setFocusedRow(std::min(z.zeileVorher, std::max(0, n - 1)));
+    if (WerteAnzeigen() != z.werteVorher)
+        SetWerteAnzeigen(z.werteVorher);
+    else
+        FillSerienFelder();
+    refreshKopfFuss();
+    if (z.mahnLauf && fehler == 0)
+        AnWenDlg->UpdateMahnstufe();
+}
+
+// --- Per recipient -----------------------------------------------------------------------------------
+
+QString TtxTvDlg::SaveNachweisDatei(const QString& docName, const QString& stempel, const QString& endung)
+{
+    const QString name = docName.trimmed().isEmpty() ? QStringLiteral("dokument") : docName;
+    return m_kopien ? m_kopien->reservieren(NachweisKopieName(name, stempel, endung)) : QString();
+}
+
+QString TtxTvDlg::SaveNachweisDoc(const QString& stempel)
+{
+    return SaveNachweisDatei(m_b.DocName, stempel, QStringLiteral(".doc"));
+}
+
+bool TtxTvDlg::serienEmpfaenger(int p, int n, bool archiv)
+{
+    (void)n;
+    TSerienBrForm* g = grid();
+    if (!archiv || !m_kopien || !g)
+        return true;
+    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const QString zeile = m_serien->zeilen.value(p - 1);
+    const QString nummer = g->text(p - 1, kSerienNummerSpalte);
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    AutoNachweis satz = VersandNachweis(gruppe, zeile, nummer.toInt(), QString(), QString(), QString(), 0, jetzt);
+    const TNachweisExpDlg* nw = AnWenDlg ? AnWenDlg->nachweisDlg() : nullptr;
+    if (nw) {
+        satz.datum = nw->Datum();
+        satz.betreff = nw->Betreff();
+        satz.bemerkung = nw->Bemerkung();
+        satz.ordner = nw->OrdnerNr;
+    } else {
+        satz.betreff = m_b.DocName;
+        satz.bemerkung = m_b.Zusatz;
+    }
+    const QString endung = formatEndung(nw);
+    const QString pfad = SaveNachweisDatei(m_b.DocName, NachweisStempel(SerienEmpfaengerKennung(gruppe, zeile, nummer), jetzt), endung);
+    return m_kopien->hinzufuegen(MainConnection(), m_b.Dokument, pfad, NachweisKopieTyp(endung), satz);
+}
+
+bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
+{
+    TEMailDatenDlg& d = *m_serien->mail;
+    TSerienBrForm* g = grid();
+    const int row = g->focusedRow();
+    SerienPlatzhalterFuellen(d.Text().Body(), [g, row](int spalte) { return g->text(row, spalte); });
+    const QString body = d.Text().PlainText();
+    const bool pdf = !d.Anhaenge.isEmpty() && d.Anhaenge.first() == PdfAnhang;
+    const auto loeschen = qScopeGuard([&] {
+        if (pdf)
+            QFile::remove(PdfAnhang);
+    });
+    if (pdf) {
+        try {
+            WriteTxFile(m_b.Dokument, PdfAnhang, txPdf);
+        } catch (const TxLoadError& e) {
+            Vars->SmtpStatusListe << e.text();
+            return false;
+        }
+    }
+    if (!Vars->SendMail(d.Betreff(), body, n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
+        return false;
+    if (!archiv)
+        return true;
+    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const QString zeile = d.Empfaenger().value(p - 1);
+    const QString nummer = g->text(p - 1, kSerienNummerSpalte);
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const AutoNachweis satz = VersandNachweis(gruppe, zeile, nummer.toInt(), d.Betreff(), body, QString(), d.OrdnerNr, jetzt);
+    if (d.Anhaenge.isEmpty()) {
+        NachweisAutomatischAnlegen(MainConnection(), satz);
+        return true;
+    }
+    const QString pfad = SaveNachweisDoc(NachweisStempel(SerienEmpfaengerKennung(gruppe, zeile, nummer), jetzt));
+    return m_kopien->hinzufuegen(MainConnection(), m_b.Dokument, pfad, txDoc, satz);
+}
+
+bool TtxTvDlg::FaxEmpfaenger(int p, int n, bool archiv)
+{
+    TFaxDatenDlg& d = *m_serien->fax;
+    TSerienBrForm* g = grid();
+    const bool pdf = !d.Anhaenge.isEmpty() && d.Anhaenge.first() == PdfAnhang;
+    const auto loeschen = qScopeGuard([&] {
+        if (pdf)
+            QFile::remove(PdfAnhang);
+    });
+    if (pdf) {
+        try {
+            WriteTxFile(m_b.Dokument, PdfAnhang, txPdf);
+        } catch (const TxLoadError& e) {
+            Vars->SmtpStatusListe << e.text();
+            return false;
+        }
+    }
+    if (!Vars->SendMail(QString(), QString(), n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
+        return false;
+    if (!archiv)
+        return true;
+    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const QString zeile = d.Empfaenger().value(p - 1);
+    const QString nummer = g->text(p - 1, kSerienNummerSpalte);
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    AutoNachweis satz = VersandNachweis(gruppe, zeile, nummer.toInt(), QStringLiteral("Fax an ") + zeile,
+                                        QStringLiteral("Fax"), QString(), d.OrdnerNr, jetzt);
+    if (d.Anhaenge.isEmpty()) {
+        NachweisAutomatischAnlegen(MainConnection(), satz);
+        return true;
+    }
+    const QString pfad = SaveNachweisDoc(NachweisStempel(SerienEmpfaengerKennung(gruppe, zeile, nummer), jetzt));
+    // The transient attachment is gone after the fax; the remark names the copy kept in the archive.
+    satz.bemerkung = pfad + QStringLiteral(" gefaxt (siehe Vorschau)");
+    return m_kopien->hinzufuegen(MainConnection(), m_b.Dokument, pfad, txDoc, satz);
+}
+
+} // namespace kovaro
