@@ -262,6 +262,7 @@ void TU1_DM::setUpSevDatasets()
                QString::number(jm / 100);
     });
 
+    SEVIBDataSet.setDisplayHandler(QStringLiteral("LETZTAUSZAHLUNG"), datumText);
     SEVIBDataSet.setDisplayHandler(QStringLiteral("UEBERSCHUSS"), [](const ReportDataset&, const db::DbValue& v) -> QString {
         return db::isNull(v) ? QString() : FormatFloat(QStringLiteral("#,##0.00"), db::toDecimal(v));
     });
@@ -412,11 +413,12 @@ void TU1_DM::RefilterSEV()
     };
     for (QueryDataset* ds : {&SEVIBDataSet, &AbstimmGarantiemieteIBQuery, &AbstimmMindestmietgarantieIBQuery})
         ds->setFilter(vertragsFilter);
+    // A chosen contract is named by the first 13 characters of its statement list entry, "<nnn>->S.<uuu>.<nn>".
     SEVAbrMasterIBDataSet.setFilter([this](const MemoryDataset& t, const MemoryDataset::Row& row) {
         const int onr = int(db::toInt(t.valueIn(row, QStringLiteral("ONR"))));
-        QString text;
-        GetSEVEigName(onr, int(db::toInt(t.valueIn(row, QStringLiteral("SEVKNR")))), text);
-        return SEVAuswahl.contains(QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") + text);
+        const QString schluessel = QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") +
+                                   TVars::KontoNrToText(db::toInt(t.valueIn(row, QStringLiteral("SEVKNR"))));
+        return SEVAuswahl.contains(schluessel.left(13));
     });
 }
 
