@@ -15,6 +15,7 @@
 #include "foundation/share_columns.h"
 #include "foundation/tvars.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace kovaro {
@@ -418,7 +419,7 @@ void TU1_DM::RefilterSEV()
         const int onr = int(db::toInt(t.valueIn(row, QStringLiteral("ONR"))));
         const QString schluessel = QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") +
                                    TVars::KontoNrToText(db::toInt(t.valueIn(row, QStringLiteral("SEVKNR"))));
-        return SEVAuswahl.contains(schluessel.left(13));
+        return std::any_of(SEVAuswahl.cbegin(), SEVAuswahl.cend(), [&](const QString& s) { return s.left(13) == schluessel.left(13); });
     });
 }
 

@@ -163,7 +163,8 @@ TEST_F(SevAbrechnungSeitenTest, OwnerAndManagerStatementsOfTheChosenContracts)
     seite->VonMaskEdit->setDate(QDate(2024, 1, 1));
     seite->BisMaskEdit->setDate(QDate(2024, 12, 31));
     ASSERT_EQ(seite->SrcList->count(), 2);
-    EXPECT_EQ(seite->SrcList->item(0)->text(), QStringLiteral("001->S.001.01 Schäfer Erben, Whg 1\t__600,00"));
+    EXPECT_EQ(seite->SrcList->item(0)->data(Qt::UserRole).toString(), QStringLiteral("001->S.001.01 Schäfer Erben, Whg 1\t__600,00"));
+    EXPECT_TRUE(seite->SrcList->item(0)->text().endsWith(QStringLiteral(" 600,00")));
     EXPECT_FALSE(seite->ExcludeBtn->isEnabled());
     EXPECT_TRUE(textsFit(&fenster, QStringLiteral("sev_abrechnung_eigentuemer")));
 

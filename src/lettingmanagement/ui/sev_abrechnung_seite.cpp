@@ -42,6 +42,19 @@ QListWidget* liste(QWidget* parent, const QString& name)
     return l;
 }
 
+/// "Obj.", "Vertrag" and "Saldo" over the columns of the entries.
+QWidget* spaltenKopf(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(4, 0, 4, 0);
+    h->addWidget(new QLabel(QStringLiteral("Obj."), w));
+    h->addSpacing(16);
+    h->addWidget(new QLabel(QStringLiteral("Vertrag"), w), 1);
+    h->addWidget(new QLabel(QStringLiteral("Saldo"), w));
+    return w;
+}
+
 } // namespace
 
 TSEVAbrechnungSeite::TSEVAbrechnungSeite(TSEVDlg& sev, QWidget* parent) : QWidget(parent), m_sev(sev)
@@ -70,6 +83,7 @@ TSEVAbrechnungSeite::TSEVAbrechnungSeite(TSEVDlg& sev, QWidget* parent) : QWidge
     auto* listen = new QHBoxLayout;
     auto* links = new QVBoxLayout;
     links->addWidget(new QLabel(QStringLiteral("Nicht ausgewählte Eigentümer:"), this));
+    links->addWidget(spaltenKopf(this));
     SrcList = liste(this, QStringLiteral("SrcList"));
     links->addWidget(SrcList, 1);
     LabelKeineAbrechnungen = new QLabel(QStringLiteral("Keine gültigen Verträge im Abrechnungszeitraum!"), this);
@@ -90,6 +104,7 @@ TSEVAbrechnungSeite::TSEVAbrechnungSeite(TSEVDlg& sev, QWidget* parent) : QWidge
     listen->addLayout(mitte);
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(new QLabel(QStringLiteral("Ausgewählte Eigentümer:"), this));
+    rechts->addWidget(spaltenKopf(this));
     DstList = liste(this, QStringLiteral("DstList"));
     rechts->addWidget(DstList, 1);
     listen->addLayout(rechts, 1);
@@ -203,7 +218,14 @@ void TSEVAbrechnungSeite::FillAbrechnungsliste()
     QApplication::restoreOverrideCursor();
     SrcList->clear();
     DstList->clear();
-    SrcList->addItems(eintraege);
+    for (const QString& e : eintraege) {
+        // The entry keeps its text; the list shows name and balance in two columns.
+        const int tab = int(e.indexOf(u'\t'));
+        auto* item = new QListWidgetItem(e.left(tab).leftJustified(29, u' ', true) + u' ' + e.mid(tab + 1).replace(u'_', u' ').rightJustified(10));
+        item->setData(Qt::UserRole, e);
+        item->setToolTip(e.left(tab));
+        SrcList->addItem(item);
+    }
     if (SrcList->count() > 0)
         SrcList->setCurrentRow(0);
     LabelKeineAbrechnungen->setVisible(SrcList->count() == 0);
@@ -274,7 +296,7 @@ std::pair<int, int> TSEVAbrechnungSeite::gewaehlterVertrag() const
         item = DstList->item(0);
     if (!item && SrcList->count() > 0)
         item = SrcList->item(0);
-    return item ? sev::eintragVertrag(item->text()) : std::pair{0, 0};
+    return item ? sev::eintragVertrag(item->data(Qt::UserRole).toString()) : std::pair{0, 0};
 }
 
 void TSEVAbrechnungSeite::AbrechnenClick()
@@ -295,7 +317,7 @@ void TSEVAbrechnungSeite::AbrechnenClick()
                               QStringLiteral(" bis ") + Vars->ZeitraumBis.date().toString(QStringLiteral("dd.MM.yyyy"));
     QStringList eintraege;
     for (int i = 0; i < DstList->count(); ++i)
-        eintraege << DstList->item(i)->text();
+        eintraege << DstList->item(i)->data(Qt::UserRole).toString();
     const bool objekt = m_sev.NurObjekt();
     const int onrVon = objekt ? m_sev.Haus() : 1;
     const int onrBis = objekt ? m_sev.Haus() : 999;
