@@ -268,10 +268,11 @@ void TU1_DM::setUpSevDatasets()
         return db::isNull(v) ? QString() : FormatFloat(QStringLiteral("#,##0.00"), db::toDecimal(v));
     });
 
-    // A row to be paid from the reserve (1) has not been created either.
+    // A row to be paid from the reserve (1) has not been created either, nor a surplus payout still
+    // waiting for its transfer (4).
     const auto neuErstellt = [](const ReportDataset&, const db::DbValue& v) -> QString {
         const int64_t status = db::toInt(v);
-        return status == 0 || status == 1 ? QStringLiteral("Neu") : QStringLiteral("Erstellt");
+        return status == 0 || status == 1 || status == 4 ? QStringLiteral("Neu") : QStringLiteral("Erstellt");
     };
     for (QueryDataset* ds : {&SEVUebIBDataSet, &SEVLastIBDataSet, &SEVUebMietUeberSchussIBDataSet})
         ds->setDisplayHandler(QStringLiteral("STATUS"), neuErstellt);

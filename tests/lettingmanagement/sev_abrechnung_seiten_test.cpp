@@ -125,6 +125,9 @@ TEST_F(SevAbrechnungSeitenTest, SurplusIsListedAboveTheMinimumAndPaidOutAfterThe
     // The transfer tab lists the payout, prints it and gives it back to the ordinary postings.
     seite->PageControlMietgutschrift->setCurrentIndex(1);
     EXPECT_EQ(seite->UebTabs->tabText(0), QStringLiteral("Überweisungen (1)"));
+    u1->SEVUebMietUeberSchussIBDataSet.setCurrentRow(0);
+    EXPECT_EQ(DatasetTableModel::CellText(u1->SEVUebMietUeberSchussIBDataSet, u1->SEVUebMietUeberSchussIBDataSet.fieldIndex(QStringLiteral("STATUS"))),
+              QStringLiteral("Neu")); // waiting for its transfer
     EXPECT_TRUE(textsFit(&fenster, QStringLiteral("sev_mietueberschuss_ueberweisen")));
     seite->UebListeDruckenClick();
     EXPECT_EQ(typ, QStringLiteral("SEVMUListeDrucken"));
