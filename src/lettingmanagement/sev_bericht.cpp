@@ -81,6 +81,15 @@ void SevBerichtDesigner::fuelle(reports::ReportLayout& layout)
         if (reports::ReportElement* seite = band.element(QStringLiteral("SeiteLabel")))
             seite->text = QStringLiteral("- Seite %1 -").arg(seiten->seite);
     });
+    fuelleAbrechnung(layout);
+}
+
+void SevBerichtDesigner::fuelleAbrechnung(reports::ReportLayout& layout)
+{
+    layout.setBeforePrint(QStringLiteral("ABRVERTRAG"), [f = vorAbrechnungsvertrag](reports::ReportBand&, bool&) {
+        if (f)
+            f();
+    });
 }
 
 void SevBerichtDesigner::verbinde(reports::ReportEngine& engine)

@@ -58,6 +58,9 @@ public:
     std::optional<VertragsDruck> vertrag;
     /// The key of the contract being printed when a band prints (pages of one contract count on).
     std::function<QString()> aktuellerVertrag;
+    /// Called before the band "ABRVERTRAG" (one contract of a statement) prints, so that the
+    /// statement rows that follow are those of that contract.
+    std::function<void()> vorAbrechnungsvertrag;
 
     /// Forgets the contract of the page header before a print.
     void zuruecksetzen();
@@ -67,6 +70,8 @@ public:
     void verbinde(reports::ReportEngine& engine);
 
 private:
+    void fuelleAbrechnung(reports::ReportLayout& layout);
+
     struct Seiten
     {
         QString vertrag;

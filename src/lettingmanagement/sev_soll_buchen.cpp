@@ -91,11 +91,12 @@ QString ohneOpPraefix(QString text)
 
 using namespace soll_buchen;
 
-QList<SevSollListenZeile> sevSollBuListe(db::Connection& conn, const QString& sblz, int bankNr, int lbnrIn)
+QList<SevSollListenZeile> sevSollBuListe(db::Connection& conn, const QString& sblz, int bankNr, int lbnrIn, int statusVon,
+                                         int statusBis)
 {
     db::Query q(conn, QStringLiteral("select * from sev_sollstellungen(:SBLZ, :IBANKNR, :ISTATUSVON, :ISTATUSBIS, :LBNR_IN) "
                                      "order by SEVBANKNR, DATUM, SEVKNR"));
-    q.bind("SBLZ", sblz.left(10)).bind("IBANKNR", bankNr).bind("ISTATUSVON", 0).bind("ISTATUSBIS", 3).bind("LBNR_IN", lbnrIn);
+    q.bind("SBLZ", sblz.left(10)).bind("IBANKNR", bankNr).bind("ISTATUSVON", statusVon).bind("ISTATUSBIS", statusBis).bind("LBNR_IN", lbnrIn);
     QList<SevSollListenZeile> liste;
     q.exec();
     while (q.next()) {
@@ -117,12 +118,13 @@ QList<SevSollListenZeile> sevSollBuListe(db::Connection& conn, const QString& sb
     return liste;
 }
 
-SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz)
+SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz, bool mietueberschuss)
 {
+    const QString zeilen = mietueberschuss ? QStringLiteral("(status=4 or status=5) and KNR=53") : QStringLiteral("status<>10");
     SevSollBuBankwahl w;
     if (proBlz) {
-        db::Query q(conn, QStringLiteral("select distinct SEVBANKNR, BEZEICHNUNG, BLZ from SEVMIETEN, banken "
-                                         "where status<>10 and sevmieten.sevbanknr=banken.nr order by SEVBANKNR"));
+        db::Query q(conn, QStringLiteral("select distinct SEVBANKNR, BEZEICHNUNG, BLZ from SEVMIETEN, banken where ") + zeilen +
+                              QStringLiteral(" and sevmieten.sevbanknr=banken.nr order by SEVBANKNR"));
         for (q.exec(); q.next();) {
             const QString blz = q.asString(QStringLiteral("BLZ")).trimmed();
             if (w.blz.contains(blz))
@@ -133,7 +135,8 @@ SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz)
         }
     } else {
         db::Query q(conn, QStringLiteral("select distinct SEVBANKNR, KURZBEZ, BEZEICHNUNG, BLZ, KONTO, Inhaber from SEVMIETEN, "
-                                         "banken where status<>10 and sevmieten.sevbanknr=banken.nr order by SEVBANKNR"));
+                                         "banken where ") +
+                              zeilen + QStringLiteral(" and sevmieten.sevbanknr=banken.nr order by SEVBANKNR"));
         for (q.exec(); q.next();) {
             w.eintraege << q.asString(QStringLiteral("KURZBEZ")).trimmed() + QStringLiteral(" - ") +
                                q.asString(QStringLiteral("BEZEICHNUNG")).trimmed() + QStringLiteral(", Konto ") +
@@ -146,7 +149,7 @@ SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz)
     return w;
 }
 
-void oeffneSollBuListe(QueryDataset& liste, const QString& sblz, int bankNr, int lbnrIn)
+void oeffneSollBuListe(QueryDataset& liste, const QString& sblz, int bankNr, int lbnrIn, int statusVon, int statusBis)
 {
     liste.close();
     liste.setSql(QStringLiteral("select * from sev_sollstellungen(:SBLZ, :IBANKNR, :STATUSVON, :STATUSBIS, :LBNR_IN) "
@@ -154,8 +157,8 @@ void oeffneSollBuListe(QueryDataset& liste, const QString& sblz, int bankNr, int
     liste.clearParams();
     liste.setParam(QStringLiteral("SBLZ"), sblz.left(10));
     liste.setParam(QStringLiteral("IBANKNR"), int64_t(bankNr));
-    liste.setParam(QStringLiteral("STATUSVON"), int64_t(0));
-    liste.setParam(QStringLiteral("STATUSBIS"), int64_t(3));
+    liste.setParam(QStringLiteral("STATUSVON"), int64_t(statusVon));
+    liste.setParam(QStringLiteral("STATUSBIS"), int64_t(statusBis));
     liste.setParam(QStringLiteral("LBNR_IN"), int64_t(lbnrIn));
     liste.open();
 }

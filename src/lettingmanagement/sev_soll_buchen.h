@@ -51,10 +51,10 @@ struct SevSollListenZeile
     QString vz;
 };
 
-/// The posting list of a bank (`sblz` a blank) or of a sort code, statuses 0..3; with `lbnrIn` >= 0
-/// exactly that collector.
+/// The posting list of a bank (`sblz` a blank) or of a sort code, statuses 0..3 (the surplus payouts:
+/// 4..5); with `lbnrIn` >= 0 exactly that collector.
 [[nodiscard]] QList<SevSollListenZeile> sevSollBuListe(db::Connection& conn, const QString& sblz, int bankNr,
-                                                        int lbnrIn = -1);
+                                                        int lbnrIn = -1, int statusVon = 0, int statusBis = 3);
 
 /// The bank choice of the posting tab: banks with ledger rows not yet posted, one item per bank
 /// ("Konto") or per sort code ("BLZ", named after its first bank), with what the list is opened with.
@@ -64,11 +64,13 @@ struct SevSollBuBankwahl
     QStringList blz;    ///< per item: the sort code ("BLZ"), or a blank ("Konto")
     QList<int> bankNr;  ///< per item: the bank ("Konto"), or its first bank ("BLZ")
 };
-[[nodiscard]] SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz);
+/// With `mietueberschuss` the banks of surplus payouts waiting for their transfer or posting (4, 5).
+[[nodiscard]] SevSollBuBankwahl sevSollBuBanken(db::Connection& conn, bool proBlz, bool mietueberschuss = false);
 /// The item shown without any bank.
 inline const QString kKeineSollstellungen = QStringLiteral("< Keine Sollstellungen vorhanden. Automatische Sollstellung durchführen. >");
 /// Opens the posting list dataset (`U1_DM.SEVSollstellungenIBQuery`) as sevSollBuListe reads it.
-void oeffneSollBuListe(QueryDataset& liste, const QString& sblz, int bankNr, int lbnrIn = -1);
+void oeffneSollBuListe(QueryDataset& liste, const QString& sblz, int bankNr, int lbnrIn = -1, int statusVon = 0,
+                       int statusBis = 3);
 /// The rows of the open posting list dataset, in its order.
 [[nodiscard]] QList<SevSollListenZeile> sollBuZeilen(QueryDataset& liste);
 

@@ -48,7 +48,7 @@ SevAuftraggeber leseSevAuftraggeber(db::Connection& conn, int bankNr)
 void setzeSevErstellt(db::Connection& conn, const UebLastZeile& z, const db::DbValue& lbnr, const db::DbValue& slevDatum)
 {
     db::Query q(conn, QStringLiteral("update sevmieten set STATUS=:STATUS, LBNR=:LBNR, SLEVDATUM=:SLEVDATUM "
-                                     "where BNR=:BNR and STATUS<2"));
+                                     "where BNR=:BNR and (STATUS<2 or (STATUS=4 and KNR=53))"));
     q.bind("STATUS", erstelltStatus(z.knr, z.status)).bind("LBNR", lbnr).bind("SLEVDATUM", slevDatum).bind("BNR", z.bnr);
     q.exec();
     if (q.rowsAffected() != 1)

@@ -15,6 +15,7 @@
 #include "foundation/share_columns.h"
 #include "foundation/tvars.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace kovaro {
@@ -262,14 +263,16 @@ void TU1_DM::setUpSevDatasets()
                QString::number(jm / 100);
     });
 
+    SEVIBDataSet.setDisplayHandler(QStringLiteral("LETZTAUSZAHLUNG"), datumText);
     SEVIBDataSet.setDisplayHandler(QStringLiteral("UEBERSCHUSS"), [](const ReportDataset&, const db::DbValue& v) -> QString {
         return db::isNull(v) ? QString() : FormatFloat(QStringLiteral("#,##0.00"), db::toDecimal(v));
     });
 
-    // A row to be paid from the reserve (1) has not been created either.
+    // A row to be paid from the reserve (1) has not been created either, nor a surplus payout still
+    // waiting for its transfer (4).
     const auto neuErstellt = [](const ReportDataset&, const db::DbValue& v) -> QString {
         const int64_t status = db::toInt(v);
-        return status == 0 || status == 1 ? QStringLiteral("Neu") : QStringLiteral("Erstellt");
+        return status == 0 || status == 1 || status == 4 ? QStringLiteral("Neu") : QStringLiteral("Erstellt");
     };
     for (QueryDataset* ds : {&SEVUebIBDataSet, &SEVLastIBDataSet, &SEVUebMietUeberSchussIBDataSet})
         ds->setDisplayHandler(QStringLiteral("STATUS"), neuErstellt);
@@ -412,11 +415,12 @@ void TU1_DM::RefilterSEV()
     };
     for (QueryDataset* ds : {&SEVIBDataSet, &AbstimmGarantiemieteIBQuery, &AbstimmMindestmietgarantieIBQuery})
         ds->setFilter(vertragsFilter);
+    // A chosen contract is named by the first 13 characters of its statement list entry, "<nnn>->S.<uuu>.<nn>".
     SEVAbrMasterIBDataSet.setFilter([this](const MemoryDataset& t, const MemoryDataset::Row& row) {
         const int onr = int(db::toInt(t.valueIn(row, QStringLiteral("ONR"))));
-        QString text;
-        GetSEVEigName(onr, int(db::toInt(t.valueIn(row, QStringLiteral("SEVKNR")))), text);
-        return SEVAuswahl.contains(QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") + text);
+        const QString schluessel = QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") +
+                                   TVars::KontoNrToText(db::toInt(t.valueIn(row, QStringLiteral("SEVKNR"))));
+        return std::any_of(SEVAuswahl.cbegin(), SEVAuswahl.cend(), [&](const QString& s) { return s.left(13) == schluessel.left(13); });
     });
 }
 

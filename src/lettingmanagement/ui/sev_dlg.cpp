@@ -13,10 +13,13 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "lettingmanagement/ui/sev_abrechnung_seite.h"
+#include "lettingmanagement/ui/sev_abstimm_seite.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_daten_dlg.h"
 #include "lettingmanagement/ui/sev_kauszug_dlg.h"
 #include "lettingmanagement/ui/sev_man_soll_dlg.h"
+#include "lettingmanagement/ui/sev_mietueberschuss_seite.h"
 #include "lettingmanagement/ui/sev_soll_bu_seite.h"
 #include "lettingmanagement/ui/sev_soll_buchen_dlg.h"
 #include "lettingmanagement/ui/sev_sollstellung_seite.h"
@@ -134,6 +137,9 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
         VerarbeitungTabs->insertTab(2, m_sollBuSeite, QString::fromUtf8(kSevVerarbeitungTabs[2]));
         VerarbeitungTabs->setCurrentIndex(0);
     }
+    ersetzeSeite(2, m_muSeite = new TSEVMietueberschussSeite(*this, Seiten));
+    ersetzeSeite(3, m_abrSeite = new TSEVAbrechnungSeite(*this, Seiten));
+    ersetzeSeite(4, m_abstSeite = new TSEVAbstimmSeite(*this, Seiten));
     if (Vars && Vars->SollTag == 0)
         Vars->SollTag = 1;
     m_sollSeite->SollDatumVorbelegen(Vars ? Vars->SollTag : 1);
@@ -303,6 +309,14 @@ QWidget* TSEVDlg::buildVerarbeitungsSeite()
     return VerarbeitungTabs;
 }
 
+void TSEVDlg::ersetzeSeite(int index, QWidget* seite)
+{
+    QWidget* platzhalter = Seiten->widget(index);
+    Seiten->removeWidget(platzhalter);
+    delete platzhalter;
+    Seiten->insertWidget(index, seite);
+}
+
 QWidget* TSEVDlg::buildPlatzhalter(const QString& titel)
 {
     auto* seite = new QWidget(this);
@@ -351,6 +365,7 @@ bool TSEVDlg::Execute()
 {
     if (!Vorbereiten())
         return false;
+    m_abstSeite->NeuGezeigt();
     return exec() == QDialog::Accepted;
 }
 
@@ -426,6 +441,14 @@ void TSEVDlg::seiteAktualisieren()
 {
     if (Seiten->currentIndex() == 1 && VerarbeitungTabs->currentIndex() == 0)
         m_sollSeite->UpdateMonatsstatus();
+    if (m_fuellen)
+        return;
+    if (Seiten->currentIndex() == 2 && m_muSeite)
+        m_muSeite->BerechneUeberschuesse();
+    if (Seiten->currentIndex() == 3 && m_abrSeite)
+        m_abrSeite->FillAbrechnungsliste();
+    if (Seiten->currentIndex() == 4 && m_abstSeite)
+        m_abstSeite->OpenAbstimmliste();
 }
 
 void TSEVDlg::SeiteWaehlen(int index)
@@ -437,8 +460,18 @@ void TSEVDlg::SeiteWaehlen(int index)
         AuswahlListe->setCurrentRow(index);
         AuswahlListe->blockSignals(false);
     }
+    const int vorher = m_seite;
+    m_seite = index;
     Seiten->setCurrentIndex(index);
     LabelAuswahl->setText(QString::fromUtf8(kSevSeitenTitel[index]));
+    if (vorher == 2 && index != 2 && m_muSeite)
+        m_muSeite->Verlassen();
+    if (index == 2 && vorher != 2 && m_muSeite)
+        m_muSeite->Betreten();
+    if (index == 3 && vorher != 3 && m_abrSeite)
+        m_abrSeite->Betreten();
+    if (index == 4 && vorher != 4 && m_abstSeite)
+        m_abstSeite->OpenAbstimmliste();
     AnzeigeLabel->setVisible(index == 0 || index == 2);
     VertraegeCBox->setVisible(index == 0 || index == 2);
     if (index == 1)

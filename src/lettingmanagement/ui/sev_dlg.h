@@ -25,6 +25,9 @@ namespace kovaro {
 class DataGrid;
 class TSEVAuswDlg;
 class TSEVDatenDlg;
+class TSEVMietueberschussSeite;
+class TSEVAbrechnungSeite;
+class TSEVAbstimmSeite;
 class TSEVSollstellungSeite;
 class TSEVSollBuchenDlg;
 class TSEVSollBuSeite;
@@ -97,6 +100,9 @@ public:
     [[nodiscard]] TSEVSollstellungSeite* sollstellungSeite() const { return m_sollSeite; }
     [[nodiscard]] TSEVUebLastSeite* uebLastSeite() const { return m_uebLastSeite; }
     [[nodiscard]] TSEVSollBuSeite* sollBuSeite() const { return m_sollBuSeite; }
+    [[nodiscard]] TSEVMietueberschussSeite* mietueberschussSeite() const { return m_muSeite; }
+    [[nodiscard]] TSEVAbrechnungSeite* abrechnungSeite() const { return m_abrSeite; }
+    [[nodiscard]] TSEVAbstimmSeite* abstimmSeite() const { return m_abstSeite; }
     /// The change dialog of a ledger row, kept while the window lives (posting page, contract statement).
     [[nodiscard]] TSEVSollBuchenDlg* sollBuchenDlg() const { return m_sollBuchen; }
     [[nodiscard]] sev::SevBerichtDesigner& berichtDesigner() { return m_designer; }
@@ -123,6 +129,8 @@ private:
     QWidget* buildVertragsSeite();
     QWidget* buildVerarbeitungsSeite();
     QWidget* buildPlatzhalter(const QString& titel);
+    /// Puts a finished page in place of its stand-in.
+    void ersetzeSeite(int index, QWidget* seite);
     void hausGewaehlt();
     void modusGewaehlt();
     void seiteAktualisieren();
@@ -137,6 +145,10 @@ private:
     TSEVSollstellungSeite* m_sollSeite = nullptr;
     TSEVUebLastSeite* m_uebLastSeite = nullptr;
     TSEVSollBuSeite* m_sollBuSeite = nullptr;
+    TSEVMietueberschussSeite* m_muSeite = nullptr;
+    TSEVAbrechnungSeite* m_abrSeite = nullptr;
+    TSEVAbstimmSeite* m_abstSeite = nullptr;
+    int m_seite = -1;
     TSEVSollBuchenDlg* m_sollBuchen = nullptr;
     sev::SevBerichtDesigner m_designer;
     reports::ReportEngine m_engine;

@@ -32,9 +32,10 @@
 
 namespace kovaro {
 
-TSEVSollBuSeite::TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent) : QWidget(parent), m_sev(sev)
+TSEVSollBuSeite::TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent, bool mietueberschuss)
+    : QWidget(parent), m_sev(sev), m_mu(mietueberschuss)
 {
-    setObjectName(QStringLiteral("SEVSollBuSeite"));
+    setObjectName(m_mu ? QStringLiteral("SEVMUSollBuSeite") : QStringLiteral("SEVSollBuSeite"));
     auto* root = new QVBoxLayout(this);
 
     auto* oben = new QHBoxLayout;
@@ -115,12 +116,25 @@ TSEVSollBuSeite::TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent) : QWidget(parent
     buchen->addStretch();
     root->addLayout(buchen);
 
-    SollBuBankArtCBox->setCurrentIndex(std::clamp(m_sev.einstellungen().sollstBlz, 0, 1));
+    if (m_mu) {
+        // A payout's text names contract and owner: the text takes the contract column's room.
+        GridLayout mu;
+        mu.columns = {{QStringLiteral("DATUM"), 0, 95, true},  {QStringLiteral("ONR"), 1, 60, true},
+                      {QStringLiteral("SEVKNR"), 2, 0, false}, {QStringLiteral("TEXT"), 3, 360, true},
+                      {QStringLiteral("BETRAG"), 4, 100, true}, {QStringLiteral("VZ"), 5, 30, true},
+                      {QStringLiteral("BNR"), 6, 0, false}};
+        m_grid->applyLayout(mu);
+        NeueSollstellungBitBtn->hide();
+        SollstellungAendernBitBtn->hide();
+        KontoauszugBtn->setObjectName(QStringLiteral("BitBtnKontoauszugMUSoBuch"));
+        VertragsdatenBtn->setObjectName(QStringLiteral("BitBtnVertragMUSoll"));
+    }
+    SollBuBankArtCBox->setCurrentIndex(std::clamp(blzEinstellung(), 0, 1));
 
     connect(SollBuBankArtCBox, &QComboBox::currentIndexChanged, this, [this] {
         if (m_fuellen)
             return;
-        m_sev.einstellungenAendern().sollstBlz = SollBuBankArtCBox->currentIndex();
+        blzEinstellung() = SollBuBankArtCBox->currentIndex();
         FillSollBuBanken();
         OpenSollBuListe();
     });
@@ -131,7 +145,10 @@ TSEVSollBuSeite::TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent) : QWidget(parent
     connect(SollBuDatumMaskEdit, &QLineEdit::editingFinished, this, [this] { (void)CheckDatumEdit(); });
     connect(NeueSollstellungBitBtn, &QPushButton::clicked, this, &TSEVSollBuSeite::NeueSollstellungClick);
     connect(SollstellungAendernBitBtn, &QPushButton::clicked, this, &TSEVSollBuSeite::SollstellungAendernClick);
-    connect(m_grid, &DataGrid::rowActivated, this, &TSEVSollBuSeite::SollstellungAendernClick);
+    if (m_mu)
+        connect(m_grid, &DataGrid::rowActivated, this, [this] { (void)BookSollstellung(); });
+    else
+        connect(m_grid, &DataGrid::rowActivated, this, &TSEVSollBuSeite::SollstellungAendernClick);
     connect(SollDelBitBtn, &QPushButton::clicked, this, &TSEVSollBuSeite::SollDelClick);
     connect(SollBuStapelBitBtn, &QPushButton::clicked, this, &TSEVSollBuSeite::SollBuStapelClick);
     connect(SollBuEinzelnBitBtn, &QPushButton::clicked, this, [this] { (void)BookSollstellung(); });
@@ -150,6 +167,16 @@ TSEVSollBuSeite::TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent) : QWidget(parent
 
 TSEVSollBuSeite::~TSEVSollBuSeite() = default;
 
+QueryDataset& TSEVSollBuSeite::liste() const
+{
+    return m_mu ? U1_DM->SEVMUSollstellungenIBQuery : U1_DM->SEVSollstellungenIBQuery;
+}
+
+int& TSEVSollBuSeite::blzEinstellung()
+{
+    return m_mu ? m_sev.einstellungenAendern().muUebLastBlz2 : m_sev.einstellungenAendern().sollstBlz;
+}
+
 void TSEVSollBuSeite::Aktualisieren()
 {
     FillSollBuBanken();
@@ -161,7 +188,7 @@ void TSEVSollBuSeite::FillSollBuBanken()
     // A refill after posting stays on the bank shown while it still has rows.
     const QString vorher = SollBuBankCBox->currentText();
     try {
-        m_banken = sev::sevSollBuBanken(MainConnection(), SollBuBankArtCBox->currentIndex() == 0);
+        m_banken = sev::sevSollBuBanken(MainConnection(), SollBuBankArtCBox->currentIndex() == 0, m_mu);
     } catch (const db::DbError& e) {
         m_banken = {};
         Vars->ShowDbError(QStringLiteral("Die Banken können nicht gelesen werden."), e);
@@ -169,7 +196,7 @@ void TSEVSollBuSeite::FillSollBuBanken()
     m_fuellen = true;
     SollBuBankCBox->clear();
     if (m_banken.eintraege.isEmpty())
-        SollBuBankCBox->addItem(sev::kKeineSollstellungen);
+        SollBuBankCBox->addItem(m_mu ? QStringLiteral("< Keine Sollstellungen vorhanden. >") : sev::kKeineSollstellungen);
     else
         SollBuBankCBox->addItems(m_banken.eintraege);
     SollBuBankCBox->setCurrentIndex(std::max(0, int(m_banken.eintraege.indexOf(vorher))));
@@ -180,7 +207,7 @@ void TSEVSollBuSeite::OpenSollBuListe(int bnr)
 {
     if (!U1_DM)
         return;
-    QueryDataset& liste = U1_DM->SEVSollstellungenIBQuery;
+    QueryDataset& liste = this->liste();
     const int i = SollBuBankCBox->currentIndex();
     if (i < 0 || i >= m_banken.bankNr.size()) {
         liste.close();
@@ -188,7 +215,10 @@ void TSEVSollBuSeite::OpenSollBuListe(int bnr)
         return;
     }
     try {
-        sev::oeffneSollBuListe(liste, m_banken.blz[i], m_banken.bankNr[i]);
+        if (m_mu)
+            sev::oeffneSollBuListe(liste, m_banken.blz[i], m_banken.bankNr[i], -1, 4, 5);
+        else
+            sev::oeffneSollBuListe(liste, m_banken.blz[i], m_banken.bankNr[i]);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Sollstellungen können nicht gelesen werden."), e);
     }
@@ -252,7 +282,7 @@ sev::SevSollListenZeile TSEVSollBuSeite::aktuelleZeile() const
     const int row = m_grid->currentSourceRow();
     if (!U1_DM || row < 0)
         return {};
-    return sev::sollBuZeilen(U1_DM->SEVSollstellungenIBQuery).value(row);
+    return sev::sollBuZeilen(liste()).value(row);
 }
 
 void TSEVSollBuSeite::nachAenderung(int row)
@@ -281,7 +311,7 @@ void TSEVSollBuSeite::SollstellungAendernClick()
         return;
     const sev::SevSollListenZeile z = aktuelleZeile();
     if (z.lbnr >= 0) {
-        TSEVSammlerDlg dlg(U1_DM->SEVSollstellungenIBQuery, U1_DM->SEVSammlerIBQuery, this);
+        TSEVSammlerDlg dlg(liste(), U1_DM->SEVSammlerIBQuery, this);
         dlg.BerichtDrucken = m_sev.BerichtDrucken;
         dlg.Oeffnen(z.lbnr, TSEVSammlerDlg::ZumAnsehen);
         dlg.exec();
@@ -308,7 +338,7 @@ void TSEVSollBuSeite::SollDelClick()
     const int row = m_grid->currentSourceRow();
     const sev::SevSollListenZeile z = aktuelleZeile();
     if (z.lbnr >= 0) {
-        TSEVSammlerDlg dlg(U1_DM->SEVSollstellungenIBQuery, U1_DM->SEVSammlerIBQuery, this);
+        TSEVSammlerDlg dlg(liste(), U1_DM->SEVSammlerIBQuery, this);
         dlg.BerichtDrucken = m_sev.BerichtDrucken;
         dlg.Oeffnen(z.lbnr, TSEVSammlerDlg::ZumLoeschen);
         const bool ok = dlg.exec() == QDialog::Accepted;
@@ -349,7 +379,7 @@ bool TSEVSollBuSeite::BookSollstellung()
             return false;
         datum = dlg->Datum();
     } else {
-        TSEVSammlerDlg dlg(U1_DM->SEVSollstellungenIBQuery, U1_DM->SEVSammlerIBQuery, this);
+        TSEVSammlerDlg dlg(liste(), U1_DM->SEVSammlerIBQuery, this);
         dlg.BerichtDrucken = m_sev.BerichtDrucken;
         dlg.Oeffnen(z.lbnr, TSEVSammlerDlg::ZumBuchen);
         const bool ok = dlg.exec() == QDialog::Accepted;
@@ -374,7 +404,7 @@ void TSEVSollBuSeite::SollBuStapelClick()
         return;
     if (!CheckDatumEdit() || !DM_2)
         return;
-    const QList<sev::SevSollListenZeile> liste = sev::sollBuZeilen(U1_DM->SEVSollstellungenIBQuery);
+    const QList<sev::SevSollListenZeile> liste = sev::sollBuZeilen(this->liste());
     if (MsgDlg(QStringLiteral("Möchten Sie den Stapel mit %1 Sollstellung(en) jetzt buchen?").arg(liste.size()), mtConfirmation, 0,
                mbYesNo) != mrYes)
         return;

@@ -17,6 +17,7 @@ class QStackedWidget;
 namespace kovaro {
 
 class DataGrid;
+class QueryDataset;
 class TSEVDlg;
 
 /// The tab "Sollstellungen buchen" of the letting window: the ledger rows not yet posted, per bank
@@ -26,7 +27,9 @@ class TSEVSollBuSeite : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent = nullptr);
+    /// With `mietueberschuss` the tab "Mietüberschuß buchen": the surplus payouts (status 4 and 5) are
+    /// posted, deleted and printed; new rows and changes belong to the monthly run's tab.
+    explicit TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent = nullptr, bool mietueberschuss = false);
     ~TSEVSollBuSeite() override;
 
     /// Fills the bank combo ("BLZ" or "Konto") and selects its first item.
@@ -75,7 +78,11 @@ private:
     [[nodiscard]] QDate buchungsDatum() const;
     void nachAenderung(int row);
 
+    [[nodiscard]] QueryDataset& liste() const;
+    [[nodiscard]] int& blzEinstellung();
+
     TSEVDlg& m_sev;
+    bool m_mu = false;
     sev::SevSollBuBankwahl m_banken;
     DatasetTableModel m_model;
     DataGrid* m_grid = nullptr;
