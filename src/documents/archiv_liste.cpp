@@ -65,65 +65,70 @@ const QString kNwPortalLeeren = QStringLiteral(
 
 } // namespace
 
-NachweisAbfrage NachweisListeAbfrage(const NachweisFilter& f)
+void ListenBedingungenAnhaengen(const ListenBedingungen& b, QStringList& s, NachweisAbfrage& a)
 {
-    NachweisAbfrage a;
-    QStringList s;
-    s << QStringLiteral("select * from NACHWEIS") << QStringLiteral("where DATUM >= :VON")
-      << QStringLiteral("and DATUM <= :BIS");
-    a.params.insert(QStringLiteral("VON"), DbValue(f.von.isValid() ? f.von : QDate(1900, 1, 1)));
-    a.params.insert(QStringLiteral("BIS"), DbValue(f.bis.isValid() ? f.bis : QDate(9999, 12, 31)));
-    switch (f.modus) {
+    s << QStringLiteral("and DATUM >= :VON") << QStringLiteral("and DATUM <= :BIS");
+    a.params.insert(QStringLiteral("VON"), DbValue(b.von.isValid() ? b.von : QDate(1900, 1, 1)));
+    a.params.insert(QStringLiteral("BIS"), DbValue(b.bis.isValid() ? b.bis : QDate(9999, 12, 31)));
+    switch (b.modus) {
     case NachweisZuordnung::Eigentuemer:
-        if (f.eig >= 0) {
+        if (b.eig >= 0) {
             s << QStringLiteral("and EIG = :EIG");
-            a.params.insert(QStringLiteral("EIG"), nwListZahl(f.eig));
+            a.params.insert(QStringLiteral("EIG"), nwListZahl(b.eig));
         } else {
             s << QStringLiteral("and EIG IS NOT NULL");
         }
         break;
     case NachweisZuordnung::Kontakt:
-        if (f.lief >= 0) {
+        if (b.lief >= 0) {
             s << QStringLiteral("and LIEF = :LIEF");
-            a.params.insert(QStringLiteral("LIEF"), nwListZahl(f.lief));
+            a.params.insert(QStringLiteral("LIEF"), nwListZahl(b.lief));
         } else {
             s << QStringLiteral("and LIEF IS NOT NULL");
         }
         break;
     case NachweisZuordnung::ObjektEinheit:
-        if (f.onr >= 0) {
+        if (b.onr >= 0) {
             s << QStringLiteral("and OBJEKT = :ONR");
-            a.params.insert(QStringLiteral("ONR"), nwListZahl(f.onr));
-            if (f.knr >= 0) {
+            a.params.insert(QStringLiteral("ONR"), nwListZahl(b.onr));
+            if (b.knr >= 0) {
                 s << QStringLiteral("and KNR = :KNR");
-                a.params.insert(QStringLiteral("KNR"), nwListZahl(f.knr));
+                a.params.insert(QStringLiteral("KNR"), nwListZahl(b.knr));
             }
-        } else if (!f.alleObjekteZeigen) {
-            s << QStringLiteral("and OBJEKT IN (select ONR from OBJEKTE where VERWNR = :VERWNR)");
-            a.params.insert(QStringLiteral("VERWNR"), nwListZahl(f.verwalter));
         }
         break;
     }
-    if (!f.bearbeiter.isEmpty() && f.bearbeiter != kNwAlle) {
+    if (!b.bearbeiter.isEmpty() && b.bearbeiter != kNwAlle) {
         s << QStringLiteral("and BEARBEITER = :BEARBEITER");
-        a.params.insert(QStringLiteral("BEARBEITER"), DbValue(f.bearbeiter));
+        a.params.insert(QStringLiteral("BEARBEITER"), DbValue(b.bearbeiter));
+    }
+    if (!b.suchText.isEmpty()) {
+        s << QStringLiteral("and (%1 or POSITION(CAST(:SUCHNOTIZ AS VARCHAR(%2) CHARACTER SET UTF8) IN BEMERKUNG) > 0)")
+                 .arg(TextEnthalten(QStringLiteral("SUCHBETREFF"), QStringLiteral("UPPER(BETREFF)")))
+                 .arg(kMaxSuchText);
+        const QString text = b.suchText.left(kMaxSuchText);
+        a.params.insert(QStringLiteral("SUCHBETREFF"), DbValue(text));
+        a.params.insert(QStringLiteral("SUCHNOTIZ"), DbValue(text));
+    }
+    if (b.gnr) {
+        s << QStringLiteral("and GNR = :GNR");
+        a.params.insert(QStringLiteral("GNR"), nwListZahl(*b.gnr));
+    }
+}
+
+NachweisAbfrage NachweisListeAbfrage(const NachweisFilter& f)
+{
+    NachweisAbfrage a;
+    QStringList s;
+    s << QStringLiteral("select * from NACHWEIS where 1 = 1");
+    ListenBedingungenAnhaengen({f.von, f.bis, f.modus, f.onr, f.knr, f.eig, f.lief, f.bearbeiter, f.suchText, f.gnr}, s, a);
+    if (f.modus == NachweisZuordnung::ObjektEinheit && f.onr < 0 && !f.alleObjekteZeigen) {
+        s << QStringLiteral("and OBJEKT IN (select ONR from OBJEKTE where VERWNR = :VERWNR)");
+        a.params.insert(QStringLiteral("VERWNR"), nwListZahl(f.verwalter));
     }
     if (f.ordner >= 0) {
         s << QStringLiteral("and ARCHIV_TREE_NR = :ORDNER");
         a.params.insert(QStringLiteral("ORDNER"), nwListZahl(f.ordner));
-    }
-    if (!f.suchText.isEmpty()) {
-        // The subject without regard to case, the note as typed; both literally.
-        s << QStringLiteral("and (%1 or POSITION(CAST(:SUCHNOTIZ AS VARCHAR(%2) CHARACTER SET UTF8) IN BEMERKUNG) > 0)")
-                 .arg(TextEnthalten(QStringLiteral("SUCHBETREFF"), QStringLiteral("UPPER(BETREFF)")))
-                 .arg(kMaxSuchText);
-        const QString text = f.suchText.left(kMaxSuchText);
-        a.params.insert(QStringLiteral("SUCHBETREFF"), DbValue(text));
-        a.params.insert(QStringLiteral("SUCHNOTIZ"), DbValue(text));
-    }
-    if (f.gnr) {
-        s << QStringLiteral("and GNR = :GNR");
-        a.params.insert(QStringLiteral("GNR"), nwListZahl(*f.gnr));
     }
     if (f.nurMitDokument) {
         s << QStringLiteral("and DOKUMENT IS NOT NULL");

@@ -52,6 +52,27 @@ struct NachweisAbfrage
     QMap<QString, db::DbValue> params;
 };
 
+/// What the archive list and the appointment list select alike.
+struct ListenBedingungen
+{
+    QDate von;
+    QDate bis;
+    NachweisZuordnung modus = NachweisZuordnung::ObjektEinheit;
+    int onr = -1;
+    int knr = -1;
+    int eig = -1;
+    int lief = -1;
+    QString bearbeiter; ///< empty or "<alle>": everyone
+    QString suchText;
+    std::optional<int> gnr;
+};
+
+/// Appends the shared conditions to `s` with their values in `a`: the period, the owner or contact
+/// of the assignment mode (any one when none is chosen), the house and unit in the house mode, the
+/// processor, the search text (the subject without regard to case, the note as typed, both
+/// literally) and the device. What differs between the lists the caller adds.
+void ListenBedingungenAnhaengen(const ListenBedingungen& b, QStringList& s, NachweisAbfrage& a);
+
 /// Builds the list's select: period, assignment by mode, processor, folder, search text (the
 /// subject without regard to case, the note as typed, both literally), equipment, document filters,
 /// "order by DATUM,ZEIT".

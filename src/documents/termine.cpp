@@ -90,59 +90,14 @@ NachweisAbfrage TerminListeAbfrage(const TerminFilter& f)
 {
     NachweisAbfrage a;
     QStringList s;
-    s << QStringLiteral("select * from TERMINE") << QStringLiteral("where DATUM >= :VON")
-      << QStringLiteral("and DATUM <= :BIS");
-    a.params.insert(QStringLiteral("VON"), DbValue(f.von.isValid() ? f.von : QDate(1900, 1, 1)));
-    a.params.insert(QStringLiteral("BIS"), DbValue(f.bis.isValid() ? f.bis : QDate(9999, 12, 31)));
-    switch (f.modus) {
-    case NachweisZuordnung::Eigentuemer:
-        if (f.eig >= 0) {
-            s << QStringLiteral("and EIG = :EIG");
-            a.params.insert(QStringLiteral("EIG"), zahlWert(f.eig));
-        } else {
-            s << QStringLiteral("and EIG IS NOT NULL");
-        }
-        break;
-    case NachweisZuordnung::Kontakt:
-        if (f.lief >= 0) {
-            s << QStringLiteral("and LIEF = :LIEF");
-            a.params.insert(QStringLiteral("LIEF"), zahlWert(f.lief));
-        } else {
-            s << QStringLiteral("and LIEF IS NOT NULL");
-        }
-        break;
-    case NachweisZuordnung::ObjektEinheit:
-        if (f.onr >= 0) {
-            s << QStringLiteral("and OBJEKT = :ONR");
-            a.params.insert(QStringLiteral("ONR"), zahlWert(f.onr));
-            if (f.knr >= 0) {
-                s << QStringLiteral("and KNR = :KNR");
-                a.params.insert(QStringLiteral("KNR"), zahlWert(f.knr));
-            }
-        }
+    s << QStringLiteral("select * from TERMINE where 1 = 1");
+    ListenBedingungenAnhaengen({f.von, f.bis, f.modus, f.onr, f.knr, f.eig, f.lief, f.bearbeiter, f.suchText, f.gnr}, s, a);
+    if (f.modus == NachweisZuordnung::ObjektEinheit)
         s << QStringLiteral("and LIEF IS NULL and EIG IS NULL");
-        break;
-    }
-    if (!f.bearbeiter.isEmpty() && f.bearbeiter != kAlle) {
-        s << QStringLiteral("and BEARBEITER = :BEARBEITER");
-        a.params.insert(QStringLiteral("BEARBEITER"), DbValue(f.bearbeiter));
-    }
     if (f.erledigt == TerminErledigt::Offen)
         s << QStringLiteral("and ERLEDIGT <> 'J'");
     else if (f.erledigt == TerminErledigt::Erledigt)
         s << QStringLiteral("and ERLEDIGT = 'J'");
-    if (!f.suchText.isEmpty()) {
-        s << QStringLiteral("and (%1 or POSITION(CAST(:SUCHNOTIZ AS VARCHAR(%2) CHARACTER SET UTF8) IN BEMERKUNG) > 0)")
-                 .arg(TextEnthalten(QStringLiteral("SUCHBETREFF"), QStringLiteral("UPPER(BETREFF)")))
-                 .arg(kMaxSuchText);
-        const QString text = f.suchText.left(kMaxSuchText);
-        a.params.insert(QStringLiteral("SUCHBETREFF"), DbValue(text));
-        a.params.insert(QStringLiteral("SUCHNOTIZ"), DbValue(text));
-    }
-    if (f.gnr) {
-        s << QStringLiteral("and GNR = :GNR");
-        a.params.insert(QStringLiteral("GNR"), zahlWert(*f.gnr));
-    }
     if (f.nurMitDokument)
         s << QStringLiteral("and DOKUMENT IS NOT NULL");
     s << QStringLiteral("order by DATUM,ZEIT");
