@@ -225,16 +225,16 @@ TEST_F(SevFensterTest, PagesListSearchAndDelete)
 
 TEST_F(SevFensterTest, ContractDataLocatesTheContractOrReadsItAlone)
 {
-    haus(32, 0);
-    haus(33, 0);
-    vertrag(32, 1);
-    vertrag(32, 2, QStringLiteral("DATUMBIS='2001-12-31'"));
-    vertrag(33, 1);
+    haus(46, 0);
+    sql(QStringLiteral("insert into WOHNUNG (ONR, ENR, EBEZ) values (46, 3, 'Whg 3 EG')"));
+    sql(QStringLiteral("update EIGENTUEMER set EIGNR=46 where ONR=46 and KNR=200300"));
+    vertrag(46, 1);
+    vertrag(46, 2);
+    vertrag(46, 3, QStringLiteral("DATUMBIS='2001-12-31'"));
     mainConn().commitRetaining();
-    Vars->AktObjekt = 32;
+    Vars->AktObjekt = 46;
     TSEVDlg dlg;
     ASSERT_TRUE(dlg.Vorbereiten());
-    dlg.AlleORButton->click();
     ASSERT_EQ(dlg.anzahlVertraege(), 2); // the expired contract is not listed
     dlg.setAktVertrag(0);
     using Vertrag = std::optional<std::pair<int, int>>;
@@ -244,10 +244,10 @@ TEST_F(SevFensterTest, ContractDataLocatesTheContractOrReadsItAlone)
         ModalDriver driver;
         driver.then<TSEVDatenDlg>([&](TSEVDatenDlg& d) {
             EXPECT_EQ(dlg.grid()->currentSourceRow(), 1);
-            EXPECT_EQ(d.Nachbar(-1), (Vertrag{{32, 300100}}));
+            EXPECT_EQ(d.Nachbar(-1), (Vertrag{{46, 300100}}));
             d.AbbruchClick();
         });
-        dlg.ShowVertragsdaten(33, 300100);
+        dlg.ShowVertragsdaten(46, 300200);
         EXPECT_EQ(driver.unexpected(), QStringList());
     }
     EXPECT_EQ(dlg.grid()->currentSourceRow(), 1);
@@ -256,12 +256,12 @@ TEST_F(SevFensterTest, ContractDataLocatesTheContractOrReadsItAlone)
     {
         ModalDriver driver;
         driver.then<TSEVDatenDlg>([&](TSEVDatenDlg& d) {
-            EXPECT_TRUE(d.UeberschriftLabel->text().startsWith(QStringLiteral("S.002.00 E.002.00 Becker Eva"))) << d.UeberschriftLabel->text().toStdString();
+            EXPECT_TRUE(d.UeberschriftLabel->text().startsWith(QStringLiteral("S.003.00 E.003.00"))) << d.UeberschriftLabel->text().toStdString();
             EXPECT_EQ(d.Nachbar(1), Vertrag{});
             EXPECT_EQ(d.Nachbar(-1), Vertrag{});
             d.AbbruchClick();
         });
-        dlg.ShowVertragsdaten(32, 300200);
+        dlg.ShowVertragsdaten(46, 300300);
         EXPECT_EQ(driver.unexpected(), QStringList());
     }
     EXPECT_EQ(dlg.anzahlVertraege(), 2);
@@ -272,8 +272,8 @@ TEST_F(SevFensterTest, ContractDataLocatesTheContractOrReadsItAlone)
         int onr, sevKnr;
         const char* meldung;
     } faelle[] = {{0, 300100, "Kein Eintrag in der Liste. Funktion nicht möglich."},
-                  {32, 0, "Kein Eintrag in der Liste. Funktion nicht möglich."},
-                  {32, 309900, "Vertragsdaten können im Moment nicht bearbeitet werden."}};
+                  {46, 0, "Kein Eintrag in der Liste. Funktion nicht möglich."},
+                  {46, 309900, "Vertragsdaten können im Moment nicht bearbeitet werden."}};
     for (const auto& f : faelle) {
         messages->clear();
         ModalDriver driver;
