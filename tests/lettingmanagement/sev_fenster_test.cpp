@@ -223,6 +223,67 @@ TEST_F(SevFensterTest, PagesListSearchAndDelete)
     EXPECT_TRUE(messages->saw(QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")));
 }
 
+TEST_F(SevFensterTest, ContractDataLocatesTheContractOrReadsItAlone)
+{
+    haus(46, 0);
+    sql(QStringLiteral("insert into WOHNUNG (ONR, ENR, EBEZ) values (46, 3, 'Whg 3 EG')"));
+    sql(QStringLiteral("update EIGENTUEMER set EIGNR=46 where ONR=46 and KNR=200300"));
+    vertrag(46, 1);
+    vertrag(46, 2);
+    vertrag(46, 3, QStringLiteral("DATUMBIS='2001-12-31'"));
+    mainConn().commitRetaining();
+    Vars->AktObjekt = 46;
+    TSEVDlg dlg;
+    ASSERT_TRUE(dlg.Vorbereiten());
+    ASSERT_EQ(dlg.anzahlVertraege(), 2); // the expired contract is not listed
+    dlg.setAktVertrag(0);
+    using Vertrag = std::optional<std::pair<int, int>>;
+
+    // A contract the list holds becomes its current row, so the dialog steps on from there.
+    {
+        ModalDriver driver;
+        driver.then<TSEVDatenDlg>([&](TSEVDatenDlg& d) {
+            EXPECT_EQ(dlg.grid()->currentSourceRow(), 1);
+            EXPECT_EQ(d.Nachbar(-1), (Vertrag{{46, 300100}}));
+            d.AbbruchClick();
+        });
+        dlg.ShowVertragsdaten(46, 300200);
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
+    EXPECT_EQ(dlg.grid()->currentSourceRow(), 1);
+
+    // One the list hides is read alone and has no neighbours; the list keeps its filter afterwards.
+    {
+        ModalDriver driver;
+        driver.then<TSEVDatenDlg>([&](TSEVDatenDlg& d) {
+            EXPECT_TRUE(d.UeberschriftLabel->text().startsWith(QStringLiteral("S.003.00 E.003.00"))) << d.UeberschriftLabel->text().toStdString();
+            EXPECT_EQ(d.Nachbar(1), Vertrag{});
+            EXPECT_EQ(d.Nachbar(-1), Vertrag{});
+            d.AbbruchClick();
+        });
+        dlg.ShowVertragsdaten(46, 300300);
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
+    EXPECT_EQ(dlg.anzahlVertraege(), 2);
+
+    // No row, or a contract that is gone: the message and no dialog.
+    const struct
+    {
+        int onr, sevKnr;
+        const char* meldung;
+    } faelle[] = {{0, 300100, "Kein Eintrag in der Liste. Funktion nicht möglich."},
+                  {46, 0, "Kein Eintrag in der Liste. Funktion nicht möglich."},
+                  {46, 309900, "Vertragsdaten können im Moment nicht bearbeitet werden."}};
+    for (const auto& f : faelle) {
+        messages->clear();
+        ModalDriver driver;
+        dlg.ShowVertragsdaten(f.onr, f.sevKnr);
+        EXPECT_TRUE(messages->saw(QString::fromUtf8(f.meldung))) << f.sevKnr;
+        EXPECT_EQ(driver.unexpected(), QStringList());
+        EXPECT_EQ(dlg.anzahlVertraege(), 2);
+    }
+}
+
 TEST_F(SevFensterTest, MonthlyRunFromItsTabWithMarkers)
 {
     haus(34, 0);

@@ -92,7 +92,7 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
     m_daten->Kontoauszug = [this](int onr, int sevKnr) { ShowKontoauszug(onr, sevKnr); };
     m_daten->Nachbar = [this](int richtung) -> std::optional<std::pair<int, int>> {
         const int row = m_grid->currentSourceRow() + richtung;
-        if (m_grid->currentSourceRow() < 0 || row < 0 || row >= m_model.rowCount())
+        if (m_einzelVertrag || m_grid->currentSourceRow() < 0 || row < 0 || row >= m_model.rowCount())
             return std::nullopt;
         m_grid->setCurrentSourceRow(row);
         return std::pair{int(db::toInt(m_model.value(row, QStringLiteral("ONR")))),
@@ -592,9 +592,45 @@ void TSEVDlg::ShowVertragsdaten(int onr, int sevKnr)
         MsgDlg(Vars->MsgKeinEintrag, mtInformation, 0, mbOK);
         return;
     }
+    // The dialog steps through the contract list from the contract shown; a contract the list does
+    // not hold (another filter, another page's row) is read on its own and has no neighbours.
+    QueryDataset& liste = U1_DM->SEVIBDataSet;
+    const bool warOffen = liste.isOpen();
+    int zeile = -1;
+    if (warOffen)
+        for (int r = 0; r < m_model.rowCount() && zeile < 0; ++r)
+            if (db::toInt(m_model.value(r, QStringLiteral("ONR"))) == onr && db::toInt(m_model.value(r, QStringLiteral("SEVKNR"))) == sevKnr)
+                zeile = r;
+    if (zeile >= 0) {
+        liste.setCurrentRow(zeile);
+        m_grid->setCurrentSourceRow(zeile);
+    } else {
+        m_einzelVertrag = true;
+        try {
+            liste.setFilter({});
+            sev::oeffneEinenVertrag(liste, onr, sevKnr);
+        } catch (const db::DbError& e) {
+            Vars->ShowDbError(QStringLiteral("Vertragsdaten können im Moment nicht bearbeitet werden."), e);
+        }
+        if (liste.rowCount() == 0) {
+            if (liste.isOpen())
+                MsgDlg(QStringLiteral("Vertragsdaten können im Moment nicht bearbeitet werden."), mtInformation, 0, mbOK);
+            m_einzelVertrag = false;
+            liste.close();
+            if (warOffen)
+                OpenVertragsliste();
+            return;
+        }
+    }
     m_daten->KnotenWaehlen(sev::Knoten::Vertrag);
     m_daten->EditVertrag(onr, sevKnr);
+    m_einzelVertrag = false;
+    liste.close();
+    if (!warOffen)
+        return;
     OpenVertragsliste();
+    if (zeile >= 0 && zeile < m_model.rowCount())
+        m_grid->setCurrentSourceRow(zeile);
 }
 
 void TSEVDlg::ShowKontoauszug(int onr, int sevKnr)

@@ -64,7 +64,8 @@ public:
     void LoeschenClick();
     void FindeClick();
     void AlleClick();
-    /// The contract data dialog for the contract `onr`/`sevKnr` (the "&Vertragsdaten" buttons).
+    /// The contract data dialog for the contract `onr`/`sevKnr` (the "&Vertragsdaten" buttons),
+    /// stepping through the contract list when it holds the contract; `onr` -1 takes the list's row.
     void ShowVertragsdaten(int onr, int sevKnr);
     /// The contract statement of `onr`/`sevKnr`; without a contract (an empty list, a collector row)
     /// the contract choice comes first, preset to `onr` or the window's house.
@@ -156,6 +157,7 @@ private:
     int m_textschluessel = 1;
     int m_haus = 0;
     bool m_fuellen = true;
+    bool m_einzelVertrag = false; ///< the data dialog shows a contract the list does not hold
     bool m_geschrieben = false;
 };
 
