@@ -1,4 +1,5 @@
 #include "documents/nachweis_satz.h"
+#include "documents/ui/doc_preview.h"
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/nw_list_dlg.h"
@@ -8,6 +9,8 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
+#include "foundation/ui/grid_setup.h"
 #include "reports/page_renderer.h"
 #include "support/app_fixture.h"
 #include "support/layout_check.h"
@@ -25,10 +28,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace kovaro::test {
 namespace {
@@ -218,6 +221,70 @@ TEST_F(TerminDialogeTest, TodayViewShowsThirtyDaysAndNarrowsToToday)
     haus->SuchEdit->setText(QStringLiteral("heizung"));
     haus->RefreshListe();
     EXPECT_EQ(gezeigt(*haus), (QList<int>{1}));
+}
+
+TEST_F(TerminDialogeTest, GridGroupsByDayInTheTodayViewAndKeepsTheUsersLayout)
+{
+    {
+        auto d = liste(-1, 0); // owner view: "Ohne Eigentümer" today, "Versammlung" in a week
+        d->HeuteClick();
+        EXPECT_EQ(d->Liste->groupColumns(), QStringList{QStringLiteral("DATUM")});
+        EXPECT_TRUE(d->Liste->view()->model()->index(0, 0).data(GridViewModel::IsGroupRowRole).toBool());
+        ASSERT_NE(d->aktuell(), nullptr) << "a group row is never the current appointment";
+        EXPECT_EQ(d->aktuell()->nr, 4);
+        d->resize(1024, 768);
+        EXPECT_TRUE(textsFit(d.get(), QStringLiteral("termin_liste_gruppiert")));
+        d->show();
+        d->ListeClick();
+        EXPECT_TRUE(d->Liste->groupColumns().isEmpty());
+        EXPECT_EQ(d->aktuell()->nr, 4) << "switching the view keeps the current appointment";
+
+        d->ZeitCBox->setCurrentIndex(8);
+        EXPECT_EQ(d->aktuell()->nr, 2) << "newest first";
+        EXPECT_TRUE(textsFit(d.get(), QStringLiteral("termin_liste_liste")));
+        d->show();
+        emit d->Liste->view()->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_EQ(AktGrid.data(), d->Liste) << "the right mouse button opens the grid settings";
+        d->Liste->setColumnVisible(QStringLiteral("BEMERKUNG"), false);
+        d->Liste->setSortKeys({{QStringLiteral("BETREFF"), false}});
+        d->accept();
+    }
+    auto d = liste(-1, 0);
+    d->ListeClick();
+    d->ZeitCBox->setCurrentIndex(8);
+    EXPECT_FALSE(d->Liste->isColumnVisible(QStringLiteral("BEMERKUNG")));
+    ASSERT_NE(d->aktuell(), nullptr);
+    EXPECT_EQ(d->aktuell()->nr, 4) << "sorted by subject as stored";
+    EXPECT_FALSE(d->Liste->isColumnVisible(QStringLiteral("NR")));
+    // Back to the designed layout for the other cases.
+    d->Liste->setColumnVisible(QStringLiteral("BEMERKUNG"), true);
+    d->Liste->setSortKeys({{QStringLiteral("DATUM"), true}, {QStringLiteral("ZEIT"), true}});
+    d->HeuteClick();
+}
+
+TEST_F(TerminDialogeTest, PreviewMovesTheListAsideAndBackWhenClosed)
+{
+    QTemporaryDir dir;
+    const QString brief = dir.filePath(QStringLiteral("brief.txt"));
+    QFile f(brief);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Sehr geehrte Damen und Herren,\n");
+    f.close();
+    sql(QStringLiteral("UPDATE TERMINE SET DOKUMENT = '%1' WHERE NR = 1").arg(brief));
+    mainConn().commitRetaining();
+
+    auto d = liste(41);
+    d->show();
+    d->move(300, 40);
+    ASSERT_TRUE(d->waehle(1));
+    d->VorschauClick();
+    auto* vorschau = d->findChild<TDocPreview*>();
+    ASSERT_NE(vorschau, nullptr);
+    EXPECT_TRUE(vorschau->isVisible());
+    EXPECT_EQ(d->x(), 10);
+    d->VorschauClick(); // a second look keeps the place to return to
+    vorschau->close();
+    EXPECT_EQ(d->x(), 300);
 }
 
 TEST_F(TerminDialogeTest, CancelledResubmissionLeavesNoRowAndReturnsToTheSource)

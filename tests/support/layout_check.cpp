@@ -1,5 +1,6 @@
 #include "support/layout_check.h"
 
+#include "foundation/grid_view_model.h"
 #include "support/test_database.h"
 
 #include <QAbstractButton>
@@ -223,6 +224,16 @@ void checkItems(const QAbstractItemView* view, QStringList& out)
     const auto* tree = qobject_cast<const QTreeView*>(view);
     std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
         for (int r = 0; r < std::min(m->rowCount(parent), 40); ++r) {
+            // A group row of the shared grid draws its caption in bold across the whole row.
+            if (const QModelIndex g = m->index(r, 0, parent); g.data(GridViewModel::IsGroupRowRole).toBool()) {
+                QFont bold = view->font();
+                bold.setBold(true);
+                const int indent = 20 + 16 * (g.data(GridViewModel::GroupLevelRole).toInt() + 1);
+                const int needs = QFontMetrics(bold).horizontalAdvance(g.data().toString()) + indent;
+                if (needs > view->viewport()->width())
+                    note(out, view, g.data().toString(), needs, view->viewport()->width());
+                continue;
+            }
             for (int c = 0; c < m->columnCount(parent); ++c) {
                 const QModelIndex i = m->index(r, c, parent);
                 const QRect rect = view->visualRect(i);

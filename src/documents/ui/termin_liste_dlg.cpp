@@ -4,7 +4,6 @@
 #include "documents/dokument_vorlagen.h"
 #include "documents/nachweis_satz.h"
 #include "documents/ordner_baum.h"
-#include "documents/vorlagen_archiv.h"
 #include "documents/ui/doc_preview.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/termin_befehle.h"
@@ -18,8 +17,11 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "foundation/result_table_model.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
+#include "foundation/ui/grid_setup.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/period_edits.h"
@@ -28,6 +30,7 @@
 #include "reports/report_layout.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +43,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,11 +50,11 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <map>
+#include <array>
 
 namespace kovaro {
 
@@ -93,9 +95,138 @@ QList<NachweisWahl> terminListeAusBox(const QComboBox* box)
     return liste;
 }
 
-QString optionalText(const std::optional<int>& v)
+enum TerminSpalte {
+    kTlNr,
+    kTlDatum,
+    kTlZeit,
+    kTlWotag,
+    kTlBetreff,
+    kTlObjekt,
+    kTlKnr,
+    kTlEig,
+    kTlLief,
+    kTlBearbeiter,
+    kTlBemerkung,
+    kTlDokument
+};
+
+struct TerminSpaltenKopf
+{
+    const char* feld;
+    const char* titel;
+};
+
+// Captions are UTF-8 ("Eigentümer").
+constexpr std::array<TerminSpaltenKopf, 12> kTerminSpalten{{
+    {"NR", ""},
+    {"DATUM", "Datum"},
+    {"ZEIT", "Zeit"},
+    {"WOTAG", ""},
+    {"BETREFF", "Betreff"},
+    {"OBJEKT", "Haus"},
+    {"KNR", "B/E"},
+    {"EIG", "Eigentümer"},
+    {"LIEF", "Kontakt"},
+    {"BEARBEITER", "Bearbeiter"},
+    {"BEMERKUNG", "Bemerkung"},
+    {"DOKUMENT", "Dokument"},
+}};
+
+QVariant terminZahl(const std::optional<int>& v)
+{
+    return v ? QVariant(qlonglong(*v)) : QVariant();
+}
+
+QString terminZahlText(const std::optional<int>& v)
 {
     return v ? QString::number(*v) : QString();
+}
+
+/// The rows for the shared grid: `NR` (no caption, kept hidden), `DATUM`, `ZEIT`, `WOTAG` (blank
+/// caption), `BETREFF`, `OBJEKT` ("Haus"), `KNR` ("B/E", as account text), `EIG`, `LIEF`,
+/// `BEARBEITER`, `BEMERKUNG` (on one line) and `DOKUMENT` (its file name). The raw values
+/// (Qt::EditRole) sort and group; a source row is the index into the list's rows.
+class TerminListenModel : public QAbstractTableModel
+{
+public:
+    explicit TerminListenModel(QObject* parent = nullptr);
+
+    void setZeilen(const std::vector<NachweisZeile>* zeilen);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const std::vector<NachweisZeile>* m_zeilen = nullptr;
+};
+
+TerminListenModel::TerminListenModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TerminListenModel::setZeilen(const std::vector<NachweisZeile>* zeilen)
+{
+    beginResetModel();
+    m_zeilen = zeilen;
+    endResetModel();
+}
+
+int TerminListenModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_zeilen ? 0 : int(m_zeilen->size());
+}
+
+int TerminListenModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(kTerminSpalten.size());
+}
+
+QVariant TerminListenModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_zeilen || index.row() >= int(m_zeilen->size()))
+        return {};
+    const NachweisZeile& z = (*m_zeilen)[size_t(index.row())];
+    if (role == Qt::EditRole) {
+        switch (index.column()) {
+        case kTlNr: return qlonglong(z.nr);
+        case kTlDatum: return z.datum.isValid() ? QVariant(z.datum) : QVariant();
+        case kTlZeit: return z.zeit.isValid() ? QVariant(z.zeit) : QVariant();
+        case kTlObjekt: return terminZahl(z.objekt);
+        case kTlKnr: return terminZahl(z.knr);
+        case kTlEig: return terminZahl(z.eig);
+        case kTlLief: return terminZahl(z.lief);
+        default: break;
+        }
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    switch (index.column()) {
+    case kTlNr: return QString::number(z.nr);
+    case kTlDatum: return NachweisDatumText(z.datum);
+    case kTlZeit: return NachweisZeitText(z.zeit);
+    case kTlWotag: return z.wotag;
+    case kTlBetreff: return z.betreff;
+    case kTlObjekt: return terminZahlText(z.objekt);
+    case kTlKnr: return z.knr ? TVars::KontoNrToText(*z.knr) : QString();
+    case kTlEig: return terminZahlText(z.eig);
+    case kTlLief: return terminZahlText(z.lief);
+    case kTlBearbeiter: return z.bearbeiter;
+    case kTlBemerkung: return z.bemerkung.simplified();
+    case kTlDokument: return z.dokument.isEmpty() ? QString() : QFileInfo(z.dokument).fileName();
+    default: return {};
+    }
+}
+
+QVariant TerminListenModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(kTerminSpalten.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole: return QString::fromUtf8(kTerminSpalten[size_t(section)].titel);
+    case ColumnNameRole: return QString::fromLatin1(kTerminSpalten[size_t(section)].feld);
+    case CaptionedRole: return section != kTlNr;
+    default: return {};
+    }
 }
 
 } // namespace
@@ -181,22 +312,28 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
     auto* ml = new QVBoxLayout(mitte);
     ml->setContentsMargins(6, 6, 6, 6);
     ml->addWidget(buildFilter(mitte));
-    Liste = new QTreeWidget(mitte);
-    Liste->setObjectName(QStringLiteral("TerminListe"));
-    Liste->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Zeit"), QString(), QStringLiteral("Betreff"),
-                            QStringLiteral("Haus"), QStringLiteral("B/E"), QStringLiteral("Eigentümer"),
-                            QStringLiteral("Kontakt"), QStringLiteral("Bearbeiter"), QStringLiteral("Bemerkung"),
-                            QStringLiteral("Dokument")});
-    Liste->setRootIsDecorated(false);
-    Liste->setUniformRowHeights(true);
-    Liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Liste->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int breiten[] = {110, 50, 30, 240, 50, 80, 85, 70, 100, 180, 150};
-    for (int i = 0; i < int(std::size(breiten)); ++i)
-        Liste->header()->resizeSection(i, breiten[i]);
-    connect(Liste, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->data(0, Qt::UserRole).toInt() > 0)
-            BearbeitenClick();
+    Liste = new DataGrid(mitte);
+    Liste->setObjectName(QStringLiteral("TerminDBGrid"));
+    m_model = new TerminListenModel(this);
+    Liste->setModel(m_model);
+    {
+        // The designed layout; a stored one in CXGRIDS.INI goes on top of it.
+        GridLayout entwurf;
+        const std::pair<const char*, int> breiten[] = {
+            {"DATUM", 110},      {"ZEIT", 60},       {"WOTAG", 30}, {"BETREFF", 240}, {"OBJEKT", 50}, {"KNR", 80},
+            {"EIG", 95},         {"LIEF", 70},       {"BEARBEITER", 100},
+            {"BEMERKUNG", 180},  {"DOKUMENT", 150}};
+        for (const auto& [feld, breite] : breiten)
+            entwurf.columns.push_back({QString::fromLatin1(feld), -1, breite, true});
+        entwurf.sortKeys = {{QStringLiteral("DATUM"), true}, {QStringLiteral("ZEIT"), true}};
+        Liste->applyLayout(entwurf);
+    }
+    Liste->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    Liste->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(Liste, &DataGrid::rowActivated, this, [this](int) { BearbeitenClick(); });
+    Liste->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Liste->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        ShowGridSetupPopup(Liste, Liste->view()->viewport()->mapToGlobal(pos));
     });
     ml->addWidget(Liste, 1);
     root->addWidget(mitte, 1);
@@ -213,6 +350,9 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
         b->setCheckable(true);
     connect(HeuteBtn, &QPushButton::clicked, this, &TTerminListeDlg::HeuteClick);
     connect(ListeBtn, &QPushButton::clicked, this, &TTerminListeDlg::ListeClick);
+    ListenEinstellungen = CreateGridSetupButton(Liste, this);
+    ListenEinstellungen->setToolTip(QStringLiteral("Listeneinstellungen (auch rechte Maustaste auf Liste)"));
+    status->addWidget(ListenEinstellungen);
     status->addWidget(AnzahlLabel);
     status->addStretch();
     status->addWidget(HeuteBtn);
@@ -223,6 +363,7 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
     setMaximumSize(2048, 2048);
     ApplyLookAndFeel(this);
     RestoreFormBounds(kTerminListeForm, this);
+    RestoreGridLayout(Liste);
     {
         IniFile ini(iniPath(ini::KovaIni));
         m_gruppiert = ini.ReadBool(kTerminListeSektion, QStringLiteral("ANSICHTHEUTE"), true);
@@ -264,6 +405,7 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
 TTerminListeDlg::~TTerminListeDlg()
 {
     dataModuleDatasets().remove(kTerminDruckDaten);
+    SaveGridLayout(Liste);
     SaveFormBounds(kTerminListeForm, this);
     IniFile ini(iniPath(ini::KovaIni));
     ini.WriteBool(kTerminListeSektion, QStringLiteral("ANSICHTHEUTE"), HeuteBtn->isChecked());
@@ -709,76 +851,30 @@ void TTerminListeDlg::RefreshListe(int nr)
 void TTerminListeDlg::fuelleListe(int nr)
 {
     const QSignalBlocker sperre(Liste);
-    Liste->clear();
-    Liste->setRootIsDecorated(m_gruppiert);
-    std::map<int, QTreeWidgetItem*> gruppen;
-    const QDate heute = QDate::currentDate();
-    QTreeWidgetItem* ziel = nullptr;
-    QList<QTreeWidgetItem*> zeilen;
-    for (const NachweisZeile& z : m_zeilen) {
-        auto* item = new QTreeWidgetItem;
-        item->setData(0, Qt::UserRole, z.nr);
-        item->setText(0, NachweisDatumText(z.datum));
-        item->setText(1, NachweisZeitText(z.zeit));
-        item->setText(2, z.wotag);
-        item->setText(3, z.betreff);
-        item->setText(4, optionalText(z.objekt));
-        item->setText(5, z.knr ? TVars::KontoNrToText(*z.knr) : QString());
-        item->setText(6, optionalText(z.eig));
-        item->setText(7, optionalText(z.lief));
-        item->setText(8, z.bearbeiter);
-        item->setText(9, z.bemerkung.simplified());
-        item->setText(10, z.dokument.isEmpty() ? QString() : QFileInfo(z.dokument).fileName());
-        if (z.nr == nr)
-            ziel = item;
-        if (!m_gruppiert) {
-            zeilen.prepend(item); // newest first
-            continue;
-        }
-        const VorlagenDatumsGruppe g = VorlagenDatumsGruppeVon(z.datum, heute);
-        QTreeWidgetItem*& gruppe = gruppen[g.ordnung];
-        if (!gruppe) {
-            gruppe = new QTreeWidgetItem;
-            gruppe->setText(0, QStringLiteral("Datum: ") + g.text);
-            gruppe->setData(0, Qt::UserRole, 0);
-            gruppe->setFirstColumnSpanned(true);
-        }
-        gruppe->addChild(item);
+    static_cast<TerminListenModel*>(m_model)->setZeilen(&m_zeilen);
+    // "Heute" groups by day; "Liste" only drops the grouping, other settings of the grid stay.
+    if (m_gruppiert && !Liste->groupColumns().contains(QStringLiteral("DATUM"), Qt::CaseInsensitive))
+        Liste->groupBy(QStringLiteral("DATUM"));
+    else if (!m_gruppiert && !Liste->groupColumns().isEmpty())
+        Liste->ungroupAll();
+    if (nr <= 0 || !waehle(nr))
+        Liste->goToFirstRow();
+    if (Liste->currentSourceRow() < 0 && Liste->view()->model()->rowCount() > 1) {
+        // Grouped, the first row is a group row: its first appointment becomes current.
+        Liste->view()->setCurrentIndex(Liste->view()->model()->index(1, Liste->columnIndex(QStringLiteral("BETREFF"))));
     }
-    Liste->addTopLevelItems(zeilen);
-    for (const auto& [ordnung, gruppe] : gruppen) {
-        (void)ordnung;
-        Liste->addTopLevelItem(gruppe);
-        gruppe->setFirstColumnSpanned(true);
-        gruppe->setExpanded(true);
-    }
-    if (!ziel) {
-        ziel = Liste->topLevelItem(0);
-        if (ziel && ziel->childCount() > 0)
-            ziel = ziel->child(0);
-    }
-    Liste->setCurrentItem(ziel);
     AnzahlLabel->setText(QStringLiteral("Termine: %1").arg(m_zeilen.size()));
 }
 
 const NachweisZeile* TTerminListeDlg::aktuell() const
 {
-    const QTreeWidgetItem* item = Liste->currentItem();
-    const int nr = item ? item->data(0, Qt::UserRole).toInt() : 0;
-    for (const NachweisZeile& z : m_zeilen)
-        if (z.nr == nr)
-            return &z;
-    return nullptr;
+    const int zeile = Liste->currentSourceRow();
+    return zeile >= 0 && zeile < int(m_zeilen.size()) ? &m_zeilen[size_t(zeile)] : nullptr;
 }
 
 bool TTerminListeDlg::waehle(int nr)
 {
-    for (QTreeWidgetItemIterator it(Liste); *it; ++it)
-        if (nr > 0 && (*it)->data(0, Qt::UserRole).toInt() == nr) {
-            Liste->setCurrentItem(*it);
-            return true;
-        }
-    return false;
+    return nr > 0 && Liste->locate(QStringLiteral("NR"), qlonglong(nr));
 }
 
 bool TTerminListeDlg::leerAbgelehnt()
@@ -945,11 +1041,17 @@ void TTerminListeDlg::VorschauClick()
         return;
     if (!m_vorschau)
         m_vorschau = new TDocPreview(iniPath(ini::KovaIni), this);
+    if (!m_vorschau->isVisible()) {
+        // As beside the appointment dialog: the list moves to the left edge while the preview
+        // shows, and returns to its place when the preview closes.
+        m_linke = x();
+        move(10, y());
+    }
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int breite = s ? s->geometry().width() : 1024;
     m_vorschau->Datei = dokument;
     m_vorschau->Breite = std::max(300, breite - width() - 10);
-    m_vorschau->ShowNextTo(this, x(), y());
+    m_vorschau->ShowNextTo(this, m_linke, y());
 }
 
 void TTerminListeDlg::DokumentBearbeitenClick()

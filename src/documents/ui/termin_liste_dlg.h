@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractTableModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -21,10 +22,10 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
-class QTreeWidget;
 
 namespace kovaro {
 
+class DataGrid;
 class RibbonBar;
 class TDocPreview;
 class TTerminDlg;
@@ -132,7 +133,8 @@ public:
     QLineEdit* SuchEdit = nullptr;
     QToolButton* SucheStarten = nullptr;
     QPushButton* SucheBeenden = nullptr;
-    QTreeWidget* Liste = nullptr;
+    DataGrid* Liste = nullptr;
+    QToolButton* ListenEinstellungen = nullptr;
     QLabel* AnzahlLabel = nullptr;
     QPushButton* HeuteBtn = nullptr;
     QPushButton* ListeBtn = nullptr;
@@ -157,6 +159,7 @@ private:
     void einstellungenSpeichern();
 
     std::vector<NachweisZeile> m_zeilen;
+    QAbstractTableModel* m_model = nullptr; ///< the rows for the grid, over m_zeilen
     QList<NachweisWahl> m_haeuser, m_einheiten, m_kontakte, m_eigentuemer;
     bool m_filterBereit = false;
     bool m_gruppiert = true;
@@ -165,6 +168,7 @@ private:
     reports::ReportEngine m_designer;
     TTree_AuswahlDlg* m_ordnerDlg = nullptr;
     QPointer<TDocPreview> m_vorschau;
+    int m_linke = 0; ///< the list's left edge before the preview moved it
 };
 
 } // namespace kovaro
