@@ -4,7 +4,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
-#include "foundation/tvars.h"
+#include "foundation/konto_nummer.h"
 #include "lettingmanagement/sev_ueberschuss.h"
 #include "lettingmanagement/sev_vertrag.h"
 #include "lettingmanagement/sev_vertragsdaten.h"
@@ -32,7 +32,7 @@ QString betragText(Money betrag)
 /// The owner's label with the contract letter: "S.<unit>.<nn> <name> <first name>, <unit description>".
 QString vertragsLabel(db::Connection& conn, int onr, int sevKnr, int eigNr)
 {
-    return TVars::KontoNrToText(sevKnr) + u' ' + eigentuemerAnzeige(conn, onr, eigNr, einheitVonVertrag(sevKnr));
+    return KontoNrToText(sevKnr) + u' ' + eigentuemerAnzeige(conn, onr, eigNr, einheitVonVertrag(sevKnr));
 }
 
 } // namespace
@@ -76,7 +76,7 @@ std::pair<int, int> eintragVertrag(const QString& eintrag)
     const int onr = eintrag.left(3).toInt(&ok);
     if (!ok || eintrag.size() < 13)
         return {0, 0};
-    const int sevKnr = TVars::KontoTextToNr(eintrag.mid(5, 8)).toInt(&ok);
+    const int sevKnr = KontoTextToNr(eintrag.mid(5, 8)).toInt(&ok);
     return ok ? std::pair{onr, sevKnr} : std::pair{0, 0};
 }
 

@@ -5,7 +5,7 @@
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/numbers.h"
-#include "foundation/tvars.h"
+#include "foundation/konto_nummer.h"
 #include "lettingmanagement/sev_soll_buchen.h"
 #include "lettingmanagement/sev_vertrag.h"
 #include "lettingmanagement/sev_vertragsdaten.h"
@@ -62,7 +62,7 @@ bool hatUngebuchteSollstellungen(db::Connection& conn, const QList<int>& banken)
 
 QString mietueberschussText(db::Connection& conn, int onr, int sevKnr, int eigKnr, int eigNr)
 {
-    QString label = TVars::KontoNrToText(eigKnr);
+    QString label = KontoNrToText(eigKnr);
     if (!label.isEmpty())
         label[0] = u'S';
     const QString name = eigentuemerAnzeige(conn, onr, eigNr, einheitVonVertrag(sevKnr));
