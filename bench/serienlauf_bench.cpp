@@ -1,22 +1,33 @@
 // A two-page letter with 20 merge fields to every resident of the book of bookkeeping_bench.cpp
 // (2,000 units): the merge grid filled, then per recipient the fields refreshed, the letter printed
 // to PDF and its archive copy filed with its record, as the editor's serial print does. Beside it
-// the same with DOC copies, written by the converter in batches (its starts counted).
+// the same with DOC copies, written by the converter in batches (its starts counted). Then the
+// same letter as a serial e-mail: per recipient the text's fields filled, the letter written as its
+// PDF attachment and the mail sent to the local SMTP sink the mail tests use.
 #define KOVARO_BOOK_ONLY
 #define KOVARO_BOOK_WORK "serienlauf-work"
 #include "bookkeeping_bench.cpp"
 
+#include "documents/mail_versand.h"
 #include "documents/office_converter.h"
 #include "documents/serien_versand.h"
 #include "documents/serienbrief_daten.h"
 #include "documents/tx_bearbeitung.h"
 #include "documents/tx_document.h"
+#include "documents/tx_formats.h"
 #include "documents/tx_page_painter.h"
 #include "documents/tx_serienfelder.h"
+#include "documents/txm_format.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
+#include "foundation/smtp_passwords.h"
+#include "foundation/tvars.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -69,10 +80,12 @@ LaufErgebnis lauf(Book& b, kovaro::TSerienBrForm& grid, int typ, const QString& 
     const QDateTime jetzt = QDateTime::currentDateTime();
     for (int row = 0; row < grid.rowCount(); ++row) {
         kovaro::FillSerienFelder(doc.Body(), grid, row, true);
-        const int seiten = kovaro::TxPagePainter(doc).CurrentPages();
+        // One layout per letter serves the page count, the print and a PDF copy, as in the editor.
+        const kovaro::TxPagePainter layout(doc);
+        const int seiten = layout.CurrentPages();
         {
             QPdfWriter job(ordner + QStringLiteral("/druck.pdf"));
-            if (!kovaro::TxDruckeSeiten(doc, job, 1, seiten, 1))
+            if (!kovaro::TxDruckeSeiten(layout, job, 1, seiten, 1))
                 break;
         }
         e.seiten += seiten;
@@ -84,7 +97,7 @@ LaufErgebnis lauf(Book& b, kovaro::TSerienBrForm& grid, int typ, const QString& 
         const QString stempel = kovaro::NachweisStempel(QStringLiteral("H%1").arg(row), jetzt);
         const QString pfad = kopien.reservieren(kovaro::NachweisKopieName(QStringLiteral("Rundschreiben"), stempel,
                                                                           typ == kovaro::txPdf ? QStringLiteral(".PDF") : QStringLiteral(".DOC")));
-        if (!kopien.hinzufuegen(b.conn(), doc, pfad, typ, satz))
+        if (!kopien.hinzufuegen(b.conn(), doc, pfad, typ, satz, &layout))
             break;
     }
     kopien.schreiben(b.conn());
@@ -141,6 +154,129 @@ void BM_SeriendruckDocKopien(benchmark::State& state)
     }
     laufMessen(state, kovaro::txDoc);
 }
+
+/// The local SMTP sink of the mail tests (STARTTLS with the test certificate), stopped when it goes.
+class SmtpSink
+{
+public:
+    explicit SmtpSink(const QString& ordner)
+    {
+        const QString daten = QStringLiteral(KOVARO_MAIL_DATA_DIR "/");
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                          : QStringLiteral("python3"),
+                        {daten + QStringLiteral("smtp_sink.py"), QStringLiteral("--dir"), ordner, QStringLiteral("--mode"),
+                         QStringLiteral("starttls"), QStringLiteral("--cert"), daten + QStringLiteral("smtp_server.pem"),
+                         QStringLiteral("--key"), daten + QStringLiteral("smtp_server.key")});
+        if (!m_process.waitForStarted(30000))
+            return;
+        QByteArray zeile;
+        while (!zeile.contains('\n') && m_process.waitForReadyRead(60000))
+            zeile += m_process.readAllStandardOutput();
+        if (zeile.startsWith("READY "))
+            m_port = zeile.mid(6).trimmed().toInt();
+    }
+    ~SmtpSink()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    [[nodiscard]] int port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+/// The mail text: a salutation with the resident's name fields.
+kovaro::TxDocument mailText()
+{
+    kovaro::TxDocument doc;
+    kovaro::TxPart& body = doc.Body();
+    body.InsertText(0, QStringLiteral("Guten Tag "));
+    for (int spalte : {2, 3}) {
+        const int id = body.FieldInsert(body.document().characterCount() - 1, QStringLiteral("x"));
+        body.SetFieldData(id, spalte + 1);
+        body.InsertText(body.document().characterCount() - 1, QStringLiteral(" "));
+    }
+    body.InsertText(body.document().characterCount() - 1, QStringLiteral("\nanbei unser Rundschreiben.\n"));
+    return doc;
+}
+
+void BM_SerienmailPdfAnhang(benchmark::State& state)
+{
+    Book& b = book();
+    static const QStringList eintraege = laufEintraege(b);
+    QTemporaryDir dir;
+    const QString vorher = kovaro::SettingsDir;
+    kovaro::SettingsDir = dir.path() + u'/';
+    const auto zurueck = qScopeGuard([&vorher] { kovaro::SettingsDir = vorher; });
+    kovaro::kovaIni().WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("SMTPZertifikate"),
+                                  QStringLiteral(KOVARO_MAIL_DATA_DIR "/test_ca.pem"));
+    SmtpSink sink(dir.filePath(QStringLiteral("sink")));
+    if (sink.port() <= 0) {
+        state.SkipWithError("the local SMTP sink does not start");
+        return;
+    }
+    kovaro::TVars vars;
+    vars.MailOutlook = false;
+    vars.MailServer = QStringLiteral("127.0.0.1");
+    vars.MailPort = sink.port();
+    vars.VerwMail = QStringLiteral("verwaltung@example.org");
+    vars.MailLogin = false;
+    kovaro::SmtpPasswords::setStore(nullptr);
+    kovaro::installMailVersand(vars, {});
+
+    kovaro::SerienbriefEinstellungen e;
+    e.settingsDir = dir.path() + u'/';
+    kovaro::TSerienBrForm grid(b.conn(), *b.dm2, e);
+    kovaro::SerienEmpfaenger emp;
+    emp.gruppe = 1;
+    kovaro::TxDocument doc = brief();
+    kovaro::TxDocument text = mailText();
+    // The attachment keeps the letter's name, in a folder of its own, and goes after each mail.
+    const QString anhang = dir.filePath(QStringLiteral("Rundschreiben.pdf"));
+    int gesendet = 0;
+    double fillMs = 0;
+    double laufMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        grid.FillAusListe(eintraege, emp);
+        fillMs = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        const int n = grid.rowCount();
+        for (int row = 0; row < n; ++row) {
+            kovaro::FillSerienFelder(doc.Body(), grid, row, true);
+            kovaro::SerienPlatzhalterFuellen(text.Body(), [&grid, row](int spalte) { return grid.text(row, spalte); });
+            try {
+                kovaro::WriteTxFile(doc, anhang, kovaro::txPdf);
+            } catch (const kovaro::TxLoadError& fehler) {
+                vars.SmtpStatusListe << fehler.text();
+                break;
+            }
+            const bool ok = vars.SendMail(QStringLiteral("Rundschreiben"), text.PlainText(), n, row + 1, {anhang},
+                                          {QStringLiteral("bewohner%1@example.org").arg(row + 1)});
+            QFile::remove(anhang);
+            if (!ok)
+                break;
+            ++gesendet;
+        }
+        laufMs = double(t.nsecsElapsed()) / 1e6;
+    }
+    state.counters["fill_ms"] = fillMs;
+    state.counters["run_ms"] = laufMs;
+    state.counters["mails"] = gesendet;
+    expectSane(gesendet == int(eintraege.size()) && gesendet > 0,
+               QStringLiteral("not one mail per recipient: %1").arg(vars.SmtpStatusListe.join(u' ')));
+    expectSane(QDir(dir.filePath(QStringLiteral("sink"))).entryList({QStringLiteral("*.eml")}).size() == gesendet,
+               "the sink did not take every mail");
+}
+BENCHMARK(BM_SerienmailPdfAnhang)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

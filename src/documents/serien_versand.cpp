@@ -124,12 +124,15 @@ QString NachweisKopien::reservieren(const QString& name)
 }
 
 bool NachweisKopien::hinzufuegen(db::Connection& conn, const TxDocument& doc, const QString& pfad, int streamType,
-                                 AutoNachweis satz)
+                                 AutoNachweis satz, const TxPagePainter* seiten)
 {
     if (m_stapel == 1 && m_warten.empty()) {
         // Written at once: no snapshot of the document is needed.
         try {
-            WriteTxFile(doc, pfad, streamType);
+            if (seiten && streamType == txPdf)
+                WriteTxPdf(*seiten, pfad);
+            else
+                WriteTxFile(doc, pfad, streamType);
         } catch (const TxLoadError& e) {
             m_fehler = e.text();
             return false;

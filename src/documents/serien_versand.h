@@ -22,6 +22,7 @@ class Connection;
 }
 class TSerienBrForm;
 class TxPart;
+class TxPagePainter;
 class SerienbriefFortschritt;
 
 // --- Recipients of a serial run ------------------------------------------------------------------
@@ -65,8 +66,10 @@ public:
     [[nodiscard]] QString reservieren(const QString& name);
     /// Queues the document as it stands now for `pfad` (from reservieren) in `streamType`, with the
     /// record that points at it (`dokument` is set here). Writes the batch when it is full.
-    /// False when a written batch failed (`fehler()` then tells why).
-    bool hinzufuegen(db::Connection& conn, const TxDocument& doc, const QString& pfad, int streamType, AutoNachweis satz);
+    /// False when a written batch failed (`fehler()` then tells why). `seiten`, when given, are the
+    /// document's pages as the caller laid them out: a PDF copy written at once is made from them.
+    bool hinzufuegen(db::Connection& conn, const TxDocument& doc, const QString& pfad, int streamType, AutoNachweis satz,
+                     const TxPagePainter* seiten = nullptr);
     /// Writes what waits: false when a copy could not be written. Records are appended for every
     /// copy whose file was written.
     bool schreiben(db::Connection& conn);

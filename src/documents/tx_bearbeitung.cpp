@@ -250,7 +250,11 @@ QString TxDruckTitel(const QString& docName, int position, int anzahl)
 
 bool TxDruckeSeiten(const TxDocument& doc, QPagedPaintDevice& device, int von, int bis, int kopien)
 {
-    const TxPagePainter seiten(doc);
+    return TxDruckeSeiten(TxPagePainter(doc), device, von, bis, kopien);
+}
+
+bool TxDruckeSeiten(const TxPagePainter& seiten, QPagedPaintDevice& device, int von, int bis, int kopien)
+{
     von = std::max(1, von);
     bis = std::min(bis, seiten.CurrentPages());
     device.setPageLayout(QPageLayout(QPageSize(seiten.PageSizeTwips() / 20.0, QPageSize::Point), QPageLayout::Portrait,

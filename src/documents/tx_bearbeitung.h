@@ -12,6 +12,7 @@ class QPagedPaintDevice;
 
 namespace kovaro {
 
+class TxPagePainter;
 class TDokumentVorlagen;
 
 /// What the save-as dialog `TDocSaveAsDlg` gives back: the name (ending in ".txm"), the note and the
@@ -123,5 +124,7 @@ public:
 /// Prints pages `von`..`bis` of the document `kopien` times in one job on `device`, each page on a
 /// sheet of its own (a new sheet before every page but the first). False on a printer error.
 bool TxDruckeSeiten(const TxDocument& doc, QPagedPaintDevice& device, int von, int bis, int kopien);
+/// The same with the pages already laid out, for a caller that also counts or files them.
+bool TxDruckeSeiten(const TxPagePainter& seiten, QPagedPaintDevice& device, int von, int bis, int kopien);
 
 } // namespace kovaro

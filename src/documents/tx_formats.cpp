@@ -325,6 +325,17 @@ void WriteTxFile(const TxDocument& doc, const QString& fileName, int streamType)
     WriteTxFiles({{&doc, fileName}}, streamType);
 }
 
+void WriteTxPdf(const TxPagePainter& seiten, const QString& fileName)
+{
+    // The painter writes the file itself: into a private folder first, so that a failure leaves
+    // the target as it was.
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("dokument.pdf"));
+    if (!work.isValid() || !seiten.SavePdf(pdf))
+        ladeFehler(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName));
+    writeFile(fileName, readFile(pdf));
+}
+
 void WriteTxFiles(const std::vector<std::pair<const TxDocument*, QString>>& files, int streamType)
 {
     if (TxStreamTypeNeedsConverter(streamType)) {
@@ -357,16 +368,9 @@ void WriteTxFiles(const std::vector<std::pair<const TxDocument*, QString>>& file
         case txRtf:
             writeFile(fileName, WriteRtf(*doc));
             break;
-        case txPdf: {
-            // The painter writes the file itself: into a private folder first, so that a failure
-            // leaves the target as it was.
-            QTemporaryDir work;
-            const QString pdf = work.filePath(QStringLiteral("dokument.pdf"));
-            if (!work.isValid() || !TxPagePainter(*doc).SavePdf(pdf))
-                ladeFehler(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName));
-            writeFile(fileName, readFile(pdf));
+        case txPdf:
+            WriteTxPdf(TxPagePainter(*doc), fileName);
             break;
-        }
         default:
             ladeFehler(QStringLiteral("Dateien dieses Formats (%1) können nicht gespeichert werden.").arg(streamType));
         }

@@ -9,6 +9,8 @@
 
 namespace kovaro {
 
+class TxPagePainter;
+
 /// What a file extension may be used for.
 enum class TxFileUse {
     Load,   ///< the editor's file mode, the import and the previews
@@ -41,6 +43,10 @@ enum class TxFileUse {
 /// Writes the document as a file of `streamType` (1, 3, 4, 5, 9, 12, 13). The file is replaced
 /// in one step: on any failure (TxLoadError with a German text) no file is written or changed.
 void WriteTxFile(const TxDocument& doc, const QString& fileName, int streamType);
+
+/// Writes pages already laid out as a PDF file (stream type 12), replaced in one step like
+/// WriteTxFile: for a caller that prints or counts the same pages and need not lay them out again.
+void WriteTxPdf(const TxPagePainter& seiten, const QString& fileName);
 
 /// Writes several documents; those that need the converter are converted in one start per format.
 void WriteTxFiles(const std::vector<std::pair<const TxDocument*, QString>>& files, int streamType);

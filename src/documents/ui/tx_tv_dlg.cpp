@@ -532,16 +532,19 @@ void TtxTvDlg::setDrucker(std::unique_ptr<TxDrucker> drucker)
 
 bool TtxTvDlg::DruckeEmpfaenger(int position, bool archiv, int anzahl)
 {
+    // Laying a letter out costs more than painting it: the page count, the print and the archive
+    // copy share one layout.
+    const TxPagePainter seiten(m_b.Dokument);
     if (!PrintRangeSet) {
         PrintFrom = 1;
-        PrintTo = pageCount();
+        PrintTo = seiten.CurrentPages();
         Kopien = 1;
     }
     QPagedPaintDevice* device = m_drucker ? m_drucker->Geraet(TxDruckTitel(m_b.DocName, position, anzahl)) : nullptr;
-    if (!device || !TxDruckeSeiten(m_b.Dokument, *device, PrintFrom, PrintTo, Kopien))
+    if (!device || !TxDruckeSeiten(seiten, *device, PrintFrom, PrintTo, Kopien))
         return false;
     // The archive copy of a printed letter belongs to the serial run.
-    return !archiv || serienEmpfaenger(position, anzahl, true);
+    return !archiv || serienEmpfaenger(position, anzahl, true, seiten);
 }
 
 void TtxTvDlg::dxBarButtonPrintClick()

@@ -272,7 +272,8 @@ private:
     void refreshKopfFuss();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    bool serienEmpfaenger(int p, int n, bool archiv);
+    /// The archive copy of letter `p`; `seiten` its pages as just printed.
+    bool serienEmpfaenger(int p, int n, bool archiv, const TxPagePainter& seiten);
     void serienEinstellungenLesen();
     QString pdfAnhangPfad();
 

@@ -355,7 +355,7 @@ QString TtxTvDlg::SaveNachweisDoc(const QString& stempel)
     return SaveNachweisDatei(m_b.DocName, stempel, QStringLiteral(".doc"));
 }
 
-bool TtxTvDlg::serienEmpfaenger(int p, int n, bool archiv)
+bool TtxTvDlg::serienEmpfaenger(int p, int n, bool archiv, const TxPagePainter& seiten)
 {
     (void)n;
     TSerienBrForm* g = grid();
@@ -378,7 +378,7 @@ bool TtxTvDlg::serienEmpfaenger(int p, int n, bool archiv)
     }
     const QString endung = formatEndung(nw);
     const QString pfad = SaveNachweisDatei(m_b.DocName, NachweisStempel(SerienEmpfaengerKennung(gruppe, zeile, nummer), jetzt), endung);
-    return m_kopien->hinzufuegen(MainConnection(), m_b.Dokument, pfad, NachweisKopieTyp(endung), satz);
+    return m_kopien->hinzufuegen(MainConnection(), m_b.Dokument, pfad, NachweisKopieTyp(endung), satz, &seiten);
 }
 
 bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
