@@ -6,6 +6,7 @@
 #include "documents/nachweis_satz.h"
 #include "documents/vorlagen_archiv.h"
 #include "documents/ui/doc_preview.h"
+#include "documents/ui/nachweis_wahl_boxen.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/ordner_befehle_ui.h"
 #include "documents/ui/tree_dlgs.h"
@@ -80,19 +81,6 @@ void nwListFuellen(QComboBox* box, const QList<NachweisWahl>& liste, int nr)
         box->addItem(w.text, w.nr);
     const int i = nr < 0 ? -1 : box->findData(nr);
     box->setCurrentIndex(i < 0 ? 0 : i);
-}
-
-int nwListNummer(const QComboBox* box)
-{
-    return box->currentIndex() <= 0 ? -1 : box->currentData().toInt();
-}
-
-QList<NachweisWahl> nwListAusBox(const QComboBox* box)
-{
-    QList<NachweisWahl> liste;
-    for (int i = 0; i < box->count(); ++i)
-        liste.append({box->itemText(i), i == 0 ? -1 : box->itemData(i).toInt()});
-    return liste;
 }
 
 QIcon nwListPortalIcon(int status)
@@ -660,8 +648,8 @@ void TNwListDlg::InitFilters(bool refreshOnly)
         BearbCBox->setCurrentIndex(0);
     }
     QList<int> konten;
-    TNWDlg::FillEinheiten(EinheitCBox, nwListNummer(HausCBox), konten);
-    m_einheiten = nwListAusBox(EinheitCBox);
+    TNWDlg::FillEinheiten(EinheitCBox, NachweisWahlNummer(HausCBox), konten);
+    m_einheiten = NachweisWahlAusBox(EinheitCBox);
     {
         const QSignalBlocker sperre(EinheitCBox);
         const int i = PresetKNR < 0 ? -1 : EinheitCBox->findData(PresetKNR);
@@ -677,7 +665,7 @@ void TNwListDlg::zeitraumGewaehlt()
 {
     const int art = ZeitCBox->currentIndex();
     ShowZeitraumEdits(art, VonEdit, nullptr, BisLabel, BisEdit);
-    const int onr = nwListNummer(HausCBox) >= 0 ? nwListNummer(HausCBox) : (Vars ? Vars->AktObjekt : -1);
+    const int onr = NachweisWahlNummer(HausCBox) >= 0 ? NachweisWahlNummer(HausCBox) : (Vars ? Vars->AktObjekt : -1);
     const QSignalBlocker s1(VonEdit), s2(BisEdit);
     if (art == 9 || art == 10) {
         const QDate tag = QDate::currentDate().addDays(art - 9);
@@ -725,7 +713,7 @@ void TNwListDlg::hausGewaehlt()
 {
     if (!m_filterBereit)
         return;
-    PresetONR = nwListNummer(HausCBox);
+    PresetONR = NachweisWahlNummer(HausCBox);
     PresetKNR = -1;
     m_filterBereit = false;
     InitFilters(true);
@@ -741,10 +729,10 @@ NachweisFilter TNwListDlg::filter() const
     f.modus = EigentuemerRadio->isChecked() ? NachweisZuordnung::Eigentuemer
               : KontaktRadio->isChecked()   ? NachweisZuordnung::Kontakt
                                             : NachweisZuordnung::ObjektEinheit;
-    f.onr = nwListNummer(HausCBox);
-    f.knr = f.onr < 0 ? -1 : nwListNummer(EinheitCBox);
-    f.eig = nwListNummer(EigCBox);
-    f.lief = nwListNummer(KontaktCBox);
+    f.onr = NachweisWahlNummer(HausCBox);
+    f.knr = f.onr < 0 ? -1 : NachweisWahlNummer(EinheitCBox);
+    f.eig = NachweisWahlNummer(EigCBox);
+    f.lief = NachweisWahlNummer(KontaktCBox);
     f.alleObjekteZeigen = Vars ? Vars->AlleObjekteZeigen : true;
     f.verwalter = Vars ? Vars->AktVerwalter : -1;
     f.bearbeiter = BearbCBox->currentIndex() > 0 ? BearbCBox->currentText() : QString();
@@ -759,20 +747,7 @@ NachweisFilter TNwListDlg::filter() const
 
 NwAuswahlListen TNwListDlg::auswahlListen() const
 {
-    NwAuswahlListen l;
-    l.haeuser = nwListAusBox(HausCBox);
-    l.einheiten = nwListAusBox(EinheitCBox);
-    l.kontakte = nwListAusBox(KontaktCBox);
-    l.eigentuemer = nwListAusBox(EigCBox);
-    for (int i = 0; i < BearbCBox->count(); ++i)
-        l.bearbeiter << BearbCBox->itemText(i);
-    l.haus = std::max(0, HausCBox->currentIndex());
-    l.einheit = std::max(0, EinheitCBox->currentIndex());
-    l.kontakt = std::max(0, KontaktCBox->currentIndex());
-    l.eig = std::max(0, EigCBox->currentIndex());
-    l.bearb = std::max(0, BearbCBox->currentIndex());
-    l.modus = filter().modus;
-    return l;
+    return NachweisAuswahlListen(HausCBox, EinheitCBox, KontaktCBox, EigCBox, BearbCBox, filter().modus);
 }
 
 // --- The list ------------------------------------------------------------------------------------------
@@ -884,7 +859,7 @@ void TNwListDlg::UpdatePreview()
         return i > 0 ? box->itemText(i) : QString();
     };
     QString kontoBez;
-    const bool hausGewaehlt = nwListNummer(HausCBox) >= 0;
+    const bool hausGewaehlt = NachweisWahlNummer(HausCBox) >= 0;
     if (z->objekt && z->knr && !hausGewaehlt && Vars)
         Vars->GetKontoBez(*z->objekt, *z->knr, kontoBez);
     QString hausText = z->objekt ? eintrag(HausCBox, *z->objekt) : QString();

@@ -5,6 +5,7 @@
 #include "documents/nachweis_satz.h"
 #include "documents/ordner_baum.h"
 #include "documents/ui/doc_preview.h"
+#include "documents/ui/nachweis_wahl_boxen.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/termin_befehle.h"
 #include "documents/ui/termin_dlg.h"
@@ -80,19 +81,6 @@ void terminListeFuellen(QComboBox* box, const QList<NachweisWahl>& liste, int nr
         box->addItem(w.text, w.nr);
     const int i = nr <= 0 ? -1 : box->findData(nr);
     box->setCurrentIndex(i < 0 ? 0 : i);
-}
-
-int terminListeNummer(const QComboBox* box)
-{
-    return box->currentIndex() <= 0 ? -1 : box->currentData().toInt();
-}
-
-QList<NachweisWahl> terminListeAusBox(const QComboBox* box)
-{
-    QList<NachweisWahl> liste;
-    for (int i = 0; i < box->count(); ++i)
-        liste.append({box->itemText(i), i == 0 ? -1 : box->itemData(i).toInt()});
-    return liste;
 }
 
 enum TerminSpalte {
@@ -664,13 +652,13 @@ void TTerminListeDlg::InitFilters()
             m_haeuser.append({zeilen[i], nummern[i]});
     }
     terminListeFuellen(HausCBox, m_haeuser, VorgabeHaus);
-    m_kontakte = NachweisKontakte(conn, terminListeNummer(HausCBox));
+    m_kontakte = NachweisKontakte(conn, NachweisWahlNummer(HausCBox));
     terminListeFuellen(KontaktCBox, m_kontakte, VorgabeKontakt);
     m_eigentuemer = NachweisEigentuemer(conn);
     terminListeFuellen(EigCBox, m_eigentuemer, VorgabeEigentuemer);
     QList<int> konten;
-    TNWDlg::FillEinheiten(EinheitCBox, terminListeNummer(HausCBox), konten);
-    m_einheiten = terminListeAusBox(EinheitCBox);
+    TNWDlg::FillEinheiten(EinheitCBox, NachweisWahlNummer(HausCBox), konten);
+    m_einheiten = NachweisWahlAusBox(EinheitCBox);
     {
         const QSignalBlocker sperre(EinheitCBox);
         const int i = VorgabeKonto < 0 ? -1 : EinheitCBox->findData(VorgabeKonto);
@@ -725,8 +713,8 @@ void TTerminListeDlg::hausGewaehlt()
         return;
     m_filterBereit = false;
     QList<int> konten;
-    TNWDlg::FillEinheiten(EinheitCBox, terminListeNummer(HausCBox), konten);
-    m_einheiten = terminListeAusBox(EinheitCBox);
+    TNWDlg::FillEinheiten(EinheitCBox, NachweisWahlNummer(HausCBox), konten);
+    m_einheiten = NachweisWahlAusBox(EinheitCBox);
     m_filterBereit = true;
     RefreshListe();
 }
@@ -740,10 +728,10 @@ TerminFilter TTerminListeDlg::filter() const
     f.modus = ansicht == 1 ? NachweisZuordnung::Eigentuemer
               : ansicht == 2 ? NachweisZuordnung::Kontakt
                              : NachweisZuordnung::ObjektEinheit;
-    f.onr = terminListeNummer(HausCBox);
-    f.knr = f.onr < 0 ? -1 : terminListeNummer(EinheitCBox);
-    f.eig = terminListeNummer(EigCBox);
-    f.lief = terminListeNummer(KontaktCBox);
+    f.onr = NachweisWahlNummer(HausCBox);
+    f.knr = f.onr < 0 ? -1 : NachweisWahlNummer(EinheitCBox);
+    f.eig = NachweisWahlNummer(EigCBox);
+    f.lief = NachweisWahlNummer(KontaktCBox);
     f.bearbeiter = BearbCBox->currentIndex() > 0 ? BearbCBox->currentText() : QString();
     f.erledigt = TerminErledigt(std::clamp(ErledigtCBox->currentIndex(), 0, 2));
     f.suchText = sucheAktiv() ? SuchEdit->text() : QString();
@@ -755,20 +743,7 @@ TerminFilter TTerminListeDlg::filter() const
 
 NwAuswahlListen TTerminListeDlg::auswahlListen() const
 {
-    NwAuswahlListen l;
-    l.haeuser = terminListeAusBox(HausCBox);
-    l.einheiten = terminListeAusBox(EinheitCBox);
-    l.kontakte = terminListeAusBox(KontaktCBox);
-    l.eigentuemer = terminListeAusBox(EigCBox);
-    for (int i = 0; i < BearbCBox->count(); ++i)
-        l.bearbeiter << BearbCBox->itemText(i);
-    l.haus = std::max(0, HausCBox->currentIndex());
-    l.einheit = std::max(0, EinheitCBox->currentIndex());
-    l.kontakt = std::max(0, KontaktCBox->currentIndex());
-    l.eig = std::max(0, EigCBox->currentIndex());
-    l.bearb = std::max(0, BearbCBox->currentIndex());
-    l.modus = filter().modus;
-    return l;
+    return NachweisAuswahlListen(HausCBox, EinheitCBox, KontaktCBox, EigCBox, BearbCBox, filter().modus);
 }
 
 // --- Showing ----------------------------------------------------------------------------------------
@@ -1015,7 +990,7 @@ void TTerminListeDlg::SendenClick(int ausgabe)
     e.knr = z.knr;
     e.eig = z.eig;
     e.lief = z.lief;
-    e.listenHaus = terminListeNummer(HausCBox);
+    e.listenHaus = NachweisWahlNummer(HausCBox);
     e.aktEinheit = Vars ? Vars->AktEinheit : 0;
     DokumentSenden(this, DokumentVersandZielBestimmen(e), z.dokument, ausgabe);
 }

@@ -1,0 +1,41 @@
+#include "documents/ui/nachweis_wahl_boxen.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace kovaro {
+
+int NachweisWahlNummer(const QComboBox* box)
+{
+    return box->currentIndex() <= 0 ? -1 : box->currentData().toInt();
+}
+
+QList<NachweisWahl> NachweisWahlAusBox(const QComboBox* box)
+{
+    QList<NachweisWahl> liste;
+    for (int i = 0; i < box->count(); ++i)
+        liste.append({box->itemText(i), i == 0 ? -1 : box->itemData(i).toInt()});
+    return liste;
+}
+
+NwAuswahlListen NachweisAuswahlListen(const QComboBox* haus, const QComboBox* einheit, const QComboBox* kontakt,
+                                      const QComboBox* eig, const QComboBox* bearb, NachweisZuordnung modus)
+{
+    NwAuswahlListen l;
+    l.haeuser = NachweisWahlAusBox(haus);
+    l.einheiten = NachweisWahlAusBox(einheit);
+    l.kontakte = NachweisWahlAusBox(kontakt);
+    l.eigentuemer = NachweisWahlAusBox(eig);
+    for (int i = 0; i < bearb->count(); ++i)
+        l.bearbeiter << bearb->itemText(i);
+    l.haus = std::max(0, haus->currentIndex());
+    l.einheit = std::max(0, einheit->currentIndex());
+    l.kontakt = std::max(0, kontakt->currentIndex());
+    l.eig = std::max(0, eig->currentIndex());
+    l.bearb = std::max(0, bearb->currentIndex());
+    l.modus = modus;
+    return l;
+}
+
+} // namespace kovaro

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "documents/archiv_liste.h"
+
+class QComboBox;
+
+namespace kovaro {
+
+// The choice boxes the archive list and the appointment list share: the first entry of each is
+// "<alle>", whose number is -1.
+
+/// The chosen entry's number; -1 for the first entry or none.
+[[nodiscard]] int NachweisWahlNummer(const QComboBox* box);
+
+/// The box's entries, the first with number -1.
+[[nodiscard]] QList<NachweisWahl> NachweisWahlAusBox(const QComboBox* box);
+
+/// The lists and positions of the five boxes, handed to the record or appointment dialog.
+[[nodiscard]] NwAuswahlListen NachweisAuswahlListen(const QComboBox* haus, const QComboBox* einheit,
+                                                    const QComboBox* kontakt, const QComboBox* eig,
+                                                    const QComboBox* bearb, NachweisZuordnung modus);
+
+} // namespace kovaro
