@@ -140,9 +140,8 @@ NachweisAbfrage NachweisListeAbfrage(const NachweisFilter& f)
     return a;
 }
 
-std::vector<NachweisZeile> NachweisListeLesen(db::Connection& conn, const NachweisFilter& filter)
+std::vector<NachweisZeile> ListenZeilenLesen(db::Connection& conn, const NachweisAbfrage& a, bool archivSpalten)
 {
-    const NachweisAbfrage a = NachweisListeAbfrage(filter);
     Query q(conn, a.sql);
     for (auto it = a.params.cbegin(); it != a.params.cend(); ++it)
         q.bind(it.key(), it.value());
@@ -166,14 +165,21 @@ std::vector<NachweisZeile> NachweisListeLesen(db::Connection& conn, const Nachwe
         z.dokument = q.asString(QStringLiteral("DOKUMENT"));
         z.bearbeiter = q.asString(QStringLiteral("BEARBEITER"));
         z.bemerkung = q.asString(QStringLiteral("BEMERKUNG"));
-        z.ordner = nwListOptional(q, QStringLiteral("ARCHIV_TREE_NR"));
-        z.portalStatus = int(q.asInt(QStringLiteral("PORTALSTATUS")));
-        z.imWeb = int(q.asInt(QStringLiteral("IMWEB")));
-        z.sync = int(q.asInt(QStringLiteral("SYNC")));
-        z.beweig = int(q.asInt(QStringLiteral("BEWEIG")));
+        if (archivSpalten) {
+            z.ordner = nwListOptional(q, QStringLiteral("ARCHIV_TREE_NR"));
+            z.portalStatus = int(q.asInt(QStringLiteral("PORTALSTATUS")));
+            z.imWeb = int(q.asInt(QStringLiteral("IMWEB")));
+            z.sync = int(q.asInt(QStringLiteral("SYNC")));
+            z.beweig = int(q.asInt(QStringLiteral("BEWEIG")));
+        }
         zeilen.push_back(std::move(z));
     }
     return zeilen;
+}
+
+std::vector<NachweisZeile> NachweisListeLesen(db::Connection& conn, const NachweisFilter& filter)
+{
+    return ListenZeilenLesen(conn, NachweisListeAbfrage(filter), true);
 }
 
 void NachweisDatasetSetzen(QueryDataset& dataset, const NachweisFilter& filter)

@@ -107,6 +107,9 @@ struct NachweisZeile
 
 /// Runs the list's select.
 [[nodiscard]] std::vector<NachweisZeile> NachweisListeLesen(db::Connection& conn, const NachweisFilter& filter);
+/// The rows of a list's select; `archivSpalten` reads the archive's own columns (folder, portal) too.
+[[nodiscard]] std::vector<NachweisZeile> ListenZeilenLesen(db::Connection& conn, const NachweisAbfrage& abfrage,
+                                                          bool archivSpalten);
 
 /// Points a dataset at the list's select with its parameters (the print and the export read it);
 /// the caller opens it.

@@ -37,14 +37,6 @@ int zahlOderNull(const QMap<QString, DbValue>& w, const QString& spalte)
     return 0;
 }
 
-std::optional<int> optionalZahl(Query& q, const QString& spalte)
-{
-    const DbValue v = q.value(spalte);
-    if (const int64_t* i = std::get_if<int64_t>(&v))
-        return int(*i);
-    return std::nullopt;
-}
-
 QString textWert(const QMap<QString, DbValue>& w, const QString& spalte)
 {
     const DbValue v = w.value(spalte);
@@ -107,33 +99,7 @@ NachweisAbfrage TerminListeAbfrage(const TerminFilter& f)
 
 std::vector<NachweisZeile> TerminListeLesen(db::Connection& conn, const TerminFilter& filter)
 {
-    const NachweisAbfrage a = TerminListeAbfrage(filter);
-    Query q(conn, a.sql);
-    for (auto it = a.params.cbegin(); it != a.params.cend(); ++it)
-        q.bind(it.key(), it.value());
-    q.exec();
-    std::vector<NachweisZeile> zeilen;
-    while (q.next()) {
-        NachweisZeile z;
-        z.nr = int(q.asInt(QStringLiteral("NR")));
-        z.datum = q.asDate(QStringLiteral("DATUM"));
-        z.wotag = q.asString(QStringLiteral("WOTAG"));
-        const DbValue zeit = q.value(QStringLiteral("ZEIT"));
-        if (const QTime* t = std::get_if<QTime>(&zeit))
-            z.zeit = *t;
-        z.betreff = q.asString(QStringLiteral("BETREFF"));
-        z.kategorie = q.asString(QStringLiteral("KATEGORIE"));
-        z.erledigt = q.asString(QStringLiteral("ERLEDIGT"));
-        z.objekt = optionalZahl(q, QStringLiteral("OBJEKT"));
-        z.knr = optionalZahl(q, QStringLiteral("KNR"));
-        z.eig = optionalZahl(q, QStringLiteral("EIG"));
-        z.lief = optionalZahl(q, QStringLiteral("LIEF"));
-        z.dokument = q.asString(QStringLiteral("DOKUMENT"));
-        z.bearbeiter = q.asString(QStringLiteral("BEARBEITER"));
-        z.bemerkung = q.asString(QStringLiteral("BEMERKUNG"));
-        zeilen.push_back(std::move(z));
-    }
-    return zeilen;
+    return ListenZeilenLesen(conn, TerminListeAbfrage(filter), false);
 }
 
 void TerminDatasetSetzen(QueryDataset& dataset, const TerminFilter& filter)
