@@ -719,18 +719,15 @@ void TMainForm::setzeHaken(int zeile, bool an)
     m_hakenSetzen = false;
 }
 
-void TMainForm::verschiebe(QListWidget* von, QListWidget* nach, bool alle)
+void TMainForm::eintraegeVerschieben(const QList<QListWidgetItem*>& items, QListWidget* von, QListWidget* nach,
+                                     bool mitHaken)
 {
-    QList<QListWidgetItem*> items;
-    for (int i = 0; i < von->count(); ++i)
-        if (alle || von->item(i)->isSelected())
-            items << von->item(i);
     m_hakenSetzen = true;
     for (QListWidgetItem* item : items) {
         const QString text = item->text();
         delete von->takeItem(von->row(item));
         auto* neu = new QListWidgetItem(text);
-        if (nach == DstList_Export) {
+        if (mitHaken) {
             neu->setFlags(neu->flags() | Qt::ItemIsUserCheckable);
             neu->setData(Qt::UserRole, false);
             neu->setCheckState(Qt::Unchecked);
@@ -742,6 +739,15 @@ void TMainForm::verschiebe(QListWidget* von, QListWidget* nach, bool alle)
         nach->insertItem(pos, neu);
     }
     m_hakenSetzen = false;
+}
+
+void TMainForm::verschiebe(QListWidget* von, QListWidget* nach, bool alle)
+{
+    QList<QListWidgetItem*> items;
+    for (int i = 0; i < von->count(); ++i)
+        if (alle || von->item(i)->isSelected())
+            items << von->item(i);
+    eintraegeVerschieben(items, von, nach, nach == DstList_Export);
     if (von->count() > 0 && von->currentRow() < 0)
         von->setCurrentRow(0);
     if (nach->count() > 0 && nach->currentRow() < 0)
@@ -1271,22 +1277,7 @@ void TMainForm::aVerschiebe(QListWidget* von, QListWidget* nach, bool alle)
     for (int i = 0; i < von->count(); ++i)
         if (alle || von->item(i)->isSelected() || (von == DstList_ASet && i == von->currentRow()))
             items << von->item(i);
-    m_hakenSetzen = true;
-    for (QListWidgetItem* item : items) {
-        const QString text = item->text();
-        delete von->takeItem(von->row(item));
-        auto* neu = new QListWidgetItem(text);
-        if (nach == DstList_ASet) {
-            neu->setFlags(neu->flags() | Qt::ItemIsUserCheckable);
-            neu->setData(Qt::UserRole, false);
-            neu->setCheckState(Qt::Unchecked);
-        }
-        int pos = 0;
-        while (pos < nach->count() && nach->item(pos)->text() < text)
-            ++pos;
-        nach->insertItem(pos, neu);
-    }
-    m_hakenSetzen = false;
+    eintraegeVerschieben(items, von, nach, nach == DstList_ASet);
     if (DstList_ASet->count() > 0)
         DstList_ASet->setCurrentRow(0);
     if (SrcList_Aset->count() > 0) {

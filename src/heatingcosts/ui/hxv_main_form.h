@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -160,6 +161,8 @@ private:
     QWidget* baueImport();
     QWidget* baueASatz();
     void hakenNurVomProgramm(QListWidget* liste);
+    /// Moves `items` from `von` into `nach`, keeping `nach` sorted; unticked boxes with `mitHaken`.
+    void eintraegeVerschieben(const QList<QListWidgetItem*>& items, QListWidget* von, QListWidget* nach, bool mitHaken);
     QWidget* baueEinstellungen();
     void seiteGewechselt(int seite);
     void fehler(const QString& text);
