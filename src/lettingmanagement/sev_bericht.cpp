@@ -8,6 +8,8 @@
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 
+#include <utility>
+
 namespace kovaro::sev {
 
 SevBerichtDesigner::SevBerichtDesigner() : m_seiten(std::make_shared<Seiten>()) {}
@@ -80,6 +82,15 @@ void SevBerichtDesigner::fuelle(reports::ReportLayout& layout)
         ++seiten->seite;
         if (reports::ReportElement* seite = band.element(QStringLiteral("SeiteLabel")))
             seite->text = QStringLiteral("- Seite %1 -").arg(seiten->seite);
+    });
+    // Each row of the transfer list names its counterparty with the bank account.
+    layout.setBeforePrint(QStringLiteral("LASTUEBBAND"), [f = aktuellesGegenkonto](reports::ReportBand& band, bool&) {
+        const Gegenkonto g = f ? f() : Gegenkonto{};
+        const std::pair<const char*, QString> texte[] = {
+            {"lblEP", g.name}, {"lblEPBank", g.bank}, {"lblEPBLZ", g.blz}, {"lblEPKonto", g.konto}};
+        for (const auto& [name, text] : texte)
+            if (reports::ReportElement* e = band.element(QString::fromLatin1(name)))
+                e->text = text;
     });
     fuelleAbrechnung(layout);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lettingmanagement/sev_ueb_last.h"
 #include "reports/bericht_kopf.h"
 
 #include <QString>
@@ -45,7 +46,8 @@ struct VertragsDruck
 
 /// The letting window's report component: every print of the subsystem runs through it. It fills
 /// the captions of a loaded layout (header, results, the contract's terms) and numbers the pages of
-/// a contract in the band "HEADERBAND", which prints from a contract's second page on.
+/// a contract in the band "HEADERBAND", which prints from a contract's second page on. The band
+/// "LASTUEBBAND" of the transfer list names each row's counterparty with its bank account.
 class SevBerichtDesigner
 {
 public:
@@ -61,6 +63,8 @@ public:
     /// Called before the band "ABRVERTRAG" (one contract of a statement) prints, so that the
     /// statement rows that follow are those of that contract.
     std::function<void()> vorAbrechnungsvertrag;
+    /// The counterparty of the transfer list's current row when the band "LASTUEBBAND" prints.
+    std::function<Gegenkonto()> aktuellesGegenkonto;
 
     /// Forgets the contract of the page header before a print.
     void zuruecksetzen();

@@ -214,23 +214,28 @@ void oeffneUebLastListe(QueryDataset& liste, bool ueberweisung, UebArt art, cons
     liste.open();
 }
 
+UebLastZeile uebLastZeile(const ReportDataset& liste)
+{
+    UebLastZeile z;
+    z.bnr = int(db::toInt(liste.fieldValue(QStringLiteral("BNR"))));
+    z.onr = int(db::toInt(liste.fieldValue(QStringLiteral("ONR"))));
+    z.sevKnr = int(db::toInt(liste.fieldValue(QStringLiteral("SEVKNR"))));
+    z.knr = int(db::toInt(liste.fieldValue(QStringLiteral("KNR"))));
+    z.sevBankNr = int(db::toInt(liste.fieldValue(QStringLiteral("SEVBANKNR"))));
+    z.liefKnr = int(db::toInt(liste.fieldValue(QStringLiteral("LIEFKNR"))));
+    z.status = int(db::toInt(liste.fieldValue(QStringLiteral("STATUS"))));
+    z.betrag = Money::fromDecimal(db::toDecimal(liste.fieldValue(QStringLiteral("BETRAG"))));
+    z.text = db::toString(liste.fieldValue(QStringLiteral("TEXT")));
+    return z;
+}
+
 QList<UebLastZeile> uebLastZeilen(ReportDataset& liste)
 {
     QList<UebLastZeile> zeilen;
     const int aktuell = liste.currentRow();
     for (int r = 0; r < liste.rowCount(); ++r) {
         liste.setCurrentRow(r);
-        UebLastZeile z;
-        z.bnr = int(db::toInt(liste.fieldValue(QStringLiteral("BNR"))));
-        z.onr = int(db::toInt(liste.fieldValue(QStringLiteral("ONR"))));
-        z.sevKnr = int(db::toInt(liste.fieldValue(QStringLiteral("SEVKNR"))));
-        z.knr = int(db::toInt(liste.fieldValue(QStringLiteral("KNR"))));
-        z.sevBankNr = int(db::toInt(liste.fieldValue(QStringLiteral("SEVBANKNR"))));
-        z.liefKnr = int(db::toInt(liste.fieldValue(QStringLiteral("LIEFKNR"))));
-        z.status = int(db::toInt(liste.fieldValue(QStringLiteral("STATUS"))));
-        z.betrag = Money::fromDecimal(db::toDecimal(liste.fieldValue(QStringLiteral("BETRAG"))));
-        z.text = db::toString(liste.fieldValue(QStringLiteral("TEXT")));
-        zeilen << z;
+        zeilen << uebLastZeile(liste);
     }
     if (aktuell >= 0 && aktuell < liste.rowCount())
         liste.setCurrentRow(aktuell);

@@ -89,6 +89,8 @@ struct UebLastZeile
     Money betrag; ///< signed as stored
     QString text;
 };
+/// The current row of an open list.
+[[nodiscard]] UebLastZeile uebLastZeile(const ReportDataset& liste);
 /// The rows of an open list, in list order.
 [[nodiscard]] QList<UebLastZeile> uebLastZeilen(ReportDataset& liste);
 

@@ -4,8 +4,10 @@
 // printed bank forms at their places, and the single-order changes.
 #include "sev_ueb_last_fixture.h"
 
+#include "lettingmanagement/sev_bericht.h"
 #include "lettingmanagement/sev_formulare.h"
 
+#include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
@@ -342,6 +344,39 @@ TEST_F(SevDtausTest, ShippedListsPrint)
     for (const char* s : {"Anzeigen pro BLZ: Sparkasse KölnBonn (370 501 98)", "Hausgeld 03/2024 WEG", "S.001.01 Schäfer Erben, Whg 1",
                           "Anzahl: 4", "475,50"})
         EXPECT_TRUE(offen.contains(QString::fromUtf8(s))) << s << "\n" << offen.toStdString();
+
+    // Through the letting window's report component each row names its counterparty with bank,
+    // sort code and account.
+    const QList<sev::UebLastZeile> zeilen = liste(true);
+    ASSERT_EQ(zeilen.size(), 4);
+    sev::SevBerichtDesigner designer;
+    QStringList gefragt;
+    designer.aktuellesGegenkonto = [&] {
+        const sev::UebLastZeile z = sev::uebLastZeile(u1->SEVUebIBDataSet);
+        gefragt << QString::number(z.bnr);
+        return sev::GetGegenkonto(mainConn(), z.onr, z.sevKnr, z.knr, z.liefKnr);
+    };
+    reports::ReportEngine engine(dataModuleDatasets());
+    designer.verbinde(engine);
+    QFile layout(QStringLiteral(":/data/reports/layouts/901.qr2"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    QString fehler;
+    const std::shared_ptr<reports::PageSet> seiten = engine.prepare(QString::fromUtf8(layout.readAll()), &fehler);
+    ASSERT_TRUE(seiten) << fehler.toStdString();
+    // The page count takes a pass of its own; the last pass asks once per row, on that row.
+    EXPECT_EQ(gefragt.mid(gefragt.size() - 4), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    const QString pdf = pdfs.path() + QStringLiteral("/sev_ueb_gegenkonto.pdf");
+    ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
+    QStringList zeilenText; // the text of each printed line, blanks collapsed
+    for (const QString& l : pdfText(pdf).split(u'\n'))
+        zeilenText << l.simplified();
+    const auto zeileMit = [&](const QString& s) { return zeilenText.filter(s).join(u'|'); };
+    for (const char* s : {"Hausverwaltung Muster GmbH Stadtsparkasse 30050110 11112222", "WEG Lindenstraße 5 Kreissparkasse 30060601 333444555",
+                          "Erben Schäfer Berliner Bank 10020030 998877"})
+        EXPECT_FALSE(zeileMit(QString::fromUtf8(s)).isEmpty()) << s << "\n" << zeilenText.join(u'\n').toStdString();
+    EXPECT_EQ(zeilenText.filter(QStringLiteral("Berliner Bank 10020030 998877")).size(), 2) << zeilenText.join(u'\n').toStdString();
+    if (!qEnvironmentVariableIsEmpty("KOVARO_LAYOUT_OUT"))
+        QFile::copy(pdf, qEnvironmentVariable("KOVARO_LAYOUT_OUT") + QStringLiteral("/sev_ueb_gegenkonto.pdf"));
     (void)liste(false);
     kopf = {};
     kopf.erg[0] = QStringLiteral("Sparkasse KölnBonn (370 501 98)");

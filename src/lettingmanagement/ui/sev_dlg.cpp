@@ -109,6 +109,12 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
         return db::toString(U1_DM->SEVIBDataSet.fieldValue(QStringLiteral("ONR"))) + u';' +
                db::toString(U1_DM->SEVIBDataSet.fieldValue(QStringLiteral("SEVKNR")));
     };
+    m_designer.aktuellesGegenkonto = []() -> sev::Gegenkonto {
+        if (!U1_DM)
+            return {};
+        const sev::UebLastZeile z = sev::uebLastZeile(U1_DM->SEVUebIBDataSet);
+        return sev::GetGegenkonto(MainConnection(), z.onr, z.sevKnr, z.knr, z.liefKnr);
+    };
     BerichtDrucken = [this](const QString& typ, const reports::BerichtKopf& kopf) {
         if (QRDPrWasDlg)
             QRDPrWasDlg->RunBericht(typ, &m_engine, kopf);
