@@ -1,10 +1,23 @@
 #include "documents/ui/nachweis_wahl_boxen.h"
 
+#include "documents/termine.h"
+#include "foundation/tvars.h"
+
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
 namespace kovaro {
+
+void NachweisWahlFuellen(QComboBox* box, const QList<NachweisWahl>& liste, int index)
+{
+    const QSignalBlocker sperre(box);
+    box->clear();
+    for (const NachweisWahl& w : liste)
+        box->addItem(w.text, w.nr);
+    box->setCurrentIndex(std::clamp(index, 0, box->count() - 1));
+}
 
 int NachweisWahlNummer(const QComboBox* box)
 {
@@ -36,6 +49,21 @@ NwAuswahlListen NachweisAuswahlListen(const QComboBox* haus, const QComboBox* ei
     l.bearb = std::max(0, bearb->currentIndex());
     l.modus = modus;
     return l;
+}
+
+void BearbeiterUebernehmen(QComboBox* box)
+{
+    const QString name = box->currentText().trimmed();
+    if (name.isEmpty() || box->findText(name, Qt::MatchExactly) >= 0)
+        return;
+    box->addItem(name);
+    box->setCurrentIndex(box->count() - 1);
+    if (!Vars)
+        return;
+    bool neu = false;
+    const QStringList gespeichert = BearbeiterErgaenzt(Vars->ReadStatusList(QStringLiteral("TERMBEAR")), name, &neu);
+    if (neu)
+        Vars->WriteStatusList(gespeichert, QStringLiteral("TERMBEAR"));
 }
 
 } // namespace kovaro

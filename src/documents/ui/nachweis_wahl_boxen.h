@@ -9,6 +9,9 @@ namespace kovaro {
 // The choice boxes the archive list and the appointment list share: the first entry of each is
 // "<alle>", whose number is -1.
 
+/// Fills the box with `liste` (signals blocked) and selects entry `index`, kept within the list.
+void NachweisWahlFuellen(QComboBox* box, const QList<NachweisWahl>& liste, int index);
+
 /// The chosen entry's number; -1 for the first entry or none.
 [[nodiscard]] int NachweisWahlNummer(const QComboBox* box);
 
@@ -19,5 +22,9 @@ namespace kovaro {
 [[nodiscard]] NwAuswahlListen NachweisAuswahlListen(const QComboBox* haus, const QComboBox* einheit,
                                                     const QComboBox* kontakt, const QComboBox* eig,
                                                     const QComboBox* bearb, NachweisZuordnung modus);
+
+/// A processor name typed into `box` that the box does not know yet becomes an entry of its own and
+/// is added to the stored processor names (`STATUS.TERMBEAR`) that both dialogs offer.
+void BearbeiterUebernehmen(QComboBox* box);
 
 } // namespace kovaro

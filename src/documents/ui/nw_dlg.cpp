@@ -3,6 +3,7 @@
 #include "documents/nachweis_satz.h"
 #include "documents/ordner_baum.h"
 #include "documents/ui/doc_preview.h"
+#include "documents/ui/nachweis_wahl_boxen.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -38,15 +39,6 @@ namespace {
 const QString kNwDlgSection = QStringLiteral("TNWDlg");
 const QString kNwDlgKeinDokument = QStringLiteral("[Noch kein Dokument zugeordnet]");
 
-void nwDlgFuellen(QComboBox* box, const QList<NachweisWahl>& liste, int index)
-{
-    const QSignalBlocker sperre(box);
-    box->clear();
-    for (const NachweisWahl& w : liste)
-        box->addItem(w.text, w.nr);
-    box->setCurrentIndex(std::clamp(index, 0, box->count() - 1));
-}
-
 /// Selects the entry with number `nr`; "<alle>" (the first) when there is none.
 void nwDlgWaehle(QComboBox* box, int nr)
 {
@@ -64,11 +56,6 @@ void nwDlgWaehleOderErgaenze(QComboBox* box, int nr, const QString& text)
         box->addItem(text, nr);
     }
     nwDlgWaehle(box, nr);
-}
-
-int nwDlgNummer(const QComboBox* box)
-{
-    return box->currentIndex() <= 0 ? -1 : box->currentData().toInt();
 }
 
 } // namespace
@@ -318,7 +305,7 @@ int TNWDlg::FillEinheiten(QComboBox* einheit, int onr, QList<int>& konten)
     konten.clear();
     for (const NachweisWahl& w : liste)
         konten << w.nr;
-    nwDlgFuellen(einheit, liste, 0);
+    NachweisWahlFuellen(einheit, liste, 0);
     return art;
 }
 
@@ -338,9 +325,9 @@ void TNWDlg::zeigeSatz()
     BemerkungEdit->setPlainText(m_satz.text(QStringLiteral("BEMERKUNG")));
 
     // The list's choices, then the record's own values.
-    nwDlgFuellen(HausCBox, m_listen.haeuser, m_listen.haus);
-    nwDlgFuellen(EigCBox, m_listen.eigentuemer, m_listen.eig);
-    nwDlgFuellen(KontaktCBox, m_listen.kontakte, m_listen.kontakt);
+    NachweisWahlFuellen(HausCBox, m_listen.haeuser, m_listen.haus);
+    NachweisWahlFuellen(EigCBox, m_listen.eigentuemer, m_listen.eig);
+    NachweisWahlFuellen(KontaktCBox, m_listen.kontakte, m_listen.kontakt);
     {
         const QSignalBlocker sperre(BearbCBox);
         BearbCBox->clear();
@@ -380,7 +367,7 @@ void TNWDlg::zeigeSatz()
 
 int TNWDlg::hausNr() const
 {
-    return nwDlgNummer(HausCBox);
+    return NachweisWahlNummer(HausCBox);
 }
 
 int TNWDlg::ziel() const
@@ -474,18 +461,7 @@ void TNWDlg::dokumentAnzeigen()
 
 void TNWDlg::bearbeiterVerlassen()
 {
-    const QString name = BearbCBox->currentText().trimmed();
-    if (name.isEmpty() || BearbCBox->findText(name, Qt::MatchExactly) >= 0)
-        return;
-    BearbCBox->addItem(name);
-    BearbCBox->setCurrentIndex(BearbCBox->count() - 1);
-    if (!Vars)
-        return;
-    QStringList liste = Vars->ReadStatusList(QStringLiteral("TERMBEAR"));
-    if (!liste.contains(name)) {
-        liste << name;
-        Vars->WriteStatusList(liste, QStringLiteral("TERMBEAR"));
-    }
+    BearbeiterUebernehmen(BearbCBox);
 }
 
 // --- Document ------------------------------------------------------------------------------------------
@@ -561,9 +537,9 @@ void TNWDlg::SpeichernClick()
     e.portalKontoId = Vars ? Vars->PortalKontoId : QString();
     e.datum = m_satz.datum();
     e.onr = hausNr();
-    e.knr = e.onr < 0 ? -1 : nwDlgNummer(EinheitCBox);
-    e.eig = nwDlgNummer(EigCBox);
-    e.lief = nwDlgNummer(KontaktCBox);
+    e.knr = e.onr < 0 ? -1 : NachweisWahlNummer(EinheitCBox);
+    e.eig = NachweisWahlNummer(EigCBox);
+    e.lief = NachweisWahlNummer(KontaktCBox);
     e.bearbeiter = BearbCBox->currentText();
     m_satz.setText(QStringLiteral("BETREFF"), BetreffEdit->text());
     m_satz.setText(QStringLiteral("BEMERKUNG"), BemerkungEdit->toPlainText());

@@ -2,6 +2,7 @@
 
 #include "documents/nachweis_satz.h"
 #include "documents/ui/doc_preview.h"
+#include "documents/ui/nachweis_wahl_boxen.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/termin_befehle.h"
 #include "foundation/help.h"
@@ -37,15 +38,6 @@ namespace {
 const QString kTerminDlgSection = QStringLiteral("TTerminDlg");
 const QString kTerminKeinDokument = QStringLiteral("[Noch kein Dokument zugeordnet]");
 
-void terminFuellen(QComboBox* box, const QList<NachweisWahl>& liste, int index)
-{
-    const QSignalBlocker sperre(box);
-    box->clear();
-    for (const NachweisWahl& w : liste)
-        box->addItem(w.text, w.nr);
-    box->setCurrentIndex(std::clamp(index, 0, box->count() - 1));
-}
-
 /// Selects entry 0 for NULL, else the entry with number `nr` (searched from entry 1), or none.
 void terminWaehle(QComboBox* box, int nr, bool istNull)
 {
@@ -63,11 +55,6 @@ void terminWaehle(QComboBox* box, int nr, bool istNull)
     box->setCurrentIndex(gefunden);
 }
 
-/// The number of the chosen entry; −1 for "<alle>" or no entry.
-int terminNummer(const QComboBox* box)
-{
-    return box->currentIndex() <= 0 ? -1 : box->currentData().toInt();
-}
 
 QTime zeitAusText(const QString& text)
 {
@@ -271,9 +258,9 @@ void TTerminDlg::zeigeSatz()
     BetreffEdit->setText(m_satz.text(QStringLiteral("BETREFF")));
     BemerkungEdit->setPlainText(m_satz.text(QStringLiteral("BEMERKUNG")));
 
-    terminFuellen(HausCBox, m_listen.haeuser, m_listen.haus);
-    terminFuellen(EigCBox, m_listen.eigentuemer, m_listen.eig);
-    terminFuellen(KontaktCBox, m_listen.kontakte, m_listen.kontakt);
+    NachweisWahlFuellen(HausCBox, m_listen.haeuser, m_listen.haus);
+    NachweisWahlFuellen(EigCBox, m_listen.eigentuemer, m_listen.eig);
+    NachweisWahlFuellen(KontaktCBox, m_listen.kontakte, m_listen.kontakt);
     {
         const QSignalBlocker sperre(BearbCBox);
         BearbCBox->clear();
@@ -309,7 +296,7 @@ void TTerminDlg::zeigeSatz()
 
 int TTerminDlg::hausNr() const
 {
-    return terminNummer(HausCBox);
+    return NachweisWahlNummer(HausCBox);
 }
 
 void TTerminDlg::hausGewaehlt()
@@ -322,20 +309,7 @@ void TTerminDlg::hausGewaehlt()
 
 void TTerminDlg::bearbeiterVerlassen()
 {
-    const QString name = BearbCBox->currentText().trimmed();
-    if (name.isEmpty() || BearbCBox->findText(name, Qt::MatchExactly) >= 0)
-        return;
-    BearbCBox->addItem(name);
-    BearbCBox->setCurrentIndex(BearbCBox->count() - 1);
-    if (!Vars)
-        return;
-    QStringList alle;
-    for (int i = 0; i < BearbCBox->count(); ++i)
-        alle << BearbCBox->itemText(i);
-    bool neu = false;
-    const QStringList gespeichert = BearbeiterErgaenzt(Vars->ReadStatusList(QStringLiteral("TERMBEAR")), name, &neu);
-    if (neu)
-        Vars->WriteStatusList(gespeichert, QStringLiteral("TERMBEAR"));
+    BearbeiterUebernehmen(BearbCBox);
 }
 
 // --- Document -------------------------------------------------------------------------------------
@@ -416,9 +390,9 @@ void TTerminDlg::SpeichernClick()
             : KontaktRadio->isChecked()   ? NachweisZuordnung::Kontakt
                                           : NachweisZuordnung::ObjektEinheit;
     e.onr = hausNr();
-    e.knr = e.onr >= 0 ? terminNummer(EinheitCBox) : -1;
-    e.eig = terminNummer(EigCBox);
-    e.lief = terminNummer(KontaktCBox);
+    e.knr = e.onr >= 0 ? NachweisWahlNummer(EinheitCBox) : -1;
+    e.eig = NachweisWahlNummer(EigCBox);
+    e.lief = NachweisWahlNummer(KontaktCBox);
     e.dokument = m_satz.text(QStringLiteral("DOKUMENT"));
     e.geaendert = m_satz.datum(QStringLiteral("GEAENDERT"));
     const TerminSpeichernErgebnis r = TerminSpeichern(MainConnection(), m_satz, e);
