@@ -387,4 +387,9 @@ void oeffneSammler(QueryDataset& sammler, int lbnr)
     sammler.open();
 }
 
+AuftragsParteien auftragsParteien(db::Connection& conn, const UebLastZeile& zeile)
+{
+    return {auftraggeberText(conn, zeile.sevBankNr), GetGegenkonto(conn, zeile.onr, zeile.sevKnr, zeile.knr, zeile.liefKnr)};
+}
+
 } // namespace kovaro::sev

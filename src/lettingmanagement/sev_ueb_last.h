@@ -155,6 +155,15 @@ void speichereUebLast(db::Connection& conn, int bnr, Money betrag, const QString
 /// The ordering bank line of the edit dialog: BEZEICHNUNG + ", BLZ " + BLZ + ", Kto. " + KONTO + ", " + INHABER.
 [[nodiscard]] QString auftraggeberText(db::Connection& conn, int bankNr);
 
+/// The ordering party's text and the counterparty of a transfer or debit row, as the edit dialog
+/// shows them.
+struct AuftragsParteien
+{
+    QString auftraggeber;
+    Gegenkonto empfaenger;
+};
+[[nodiscard]] AuftragsParteien auftragsParteien(db::Connection& conn, const UebLastZeile& zeile);
+
 /// The sum of a collector's rows (signed) and their count.
 struct SammlerSumme
 {

@@ -38,7 +38,6 @@ namespace kovaro {
 
 namespace {
 
-const QString kTxTvDlgNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 const QString kTxTvDlgSection = QStringLiteral("TtxTvDlg");
 
 } // namespace
@@ -127,13 +126,6 @@ QAction* TtxTvDlg::addCommand(RibbonGroup* group, const QString& name, const QSt
     }
     addAction(a);
     return a;
-}
-
-void TtxTvDlg::notAvailable(QAction* action)
-{
-    action->setEnabled(false);
-    action->setToolTip(kTxTvDlgNichtVerfuegbar);
-    action->setStatusTip(kTxTvDlgNichtVerfuegbar);
 }
 
 QAction* TtxTvDlg::action(const QString& name) const

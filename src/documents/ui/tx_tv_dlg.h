@@ -144,6 +144,8 @@ public:
     /// Recipient p of n (1-based) by e-mail or fax: whether it went out (and its copy was queued).
     bool MailEmpfaenger(int p, int n, bool archiv);
     bool FaxEmpfaenger(int p, int n, bool archiv);
+    /// The recipient's letter as the transient PDF attachment; a failure goes to the SMTP status list.
+    bool pdfAnhangSchreiben();
     /// Queues the archive copy of the letter as it stands; returns its path in the documents folder.
     QString SaveNachweisDatei(const QString& docName, const QString& stempel, const QString& endung);
     /// The ".doc" archive copy of a sent letter; returns its path.
@@ -251,7 +253,6 @@ private:
     void buildRibbon();
     QAction* addCommand(RibbonGroup* group, const QString& name, const QString& caption, const QString& icon,
                         std::function<void()> handler, bool large = true);
-    void notAvailable(QAction* action);
     void showDocument();
     void updateCaption();
     void setModified(bool modified);

@@ -393,14 +393,8 @@ bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
         if (pdf)
             QFile::remove(PdfAnhang);
     });
-    if (pdf) {
-        try {
-            WriteTxFile(m_b.Dokument, PdfAnhang, txPdf);
-        } catch (const TxLoadError& e) {
-            Vars->SmtpStatusListe << e.text();
-            return false;
-        }
-    }
+    if (pdf && !pdfAnhangSchreiben())
+        return false;
     if (!Vars->SendMail(d.Betreff(), body, n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
         return false;
     if (!archiv)
@@ -418,6 +412,17 @@ bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
     return m_kopien->hinzufuegen(MainConnection(), m_b.Dokument, pfad, txDoc, satz);
 }
 
+bool TtxTvDlg::pdfAnhangSchreiben()
+{
+    try {
+        WriteTxFile(m_b.Dokument, PdfAnhang, txPdf);
+        return true;
+    } catch (const TxLoadError& e) {
+        Vars->SmtpStatusListe << e.text();
+        return false;
+    }
+}
+
 bool TtxTvDlg::FaxEmpfaenger(int p, int n, bool archiv)
 {
     TFaxDatenDlg& d = *m_serien->fax;
@@ -427,14 +432,8 @@ bool TtxTvDlg::FaxEmpfaenger(int p, int n, bool archiv)
         if (pdf)
             QFile::remove(PdfAnhang);
     });
-    if (pdf) {
-        try {
-            WriteTxFile(m_b.Dokument, PdfAnhang, txPdf);
-        } catch (const TxLoadError& e) {
-            Vars->SmtpStatusListe << e.text();
-            return false;
-        }
-    }
+    if (pdf && !pdfAnhangSchreiben())
+        return false;
     if (!Vars->SendMail(QString(), QString(), n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
         return false;
     if (!archiv)

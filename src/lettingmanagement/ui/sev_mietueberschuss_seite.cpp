@@ -491,8 +491,9 @@ void TSEVMietueberschussSeite::UebBearbeitenClick()
     QString auftraggeber;
     sev::Gegenkonto empf;
     try {
-        auftraggeber = sev::auftraggeberText(MainConnection(), z.sevBankNr);
-        empf = sev::GetGegenkonto(MainConnection(), z.onr, z.sevKnr, z.knr, z.liefKnr);
+        sev::AuftragsParteien parteien = sev::auftragsParteien(MainConnection(), z);
+        auftraggeber = std::move(parteien.auftraggeber);
+        empf = std::move(parteien.empfaenger);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Der Auftrag kann nicht gelesen werden."), e);
         return;
