@@ -5,6 +5,7 @@
 #include "connections_reset.h"
 #include "documents/ui/an_wen_dlg.h"
 #include "documents/ui/open_doc_dlg.h"
+#include "documents/ui/tv_was_dlg.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "foundation/ini_file.h"
 #include "foundation/konto_nummer.h"
@@ -22,6 +23,9 @@
 #include "payments/ui/erhoehung_rundschreiben.h"
 #include "reports/ui/listen_aktionen.h"
 #include "support/modal_driver.h"
+
+#include <QRadioButton>
+#include <QScopeGuard>
 
 namespace kovaro::test {
 namespace {
@@ -65,6 +69,7 @@ protected:
         ListenAktionsCallSites().Serienbrief = nullptr;
         MahnbriefCallSites().Mahnbrief = nullptr;
         ErhoehungsRundschreiben() = nullptr;
+        ExterneTextverarbeitungStart() = nullptr;
         MainWindowTest::TearDown();
     }
 
@@ -101,17 +106,44 @@ protected:
 // One test: the editor commits the shared transaction, which keeps the fixture's rows.
 TEST_F(BriefConnectionsTest, EachLetterCallSiteReachesTheEditorWithItsAccounts)
 {
-    // With the external word processor set, a letter says that it is not available yet.
+    // With the external word processor set, a letter goes to its document choice with the recipient
+    // dialog the caller prepared; the dunning list's in dunning mode at the list's level.
     {
         IniFile ini(SettingsDir + QStringLiteral("KOVA.INI"));
         ini.WriteBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), false);
-        ModalDriver driver;
-        THStammDlg::callSites().Brief(nullptr, 2, -1);
-        EXPECT_TRUE(driver.unexpected().isEmpty());
-        ASSERT_EQ(messages->texts().size(), 1);
-        EXPECT_TRUE(messages->texts().first().startsWith(QStringLiteral("Briefe mit der externen Textverarbeitung sind noch nicht")));
-        ini.WriteBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), true);
-        messages->clear();
+        ini.WriteString(QStringLiteral("TEXTV"), QStringLiteral("PFAD"), QStringLiteral("/opt/tv/writer"));
+        int gestartet = 0;
+        TextverarbeitungStarter() = [&gestartet](const QString&, const QStringList&) { return ++gestartet > 0; };
+        const auto zurueck = qScopeGuard([&ini] {
+            TextverarbeitungStarter() = nullptr;
+            ini.WriteBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), true);
+            ini.DeleteKey(QStringLiteral("TEXTV"), QStringLiteral("PFAD"));
+        });
+        {
+            ModalDriver driver;
+            driver.then<TTVWasDlg>([](TTVWasDlg& d) { d.AbbruchClick(); });
+            THStammDlg::callSites().Brief(nullptr, 2, -1);
+            EXPECT_EQ(driver.pending(), 0);
+            EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+        }
+        {
+            bool mahnModus = false;
+            int stufe = 0;
+            ModalDriver driver;
+            driver.then<TTVWasDlg>([](TTVWasDlg& d) { d.WeiterClick(); });
+            driver.then<TAnWenDlg>([&](TAnWenDlg& a) {
+                mahnModus = a.MahnModus;
+                stufe = a.Mahn2RButton->isChecked() ? 2 : 0;
+                a.reject();
+            });
+            MahnbriefCallSites().Mahnbrief({1, Vars->AktEinheit, 2, {200100, 100100}, false});
+            EXPECT_EQ(driver.pending(), 0);
+            EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+            EXPECT_TRUE(mahnModus);
+            EXPECT_EQ(stufe, 2);
+        }
+        EXPECT_EQ(gestartet, 0) << "nothing is started after a cancel";
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     }
 
     // House 1 is a rental house; its current unit decides the base accounts.

@@ -15,6 +15,7 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/ribbon_bar.h"
 #include "foundation/ui/search_box.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -97,6 +98,7 @@ TAnWenDlg::TAnWenDlg(TSerienBrForm* grid, QWidget* parent) : QDialog(parent), m_
     IniFile ini(anWenIni());
     MahnTageCBox->setCurrentIndex(std::clamp(ini.ReadInteger(QStringLiteral("TEXTV"), QStringLiteral("MAHNCBOX"), 0), 0,
                                              MahnTageCBox->count() - 1));
+    NichtBewUmlage = ini.ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTBEWUMLAGE"), false);
     NichtEigUmlage = ini.ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTEIGUMLAGE"), false);
     HausCBox->clear();
     // The window keeps the size its layout asks for.

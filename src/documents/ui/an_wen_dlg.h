@@ -2,6 +2,7 @@
 
 #include "documents/an_wen_empfaenger.h"
 #include "documents/serienbrief_daten.h"
+#include "payments/mahnliste.h"
 
 #include <QDialog>
 
@@ -27,6 +28,7 @@ class SearchBox;
 class TEMailDatenDlg;
 class TFaxDatenDlg;
 class TNachweisExpDlg;
+class TQRDPrWasDlg;
 
 /// The values of the correspondence in progress, shared by the editor, the recipient dialog and
 /// the letter callers of the whole program.
@@ -119,6 +121,24 @@ public:
     bool SendAbrechnungEMail(int i, int n);
     bool SendAbrechnungFax(int i, int n);
 
+    // --- Letters of the external word processor and dunning letters -----------------------------
+    /// The choice for the external word processor: shows the dialog when needed and writes the
+    /// mail-merge data source. In dunning mode then the payment overviews, the fee choice, the fees
+    /// and the dunning state. False when the choice or the fee dialog was cancelled, the data source
+    /// could not be written or a house lacks its fee account (the dunning state then stays).
+    bool ExecuteBriefe();
+    /// With fees chosen in a dunning run: whether every house of the chosen lines has its dunning
+    /// fee account; each house without one is named in a message.
+    bool CheckMahnKonten();
+    /// The report selection of the payment overviews (made on first use).
+    [[nodiscard]] TQRDPrWasDlg& zahlungsuebersichtDlg();
+    /// The lines ExecuteBriefe wrote the data source for, kept when a raised level empties the list.
+    [[nodiscard]] const QStringList& BriefZeilen() const { return m_briefZeilen; }
+    /// Whether archive records of the chosen recipients were asked for ("Nachweis erzeugen").
+    [[nodiscard]] bool NachweisGewaehlt() const;
+    /// Releases the filing dialog once its records are written.
+    void NachweisFreigeben();
+
     /// After dunning letters: offers to raise the chosen accounts' level (not from level 3; Yes
     /// empties the chosen list) and always writes today as their dunning date.
     void UpdateMahnstufe();
@@ -170,7 +190,9 @@ public:
     QComboBox* HausCBox;
     QAction* dxBarLargeButtonHausAuswahl;
     QComboBox* cbSort;
-    /// "NICHTEIGUMLAGE" of [RLMAHNGEBUEHR], for the dunning run.
+    /// "NICHTBEWUMLAGE" and "NICHTEIGUMLAGE" of [RLMAHNGEBUEHR]: residents' and owners' fees are
+    /// not added to their fixed charge.
+    bool NichtBewUmlage = false;
     bool NichtEigUmlage = false;
 
 protected:
@@ -185,10 +207,16 @@ private:
     [[nodiscard]] QWidget* barItem(QWidget* item) const;
     /// The loop of a sending run with its progress window and closing messages.
     bool versandLauf(bool fax, bool archiv, const std::function<bool(int i, int n)>& senden);
+    /// The dunning part of ExecuteBriefe.
+    bool mahnBriefeLauf();
 
     TSerienBrForm* m_grid = nullptr;
     std::unique_ptr<TSerienBrForm> m_eigenerGrid;
     std::unique_ptr<TNachweisExpDlg> m_nachweis;
+    std::unique_ptr<TQRDPrWasDlg> m_uebersicht;
+    /// The fee choice of the dunning run in progress.
+    MahngebuehrWahl m_mahnWahl;
+    QStringList m_briefZeilen;
     RibbonBar* m_ribbon = nullptr;
     QList<int> m_hausNummern; ///< by combo entry; −1 for "<alle>"
     bool m_ready = true;

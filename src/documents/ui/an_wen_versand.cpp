@@ -1,5 +1,8 @@
 // The sending runs of the recipient dialog: a document or the produced statements, one message per
-// chosen recipient, by e-mail or through the fax-by-mail gateway.
+// chosen recipient, by e-mail or through the fax-by-mail gateway; and the letters of the external
+// word processor with the dunning run that goes with dunning letters.
+#include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/zahlungsuebersicht_druck.h"
 #include "documents/an_wen_empfaenger.h"
 #include "documents/nachweis_satz.h"
 #include "documents/serien_versand.h"
@@ -7,17 +10,24 @@
 #include "documents/ui/an_wen_dlg.h"
 #include "documents/ui/email_daten_dlg.h"
 #include "documents/ui/fax_daten_dlg.h"
+#include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
 #include "foundation/db/connection.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "payments/ui/mahn_geb_status_dlg.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <memory>
 
@@ -191,6 +201,134 @@ void TAnWenDlg::UpdateMahnstufe()
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Mahnstufe kann nicht gespeichert werden."), e);
     }
+}
+
+// --- Letters of the external word processor and dunning letters -------------------------------------
+
+TQRDPrWasDlg& TAnWenDlg::zahlungsuebersichtDlg()
+{
+    if (!m_uebersicht)
+        m_uebersicht = std::make_unique<TQRDPrWasDlg>(this);
+    return *m_uebersicht;
+}
+
+bool TAnWenDlg::NachweisGewaehlt() const
+{
+    return CheckBoxNachweis->isChecked() && PanelNachweis->isVisibleTo(this);
+}
+
+void TAnWenDlg::NachweisFreigeben()
+{
+    m_nachweis.reset();
+}
+
+bool TAnWenDlg::ExecuteBriefe()
+{
+    NurAuswahl = true;
+    KorrespondenzWerte().BerichtAusgabe = kBerichtDruck;
+    m_briefZeilen.clear();
+    if (Prepare()) {
+        if (exec() != QDialog::Accepted)
+            return false;
+    } else {
+        // One known recipient, chosen without the dialog: the grid holds exactly that one.
+        SerienEmpfaenger e = serienEmpfaenger();
+        m_grid->FillAusListe(Ausgewaehlt(), e, TSerienbrSplashForm::starter(this));
+        m_listenGeaendert = false;
+    }
+    m_briefZeilen = Ausgewaehlt();
+    if (!m_grid->WriteDatenquelle())
+        return false;
+    if (!MahnModus || Mahnstufe <= 0)
+        return true;
+    return mahnBriefeLauf();
+}
+
+bool TAnWenDlg::mahnBriefeLauf()
+{
+    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int stufe = Mahnstufe;
+
+    bool uebersichtDrucken = false;
+    if (KauszugCheckBox->isChecked()) {
+        TQRDPrWasDlg& u = zahlungsuebersichtDlg();
+        u.SetBerichtTyp(QStringLiteral("TKZUeberDlg"));
+        u.setWindowTitle(QStringLiteral("Zahlungsübersicht zum Mahnbrief"));
+        u.BitBtnVorschau->setEnabled(false);
+        u.AufruferModus = true;
+        uebersichtDrucken = u.ShowModal() == mrYes;
+        u.setWindowTitle(QStringLiteral("Bericht auswählen"));
+        u.BitBtnVorschau->setEnabled(true);
+        u.AufruferModus = false;
+    }
+    const int tage = ZahlungsuebersichtTage(MahnTageCBox->currentIndex());
+
+    // Residents and owners each have their own setting whether the fee joins the fixed charge.
+    const bool nichtUmlage = gruppe == 1 ? NichtBewUmlage : NichtEigUmlage;
+    {
+        TMahnGebStatusDlg gebuehren(this, iniPath(ini::KovaIni));
+        if (nichtUmlage) {
+            gebuehren.FestbCheckBox->setChecked(false);
+            gebuehren.FestbCheckBox->hide();
+        }
+        if (gebuehren.exec() != QDialog::Accepted)
+            return false;
+        m_mahnWahl = gebuehren.Wahl();
+    }
+    // A house without its fee account ends the run as a cancel does: no fee, no overview, and the
+    // levels and dates stay for letters that were not made.
+    if (!CheckMahnKonten())
+        return false;
+
+    QList<EmpfaengerKonto> konten;
+    QStringList zeilen;
+    for (const QString& zeile : Ausgewaehlt()) {
+        const EmpfaengerKonto k = ParseEmpfaengerZeile(zeile);
+        if (k.onr < 0 || k.knr <= 0)
+            continue;
+        konten << k;
+        zeilen << zeile;
+    }
+    if (!m_mahnWahl.keine) {
+        // All fees or none: a failure half-way would otherwise charge some letters twice next time.
+        try {
+            db::SavepointScope scope(MainConnection(), QStringLiteral("KOVARO_MAHNGEB"));
+            for (int i = 0; i < konten.size(); ++i) {
+                const EmpfaengerKonto& k = konten[i];
+                const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
+                BucheMahngebuehr(*DM_2, m_mahnWahl, k.onr, k.knr, stufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0,
+                                 !nichtUmlage, zeilen[i]);
+            }
+            scope.release();
+            MainConnection().commitRetaining();
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Die Mahngebühren können nicht gebucht werden."), e);
+            return false;
+        }
+    }
+    if (uebersichtDrucken) {
+        const QDate ab = QDate::currentDate().addDays(-tage);
+        for (const EmpfaengerKonto& k : konten)
+            PrintZahlungsuebersicht(zahlungsuebersichtDlg(), k.onr, k.knr, tage, ab);
+    }
+    UpdateMahnstufe();
+    return true;
+}
+
+bool TAnWenDlg::CheckMahnKonten()
+{
+    if (!MahnModus || m_mahnWahl.keine)
+        return true;
+    QList<int> fehlend;
+    try {
+        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), KorrespondenzWerte().EmpfaengerGruppe, Ausgewaehlt());
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Konten für Mahngebühren können nicht gelesen werden."), e);
+        return false;
+    }
+    for (int onr : fehlend)
+        MsgDlg(MahngebuehrenKontoFehltText(onr), mtInformation, 0, mbOK);
+    return fehlend.isEmpty();
 }
 
 } // namespace kovaro
