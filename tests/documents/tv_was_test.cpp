@@ -238,13 +238,26 @@ protected:
 
 TEST_F(TvWasTest, AnEmptyFolderStartsTheProgramWithoutDocumentOrRecipients)
 {
+    const QString unterordner = ordner.filePath(QStringLiteral(".Vorlagen"));
+    ASSERT_TRUE(QDir().mkpath(unterordner));
+    tvDokumentAnlegen(unterordner, QStringLiteral("Brief.doc"), QDateTime::currentDateTime());
     ModalDriver driver;
-    driver.then<TTVWasDlg>([](TTVWasDlg& d) {
+    driver.then<TTVWasDlg>([&](TTVWasDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Textverarbeitung starten"));
         EXPECT_EQ(d.cxLabelDoc->text(), QStringLiteral("Dokument öffnen: <kein Dokument>"));
         EXPECT_EQ(d.StatusLabel->text(), QStringLiteral("Dokumente: 0"));
         EXPECT_TRUE(d.LabelKeineDokumente->isVisible());
         EXPECT_TRUE(d.RadioButtonSeriendruck->isChecked());
+        // Another folder typed into the folder box lists its documents.
+        const auto wechseln = [&d](const QString& ordner) {
+            d.cxShellComboBox1->lineEdit()->setText(ordner);
+            Q_EMIT d.cxShellComboBox1->lineEdit()->returnPressed();
+        };
+        wechseln(unterordner);
+        EXPECT_EQ(d.StatusLabel->text(), QStringLiteral("Dokumente: 1"));
+        EXPECT_EQ(d.cxLabelDoc->text(), QStringLiteral("Dokument öffnen: Brief.doc"));
+        wechseln(ordner.path());
+        EXPECT_EQ(d.StatusLabel->text(), QStringLiteral("Dokumente: 0"));
         d.RadioButtonKeinSeriendruck->setChecked(true);
         d.WeiterBtn->trigger();
     });
@@ -382,6 +395,19 @@ TEST_F(TvWasTest, ARecentDocumentOrAPreparedDataSourceSkipsWhatIsNotNeeded)
         brief();
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(starts.size(), 2u);
+    }
+    // A data source that cannot be written starts nothing.
+    {
+        QFile::remove(serienbrief());
+        ASSERT_TRUE(QDir().mkpath(serienbrief()));
+        const auto weg = qScopeGuard([] { QDir().rmdir(serienbrief()); });
+        ModalDriver driver;
+        empfaenger(driver, {QStringLiteral("H001 B.001.00 Müller")});
+        brief(QStringLiteral("/opt/tv/writer"), QStringLiteral("/briefe/Mieterhöhung.doc"));
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(starts.size(), 2u);
+        ASSERT_EQ(messages->texts().size(), 1);
+        EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("serienbr.doc konnte nicht erstellt werden")));
     }
 }
 
