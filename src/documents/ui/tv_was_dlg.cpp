@@ -318,10 +318,8 @@ void TTVWasDlg::programmStarten(const QString& programPath, const QString& dokum
 {
     // The configured program, else the word processor found on the system; started with the
     // document as its one argument, never through a shell.
-    QString programm = programPath.trimmed();
-    if (programm.isEmpty() && Vars)
-        programm = Vars->GetWordPath(true);
-    programm = TvProgramm(programm, QString());
+    const bool konfiguriert = !programPath.trimmed().isEmpty();
+    const QString programm = TvProgramm(programPath, !konfiguriert && Vars ? Vars->GetWordPath(true) : QString());
     if (programm.isEmpty()) {
         MsgDlg(TvStartFehlerText(ProgrammStartFehler(programm)), mtInformation, 0, mbOK);
         return;
