@@ -5,7 +5,7 @@
 //
 //   (a) payments of open items through TDM_2::WriteBuchung beside the same work in plain SQL
 //   (b) balances up to a date and open items of one account, of the busiest account and of the
-//       shared bank (p95_ms counters)
+//       shared bank (p95_ms counters; page fetches and reads per call, which the load does not move)
 //   (c) the recomputation of the stored balances of one house and of the whole book; renumbering a
 //       resident's account; the index statistics as the start checks them and as a restore renews them
 //   (d) the bookkeeping lists with their sums: the bank overview of the shared bank, the account

@@ -11,8 +11,8 @@
 #include <QHash>
 
 #include <cmath>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 namespace kovaro {
 
