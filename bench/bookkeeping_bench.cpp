@@ -5,7 +5,7 @@
 //
 //   (a) payments of open items through TDM_2::WriteBuchung beside the same work in plain SQL
 //   (b) balances up to a date and open items of one account, of the busiest account and of the
-//       shared bank (p95_ms counters)
+//       shared bank (p95_ms counters; page fetches and reads per call, which the load does not move)
 //   (c) the recomputation of the stored balances of one house and of the whole book; renumbering a
 //       resident's account; the index statistics as the start checks them and as a restore renews them
 //   (d) the bookkeeping lists with their sums: the bank overview of the shared bank, the account
@@ -69,7 +69,12 @@ using kovaro::bench::expectSane;
 const int kHaeuser = kovaro::bench::size(50, 30);
 const int kEinheiten = kovaro::bench::size(40, 2); // per house
 constexpr int kErstesJahr = 2015;
-const int kJahre = kovaro::bench::size(10, 1);
+// KOVARO_BENCH_JAHRE makes a shorter book (kept apart from the full one) where making the full one
+// takes too long on a busy machine; the figures then compare only with each other.
+const int kJahre = kovaro::bench::size(qEnvironmentVariableIntValue("KOVARO_BENCH_JAHRE") > 0
+                                           ? std::min(10, qEnvironmentVariableIntValue("KOVARO_BENCH_JAHRE"))
+                                           : 10,
+                                       1);
 const int kGemeinsameBank = kHaeuser + 1; // shared by houses 1..10
 constexpr int kLieferanten = 20;
 constexpr int kGeneratorVersion = 3;
@@ -352,11 +357,28 @@ void BM_ZahlungPlainSql(benchmark::State& state)
 }
 BENCHMARK(BM_ZahlungPlainSql)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benchmark::kMicrosecond);
 
-/// Runs `call` for each of `args`, timing every call, and reports the 95th percentile.
+/// The page fetches and the pages read from the file by this attachment so far. The monitoring
+/// tables are a snapshot per transaction: the reading transaction is committed first.
+std::pair<double, double> pageStatistik()
+{
+    db::Connection& c = book().conn();
+    c.commit();
+    Query q(c, QStringLiteral("SELECT I.MON$PAGE_FETCHES, I.MON$PAGE_READS FROM MON$ATTACHMENTS A "
+                              "JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    q.execFirst();
+    const std::pair<double, double> r{double(db::toInt(q.value(0))), double(db::toInt(q.value(1)))};
+    q.close();
+    c.commit();
+    return r;
+}
+
+/// Runs `call` for each of `args`, timing every call, and reports the 95th percentile, and per call
+/// the page fetches and the pages read from the file (figures the machine's load does not move).
 template <typename Arg, typename F>
 void percentile(benchmark::State& state, const std::vector<Arg>& args, F call)
 {
     book(); // made or copied before the first call is timed
+    const auto vorher = pageStatistik();
     std::vector<double> ms;
     for (auto _ : state) {
         ms.clear();
@@ -367,6 +389,10 @@ void percentile(benchmark::State& state, const std::vector<Arg>& args, F call)
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
         }
     }
+    const auto nachher = pageStatistik();
+    const double aufrufe = double(ms.size() * size_t(state.iterations()));
+    state.counters["fetches"] = (nachher.first - vorher.first) / aufrufe;
+    state.counters["reads"] = (nachher.second - vorher.second) / aufrufe;
     std::sort(ms.begin(), ms.end());
     state.counters["p95_ms"] = ms[size_t(double(ms.size()) * 0.95)];
     state.counters["max_ms"] = ms.back();

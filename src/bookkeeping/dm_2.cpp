@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace kovaro {
 
@@ -580,24 +581,58 @@ Money TDM_2::GetKontoVortrag(int onr, int knr, const QDate& datum, int klasse, b
     };
     const QString andereSoll = global ? QStringLiteral(" AND ONRHABEN = :ONR") : QString();
     const QString andereHaben = global ? QStringLiteral(" AND ONRSOLL = :ONR") : QString();
+    // The opening values of a house account, and what decides whether its stored balance serves:
+    // a house account asked for a date nearer today than its first posting (by posting date) is
+    // its stored balance less the postings from that date on and those without a date, which
+    // touches the fewer rows, as BANKSALDO_ALT does for an asset account. Not while the year-end
+    // deletes with the upkeep off (KOVARO_NO_BUCHUNG_AD), when the stored balance is stale.
+    Money eroeffnung;
+    std::optional<Money> roh;
+    QDate erster;
+    if (!global) {
+        Query q(c, QStringLiteral("SELECT (SELECT SUM(BETRAG) FROM BUCHUNG WHERE ONRSOLL = :ONR AND KSOLL = :KNR "
+                                  "AND ONRHABEN = 0 AND KHABEN = 98000) AS SALDO, "
+                                  "(SELECT IIF(KLASSE_SOLLSALDO(K.KKLASSE) = 1, K.KBRUTTO, -K.KBRUTTO) FROM KONTEN K "
+                                  "WHERE K.ONR = :ONR AND K.KNR = :KNR) AS ROH, "
+                                  "RDB$GET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD') AS OHNE, "
+                                  "(SELECT MIN(DATUM) FROM BUCHUNG WHERE ONRSOLL = :ONR AND KSOLL = :KNR) AS ERSTSOLL, "
+                                  "(SELECT MIN(DATUM) FROM BUCHUNG WHERE ONRHABEN = :ONR AND KHABEN = :KNR) AS ERSTHABEN "
+                                  "FROM RDB$DATABASE"));
+        q.bind("ONR", onr).bind("KNR", knr);
+        if (q.execFirst()) {
+            eroeffnung = moneyOf(q, QStringLiteral("SALDO"));
+            if (!nachWDatum && !q.isNull(QStringLiteral("ROH")) && q.asString(QStringLiteral("OHNE")) != QLatin1String("1")) {
+                roh = moneyOf(q, QStringLiteral("ROH"));
+                for (const char* spalte : {"ERSTSOLL", "ERSTHABEN"})
+                    if (!q.isNull(QLatin1String(spalte))) {
+                        const QDate d = q.asDate(QLatin1String(spalte));
+                        if (!erster.isValid() || d < erster)
+                            erster = d;
+                    }
+            }
+        }
+        q.close();
+    }
+    const auto ergebnis = [&](const Money& sollMinusHaben) {
+        const Money saldo = KontoKlasse::SollSaldo(klasse) ? sollMinusHaben : -sollMinusHaben;
+        return klasse == 27 ? saldo - eroeffnung : saldo + eroeffnung;
+    };
+    if (roh && erster.isValid() && erster.daysTo(datum) > datum.daysTo(QDate::currentDate())) {
+        const Money sollAb = summe(QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRSOLL = :SEITE AND KSOLL = :KNR "
+                                                  "AND (%1 >= :DVON OR %1 IS NULL) AND NOT (ONRHABEN = 0 AND KHABEN = 98000)") +
+                                   kPlanSoll);
+        const Money habenAb = summe(QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRHABEN = :SEITE AND KHABEN = :KNR "
+                                                   "AND (%1 >= :DVON OR %1 IS NULL)") +
+                                    kPlanHaben);
+        return ergebnis(*roh - eroeffnung - sollAb + habenAb);
+    }
     const Money soll = summe(QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRSOLL = :SEITE AND KSOLL = :KNR "
                                             "AND %1 < :DVON AND NOT (ONRHABEN = 0 AND KHABEN = 98000)") +
                              andereSoll + kPlanSoll);
     const Money haben =
         summe(QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRHABEN = :SEITE AND KHABEN = :KNR AND %1 < :DVON") +
               andereHaben + kPlanHaben);
-    const Money saldo = KontoKlasse::SollSaldo(klasse) ? soll - haben : haben - soll;
-
-    Money eroeffnung;
-    if (!global) {
-        Query q(c, QStringLiteral("SELECT SUM(BETRAG) AS SALDO FROM BUCHUNG WHERE ONRSOLL = :ONR AND KSOLL = :KNR "
-                                  "AND ONRHABEN = 0 AND KHABEN = 98000"));
-        q.bind("ONR", onr).bind("KNR", knr);
-        if (q.execFirst())
-            eroeffnung = moneyOf(q, QStringLiteral("SALDO"));
-        q.close();
-    }
-    return klasse == 27 ? saldo - eroeffnung : saldo + eroeffnung;
+    return ergebnis(soll - haben);
 }
 
 Money TDM_2::GetKontoSaldo(int onr, int knr, const QDate& von, const QDate& bis, bool nachWDatum, Money& netto)

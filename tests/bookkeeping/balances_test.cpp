@@ -61,6 +61,62 @@ TEST_F(BalancesTest, BalanceBeforeADateInTheSignOfTheClass)
     EXPECT_EQ(s(dm2().GetKontoVortrag(1, 4000, d2024, 1, true)), QStringLiteral("0,00"));
 }
 
+TEST_F(BalancesTest, BalanceBeforeADateNearTodayAgreesWithThePostingsBeforeIt)
+{
+    // Dates near today make the balance come from the stored one less the later postings; every
+    // answer must be what the postings before the date give.
+    const QDate heute = QDate::currentDate();
+    const QDate frueh = heute.addYears(-6);
+    at(frueh, 1, 100100, 60, 60000, 10, "500");
+    at(frueh.addDays(40), 1, 1200, 20, 100100, 60, "450", 0, 1, nullptr, 1);
+    at(heute.addDays(-30), 1, 100100, 60, 60000, 10, "-20");                  // a negative amount
+    at(heute.addDays(-10), 1, 1200, 20, 100100, 60, "75", 0, 1, nullptr, 1);   // on the boundary day below
+    at(heute.addDays(-10), 1, 100100, 60, 100100, 60, "33");                  // both sides one account
+    at(heute.addDays(-2), 1, 100100, 60, 60000, 10, "0");
+    at(heute.addDays(30), 1, 100100, 60, 60000, 10, "12");                    // after today
+    const int ohneDatum = at(heute.addDays(-5), 1, 100100, 60, 60010, 11, "8");
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = NULL WHERE BNR = %1").arg(ohneDatum));
+    at(heute.addDays(-400), 1, 1800, 22, 98000, 30, "1000");                  // opening values
+    at(heute.addDays(-3), 1, 1800, 22, 98000, 30, "100");
+    at(heute.addDays(-3), 1, 840, 27, 98000, 30, "1000");
+    at(frueh, 1, 840, 27, 1800, 22, "300");
+    at(heute.addDays(-8), 1, 1800, 22, 840, 27, "40");
+    at(heute.addDays(-7), 1, 8000, 19, 1200, 20, "90", 0, 1, nullptr, -1, 1);  // the first posting on the credit side
+    at(heute.addDays(-400), 1, 1200, 20, 8000, 19, "130", 0, 1, nullptr, 1);
+    at(heute.addDays(-6), 1, 1200, 20, 8000, 19, "60", 0, 1, nullptr, 1);
+
+    // What the postings dated before `datum` give, in the sign of the class, opening values always.
+    const auto erwartet = [&](int knr, int klasse, const QDate& datum) {
+        const QString d = datum.toString(Qt::ISODate);
+        const int64_t soll = num(QStringLiteral("SELECT CAST(COALESCE(SUM(BETRAG) * 100, 0) AS BIGINT) FROM BUCHUNG WHERE ONRSOLL = 1 AND KSOLL = %1 "
+                                                "AND DATUM < '%2' AND NOT (ONRHABEN = 0 AND KHABEN = 98000)").arg(knr).arg(d));
+        const int64_t haben =
+            num(QStringLiteral("SELECT CAST(COALESCE(SUM(BETRAG) * 100, 0) AS BIGINT) FROM BUCHUNG WHERE ONRHABEN = 1 AND KHABEN = %1 AND DATUM < '%2'")
+                    .arg(knr).arg(d));
+        const int64_t eroeffnung = num(QStringLiteral("SELECT CAST(COALESCE(SUM(BETRAG) * 100, 0) AS BIGINT) FROM BUCHUNG WHERE ONRSOLL = 1 AND KSOLL = %1 "
+                                                      "AND ONRHABEN = 0 AND KHABEN = 98000").arg(knr));
+        const int64_t saldo = KontoKlasse::SollSaldo(klasse) ? soll - haben : haben - soll;
+        return Money::fromCents(klasse == 27 ? saldo - eroeffnung : saldo + eroeffnung);
+    };
+    struct Konto
+    {
+        int knr, klasse;
+    };
+    const Konto konten[] = {{100100, 60}, {1200, 20}, {1800, 22}, {840, 27}, {8000, 19}, {4711, 1}};
+    const QDate daten[] = {heute.addDays(-10), heute.addDays(-9), heute, heute.addDays(31), heute.addYears(-1), frueh,
+                           frueh.addDays(1), heute.addYears(-3)};
+    for (const Konto& k : konten)
+        for (const QDate& datum : daten) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(k.knr).arg(datum.toString(Qt::ISODate)).toStdString());
+            EXPECT_EQ(s(dm2().GetKontoVortrag(1, k.knr, datum, k.klasse, false)), s(erwartet(k.knr, k.klasse, datum)));
+        }
+
+    // While the year-end deletes with the upkeep off, the stored balance is not trusted.
+    exec(QStringLiteral("UPDATE KONTEN SET KBRUTTO = KBRUTTO + 1000 WHERE ONR = 1 AND KNR = 100100"));
+    num(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', '1') FROM RDB$DATABASE"));
+    EXPECT_EQ(s(dm2().GetKontoVortrag(1, 100100, heute, 60, false)), s(erwartet(100100, 60, heute)));
+}
+
 TEST_F(BalancesTest, SupplierInvoicePaidFromTheReserveBankIsCarriedIntoTheNextYear)
 {
     at(QDate(2022, 12, 31), 1, 1210, 20, 98000, 30, "1000", 0, 1, nullptr, 2);

@@ -3,7 +3,10 @@
 
 #include "books_fixture.h"
 #include "foundation/db/query.h"
+#include "foundation/db/script.h"
 #include "foundation/main_dm.h"
+
+#include <QFile>
 
 namespace kovaro::test {
 namespace {
@@ -190,6 +193,89 @@ TEST_F(OpenItemsTest, TheBanksListAgreesWithTheItemReaderRowForRow)
         EXPECT_EQ(openItemsOfBank(k.bank, k.von, k.bis), expected);
         EXPECT_EQ(expected.size(), k.rows) << expected.join(u'\n').toStdString();
     }
+}
+
+/// Every row of an account's open items as `procedure` gives them, every column.
+QStringList openItemsOfAccount(const char* procedure, int onr, int knr, const char* positiv, int bank)
+{
+    db::Query q(MainConnection(), QStringLiteral("SELECT * FROM %1(:ONR, :KNR, :P, :B)").arg(QLatin1String(procedure)));
+    q.bind("ONR", onr).bind("KNR", knr).bind("P", QString::fromLatin1(positiv)).bind("B", bank);
+    QStringList rows;
+    for (q.exec(); q.next();) {
+        QStringList r;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const db::DbValue v = q.value(i);
+            r << (db::isNull(v) ? QStringLiteral("-") : db::toString(v));
+        }
+        rows << r.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+/// A suite of its own: the earlier shape is created and committed in its database.
+class AccountOpenItemsShapeTest : public OpenItemsTest
+{
+};
+
+TEST_F(AccountOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
+{
+    QFile f(testDataPath(QStringLiteral("bookkeeping/data/open_items_account_before.sql")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto vorher = db::ScriptRunner::run(mainConn(), QString::fromUtf8(f.readAll()));
+    ASSERT_TRUE(vorher.ok()) << vorher.errors.join(u'\n').toStdString();
+    mainConn().commit();
+
+    // Two houses on bank 1: a split paid in part, items dated on the same day and on the first and
+    // last day of a year, a credit, an item of zero, one cancelled by its reversal, one settled, one
+    // in a collector, a supplier's invoice and credit note on either bank, an owner in both houses.
+    splitPaidInPart();
+    int a = -1, b = -1, c = -1, d = -1, e = -1, f2 = -1, g = -1, h = -1, storno = -1, null = -1, paid = -1, dta = -1, neg = -1;
+    post(1, 100100, 60, 60000, 10, "80", 7, &a, -1, -1, QDate(2024, 1, 1));
+    post(1, 100100, 60, 60010, 11, "25", 7, &b, -1, -1, QDate(2024, 1, 1));
+    post(1, 100100, 60, 60000, 10, "90", 7, &c, -1, -1, QDate(2024, 12, 31));
+    post(1, 1200, 20, 100100, 60, "35", 5, &c, 1);                              // partly paid
+    post(1, 60000, 10, 100200, 60, "30", 7, &d);                                // a credit
+    post(1, 100200, 60, 60000, 10, "-40", 7, &neg);                             // a negative target posting
+    post(1, 100100, 60, 60000, 10, "0", 7, &null);                              // an item of zero
+    post(1, 100100, 60, 60000, 10, "55", 7, &storno);
+    post(1, 60000, 10, 100100, 60, "55", 5, &storno);                           // cancelled by its reversal
+    post(1, 100100, 60, 60000, 10, "15", 7, &paid);
+    post(1, 1200, 20, 100100, 60, "15", 5, &paid, 1);                           // settled
+    post(2, 100100, 60, 60000, 10, "20", 7, &e, -1, -1, QDate(2023, 12, 31));   // the other house
+    post(1, 100100, 60, 60000, 10, "75", 7, &dta);
+    exec(QStringLiteral("UPDATE BUCHUNG SET LBNR = 41 WHERE BNR = %1").arg(dta)); // in a collector
+    post(1, 4000, 1, 70001, 71, "500", 7, &f2);                                  // a supplier's invoice on bank 1
+    post(1, 70001, 71, 4000, 1, "60", 7, &g);                                    // and his credit note
+    int zweiteBank = -1;
+    post(2, 4000, 1, 70001, 71, "120", 7, &zweiteBank);
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 2 WHERE BNR = %1").arg(zweiteBank));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = (SELECT MAX(EIGNR) FROM EIGADR) WHERE KNR = 200100"));
+    post(1, 200100, 62, 60100, 15, "210", 7, &h);
+    int h2 = -1;
+    post(2, 200100, 62, 60100, 15, "190", 7, &h2, -1, -1, QDate(2025, 2, 1));
+
+    struct Konto
+    {
+        int onr, knr;
+    };
+    const Konto konten[] = {{1, 100100}, {1, 100200}, {2, 100100}, {0, 70001}, {1, 70001}, {1, 200100}, {2, 200100}, {1, 4000}, {3, 100100}};
+    int zeilen = 0;
+    for (const Konto& k : konten)
+        for (const char* positiv : {"J", "N", "X"})
+            for (const int bank : {1, 2, -1}) {
+                SCOPED_TRACE(QStringLiteral("%1/%2 %3 bank %4").arg(k.onr).arg(k.knr).arg(QLatin1String(positiv)).arg(bank).toStdString());
+                const QStringList erwartet = openItemsOfAccount("OP_KONTO_VORHER", k.onr, k.knr, positiv, bank);
+                EXPECT_EQ(openItemsOfAccount("OFFENE_SOLLSTELLUNGEN_KONTO", k.onr, k.knr, positiv, bank), erwartet);
+                zeilen += int(erwartet.size());
+            }
+    // The comparison saw rows of every kind: debtor and creditor items, credits, a collector's item.
+    EXPECT_GE(zeilen, 30);
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || TRIM(BEMERKUNG) || ' ' || TRIM(TEXT) FROM OFFENE_SOLLSTELLUNGEN_KONTO(1, 100100, 'J', 1) "
+                                    "WHERE LBNR IS NOT NULL")),
+              QStringList{QStringLiteral("%1 DTA [S] Buchung").arg(dta)});
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR FROM OFFENE_SOLLSTELLUNGEN_KONTO(1, 100100, 'J', 1) WHERE BNR IN (%1, %2, %3)")
+                         .arg(null).arg(storno).arg(paid)),
+              QStringList{});
 }
 
 TEST_F(OpenItemsTest, OpenItemsOfATurnover)

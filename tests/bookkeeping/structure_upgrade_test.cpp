@@ -68,7 +68,8 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
                                "Spalte ANTBACK.HEIZK", "Index IX_BUCHUNG_KNROP", "Generator DATEVMAN_NR_GEN",
                                "Trigger MUSTERKR_AD (neu)", "Prozedur OFFENE_SOLLSTELLUNGEN (neu)",
                                "Prozedur OFFENE_SOLLSTELLUNGEN_DIREKT (geändert)",
-                               "Prozedur ONL_OFFENE_SOLLSTELLUNGEN (geändert)", "Tabelle STRUKTURSTAND"})
+                               "Prozedur ONL_OFFENE_SOLLSTELLUNGEN (geändert)", "Prozedur OFFENE_SOLLSTELLUNGEN_KONTO (geändert)",
+                               "Tabelle STRUKTURSTAND"})
         EXPECT_TRUE(pending.contains(QString::fromUtf8(change))) << change;
 
     dm().UpgradeSchemaA();
@@ -88,6 +89,8 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
     // The open items through the procedures in their new shape.
     EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || OPBETRAG FROM OFFENE_SOLLSTELLUNGEN_DIREKT(%1)").arg(offen)),
               QStringList{QStringLiteral("%1 200.00").arg(offen)});
+    EXPECT_EQ(column(QStringLiteral("SELECT BNR || ' ' || OPBETRAG || ' ' || BEMERKUNG FROM OFFENE_SOLLSTELLUNGEN_KONTO(1, 100200, 'J', 1)")),
+              QStringList{QStringLiteral("%1 200.00 OP").arg(offen)});
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OFFENE_SOLLSTELLUNGEN(1, '2023-01-01', '2024-12-31') WHERE BNR = %1")
                       .arg(offen)),
               1);

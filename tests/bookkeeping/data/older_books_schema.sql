@@ -1,7 +1,7 @@
 /* Turns a database of the current structure into one of an earlier release that already holds
    books: later tables, columns, an index, a generator and a trigger taken away, the open-item
    procedures in their earlier shape (the direct one with one more column, which the bank-statement
-   one reads), the overview of the open items missing. */
+   one reads; an account's one reading each item through OP_ZEILE), the overview of the open items missing. */
 
 DROP TABLE SOLLGEST;
 DROP TABLE SET_A;
@@ -64,5 +64,55 @@ CREATE OR ALTER PROCEDURE ONL_OFFENE_SOLLSTELLUNGEN (IBNR INTEGER, IONR INTEGER,
 BEGIN
   FOR SELECT BNR, GESAMT FROM OFFENE_SOLLSTELLUNGEN_DIREKT(:IBNR) INTO :BNR, :OPBETRAG DO
     SUSPEND;
+END^
+
+CREATE OR ALTER PROCEDURE OFFENE_SOLLSTELLUNGEN_KONTO (IONR SMALLINT, IKNR INTEGER, ISPOSITIV CHAR(1), IBANKNR INTEGER)
+  RETURNS (BNR INTEGER, LBNR INTEGER, SPLITNR INTEGER, ONR SMALLINT, KNR INTEGER, KKLASSE SMALLINT,
+    KNRSTR VARCHAR(15), DATUM DATE, TEXT CHAR(80), MWST FLOAT, OPGESBETRAG NUMERIC(18,2),
+    OPBETRAG NUMERIC(18,2), OPRESTBETRAG NUMERIC(18,2), LASTERZEUGT SMALLINT, ISDEBITOR SMALLINT,
+    SUMMEOP NUMERIC(18,2), BEMERKUNG CHAR(4), OPKONTO VARCHAR(104), ARTOP SMALLINT, KNROP INTEGER) AS
+DECLARE VARIABLE NR INTEGER;
+DECLARE VARIABLE OFFEN NUMERIC(18,2);
+DECLARE VARIABLE LASTBANK INTEGER;
+BEGIN
+  SUMMEOP = 0;
+  /* An account has many settled items and few open ones: the candidates are its open rows (a split
+     is open while any of its parts is), ranges of IX_BUCHUNG_OPSOLL and IX_BUCHUNG_OPHABEN, each
+     item once by its head. The open amount stands in each side's condition: only so does it bound
+     the index ranges, else every posting of the account is read. */
+  FOR SELECT H.BNR, IIF(H.SPLITNR IS NULL, H.OPBETRAG, COALESCE(S.OPBETRAG, H.OPBETRAG))
+      FROM (SELECT DISTINCT COALESCE(B.SPLITNR, B.BNR) AS NR FROM BUCHUNG B
+          WHERE ((B.ONRSOLL = :IONR AND B.KSOLL = :IKNR AND (B.OPBETRAG > 0 OR B.OPBETRAG < 0))
+              OR (B.ONRHABEN = :IONR AND B.KHABEN = :IKNR AND (B.OPBETRAG > 0 OR B.OPBETRAG < 0)))
+            AND B.LASTBANK IS NOT NULL) C
+        JOIN BUCHUNG H ON H.BNR = C.NR
+        LEFT JOIN SPLITBUCH S ON S.BNR = H.SPLITNR
+      WHERE ((H.ONRSOLL = :IONR AND H.KSOLL = :IKNR) OR (H.ONRHABEN = :IONR AND H.KHABEN = :IKNR))
+        AND H.OPBETRAG IS NOT NULL AND H.LASTBANK IS NOT NULL
+        AND (H.SPLITNR IS NULL OR H.BNR = H.SPLITNR)
+      ORDER BY H.DATUM, H.BNR
+      INTO :NR, :OFFEN DO
+  BEGIN
+    IF ((ISPOSITIV = 'J' AND OFFEN > 0) OR (ISPOSITIV IS DISTINCT FROM 'J' AND OFFEN < 0)) THEN
+    BEGIN
+      SELECT BNR, LBNR, SPLITNR, ONR, KNR, KKLASSE, KNRSTR, DATUM, TEXT, MWST, OPGESBETRAG, OPBETRAG,
+          OPRESTBETRAG, LASTERZEUGT, ISDEBITOR, BEMERKUNG, OPKONTO, ARTOP, KNROP, LASTBANK
+        FROM OP_ZEILE(:NR, :ISPOSITIV)
+        INTO :BNR, :LBNR, :SPLITNR, :ONR, :KNR, :KKLASSE, :KNRSTR, :DATUM, :TEXT, :MWST, :OPGESBETRAG, :OPBETRAG,
+          :OPRESTBETRAG, :LASTERZEUGT, :ISDEBITOR, :BEMERKUNG, :OPKONTO, :ARTOP, :KNROP, :LASTBANK;
+      IF (ISDEBITOR = 1) THEN
+      BEGIN
+        OPKONTO = NULL;
+        SUMMEOP = SUMMEOP + OPGESBETRAG;
+        SUSPEND;
+      END
+      ELSE IF (ISDEBITOR = 2) THEN
+      BEGIN
+        SUMMEOP = SUMMEOP + OPGESBETRAG;
+        IF (LASTBANK = IBANKNR) THEN
+          SUSPEND;
+      END
+    END
+  END
 END^
 SET TERM ; ^
