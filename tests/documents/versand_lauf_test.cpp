@@ -8,6 +8,7 @@
 #include "documents/ui/email_daten_dlg.h"
 #include "documents/ui/fax_daten_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
+#include "documents/ui/tx_editor.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "reports/bericht_kopf.h"

@@ -55,6 +55,7 @@
 #include "mainwindow/ui/abrechnung_assistent_connections.h"
 #include "mainwindow/ui/banking_connections.h"
 #include "mainwindow/ui/termin_connections.h"
+#include "mainwindow/ui/portal_connections.h"
 
 #include <QPushButton>
 
@@ -162,6 +163,7 @@ void ConnectMainWindow(TMain& main)
     ConnectBankingModul(main);
     ConnectWegAbstimmung(main);
     ConnectTermine(main);
+    ConnectPortal(main);
 }
 
 } // namespace kovaro
