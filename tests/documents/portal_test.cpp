@@ -311,6 +311,7 @@ TEST_F(PortalTest, TheDialogsHideWhatIsNotConfigured)
 TEST_F(PortalTest, TheInformationDialogOpensTopicsAndTheTestAccess)
 {
     einstellung(QStringLiteral("Verweise"), QStringLiteral("Portal"), QStringLiteral("https://portal.example/"));
+    einstellung(QStringLiteral("Verweise"), QStringLiteral("PortalInfo1"), QStringLiteral("https://portal.example/info1"));
     einstellung(QStringLiteral("Verweise"), QStringLiteral("PortalInfo2"), QStringLiteral("https://portal.example/info2"));
     einstellung(QStringLiteral("Verweise"), QStringLiteral("PortalInfo4"), QStringLiteral("ftp://portal.example/video"));
     einstellung(QStringLiteral("Portal"), QStringLiteral("TestbenutzerEigentuemer"), QStringLiteral("muster.eigen"));
@@ -323,8 +324,9 @@ TEST_F(PortalTest, TheInformationDialogOpensTopicsAndTheTestAccess)
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Informationen zum Portal https://portal.example/"));
     EXPECT_TRUE(d.LabelMitgliedwerden->isVisible());
-    EXPECT_FALSE(d.LabelTopic[0]->isVisible());
+    EXPECT_TRUE(d.LabelTopic[0]->isVisible());
     EXPECT_TRUE(d.LabelTopic[1]->isVisible());
+    EXPECT_FALSE(d.LabelTopic[2]->isVisible());
     EXPECT_FALSE(d.LabelTopic[3]->isVisible()) << "only web addresses count";
     emit d.LabelTopic[1]->linkActivated(QStringLiteral("#"));
     emit d.LabelMitgliedwerden->linkActivated(QStringLiteral("#"));

@@ -2,6 +2,7 @@
 
 #include "documents/ui/portal_dienste.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/look.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -72,7 +73,7 @@ TwbzDemoInfoDlg::TwbzDemoInfoDlg(PortalEinstellungen einstellungen, bool vertrag
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::reject);
     knoepfe->addWidget(ZurueckBtn);
     top->addLayout(knoepfe);
-    setMinimumWidth(560);
+    ApplyLookAndFeel(this);
     cxButtonMitglied->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "documents/ui/portal_dienste.h"
 #include "documents/ui/wbz_demo_info_dlg.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/look.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ TwbzLogInDlg::TwbzLogInDlg(PortalEinstellungen einstellungen, QString progDir, b
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::reject);
     knoepfe->addWidget(ZurueckBtn);
     top->addLayout(knoepfe);
-    setMinimumWidth(620);
+    ApplyLookAndFeel(this);
 }
 
 void TwbzLogInDlg::baueMitgliedschaft(bool vertragVorhanden)
