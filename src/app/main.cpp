@@ -8,6 +8,8 @@
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
 #include "documents/ui/mail_versand_dienste.h"
+#include "documents/ui/portal_dienste.h"
+#include "documents/portal_start.h"
 #include "foundation/colour_style.h"
 #include "foundation/installation.h"
 #include "foundation/keychain_secret_store.h"
@@ -122,6 +124,9 @@ int main(int argc, char** argv)
     Main_DM->RecalcGesamtAnteile = [](int onr) { RecalcGesamtAnteile(MainConnection(), *Vars, onr); };
     installDesktopServices(*Vars);
     installDesktopMailVersand(*Vars);
+    // The portal, with the scrambler the start's settings read the stored account id with.
+    Vars->PortalAktiv = true;
+    std::shared_ptr<PortalStart> portal = installPortalDienste(*Vars, &mainWindow);
     mainWindow.AttachLists();
     ApplyApplicationStyle(AppStyle);
 
@@ -189,5 +194,7 @@ int main(int argc, char** argv)
     reportSelection.reset();
     dm3.reset();
     globals.reset();
+    // An upload program started from here holds the portal until it ends; then its flag is cleared.
+    portal->warteAufEnde();
     return rc;
 }

@@ -22,7 +22,7 @@ QString dt(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("30.12.1899");
 }
 
-Money geld(const Query& q, const QString& column)
+Money spaltenGeld(const Query& q, const QString& column)
 {
     return Money::fromDecimal(q.asDecimal(column));
 }
@@ -66,7 +66,7 @@ QList<RapBuchung> RapBuchungenLesen(db::Connection& conn, int onr, const QDate& 
     for (q.exec(); q.next();) {
         RapBuchung b;
         b.onrSoll = int(q.asInt(QStringLiteral("ONRSOLL")));
-        b.betrag = geld(q, QStringLiteral("BETRAG"));
+        b.betrag = spaltenGeld(q, QStringLiteral("BETRAG"));
         b.datum = q.asDate(QStringLiteral("DATUM"));
         b.wdatum = q.asDate(QStringLiteral("WDATUM"));
         b.text = q.asString(QStringLiteral("TEXT"));
@@ -163,10 +163,10 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
         Query q(conn, QStringLiteral("select * from RUECKBKT where ONR=:PONR order by NR"));
         q.bind("PONR", onr);
         for (q.exec(); q.next();) {
-            Bestandskonto b{q.asString(QStringLiteral("BEZ")), q.asString(QStringLiteral("BEZ2")), geld(q, QStringLiteral("ANFSTAND")),
-                            geld(q, QStringLiteral("ZUF")), geld(q, QStringLiteral("ENTN")), geld(q, QStringLiteral("ENDSTAND")), {}};
+            Bestandskonto b{q.asString(QStringLiteral("BEZ")), q.asString(QStringLiteral("BEZ2")), spaltenGeld(q, QStringLiteral("ANFSTAND")),
+                            spaltenGeld(q, QStringLiteral("ZUF")), spaltenGeld(q, QStringLiteral("ENTN")), spaltenGeld(q, QStringLiteral("ENDSTAND")), {}};
             for (int n = 1; n <= 6; ++n)
-                b.pos[size_t(n - 1)] = geld(q, QStringLiteral("POS%1").arg(n));
+                b.pos[size_t(n - 1)] = spaltenGeld(q, QStringLiteral("POS%1").arg(n));
             bkt.append(b);
         }
     }
@@ -205,15 +205,15 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
         const QString titel = QStringLiteral("Abstimmung der Rücklage");
         const QString footer = QStringLiteral("Stand Rücklagen ") + bisText;
         auto add = [&](const QString& text, Money betrag) { a.grid2.append({2, ug, text, betrag, titel, footer, {}}); };
-        add(QStringLiteral("Stand Rücklagen ") + dt(a.von), geld(q, QStringLiteral("ANFSTAND")));
-        if (const Money m = geld(q, QStringLiteral("ZUF")); !m.isZero())
+        add(QStringLiteral("Stand Rücklagen ") + dt(a.von), spaltenGeld(q, QStringLiteral("ANFSTAND")));
+        if (const Money m = spaltenGeld(q, QStringLiteral("ZUF")); !m.isZero())
             add(QStringLiteral("Zuführung"), m);
-        if (const Money m = geld(q, QStringLiteral("ENTN")); !m.isZero())
+        if (const Money m = spaltenGeld(q, QStringLiteral("ENTN")); !m.isZero())
             add(QStringLiteral("Entnahme"), m);
         for (int n = 1; n <= 6; ++n)
-            if (const Money m = geld(q, QStringLiteral("POS%1").arg(n)); !a.zinsArten[size_t(n - 1)].isEmpty() && !m.isZero())
+            if (const Money m = spaltenGeld(q, QStringLiteral("POS%1").arg(n)); !a.zinsArten[size_t(n - 1)].isEmpty() && !m.isZero())
                 add(a.zinsArten[size_t(n - 1)], m);
-        a.ruecklagenBuch = geld(q, QStringLiteral("ENDSTAND"));
+        a.ruecklagenBuch = spaltenGeld(q, QStringLiteral("ENDSTAND"));
         for (WegAbstZeile& z : a.grid2)
             z.betragFooter = a.ruecklagenBuch;
     }
@@ -236,7 +236,7 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
         for (q.exec(); q.next();) {
             Query s(conn, QStringLiteral("select SALDO from BANKSALDO_ALT(:IGKONTO, :DTBIS)"));
             s.bind("IGKONTO", int(q.asInt(QStringLiteral("NR")))).bind("DTBIS", a.stichtag);
-            const Money saldo = s.execFirst() ? geld(s, QStringLiteral("SALDO")) : Money();
+            const Money saldo = s.execFirst() ? spaltenGeld(s, QStringLiteral("SALDO")) : Money();
             if (!saldo.isZero())
                 add3(a.grid3, QStringLiteral("Stand ") + q.asString(QStringLiteral("BEZEICHNUNG")), saldo);
         }
@@ -268,7 +268,7 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
         Query q(conn, QStringLiteral("select sum(GESERG) as GESERG from nkgutna where ONR=:PONR"));
         q.bind("PONR", onr);
         q.execFirst();
-        a.ergebnis = geld(q, QStringLiteral("GESERG"));
+        a.ergebnis = spaltenGeld(q, QStringLiteral("GESERG"));
         if (!a.ergebnis.isZero())
             add3(a.grid4,
                  a.ergebnis >= Money() ? QStringLiteral("Verbindlichkeit (Guthaben aus Abrechnung ") + jahr + u')'
@@ -280,7 +280,7 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
                                      "and datum<:DTALT and opbetrag is not null and bnr=opnr"));
         q.bind("ONR", onr).bind("DTALT", a.bis);
         q.execFirst();
-        const Money o = geld(q, QStringLiteral("OPBETRAG"));
+        const Money o = spaltenGeld(q, QStringLiteral("OPBETRAG"));
         if (!o.isZero())
             add3(a.grid4,
                  o > Money() ? QStringLiteral("Forderung (Nachz. aus älteren Abrechnungen)")
@@ -293,11 +293,11 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
     {
         Query h(conn, QStringLiteral("select hausgges from nkmaster where onr=:PONR"));
         h.bind("PONR", onr);
-        const Money hausg = h.execFirst() ? geld(h, QStringLiteral("HAUSGGES")) : Money();
+        const Money hausg = h.execFirst() ? spaltenGeld(h, QStringLiteral("HAUSGGES")) : Money();
         Query d(conn, QStringLiteral("select SUM(KBRUTTOANTEIL) as KBRUTTOANTEIL from nkdetail where onr=:PONR"));
         d.bind("PONR", onr);
         d.execFirst();
-        const Money diff = hausg - geld(d, QStringLiteral("KBRUTTOANTEIL"));
+        const Money diff = hausg - spaltenGeld(d, QStringLiteral("KBRUTTOANTEIL"));
         if (!diff.isZero())
             add3(a.grid4, QStringLiteral("Rundungsdifferenz aus Abrechnung"), diff);
     }
@@ -311,11 +311,11 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
                                      "where ONR=:PONR group by hausgges"));
         q.bind("PONR", onr);
         if (q.execFirst())
-            a.kosten = geld(q, QStringLiteral("HAUSGGES")) + geld(q, QStringLiteral("RL"));
+            a.kosten = spaltenGeld(q, QStringLiteral("HAUSGGES")) + spaltenGeld(q, QStringLiteral("RL"));
         Query v(conn, QStringLiteral("select SUM(HAUSGVZ) as HAUSGVZ from nkmaster where ONR=:PONR"));
         v.bind("PONR", onr);
         v.execFirst();
-        a.vorauszahlungen = geld(v, QStringLiteral("HAUSGVZ"));
+        a.vorauszahlungen = spaltenGeld(v, QStringLiteral("HAUSGVZ"));
     }
 
     // The distribution of each position over the units by its key (52 when none of the owners' keys).
@@ -346,10 +346,10 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
                 z.gesMea = ges;
                 z.whg = QStringLiteral("WE ") + QString::number(w.asInt(QStringLiteral("ENR"))) + u' ' + WegAnteilText(z.mea, ges);
                 z.rueckLName = q.asString(QStringLiteral("NAME"));
-                z.rueckL = geld(q, QStringLiteral("ENDSTAND"));
+                z.rueckL = spaltenGeld(q, QStringLiteral("ENDSTAND"));
                 for (int n = 1; n <= 6; ++n)
                     if (q.asString(QStringLiteral("POS%1CHECK").arg(n)) == QLatin1String("J")) {
-                        z.pos[size_t(n - 1)] = geld(q, QStringLiteral("POS%1").arg(n));
+                        z.pos[size_t(n - 1)] = spaltenGeld(q, QStringLiteral("POS%1").arg(n));
                         z.posName[size_t(n - 1)] = q.asString(QStringLiteral("POS%1NAME").arg(n));
                     }
                 a.verteilung.append(z);

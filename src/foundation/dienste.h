@@ -40,6 +40,14 @@ struct MailVersandDienst
     std::function<void(const QString&)> SerienbriefStatus;
 };
 
+/// The portal launcher, which the documents subsystem installs: starting the upload program (true when
+/// it started) and opening the portal contract.
+struct PortalDienst
+{
+    std::function<bool()> StartPortal;
+    std::function<void()> OpenPortalVertrag;
+};
+
 /// The telephony layer the telephony subsystem installs; without one, the stand-in that cannot dial.
 struct TelefonDienst
 {
@@ -67,6 +75,7 @@ struct Dienste
 {
     DesktopDienst desktop;
     MailVersandDienst mail;
+    PortalDienst portal;
     TelefonDienst telefon;
     ModulRueckrufe module;
 };

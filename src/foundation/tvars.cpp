@@ -104,6 +104,8 @@ TVars::TVars(std::unique_ptr<VarsTeile> eigene, VarsTeile* fremde)
       SerienbriefStatus(m_teile.dienste.mail.SerienbriefStatus),
       MailSender(m_teile.dienste.mail.MailSender),
       MailClientVorhanden(m_teile.dienste.desktop.MailClientVorhanden),
+      PortalStarter(m_teile.dienste.portal.StartPortal),
+      PortalVertragOeffnen(m_teile.dienste.portal.OpenPortalVertrag),
       m_auswahl(std::make_unique<HausAuswahl>(*this))
 {
     Letzte20.fill(-1);
@@ -268,6 +270,18 @@ void TVars::ShowDbError(const QString& text, const std::exception& e) const
         return;
     }
     MsgDlg(text + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+}
+
+// The portal belongs to the documents subsystem, which installs it as it does the mail sender.
+bool TVars::StartPortal()
+{
+    return PortalStarter && PortalStarter();
+}
+
+void TVars::OpenPortalVertrag()
+{
+    if (PortalVertragOeffnen)
+        PortalVertragOeffnen();
 }
 
 } // namespace kovaro

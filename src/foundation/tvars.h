@@ -383,6 +383,12 @@ public:
     [[nodiscard]] bool MailClientInstalled() const;
     void MapiLogoff();
 
+    // --- Portal (the launcher belongs to the documents subsystem) ------------------------------------
+    /// Starts the portal upload program; true when it was started. False while nobody installed it.
+    [[nodiscard]] bool StartPortal();
+    /// Opens the portal's membership and hosting contract (nothing while nobody installed it).
+    void OpenPortalVertrag();
+
     // --- Call sites of other subsystems and of the desktop (installed by them; tests replace them) -----
     // The hooks live in the services (`Dienste`); these names write and call them there.
     /// The telephony layer (subsystem telephony); nullptr: the stand-in that cannot dial.
@@ -402,6 +408,9 @@ public:
     std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)>& MailSender;
     /// Whether a desktop mail client is installed (default: "xdg-email" on the PATH).
     std::function<bool()>& MailClientVorhanden;
+    /// The portal launcher behind StartPortal and OpenPortalVertrag (documents subsystem).
+    std::function<bool()>& PortalStarter;
+    std::function<void()>& PortalVertragOeffnen;
 
 private:
     TVars(std::unique_ptr<VarsTeile> eigene, VarsTeile* fremde);

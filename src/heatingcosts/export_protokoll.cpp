@@ -20,7 +20,7 @@ std::optional<double> wahlweise(const db::Query& q, const QString& c)
     return q.isNull(c) ? std::nullopt : std::optional(q.asDouble(c));
 }
 
-QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+QString protokollDatum(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
 QString protokollWaehrung(const QString& r)
 {
@@ -58,8 +58,8 @@ std::optional<Kopf> kopfLesen(db::Connection& conn, int onr)
                       .arg(q.asString(QStringLiteral("OBEZ")), q.asString(QStringLiteral("OSTRASSE")),
                            q.asString(QStringLiteral("OPLZORT")));
     k.ordnungsbegriff = q.asString(QStringLiteral("ORDNUNGSBEGRIFF"));
-    k.zeitraum = datumText(q.asDate(QStringLiteral("ABRVON"))) + QStringLiteral(" - ") +
-                 datumText(q.asDate(QStringLiteral("ABRBIS")));
+    k.zeitraum = protokollDatum(q.asDate(QStringLiteral("ABRVON"))) + QStringLiteral(" - ") +
+                 protokollDatum(q.asDate(QStringLiteral("ABRBIS")));
     k.brennstoffart = int(q.asInt(QStringLiteral("BRENNSTOFFART")));
     k.anfB = wahlweise(q, QStringLiteral("ANFANGSBESTAND"));
     k.anfBetrag = wahlweise(q, QStringLiteral("ANFANGSBETRAG"));
@@ -169,7 +169,7 @@ Bestandszeile bestandszeile(const QString& caption, std::optional<double> bestan
     z.menge = FormatFloat(QStringLiteral("#,##0.000"), *bestand) + kontrolllisteEinheit(brennstoffart);
     if (betrag && *betrag > 0)
         z.betrag = FormatFloat(QStringLiteral("#,##0.00"), *betrag) + u' ' + protokollWaehrung(rueckgabeWaehrung);
-    z.datum = QStringLiteral("am ") + datumText(datum);
+    z.datum = QStringLiteral("am ") + protokollDatum(datum);
     return z;
 }
 
@@ -212,7 +212,7 @@ void KontrolllisteKostenDaten(db::Connection& conn, const QList<int>& houses, Me
             r.push_back(gruppen[g]);
             r.push_back(z.kostenart);
             r.push_back(FormatFloat(QStringLiteral("#,##0.00"), z.betrag) + u' ' + z.waehrung);
-            r.push_back(datumText(z.rechnungsdatum));
+            r.push_back(protokollDatum(z.rechnungsdatum));
             r.push_back(z.menge ? FormatFloat(QStringLiteral("#,##0.000"), *z.menge) : QString());
             r.push_back(FormatFloat(QStringLiteral("#,##0.00"), z.mwst) + u' ' + z.waehrung);
             r.push_back(db::DbValue(int64_t(0)));
@@ -237,7 +237,7 @@ void KontrolllisteNutzerDaten(db::Connection& conn, const QList<int>& houses, Me
         for (const NutzerZeile& z : LadeNutzerZeilen(conn, onr))
             out.appendRow({db::DbValue(int64_t(onr)), k->hauszeile, k->ordnungsbegriff, k->zeitraum, z.abrfirmaId,
                            QString::number(z.enr), z.ebez, z.name + QStringLiteral("  ") + z.vname,
-                           datumText(z.wohnVon) + QStringLiteral(" - ") + datumText(z.wohnBis),
+                           protokollDatum(z.wohnVon) + QStringLiteral(" - ") + protokollDatum(z.wohnBis),
                            qm(z.qm) + QStringLiteral(" / ") + qm(z.qmWarmw),
                            z.mwstAusw ? QStringLiteral("  Ja") : QString()});
     }

@@ -56,6 +56,7 @@
 #include "mainwindow/ui/banking_connections.h"
 #include "mainwindow/ui/termin_connections.h"
 #include "mainwindow/ui/textverarbeitung_connections.h"
+#include "mainwindow/ui/portal_connections.h"
 
 #include <QPushButton>
 
@@ -164,6 +165,7 @@ void ConnectMainWindow(TMain& main)
     ConnectWegAbstimmung(main);
     ConnectTermine(main);
     ConnectTextverarbeitung(main);
+    ConnectPortal(main);
 }
 
 } // namespace kovaro
