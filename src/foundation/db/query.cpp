@@ -621,10 +621,13 @@ Query& Query::bind(QAnyStringView name, const DbValue& value)
     const fb::ParsedSql& p = *d.parsed;
     const int n = int(p.uniqueNames.size());
     int found = -1;
-    for (int k = 0; k < n && found < 0; ++k) { // exact spelling first, starting at the hint
-        const int i = (d.bindHint + k) % n;
-        if (sameName(name, p, i))
+    // Exact spelling first, starting at the hint; wrapped by hand, as a division per bound value
+    // costs more than the comparison.
+    for (int k = 0, i = d.bindHint; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+        if (sameName(name, p, i)) {
             found = i;
+            break;
+        }
     }
     if (found < 0) {
         QString key = name.toString();
@@ -636,7 +639,7 @@ Query& Query::bind(QAnyStringView name, const DbValue& value)
     }
     for (int pos : p.positions[size_t(found)])
         d.values[size_t(pos)] = value;
-    d.bindHint = n ? (found + 1) % n : 0;
+    d.bindHint = found + 1 == n ? 0 : found + 1;
     return *this;
 }
 
