@@ -51,6 +51,8 @@
 #include <filesystem>
 #include <random>
 
+#include <unistd.h>
+
 using namespace kovaro;
 using db::Decimal;
 using db::Query;
@@ -248,6 +250,13 @@ struct Book
         QFile::remove(work);
         QFile::copy(cached, work);
         QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+        // The copy goes to the disk before anything is measured: otherwise the system writes it
+        // out during the first benchmarks, and their commits wait behind it.
+        {
+            QFile copy(work);
+            if (copy.open(QIODevice::ReadWrite))
+                ::fsync(copy.handle());
+        }
         mainDM = std::make_unique<TMain_DM>();
         mainDM->Connect(work);
         dm2 = std::make_unique<TDM_2>(*mainDM);
