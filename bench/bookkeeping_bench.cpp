@@ -51,6 +51,8 @@
 #include <filesystem>
 #include <random>
 
+#include <unistd.h>
+
 using namespace kovaro;
 using db::Decimal;
 using db::Query;
@@ -253,6 +255,13 @@ struct Book
         QFile::remove(work);
         QFile::copy(cached, work);
         QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+        // The copy goes to the disk before anything is measured: otherwise the system writes it
+        // out during the first benchmarks, and their commits wait behind it.
+        {
+            QFile copy(work);
+            if (copy.open(QIODevice::ReadWrite))
+                ::fsync(copy.handle());
+        }
         mainDM = std::make_unique<TMain_DM>();
         mainDM->Connect(work);
         dm2 = std::make_unique<TDM_2>(*mainDM);
@@ -304,11 +313,49 @@ std::pair<int, int> nextItem()
 
 const int kZahlungen = kovaro::bench::size(3000, 20);
 
+/// The page work of the book's connection so far, read through a second connection in a
+/// transaction of its own (the engine keeps one monitoring snapshot per transaction): a figure of
+/// the payments that the machine's load does not change.
+struct SeitenArbeit
+{
+    int64_t fetches = 0, marks = 0, reads = 0, writes = 0;
+};
+
+SeitenArbeit seitenArbeit(db::Connection& buch)
+{
+    Query id(buch, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    id.execFirst();
+    const int64_t attachment = db::toInt(id.value(0));
+    id.close();
+    db::Connection mon;
+    mon.attach(buch.params());
+    Query q(mon, QStringLiteral("SELECT IO.MON$PAGE_FETCHES, IO.MON$PAGE_MARKS, IO.MON$PAGE_READS, IO.MON$PAGE_WRITES "
+                                "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS IO ON IO.MON$STAT_ID = A.MON$STAT_ID "
+                                "WHERE A.MON$ATTACHMENT_ID = :ID"));
+    q.bind("ID", attachment);
+    SeitenArbeit a;
+    if (q.execFirst())
+        a = {db::toInt(q.value(0)), db::toInt(q.value(1)), db::toInt(q.value(2)), db::toInt(q.value(3))};
+    q.close();
+    mon.commit();
+    return a;
+}
+
+/// Page work per payment as counters of the benchmark.
+void seitenZaehler(benchmark::State& state, const SeitenArbeit& vorher, const SeitenArbeit& nachher)
+{
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["fetches"] = double(nachher.fetches - vorher.fetches) / n;
+    state.counters["marks"] = double(nachher.marks - vorher.marks) / n;
+    state.counters["writes"] = double(nachher.writes - vorher.writes) / n;
+}
+
 void BM_ZahlungWriteBuchung(benchmark::State& state)
 {
     const bool retaining = state.range(0) != 0;
     makeItems(4 * kZahlungen);
     Book& b = book();
+    const SeitenArbeit vorher = seitenArbeit(b.conn());
     for (auto _ : state) {
         const auto [item, knr] = nextItem();
         TBuchungDaten z;
@@ -327,6 +374,7 @@ void BM_ZahlungWriteBuchung(benchmark::State& state)
             b.conn().commitRetaining();
     }
     b.conn().commit();
+    seitenZaehler(state, vorher, seitenArbeit(b.conn())); // after the loop: not timed
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZahlungWriteBuchung)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benchmark::kMicrosecond);
@@ -337,6 +385,7 @@ void BM_ZahlungPlainSql(benchmark::State& state)
     makeItems(4 * kZahlungen);
     Book& b = book();
     db::Connection& c = b.conn();
+    const SeitenArbeit vorher = seitenArbeit(c);
     for (auto _ : state) {
         const auto [item, knr] = nextItem();
         const int64_t bnr = c.nextGeneratorValue(QStringLiteral("BUCHUNG_BNR_GEN"));
@@ -353,6 +402,7 @@ void BM_ZahlungPlainSql(benchmark::State& state)
             c.commitRetaining();
     }
     c.commit();
+    seitenZaehler(state, vorher, seitenArbeit(c)); // after the loop: not timed
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZahlungPlainSql)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benchmark::kMicrosecond);

@@ -172,6 +172,69 @@ TEST_F(DbLayerTest, TheProgramsEngineKeepsALargePageCache)
     EXPECT_EQ(count(conn(), QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")), 2048);
 }
 
+TEST_F(DbLayerTest, TextsArriveAsTheEngineWouldConvertThem)
+{
+    // Texts that fit travel in the parameter's own type, others as before: either way a text reads
+    // back as stored (a CHAR trimmed by the layer), comparisons ignore the padding, and too long a
+    // text is refused, not cut.
+    struct Case
+    {
+        const char* name;
+        QString fix, txt; ///< CHAR(5), VARCHAR(60)
+        const char* expected; ///< FIX|TXT as read back; empty: refused
+    };
+    const Case cases[] = {
+        {"short texts", QStringLiteral("ab"), QStringLiteral("kurz"), "ab|kurz"},
+        {"exactly full", QStringLiteral("abcde"), QString(60, u'x'), "abcde|"},
+        {"umlauts fill a CHAR", QStringLiteral("äöüßé"), QStringLiteral("Grüße"), "äöüßé|Grüße"},
+        {"empty texts", QString(), QString(), "|"},
+        {"trailing blanks", QStringLiteral("a    "), QStringLiteral("a "), "a|a "},
+        {"too long for the CHAR", QStringLiteral("abcdef"), QStringLiteral("x"), ""},
+        {"umlauts too long for the CHAR", QStringLiteral("ääääää"), QStringLiteral("x"), ""},
+        {"too long for the VARCHAR", QStringLiteral("a"), QString(61, u'y'), ""},
+        {"short again after a refusal", QStringLiteral("z"), QStringLiteral("z"), "z|z"},
+    };
+    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, FIX, TXT) VALUES (:ID, :FIX, :TXT)"));
+    Query sel(conn(), QStringLiteral("SELECT FIX, TXT FROM T_TYPES WHERE ID = :ID AND FIX = :FIX"));
+    int id = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        ins.bind("ID", id).bind("FIX", c.fix).bind("TXT", c.txt);
+        if (!*c.expected) {
+            EXPECT_THROW(ins.exec(), DbError);
+            continue;
+        }
+        ins.exec();
+        sel.bind("ID", id).bind("FIX", c.fix.trimmed());
+        ASSERT_TRUE(sel.execFirst());
+        const QStringList expected = QString::fromUtf8(c.expected).split(u'|');
+        EXPECT_EQ(sel.asString(QStringLiteral("FIX")), expected[0]);
+        EXPECT_EQ(sel.asString(QStringLiteral("TXT")), expected[1] == u"" && c.txt.size() == 60 ? c.txt : expected[1]);
+        sel.close();
+    }
+    // A short CHAR parameter in a condition only: no column decides its length.
+    Query cond(conn(), QStringLiteral("SELECT COUNT(*) FROM T_TYPES WHERE ID > 200 AND FIX STARTING WITH :P"));
+    cond.bind("P", QStringLiteral("ab"));
+    ASSERT_TRUE(cond.execFirst());
+    EXPECT_EQ(toInt(cond.value(0)), 2);
+}
+
+TEST_F(DbLayerTest, ParameterNamesAreFoundHoweverSpelt)
+{
+    Query ins(conn(), QStringLiteral("INSERT INTO T_LOG (ID, TXT) VALUES (:ID, :TXT_Ä)"));
+    ins.bind("ID", 600).bind(u"TXT_Ä", QStringLiteral("utf-16")).exec();
+    ins.bind(QStringLiteral("id"), 601).bind("txt_ä", QStringLiteral("utf-8, lower case")).exec();
+    ins.bind(QLatin1String(":ID"), 602).bind(QLatin1String("TXT_\xc4"), QStringLiteral("latin-1, colon")).exec();
+    // Bound in another order than before, and by a name only a prefix of another.
+    ins.bind("TXT_Ä", QStringLiteral("reordered")).bind(QStringLiteral("ID"), 603).exec();
+    Query q(conn(), QStringLiteral("SELECT LIST(ID || '=' || TXT, ';') FROM (SELECT ID, TXT FROM T_LOG WHERE ID BETWEEN 600 AND 603 ORDER BY ID)"));
+    ASSERT_TRUE(q.execFirst());
+    EXPECT_EQ(toString(q.value(0)), QStringLiteral("600=utf-16;601=utf-8, lower case;602=latin-1, colon;603=reordered"));
+    EXPECT_THROW(ins.bind("TXT", 1), std::invalid_argument);
+    EXPECT_THROW(ins.bind("I", 1), std::invalid_argument);
+}
+
 TEST_F(DbLayerTest, TextOutsideWin1252IsAClearError)
 {
     Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, TXT) VALUES (:ID, :TXT)"));

@@ -55,6 +55,9 @@ struct ParsedSql
     QString sql; ///< as sent to the server
     QStringList paramNames; ///< per placeholder, upper-cased
     QStringList uniqueNames; ///< upper-cased, in order of first use
+    /// The unique names as bytes where they are plain ASCII (empty otherwise): a name the caller
+    /// spells as a literal is found by comparing bytes, with no decoding per bind.
+    std::vector<QByteArray> asciiNames;
     std::vector<std::vector<int>> positions; ///< placeholders of each unique name
 };
 

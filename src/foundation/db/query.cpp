@@ -7,6 +7,7 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -24,6 +25,7 @@ constexpr int kMaxVarchar = 32765;
 constexpr unsigned kCharsetNone = 0;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kUtf8MaxBytes = 4; // bytes per character the engine reserves for UTF8
 constexpr long kTransliterationFailed = 335544565; // isc_transliteration_failed
 
 // ISC_DATE counts days from 17 November 1858 (Julian day 2400001).
@@ -85,6 +87,23 @@ void putInteger(unsigned char* data, unsigned type, int64_t v)
     } else {
         std::memcpy(data, &v, 8);
     }
+}
+
+/// Whether `name` is spelt exactly as unique parameter `i`. Callers bind in the order they always
+/// do and mostly with literals, so this runs once per bound value: ASCII names compare as bytes.
+bool sameName(QAnyStringView name, const fb::ParsedSql& p, int i)
+{
+    const QByteArray& ascii = p.asciiNames[size_t(i)];
+    return name.visit([&](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QStringView>) {
+            return view == p.uniqueNames[i];
+        } else {
+            if (ascii.isEmpty())
+                return QAnyStringView::equal(name, p.uniqueNames[i]);
+            // UTF-8 and Latin-1 spell ASCII alike; any other byte makes the names differ.
+            return view.size() == ascii.size() && std::memcmp(view.data(), ascii.constData(), size_t(ascii.size())) == 0;
+        }
+    });
 }
 
 unsigned bucketLength(unsigned n)
@@ -272,6 +291,13 @@ struct Query::Impl
                     const unsigned bytes = unsigned(utf8.size());
                     if (orig.type == SQL_BLOB && bytes > unsigned(kMaxVarchar))
                         return ParamType{SQL_BLOB, 1, 8, 0, kCharsetUtf8};
+                    // A text within the parameter's declared characters goes in the parameter's own
+                    // type (CHAR padded as the engine would pad it), so the engine copies it as it is.
+                    const bool ownType = (orig.type == SQL_VARYING || orig.type == SQL_TEXT) &&
+                                         orig.charset == kCharsetUtf8 && bytes <= orig.length &&
+                                         unsigned(x.size()) <= orig.length / kUtf8MaxBytes;
+                    if (ownType)
+                        return ParamType{orig.type, 0, orig.length, 0, kCharsetUtf8};
                     unsigned len = bucketLength(bytes);
                     if (orig.type == SQL_VARYING || orig.type == SQL_TEXT)
                         len = std::max(len, std::min<unsigned>(orig.length, kMaxVarchar));
@@ -339,9 +365,19 @@ struct Query::Impl
                 // Encoded into the buffer of the last execution: no allocation per row.
                 QByteArray& u = scratchText[i];
                 u.resize(s->size() * 3);
-                QStringEncoder utf8(QStringEncoder::Utf8);
-                char* end = utf8.appendToBuffer(u.data(), *s);
-                u.truncate(end - u.data());
+                char* out = u.data();
+                const QChar* in = s->constData(); // utf16() would copy a literal to end it with a null
+                const qsizetype len = s->size();
+                qsizetype k = 0;
+                for (; k < len && in[k].unicode() < 0x80; ++k) // mostly plain ASCII: no encoder needed
+                    out[k] = char(in[k].unicode());
+                if (k < len) {
+                    QStringEncoder utf8(QStringEncoder::Utf8);
+                    out = utf8.appendToBuffer(out + k, QStringView(*s).mid(k));
+                } else {
+                    out += k;
+                }
+                u.truncate(out - u.data());
             }
             types[i] = typeFor(i, values[i], scratchText[i]);
         }
@@ -392,6 +428,9 @@ struct Query::Impl
                             if (t.type == SQL_BLOB) {
                                 const ISC_QUAD id = writeBlob(u, true);
                                 std::memcpy(data, &id, sizeof id);
+                            } else if (t.type == SQL_TEXT) { // chosen only when the text fits
+                                std::memcpy(data, u.constData(), size_t(u.size()));
+                                std::memset(data + u.size(), ' ', t.length - unsigned(u.size()));
                             } else {
                                 const unsigned short len = static_cast<unsigned short>(std::min<qsizetype>(u.size(), t.length));
                                 std::memcpy(data, &len, 2);
@@ -547,6 +586,10 @@ std::shared_ptr<const fb::ParsedSql> Connection::Impl::parse(const QString& sql)
         }
         p->positions[size_t(u)].push_back(i);
     }
+    for (const QString& name : p->uniqueNames) {
+        const bool ascii = std::all_of(name.begin(), name.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        p->asciiNames.push_back(ascii ? name.toLatin1() : QByteArray());
+    }
     parsed.insert(sql, p);
     return p;
 }
@@ -578,10 +621,13 @@ Query& Query::bind(QAnyStringView name, const DbValue& value)
     const fb::ParsedSql& p = *d.parsed;
     const int n = int(p.uniqueNames.size());
     int found = -1;
-    for (int k = 0; k < n && found < 0; ++k) { // exact spelling first, starting at the hint
-        const int i = (d.bindHint + k) % n;
-        if (QAnyStringView::equal(name, p.uniqueNames[i]))
+    // Exact spelling first, starting at the hint; wrapped by hand, as a division per bound value
+    // costs more than the comparison.
+    for (int k = 0, i = d.bindHint; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+        if (sameName(name, p, i)) {
             found = i;
+            break;
+        }
     }
     if (found < 0) {
         QString key = name.toString();
@@ -593,7 +639,7 @@ Query& Query::bind(QAnyStringView name, const DbValue& value)
     }
     for (int pos : p.positions[size_t(found)])
         d.values[size_t(pos)] = value;
-    d.bindHint = n ? (found + 1) % n : 0;
+    d.bindHint = found + 1 == n ? 0 : found + 1;
     return *this;
 }
 
@@ -637,7 +683,7 @@ Query& Query::exec()
                 d.cursor = d.stmt->openCursor(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
                 d.affected = 0;
             } else {
-                const bool hasOut = d.outMeta && d.outMeta->getCount(&st) > 0;
+                const bool hasOut = d.outMeta && !d.outType.empty(); // counted at prepare
                 d.stmt->execute(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, hasOut ? d.outMeta : nullptr,
                                 hasOut ? d.outBuf.data() : nullptr);
                 d.affected = -1; // asked from the server only when someone wants it
