@@ -5,6 +5,7 @@
 #include "support/sql_helpers.h"
 
 #include "bookkeeping/ui/bank_ed_dlg.h"
+#include "payments/ui/a_sollst_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QAbstractItemModel>
 #include <QTableWidget>
 #include <QTest>
 
@@ -424,6 +426,51 @@ void Jahr::wegAnlegen()
                            QStringLiteral("200300 %1 285.00 245.0000 1.0000 65.0000 KW-%2-3").arg(wegEigentuemer[3]).arg(weg),
                            QStringLiteral("200400 %1 290.00 245.0000 1.0000 66.0000 KW-%2-4").arg(wegEigentuemer[4]).arg(weg)}));
     EXPECT_EQ(Vars->AnzEinheiten, kEinheiten);
+}
+
+// --- Step 2 ---------------------------------------------------------------------------------------
+
+void Jahr::sollstellungslaeufe()
+{
+    for (const int onr : {haus, weg}) {
+        TASollstDlg dlg;
+        dlg.Vorbereiten();
+        dlg.NurHRButton->setChecked(true);
+        for (int i = 0; i < dlg.HausCBox->count(); ++i)
+            if (dlg.HausCBox->itemText(i).startsWith(QStringLiteral("%1 ").arg(onr, 3, 10, QLatin1Char('0'))))
+                dlg.HausCBox->setCurrentIndex(i);
+        ASSERT_TRUE(dlg.HausCBox->currentText().startsWith(QStringLiteral("%1 ").arg(onr, 3, 10, QLatin1Char('0'))));
+        dlg.JahrCBox->setCurrentText(QString::number(kJahr));
+        dlg.show();
+        for (int monat = 1; monat <= 12; ++monat) {
+            dlg.MonatCBox->setCurrentIndex(monat - 1);
+            dlg.MaskEdit1->setDate(tag(monat, 1));
+            dlg.LoadMonatsStatus();
+            meldungen.clear();
+            dlg.OKBtnClick();
+            ASSERT_TRUE(dlg.ListeSichtbar()) << monat << ": " << meldungen.texts().join(u'|').toStdString();
+            EXPECT_EQ(dlg.cxGridASollst->model()->rowCount(), kEinheiten) << monat;
+            if (monat == 1 && onr == haus)
+                zeige(dlg, QStringLiteral("02_sollstellung"));
+            // "More?" Yes, back to the month page; after December No closes.
+            meldungen.answer(monat < 12 ? mrYes : mrNo);
+            dlg.OKBtnClick();
+            EXPECT_EQ(meldungen.texts().last(), QStringLiteral("Möchten Sie weitere automatische Sollstellungen erzeugen?"));
+        }
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    MainConnection().commitRetaining();
+
+    // Twelve items per person, each month's amounts open in full.
+    EXPECT_EQ(zeilen(QStringLiteral("SELECT ONRSOLL || '/' || KSOLL || ' ' || COUNT(DISTINCT DATUM) || ' ' || SUM(OPBETRAG) FROM BUCHUNG WHERE "
+                                    "ONRSOLL IN (%1, %2) AND KSOLL >= 100000 GROUP BY ONRSOLL, KSOLL ORDER BY ONRSOLL, KSOLL")
+                         .arg(haus)
+                         .arg(weg)),
+              zeilen(QStringList{QStringLiteral("%1/100100 12 10680.00").arg(haus), QStringLiteral("%1/100200 12 8640.00").arg(haus),
+                                 QStringLiteral("%1/100300 12 10980.00").arg(haus), QStringLiteral("%1/100400 12 8400.00").arg(haus),
+                                 QStringLiteral("%1/200100 12 3720.00").arg(weg), QStringLiteral("%1/200200 12 3360.00").arg(weg),
+                                 QStringLiteral("%1/200300 12 3420.00").arg(weg), QStringLiteral("%1/200400 12 3480.00").arg(weg)}));
+    EXPECT_EQ(wert(QStringLiteral("SELECT SMONAT FROM SOLLGEST WHERE ONR = %1 AND JAHR = %2").arg(haus).arg(kJahr)), QStringLiteral("111111111111"));
 }
 
 } // namespace kovaro::test

@@ -68,6 +68,10 @@ public:
     /// co-ownership shares and meter numbers.
     void wegAnlegen();
 
+    // --- Step 2: target postings, the bank's statements, direct debits -----------------------------
+    /// Twelve monthly runs of the automatic target posting for each house through its window.
+    void sollstellungslaeufe();
+
     /// Calls `bild` when set.
     void zeige(QWidget& fenster, const QString& name);
 

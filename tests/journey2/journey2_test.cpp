@@ -72,6 +72,11 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         mainConn().commitRetaining();
         buecherStimmen("1 both houses");
+
+        // 2. The year's target postings, the bank's statements, the direct debits.
+        j.sollstellungslaeufe();
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("2 target postings");
     }
 
     QTemporaryDir ausgabe;
