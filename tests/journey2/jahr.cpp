@@ -6,6 +6,14 @@
 
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "payments/ui/a_sollst_dlg.h"
+#include "payments/ui/onl_bank_kasse_dlg.h"
+#include "payments/ui/onl_bonrknr_zu_dlg.h"
+#include "payments/ui/online_b_dlg.h"
+#include "bookkeeping/buchungs_zustand.h"
+#include "bookkeeping/ui/buchen_dlg.h"
+#include "bookkeeping/ui/ba_soll_einz_dlg.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
@@ -30,6 +38,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +70,14 @@ std::string zeilen(const QString& sql)
 std::string zeilen(const QStringList& erwartet)
 {
     return erwartet.join(u'\n').toStdString();
+}
+
+/// A single value of a statement with one text bound as :T.
+QString wertMit(const QString& sql, const QString& text)
+{
+    db::Query q(MainConnection(), sql);
+    q.bind("T", text);
+    return q.execFirst() ? db::toString(q.value(0)) : QStringLiteral("<keine Zeile>");
 }
 
 void pruefeDriver(const ModalDriver& driver, const char* schritt)
@@ -110,6 +128,32 @@ void zaehlernummern(TEStammDlg& dlg, int onr, int enr)
         e->clear();
         QTest::keyClicks(e, QStringLiteral("%1-%2-%3").arg(QLatin1String(arten[n])).arg(onr).arg(enr));
     }
+}
+
+/// One payment on a bank's statement.
+struct Umsatz
+{
+    QDate datum;
+    QString betrag; ///< "890,00"
+    QString zweck;
+    QString name;
+};
+
+/// An MT940 statement of account `blz`/`konto` with these credits, opening with `anfang` (cents).
+QByteArray mt940(const QString& blz, const QString& konto, qint64 anfang, const QList<Umsatz>& umsaetze)
+{
+    const auto betrag = [](qint64 cent) { return QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0')); };
+    const auto cent = [](const QString& b) { return qint64(b.section(u',', 0, 0).toLongLong() * 100 + b.section(u',', 1, 1).toLongLong()); };
+    QString text = QStringLiteral(":20:STARTUMS\r\n:25:%1/%2\r\n:28C:1/1\r\n:60F:C%3EUR%4\r\n")
+                       .arg(blz, konto, umsaetze.first().datum.addDays(-1).toString(QStringLiteral("yyMMdd")), betrag(anfang));
+    qint64 stand = anfang;
+    for (const Umsatz& u : umsaetze) {
+        text += QStringLiteral(":61:%1%2C%3NTRFNONREF\r\n:86:166?00GUTSCHRIFT?20%4?32%5\r\n")
+                    .arg(u.datum.toString(QStringLiteral("yyMMdd")), u.datum.toString(QStringLiteral("MMdd")), u.betrag, u.zweck, u.name);
+        stand += cent(u.betrag);
+    }
+    text += QStringLiteral(":62F:C%1EUR%2\r\n-\r\n").arg(umsaetze.last().datum.toString(QStringLiteral("yyMMdd")), betrag(stand));
+    return text.toLatin1();
 }
 
 /// One unit of either house as the unit dialog enters it.
@@ -471,6 +515,178 @@ void Jahr::sollstellungslaeufe()
                                  QStringLiteral("%1/200100 12 3720.00").arg(weg), QStringLiteral("%1/200200 12 3360.00").arg(weg),
                                  QStringLiteral("%1/200300 12 3420.00").arg(weg), QStringLiteral("%1/200400 12 3480.00").arg(weg)}));
     EXPECT_EQ(wert(QStringLiteral("SELECT SMONAT FROM SOLLGEST WHERE ONR = %1 AND JAHR = %2").arg(haus).arg(kJahr)), QStringLiteral("111111111111"));
+}
+
+void Jahr::bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach)
+{
+    const QString verzeichnis = ordner + QStringLiteral("/kontoauszuege");
+    ASSERT_TRUE(QDir().mkpath(verzeichnis));
+    {
+        QFile f(verzeichnis + u'/' + datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    IniFile ini(iniPath(ini::KovaIni));
+    ini.WriteString(QStringLiteral("ONLBANKING"), QStringLiteral("Verzeichnis"), verzeichnis);
+    ini.WriteString(QStringLiteral("ONLBANKING"), QStringLiteral("EXT"), QStringLiteral(".sta"));
+    ini.WriteBool(QStringLiteral("ONLBANKING"), QStringLiteral("MTDEL"), true);
+    BankingModus = true;
+    {
+        TBuchenDlg buchen;
+        buchen.BuchenVorbereiten();
+        buchen.OnlineLaufBeginnen();
+        buchen.OnlineAnzeigen = [this](TBuchenDlg& d) {
+            if (d.OPModus) {
+                // The open items of the payer: the oldest is paid (in part when the money is less).
+                QAbstractItemModel* liste = d.cxGridSollstellungenBuchen->model();
+                EXPECT_GT(liste->rowCount(), 0);
+                d.cxGridSollstellungenBuchen->setCurrentIndex(liste->index(0, 0));
+                ModalDriver driver;
+                driver.then<TBASollEinzDlg>([this](TBASollEinzDlg& e) {
+                    if (!m_zahlungGezeigt) {
+                        zeige(e, QStringLiteral("02_zahlung"));
+                        m_zahlungGezeigt = true;
+                    }
+                    e.OkBtn->click();
+                });
+                d.BitBtnEinzeln->click();
+                pruefeDriver(driver, "payment of an open item");
+            } else {
+                d.OKBtnClick();
+            }
+            return d.result();
+        };
+        TOnlineBDlg dlg(buchen);
+        dlg.Anzeigen = [](TOnlineBDlg&) { return int(QDialog::Accepted); };
+        dlg.Kasse().Anzeigen = [](TOnlBankKasseDlg&) {
+            ADD_FAILURE() << "cash dialog shown";
+            return int(QDialog::Rejected);
+        };
+        // The line nothing was found for: assigned to its account by hand, its text learned.
+        dlg.Zuordnung().Anzeigen = [this](TOnlBONRKNRZuDlg& d) {
+            if (d.seite() == TOnlBONRKNRZuDlg::SeiteZuordnen) {
+                ++m_zuordnungen;
+                EXPECT_TRUE(d.ZweckLabel->text().contains(m_lernText)) << d.ZweckLabel->text().toStdString();
+                d.BERadio->setChecked(true);
+                d.BEEdit->setText(KnrToKnrStr(m_lernKonto));
+                d.BEKontoVerlassen();
+                zeige(d, QStringLiteral("02_zuordnung"));
+                d.WeiterClick();
+            } else if (d.seite() == TOnlBONRKNRZuDlg::SeiteLernen) {
+                d.LernEdit->setText(m_lernText);
+                zeige(d, QStringLiteral("02_lernen"));
+                d.LernenClick();
+            } else {
+                ADD_FAILURE() << "assignment page " << d.seite();
+                d.reject();
+            }
+            return d.result();
+        };
+        meldungen.clear();
+        dlg.Vorbereiten();
+        EXPECT_EQ(dlg.MarkierteDateien().size(), 1) << datei.toStdString();
+        dlg.BankListeWaehlen(bankNr);
+        dlg.WeiterClick();
+        EXPECT_EQ(dlg.seite(), TOnlineBDlg::SeiteVerbuchen) << meldungen.texts().join(u'|').toStdString();
+        dlg.resize(1024, 768);
+        dlg.show();
+        meldungen.answer(mrYes);
+        dlg.StapelBuchenClick();
+        // The lines the batch leaves: payments where more than one item is open go through the
+        // posting dialog's open items one by one, in the order of the statement.
+        const QStringList offen = queryColumn(MainConnection(), QStringLiteral("SELECT NR FROM BAUSZUG940 WHERE BKONTOC = %1 AND GEBUCHT = 'N' "
+                                                                                "ORDER BY DATUM, NR")
+                                                                     .arg(bankNr));
+        for (const QString& nr : offen) {
+            ASSERT_TRUE(dlg.ZeileWaehlen(nr.toInt())) << nr.toStdString();
+            meldungen.clear();
+            dlg.BuchenClick();
+            EXPECT_EQ(wert(QStringLiteral("SELECT GEBUCHT FROM BAUSZUG940 WHERE NR = %1").arg(nr)), QStringLiteral("J"))
+                << nr.toStdString() << ": " << meldungen.texts().join(u'|').toStdString();
+        }
+        if (danach)
+            danach(dlg);
+        dlg.Schliessen();
+    }
+    BankingModus = false;
+}
+
+void Jahr::kontoauszuegeBuchen()
+{
+    m_zuordnungen = 0;
+    const auto hausCode = [](int onr, char art, int enr) {
+        return QStringLiteral("//%1%2.%3.00").arg(onr, 3, 10, QLatin1Char('0')).arg(QLatin1Char(art)).arg(enr, 3, 10, QLatin1Char('0'));
+    };
+    // Unit 1 transfers until November (December is drawn by direct debit), the part-payer unit 2
+    // pays in full until September and part of October, unit 3 pays by standing order without a
+    // code (recognised by hand once, then by its learned text), unit 4 pays every month.
+    const QString dauerauftrag = QStringLiteral("Dauerauftrag Wohnung Cramer");
+    m_lernText = dauerauftrag;
+    m_lernKonto = bewohnerKonto(3);
+    QList<Umsatz> miete[2], hausgeld[2];
+    for (int monat = 1; monat <= 12; ++monat) {
+        QList<Umsatz>& m = miete[monat > 6 ? 1 : 0];
+        if (monat <= 11)
+            m << Umsatz{tag(monat, 3), QStringLiteral("890,00"), QStringLiteral("Miete ") + hausCode(haus, 'B', 1), QStringLiteral("Paul Arnold")};
+        if (monat <= 9)
+            m << Umsatz{tag(monat, 3), QStringLiteral("720,00"), QStringLiteral("Miete ") + hausCode(haus, 'B', 2), QStringLiteral("Lea Brandt")};
+        else if (monat == 10)
+            m << Umsatz{tag(monat, 3), QStringLiteral("400,00"), QStringLiteral("Miete ") + hausCode(haus, 'B', 2), QStringLiteral("Lea Brandt")};
+        m << Umsatz{tag(monat, 4), QStringLiteral("915,00"),
+                    monat == 1 || monat > 6 ? dauerauftrag : QStringLiteral("Miete ") + hausCode(haus, 'B', 3), QStringLiteral("Jonas Cramer")};
+        m << Umsatz{tag(monat, 5), QStringLiteral("700,00"), QStringLiteral("Miete ") + hausCode(haus, 'B', 4), QStringLiteral("Mara Dietz")};
+        static const char* betraege[] = {"", "310,00", "280,00", "285,00", "290,00"};
+        static const char* namen[] = {"", "Klaus Ebert", "Ines Fuchs", "Otto Graf", "Rita Haas"};
+        for (int enr = 1; enr <= kEinheiten; ++enr)
+            hausgeld[monat > 6 ? 1 : 0] << Umsatz{tag(monat, 2), QString::fromLatin1(betraege[enr]),
+                                                  QStringLiteral("Hausgeld ") + hausCode(weg, 'E', enr), QString::fromLatin1(namen[enr])};
+    }
+    qint64 standMiete = 0;
+    qint64 standWeg = 0;
+    for (int halbjahr = 0; halbjahr < 2; ++halbjahr) {
+        bankingLauf(QStringLiteral("birkenhof_%1.sta").arg(halbjahr + 1),
+                    mt940(QStringLiteral("70051003"), QStringLiteral("2200300400"), standMiete, miete[halbjahr]), bank,
+                    [&](TOnlineBDlg& dlg) {
+                        if (halbjahr == 0)
+                            zeige(dlg, QStringLiteral("02_banking"));
+                    });
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        bankingLauf(QStringLiteral("weg_%1.sta").arg(halbjahr + 1),
+                    mt940(QStringLiteral("70051003"), QStringLiteral("2200300500"), standWeg, hausgeld[halbjahr]), bankWeg, {});
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        if (halbjahr == 0)
+            EXPECT_EQ(wertMit(QStringLiteral("SELECT ONR || '/' || KNR FROM ONLBLERN WHERE LERNTEXT = :T"), dauerauftrag),
+                      QStringLiteral("%1/%2").arg(haus).arg(bewohnerKonto(3)))
+                << "the text learned";
+        for (const Umsatz& u : miete[halbjahr])
+            standMiete += u.betrag.section(u',', 0, 0).toLongLong() * 100;
+        for (const Umsatz& u : hausgeld[halbjahr])
+            standWeg += u.betrag.section(u',', 0, 0).toLongLong() * 100;
+    }
+    MainConnection().commitRetaining();
+
+    // Every line posted, the one unknown payer assigned by hand only once: the second half's
+    // standing orders were recognised by the learned text.
+    EXPECT_EQ(m_zuordnungen, 1);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) || ' ' || SUM(BETRAG) FROM BAUSZUG940 WHERE GEBUCHT = 'J' AND BKONTOC IN (%1, %2)").arg(bank).arg(bankWeg)),
+              QStringLiteral("93 50030.00"));
+    EXPECT_EQ(wertMit(QStringLiteral("SELECT COUNT(*) FROM BAUSZUG940 WHERE VZWECK1 = :T AND ONR = %1 AND KNR = %2 AND GEBUCHT = 'J'")
+                          .arg(haus)
+                          .arg(bewohnerKonto(3)),
+                      dauerauftrag),
+              QStringLiteral("7"));
+    // The banks hold the money; what is open: unit 1's December (drawn by direct debit next), the
+    // part-payer's rest of October and her November and December.
+    EXPECT_EQ(zeilen(QStringLiteral("SELECT NR || ' ' || KSTAND FROM BANKEN WHERE NR IN (%1, %2) ORDER BY NR").arg(bank).arg(bankWeg)),
+              zeilen(QStringList{QStringLiteral("%1 36050.00").arg(bank), QStringLiteral("%1 13980.00").arg(bankWeg)}));
+    EXPECT_EQ(zeilen(QStringLiteral("SELECT ONR || '/' || KNR || ' ' || OPBETRAG FROM KONTEN WHERE (ONR = %1 AND KNR BETWEEN 100000 AND "
+                                    "199999) OR (ONR = %2 AND KNR >= 200000) ORDER BY ONR, KNR")
+                         .arg(haus)
+                         .arg(weg)),
+              zeilen(QStringList{QStringLiteral("%1/100100 890.00").arg(haus), QStringLiteral("%1/100200 1760.00").arg(haus),
+                                 QStringLiteral("%1/100300 0.00").arg(haus), QStringLiteral("%1/100400 0.00").arg(haus),
+                                 QStringLiteral("%1/200100 0.00").arg(weg), QStringLiteral("%1/200200 0.00").arg(weg),
+                                 QStringLiteral("%1/200300 0.00").arg(weg), QStringLiteral("%1/200400 0.00").arg(weg)}));
 }
 
 } // namespace kovaro::test

@@ -7,6 +7,7 @@
 
 #include "support/scripted_presenter.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class QWidget;
 
 namespace kovaro {
 class TEStammDlg;
+class TOnlineBDlg;
 class TKtoAuswDlg;
 class TU1_DM;
 } // namespace kovaro
@@ -72,6 +74,11 @@ public:
     /// Twelve monthly runs of the automatic target posting for each house through its window.
     void sollstellungslaeufe();
 
+    /// The bank's statements of the year as MT940 files, half a year each, imported, matched and
+    /// posted through the banking window: the first half's one unknown line assigned by hand and
+    /// its text learned, which matches the second half's lines of that payer.
+    void kontoauszuegeBuchen();
+
     /// Calls `bild` when set.
     void zeige(QWidget& fenster, const QString& name);
 
@@ -83,6 +90,9 @@ public:
     static QDate tag(int monat, int t) { return QDate(kJahr, monat, t); }
 
 private:
+    /// One banking-window run over the statement file `datei` of bank `bankNr`: imported,
+    /// matched, the green lines posted in a batch; `danach` handles what is left.
+    void bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach);
     int bankAnlegen(const QString& kurz, const QString& konto, const QString& inhaber, const QString& bildName);
     int eigentuemerAnlegen(const QString& name, const QString& vorname, const QString& strasse, const QString& bildName = {});
     /// A new house through the house dialog: the proposed number, name, kind, billing periods of
@@ -92,6 +102,10 @@ private:
     /// Units 1..4 of house `onr` through the unit dialog, `fuellen` entering each.
     void einheitenAnlegen(int onr, bool wohnungseigentum, const std::function<void(TEStammDlg&, int enr)>& fuellen);
 
+    QString m_lernText; ///< the purpose the banking window's assignment learns
+    int m_lernKonto = 0;
+    bool m_zahlungGezeigt = false;
+    int m_zuordnungen = 0; ///< the banking window's assignments by hand
     TKtoAuswDlg* m_kontoAuswahl = nullptr; ///< made here, so removed here
     TU1_DM* m_listen = nullptr;
 };

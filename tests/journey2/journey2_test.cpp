@@ -77,6 +77,9 @@ protected:
         j.sollstellungslaeufe();
         ASSERT_FALSE(HasFatalFailure());
         buecherStimmen("2 target postings");
+        j.kontoauszuegeBuchen();
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("2 bank statements");
     }
 
     QTemporaryDir ausgabe;
