@@ -6,6 +6,10 @@
 
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "payments/ui/a_sollst_dlg.h"
+#include "payments/dtaus.h"
+#include "payments/dtaus_file.h"
+#include "payments/ui/last_li_frag_form.h"
+#include "payments/ui/last_schr_dlg.h"
 #include "payments/ui/onl_bank_kasse_dlg.h"
 #include "payments/ui/onl_bonrknr_zu_dlg.h"
 #include "payments/ui/online_b_dlg.h"
@@ -48,6 +52,7 @@
 #include <QAbstractItemModel>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -687,6 +692,56 @@ void Jahr::kontoauszuegeBuchen()
                                  QStringLiteral("%1/100300 0.00").arg(haus), QStringLiteral("%1/100400 0.00").arg(haus),
                                  QStringLiteral("%1/200100 0.00").arg(weg), QStringLiteral("%1/200200 0.00").arg(weg),
                                  QStringLiteral("%1/200300 0.00").arg(weg), QStringLiteral("%1/200400 0.00").arg(weg)}));
+}
+
+void Jahr::lastschriftLauf()
+{
+    const QString ziel = ordner + QStringLiteral("/dtaus");
+    ASSERT_TRUE(QDir().mkpath(ziel));
+    {
+        IniFile ini(iniPath(ini::KovaIni));
+        ini.WriteString(kDtausIniSection, kDtausKeyDebits, ziel);
+        ini.WriteInteger(QStringLiteral("Voreinstellungen"), QStringLiteral("LASTSCHKEY"), 1);
+    }
+    Vars->Auswahl().Aendern({.objekt = haus, .einheit = 0});
+    TLastSchrDlg dlg(1, false);
+    dlg.DatumEdit->setDate(tag(12, 2));
+    dlg.Vorbereiten();
+    EXPECT_TRUE(dlg.GlaeubigerCBox->currentText().contains(QStringLiteral("Giro Birkenhof"))) << dlg.GlaeubigerCBox->currentText().toStdString();
+    // The lower list holds the debits the run creates: unit 1's December.
+    EXPECT_EQ(dlg.ObenListe->topLevelItemCount(), 0);
+    ASSERT_EQ(dlg.UntenListe->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg.SummeLabel->text().contains(QStringLiteral("890,00")), true) << dlg.SummeLabel->text().toStdString();
+    dlg.show();
+    zeige(dlg, QStringLiteral("02_lastschriften"));
+    ModalDriver driver;
+    driver.then<TLastLiFragForm>([](TLastLiFragForm& f) { f.NeinBtn->click(); });
+    meldungen.clear();
+    dlg.AlleErstellenClick();
+    pruefeDriver(driver, "direct debits");
+    EXPECT_TRUE(meldungen.saw(QStringLiteral("Ausgewählte Lastschriften wurden erstellt."))) << meldungen.texts().join(u'|').toStdString();
+
+    // The file read back: the ordering account, one debit of unit 1 and the control sums.
+    QFile f(ziel + u'/' + kDtausFileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray d = f.readAll();
+    ASSERT_EQ(d.size(), kDtausShortRecord + kDtausLongRecord + kDtausShortRecord);
+    const QByteArray a = d.left(kDtausShortRecord);
+    const QByteArray c = d.mid(kDtausShortRecord, kDtausLongRecord);
+    const QByteArray e = d.right(kDtausShortRecord);
+    EXPECT_EQ(a.left(15), QByteArrayLiteral("0128ALK70051003"));
+    EXPECT_EQ(a.mid(60, 10), QByteArrayLiteral("2200300400"));
+    EXPECT_EQ(c.mid(4, 1), QByteArrayLiteral("C"));
+    EXPECT_EQ(c.mid(13, 18), QByteArrayLiteral("701696140004400501"));
+    EXPECT_EQ(c.mid(44, 5), QByteArrayLiteral("05000"));
+    EXPECT_EQ(c.mid(61, 18), QByteArrayLiteral("700510032200300400"));
+    EXPECT_EQ(c.mid(79, 11), QByteArrayLiteral("00000089000"));
+    EXPECT_TRUE(c.mid(93, 27).startsWith("ARNOLD") || c.mid(93, 27).startsWith("PAUL ARNOLD")) << c.mid(93, 27).toStdString();
+    EXPECT_EQ(e.left(5), QByteArrayLiteral("0128E"));
+    EXPECT_EQ(e.mid(10, 7), QByteArrayLiteral("0000001"));
+    EXPECT_EQ(e.mid(30, 17), QByteArrayLiteral("00000000004400501"));
+    EXPECT_EQ(e.mid(47, 17), QByteArrayLiteral("00000000070169614"));
+    EXPECT_EQ(e.mid(64, 13), QByteArrayLiteral("0000000089000"));
 }
 
 } // namespace kovaro::test

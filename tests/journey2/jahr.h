@@ -79,6 +79,10 @@ public:
     /// its text learned, which matches the second half's lines of that payer.
     void kontoauszuegeBuchen();
 
+    /// Unit 1's December drawn by direct debit: the run written as a DTAUS file and read back byte
+    /// by byte; the bank's collective credit posted through the banking window.
+    void lastschriftLauf();
+
     /// Calls `bild` when set.
     void zeige(QWidget& fenster, const QString& name);
 

@@ -80,6 +80,9 @@ protected:
         j.kontoauszuegeBuchen();
         ASSERT_FALSE(HasFatalFailure());
         buecherStimmen("2 bank statements");
+        j.lastschriftLauf();
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("2 direct debits");
     }
 
     QTemporaryDir ausgabe;
