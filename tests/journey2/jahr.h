@@ -20,6 +20,7 @@ class QWidget;
 namespace kovaro {
 class TEStammDlg;
 class TOnlineBDlg;
+class TRueckLastDlg;
 class TKtoAuswDlg;
 class TU1_DM;
 } // namespace kovaro
@@ -95,8 +96,13 @@ public:
 
 private:
     /// One banking-window run over the statement file `datei` of bank `bankNr`: imported,
-    /// matched, the green lines posted in a batch; `danach` handles what is left.
-    void bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach);
+    /// matched, the green lines posted in a batch, the rest one by one (or, with `restSpaeter`,
+    /// set aside to be posted by hand); then `danach`.
+    void bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach,
+                     bool restSpaeter = false);
+    /// Unit 1's December debit came back with the bank's fee: posted with the posting dialog's
+    /// returned-debit window, the amount owed again as December's target.
+    void ruecklastschrift();
     int bankAnlegen(const QString& kurz, const QString& konto, const QString& inhaber, const QString& bildName);
     int eigentuemerAnlegen(const QString& name, const QString& vorname, const QString& strasse, const QString& bildName = {});
     /// A new house through the house dialog: the proposed number, name, kind, billing periods of
@@ -109,7 +115,9 @@ private:
     QString m_lernText; ///< the purpose the banking window's assignment learns
     int m_lernKonto = 0;
     bool m_zahlungGezeigt = false;
-    int m_zuordnungen = 0; ///< the banking window's assignments by hand
+    int m_zuordnungen = 0;
+    /// Fills the returned-debit dialog of the banking window's posting (empty: shown as it is).
+    std::function<int(TRueckLastDlg&)> m_ruecklast; ///< the banking window's assignments by hand
     TKtoAuswDlg* m_kontoAuswahl = nullptr; ///< made here, so removed here
     TU1_DM* m_listen = nullptr;
 };
