@@ -193,6 +193,23 @@ Jahr::Jahr(ScriptedPresenter& m, const QString& o) : meldungen(m), ordner(o)
     InstallListenDienste();
 }
 
+Jahr::Jahr(const Jahr& andere) : meldungen(andere.meldungen), ordner(andere.ordner)
+{
+    uebernehmen(andere);
+}
+
+void Jahr::uebernehmen(const Jahr& andere)
+{
+    haus = andere.haus;
+    bank = andere.bank;
+    hausEigentuemer = andere.hausEigentuemer;
+    weg = andere.weg;
+    bankWeg = andere.bankWeg;
+    bankRuecklage = andere.bankRuecklage;
+    wegEigentuemer = andere.wegEigentuemer;
+    bild = andere.bild;
+}
+
 Jahr::~Jahr()
 {
     if (m_kontoAuswahl) {
@@ -673,10 +690,11 @@ void Jahr::kontoauszuegeBuchen()
         bankingLauf(QStringLiteral("weg_%1.sta").arg(halbjahr + 1),
                     mt940(QStringLiteral("70051003"), QStringLiteral("2200300500"), standWeg, hausgeld[halbjahr]), bankWeg, {});
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        if (halbjahr == 0)
+        if (halbjahr == 0) {
             EXPECT_EQ(wertMit(QStringLiteral("SELECT ONR || '/' || KNR FROM ONLBLERN WHERE LERNTEXT = :T"), dauerauftrag),
                       QStringLiteral("%1/%2").arg(haus).arg(bewohnerKonto(3)))
                 << "the text learned";
+        }
         for (const Umsatz& u : miete[halbjahr])
             standMiete += u.betrag.section(u',', 0, 0).toLongLong() * 100;
         for (const Umsatz& u : hausgeld[halbjahr])

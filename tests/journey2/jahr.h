@@ -34,8 +34,11 @@ class Jahr
 public:
     Jahr(ScriptedPresenter& meldungen, const QString& ordner);
     ~Jahr();
-    Jahr(const Jahr&) = delete;
+    /// A copy keeps the year's numbers only: the windows and data modules stay with the original.
+    Jahr(const Jahr& andere);
     Jahr& operator=(const Jahr&) = delete;
+    /// Takes the year's numbers (houses, banks, persons) of another walk of the same installation.
+    void uebernehmen(const Jahr& andere);
 
     static constexpr int kJahr = 2024;
     /// Units of each house (1..4).
