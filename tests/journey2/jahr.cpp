@@ -6,6 +6,9 @@
 
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "payments/ui/a_sollst_dlg.h"
+#include "payments/ui/mahn_list_dlg.h"
+#include "foundation/ui/data_grid.h"
+#include "reports/bericht_kopf.h"
 #include "payments/dtaus.h"
 #include "payments/dtaus_file.h"
 #include "payments/ui/last_li_frag_form.h"
@@ -831,6 +834,36 @@ void Jahr::ruecklastschrift()
     EXPECT_TRUE(meldungen.saw(QStringLiteral("Rücklastschriftgebühr 3,00 EUR auf Konto \"42250 Rücklastschriftgebühren\" als Ausgabe gebucht.")))
         << meldungen.texts().join(u'|').toStdString();
     MainConnection().commitRetaining();
+}
+
+// --- Step 3 ---------------------------------------------------------------------------------------
+
+void Jahr::mahnliste()
+{
+    Vars->MahnTage1 = 10;
+    Vars->Auswahl().Aendern({.objekt = haus, .einheit = 0});
+    TMahnListDlg dlg;
+    QStringList gedruckt;
+    dlg.Drucken = [&gedruckt](const reports::BerichtKopf& k) { gedruckt << k.haus; };
+    dlg.Vorbereiten(false);
+    for (int i = 0; i < dlg.HausCBox->count(); ++i)
+        if (dlg.HausCBox->itemText(i).startsWith(QStringLiteral("%1 ").arg(haus, 3, 10, QLatin1Char('0'))))
+            dlg.HausCBox->setCurrentIndex(i);
+    dlg.EinHausRButton->click();
+    dlg.RadioButton4->click();
+    ASSERT_EQ(dlg.Haus(), haus);
+    const QAbstractItemModel* m = dlg.Grid->model();
+    QStringList zeilen;
+    for (int r = 0; r < m->rowCount(); ++r)
+        zeilen << m->index(r, 1).data().toString().trimmed();
+    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("B.001.00"), QStringLiteral("B.002.00")}));
+    // What the list sums: the part-payer's 1,760.00 and unit 1's 893.00.
+    EXPECT_TRUE(dlg.SummeLabel->text().contains(QStringLiteral("2.653,00"))) << dlg.SummeLabel->text().toStdString();
+    dlg.resize(1024, 768);
+    dlg.show();
+    zeige(dlg, QStringLiteral("03_mahnliste"));
+    dlg.PrintBtnClick();
+    EXPECT_EQ(gedruckt.size(), 1);
 }
 
 } // namespace kovaro::test

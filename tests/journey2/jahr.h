@@ -87,6 +87,11 @@ public:
     /// by byte; the bank's collective credit posted through the banking window.
     void lastschriftLauf();
 
+    // --- Step 3: dunning --------------------------------------------------------------------------
+    /// The dunning list of the rental house over all levels: the part-payer and unit 1's returned
+    /// December with what they owe.
+    void mahnliste();
+
     /// Calls `bild` when set.
     void zeige(QWidget& fenster, const QString& name);
 

@@ -132,8 +132,13 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         buecherStimmen("2 direct debits");
 
-        // 3.-9. The dunning, the operating-cost statement, the association's year, the exchange
-        // files, the backup and the second workstation follow here.
+        // 3. The dunning list.
+        jahr->mahnliste();
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("3 dunning list");
+
+        // 4.-9. The operating-cost statement, the association's year, the exchange files, the
+        // backup and the second workstation follow here.
 
         // 10. The program closed and started again: every figure as before.
         MainConnection().commitRetaining();
