@@ -186,7 +186,7 @@ struct Einheit
 
 } // namespace
 
-Jahr::Jahr(ScriptedPresenter& m, const QString& o) : meldungen(m), ordner(o)
+Jahr::Jahr(ScriptedPresenter& m, const QString& o) : meldungen(m), messages(m), ordner(o)
 {
     // The shared windows and the lists' data module as the program block makes them.
     if (!KtoAuswDlg)
@@ -196,7 +196,7 @@ Jahr::Jahr(ScriptedPresenter& m, const QString& o) : meldungen(m), ordner(o)
     InstallListenDienste();
 }
 
-Jahr::Jahr(const Jahr& andere) : meldungen(andere.meldungen), ordner(andere.ordner)
+Jahr::Jahr(const Jahr& andere) : meldungen(andere.meldungen), messages(andere.meldungen), ordner(andere.ordner)
 {
     uebernehmen(andere);
 }
@@ -229,6 +229,16 @@ Jahr::~Jahr()
 void Jahr::voreinstellungen()
 {
     Reise::voreinstellungen();
+}
+
+QStringList Jahr::buecherAbweichungen()
+{
+    return Reise::buecherAbweichungen();
+}
+
+QString Jahr::geld(const QString& betrag)
+{
+    return Reise::geld(betrag);
 }
 
 void Jahr::zeige(QWidget& fenster, const QString& name)

@@ -44,8 +44,9 @@ public:
     /// Units of each house (1..4).
     static constexpr int kEinheiten = 4;
 
-    /// The messages the windows show, answered by the script.
+    /// The messages the windows show, answered by the script (both names are in use).
     ScriptedPresenter& meldungen;
+    ScriptedPresenter& messages;
     /// Where letters, prints and exchange files of the year are written.
     QString ordner;
     /// Called with the window of a step while it is shown (the screenshot series); empty: nothing.
@@ -53,6 +54,7 @@ public:
 
     // --- The rental house ("Birkenhof", from the template with heating costs) ---------------------
     int haus = 0;
+    int& mietshaus = haus; ///< the same, as the later steps name it
     int bank = 0; ///< its bank, linked as 1200 and drawing the residents' direct debits
     int hausEigentuemer = 0; ///< the owner's address
     // --- The owners' association ("WEG Ahornweg") -------------------------------------------------
@@ -97,6 +99,12 @@ public:
 
     /// The stored balances and open amounts of both houses and of every bank, as text.
     [[nodiscard]] QStringList kontostaende() const;
+
+    /// Every stored balance and open amount against plain sums over the postings; empty when
+    /// all agree.
+    static QStringList buecherAbweichungen();
+    /// An amount as the prints show it ("1.300,00"), from the database's text ("1300.00").
+    static QString geld(const QString& betrag);
 
     static int bewohnerKonto(int enr) { return 100000 + enr * 100; }
     static int eigentuemerKonto(int enr) { return 200000 + enr * 100; }

@@ -39,6 +39,9 @@ protected:
         setShippedDatabase(true);
         DatabaseTest::SetUpTestSuite();
         setShippedDatabase(false);
+        // The program's own connection is the only one: the backup refuses while another user
+        // is attached.
+        s_conn.reset();
         s_settings = std::make_unique<QTemporaryDir>();
         SettingsDir = s_settings->path() + u'/';
         UserBaseDir = s_settings->path() + u'/';
@@ -94,7 +97,7 @@ protected:
     /// A step's own checks passed; now the books agree with the postings.
     static void buecherStimmen(const char* schritt)
     {
-        EXPECT_EQ(Reise::buecherAbweichungen(), QStringList()) << schritt;
+        EXPECT_EQ(Reise::buecherAbweichungen().join(u'\n').toStdString(), std::string()) << schritt;
     }
 
     /// Count and sums of every posting and every statement line.
@@ -137,8 +140,12 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         buecherStimmen("3 dunning list");
 
-        // 4.-9. The operating-cost statement, the association's year, the exchange files, the
-        // backup and the second workstation follow here.
+        // 4. The operating-cost statement follows here.
+
+        // 5.-9. The association's year, its meeting, the tax adviser's export, a backup and a
+        // second workstation (tests/journey2/jahr_teil2.h), each followed by buecherStimmen:
+        //   gemeinschaftsJahr(*jahr); eigentuemerversammlung(*jahr); datevExport(*jahr);
+        //   sicherungUndRuecksicherung(*jahr); zweiArbeitsplaetze(*jahr);
 
         // 10. The program closed and started again: every figure as before.
         MainConnection().commitRetaining();
