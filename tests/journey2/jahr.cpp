@@ -865,8 +865,9 @@ void Jahr::mahnliste()
     const QAbstractItemModel* m = dlg.Grid->model();
     QStringList zeilen;
     for (int r = 0; r < m->rowCount(); ++r)
-        zeilen << m->index(r, 1).data().toString().trimmed();
-    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("B.001.00"), QStringLiteral("B.002.00")}));
+        zeilen << m->index(r, 1).data().toString().trimmed() + u' ' + m->index(r, 3).data().toString();
+    // A year back, both are at the last level by now.
+    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("B.001.00 3"), QStringLiteral("B.002.00 3")}));
     // What the list sums: the part-payer's 1,760.00 and unit 1's 893.00.
     EXPECT_TRUE(dlg.SummeLabel->text().contains(QStringLiteral("2.653,00"))) << dlg.SummeLabel->text().toStdString();
     dlg.resize(1024, 768);
