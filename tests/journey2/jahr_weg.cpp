@@ -1,0 +1,519 @@
+// The owners' association's year: its budget plan and house money, the reserves with their
+// interest and statement, the owners' statements, and the owners' meeting.
+
+#include "journey2/jahr.h"
+#include "journey2/jahr_teil2.h"
+
+#include "association/rueck_abrechnung.h"
+#include "association/ui/e_wipl_ges_dlg.h"
+#include "association/ui/geld_anpassung_dlg.h"
+#include "association/ui/rl_zinsen_dlg.h"
+#include "association/ui/rueck_kto_ed_dlg.h"
+#include "association/ui/rueck_l_dlg.h"
+#include "association/ui/ruecklagen_assistent.h"
+#include "association/ui/ver_auswertung_dlg.h"
+#include "association/ui/wipl_assistent_dlg.h"
+#include "association/ui/ver_liste_dlg.h"
+#include "association/ui/vers_dat_dlg.h"
+#include "association/ui/vers_step_dlg.h"
+#include "association/ui/vers_themen_dlg.h"
+#include "association/versammlung.h"
+#include "bookkeeping/ui/be_liste_dlg.h"
+#include "bookkeeping/ui/buchen_befehle.h"
+#include "bookkeeping/ui/buchen_dlg.h"
+#include "bookkeeping/ui/wipl_zeit_dlg.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
+#include "foundation/ui/number_edit.h"
+#include "reports/report_captions.h"
+#include "statements/ui/abr_ausw_dlg.h"
+#include "foundation/db/connection.h"
+#include "foundation/haus_auswahl.h"
+#include "foundation/main_dm.h"
+#include "foundation/tvars.h"
+#include "reports/page_renderer.h"
+#include "reports/report_engine.h"
+#include "reports/u1_dm.h"
+#include "support/modal_driver.h"
+#include "support/pdf_text.h"
+#include "support/sql_helpers.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableView>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace kovaro::test {
+
+namespace {
+
+QString wegWert(const QString& sql)
+{
+    const QStringList c = queryColumn(MainConnection(), sql);
+    return c.isEmpty() ? QStringLiteral("<keine Zeile>") : c.first();
+}
+
+void wegZeige(Jahr& jahr, QWidget& fenster, const QString& name)
+{
+    if (!jahr.bild)
+        return;
+    QApplication::processEvents();
+    jahr.bild(fenster, name);
+}
+
+void wegDriverPruefen(const ModalDriver& driver, const char* schritt)
+{
+    EXPECT_EQ(driver.pending(), 0) << schritt;
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << schritt << ": " << driver.unexpected().join(u',').toStdString();
+}
+
+/// The lists' data module the prints read, as the program block makes it (unless the year has it).
+struct ListenModul
+{
+    ListenModul()
+    {
+        if (!U1_DM)
+            U1_DM = eigenes = new TU1_DM(*Main_DM);
+    }
+    ~ListenModul()
+    {
+        if (eigenes) {
+            delete eigenes;
+            U1_DM = nullptr;
+        }
+    }
+    ListenModul(const ListenModul&) = delete;
+    ListenModul& operator=(const ListenModul&) = delete;
+    TU1_DM* eigenes = nullptr;
+};
+
+/// Prints through the wizard's report component with the shipped layout `nr` into `pdf`; its text.
+QString versammlungDrucken(TVersStepDlg& dlg, const QString& nr, const QString& pdf, const std::function<void()>& start)
+{
+    QFile::remove(pdf);
+    const auto ausgeben = [pdf, nr](reports::ReportEngine& engine) {
+        QFile f(QStringLiteral(":/data/reports/layouts/") + nr + QStringLiteral(".qr2"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString error;
+        const auto pages = engine.prepare(QString::fromUtf8(f.readAll()), &error);
+        ASSERT_TRUE(pages) << error.toStdString();
+        ASSERT_TRUE(reports::PageRenderer::writePdf(*pages, pdf, &error)) << error.toStdString();
+    };
+    dlg.Berichtsauswahl = [&](const QString&, reports::ReportEngine& engine) { ausgeben(engine); };
+    start();
+    dlg.Berichtsauswahl = nullptr;
+    return pdfText(pdf);
+}
+
+} // namespace
+
+// --- Step 5 ---------------------------------------------------------------------------------------
+
+namespace {
+
+/// A shipped layout of a report kind of the reserves statement through the window's component
+/// into a PDF in `ordner`; its text.
+QString ruecklagenDrucken(TRueckLDlg& dlg, const QString& typ, bool eigener, const reports::BerichtKopf& kopf, const QString& ordner)
+{
+    static const std::map<QString, QString> dateien = {
+        {QStringLiteral("TRueckLDlg"), QStringLiteral("862")},     {QStringLiteral("TRueckLBGHNEUDlg"), QStringLiteral("863")},
+        {QStringLiteral("TEinzRueckLDlg"), QStringLiteral("864")}, {QStringLiteral("TEinzRueckLBGHNEUDlg"), QStringLiteral("865")},
+        {QStringLiteral("TEinzRueckLBeschDlg"), QStringLiteral("866")}};
+    const auto datei = dateien.find(typ);
+    if (datei == dateien.end()) {
+        ADD_FAILURE() << "unknown report kind " << typ.toStdString();
+        return QString();
+    }
+    QFile f(QStringLiteral(":/data/reports/layouts/") + datei->second + QStringLiteral(".qr2"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << typ.toStdString();
+    reports::ReportEngine plain(reports::dataModuleDatasets());
+    reports::SetUpReportComponent(plain);
+    reports::ReportEngine& engine = eigener ? dlg.ReportDesignerDialog1() : plain;
+    engine.kopf = kopf;
+    QString fehler;
+    const auto seiten = engine.prepare(QString::fromUtf8(f.readAll()), &fehler);
+    EXPECT_TRUE(seiten) << fehler.toStdString();
+    if (!seiten)
+        return QString();
+    const QString pdf = ordner + u'/' + typ + QStringLiteral(".pdf");
+    EXPECT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
+    return pdfText(pdf);
+}
+
+} // namespace
+
+void gemeinschaftsJahr(Jahr& jahr)
+{
+    const int onr = jahr.weg;
+    ListenModul listen;
+    ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
+    const std::optional<RueckLPosition> position =
+        RueckLPosition::Lesen(MainConnection(), int(queryInt(MainConnection(), QStringLiteral("SELECT MIN(NR) FROM RUECKPOS WHERE ONR = %1").arg(onr))));
+    ASSERT_TRUE(position.has_value()) << "an association house has its reserve position";
+    const RueckLPosition& p = *position;
+    const QString zufuehrung = QStringLiteral("1200.00");
+
+    // --- The budget plan of the year and the new house money ---
+    TWiplZeitDlg zeitraum;
+    WiplZeitDlg = &zeitraum;
+    Vars->AbrModus = 4;
+    {
+        TWIPLStepDlg assistent;
+        assistent.Vorbereiten();
+        assistent.resize(1024, 768);
+        assistent.show();
+        // Step 2: the planned amounts; the reserve addition is planned at 1,200.00.
+        {
+            ModalDriver driver;
+            driver.then<TEWiplGesDlg>([&](TEWiplGesDlg& d) {
+                QAbstractItemModel* m = d.EigGrid->model();
+                int zeile = -1;
+                for (int r = 0; r < m->rowCount(); ++r)
+                    if (m->index(r, 0).data().toString() == QString::number(p.kzuf))
+                        zeile = r;
+                ASSERT_GE(zeile, 0) << "the reserve addition account is planned on the owners' page";
+                EXPECT_TRUE(m->setData(m->index(zeile, 4), Jahr::geld(zufuehrung), Qt::EditRole));
+                wegZeige(jahr, d, QStringLiteral("05_geplante_kosten"));
+                d.OKBtnClick();
+            });
+            assistent.KostenButton->click();
+            wegDriverPruefen(driver, "planned amounts");
+        }
+        EXPECT_EQ(wegWert(QStringLiteral("SELECT KWBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf)), zufuehrung);
+        // Step 4: every owner's plan through the statement front end.
+        {
+            ModalDriver driver;
+            driver.then<TAbrAuswDlg>([](TAbrAuswDlg& a) {
+                a.IncAllBtn->click();
+                a.OKBtn->click();
+            });
+            jahr.messages.clear();
+            assistent.EinzWPButton->click();
+            wegDriverPruefen(driver, "owners' plans");
+        }
+        const QStringList vorschlaege = queryColumn(
+            MainConnection(), QStringLiteral("SELECT KNR || ' ' || CAST(BETRAG AS NUMERIC(18,2)) FROM NKANPASS WHERE ONR = %1 AND ART = 3 ORDER BY KNR")
+                                  .arg(onr));
+        ASSERT_FALSE(vorschlaege.isEmpty()) << jahr.messages.texts().join(u'|').toStdString();
+        // Step 5: the proposals become the owners' new house money.
+        {
+            ModalDriver driver;
+            driver.then<TGeldAnpDlg>([&](TGeldAnpDlg& g) {
+                g.SpitzeCheckBox->setChecked(false);
+                g.AnpassCheckBox->setChecked(false);
+                wegZeige(jahr, g, QStringLiteral("05_neues_hausgeld"));
+                g.AnpassenBtn->click();
+                g.AbbruchBtn->click();
+            });
+            jahr.messages.clear();
+            jahr.messages.answer(mrYes);
+            assistent.NeuHausgeldButton->click();
+            wegDriverPruefen(driver, "new house money");
+        }
+        EXPECT_TRUE(jahr.messages.saw(QStringLiteral("Die neuen Vorauszahlungen wurden in den Stammdaten der Wohnungen angepasst.")))
+            << jahr.messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT E.KNR || ' ' || CAST(E.Z1 AS NUMERIC(18,2)) FROM EIGENTUEMER E WHERE E.ONR = %1 "
+                                                               "AND EXISTS (SELECT 1 FROM NKANPASS N WHERE N.ONR = E.ONR AND N.KNR = E.KNR AND N.ART = 3) "
+                                                               "ORDER BY E.KNR")
+                                                    .arg(onr)),
+                  vorschlaege);
+    }
+    WiplZeitDlg = nullptr;
+
+    // --- The reserves: a fixed-term account, the year's addition, the interest ---
+    const int festgeld = 1520;
+    {
+        TRueckKtoEdDlg ed;
+        ed.Haus = onr;
+        ed.RueckPos = p.nr;
+        ed.BeginNew();
+        ed.BezEdit->setText(QStringLiteral("Festgeld Rücklage"));
+        ed.KnrEdit->setText(QString::number(festgeld));
+        ed.KontoEdit->setText(QStringLiteral("9988776655"));
+        ed.BankWaehlen = [](QString& bank, QString& blz) {
+            bank = QStringLiteral("Musterbank München");
+            blz = QStringLiteral("70099990");
+            return true;
+        };
+        ed.BankAendernClick();
+        ed.show();
+        jahr.messages.clear();
+        ed.SpeichernClick();
+        ASSERT_EQ(ed.result(), QDialog::Accepted) << jahr.messages.texts().join(u'|').toStdString();
+    }
+    {
+        const auto vorher = BuchenDlgErweitern();
+        BuchenDlgErweitern() = [](TBuchenDlg& b) { RuecklagenAssistentEinrichten(b); };
+        {
+            TBuchenDlg dlg;
+            dlg.BuchenVorbereiten();
+            dlg.SetAnsicht(1);
+            dlg.DatumBuchEdit->setText(QDate(Jahr::kJahr, 12, 15).toString(QStringLiteral("dd.MM.yyyy")));
+            EXPECT_TRUE(dlg.DatumBuchEditExit());
+            ModalDriver driver;
+            driver.then<TRLBuchenDlg>([&](TRLBuchenDlg& w) {
+                EXPECT_EQ(w.Haus, onr);
+                EXPECT_TRUE(w.ZufRadio->isChecked());
+                EXPECT_EQ(w.Buchungskonto, p.kzuf);
+                w.Buch1CBox->setChecked(true);
+                w.Buch2CBox->setChecked(true);
+                w.Betrag1Edit->SetValue(1200);
+                w.Betrag2Edit->SetValue(1200);
+                wegZeige(jahr, w, QStringLiteral("05_ruecklagenbuchung"));
+                jahr.messages.clear();
+                w.BuchenClick();
+                EXPECT_EQ(w.result(), QDialog::Accepted) << jahr.messages.texts().join(u'|').toStdString();
+            });
+            dlg.RuecklagenBtn->click();
+            wegDriverPruefen(driver, "reserve addition");
+        }
+        BuchenDlgErweitern() = vorher;
+    }
+    EXPECT_EQ(queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ONRSOLL = %1 AND DATUM = '%2-12-15' AND BETRAG = 1200 "
+                                                        "AND ((KSOLL = %3 AND KHABEN = %4) OR KSOLL = %5)")
+                                             .arg(onr)
+                                             .arg(Jahr::kJahr)
+                                             .arg(p.kzuf)
+                                             .arg(p.knrp)
+                                             .arg(festgeld)),
+              2)
+        << "the addition and the money moved to the fixed-term account";
+    {
+        TBuchRLZinsenDlg zinsen(p.nr);
+        zinsen.Haus = onr;
+        zinsen.Rla = festgeld;
+        zinsen.Rlp = p.knrp;
+        zinsen.Datum = QDate(Jahr::kJahr, 12, 31);
+        zinsen.BeginNew();
+        zinsen.TextCBox->setEditText(QStringLiteral("Zinsen %1").arg(Jahr::kJahr));
+        zinsen.BetragEdit[1]->SetValue(18.40);
+        zinsen.BetragEdit[2]->SetValue(-4.85);
+        zinsen.UpdateSumme();
+        zinsen.show();
+        wegZeige(jahr, zinsen, QStringLiteral("05_zinsen"));
+        jahr.messages.clear();
+        zinsen.OkClick();
+        ASSERT_EQ(zinsen.result(), QDialog::Accepted) << jahr.messages.texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(Jahr::buecherAbweichungen(), QStringList());
+
+    // --- The reserves statement of the year: its balances are the stored ones ---
+    const QString ende = QStringLiteral("'%1-12-31'").arg(Jahr::kJahr);
+    const auto saldo = [&](int knr, int vorzeichen) {
+        return QString::number(double(vorzeichen) *
+                                   double(queryInt(MainConnection(),
+                                                   QStringLiteral("SELECT CAST(((SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE ONRSOLL = %1 "
+                                                                  "AND KSOLL = %2 AND DATUM <= %3) - (SELECT COALESCE(SUM(BETRAG), 0) FROM "
+                                                                  "BUCHUNG WHERE ONRHABEN = %1 AND KHABEN = %2 AND DATUM <= %3)) * 100 AS BIGINT) "
+                                                                  "FROM RDB$DATABASE")
+                                                       .arg(onr)
+                                                       .arg(knr)
+                                                       .arg(ende))) /
+                                   100,
+                               'f', 2);
+    };
+    const QString ruecklage = saldo(p.knrp, -1);  // the reserve is a liability: credit balance
+    const QString bestand = saldo(festgeld, 1);
+    EXPECT_EQ(wegWert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.knrp)), ruecklage);
+    EXPECT_EQ(wegWert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(festgeld)), bestand);
+    {
+        TRueckLDlg dlg;
+        QMap<QString, QString> gedruckt;
+        dlg.BerichtDrucken = [&](const QString& typ, bool eigener, const reports::BerichtKopf& kopf) {
+            gedruckt[typ] = ruecklagenDrucken(dlg, typ, eigener, kopf, jahr.ordner);
+        };
+        ASSERT_TRUE(dlg.Vorbereiten()) << jahr.messages.texts().join(u'|').toStdString();
+        // The journey's year as the period.
+        dlg.VonEdit->setDate(QDate(Jahr::kJahr, 1, 1));
+        emit dlg.VonEdit->editingFinished();
+        dlg.BisEdit->setDate(QDate(Jahr::kJahr, 12, 31));
+        emit dlg.BisEdit->editingFinished();
+        // The interest and the tax withheld both count: the statement ends on the account's balance.
+        dlg.PosCheck[0]->setChecked(true);
+        dlg.PosCheck[1]->setChecked(true);
+        dlg.ComputeBalances();
+        dlg.resize(1024, 768);
+        dlg.show();
+        wegZeige(jahr, dlg, QStringLiteral("05_ruecklagenabrechnung"));
+        EXPECT_EQ(dlg.EndstandLabel->text(), Jahr::geld(ruecklage));
+        EXPECT_EQ(wegWert(QStringLiteral("SELECT ENDSTAND FROM RUECKPOS WHERE NR = %1").arg(p.nr)), ruecklage);
+        jahr.messages.clear();
+        dlg.JahresRadio->setChecked(true);
+        dlg.PrintRuecklagen();
+        ASSERT_EQ(gedruckt.size(), 1) << jahr.messages.texts().join(u'|').toStdString();
+        const QString text = gedruckt.first();
+        for (const QString& s : {Jahr::geld(ruecklage), Jahr::geld(zufuehrung), QStringLiteral("Zinsen %1").arg(Jahr::kJahr), QStringLiteral("18,40"),
+                                 QStringLiteral("-4,85")})
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+
+        // Every owner's share of it, one statement each.
+        const QStringList eigentuemer = queryColumn(
+            MainConnection(), QStringLiteral("SELECT ONR || '_' || KNR FROM EIGENTUEMER WHERE ONR = %1 AND EZENDE IS NULL ORDER BY KNR").arg(onr));
+        ASSERT_FALSE(eigentuemer.isEmpty());
+        dlg.EinzelRadio->setChecked(true);
+        dlg.EigentuemerWahl = [&](const QDate&, QStringList& auswahl, bool& nachweis) {
+            auswahl = eigentuemer;
+            nachweis = false;
+            return true;
+        };
+        gedruckt.clear();
+        dlg.PrintRuecklagen();
+        ASSERT_EQ(gedruckt.size(), 1) << jahr.messages.texts().join(u'|').toStdString();
+        const QString einzeln = gedruckt.first();
+        EXPECT_TRUE(einzeln.contains(QStringLiteral("Einzel-Rücklagenabrechnung"))) << einzeln.toStdString();
+        EXPECT_GE(einzeln.count(Jahr::geld(ruecklage)), 1) << einzeln.toStdString();
+        dlg.done(QDialog::Accepted);
+    }
+    EXPECT_EQ(Jahr::buecherAbweichungen(), QStringList());
+}
+
+// --- Step 6 ---------------------------------------------------------------------------------------
+
+void eigentuemerversammlung(Jahr& jahr)
+{
+    const int onr = jahr.weg;
+    ListenModul listen;
+    ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
+    const int eigentuemer = int(queryInt(MainConnection(), QStringLiteral("SELECT COUNT(DISTINCT EIGNR) FROM EIGENTUEMER WHERE ONR = %1 "
+                                                                          "AND EIGNR > 0 AND EZENDE IS NULL")
+                                                               .arg(onr)));
+    ASSERT_GE(eigentuemer, 3);
+    const QDate tag(Jahr::kJahr, 11, 20);
+
+    TVersStepDlg assistent;
+    assistent.resize(1024, 768);
+    assistent.show();
+
+    // Step 1 of the wizard: a new meeting from the list, with every owner as participant.
+    {
+        ModalDriver driver;
+        driver.then<TVerListeDlg>([&](TVerListeDlg& liste) {
+            liste.btnNeuClick();
+            liste.OKBtnClick();
+        });
+        driver.then<TVersDatDlg>([&](TVersDatDlg& d) {
+            d.NummerEdit->setText(QStringLiteral("1"));
+            d.VerartEdit->setText(QStringLiteral("ordentliche Eigentümerversammlung"));
+            // The votes count the co-ownership shares (key 50 of the house).
+            const int mea = d.SchluesselCBox->findText(QStringLiteral("50 - "), Qt::MatchStartsWith);
+            ASSERT_GE(mea, 0);
+            d.SchluesselCBox->setCurrentIndex(mea);
+            d.VerstrEdit->setText(QStringLiteral("Gemeindesaal, Lilienallee 2"));
+            d.VerplzortEdit->setText(QStringLiteral("80020 München"));
+            d.VerdatEdit->setDate(tag);
+            d.VerzeitEdit->setText(QStringLiteral("18:30"));
+            d.TeilnehmerBtnClick();
+            wegZeige(jahr, d, QStringLiteral("06_versammlung"));
+            jahr.messages.clear();
+            d.OKBtnClick();
+            EXPECT_TRUE(jahr.messages.texts().isEmpty()) << jahr.messages.texts().join(u'\n').toStdString();
+        });
+        driver.then<TBEListeDlg>([](TBEListeDlg& d) {
+            d.MoveAll(true);
+            d.DruckenClick();
+        });
+        assistent.btnNeuClick();
+        wegDriverPruefen(driver, "meeting list");
+    }
+    ASSERT_EQ(assistent.AktVersammlung().ONR, onr);
+    ASSERT_EQ(assistent.AktVersammlung().VERNR, 1);
+    EXPECT_EQ(queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM VEREIG WHERE ONR = %1 AND VERNR = 1").arg(onr)), eigentuemer);
+
+    // Step 2: the agenda. The new meeting brings "1" with "1.1"; a second main point is added.
+    {
+        ModalDriver driver;
+        driver.then<TVersThemenDlg>([&](TVersThemenDlg& d) {
+            const auto thema = [&](int index, const QString& kurz, bool abstimmung) {
+                d.Auswaehlen(index);
+                d.DBEdit1->setText(kurz);
+                d.DBCheckBox1->setChecked(abstimmung);
+                d.DBCheckBox1Click();
+                d.ImpBeschlBox->setChecked(abstimmung);
+                d.OKBtnClick();
+            };
+            thema(0, QStringLiteral("Wirtschaftsplan %1").arg(Jahr::kJahr + 1), true);
+            thema(1, QStringLiteral("Erläuterung der Einzelwirtschaftspläne"), false);
+            d.Auswaehlen(0);
+            d.sbThHzfClick();
+            thema(2, QStringLiteral("Erneuerung der Heizungsanlage"), true);
+            wegZeige(jahr, d, QStringLiteral("06_tagesordnung"));
+            d.CancelBtnClick();
+        });
+        assistent.btnThemenClick();
+        wegDriverPruefen(driver, "agenda");
+    }
+    const QStringList agenda = queryColumn(MainConnection(), QStringLiteral("SELECT HTP || '.' || UTP || ' ' || TRIM(KURZBEZ) || ' ' || ABSTIMMUNG "
+                                                                            "FROM VERTHEMEN WHERE ONR = %1 AND VERNR = 1 ORDER BY HTP, UTP")
+                                                                 .arg(onr));
+    ASSERT_GE(agenda.size(), 3) << agenda.join(u'|').toStdString();
+    EXPECT_EQ(agenda.mid(0, 2), (QStringList{QStringLiteral("1.0 Wirtschaftsplan %1 J").arg(Jahr::kJahr + 1),
+                                             QStringLiteral("1.1 Erläuterung der Einzelwirtschaftspläne N")}));
+    EXPECT_TRUE(agenda.contains(QStringLiteral("2.0 Erneuerung der Heizungsanlage J"))) << agenda.join(u'|').toStdString();
+
+    // Step 4: the ballots. Everybody says yes to the plan; on the heating the first owner says no
+    // and the second abstains.
+    {
+        ModalDriver driver;
+        driver.then<TVerAuswertungDlg>([&](TVerAuswertungDlg& d) {
+            ASSERT_EQ(d.ListBox1->count(), eigentuemer);
+            int heizung = -1;
+            for (int i = 0; i < int(d.zeilen().size()); ++i)
+                if (d.zeilen()[size_t(i)].name->text() == QStringLiteral("Erneuerung der Heizungsanlage"))
+                    heizung = i;
+            ASSERT_GE(heizung, 0);
+            d.ListBox1Click(0);
+            d.zeilen()[size_t(heizung)].felder[1]->click();
+            d.ListBox1Click(1);
+            d.zeilen()[size_t(heizung)].felder[2]->click();
+            wegZeige(jahr, d, QStringLiteral("06_stimmen"));
+            d.BitBtn1Click();
+        });
+        assistent.btnAuswertungClick();
+        wegDriverPruefen(driver, "ballots");
+    }
+    const QStringList ergebnis = queryColumn(
+        MainConnection(), QStringLiteral("SELECT HTP || '.' || UTP || ' ' || COALESCE(JA, '-') || '/' || COALESCE(NEIN, '-') || '/' || "
+                                         "COALESCE(ENTHALTUNG, '-') || ' ' || COALESCE(ERGEBNIS, '-') FROM VERSAMMLUNG_ERG(%1, 1)")
+                              .arg(onr));
+    EXPECT_TRUE(ergebnis.contains(QStringLiteral("1.0 %1/0/0 angenommen").arg(eigentuemer))) << ergebnis.join(u'|').toStdString();
+    EXPECT_TRUE(ergebnis.contains(QStringLiteral("2.0 %1/1/1 %2").arg(eigentuemer - 2).arg(eigentuemer - 2 > 1 ? "angenommen" : "abgelehnt")))
+        << ergebnis.join(u'|').toStdString();
+
+    // Step 5: the results printed, the shares of those present summed.
+    const QString anteile = wegWert(QStringLiteral("SELECT CAST(SUM(EIGANTEIL) AS NUMERIC(18,2)) FROM VEREIG WHERE ONR = %1 AND VERNR = 1").arg(onr));
+    EXPECT_EQ(anteile, wegWert(QStringLiteral("SELECT CAST(SUM(A.S50) AS NUMERIC(18,2)) FROM ANTEILE A JOIN EIGENTUEMER E ON E.ONR = A.ONR "
+                                              "AND E.KNR = A.KNR WHERE E.ONR = %1 AND E.EZENDE IS NULL AND E.EIGNR > 0").arg(onr)));
+    const QString pdf = jahr.ordner + QStringLiteral("/06_versammlung_ergebnis.pdf");
+    const QString text = versammlungDrucken(assistent, QStringLiteral("873"), pdf, [&] { assistent.btnAusDruckClick(); });
+    for (const QString& erwartet : {QStringLiteral("Ergebnis der Abstimmungen"), QStringLiteral("Wirtschaftsplan %1").arg(Jahr::kJahr + 1),
+                                    QStringLiteral("Erneuerung der Heizungsanlage"), QStringLiteral("angenommen"),
+                                    QStringLiteral("1. ordentliche Eigentümerversammlung"),
+                                    QStringLiteral("Teilnehmer: %1 mit zusammen %2 Miteigentumsanteilen").arg(eigentuemer).arg(Jahr::geld(anteile))})
+        EXPECT_TRUE(text.contains(erwartet)) << erwartet.toStdString() << "\n" << text.toStdString();
+
+    // Step 6: the resolutions into the collection.
+    jahr.messages.clear();
+    jahr.messages.answer(mrYes);
+    assistent.btnImportBeschlussClick();
+    EXPECT_TRUE(jahr.messages.saw(QStringLiteral("Die ausgewählten Tagesordnungspunkte wurden in die Beschlusssammlung übernommen.")))
+        << jahr.messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT TRIM(THEMA) || ' ' || DATUM FROM BESCHLUSS WHERE ONR = %1 ORDER BY LFDNR").arg(onr)),
+              (QStringList{QStringLiteral("Wirtschaftsplan %1 %2").arg(Jahr::kJahr + 1).arg(tag.toString(Qt::ISODate)),
+                           QStringLiteral("Erneuerung der Heizungsanlage %1").arg(tag.toString(Qt::ISODate))}));
+    wegZeige(jahr, assistent, QStringLiteral("06_assistent"));
+    assistent.accept();
+    EXPECT_EQ(Jahr::buecherAbweichungen(), QStringList());
+}
+
+} // namespace kovaro::test
