@@ -1,6 +1,7 @@
 // The year's end at the office: the postings handed to the tax adviser, a backup with a restore,
 // and two workstations at the same books.
 
+#include "journey/reise.h"
 #include "journey2/jahr.h"
 #include "journey2/jahr_teil2.h"
 
@@ -38,14 +39,6 @@ QString abschlussWert(const QString& sql)
 {
     const QStringList c = queryColumn(MainConnection(), sql);
     return c.isEmpty() ? QStringLiteral("<keine Zeile>") : c.first();
-}
-
-void abschlussZeige(Jahr& jahr, QWidget& fenster, const QString& name)
-{
-    if (!jahr.bild)
-        return;
-    QApplication::processEvents();
-    jahr.bild(fenster, name);
 }
 
 QByteArray dateiInhalt(const QString& pfad)
@@ -149,7 +142,7 @@ void datevExport(Jahr& jahr)
 {
     // The accounts the year's postings use and that have no DATEV account yet get one through
     // "DATEV-Konto zuordnen"; a resident's or owner's account takes all of its house's with it.
-    for (const int onr : {jahr.mietshaus, jahr.weg}) {
+    for (const int onr : {jahr.haus, jahr.weg}) {
         for (;;) {
             db::Query q(MainConnection(), QStringLiteral(
                 "SELECT FIRST 1 K.KNR, K.KKLASSE, TRIM(K.KBEZ) FROM KONTEN K WHERE K.ONR = :ONR AND COALESCE(K.DATEVKNR, 0) <= 0 "
@@ -172,19 +165,19 @@ void datevExport(Jahr& jahr)
                 dlg.AlleCheck->setChecked(true);
             if (knr == 1200 && onr == jahr.weg) {
                 dlg.show();
-                abschlussZeige(jahr, dlg, QStringLiteral("07_datev_konto"));
+                jahr.zeige(dlg, QStringLiteral("07_datev_konto"));
             }
-            jahr.messages.clear();
-            jahr.messages.answer(mrYes);
+            jahr.meldungen.clear();
+            jahr.meldungen.answer(mrYes);
             dlg.SpeichernClick();
             ASSERT_EQ(DatevKonten::KontoNummer(MainConnection(), onr, knr), datevKontoFuer(klasse, knr))
-                << onr << "/" << knr << " " << jahr.messages.texts().join(u'|').toStdString();
+                << onr << "/" << knr << " " << jahr.meldungen.texts().join(u'|').toStdString();
         }
     }
 
     const QString ordner = jahr.ordner + QStringLiteral("/datev/");
     ASSERT_TRUE(QDir().mkpath(ordner));
-    const QString haeuser = QStringLiteral(";%1;%2;").arg(jahr.mietshaus).arg(jahr.weg);
+    const QString haeuser = QStringLiteral(";%1;%2;").arg(jahr.haus).arg(jahr.weg);
     {
         DatevMandantDaten d = DatevNeuerMandant();
         d.Name = QStringLiteral("Hausverwaltung Neumann");
@@ -214,7 +207,7 @@ void datevExport(Jahr& jahr)
         "AND EXISTS (SELECT 1 FROM KONTEN K WHERE K.KNR = B.KHABEN AND K.ONR IN (0, %5) AND K.DATEVKNR > 0)");
     const auto fuerHaus = [&](int onr, const QString& was) {
         return queryInt(MainConnection(), QStringLiteral("SELECT %1 ").arg(was) +
-                                              gebucht.arg(von.toString(Qt::ISODate), bis.toString(Qt::ISODate)).arg(jahr.mietshaus).arg(jahr.weg).arg(onr) +
+                                              gebucht.arg(von.toString(Qt::ISODate), bis.toString(Qt::ISODate)).arg(jahr.haus).arg(jahr.weg).arg(onr) +
                                               QStringLiteral(" AND (B.ONRSOLL = %1 OR B.ONRHABEN = %1)").arg(onr),
                         -999);
     };
@@ -223,9 +216,9 @@ void datevExport(Jahr& jahr)
         "COALESCE(SUM(CASE WHEN B.BETRAG < 0 AND B.ARTSOLL BETWEEN 60 AND 64 AND B.ARTHABEN BETWEEN 10 AND 18 THEN -B.BETRAG "
         "WHEN (B.ARTSOLL = 1 AND B.ARTHABEN = 1) OR (B.ARTSOLL BETWEEN 2 AND 19 AND B.ARTHABEN BETWEEN 2 AND 19) THEN 2 * B.BETRAG "
         "ELSE B.BETRAG END * 100), 0)");
-    const int64_t zeilen = fuerHaus(jahr.mietshaus, QStringLiteral("COUNT(*)")) + fuerHaus(jahr.weg, QStringLiteral("COUNT(*)"));
-    const int64_t journalSumme = fuerHaus(jahr.mietshaus, summe) + fuerHaus(jahr.weg, summe);
-    const int64_t dateiSumme = fuerHaus(jahr.mietshaus, kontrolle) + fuerHaus(jahr.weg, kontrolle);
+    const int64_t zeilen = fuerHaus(jahr.haus, QStringLiteral("COUNT(*)")) + fuerHaus(jahr.weg, QStringLiteral("COUNT(*)"));
+    const int64_t journalSumme = fuerHaus(jahr.haus, summe) + fuerHaus(jahr.weg, summe);
+    const int64_t dateiSumme = fuerHaus(jahr.haus, kontrolle) + fuerHaus(jahr.weg, kontrolle);
     ASSERT_GT(zeilen, 0) << "the template's accounts carry DATEV accounts";
 
     TDManListDlg liste;
@@ -237,12 +230,12 @@ void datevExport(Jahr& jahr)
         EXPECT_EQ(dlg.BisMEdit->date(), bis);
         EXPECT_EQ(dlg.Anzahl(), zeilen);
         EXPECT_TRUE(dlg.StatusText().startsWith(QStringLiteral("Mandantensumme:   ") +
-                                                 Jahr::geld(QString::number(double(journalSumme) / 100, 'f', 2))))
+                                                 Reise::geld(QString::number(double(journalSumme) / 100, 'f', 2))))
             << dlg.StatusText().toStdString() << " / " << journalSumme;
-        abschlussZeige(jahr, dlg, QStringLiteral("07_datev"));
-        jahr.messages.clear();
+        jahr.zeige(dlg, QStringLiteral("07_datev"));
+        jahr.meldungen.clear();
         dlg.ExportBtn->click();
-        EXPECT_EQ(jahr.messages.texts(), QStringList{QStringLiteral("DATEV-Exportdateien wurden in \"%1\" erstellt.").arg(ordner)});
+        EXPECT_EQ(jahr.meldungen.texts(), QStringList{QStringLiteral("DATEV-Exportdateien wurden in \"%1\" erstellt.").arg(ordner)});
         dlg.ZurueckBtn->click();
     });
     liste.PrimanotaBtn->click();
@@ -282,9 +275,11 @@ void sicherungUndRuecksicherung(Jahr& jahr)
         return u;
     };
     MainConnection().commitRetaining();
-    // The history row the backup writes is the backup's own.
-    const QStringList ohne{QStringLiteral("DASI_HISTORY")};
-    const auto vorher = tabellenStand(ohne);
+    // What the program writes on its own around a backup or restore: the history row, the
+    // manager's saved selection (stored before it disconnects) and the index statistics the
+    // restored database gets.
+    const QStringList ohne{QStringLiteral("DASI_HISTORY"), QStringLiteral("VERWALTER"), QStringLiteral("INDEX_STATISTIK")};
+    const auto vorBackup = tabellenStand(ohne);
 
     QString archiv;
     {
@@ -294,19 +289,20 @@ void sicherungUndRuecksicherung(Jahr& jahr)
         form.resize(1024, 768);
         form.show();
         form.ZielEdit->setText(ziel);
-        jahr.messages.clear();
+        jahr.meldungen.clear();
         form.SichernBitBtnClick();
         const QStringList archive = QDir(ziel).entryList({QStringLiteral("KOVARO*.001")}, QDir::Files);
-        ASSERT_EQ(archive.size(), 1) << jahr.messages.texts().join(u'\n').toStdString();
+        ASSERT_EQ(archive.size(), 1) << jahr.meldungen.texts().join(u'\n').toStdString();
         archiv = ziel + archive.first();
         EXPECT_EQ(form.result(), QDialog::Accepted);
-        abschlussZeige(jahr, form, QStringLiteral("08_datensicherung"));
+        jahr.zeige(form, QStringLiteral("08_datensicherung"));
     }
     ASSERT_TRUE(MainConnection().isConnected());
-    EXPECT_EQ(unterschiede(vorher, tabellenStand(ohne)), QStringList()) << "a backup changes nothing";
+    const auto vorher = tabellenStand(ohne);
+    EXPECT_EQ(unterschiede(vorBackup, vorher), QStringList()) << "a backup changes nothing";
 
     // A change after the backup: a resident's name and a posting text.
-    execSql(MainConnection(), QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Geändert' WHERE ONR = %1").arg(jahr.mietshaus));
+    execSql(MainConnection(), QStringLiteral("UPDATE BEWOHNER SET BNAME = 'Geändert' WHERE ONR = %1").arg(jahr.haus));
     execSql(MainConnection(), QStringLiteral("UPDATE BUCHUNG SET TEXT = 'Geändert' WHERE BNR = (SELECT MAX(BNR) FROM BUCHUNG)"));
     MainConnection().commitRetaining();
     const auto geaendert = tabellenStand(ohne);
@@ -319,8 +315,8 @@ void sicherungUndRuecksicherung(Jahr& jahr)
         form.resize(1024, 768);
         form.show();
         form.restoreDatei = datei;
-        jahr.messages.clear();
-        jahr.messages.answer(mrYes);
+        jahr.meldungen.clear();
+        jahr.meldungen.answer(mrYes);
         form.RestoreBitBtnClick();
         return form.result();
     };
@@ -336,17 +332,17 @@ void sicherungUndRuecksicherung(Jahr& jahr)
         f.write(a);
     }
     wiederherstellen(kaputt);
-    EXPECT_TRUE(jahr.messages.saw(QStringLiteral("sind Fehler aufgetreten. Fehlercode"))) << jahr.messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(jahr.meldungen.saw(QStringLiteral("sind Fehler aufgetreten. Fehlercode"))) << jahr.meldungen.texts().join(u'\n').toStdString();
     ASSERT_TRUE(MainConnection().isConnected());
     EXPECT_EQ(unterschiede(geaendert, tabellenStand(ohne)), QStringList()) << "the broken archive changed nothing";
 
     // The good one brings every table back as it was at the backup.
     wiederherstellen(archiv);
-    EXPECT_TRUE(jahr.messages.saw(QStringLiteral("Neustart"))) << jahr.messages.texts().join(u'\n').toStdString();
-    ASSERT_TRUE(MainConnection().isConnected()) << jahr.messages.texts().join(u'\n').toStdString();
-    EXPECT_EQ(unterschiede(vorher, tabellenStand(ohne)), QStringList());
+    EXPECT_TRUE(jahr.meldungen.saw(QStringLiteral("Neustart"))) << jahr.meldungen.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(MainConnection().isConnected()) << jahr.meldungen.texts().join(u'\n').toStdString();
+    EXPECT_EQ(unterschiede(vorher, tabellenStand(ohne)), QStringList()) << "every table as at the backup";
     EXPECT_EQ(abschlussWert(QStringLiteral("SELECT COUNT(*) FROM BEWOHNER WHERE BNAME = 'Geändert'")), QStringLiteral("0"));
-    EXPECT_EQ(Jahr::buecherAbweichungen(), QStringList());
+    EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 }
 
 // --- Step 9 ---------------------------------------------------------------------------------------

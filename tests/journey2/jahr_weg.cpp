@@ -1,6 +1,7 @@
 // The owners' association's year: its budget plan and house money, the reserves with their
 // interest and statement, the owners' statements, and the owners' meeting.
 
+#include "journey/reise.h"
 #include "journey2/jahr.h"
 #include "journey2/jahr_teil2.h"
 
@@ -62,14 +63,6 @@ QString wegWert(const QString& sql)
 {
     const QStringList c = queryColumn(MainConnection(), sql);
     return c.isEmpty() ? QStringLiteral("<keine Zeile>") : c.first();
-}
-
-void wegZeige(Jahr& jahr, QWidget& fenster, const QString& name)
-{
-    if (!jahr.bild)
-        return;
-    QApplication::processEvents();
-    jahr.bild(fenster, name);
 }
 
 void wegDriverPruefen(const ModalDriver& driver, const char* schritt)
@@ -162,7 +155,8 @@ void gemeinschaftsJahr(Jahr& jahr)
         RueckLPosition::Lesen(MainConnection(), int(queryInt(MainConnection(), QStringLiteral("SELECT MIN(NR) FROM RUECKPOS WHERE ONR = %1").arg(onr))));
     ASSERT_TRUE(position.has_value()) << "an association house has its reserve position";
     const RueckLPosition& p = *position;
-    const QString zufuehrung = QStringLiteral("1200.00");
+    QString zufuehrung = QStringLiteral("0.00"); // booked as the owners paid it
+    const QString plan = QStringLiteral("1200.00");
 
     // --- The budget plan of the year and the new house money ---
     TWiplZeitDlg zeitraum;
@@ -183,14 +177,14 @@ void gemeinschaftsJahr(Jahr& jahr)
                     if (m->index(r, 0).data().toString() == QString::number(p.kzuf))
                         zeile = r;
                 ASSERT_GE(zeile, 0) << "the reserve addition account is planned on the owners' page";
-                EXPECT_TRUE(m->setData(m->index(zeile, 4), Jahr::geld(zufuehrung), Qt::EditRole));
-                wegZeige(jahr, d, QStringLiteral("05_geplante_kosten"));
+                EXPECT_TRUE(m->setData(m->index(zeile, 4), Reise::geld(plan), Qt::EditRole));
+                jahr.zeige(d, QStringLiteral("05_geplante_kosten"));
                 d.OKBtnClick();
             });
             assistent.KostenButton->click();
             wegDriverPruefen(driver, "planned amounts");
         }
-        EXPECT_EQ(wegWert(QStringLiteral("SELECT KWBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf)), zufuehrung);
+        EXPECT_EQ(wegWert(QStringLiteral("SELECT KWBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf)), plan);
         // Step 4: every owner's plan through the statement front end.
         {
             ModalDriver driver;
@@ -198,31 +192,31 @@ void gemeinschaftsJahr(Jahr& jahr)
                 a.IncAllBtn->click();
                 a.OKBtn->click();
             });
-            jahr.messages.clear();
+            jahr.meldungen.clear();
             assistent.EinzWPButton->click();
             wegDriverPruefen(driver, "owners' plans");
         }
         const QStringList vorschlaege = queryColumn(
             MainConnection(), QStringLiteral("SELECT KNR || ' ' || CAST(BETRAG AS NUMERIC(18,2)) FROM NKANPASS WHERE ONR = %1 AND ART = 3 ORDER BY KNR")
                                   .arg(onr));
-        ASSERT_FALSE(vorschlaege.isEmpty()) << jahr.messages.texts().join(u'|').toStdString();
+        ASSERT_FALSE(vorschlaege.isEmpty()) << jahr.meldungen.texts().join(u'|').toStdString();
         // Step 5: the proposals become the owners' new house money.
         {
             ModalDriver driver;
             driver.then<TGeldAnpDlg>([&](TGeldAnpDlg& g) {
                 g.SpitzeCheckBox->setChecked(false);
                 g.AnpassCheckBox->setChecked(false);
-                wegZeige(jahr, g, QStringLiteral("05_neues_hausgeld"));
+                jahr.zeige(g, QStringLiteral("05_neues_hausgeld"));
                 g.AnpassenBtn->click();
                 g.AbbruchBtn->click();
             });
-            jahr.messages.clear();
-            jahr.messages.answer(mrYes);
+            jahr.meldungen.clear();
+            jahr.meldungen.answer(mrYes);
             assistent.NeuHausgeldButton->click();
             wegDriverPruefen(driver, "new house money");
         }
-        EXPECT_TRUE(jahr.messages.saw(QStringLiteral("Die neuen Vorauszahlungen wurden in den Stammdaten der Wohnungen angepasst.")))
-            << jahr.messages.texts().join(u'|').toStdString();
+        EXPECT_TRUE(jahr.meldungen.saw(QStringLiteral("Die neuen Vorauszahlungen wurden in den Stammdaten der Wohnungen angepasst.")))
+            << jahr.meldungen.texts().join(u'|').toStdString();
         EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT E.KNR || ' ' || CAST(E.Z1 AS NUMERIC(18,2)) FROM EIGENTUEMER E WHERE E.ONR = %1 "
                                                                "AND EXISTS (SELECT 1 FROM NKANPASS N WHERE N.ONR = E.ONR AND N.KNR = E.KNR AND N.ART = 3) "
                                                                "ORDER BY E.KNR")
@@ -231,9 +225,10 @@ void gemeinschaftsJahr(Jahr& jahr)
     }
     WiplZeitDlg = nullptr;
 
-    // --- The reserves: a fixed-term account, the year's addition, the interest ---
+    // --- The reserves: a fixed-term account, the interest, the year's addition ---
     const int festgeld = 1520;
     {
+        ModalDriver waechter;
         TRueckKtoEdDlg ed;
         ed.Haus = onr;
         ed.RueckPos = p.nr;
@@ -248,11 +243,14 @@ void gemeinschaftsJahr(Jahr& jahr)
         };
         ed.BankAendernClick();
         ed.show();
-        jahr.messages.clear();
+        jahr.meldungen.clear();
         ed.SpeichernClick();
-        ASSERT_EQ(ed.result(), QDialog::Accepted) << jahr.messages.texts().join(u'|').toStdString();
+        ASSERT_EQ(ed.result(), QDialog::Accepted) << jahr.meldungen.texts().join(u'|').toStdString();
+        wegDriverPruefen(waechter, "reserve bank account");
     }
-    {
+    // The year's addition through the posting dialog's reserve wizard: to the reserve and from the
+    // house money's bank onto the fixed-term account.
+    const auto zufuehrungBuchen = [&](double betrag) {
         const auto vorher = BuchenDlgErweitern();
         BuchenDlgErweitern() = [](TBuchenDlg& b) { RuecklagenAssistentEinrichten(b); };
         {
@@ -268,28 +266,30 @@ void gemeinschaftsJahr(Jahr& jahr)
                 EXPECT_EQ(w.Buchungskonto, p.kzuf);
                 w.Buch1CBox->setChecked(true);
                 w.Buch2CBox->setChecked(true);
-                w.Betrag1Edit->SetValue(1200);
-                w.Betrag2Edit->SetValue(1200);
-                wegZeige(jahr, w, QStringLiteral("05_ruecklagenbuchung"));
-                jahr.messages.clear();
+                w.Betrag1Edit->SetValue(betrag);
+                w.Betrag2Edit->SetValue(betrag);
+                jahr.zeige(w, QStringLiteral("05_ruecklagenbuchung"));
+                jahr.meldungen.clear();
                 w.BuchenClick();
-                EXPECT_EQ(w.result(), QDialog::Accepted) << jahr.messages.texts().join(u'|').toStdString();
+                EXPECT_EQ(w.result(), QDialog::Accepted) << jahr.meldungen.texts().join(u'|').toStdString();
             });
             dlg.RuecklagenBtn->click();
             wegDriverPruefen(driver, "reserve addition");
         }
         BuchenDlgErweitern() = vorher;
-    }
-    EXPECT_EQ(queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ONRSOLL = %1 AND DATUM = '%2-12-15' AND BETRAG = 1200 "
-                                                        "AND ((KSOLL = %3 AND KHABEN = %4) OR KSOLL = %5)")
-                                             .arg(onr)
-                                             .arg(Jahr::kJahr)
-                                             .arg(p.kzuf)
-                                             .arg(p.knrp)
-                                             .arg(festgeld)),
-              2)
-        << "the addition and the money moved to the fixed-term account";
+        EXPECT_EQ(queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ONRSOLL = %1 AND DATUM = '%2-12-15' AND "
+                                                            "BETRAG = %3 AND ((KSOLL = %4 AND KHABEN = %5) OR KSOLL = %6)")
+                                                 .arg(onr)
+                                                 .arg(Jahr::kJahr)
+                                                 .arg(betrag, 0, 'f', 2)
+                                                 .arg(p.kzuf)
+                                                 .arg(p.knrp)
+                                                 .arg(festgeld)),
+                  2)
+            << "the addition and the money moved to the fixed-term account";
+    };
     {
+        ModalDriver waechter;
         TBuchRLZinsenDlg zinsen(p.nr);
         zinsen.Haus = onr;
         zinsen.Rla = festgeld;
@@ -301,12 +301,13 @@ void gemeinschaftsJahr(Jahr& jahr)
         zinsen.BetragEdit[2]->SetValue(-4.85);
         zinsen.UpdateSumme();
         zinsen.show();
-        wegZeige(jahr, zinsen, QStringLiteral("05_zinsen"));
-        jahr.messages.clear();
+        jahr.zeige(zinsen, QStringLiteral("05_zinsen"));
+        jahr.meldungen.clear();
         zinsen.OkClick();
-        ASSERT_EQ(zinsen.result(), QDialog::Accepted) << jahr.messages.texts().join(u'|').toStdString();
+        ASSERT_EQ(zinsen.result(), QDialog::Accepted) << jahr.meldungen.texts().join(u'|').toStdString();
+        wegDriverPruefen(waechter, "interest");
     }
-    EXPECT_EQ(Jahr::buecherAbweichungen(), QStringList());
+    EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 
     // --- The reserves statement of the year: its balances are the stored ones ---
     const QString ende = QStringLiteral("'%1-12-31'").arg(Jahr::kJahr);
@@ -323,37 +324,78 @@ void gemeinschaftsJahr(Jahr& jahr)
                                    100,
                                'f', 2);
     };
-    const QString ruecklage = saldo(p.knrp, -1);  // the reserve is a liability: credit balance
-    const QString bestand = saldo(festgeld, 1);
-    EXPECT_EQ(wegWert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.knrp)), ruecklage);
-    EXPECT_EQ(wegWert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(festgeld)), bestand);
+    // The reserve is a liability: its balance is on the credit side. The stored balance is the
+    // sum over its postings.
+    const auto ruecklage = [&] {
+        const QString summe = saldo(p.knrp, -1);
+        EXPECT_EQ(wegWert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.knrp)), summe);
+        return summe;
+    };
+    // The window on the journey's year, the interest and the tax withheld both counting: the
+    // statement then ends on the reserve account's balance.
+    const auto vorbereiten = [&](TRueckLDlg& dlg) {
+        if (!dlg.Vorbereiten())
+            return false;
+        dlg.VonEdit->setDate(QDate(Jahr::kJahr, 1, 1));
+        emit dlg.VonEdit->editingFinished();
+        dlg.BisEdit->setDate(QDate(Jahr::kJahr, 12, 31));
+        emit dlg.BisEdit->editingFinished();
+        dlg.PosCheck[0]->setChecked(true);
+        dlg.PosCheck[1]->setChecked(true);
+        dlg.ComputeBalances();
+        return true;
+    };
+    // The reserve check compares the addition the owners paid with their house money with the
+    // booked one: nothing is booked yet, so it names what to book.
     {
+        ModalDriver waechter;
+        TRueckLDlg dlg;
+        bool gedruckt = false;
+        dlg.BerichtDrucken = [&](const QString&, bool, const reports::BerichtKopf&) { gedruckt = true; };
+        double ist = -1, gebucht = -1;
+        dlg.Hinweis = [&](const QString&, double i, double g, double) {
+            ist = i;
+            gebucht = g;
+            return false;
+        };
+        ASSERT_TRUE(vorbereiten(dlg)) << jahr.meldungen.texts().join(u'|').toStdString();
+        dlg.JahresRadio->setChecked(true);
+        dlg.PrintRuecklagen();
+        dlg.done(QDialog::Rejected);
+        wegDriverPruefen(waechter, "reserve check");
+        if (ist >= 0) {
+            EXPECT_FALSE(gedruckt) << "nothing printed after the notice";
+            EXPECT_EQ(gebucht, 0.0);
+            zufuehrung = QString::number(ist, 'f', 2);
+        }
+    }
+    if (zufuehrung != QStringLiteral("0.00"))
+        zufuehrungBuchen(zufuehrung.toDouble());
+    {
+        ModalDriver waechter;
         TRueckLDlg dlg;
         QMap<QString, QString> gedruckt;
         dlg.BerichtDrucken = [&](const QString& typ, bool eigener, const reports::BerichtKopf& kopf) {
             gedruckt[typ] = ruecklagenDrucken(dlg, typ, eigener, kopf, jahr.ordner);
         };
-        ASSERT_TRUE(dlg.Vorbereiten()) << jahr.messages.texts().join(u'|').toStdString();
-        // The journey's year as the period.
-        dlg.VonEdit->setDate(QDate(Jahr::kJahr, 1, 1));
-        emit dlg.VonEdit->editingFinished();
-        dlg.BisEdit->setDate(QDate(Jahr::kJahr, 12, 31));
-        emit dlg.BisEdit->editingFinished();
-        // The interest and the tax withheld both count: the statement ends on the account's balance.
-        dlg.PosCheck[0]->setChecked(true);
-        dlg.PosCheck[1]->setChecked(true);
-        dlg.ComputeBalances();
+        ASSERT_TRUE(vorbereiten(dlg)) << jahr.meldungen.texts().join(u'|').toStdString();
         dlg.resize(1024, 768);
         dlg.show();
-        wegZeige(jahr, dlg, QStringLiteral("05_ruecklagenabrechnung"));
-        EXPECT_EQ(dlg.EndstandLabel->text(), Jahr::geld(ruecklage));
-        EXPECT_EQ(wegWert(QStringLiteral("SELECT ENDSTAND FROM RUECKPOS WHERE NR = %1").arg(p.nr)), ruecklage);
-        jahr.messages.clear();
+        jahr.zeige(dlg, QStringLiteral("05_ruecklagenabrechnung"));
         dlg.JahresRadio->setChecked(true);
+        dlg.Hinweis = [&](const QString& konto, double i, double g, double) {
+            ADD_FAILURE() << "the reserve check still differs on " << konto.toStdString() << ": " << i << " / " << g;
+            return false;
+        };
+        dlg.ComputeBalances();
+        EXPECT_EQ(dlg.EndstandLabel->text(), Reise::geld(ruecklage()));
+        EXPECT_EQ(wegWert(QStringLiteral("SELECT ENDSTAND FROM RUECKPOS WHERE NR = %1").arg(p.nr)), ruecklage());
+        gedruckt.clear();
         dlg.PrintRuecklagen();
-        ASSERT_EQ(gedruckt.size(), 1) << jahr.messages.texts().join(u'|').toStdString();
+        ASSERT_EQ(gedruckt.size(), 1) << jahr.meldungen.texts().join(u'|').toStdString() << " / "
+                                      << waechter.unexpected().join(u',').toStdString();
         const QString text = gedruckt.first();
-        for (const QString& s : {Jahr::geld(ruecklage), Jahr::geld(zufuehrung), QStringLiteral("Zinsen %1").arg(Jahr::kJahr), QStringLiteral("18,40"),
+        for (const QString& s : {Reise::geld(ruecklage()), Reise::geld(zufuehrung), QStringLiteral("Zinsen %1").arg(Jahr::kJahr), QStringLiteral("18,40"),
                                  QStringLiteral("-4,85")})
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 
@@ -369,13 +411,14 @@ void gemeinschaftsJahr(Jahr& jahr)
         };
         gedruckt.clear();
         dlg.PrintRuecklagen();
-        ASSERT_EQ(gedruckt.size(), 1) << jahr.messages.texts().join(u'|').toStdString();
+        ASSERT_EQ(gedruckt.size(), 1) << jahr.meldungen.texts().join(u'|').toStdString();
         const QString einzeln = gedruckt.first();
         EXPECT_TRUE(einzeln.contains(QStringLiteral("Einzel-Rücklagenabrechnung"))) << einzeln.toStdString();
-        EXPECT_GE(einzeln.count(Jahr::geld(ruecklage)), 1) << einzeln.toStdString();
+        EXPECT_GE(einzeln.count(Reise::geld(ruecklage())), 1) << einzeln.toStdString();
         dlg.done(QDialog::Accepted);
+        wegDriverPruefen(waechter, "reserves statement");
     }
-    EXPECT_EQ(Jahr::buecherAbweichungen(), QStringList());
+    EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 }
 
 // --- Step 6 ---------------------------------------------------------------------------------------
@@ -414,10 +457,10 @@ void eigentuemerversammlung(Jahr& jahr)
             d.VerdatEdit->setDate(tag);
             d.VerzeitEdit->setText(QStringLiteral("18:30"));
             d.TeilnehmerBtnClick();
-            wegZeige(jahr, d, QStringLiteral("06_versammlung"));
-            jahr.messages.clear();
+            jahr.zeige(d, QStringLiteral("06_versammlung"));
+            jahr.meldungen.clear();
             d.OKBtnClick();
-            EXPECT_TRUE(jahr.messages.texts().isEmpty()) << jahr.messages.texts().join(u'\n').toStdString();
+            EXPECT_TRUE(jahr.meldungen.texts().isEmpty()) << jahr.meldungen.texts().join(u'\n').toStdString();
         });
         driver.then<TBEListeDlg>([](TBEListeDlg& d) {
             d.MoveAll(true);
@@ -447,7 +490,7 @@ void eigentuemerversammlung(Jahr& jahr)
             d.Auswaehlen(0);
             d.sbThHzfClick();
             thema(2, QStringLiteral("Erneuerung der Heizungsanlage"), true);
-            wegZeige(jahr, d, QStringLiteral("06_tagesordnung"));
+            jahr.zeige(d, QStringLiteral("06_tagesordnung"));
             d.CancelBtnClick();
         });
         assistent.btnThemenClick();
@@ -476,7 +519,7 @@ void eigentuemerversammlung(Jahr& jahr)
             d.zeilen()[size_t(heizung)].felder[1]->click();
             d.ListBox1Click(1);
             d.zeilen()[size_t(heizung)].felder[2]->click();
-            wegZeige(jahr, d, QStringLiteral("06_stimmen"));
+            jahr.zeige(d, QStringLiteral("06_stimmen"));
             d.BitBtn1Click();
         });
         assistent.btnAuswertungClick();
@@ -497,23 +540,23 @@ void eigentuemerversammlung(Jahr& jahr)
     const QString pdf = jahr.ordner + QStringLiteral("/06_versammlung_ergebnis.pdf");
     const QString text = versammlungDrucken(assistent, QStringLiteral("873"), pdf, [&] { assistent.btnAusDruckClick(); });
     for (const QString& erwartet : {QStringLiteral("Ergebnis der Abstimmungen"), QStringLiteral("Wirtschaftsplan %1").arg(Jahr::kJahr + 1),
-                                    QStringLiteral("Erneuerung der Heizungsanlage"), QStringLiteral("angenommen"),
+                                    QStringLiteral("TOP 2. Erneuerung der"), QStringLiteral("\nHeizungsanlage "), QStringLiteral("angenommen"),
                                     QStringLiteral("1. ordentliche Eigentümerversammlung"),
-                                    QStringLiteral("Teilnehmer: %1 mit zusammen %2 Miteigentumsanteilen").arg(eigentuemer).arg(Jahr::geld(anteile))})
+                                    QStringLiteral("Teilnehmer: %1 mit zusammen %2 Miteigentumsanteilen").arg(eigentuemer).arg(Reise::geld(anteile))})
         EXPECT_TRUE(text.contains(erwartet)) << erwartet.toStdString() << "\n" << text.toStdString();
 
     // Step 6: the resolutions into the collection.
-    jahr.messages.clear();
-    jahr.messages.answer(mrYes);
+    jahr.meldungen.clear();
+    jahr.meldungen.answer(mrYes);
     assistent.btnImportBeschlussClick();
-    EXPECT_TRUE(jahr.messages.saw(QStringLiteral("Die ausgewählten Tagesordnungspunkte wurden in die Beschlusssammlung übernommen.")))
-        << jahr.messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(jahr.meldungen.saw(QStringLiteral("Die ausgewählten Tagesordnungspunkte wurden in die Beschlusssammlung übernommen.")))
+        << jahr.meldungen.texts().join(u'\n').toStdString();
     EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT TRIM(THEMA) || ' ' || DATUM FROM BESCHLUSS WHERE ONR = %1 ORDER BY LFDNR").arg(onr)),
               (QStringList{QStringLiteral("Wirtschaftsplan %1 %2").arg(Jahr::kJahr + 1).arg(tag.toString(Qt::ISODate)),
                            QStringLiteral("Erneuerung der Heizungsanlage %1").arg(tag.toString(Qt::ISODate))}));
-    wegZeige(jahr, assistent, QStringLiteral("06_assistent"));
+    jahr.zeige(assistent, QStringLiteral("06_assistent"));
     assistent.accept();
-    EXPECT_EQ(Jahr::buecherAbweichungen(), QStringList());
+    EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 }
 
 } // namespace kovaro::test
