@@ -7,6 +7,7 @@
 
 #include "bookkeeping/datev_konten.h"
 #include "bookkeeping/ui/datev_be_dlg.h"
+#include "bookkeeping/dm_2.h"
 #include "exchange/datensicherung.h"
 #include "exchange/datev_mandanten.h"
 #include "exchange/ui/datev_ex_dlg.h"
@@ -14,9 +15,17 @@
 #include "exchange/ui/sonstiges_form.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/query.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "payments/mahnliste.h"
+#include "payments/nk_gut_na.h"
+#include "payments/ui/nk_gut_nz_dlg.h"
+#include "reports/u1_dm.h"
+#include "statements/abr_aufruf.h"
+#include "statements/ui/abr_ausw_dlg.h"
+#include "statements/ui/fest_b_ed_dlg.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
@@ -349,7 +358,105 @@ void sicherungUndRuecksicherung(Jahr& jahr)
 
 void zweiArbeitsplaetze(Jahr& jahr)
 {
-    (void)jahr;
+    const int onr = jahr.weg;
+    ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
+    const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
+
+    EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "before the statement";
+    // The owners' statement of the year (credits and back payments of every owner).
+    {
+        ModalDriver driver;
+        driver.then<TAbrAuswDlg>([&](TAbrAuswDlg& a) {
+            a.IncAllBtn->click();
+            jahr.meldungen.clear();
+            a.OKBtn->click();
+        });
+        Vars->AbrModus = 2;
+        abrechnung::Lauf lauf;
+        lauf.abrModus = 2;
+        lauf.ueberschrift = QStringLiteral("WEG-Abrechnung %1 bis %2").arg(von.toString(QStringLiteral("dd.MM.yyyy")), bis.toString(QStringLiteral("dd.MM.yyyy")));
+        lauf.zeitraum = abrechnung::Zeitraum{von, bis};
+        TAbrAuswDlg dlg;
+        // The fixed amounts of the accounts on fixed-amount keys stay as entered ("OK").
+        int festbetraege = 0;
+        dlg.FestbetraegeFragen = [&](TFestBEdDlg&, int, const AbrSchluessel&) {
+            ++festbetraege;
+            return true;
+        };
+        (void)dlg.RunAbrechnung(lauf);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+    }
+    EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the statement";
+    QList<int> guthaben;
+    {
+        db::Query q(MainConnection(), NKGutNaSollstellung::GuthabenSql());
+        q.bind("IONR", onr);
+        for (q.exec(); q.next();)
+            guthaben << int(db::toInt(q.value(QStringLiteral("KNR"))));
+    }
+    ASSERT_GE(guthaben.size(), 2) << "the owners paid more house money than the year cost";
+    const int konto = guthaben.first();
+    const QStringList staendeVorher = jahr.kontostaende();
+    const QString saldoVorher = abschlussWert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(konto));
+
+    // The other workstation raises this owner's dunning level from its dunning list; its change is
+    // not committed yet when this workstation posts the credits.
+    auto zweiter = std::make_unique<TMain_DM>();
+    zweiter->AdminPassword = Main_DM->AdminPassword;
+    zweiter->Connect(Vars->DatabaseName);
+    SetzeMahnstufe(zweiter->IBDatabase1, onr, konto, 1);
+
+    TNKGUTNzDlg dlg;
+    dlg.Haus = onr;
+    dlg.FormShow();
+    dlg.resize(1024, 768);
+    dlg.show();
+    for (auto& seite : dlg.Seiten) {
+        seite.Datum->setDate(QDate(Jahr::kJahr, 12, 31));
+        emit seite.Datum->editingFinished();
+    }
+    jahr.meldungen.clear();
+    jahr.meldungen.answer(mrYes); // post the credits now
+    jahr.meldungen.answer(mrYes); // and settle the open house money they counted
+    dlg.GuthabenSollstellen(NKGutNaSollstellung::Bereich::NichtSollgestellte);
+    EXPECT_TRUE(jahr.meldungen.saw(Vars->MsgInBearbeitung)) << "the posting waits, told so at once: "
+                                                            << jahr.meldungen.texts().join(u'|').toStdString();
+    jahr.zeige(dlg, QStringLiteral("09_zwei_arbeitsplaetze"));
+    MainConnection().commitRetaining();
+    EXPECT_EQ(jahr.kontostaende(), staendeVorher) << "nothing of the refused posting stays";
+    EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "");
+
+    // The other workstation's change stands once it commits; the credits are posted again.
+    zweiter->IBDatabase1.commitRetaining();
+    jahr.meldungen.clear();
+    jahr.meldungen.answer(mrYes); // post the credits now
+    jahr.meldungen.answer(mrYes); // and settle the open house money they counted
+    dlg.GuthabenSollstellen(NKGutNaSollstellung::Bereich::NichtSollgestellte);
+    EXPECT_FALSE(jahr.meldungen.saw(Vars->MsgInBearbeitung)) << jahr.meldungen.texts().join(u'|').toStdString();
+    MainConnection().commitRetaining();
+    zweiter->Disconnect();
+    dlg.done(QDialog::Accepted);
+
+    EXPECT_EQ(abschlussWert(QStringLiteral("SELECT COALESCE(KMAHNSTUFE, 0) FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(konto)),
+              QStringLiteral("1"))
+        << "the other workstation's level stands";
+    QStringList konten;
+    for (int k : guthaben)
+        konten << QString::number(k);
+    EXPECT_EQ(queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM NKGUTNA WHERE ONR = %1 AND STATUS IN (1, 2) AND KNR IN (%2)")
+                                             .arg(onr)
+                                             .arg(konten.join(u','))),
+              guthaben.size());
+    // The credit lowered the owner's balance by its amount, nothing else moved it.
+    const QString gutschrift = abschlussWert(QStringLiteral("SELECT CAST(-SUM(BETRAG) AS NUMERIC(18,2)) FROM BUCHUNG WHERE ONRSOLL = %1 AND KSOLL = %2 "
+                                                            "AND DATUM = '%3-12-31' AND KHABEN = 60190")
+                                                 .arg(onr)
+                                                 .arg(konto)
+                                                 .arg(Jahr::kJahr));
+    EXPECT_EQ(abschlussWert(QStringLiteral("SELECT CAST(%1 - %2 AS NUMERIC(18,2)) FROM RDB$DATABASE").arg(saldoVorher, gutschrift)),
+              abschlussWert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(konto)));
+    EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 }
 
 } // namespace kovaro::test
