@@ -6,6 +6,9 @@
 
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "payments/ui/a_sollst_dlg.h"
+#include "payments/ui/mahn_list_dlg.h"
+#include "foundation/ui/data_grid.h"
+#include "reports/bericht_kopf.h"
 #include "payments/dtaus.h"
 #include "payments/dtaus_file.h"
 #include "payments/ui/last_li_frag_form.h"
@@ -16,6 +19,9 @@
 #include "bookkeeping/buchungs_zustand.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/ba_soll_einz_dlg.h"
+#include "bookkeeping/ui/man_soll_b_dlg.h"
+#include "bookkeeping/ui/rueck_last_dlg.h"
+#include "foundation/ui/number_edit.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
@@ -142,6 +148,8 @@ struct Umsatz
     QString betrag; ///< "890,00"
     QString zweck;
     QString name;
+    bool lastschrift = false; ///< money out (D) instead of in (C)
+    QString gvc = QStringLiteral("166");
 };
 
 /// An MT940 statement of account `blz`/`konto` with these credits, opening with `anfang` (cents).
@@ -153,11 +161,14 @@ QByteArray mt940(const QString& blz, const QString& konto, qint64 anfang, const 
                        .arg(blz, konto, umsaetze.first().datum.addDays(-1).toString(QStringLiteral("yyMMdd")), betrag(anfang));
     qint64 stand = anfang;
     for (const Umsatz& u : umsaetze) {
-        text += QStringLiteral(":61:%1%2C%3NTRFNONREF\r\n:86:166?00GUTSCHRIFT?20%4?32%5\r\n")
-                    .arg(u.datum.toString(QStringLiteral("yyMMdd")), u.datum.toString(QStringLiteral("MMdd")), u.betrag, u.zweck, u.name);
-        stand += cent(u.betrag);
+        text += QStringLiteral(":61:%1%2%3%4NTRFNONREF\r\n:86:%5?00%6?20%7?32%8\r\n")
+                    .arg(u.datum.toString(QStringLiteral("yyMMdd")), u.datum.toString(QStringLiteral("MMdd")),
+                         u.lastschrift ? QStringLiteral("D") : QStringLiteral("C"), u.betrag, u.gvc,
+                         u.lastschrift ? QStringLiteral("RUECKLASTSCHRIFT") : QStringLiteral("GUTSCHRIFT"), u.zweck, u.name);
+        stand += u.lastschrift ? -cent(u.betrag) : cent(u.betrag);
     }
-    text += QStringLiteral(":62F:C%1EUR%2\r\n-\r\n").arg(umsaetze.last().datum.toString(QStringLiteral("yyMMdd")), betrag(stand));
+    text += QStringLiteral(":62F:%3%1EUR%2\r\n-\r\n").arg(umsaetze.last().datum.toString(QStringLiteral("yyMMdd")), betrag(qAbs(stand)),
+                                                             stand < 0 ? QStringLiteral("D") : QStringLiteral("C"));
     return text.toLatin1();
 }
 
@@ -175,7 +186,7 @@ struct Einheit
 
 } // namespace
 
-Jahr::Jahr(ScriptedPresenter& m, const QString& o) : meldungen(m), ordner(o)
+Jahr::Jahr(ScriptedPresenter& m, const QString& o) : meldungen(m), messages(m), ordner(o)
 {
     // The shared windows and the lists' data module as the program block makes them.
     if (!KtoAuswDlg)
@@ -183,6 +194,23 @@ Jahr::Jahr(ScriptedPresenter& m, const QString& o) : meldungen(m), ordner(o)
     if (!U1_DM)
         U1_DM = m_listen = new TU1_DM(*Main_DM);
     InstallListenDienste();
+}
+
+Jahr::Jahr(const Jahr& andere) : meldungen(andere.meldungen), messages(andere.meldungen), ordner(andere.ordner)
+{
+    uebernehmen(andere);
+}
+
+void Jahr::uebernehmen(const Jahr& andere)
+{
+    haus = andere.haus;
+    bank = andere.bank;
+    hausEigentuemer = andere.hausEigentuemer;
+    weg = andere.weg;
+    bankWeg = andere.bankWeg;
+    bankRuecklage = andere.bankRuecklage;
+    wegEigentuemer = andere.wegEigentuemer;
+    bild = andere.bild;
 }
 
 Jahr::~Jahr()
@@ -201,6 +229,16 @@ Jahr::~Jahr()
 void Jahr::voreinstellungen()
 {
     Reise::voreinstellungen();
+}
+
+QStringList Jahr::buecherAbweichungen()
+{
+    return Reise::buecherAbweichungen();
+}
+
+QString Jahr::geld(const QString& betrag)
+{
+    return Reise::geld(betrag);
 }
 
 void Jahr::zeige(QWidget& fenster, const QString& name)
@@ -522,7 +560,8 @@ void Jahr::sollstellungslaeufe()
     EXPECT_EQ(wert(QStringLiteral("SELECT SMONAT FROM SOLLGEST WHERE ONR = %1 AND JAHR = %2").arg(haus).arg(kJahr)), QStringLiteral("111111111111"));
 }
 
-void Jahr::bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach)
+void Jahr::bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach,
+                       bool restSpaeter)
 {
     const QString verzeichnis = ordner + QStringLiteral("/kontoauszuege");
     ASSERT_TRUE(QDir().mkpath(verzeichnis));
@@ -594,7 +633,6 @@ void Jahr::bankingLauf(const QString& datei, const QByteArray& inhalt, int bankN
         dlg.WeiterClick();
         EXPECT_EQ(dlg.seite(), TOnlineBDlg::SeiteVerbuchen) << meldungen.texts().join(u'|').toStdString();
         dlg.resize(1024, 768);
-        dlg.show();
         meldungen.answer(mrYes);
         dlg.StapelBuchenClick();
         // The lines the batch leaves: payments where more than one item is open go through the
@@ -605,7 +643,10 @@ void Jahr::bankingLauf(const QString& datei, const QByteArray& inhalt, int bankN
         for (const QString& nr : offen) {
             ASSERT_TRUE(dlg.ZeileWaehlen(nr.toInt())) << nr.toStdString();
             meldungen.clear();
-            dlg.BuchenClick();
+            if (restSpaeter)
+                dlg.SpaeterClick();
+            else
+                dlg.BuchenClick();
             EXPECT_EQ(wert(QStringLiteral("SELECT GEBUCHT FROM BAUSZUG940 WHERE NR = %1").arg(nr)), QStringLiteral("J"))
                 << nr.toStdString() << ": " << meldungen.texts().join(u'|').toStdString();
         }
@@ -652,17 +693,21 @@ void Jahr::kontoauszuegeBuchen()
         bankingLauf(QStringLiteral("birkenhof_%1.sta").arg(halbjahr + 1),
                     mt940(QStringLiteral("70051003"), QStringLiteral("2200300400"), standMiete, miete[halbjahr]), bank,
                     [&](TOnlineBDlg& dlg) {
-                        if (halbjahr == 0)
+                        if (halbjahr == 0 && bild) {
+                            dlg.show();
                             zeige(dlg, QStringLiteral("02_banking"));
+                            dlg.hide();
+                        }
                     });
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         bankingLauf(QStringLiteral("weg_%1.sta").arg(halbjahr + 1),
                     mt940(QStringLiteral("70051003"), QStringLiteral("2200300500"), standWeg, hausgeld[halbjahr]), bankWeg, {});
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        if (halbjahr == 0)
+        if (halbjahr == 0) {
             EXPECT_EQ(wertMit(QStringLiteral("SELECT ONR || '/' || KNR FROM ONLBLERN WHERE LERNTEXT = :T"), dauerauftrag),
                       QStringLiteral("%1/%2").arg(haus).arg(bewohnerKonto(3)))
                 << "the text learned";
+        }
         for (const Umsatz& u : miete[halbjahr])
             standMiete += u.betrag.section(u',', 0, 0).toLongLong() * 100;
         for (const Umsatz& u : hausgeld[halbjahr])
@@ -714,11 +759,13 @@ void Jahr::lastschriftLauf()
     EXPECT_EQ(dlg.SummeLabel->text().contains(QStringLiteral("890,00")), true) << dlg.SummeLabel->text().toStdString();
     dlg.show();
     zeige(dlg, QStringLiteral("02_lastschriften"));
-    ModalDriver driver;
-    driver.then<TLastLiFragForm>([](TLastLiFragForm& f) { f.NeinBtn->click(); });
-    meldungen.clear();
-    dlg.AlleErstellenClick();
-    pruefeDriver(driver, "direct debits");
+    {
+        ModalDriver driver;
+        driver.then<TLastLiFragForm>([](TLastLiFragForm& f) { f.NeinBtn->click(); });
+        meldungen.clear();
+        dlg.AlleErstellenClick();
+        pruefeDriver(driver, "direct debits");
+    }
     EXPECT_TRUE(meldungen.saw(QStringLiteral("Ausgewählte Lastschriften wurden erstellt."))) << meldungen.texts().join(u'|').toStdString();
 
     // The file read back: the ordering account, one debit of unit 1 and the control sums.
@@ -742,6 +789,92 @@ void Jahr::lastschriftLauf()
     EXPECT_EQ(e.mid(30, 17), QByteArrayLiteral("00000000004400501"));
     EXPECT_EQ(e.mid(47, 17), QByteArrayLiteral("00000000070169614"));
     EXPECT_EQ(e.mid(64, 13), QByteArrayLiteral("0000000089000"));
+    MainConnection().commitRetaining();
+
+    // December's statement: the debit credited (a single debit has no collective), then it comes
+    // back with the bank's fee.
+    const QString zweck = QStringLiteral("Ruecklastschrift //%1B.001.00").arg(haus, 3, 10, QLatin1Char('0'));
+    const QList<Umsatz> dezember{
+        {tag(12, 6), QStringLiteral("890,00"), QStringLiteral("Lastschrift ") + zweck.section(u' ', 1), QStringLiteral("Paul Arnold"), false,
+         QStringLiteral("171")},
+        {tag(12, 12), QStringLiteral("893,00"), zweck, QStringLiteral("Paul Arnold"), true, QStringLiteral("009")},
+    };
+    // The credit is posted by the batch; the returned debit is set aside on the statement and
+    // posted by hand through the posting dialog's returned-debit window.
+    bankingLauf(QStringLiteral("birkenhof_12.sta"), mt940(QStringLiteral("70051003"), QStringLiteral("2200300400"), 3605000, dezember), bank,
+                [](TOnlineBDlg&) {}, true);
+    ruecklastschrift();
+    EXPECT_EQ(wert(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = %1").arg(bank)), QStringLiteral("36047.00"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT OPBETRAG FROM KONTEN WHERE ONR = %1 AND KNR = 100100").arg(haus)), QStringLiteral("893.00"))
+        << "December again with the fee charged on";
+    EXPECT_EQ(wertMit(QStringLiteral("SELECT STATUS || ' ' || GEBUCHT FROM BAUSZUG940 WHERE VZWECK1 = :T"), zweck), QStringLiteral("10223 J"));
+}
+
+void Jahr::ruecklastschrift()
+{
+    TBuchenDlg buchen;
+    buchen.BuchenVorbereiten();
+    buchen.SetAnsicht(0);
+    buchen.DatumBuchEdit->setText(QStringLiteral("12.12.%1").arg(kJahr));
+    ASSERT_TRUE(buchen.DatumBuchEditExit());
+    ModalDriver driver;
+    driver.then<TRueckLastDlg>([this](TRueckLastDlg& r) {
+        r.SetKonto(bewohnerKonto(1), QStringLiteral("B.001.00 Arnold, Paul"));
+        r.TextEdit->setText(QStringLiteral("Rücklastschrift Miete 12.%1 Arnold").arg(kJahr));
+        r.GebuehrEdit->SetValue(3);
+        r.FrageClick();
+        zeige(r, QStringLiteral("02_ruecklastschrift"));
+        meldungen.clear();
+        r.BuchenClick();
+        EXPECT_TRUE(meldungen.saw(QStringLiteral("durchgeführt"))) << meldungen.texts().join(u'|').toStdString();
+    });
+    // Unit 1 owes December again, split into its payment kinds as before.
+    driver.then<TManSollBDlg>([](TManSollBDlg& m) {
+        m.BetragEdit[1]->setText(QStringLiteral("640,00"));
+        m.BetragEdit[2]->setText(QStringLiteral("160,00"));
+        m.BetragEdit[3]->setText(QStringLiteral("90,00"));
+        m.OkClick();
+    });
+    meldungen.clear();
+    EXPECT_TRUE(buchen.RueckLastBtn->isEnabled()) << buchen.RueckLastBtn->toolTip().toStdString();
+    buchen.RueckLastBtn->click();
+    pruefeDriver(driver, "returned debit");
+    // The fee is charged on to unit 1; as a fixed amount of the operating-cost statement it would
+    // need a key on the fee account, which the template leaves out: the program says so.
+    EXPECT_TRUE(meldungen.saw(QStringLiteral("Rücklastschriftgebühr 3,00 EUR auf Konto \"42250 Rücklastschriftgebühren\" als Ausgabe gebucht.")))
+        << meldungen.texts().join(u'|').toStdString();
+    MainConnection().commitRetaining();
+}
+
+// --- Step 3 ---------------------------------------------------------------------------------------
+
+void Jahr::mahnliste()
+{
+    Vars->MahnTage1 = 10;
+    Vars->Auswahl().Aendern({.objekt = haus, .einheit = 0});
+    TMahnListDlg dlg;
+    QStringList gedruckt;
+    dlg.Drucken = [&gedruckt](const reports::BerichtKopf& k) { gedruckt << k.haus; };
+    dlg.Vorbereiten(false);
+    for (int i = 0; i < dlg.HausCBox->count(); ++i)
+        if (dlg.HausCBox->itemText(i).startsWith(QStringLiteral("%1 ").arg(haus, 3, 10, QLatin1Char('0'))))
+            dlg.HausCBox->setCurrentIndex(i);
+    dlg.EinHausRButton->click();
+    dlg.RadioButton4->click();
+    ASSERT_EQ(dlg.Haus(), haus);
+    const QAbstractItemModel* m = dlg.Grid->model();
+    QStringList zeilen;
+    for (int r = 0; r < m->rowCount(); ++r)
+        zeilen << m->index(r, 1).data().toString().trimmed() + u' ' + m->index(r, 3).data().toString();
+    // A year back, both are at the last level by now.
+    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("B.001.00 3"), QStringLiteral("B.002.00 3")}));
+    // What the list sums: the part-payer's 1,760.00 and unit 1's 893.00.
+    EXPECT_TRUE(dlg.SummeLabel->text().contains(QStringLiteral("2.653,00"))) << dlg.SummeLabel->text().toStdString();
+    dlg.resize(1024, 768);
+    dlg.show();
+    zeige(dlg, QStringLiteral("03_mahnliste"));
+    dlg.PrintBtnClick();
+    EXPECT_EQ(gedruckt.size(), 1);
 }
 
 } // namespace kovaro::test

@@ -20,6 +20,7 @@ class QWidget;
 namespace kovaro {
 class TEStammDlg;
 class TOnlineBDlg;
+class TRueckLastDlg;
 class TKtoAuswDlg;
 class TU1_DM;
 } // namespace kovaro
@@ -33,15 +34,19 @@ class Jahr
 public:
     Jahr(ScriptedPresenter& meldungen, const QString& ordner);
     ~Jahr();
-    Jahr(const Jahr&) = delete;
+    /// A copy keeps the year's numbers only: the windows and data modules stay with the original.
+    Jahr(const Jahr& andere);
     Jahr& operator=(const Jahr&) = delete;
+    /// Takes the year's numbers (houses, banks, persons) of another walk of the same installation.
+    void uebernehmen(const Jahr& andere);
 
     static constexpr int kJahr = 2024;
     /// Units of each house (1..4).
     static constexpr int kEinheiten = 4;
 
-    /// The messages the windows show, answered by the script.
+    /// The messages the windows show, answered by the script (both names are in use).
     ScriptedPresenter& meldungen;
+    ScriptedPresenter& messages;
     /// Where letters, prints and exchange files of the year are written.
     QString ordner;
     /// Called with the window of a step while it is shown (the screenshot series); empty: nothing.
@@ -49,6 +54,7 @@ public:
 
     // --- The rental house ("Birkenhof", from the template with heating costs) ---------------------
     int haus = 0;
+    int& mietshaus = haus; ///< the same, as the later steps name it
     int bank = 0; ///< its bank, linked as 1200 and drawing the residents' direct debits
     int hausEigentuemer = 0; ///< the owner's address
     // --- The owners' association ("WEG Ahornweg") -------------------------------------------------
@@ -83,11 +89,22 @@ public:
     /// by byte; the bank's collective credit posted through the banking window.
     void lastschriftLauf();
 
+    // --- Step 3: dunning --------------------------------------------------------------------------
+    /// The dunning list of the rental house over all levels: the part-payer and unit 1's returned
+    /// December with what they owe.
+    void mahnliste();
+
     /// Calls `bild` when set.
     void zeige(QWidget& fenster, const QString& name);
 
     /// The stored balances and open amounts of both houses and of every bank, as text.
     [[nodiscard]] QStringList kontostaende() const;
+
+    /// Every stored balance and open amount against plain sums over the postings; empty when
+    /// all agree.
+    static QStringList buecherAbweichungen();
+    /// An amount as the prints show it ("1.300,00"), from the database's text ("1300.00").
+    static QString geld(const QString& betrag);
 
     static int bewohnerKonto(int enr) { return 100000 + enr * 100; }
     static int eigentuemerKonto(int enr) { return 200000 + enr * 100; }
@@ -95,8 +112,13 @@ public:
 
 private:
     /// One banking-window run over the statement file `datei` of bank `bankNr`: imported,
-    /// matched, the green lines posted in a batch; `danach` handles what is left.
-    void bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach);
+    /// matched, the green lines posted in a batch, the rest one by one (or, with `restSpaeter`,
+    /// set aside to be posted by hand); then `danach`.
+    void bankingLauf(const QString& datei, const QByteArray& inhalt, int bankNr, const std::function<void(TOnlineBDlg&)>& danach,
+                     bool restSpaeter = false);
+    /// Unit 1's December debit came back with the bank's fee: posted with the posting dialog's
+    /// returned-debit window, the amount owed again as December's target.
+    void ruecklastschrift();
     int bankAnlegen(const QString& kurz, const QString& konto, const QString& inhaber, const QString& bildName);
     int eigentuemerAnlegen(const QString& name, const QString& vorname, const QString& strasse, const QString& bildName = {});
     /// A new house through the house dialog: the proposed number, name, kind, billing periods of
@@ -109,7 +131,9 @@ private:
     QString m_lernText; ///< the purpose the banking window's assignment learns
     int m_lernKonto = 0;
     bool m_zahlungGezeigt = false;
-    int m_zuordnungen = 0; ///< the banking window's assignments by hand
+    int m_zuordnungen = 0;
+    /// Fills the returned-debit dialog of the banking window's posting (empty: shown as it is).
+    std::function<int(TRueckLastDlg&)> m_ruecklast; ///< the banking window's assignments by hand
     TKtoAuswDlg* m_kontoAuswahl = nullptr; ///< made here, so removed here
     TU1_DM* m_listen = nullptr;
 };

@@ -10,10 +10,14 @@
 #include "journey/reise.h"
 #include "journey2/jahr.h"
 
+#include "bookkeeping/ui/buchen_dlg.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "masterdata/gesamt_anteile.h"
-#include "support/app_fixture.h"
+#include "foundation/settings.h"
+#include "mainwindow/global_objects.h"
+#include "support/test_database.h"
 #include "support/shipped_database.h"
 #include "support/sql_helpers.h"
 
@@ -24,7 +28,7 @@
 namespace kovaro::test {
 namespace {
 
-class Journey2Test : public AppTest
+class Journey2Test : public DatabaseTest
 {
 protected:
     static void SetUpTestSuite()
@@ -33,29 +37,76 @@ protected:
         // can join.
         s_viaServer = true;
         setShippedDatabase(true);
-        AppTest::SetUpTestSuite();
+        DatabaseTest::SetUpTestSuite();
         setShippedDatabase(false);
+        // The program's own connection is the only one: the backup refuses while another user
+        // is attached.
+        s_conn.reset();
+        s_settings = std::make_unique<QTemporaryDir>();
+        SettingsDir = s_settings->path() + u'/';
+        UserBaseDir = s_settings->path() + u'/';
+    }
+    static void TearDownTestSuite()
+    {
+        s_globals.reset();
+        s_settings.reset();
+        DatabaseTest::TearDownTestSuite();
     }
     void SetUp() override
     {
-        AppTest::SetUp();
-        // What the start does for a logged-in manager of the shipped installation.
+        messages = std::make_unique<ScriptedPresenter>();
+        starten();
+    }
+    void TearDown() override
+    {
+        jahr.reset();
+        if (Main_DM && MainConnection().isConnected())
+            MainConnection().rollback();
+        s_globals.reset();
+        messages.reset();
+        DatabaseTest::TearDown();
+    }
+
+    /// The program's global objects made and connected through the server, as the start does
+    /// for a logged-in manager of the shipped installation.
+    static void starten()
+    {
+        s_globals = std::make_unique<GlobalObjects>(database().folder(), GlobalObjects::Umfang::OhneListen);
+        const db::ConnectParams verbindung = database().params();
+        Vars->DatabaseName = verbindung.database;
+        Main_DM->AdminPassword = verbindung.password;
+        Main_DM->Connect(verbindung.database);
         Vars->LoadStatusSettings();
         Vars->AktVerwalter = 1;
         Main_DM->RecalcGesamtAnteile = [](int onr) { RecalcGesamtAnteile(MainConnection(), *Vars, onr); };
         Jahr::voreinstellungen();
     }
-    void TearDown() override
+    /// The program closed (what it committed stays, the connection and every global object go)
+    /// and started again.
+    void neuStarten()
     {
+        const Jahr vorher = *jahr;
         jahr.reset();
         Main_DM->RecalcGesamtAnteile = nullptr;
-        AppTest::TearDown();
+        s_globals.reset();
+        starten();
+        jahr = std::make_unique<Jahr>(*messages, vorher.ordner);
+        jahr->uebernehmen(vorher);
     }
 
     /// A step's own checks passed; now the books agree with the postings.
     static void buecherStimmen(const char* schritt)
     {
-        EXPECT_EQ(Reise::buecherAbweichungen(), QStringList()) << schritt;
+        EXPECT_EQ(Reise::buecherAbweichungen().join(u'\n').toStdString(), std::string()) << schritt;
+    }
+
+    /// Count and sums of every posting and every statement line.
+    static QString summen()
+    {
+        return queryColumn(MainConnection(), QStringLiteral("SELECT COUNT(*) || ' ' || SUM(BETRAG) || ' ' || SUM(COALESCE(OPBETRAG, 0)) FROM BUCHUNG"))
+                   .value(0)
+               + u'/'
+               + queryColumn(MainConnection(), QStringLiteral("SELECT COUNT(*) || ' ' || SUM(BETRAG) FROM BAUSZUG940 WHERE GEBUCHT = 'J'")).value(0);
     }
 
     void jahrGehen(const std::function<void(QWidget&, const QString&)>& bild)
@@ -70,7 +121,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         j.wegAnlegen();
         ASSERT_FALSE(HasFatalFailure());
-        mainConn().commitRetaining();
+        MainConnection().commitRetaining();
         buecherStimmen("1 both houses");
 
         // 2. The year's target postings, the bank's statements, the direct debits.
@@ -83,11 +134,46 @@ protected:
         j.lastschriftLauf();
         ASSERT_FALSE(HasFatalFailure());
         buecherStimmen("2 direct debits");
+
+        // 3. The dunning list.
+        jahr->mahnliste();
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("3 dunning list");
+
+        // 4. The operating-cost statement follows here.
+
+        // 5.-9. The association's year, its meeting, the tax adviser's export, a backup and a
+        // second workstation (tests/journey2/jahr_teil2.h), each followed by buecherStimmen:
+        //   gemeinschaftsJahr(*jahr); eigentuemerversammlung(*jahr); datevExport(*jahr);
+        //   sicherungUndRuecksicherung(*jahr); zweiArbeitsplaetze(*jahr);
+
+        // 10. The program closed and started again: every figure as before.
+        MainConnection().commitRetaining();
+        const QStringList staende = j.kontostaende();
+        const QString buchungen = summen();
+        neuStarten();
+        EXPECT_EQ(jahr->kontostaende(), staende);
+        EXPECT_EQ(summen(), buchungen);
+        if (bild) {
+            // The posting dialog as the next session finds it, with the bank's balance.
+            Vars->Auswahl().Aendern({.objekt = jahr->haus, .einheit = 0});
+            TBuchenDlg buchen;
+            buchen.BuchenVorbereiten();
+            buchen.show();
+            jahr->zeige(buchen, QStringLiteral("10_neustart"));
+        }
+        buecherStimmen("10 started again");
     }
 
     QTemporaryDir ausgabe;
+    std::unique_ptr<ScriptedPresenter> messages;
     std::unique_ptr<Jahr> jahr;
+    static std::unique_ptr<GlobalObjects> s_globals;
+    static std::unique_ptr<QTemporaryDir> s_settings;
 };
+
+std::unique_ptr<GlobalObjects> Journey2Test::s_globals;
+std::unique_ptr<QTemporaryDir> Journey2Test::s_settings;
 
 TEST_F(Journey2Test, AManagersYearAfterThePostings)
 {
