@@ -172,10 +172,6 @@ void datevExport(Jahr& jahr)
             dlg.DatevEdit->setText(QString::number(datevKontoFuer(klasse, knr)));
             if (!dlg.AlleCheck->isHidden())
                 dlg.AlleCheck->setChecked(true);
-            if (knr == 1200 && onr == jahr.weg) {
-                dlg.show();
-                jahr.zeige(dlg, QStringLiteral("07_datev_konto"));
-            }
             jahr.meldungen.clear();
             jahr.meldungen.answer(mrYes);
             dlg.SpeichernClick();

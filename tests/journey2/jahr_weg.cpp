@@ -178,7 +178,6 @@ void gemeinschaftsJahr(Jahr& jahr)
                         zeile = r;
                 ASSERT_GE(zeile, 0) << "the reserve addition account is planned on the owners' page";
                 EXPECT_TRUE(m->setData(m->index(zeile, 4), Reise::geld(plan), Qt::EditRole));
-                jahr.zeige(d, QStringLiteral("05_geplante_kosten"));
                 d.OKBtnClick();
             });
             assistent.KostenButton->click();
@@ -206,7 +205,6 @@ void gemeinschaftsJahr(Jahr& jahr)
             driver.then<TGeldAnpDlg>([&](TGeldAnpDlg& g) {
                 g.SpitzeCheckBox->setChecked(false);
                 g.AnpassCheckBox->setChecked(false);
-                jahr.zeige(g, QStringLiteral("05_neues_hausgeld"));
                 g.AnpassenBtn->click();
                 g.AbbruchBtn->click();
             });
@@ -268,7 +266,6 @@ void gemeinschaftsJahr(Jahr& jahr)
                 w.Buch2CBox->setChecked(true);
                 w.Betrag1Edit->SetValue(betrag);
                 w.Betrag2Edit->SetValue(betrag);
-                jahr.zeige(w, QStringLiteral("05_ruecklagenbuchung"));
                 jahr.meldungen.clear();
                 w.BuchenClick();
                 EXPECT_EQ(w.result(), QDialog::Accepted) << jahr.meldungen.texts().join(u'|').toStdString();
@@ -301,7 +298,6 @@ void gemeinschaftsJahr(Jahr& jahr)
         zinsen.BetragEdit[2]->SetValue(-4.85);
         zinsen.UpdateSumme();
         zinsen.show();
-        jahr.zeige(zinsen, QStringLiteral("05_zinsen"));
         jahr.meldungen.clear();
         zinsen.OkClick();
         ASSERT_EQ(zinsen.result(), QDialog::Accepted) << jahr.meldungen.texts().join(u'|').toStdString();
@@ -457,7 +453,6 @@ void eigentuemerversammlung(Jahr& jahr)
             d.VerdatEdit->setDate(tag);
             d.VerzeitEdit->setText(QStringLiteral("18:30"));
             d.TeilnehmerBtnClick();
-            jahr.zeige(d, QStringLiteral("06_versammlung"));
             jahr.meldungen.clear();
             d.OKBtnClick();
             EXPECT_TRUE(jahr.meldungen.texts().isEmpty()) << jahr.meldungen.texts().join(u'\n').toStdString();
@@ -490,7 +485,6 @@ void eigentuemerversammlung(Jahr& jahr)
             d.Auswaehlen(0);
             d.sbThHzfClick();
             thema(2, QStringLiteral("Erneuerung der Heizungsanlage"), true);
-            jahr.zeige(d, QStringLiteral("06_tagesordnung"));
             d.CancelBtnClick();
         });
         assistent.btnThemenClick();
@@ -554,7 +548,6 @@ void eigentuemerversammlung(Jahr& jahr)
     EXPECT_EQ(queryColumn(MainConnection(), QStringLiteral("SELECT TRIM(THEMA) || ' ' || DATUM FROM BESCHLUSS WHERE ONR = %1 ORDER BY LFDNR").arg(onr)),
               (QStringList{QStringLiteral("Wirtschaftsplan %1 %2").arg(Jahr::kJahr + 1).arg(tag.toString(Qt::ISODate)),
                            QStringLiteral("Erneuerung der Heizungsanlage %1").arg(tag.toString(Qt::ISODate))}));
-    jahr.zeige(assistent, QStringLiteral("06_assistent"));
     assistent.accept();
     EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 }
