@@ -7,8 +7,9 @@ namespace kovaro::test {
 
 class Jahr;
 
-/// The association house's budget plan and new house money, reserve postings with interest, the
-/// reserves statement and the owners' statements: the reserves in the print equal the stored ones.
+/// The association house's budget plan and new house money, the reserve's fixed-term account,
+/// interest and the addition the owners paid, the reserves statement and each owner's reserve
+/// statement: the reserves in the print equal the stored ones.
 void gemeinschaftsJahr(Jahr& jahr);
 /// An owners' meeting with agenda, resolutions and votes, printed.
 void eigentuemerversammlung(Jahr& jahr);
@@ -16,8 +17,9 @@ void eigentuemerversammlung(Jahr& jahr);
 void datevExport(Jahr& jahr);
 /// A backup, a change, a restore: every table as at the backup; a broken archive changes nothing.
 void sicherungUndRuecksicherung(Jahr& jahr);
-/// Two workstations through the server: a statement credit posted while the other runs the
-/// dunning list; the one that must wait is told so, and no balance drifts.
+/// Two workstations through the server: the owners' statement's credits posted while the other
+/// workstation's dunning list is changing an owner's level; the posting that must wait is told so
+/// and leaves nothing behind, posted again it stands, and no balance drifts.
 void zweiArbeitsplaetze(Jahr& jahr);
 
 } // namespace kovaro::test
