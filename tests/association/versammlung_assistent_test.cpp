@@ -385,11 +385,15 @@ TEST_F(AssistentTest, ShippedLayoutsPrintAgendaAttendanceBallotAndResults)
     EXPECT_EQ(zettel.count(u"Enthaltung"), 3) << "tick boxes only on the voted items\n" << zettel.toStdString();
 
     StimmenAbgleichen(mainConn(), onr, 1);
+    // A sub-point too long for one line of the results wraps instead of losing its end.
+    exec(QStringLiteral("UPDATE VERTHEMEN SET KURZBEZ = 'Finanzierung aus der Instandhaltungsrücklage und einer Sonderumlage' "
+                        "WHERE ID = %1").arg(finanz));
     mainConn().commitRetaining();
     stimmen(wahl, "JJNE");
     stimmen(finanz, "JNEA");
     const QString alle = drucken(dlg, QStringLiteral("873"), QStringLiteral("versammlung_ergebnis"),
                                  [&] { dlg.btnAusDruckClick(); });
+    EXPECT_TRUE(alle.contains(u"Sonderumlage")) << alle.toStdString();
     EXPECT_EQ(dlg.druckModus(), DruckModus::Ergebnis);
     for (const char* erwartet : {"Ergebnis der Abstimmungen", "TOP 1. Verwalterwahl", "1.1 Angebote", "angenommen", "abgelehnt", "55,00",
                                  "Teilnehmer: 4", "Drei Angebote wurden eingeholt."})

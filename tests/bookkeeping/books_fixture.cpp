@@ -76,7 +76,8 @@ void BooksTest::SetUp()
 QStringList BooksTest::balanceMismatches()
 {
     // The rule, stated again independently: debit minus credit for the classes 1, 20..24, 30 and
-    // 60..64, credit minus debit otherwise; open amounts on the debtor and creditor accounts.
+    // 60..64, credit minus debit otherwise; open amounts on the debtor and creditor accounts. A
+    // cost account's OPBETRAG is the last statement run's balance of its period, not an open amount.
     const QStringList accounts = column(QStringLiteral(
         "SELECT K.ONR || '/' || K.KNR || ': ' || COALESCE(K.KBRUTTO, 0) || ' ' || K.KBRUTTOWJ || ' ' || K.OPBETRAG || ' <> ' || "
         "X.SALDO || ' ' || X.SALDO || ' ' || X.OP FROM KONTEN K, "
@@ -89,7 +90,8 @@ QStringList BooksTest::balanceMismatches()
         "    (SELECT COALESCE(SUM(OPBETRAG), 0) FROM BUCHUNG B WHERE B.ONRHABEN = K2.ONR AND B.KHABEN = K2.KNR)) AS OP "
         " FROM KONTEN K2) X "
         "WHERE X.ONR = K.ONR AND X.KNR = K.KNR "
-        "  AND (COALESCE(K.KBRUTTO, 0) <> X.SALDO OR K.KBRUTTOWJ <> X.SALDO OR K.OPBETRAG <> X.OP) ORDER BY K.ONR, K.KNR"));
+        "  AND (COALESCE(K.KBRUTTO, 0) <> X.SALDO OR K.KBRUTTOWJ <> X.SALDO OR (K.KKLASSE <> 1 AND K.OPBETRAG <> X.OP)) "
+        "ORDER BY K.ONR, K.KNR"));
     const QStringList banks = column(QStringLiteral(
         "SELECT 'Bank ' || N.NR || ': ' || COALESCE(N.KSTAND, 0) || ' <> ' || N.SOLL FROM "
         "(SELECT NR, KSTAND, (SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE BANKNRSOLL = BANKEN.NR) - "

@@ -136,7 +136,10 @@ QStringList PaymentTest::openAmountMismatches()
     r += column(QStringLiteral("SELECT 'Teil ' || P.BNR || ': ' || P.OPBETRAG FROM BUCHUNG P WHERE P.SPLITNR IS NOT NULL "
                                "AND P.OPBETRAG IS NOT NULL AND P.ARTSOLL BETWEEN 60 AND 64 AND P.OPBETRAG <> P.BETRAG - "
                                "(SELECT COALESCE(SUM(IIF(B.BANKNRSOLL IS NULL AND B.BANKNRHABEN IS NULL, -Z.BETRAG, Z.BETRAG)), 0) "
-                               "FROM BUCHZAHL Z JOIN BUCHUNG B ON B.BNR = Z.BNR WHERE Z.OPNR = P.BNR)"));
+                               "FROM BUCHZAHL Z JOIN BUCHUNG B ON B.BNR = Z.BNR WHERE Z.OPNR = P.BNR "
+                               // Only a payment on a personal account settles a part: the parts of an
+                               // interest posting carry the house number in OPNR instead.
+                               "AND (B.ARTSOLL BETWEEN 60 AND 64 OR B.ARTHABEN BETWEEN 60 AND 64))"));
     r += column(QStringLiteral("SELECT 'Buchzahl ' || B.BNR || ': ' || B.BETRAG FROM BUCHUNG B WHERE EXISTS (SELECT 1 FROM BUCHZAHL Z "
                                "WHERE Z.BNR = B.BNR) AND B.BETRAG <> (SELECT SUM(Z.BETRAG) FROM BUCHZAHL Z WHERE Z.BNR = B.BNR)"));
     return r;

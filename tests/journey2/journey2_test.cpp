@@ -9,6 +9,7 @@
 
 #include "journey/reise.h"
 #include "journey2/jahr.h"
+#include "journey2/jahr_teil2.h"
 
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "foundation/haus_auswahl.h"
@@ -143,9 +144,22 @@ protected:
         // 4. The operating-cost statement follows here.
 
         // 5.-9. The association's year, its meeting, the tax adviser's export, a backup and a
-        // second workstation (tests/journey2/jahr_teil2.h), each followed by buecherStimmen:
-        //   gemeinschaftsJahr(*jahr); eigentuemerversammlung(*jahr); datevExport(*jahr);
-        //   sicherungUndRuecksicherung(*jahr); zweiArbeitsplaetze(*jahr);
+        // second workstation.
+        gemeinschaftsJahr(j);
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("5 the association's year");
+        eigentuemerversammlung(j);
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("6 owners' meeting");
+        datevExport(j);
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("7 DATEV export");
+        sicherungUndRuecksicherung(j);
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("8 backup and restore");
+        zweiArbeitsplaetze(j);
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("9 two workstations");
 
         // 10. The program closed and started again: every figure as before.
         MainConnection().commitRetaining();

@@ -1,0 +1,25 @@
+#pragma once
+// The second half of the manager's year: the owners' association house, its meeting, the tax
+// adviser's export, a backup and two workstations. Each step works on the year's state, checks its
+// own result and leaves every stored balance equal to the sums over the postings.
+
+namespace kovaro::test {
+
+class Jahr;
+
+/// The association house's budget plan and new house money, the reserve's fixed-term account,
+/// interest and the addition the owners paid, the reserves statement and each owner's reserve
+/// statement: the reserves in the print equal the stored ones.
+void gemeinschaftsJahr(Jahr& jahr);
+/// An owners' meeting with agenda, resolutions and votes, printed.
+void eigentuemerversammlung(Jahr& jahr);
+/// The year's postings exported for the tax adviser: the files' control totals equal the sums.
+void datevExport(Jahr& jahr);
+/// A backup, a change, a restore: every table as at the backup; a broken archive changes nothing.
+void sicherungUndRuecksicherung(Jahr& jahr);
+/// Two workstations through the server: the owners' statement's credits posted while the other
+/// workstation's dunning list is changing an owner's level; the posting that must wait is told so
+/// and leaves nothing behind, posted again it stands, and no balance drifts.
+void zweiArbeitsplaetze(Jahr& jahr);
+
+} // namespace kovaro::test
