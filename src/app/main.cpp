@@ -20,7 +20,6 @@
 #include "foundation/smtp_passwords.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/desktop_services.h"
-#include "foundation/ui/file_ctrls.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/kovaro_application.h"
 #include "foundation/ui/listen_ed_dlg.h"
@@ -134,7 +133,6 @@ int main(int argc, char** argv)
     HausAuswDlg = new THausAuswDlg(&mainWindow);
     KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
     LiefListDlg = new TLiefListDlg(&mainWindow);
-    FileCtrls = new TFileCtrls(&mainWindow);
     WDatumDlg = new TWDatumDlg(&mainWindow);
     ListenEdDlg = new TListenEdDlg(&mainWindow);
     InstallSammlerLoeschenFrage(*DM_2, &mainWindow);
@@ -183,8 +181,6 @@ int main(int argc, char** argv)
     delete KtoAuswDlg;
     KtoAuswDlg = nullptr;
     delete LiefListDlg;
-    delete FileCtrls;
-    FileCtrls = nullptr;
     delete WDatumDlg;
     WDatumDlg = nullptr;
     delete ListenEdDlg;

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace kovaro;
 using kovaro::test::ModalDriver;
@@ -98,6 +99,22 @@ TEST_F(StartupTest, NormalStartLogsInSelectsTheRememberedHouseAndClearsStaleLock
     EXPECT_FALSE(startup->FirstShow);
     EXPECT_EQ(window->calls, (QStringList{QStringLiteral("restore"), QStringLiteral("apply"),
                                           QStringLiteral("start:Stammdaten")}));
+}
+
+TEST_F(StartupTest, TheIndexStatisticsAreLookedAtOnceTheWindowIsOnTheScreen)
+{
+    prepareUsedInstallation(); // its houses came after the empty database's statistics
+    const QString objekte = QStringLiteral("SELECT COUNT(*) FROM INDEX_STATISTIK WHERE TABELLE = 'OBJEKTE'");
+    ModalDriver driver;
+    ASSERT_TRUE(start()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(number(objekte), 0) << "the start does not wait for the check";
+
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return number(objekte) == 1; }, 10000)) << "the check ran after the window came";
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'OBJEKTE' "
+                                    "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$STATISTICS, 0) = 0")),
+              0);
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
 }
 
 TEST_F(StartupTest, ClosingSavesTheSelectionSoTheNextStartReturnsToTheSameHouse)

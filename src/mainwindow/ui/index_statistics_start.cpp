@@ -6,6 +6,11 @@
 #include "foundation/ui/lauf_b_form.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <memory>
@@ -60,7 +65,69 @@ private:
     double m_position = 0;
 };
 
+/// Waits for the window's first exposure (its widget shown, then its native window exposed) and
+/// runs the check once, a moment later: the exposure is painted and on the screen by then.
+class NachDemZeigen : public QObject
+{
+public:
+    NachDemZeigen(db::Connection& conn, QWidget* window) : QObject(window), m_conn(conn), m_window(window)
+    {
+        window->installEventFilter(this);
+        if (window->isVisible())
+            beobachteFenster();
+        // A window that never comes on the screen (a start without one, a test) checks all the same.
+        QTimer::singleShot(kSpaetestensMs, this, &NachDemZeigen::pruefen);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            beobachteFenster();
+        else if (watched == m_nativ && event->type() == QEvent::Expose && m_nativ->isExposed())
+            QTimer::singleShot(kNachDemZeigenMs, this, &NachDemZeigen::pruefen);
+        return false;
+    }
+
+private:
+    void beobachteFenster()
+    {
+        QWindow* nativ = m_window->windowHandle();
+        if (!nativ || nativ == m_nativ)
+            return;
+        m_nativ = nativ;
+        nativ->installEventFilter(this);
+        if (nativ->isExposed())
+            QTimer::singleShot(kNachDemZeigenMs, this, &NachDemZeigen::pruefen);
+    }
+
+    void pruefen()
+    {
+        if (m_fertig)
+            return;
+        m_fertig = true;
+        if (m_nativ)
+            m_nativ->removeEventFilter(this);
+        m_window->removeEventFilter(this);
+        if (m_conn.isConnected())
+            IndexStatistikBeimStart(m_conn, m_window);
+        deleteLater();
+    }
+
+    static constexpr int kNachDemZeigenMs = 100;
+    static constexpr int kSpaetestensMs = 3000;
+    db::Connection& m_conn;
+    QWidget* m_window;
+    QPointer<QWindow> m_nativ;
+    bool m_fertig = false;
+};
+
 } // namespace
+
+void IndexStatistikNachDemZeigen(db::Connection& conn, QWidget* window)
+{
+    new NachDemZeigen(conn, window);
+}
 
 void IndexStatistikBeimStart(db::Connection& conn, QWidget* parent)
 {

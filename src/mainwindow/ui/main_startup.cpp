@@ -302,7 +302,6 @@ void MainStartup::runSequence()
     if (!connectDatabase())
         return;
     db::Connection& conn = MainConnection();
-    IndexStatistikBeimStart(conn, window);
     window->setWindowTitle(programmTitel() +
                            (LocalInstall ? QStringLiteral(" (Server)") : QStringLiteral(" (Netzarbeitsplatz)")));
 
@@ -424,6 +423,8 @@ void MainStartup::runSequence()
         m_calls.RefreshAppointmentCounters();
     if (!normalStart && !KlassikStil && m_calls.ShowQuickStartHelp)
         m_calls.ShowQuickStartHelp();
+    // The look at the index statistics waits for the window: most starts find nothing stale.
+    IndexStatistikNachDemZeigen(conn, window);
 }
 
 bool MainStartup::LoginVerwalter()
