@@ -952,8 +952,9 @@ void Jahr::mahnbrief()
         const int feld = body.FieldInsert(10, QStringLiteral("«B-Name1»"));
         body.SetFieldData(feld, 4);
         editor.resize(1024, 768);
-        zeige(editor, QStringLiteral("03_mahnbrief"));
         editor.action(QStringLiteral("dxBarButtonSDDruckClick"))->trigger();
+        // After the run the editor shows the recipient's values in the letter.
+        zeige(editor, QStringLiteral("03_mahnbrief"));
         if (!d->jobs.empty())
             pdf = d->jobs.back().file;
         EXPECT_EQ(d->jobs.size(), 1u);
