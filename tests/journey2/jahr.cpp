@@ -2,9 +2,23 @@
 
 #include "journey/reise.h"
 #include "support/modal_driver.h"
+#include "support/pdf_text.h"
+#include "support/recording_tx_printer.h"
 #include "support/sql_helpers.h"
 
 #include "bookkeeping/ui/bank_ed_dlg.h"
+#include "bookkeeping/spez_konten.h"
+#include "documents/tx_bearbeitung.h"
+#include "documents/ui/an_wen_dlg.h"
+#include "documents/ui/open_doc_dlg.h"
+#include "documents/ui/tx_tv_dlg.h"
+#include "mainwindow/ui/brief_connections.h"
+#include "payments/mahnliste.h"
+#include "payments/ui/erhoehung_rundschreiben.h"
+#include "masterdata/ui/eig_edit_dlg.h"
+#include "masterdata/ui/lief_list_dlg.h"
+#include "reports/ui/listen_aktionen.h"
+#include "payments/ui/mahn_geb_status_dlg.h"
 #include "payments/ui/a_sollst_dlg.h"
 #include "payments/ui/mahn_list_dlg.h"
 #include "foundation/ui/data_grid.h"
@@ -52,8 +66,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QAbstractItemModel>
 #include <QTableWidget>
@@ -875,6 +891,116 @@ void Jahr::mahnliste()
     zeige(dlg, QStringLiteral("03_mahnliste"));
     dlg.PrintBtnClick();
     EXPECT_EQ(gedruckt.size(), 1);
+}
+
+void Jahr::mahnbrief()
+{
+    const int teilzahler = bewohnerKonto(2);
+    // The template's fee account, chosen as the house's dunning-fee account of the residents.
+    if (wert(QStringLiteral("SELECT COALESCE(BKTOMAHN, 0) FROM OBJEKTE WHERE ONR = %1").arg(haus)).toInt() <= 0) {
+        ASSERT_EQ(wert(QStringLiteral("SELECT TRIM(KBEZ) FROM KONTEN WHERE ONR = %1 AND KNR = 45100").arg(haus)), QStringLiteral("Mahngebühren"));
+        TSpezKonten konten(MainConnection(), haus);
+        konten.LoadSpezKonten();
+        konten.Setzen(TSpezKonten::BMahn, 45100);
+    }
+    Vars->MahnGeb3 = 7.5;
+    Vars->MahnenAb = 0;
+    const QString saldo = wert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(haus).arg(teilzahler));
+
+    // The letter call sites as the main window installs them; gone again afterwards.
+    InstallBriefAufrufe(nullptr);
+    const auto ohneBriefe = qScopeGuard([] {
+        MahnbriefCallSites().Mahnbrief = nullptr;
+        TEStammDlg::callSites().Brief = nullptr;
+        THStammDlg::callSites().Brief = nullptr;
+        EigCallSites::instance().Brief = nullptr;
+        ListenCallSites().Serienbrief = nullptr;
+        ListenAktionsCallSites().Serienbrief = nullptr;
+        LiefCallSites::instance().Brief = nullptr;
+        ErhoehungsRundschreiben() = nullptr;
+    });
+
+    Vars->Auswahl().Aendern({.objekt = haus, .einheit = 0});
+    TMahnListDlg liste;
+    liste.Vorbereiten(true);
+    for (int i = 0; i < liste.HausCBox->count(); ++i)
+        if (liste.HausCBox->itemText(i).startsWith(QStringLiteral("%1 ").arg(haus, 3, 10, QLatin1Char('0'))))
+            liste.HausCBox->setCurrentIndex(i);
+    liste.EinHausRButton->click();
+    liste.RadioButton3->click();
+    ASSERT_TRUE(liste.BewBriefBtn->isEnabled()) << liste.BewBriefBtn->toolTip().toStdString();
+    const QAbstractItemModel* m = liste.Grid->model();
+    int zeile = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 1).data().toString().trimmed() == QStringLiteral("B.002.00"))
+            zeile = r;
+    ASSERT_GE(zeile, 0);
+    liste.Grid->setCurrentIndex(m->index(zeile, 1));
+
+    QString pdf;
+    QStringList empfaenger;
+    bool mahnModus = false;
+    ModalDriver driver;
+    driver.then<TOpenDocDlg>([](TOpenDocDlg& archiv) { archiv.NeuClick(); });
+    driver.then<TtxTvDlg>([&](TtxTvDlg& editor) {
+        auto drucker = std::make_unique<RecordingTxPrinter>(ordner);
+        RecordingTxPrinter* d = drucker.get();
+        editor.setDrucker(std::move(drucker));
+        editor.bearbeitung().DocName = QStringLiteral("Mahnung");
+        TxPart& body = editor.bearbeitung().Dokument.Body();
+        body.InsertText(0, QStringLiteral("Guten Tag \nbitte begleichen Sie die offenen Beträge.\n"));
+        const int feld = body.FieldInsert(10, QStringLiteral("«B-Name1»"));
+        body.SetFieldData(feld, 4);
+        editor.resize(1024, 768);
+        editor.action(QStringLiteral("dxBarButtonSDDruckClick"))->trigger();
+        // After the run the editor shows the recipient's values in the letter.
+        zeige(editor, QStringLiteral("03_mahnbrief"));
+        if (!d->jobs.empty())
+            pdf = d->jobs.back().file;
+        EXPECT_EQ(d->jobs.size(), 1u);
+        // The letter was printed, not kept: "No" to storing it.
+        meldungen.answer(mrNo);
+        editor.close();
+    });
+    driver.then<TAnWenDlg>([&](TAnWenDlg& a) {
+        mahnModus = a.MahnModus;
+        a.CheckBoxNachweis->setChecked(false);
+        a.KauszugCheckBox->setChecked(false);
+        a.BDstList->clearSelection();
+        a.BExcAllBtn->click();
+        for (int i = 0; i < a.BSrcList->count(); ++i)
+            a.BSrcList->item(i)->setSelected(a.BSrcList->item(i)->text().contains(QStringLiteral("B.002.00")));
+        a.BIncludeBtn->click();
+        empfaenger = a.Ausgewaehlt();
+        a.OKBtnClick();
+    });
+    // The fee as a target posting of the year's last day, not as a fixed amount of the statement.
+    driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
+        d.RadioButton2->setChecked(true);
+        d.SollCheckBox->setChecked(true);
+        d.FestbCheckBox->setChecked(false);
+        d.cxDateEdit1->setDate(tag(12, 31));
+        d.OKBtnClick();
+    });
+    meldungen.clear();
+    liste.BewBriefBtnClick();
+    pruefeDriver(driver, "dunning letter");
+    EXPECT_TRUE(mahnModus);
+    EXPECT_EQ(empfaenger.size(), 1) << empfaenger.join(u'|').toStdString();
+    EXPECT_EQ(meldungen.texts(), QStringList{QStringLiteral("Änderungen in Mahnung speichern?")});
+
+    // The letter as printed, and the fee of the last level owed by the part-payer.
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Guten Tag Brandt"))) << text.toStdString();
+    EXPECT_EQ(zeilen(QStringLiteral("SELECT KSOLL || ' ' || BETRAG || ' ' || DATUM FROM BUCHUNG WHERE ONRSOLL = %1 AND SPLITNR IS NULL "
+                                    "AND TEXT STARTING WITH 'Mahngebühr'")
+                         .arg(haus)),
+              zeilen(QStringList{QStringLiteral("%1 7.50 %2-12-31").arg(teilzahler).arg(kJahr)}));
+    EXPECT_EQ(wert(QStringLiteral("SELECT CAST(KBRUTTO - %1 AS NUMERIC(18,2)) FROM KONTEN WHERE ONR = %2 AND KNR = %3").arg(saldo).arg(haus).arg(teilzahler)),
+              QStringLiteral("7.50"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT MAHNDATUM FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(haus).arg(teilzahler)),
+              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    MainConnection().commitRetaining();
 }
 
 } // namespace kovaro::test

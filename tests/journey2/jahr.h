@@ -93,6 +93,9 @@ public:
     /// The dunning list of the rental house over all levels: the part-payer and unit 1's returned
     /// December with what they owe.
     void mahnliste();
+    /// The part-payer's dunning letter from the list's letter command: through the letter editor's
+    /// serial run to PDF with the level's dunning fee posted as a target, and read back.
+    void mahnbrief();
 
     /// Calls `bild` when set.
     void zeige(QWidget& fenster, const QString& name);

@@ -140,6 +140,9 @@ protected:
         jahr->mahnliste();
         ASSERT_FALSE(HasFatalFailure());
         buecherStimmen("3 dunning list");
+        jahr->mahnbrief();
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("3 dunning letter");
 
         // 4. The operating-cost statement follows here.
 
