@@ -219,9 +219,17 @@ class AccountOpenItemsShapeTest : public OpenItemsTest
 
 TEST_F(AccountOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
 {
-    QFile f(testDataPath(QStringLiteral("bookkeeping/data/open_items_account_before.sql")));
+    // The earlier shape is the one the older books' schema has, under a name of its own.
+    QFile f(testDataPath(QStringLiteral("bookkeeping/data/older_books_schema.sql")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const auto vorher = db::ScriptRunner::run(mainConn(), QString::fromUtf8(f.readAll()));
+    const QString aelter = QString::fromUtf8(f.readAll());
+    const QString kopf = QStringLiteral("CREATE OR ALTER PROCEDURE OFFENE_SOLLSTELLUNGEN_KONTO ");
+    const qsizetype anfang = aelter.indexOf(kopf);
+    const qsizetype ende = aelter.indexOf(QStringLiteral("END^"), anfang);
+    ASSERT_TRUE(anfang >= 0 && ende > anfang);
+    QString prozedur = aelter.mid(anfang, ende + 4 - anfang);
+    prozedur.replace(kopf, QStringLiteral("CREATE OR ALTER PROCEDURE OP_KONTO_VORHER "));
+    const auto vorher = db::ScriptRunner::run(mainConn(), QStringLiteral("SET TERM ^ ;\n") + prozedur + QStringLiteral("\nSET TERM ; ^\n"));
     ASSERT_TRUE(vorher.ok()) << vorher.errors.join(u'\n').toStdString();
     mainConn().commit();
 

@@ -26,6 +26,7 @@
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
 #include "support/recording_tx_printer.h"
+#include "support/shipped_layouts.h"
 #include "support/sql_helpers.h"
 #include "mail_fixture.h"
 
@@ -65,40 +66,6 @@ public:
     int kaputtAb = 0;
     int abbruchBei = 0;
 };
-
-/// Counts the reports that went to the printer.
-class ZaehlDrucker : public reports::PrintTarget
-{
-public:
-    bool printPages(const reports::PageSet&, QString*) override
-    {
-        ++gedruckt;
-        return true;
-    }
-    int gedruckt = 0;
-};
-
-/// The shipped layouts of the payment overview in the report store.
-void UebersichtLayoutsAblegen()
-{
-    const QString folder = QStringLiteral(":/data/reports/layouts/");
-    IniFile ini(folder + QStringLiteral("QRREPORT.INI"));
-    db::Connection& c = Main_DM->IBDatabaseBerichte;
-    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.qr2")})) {
-        if (ini.ReadString(file, QStringLiteral("Typ"), QString()) != QLatin1String("TKZUeberDlg"))
-            continue;
-        QFile f(folder + file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        db::Query q(c, QStringLiteral("update or insert into QRREPORT (NR, TYP, NAME, REPORT) values (:NR, :TYP, :NAME, :R) "
-                                      "matching (NR)"));
-        q.bind("NR", QFileInfo(file).baseName().toLongLong())
-            .bind("TYP", QStringLiteral("TKZUeberDlg"))
-            .bind("NAME", ini.ReadString(file, QStringLiteral("Name"), QString()))
-            .bind("R", QString::fromUtf8(f.readAll()))
-            .exec();
-    }
-    c.commitRetaining();
-}
 
 /// House 1 (rental, fee account 60020) with Müller, Berger and Kraus, all with e-mail and fax;
 /// house 2 without fee account. The letter "Mahnung" greets each resident by «B-Name1».
@@ -434,7 +401,7 @@ TEST_F(SerienLaufTest, DunningRunBooksFeesAndRaisesTheLevelAfterYes)
     anWen->MahnModus = true;
     anWen->Mahnstufe = 1;
     editor->MahnUmlageBew = false;
-    UebersichtLayoutsAblegen();
+    ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("TKZUeberDlg")));
     // The payment overview reads through the reports' data module, which this suite's program lacks.
     TU1_DM u1(dm());
     U1_DM = &u1;

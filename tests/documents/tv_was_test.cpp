@@ -20,6 +20,7 @@
 #include "support/app_fixture.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
+#include "support/shipped_layouts.h"
 #include "support/sql_helpers.h"
 
 #include <QAction>
@@ -478,40 +479,6 @@ TEST_F(TvWasTest, TheDialogAt1024x768)
 
 // --- The dunning run --------------------------------------------------------------------------------
 
-/// Counts the reports that went to the printer.
-class UebersichtZaehler : public reports::PrintTarget
-{
-public:
-    bool printPages(const reports::PageSet&, QString*) override
-    {
-        ++gedruckt;
-        return true;
-    }
-    int gedruckt = 0;
-};
-
-/// The shipped layouts of the payment overview in the report store.
-void UebersichtLayoutsSpeichern()
-{
-    const QString folder = QStringLiteral(":/data/reports/layouts/");
-    IniFile ini(folder + QStringLiteral("QRREPORT.INI"));
-    db::Connection& c = Main_DM->IBDatabaseBerichte;
-    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.qr2")})) {
-        if (ini.ReadString(file, QStringLiteral("Typ"), QString()) != QLatin1String("TKZUeberDlg"))
-            continue;
-        QFile f(folder + file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        db::Query q(c, QStringLiteral("update or insert into QRREPORT (NR, TYP, NAME, REPORT) values (:NR, :TYP, :NAME, :R) "
-                                      "matching (NR)"));
-        q.bind("NR", QFileInfo(file).baseName().toLongLong())
-            .bind("TYP", QStringLiteral("TKZUeberDlg"))
-            .bind("NAME", ini.ReadString(file, QStringLiteral("Name"), QString()))
-            .bind("R", QString::fromUtf8(f.readAll()))
-            .exec();
-    }
-    c.commitRetaining();
-}
-
 class MahnBriefeTest : public TvWasTest
 {
 protected:
@@ -595,11 +562,11 @@ TEST_F(MahnBriefeTest, FeesOverviewsAndTheLevelRaisedInEachHouse)
 {
     execSql(mainConn(), QStringLiteral("UPDATE OBJEKTE SET BKTOMAHN = 60020 WHERE ONR = 2"));
     execSql(mainConn(), QStringLiteral("UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ) VALUES (2, 60020, 'Mahngebühren') MATCHING (ONR, KNR)"));
-    UebersichtLayoutsSpeichern();
+    ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("TKZUeberDlg")));
     TU1_DM u1(dm());
     U1_DM = &u1;
     const auto ohneU1 = qScopeGuard([] { U1_DM = nullptr; });
-    UebersichtZaehler drucker;
+    ZaehlDrucker drucker;
     anWen->zahlungsuebersichtDlg().setPrintTarget(&drucker);
     messages->answer(mrYes);
     const QStringList zeilen{QStringLiteral("H001 B.001.00 Müller"), QStringLiteral("H001 B.002.00 Berger"),

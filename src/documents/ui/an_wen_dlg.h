@@ -42,6 +42,10 @@ struct Korrespondenz
 /// The one set of these values of the run.
 Korrespondenz& KorrespondenzWerte();
 
+/// With dunning fees chosen: whether every house of the chosen lines has its dunning-fee account;
+/// each house without one is named in a message.
+[[nodiscard]] bool MahngebuehrKontenVorhanden(const QStringList& zeilen);
+
 /// "Empfänger": the choice of who receives a letter, a serial letter, a dunning letter, an e-mail
 /// or a fax. Available recipients on the left, the chosen ones on the right; the right list's
 /// lines are what the merge grid, the composition dialogs and the senders work from.
@@ -209,6 +213,9 @@ private:
     bool versandLauf(bool fax, bool archiv, const std::function<bool(int i, int n)>& senden);
     /// The dunning part of ExecuteBriefe.
     bool mahnBriefeLauf();
+    /// The recipients of a run: the dialog when it has a choice to offer, else the one known
+    /// recipient straight into the grid. False when the dialog was cancelled.
+    bool empfaengerWaehlen();
 
     TSerienBrForm* m_grid = nullptr;
     std::unique_ptr<TSerienBrForm> m_eigenerGrid;

@@ -85,15 +85,8 @@ bool TAnWenDlg::SendDokument(int onr, int enr, int bewohnerKnr, int eigentuemerK
     if (!Vars || (fax ? !FaxDatenDlg : !EMailDatenDlg))
         return false;
 
-    if (Prepare()) {
-        if (exec() != QDialog::Accepted)
-            return false;
-    } else {
-        // One known recipient, chosen without the dialog: the grid holds exactly that one.
-        SerienEmpfaenger e = serienEmpfaenger();
-        m_grid->FillAusListe(Ausgewaehlt(), e, TSerienbrSplashForm::starter(this));
-        m_listenGeaendert = false;
-    }
+    if (!empfaengerWaehlen())
+        return false;
 
     TVersandDatenDlg& dlg = fax ? static_cast<TVersandDatenDlg&>(*FaxDatenDlg) : *EMailDatenDlg;
     dlg.Anhaenge.clear();
@@ -227,15 +220,8 @@ bool TAnWenDlg::ExecuteBriefe()
     NurAuswahl = true;
     KorrespondenzWerte().BerichtAusgabe = kBerichtDruck;
     m_briefZeilen.clear();
-    if (Prepare()) {
-        if (exec() != QDialog::Accepted)
-            return false;
-    } else {
-        // One known recipient, chosen without the dialog: the grid holds exactly that one.
-        SerienEmpfaenger e = serienEmpfaenger();
-        m_grid->FillAusListe(Ausgewaehlt(), e, TSerienbrSplashForm::starter(this));
-        m_listenGeaendert = false;
-    }
+    if (!empfaengerWaehlen())
+        return false;
     m_briefZeilen = Ausgewaehlt();
     if (!m_grid->WriteDatenquelle())
         return false;
@@ -319,9 +305,14 @@ bool TAnWenDlg::CheckMahnKonten()
 {
     if (!MahnModus || m_mahnWahl.keine)
         return true;
+    return MahngebuehrKontenVorhanden(Ausgewaehlt());
+}
+
+bool MahngebuehrKontenVorhanden(const QStringList& zeilen)
+{
     QList<int> fehlend;
     try {
-        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), KorrespondenzWerte().EmpfaengerGruppe, Ausgewaehlt());
+        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), KorrespondenzWerte().EmpfaengerGruppe, zeilen);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Konten für Mahngebühren können nicht gelesen werden."), e);
         return false;
@@ -329,6 +320,17 @@ bool TAnWenDlg::CheckMahnKonten()
     for (int onr : fehlend)
         MsgDlg(MahngebuehrenKontoFehltText(onr), mtInformation, 0, mbOK);
     return fehlend.isEmpty();
+}
+
+bool TAnWenDlg::empfaengerWaehlen()
+{
+    if (Prepare())
+        return exec() == QDialog::Accepted;
+    // One known recipient, chosen without the dialog: the grid holds exactly that one.
+    SerienEmpfaenger e = serienEmpfaenger();
+    m_grid->FillAusListe(Ausgewaehlt(), e, TSerienbrSplashForm::starter(this));
+    m_listenGeaendert = false;
+    return true;
 }
 
 } // namespace kovaro

@@ -217,16 +217,7 @@ bool TtxTvDlg::CheckMahngebuehrKonten()
 {
     if (!m_serien->mahnLauf || m_serien->wahl.keine)
         return true;
-    QList<int> fehlend;
-    try {
-        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), KorrespondenzWerte().EmpfaengerGruppe, m_serien->zeilen);
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Die Konten für Mahngebühren können nicht gelesen werden."), e);
-        return false;
-    }
-    for (int onr : fehlend)
-        MsgDlg(MahngebuehrenKontoFehltText(onr), mtInformation, 0, mbOK);
-    return fehlend.isEmpty();
+    return MahngebuehrKontenVorhanden(m_serien->zeilen);
 }
 
 // --- The run -----------------------------------------------------------------------------------------
