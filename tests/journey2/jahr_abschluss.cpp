@@ -352,18 +352,18 @@ void sicherungUndRuecksicherung(Jahr& jahr)
 
 // --- Step 9 ---------------------------------------------------------------------------------------
 
-void zweiArbeitsplaetze(Jahr& jahr)
+void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)>& drucken)
 {
     const int onr = jahr.weg;
     ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
     const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
-
-    EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "before the statement";
-    // The owners' statement of the year (credits and back payments of every owner).
+    const auto vorher = abrAusgabeAufrufe().AbrDrucken;
+    abrAusgabeAufrufe().AbrDrucken = drucken;
     {
         ModalDriver driver;
         driver.then<TAbrAuswDlg>([&](TAbrAuswDlg& a) {
             a.IncAllBtn->click();
+            jahr.zeige(a, QStringLiteral("05_eigentuemerabrechnung"));
             jahr.meldungen.clear();
             a.OKBtn->click();
         });
@@ -374,14 +374,33 @@ void zweiArbeitsplaetze(Jahr& jahr)
         lauf.zeitraum = abrechnung::Zeitraum{von, bis};
         TAbrAuswDlg dlg;
         // The fixed amounts of the accounts on fixed-amount keys stay as entered ("OK").
-        int festbetraege = 0;
-        dlg.FestbetraegeFragen = [&](TFestBEdDlg&, int, const AbrSchluessel&) {
-            ++festbetraege;
-            return true;
-        };
+        dlg.FestbetraegeFragen = [&](TFestBEdDlg&, int, const AbrSchluessel&) { return true; };
         (void)dlg.RunAbrechnung(lauf);
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+    }
+    abrAusgabeAufrufe().AbrDrucken = vorher;
+}
+
+bool wegAbrechnungVorhanden(Jahr& jahr)
+{
+    return queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM EIGENTUEMER E WHERE E.ONR = %1 AND E.EZENDE IS NULL AND NOT EXISTS "
+                                                     "(SELECT 1 FROM NKMASTER N WHERE N.ONR = E.ONR AND N.KNR = E.KNR AND N.ABRVON = '%2-01-01' "
+                                                     "AND N.ABRBIS = '%2-12-31')")
+                                          .arg(jahr.weg)
+                                          .arg(Jahr::kJahr)) == 0 &&
+           queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1 AND KNR >= 200000").arg(jahr.weg)) > 0;
+}
+
+void zweiArbeitsplaetze(Jahr& jahr)
+{
+    const int onr = jahr.weg;
+    ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
+
+    // The owners' statement of the year; the association's year has run it already.
+    if (!wegAbrechnungVorhanden(jahr)) {
+        EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "before the statement";
+        wegAbrechnungLaufen(jahr);
     }
     EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the statement";
     QList<int> guthaben;

@@ -3,13 +3,28 @@
 // adviser's export, a backup and two workstations. Each step works on the year's state, checks its
 // own result and leaves every stored balance equal to the sums over the postings.
 
+#include <QStringList>
+
+#include <functional>
+
+namespace kovaro {
+class TAbrAuswDlg;
+}
+
 namespace kovaro::test {
 
 class Jahr;
 
+/// The association house's owners' statement of the journey's year through the statement front
+/// end, every owner chosen (credits and back payments); `drucken`, when set, receives the finished
+/// run's print hand-over as the program's print window would.
+void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)>& drucken = {});
+/// True when the owners' statement of the journey's year is stored for every current owner.
+bool wegAbrechnungVorhanden(Jahr& jahr);
+
 /// The association house's budget plan and new house money, the reserve's fixed-term account,
 /// interest and the addition the owners paid, the reserves statement and each owner's reserve
-/// statement: the reserves in the print equal the stored ones.
+/// statement, and the owners' statements printed: the reserves in the prints equal the stored ones.
 void gemeinschaftsJahr(Jahr& jahr);
 /// An owners' meeting with agenda, resolutions and votes, printed.
 void eigentuemerversammlung(Jahr& jahr);

@@ -27,6 +27,7 @@
 #include "foundation/settings.h"
 #include "foundation/ui/number_edit.h"
 #include "reports/report_captions.h"
+#include "statements/abr_bericht_geraet.h"
 #include "statements/ui/abr_ausw_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/haus_auswahl.h"
@@ -51,6 +52,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -414,6 +416,66 @@ void gemeinschaftsJahr(Jahr& jahr)
         dlg.done(QDialog::Accepted);
         wegDriverPruefen(waechter, "reserves statement");
     }
+    EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
+
+    // --- The owners' statements: run, each owner's letter printed and read back ---
+    QMap<int, QString> briefe;
+    int gedruckterModus = 0;
+    wegAbrechnungLaufen(jahr, [&](TAbrAuswDlg& front, int modus, const QStringList& ziel) {
+        gedruckterModus = modus;
+        EXPECT_FALSE(ziel.isEmpty());
+        // The letter through the statements' report component with the run's own options, as the
+        // print window hands each recipient to it.
+        AbrBerichtGeraet geraet(MainConnection(), Main_DM->IBDatabaseBerichte, front.DruckEinstellungen(), front.UmlageZuerst());
+        QFile f(QStringLiteral(":/data/reports/layouts/701.qr2"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        geraet.layoutSetzen(QString::fromUtf8(f.readAll()));
+        for (const QString& k :
+             queryColumn(MainConnection(), QStringLiteral("SELECT KNR FROM NKMASTER WHERE ONR = %1 AND KNR >= 200000 ORDER BY KNR").arg(onr))) {
+            const std::shared_ptr<reports::PageSet> seiten = geraet.seiten(onr, k.toInt());
+            ASSERT_TRUE(seiten) << k.toStdString() << ": " << geraet.fehler().toStdString();
+            const QString pdf = jahr.ordner + QStringLiteral("/05_hausgeldabrechnung_%1.pdf").arg(k);
+            QString fehler;
+            ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
+            if (briefe.isEmpty() && jahr.bild) {
+                // The first owner's letter as the page looks.
+                QLabel seite;
+                seite.setPixmap(QPixmap::fromImage(reports::PageRenderer::renderImage(*seiten, 0, 80)));
+                seite.resize(seite.pixmap().size());
+                jahr.zeige(seite, QStringLiteral("05_hausgeldabrechnung_brief"));
+            }
+            briefe.insert(k.toInt(), pdfText(pdf));
+        }
+    });
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_EQ(gedruckterModus, 2) << jahr.meldungen.texts().join(u'|').toStdString();
+    const QStringList eigentuemerKonten =
+        queryColumn(MainConnection(), QStringLiteral("SELECT KNR FROM EIGENTUEMER WHERE ONR = %1 AND EZENDE IS NULL ORDER BY KNR").arg(onr));
+    ASSERT_EQ(briefe.size(), eigentuemerKonten.size()) << "one letter for every current owner";
+    const auto betrag = [&](int knr, const QString& spalte) {
+        // The column names come from the list below.
+        return Reise::geld(wegWert(QStringLiteral("SELECT CAST(%1 AS NUMERIC(18,2)) FROM NKMASTER WHERE ONR = %2 AND KNR = %3").arg(spalte).arg(onr).arg(knr)));
+    };
+    for (auto it = briefe.begin(); it != briefe.end(); ++it) {
+        const int knr = it.key();
+        const QString& text = it.value();
+        EXPECT_TRUE(eigentuemerKonten.contains(QString::number(knr))) << knr;
+        const QString name = wegWert(QStringLiteral("SELECT TRIM(NAME) FROM NKMASTER WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr));
+        const QString ergebnis = betrag(knr, QStringLiteral("GESERG"));
+        // The owner's part of the reserve and the other amounts as stored for the statement row;
+        // a credit and a back payment both print unsigned.
+        for (const QString& s :
+             QStringList{QStringLiteral("Hausgeldabrechnung"), name, QStringLiteral("darin Zuführung zur Instandhaltungsrücklage:"),
+              betrag(knr, QStringLiteral("ENTRL_ANTEIL")) + QStringLiteral(" €"), QStringLiteral("Summe Ihrer Kosten:"),
+              betrag(knr, QStringLiteral("HAUSGANT")) + QStringLiteral(" €"), betrag(knr, QStringLiteral("HAUSGVZ")) + QStringLiteral(" €"),
+              (ergebnis.startsWith(u'-') ? QStringLiteral("Ihre Nachzahlung:") : QStringLiteral("Ihr Guthaben:")),
+              QString(ergebnis).remove(u'-') + QStringLiteral(" €"), betrag(knr, QStringLiteral("HAUSGGES"))})
+            EXPECT_TRUE(text.contains(s)) << knr << ": " << s.toStdString() << "\n" << text.toStdString();
+    }
+    // The owners' shares of the planned reserve addition make up the addition the plan of the year
+    // names for the house.
+    EXPECT_EQ(wegWert(QStringLiteral("SELECT CAST(SUM(WEG_ZUF_GES_SOLL) AS NUMERIC(18,2)) FROM NKMASTER WHERE ONR = %1 AND KNR >= 200000").arg(onr)),
+              wegWert(QStringLiteral("SELECT CAST(KWBRUTTO AS NUMERIC(18,2)) FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf)));
     EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 }
 

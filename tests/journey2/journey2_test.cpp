@@ -198,8 +198,11 @@ TEST_F(Journey2Test, AManagersYearAfterThePostings)
 }
 
 // The same year with a picture of each step's window, for people to look at; run under Xvfb at
-// 1024 x 768 (see the README).
-TEST_F(Journey2Test, DISABLED_Screenshots)
+// 1024 x 768 (see the README). A suite of its own, so that it walks the year on a new
+// installation's database even when it runs after the year above in the same process.
+using Journey2Screenshots = Journey2Test;
+
+TEST_F(Journey2Screenshots, DISABLED_Screenshots)
 {
     const QString ordner = workDir() + QStringLiteral("/screenshots/journey2");
     ASSERT_TRUE(QDir().mkpath(ordner));
