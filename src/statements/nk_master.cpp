@@ -66,22 +66,9 @@ private:
     std::vector<std::pair<QString, db::DbValue>> m_werte;
 };
 
-/// The lines of a statement text as the columns hold them: a paragraph longer than a column breaks
-/// at its last blank within the width (hard where it has none), so that no text is lost.
-QStringList memoZeilen(const QStringList& memo, qsizetype breite)
+QString memoZeile(const QStringList& memo, int n)
 {
-    QStringList zeilen;
-    for (QString rest : memo) {
-        while (rest.size() > breite) {
-            qsizetype bruch = rest.lastIndexOf(u' ', breite);
-            if (bruch <= 0)
-                bruch = breite;
-            zeilen << rest.left(bruch);
-            rest = rest.mid(bruch).trimmed();
-        }
-        zeilen << rest;
-    }
-    return zeilen;
+    return n < memo.size() ? memo.at(n) : QString();
 }
 
 bool bewohnerAbrechnung(const AbrLauf& l, int knr)
@@ -481,11 +468,9 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     }
     static const char* const einlSp[] = {"EINL_ZEILE1", "EINL_ZEILE2", "EINL_ZEILE3"};
     static const char* const abschlSp[] = {"ABSCHL_ZEILE1", "ABSCHL_ZEILE2", "ABSCHL_ZEILE3"};
-    const QStringList einlZeilen = memoZeilen(*einl, 250);
-    const QStringList abschlZeilen = memoZeilen(*abschl, 250);
     for (int n = 0; n < 3; ++n) {
-        z.text(einlSp[n], einlZeilen.value(n), 250);
-        z.text(abschlSp[n], abschlZeilen.value(n), 250);
+        z.text(einlSp[n], memoZeile(*einl, n), 250);
+        z.text(abschlSp[n], memoZeile(*abschl, n), 250);
     }
 
     // 11: rent line of a resident.
