@@ -7,6 +7,10 @@ namespace kovaro::test {
 
 class Jahr;
 
+/// The rental house's operating-cost statement: the year's invoices, the residents' run, every
+/// letter as PDF read back, the residents' shares equal to the costs, the credits and back payments
+/// posted as open items equal to the letters' results.
+void betriebskostenabrechnung(Jahr& jahr);
 /// The association house's budget plan and new house money, the reserve's fixed-term account,
 /// interest and the addition the owners paid, the reserves statement and each owner's reserve
 /// statement: the reserves in the print equal the stored ones.
