@@ -11,11 +11,13 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "heatingcosts/ui/heizkost_dlg.h"
 #include "payments/nk_gut_na.h"
 #include "payments/ui/nk_gut_nz_dlg.h"
 #include "statements/abr_aufruf.h"
 #include "statements/abr_ausgabe.h"
 #include "statements/abr_bericht_geraet.h"
+#include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
 #include "statements/ui/fest_b_ed_dlg.h"
 #include "support/modal_driver.h"
@@ -30,6 +32,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kovaro::test {
 
@@ -69,7 +73,8 @@ void betriebskostenabrechnung(Jahr& jahr)
     ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
     const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
 
-    // The year's invoices on the template's cost accounts (by living area and by unit).
+    // The year's invoices on the template's cost accounts (by living area and by unit, and the
+    // heating oil).
     struct Rechnung
     {
         int konto;
@@ -82,17 +87,92 @@ void betriebskostenabrechnung(Jahr& jahr)
         {41300, QDate(Jahr::kJahr, 3, 1), "Gebäudeversicherung 2024", "947,10"},
         {41100, QDate(Jahr::kJahr, 6, 30), "Allgemeinstrom 1. Halbjahr", "213,45"},
         {40700, QDate(Jahr::kJahr, 9, 12), "Wartung Aufzug", "586,33"},
+        {40400, QDate(Jahr::kJahr, 10, 20), "Heizöl 3.000 l", "2.873,91"},
     };
     for (const Rechnung& r : rechnungen)
         rechnungBezahlen(jahr, r.konto, r.datum, QString::fromUtf8(r.text), QString::fromUtf8(r.betrag));
     MainConnection().commitRetaining();
-    const QString kosten = abrWert(QStringLiteral("SELECT CAST(SUM(B.BETRAG) AS NUMERIC(18,2)) FROM BUCHUNG B JOIN KONTEN K ON K.ONR = B.ONRSOLL "
-                                                  "AND K.KNR = B.KSOLL WHERE B.ONRSOLL = %1 AND K.KKLASSE = 1 AND K.KKSTNR IN (1, 2) "
-                                                  "AND B.DATUM BETWEEN '%2-01-01' AND '%2-12-31'")
-                                       .arg(onr)
-                                       .arg(Jahr::kJahr));
-    ASSERT_EQ(kosten, QStringLiteral("2931.25")) << "the invoices stand on the allocated cost accounts";
+    // The house's costs of the year: the operating costs on the accounts the residents' statement
+    // allocates (cost type 1), the heating costs on those of the heating-cost statement (type 2).
+    const auto kostenSumme = [&](int kostenart) {
+        return abrWert(QStringLiteral("SELECT CAST(COALESCE(SUM(B.BETRAG), 0) AS NUMERIC(18,2)) FROM BUCHUNG B JOIN KONTEN K ON K.ONR = "
+                                      "B.ONRSOLL AND K.KNR = B.KSOLL WHERE B.ONRSOLL = %1 AND K.KKLASSE = 1 AND K.KKSTNR = %2 "
+                                      "AND B.DATUM BETWEEN '%3-01-01' AND '%3-12-31'")
+                           .arg(onr)
+                           .arg(kostenart)
+                           .arg(Jahr::kJahr));
+    };
+    const QString betriebskosten = kostenSumme(1);
+    const QString heizkosten = kostenSumme(2);
+    ASSERT_EQ(betriebskosten, QStringLiteral("2931.25"));
+    ASSERT_EQ(heizkosten, QStringLiteral("2873.91"));
     EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the invoices";
+
+    // The heating costs distributed by the heating-cost window's run; each resident's heating
+    // statement printed to PDF and read back.
+    {
+        THeizkostDlg hk;
+        hk.FormShow();
+        hk.resize(1024, 768);
+        hk.show();
+        // The fuel is the heating oil's account; the heating, hot and cold water go by living area
+        // (the meters' readings are not kept here).
+        for (int i = 0; i < hk.KontenCBox->count(); ++i)
+            if (hk.KontenCBox->itemText(i).contains(QStringLiteral("40400")))
+                hk.KontenCBox->setCurrentIndex(i);
+        hk.BUschl2CBox->setCurrentIndex(hk.BUSchlCBox->currentIndex());
+        hk.WUschl2CBox->setCurrentIndex(hk.WUschlCBox->currentIndex());
+        hk.KaltWasserCBox->setCurrentIndex(hk.BUSchlCBox->currentIndex());
+        int briefe = 0;
+        hk.Versand = [&](const HeizkostenVersand& v) {
+            const AbrLayoutWahl hkLayout = LeseAbrLayout(Main_DM->IBDatabaseBerichte, QStringLiteral("THeizKDlg"), -1);
+            ASSERT_GT(hkLayout.nr, 0);
+            ASSERT_TRUE(v.geraet->layoutLaden(hkLayout.nr));
+            const QString ordner = jahr.ordner + QStringLiteral("/heizkosten/");
+            ASSERT_TRUE(QDir().mkpath(ordner));
+            db::Query q(MainConnection(), QStringLiteral("SELECT KNR, TRIM(BNAME) FROM BEWOHNER WHERE ONR = %1 ORDER BY KNR").arg(onr));
+            for (q.exec(); q.next();) {
+                const int knr = int(db::toInt(q.value(0)));
+                const QString pdf = ordner + QStringLiteral("H%1.pdf").arg(knr);
+                ASSERT_TRUE(v.geraet->pdfExportieren(onr, knr, pdf)) << knr;
+                const QString text = pdfText(pdf);
+                EXPECT_TRUE(text.contains(db::toString(q.value(1)))) << knr << "\n" << text.toStdString();
+                const QString anteil =
+                    abrWert(QStringLiteral("SELECT HEIZK FROM ANTEILE WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr));
+                EXPECT_TRUE(text.contains(QStringLiteral("Ihr Anteil an den Heiz- und Wasserkosten:")) &&
+                            text.contains(Jahr::geld(anteil) + QStringLiteral(" €")))
+                    << knr << " " << anteil.toStdString() << "\n" << text.toStdString();
+                ++briefe;
+            }
+            v.geraet->layoutSchliessen();
+        };
+        ModalDriver driver;
+        driver.then<TAbrAuswDlg>([&](TAbrAuswDlg& a) {
+            a.IncAllBtn->click();
+            a.OKBtn->click();
+        });
+        jahr.meldungen.clear();
+        jahr.meldungen.answer(mrYes);
+        hk.btnDruckHKAbrClick();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+        EXPECT_EQ(briefe, Jahr::kEinheiten) << jahr.meldungen.texts().join(u'|').toStdString();
+        hk.done(QDialog::Accepted);
+    }
+    MainConnection().commitRetaining();
+    EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the heating costs";
+    // The heating statement distributes the whole heating costs (heating and hot water); each
+    // resident's share is the sum of its four parts, each rounded to the cent, so the shares may
+    // miss the costs by those roundings but by no more.
+    EXPECT_EQ(abrWert(QStringLiteral("SELECT CAST(GESHEIZK + GESWWK AS NUMERIC(18,2)) FROM OBJEKTE WHERE ONR = %1").arg(onr)), heizkosten);
+    {
+        const double verteilt = queryColumn(MainConnection(), QStringLiteral("SELECT SUM(HEIZK) FROM ANTEILE WHERE ONR = %1 AND KNR BETWEEN "
+                                                                              "100000 AND 199999")
+                                                                   .arg(onr))
+                                    .value(0)
+                                    .toDouble();
+        EXPECT_LE(std::abs(verteilt - heizkosten.toDouble()), 0.005 * 4 * Jahr::kEinheiten + 1e-9) << verteilt;
+    }
 
     // The residents' statement of the year.
     AbrDruckEinstellungen druck;
@@ -124,10 +204,11 @@ void betriebskostenabrechnung(Jahr& jahr)
     const QString bewohner = QStringLiteral("ONR = %1 AND KNR BETWEEN 100000 AND 199999").arg(onr);
     ASSERT_EQ(queryInt(MainConnection(), QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE %1").arg(bewohner)), Jahr::kEinheiten)
         << jahr.meldungen.texts().join(u'|').toStdString();
-    // The residents' shares add up to the house's costs to the cent.
+    // The residents' shares add up to the house's operating costs to the cent; the heating costs
+    // went out with the heating statement.
     EXPECT_EQ(abrWert(QStringLiteral("SELECT CAST(SUM(COALESCE(BKANT, 0) + COALESCE(HKANT, 0)) AS NUMERIC(18,2)) FROM NKMASTER WHERE %1")
                           .arg(bewohner)),
-              kosten)
+              betriebskosten)
         << abrWert(QStringLiteral("SELECT LIST(KNR || ':' || COALESCE(BKANT, 0) || '+' || COALESCE(HKANT, 0), ' ') FROM NKMASTER WHERE ONR = %1").arg(onr)).toStdString();
 
     // Every letter printed to PDF with the residents' statement layout and read back.
