@@ -12,6 +12,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "heatingcosts/ui/heizkost_dlg.h"
+#include "mainwindow/main_selection.h"
 #include "payments/nk_gut_na.h"
 #include "payments/ui/nk_gut_nz_dlg.h"
 #include "statements/abr_aufruf.h"
@@ -70,7 +71,9 @@ void rechnungBezahlen(Jahr& jahr, int konto, const QDate& datum, const QString& 
 void betriebskostenabrechnung(Jahr& jahr)
 {
     const int onr = jahr.haus;
-    ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
+    // The house chosen as the main window chooses it, with its header.
+    Vars->Auswahl().Aendern({.objekt = onr, .einheit = 0});
+    ASSERT_TRUE(LoadAktHausDaten(*Vars));
     const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
 
     // The year's invoices on the template's cost accounts (by living area and by unit, and the
