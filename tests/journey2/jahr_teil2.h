@@ -22,6 +22,10 @@ void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, 
 /// True when the owners' statement of the journey's year is stored for every current owner.
 bool wegAbrechnungVorhanden(Jahr& jahr);
 
+/// The rental house's operating-cost statement: the year's invoices, the residents' run, every
+/// letter as PDF read back, the residents' shares equal to the costs, the credits and back payments
+/// posted as open items equal to the letters' results.
+void betriebskostenabrechnung(Jahr& jahr);
 /// The association house's budget plan and new house money, the reserve's fixed-term account,
 /// interest and the addition the owners paid, the reserves statement and each owner's reserve
 /// statement, and the owners' statements printed: the reserves in the prints equal the stored ones.

@@ -144,7 +144,10 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         buecherStimmen("3 dunning letter");
 
-        // 4. The operating-cost statement follows here.
+        // 4. The operating-cost statement of the rental house.
+        betriebskostenabrechnung(j);
+        ASSERT_FALSE(HasFatalFailure());
+        buecherStimmen("4 operating-cost statement");
 
         // 5.-9. The association's year, its meeting, the tax adviser's export, a backup and a
         // second workstation.
