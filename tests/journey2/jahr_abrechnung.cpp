@@ -178,29 +178,9 @@ void betriebskostenabrechnung(Jahr& jahr)
     }
 
     // The residents' statement of the year.
-    AbrDruckEinstellungen druck;
-    {
-        ModalDriver driver;
-        driver.then<TAbrAuswDlg>([&](TAbrAuswDlg& a) {
-            a.resize(1024, 768);
-            a.IncAllBtn->click();
-            jahr.zeige(a, QStringLiteral("04_abrechnung"));
-            jahr.meldungen.clear();
-            a.OKBtn->click();
-        });
-        Vars->AbrModus = 1;
-        abrechnung::Lauf lauf;
-        lauf.abrModus = 1;
-        lauf.ueberschrift = QStringLiteral("Nebenkostenabrechnung %1 bis %2")
-                                .arg(von.toString(QStringLiteral("dd.MM.yyyy")), bis.toString(QStringLiteral("dd.MM.yyyy")));
-        lauf.zeitraum = abrechnung::Zeitraum{von, bis};
-        TAbrAuswDlg dlg;
-        dlg.FestbetraegeFragen = [](TFestBEdDlg&, int, const AbrSchluessel&) { return true; };
-        (void)dlg.RunAbrechnung(lauf);
-        EXPECT_EQ(driver.pending(), 0);
-        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
-        druck = dlg.DruckEinstellungen();
-    }
+    AbrDruckEinstellungen druck = abrechnungsLauf(
+        jahr, 1, QStringLiteral("Nebenkostenabrechnung %1 bis %2").arg(von.toString(QStringLiteral("dd.MM.yyyy")), bis.toString(QStringLiteral("dd.MM.yyyy"))),
+        QStringLiteral("04_abrechnung"));
     MainConnection().commitRetaining();
     EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the statement";
 

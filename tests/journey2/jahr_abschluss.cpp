@@ -24,6 +24,7 @@
 #include "payments/ui/nk_gut_nz_dlg.h"
 #include "reports/u1_dm.h"
 #include "statements/abr_aufruf.h"
+#include "statements/abr_druck.h"
 #include "statements/ui/abr_ausw_dlg.h"
 #include "statements/ui/fest_b_ed_dlg.h"
 #include "support/modal_driver.h"
@@ -352,6 +353,31 @@ void sicherungUndRuecksicherung(Jahr& jahr)
 
 // --- Step 9 ---------------------------------------------------------------------------------------
 
+AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& ueberschrift, const QString& bild)
+{
+    const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
+    ModalDriver driver;
+    driver.then<TAbrAuswDlg>([&](TAbrAuswDlg& a) {
+        a.resize(1024, 768);
+        a.IncAllBtn->click();
+        jahr.zeige(a, bild);
+        jahr.meldungen.clear();
+        a.OKBtn->click();
+    });
+    Vars->AbrModus = modus;
+    abrechnung::Lauf lauf;
+    lauf.abrModus = modus;
+    lauf.ueberschrift = ueberschrift;
+    lauf.zeitraum = abrechnung::Zeitraum{von, bis};
+    TAbrAuswDlg dlg;
+    // The fixed amounts of the accounts on fixed-amount keys stay as entered ("OK").
+    dlg.FestbetraegeFragen = [](TFestBEdDlg&, int, const AbrSchluessel&) { return true; };
+    (void)dlg.RunAbrechnung(lauf);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+    return dlg.DruckEinstellungen();
+}
+
 void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)>& drucken)
 {
     const int onr = jahr.weg;
@@ -359,26 +385,9 @@ void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, 
     const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
     const auto vorher = abrAusgabeAufrufe().AbrDrucken;
     abrAusgabeAufrufe().AbrDrucken = drucken;
-    {
-        ModalDriver driver;
-        driver.then<TAbrAuswDlg>([&](TAbrAuswDlg& a) {
-            a.IncAllBtn->click();
-            jahr.zeige(a, QStringLiteral("05_eigentuemerabrechnung"));
-            jahr.meldungen.clear();
-            a.OKBtn->click();
-        });
-        Vars->AbrModus = 2;
-        abrechnung::Lauf lauf;
-        lauf.abrModus = 2;
-        lauf.ueberschrift = QStringLiteral("WEG-Abrechnung %1 bis %2").arg(von.toString(QStringLiteral("dd.MM.yyyy")), bis.toString(QStringLiteral("dd.MM.yyyy")));
-        lauf.zeitraum = abrechnung::Zeitraum{von, bis};
-        TAbrAuswDlg dlg;
-        // The fixed amounts of the accounts on fixed-amount keys stay as entered ("OK").
-        dlg.FestbetraegeFragen = [&](TFestBEdDlg&, int, const AbrSchluessel&) { return true; };
-        (void)dlg.RunAbrechnung(lauf);
-        EXPECT_EQ(driver.pending(), 0);
-        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
-    }
+    (void)abrechnungsLauf(jahr, 2,
+                          QStringLiteral("WEG-Abrechnung %1 bis %2").arg(von.toString(QStringLiteral("dd.MM.yyyy")), bis.toString(QStringLiteral("dd.MM.yyyy"))),
+                          QStringLiteral("05_eigentuemerabrechnung"));
     abrAusgabeAufrufe().AbrDrucken = vorher;
 }
 

@@ -9,12 +9,16 @@
 
 namespace kovaro {
 class TAbrAuswDlg;
+struct AbrDruckEinstellungen;
 }
 
 namespace kovaro::test {
 
 class Jahr;
 
+/// A statement run of the journey's year in `modus` through the statement window, every recipient
+/// chosen and the fixed amounts kept; `bild` names the window's picture. The run's print settings.
+AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& ueberschrift, const QString& bild);
 /// The association house's owners' statement of the journey's year through the statement front
 /// end, every owner chosen (credits and back payments); `drucken`, when set, receives the finished
 /// run's print hand-over as the program's print window would.
