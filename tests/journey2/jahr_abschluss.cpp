@@ -19,6 +19,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "mainwindow/main_selection.h"
 #include "payments/mahnliste.h"
 #include "payments/nk_gut_na.h"
 #include "payments/ui/nk_gut_nz_dlg.h"
@@ -380,8 +381,9 @@ AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& uebe
 
 void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)>& drucken)
 {
-    const int onr = jahr.weg;
-    ASSERT_TRUE(Vars->Auswahl().Waehlen(MainConnection(), onr));
+    // The house chosen as the main window chooses it, with its header.
+    Vars->Auswahl().Aendern({.objekt = jahr.weg, .einheit = 0});
+    ASSERT_TRUE(LoadAktHausDaten(*Vars));
     const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
     const auto vorher = abrAusgabeAufrufe().AbrDrucken;
     abrAusgabeAufrufe().AbrDrucken = drucken;
