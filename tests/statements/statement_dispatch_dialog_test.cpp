@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,24 @@ TEST_F(StatementDispatchDialogTest, ALayoutChosenThroughThePreviewIsUsedByLaterO
     EXPECT_EQ(auftraege[0].layoutNr, 1234);
     EXPECT_EQ(auftraege[1].layoutNr, 1234);
     EXPECT_EQ(d.DruckStatus->text(), QStringLiteral("Status: 1 gedruckt."));
+}
+
+TEST_F(StatementDispatchDialogTest, StaysOpenAfterAnOutputUntilFertig)
+{
+    // Each output hides the window while it runs; the manager goes on with the next channel in the
+    // same window and leaves it with "Fertig".
+    TAbrEMailFaxDruckenDlg d;
+    einrichten(d);
+    d.ArchivCombo->setCurrentIndex(1);
+    QTimer::singleShot(0, &d, [&] {
+        d.cxButtonDruckClick();
+        d.ArchivCombo->setCurrentIndex(1);
+        QTimer::singleShot(50, &d, [&] { d.cxButtonNachweiseClick(); });
+        QTimer::singleShot(100, &d, [&] { d.OKBtn->click(); });
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    ASSERT_EQ(auftraege.size(), 2u);
+    EXPECT_EQ(auftraege[1].ausgabe, kAusgabeNachweise);
 }
 
 } // namespace

@@ -184,8 +184,10 @@ AbrAusgabeErgebnis TAbrEMailFaxDruckenDlg::ausgeben(int ausgabe, int ordner, boo
         return {};
     const bool sichtbar = isVisible();
     m_initialisieren = false;
+    // Out of the way of the progress window, but still the caller's modal window: QDialog's own
+    // hiding would end exec() and take the other channels and "Fertig" with it.
     if (sichtbar)
-        hide();
+        QWidget::setVisible(false);
     AbrAusgabeErgebnis e;
     try {
         e = Ausgabe(a);
