@@ -351,6 +351,12 @@ int Jahr::hausAnlegen(const QString& name, const QString& strasse, bool wohnungs
         }
         dlg.LastschriftCBox->setCurrentIndex(0);
         if (!wohnungseigentum) {
+            // The heating-cost statement is made here, not by an outside firm: heating oil from
+            // a tank, bought in litres.
+            dlg.rbIntern->click();
+            dlg.rbTank->click();
+            dlg.BrennstoffCBox->setCurrentText(QStringLiteral("Heizöl"));
+            dlg.EinheitCBox->setCurrentText(QStringLiteral("Liter"));
             // The operating and heating-cost advances beside the rent.
             dlg.pcHStamm->setCurrentIndex(2);
             dlg.NewZahlungsart(true);
@@ -457,8 +463,10 @@ void Jahr::mietshausAnlegen()
     });
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-    EXPECT_EQ(wert(QStringLiteral("SELECT BSONST || '/' || LEVBANKNR || '/' || BKVON || '/' || EIGNR FROM OBJEKTE WHERE ONR = %1").arg(haus)),
-              QStringLiteral("0/%1/%2-01-01/%3").arg(bank).arg(kJahr).arg(hausEigentuemer));
+    EXPECT_EQ(wert(QStringLiteral("SELECT BSONST || '/' || LEVBANKNR || '/' || BKVON || '/' || EIGNR || '/' || HEIZEXTERN FROM OBJEKTE "
+                                  "WHERE ONR = %1")
+                       .arg(haus)),
+              QStringLiteral("0/%1/%2-01-01/%3/N").arg(bank).arg(kJahr).arg(hausEigentuemer));
     EXPECT_EQ(zeilen(QStringLiteral("SELECT KNR || ' ' || TRIM(BEZ) FROM VORAUSZ WHERE ONR = %1 AND KKLASSE "
                                                            "BETWEEN 10 AND 14 ORDER BY NR")
                                                 .arg(haus)),

@@ -26,7 +26,9 @@
 #include "reports/u1_dm.h"
 #include "statements/abr_aufruf.h"
 #include "statements/abr_druck.h"
+#include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
+#include "statements/ui/abr_email_fax_drucken_dlg.h"
 #include "statements/ui/fest_b_ed_dlg.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
@@ -37,7 +39,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -354,7 +361,7 @@ void sicherungUndRuecksicherung(Jahr& jahr)
 
 // --- Step 9 ---------------------------------------------------------------------------------------
 
-AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& ueberschrift, const QString& bild)
+AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& ueberschrift, const QString& bild, const AbrVersand& versand)
 {
     const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
     ModalDriver driver;
@@ -365,6 +372,13 @@ AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& uebe
         jahr.meldungen.clear();
         a.OKBtn->click();
     });
+    // The finished run hands its letters to the program's dispatch window.
+    const auto vorher = abrAusgabeAufrufe().AbrDrucken;
+    abrAusgabeAufrufe().AbrDrucken = {};
+    if (versand) {
+        abrAusgabeAufrufe().AbrDrucken = [](TAbrAuswDlg& front, int m, const QStringList& ziel) { AbrDruckenZeigen(front, m, ziel); };
+        driver.then<TAbrEMailFaxDruckenDlg>(versand);
+    }
     Vars->AbrModus = modus;
     abrechnung::Lauf lauf;
     lauf.abrModus = modus;
@@ -374,23 +388,80 @@ AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& uebe
     // The fixed amounts of the accounts on fixed-amount keys stay as entered ("OK").
     dlg.FestbetraegeFragen = [](TFestBEdDlg&, int, const AbrSchluessel&) { return true; };
     (void)dlg.RunAbrechnung(lauf);
+    abrAusgabeAufrufe().AbrDrucken = vorher;
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
     return dlg.DruckEinstellungen();
 }
 
-void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)>& drucken)
+AbrVersand nachweiseAblegen(Jahr& jahr, int ordnerNr, const QString& unterordner, const QString& bild, QMap<int, QString>& dateien)
+{
+    return [&jahr, ordnerNr, unterordner, bild, &dateien](TAbrEMailFaxDruckenDlg& d) {
+        const int onr = d.Vorlage.onr;
+        const int empfaenger = int(d.Zeilen.size());
+        ASSERT_GT(empfaenger, 0);
+        // Nobody of the journey has an e-mail address or a fax number: every letter is for the
+        // printer, and every one is filed.
+        EXPECT_EQ(d.AnzDrucken, empfaenger);
+        EXPECT_FALSE(d.cxButtonEmail->isEnabled());
+        EXPECT_EQ(d.cxButtonNachweise->text(), QStringLiteral("Nachweise erstellen (%1)").arg(empfaenger));
+        EXPECT_GT(d.LayoutNr, 0) << d.BerichtTyp.toStdString();
+        const qsizetype index = d.OrdnerNummern.indexOf(ordnerNr);
+        ASSERT_GT(index, 0) << ordnerNr;
+        d.ArchivCombo->setCurrentIndex(int(index));
+        jahr.zeige(d, bild);
+
+        // The documents folder of the workstation, for this run.
+        const QString ordner = jahr.ordner + u'/' + unterordner + u'/';
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        const QString dokumente = NachweisPfad;
+        NachweisPfad = ordner;
+        const int vorher = queryInt(MainConnection(), QStringLiteral("SELECT COALESCE(MAX(NR), 0) FROM NACHWEIS"));
+        jahr.meldungen.clear();
+        d.cxButtonNachweise->click();
+        NachweisPfad = dokumente;
+        EXPECT_TRUE(jahr.meldungen.messages().isEmpty()) << jahr.meldungen.texts().join(u'|').toStdString();
+        EXPECT_TRUE(d.isVisible()) << "the window stays for the other channels";
+
+        db::Query q(MainConnection(), QStringLiteral("SELECT KNR, DOKUMENT FROM NACHWEIS WHERE NR > :NR AND OBJEKT = :ONR AND "
+                                                     "ARCHIV_TREE_NR = :ORDNER ORDER BY KNR"));
+        q.bind("NR", vorher).bind("ONR", onr).bind("ORDNER", ordnerNr);
+        for (q.exec(); q.next();) {
+            const QString pdf = db::toString(q.value(1));
+            EXPECT_TRUE(pdf.startsWith(ordner) && QFileInfo(pdf).size() > 0) << pdf.toStdString();
+            dateien.insert(int(db::toInt(q.value(0))), pdf);
+        }
+        EXPECT_EQ(dateien.size(), empfaenger) << "one filed letter for every recipient";
+        d.OKBtn->click();
+    };
+}
+
+void briefZeigen(Jahr& jahr, const QString& pdf, const QString& bild)
+{
+    if (!jahr.bild)
+        return;
+    // The page as the PDF shows it, at a size that fits the screen.
+    const QString stamm = QFileInfo(pdf).absolutePath() + u'/' + bild;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stamm});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    QLabel seite;
+    seite.setPixmap(QPixmap(stamm + QStringLiteral(".png")));
+    ASSERT_FALSE(seite.pixmap().isNull()) << stamm.toStdString();
+    seite.resize(seite.pixmap().size());
+    jahr.zeige(seite, bild);
+}
+
+void wegAbrechnungLaufen(Jahr& jahr, const AbrVersand& versand)
 {
     // The house chosen as the main window chooses it, with its header.
     Vars->Auswahl().Aendern({.objekt = jahr.weg, .einheit = 0});
     ASSERT_TRUE(LoadAktHausDaten(*Vars));
     const QDate von(Jahr::kJahr, 1, 1), bis(Jahr::kJahr, 12, 31);
-    const auto vorher = abrAusgabeAufrufe().AbrDrucken;
-    abrAusgabeAufrufe().AbrDrucken = drucken;
     (void)abrechnungsLauf(jahr, 2,
                           QStringLiteral("WEG-Abrechnung %1 bis %2").arg(von.toString(QStringLiteral("dd.MM.yyyy")), bis.toString(QStringLiteral("dd.MM.yyyy"))),
-                          QStringLiteral("05_eigentuemerabrechnung"));
-    abrAusgabeAufrufe().AbrDrucken = vorher;
+                          QStringLiteral("05_eigentuemerabrechnung"), versand);
 }
 
 bool wegAbrechnungVorhanden(Jahr& jahr)

@@ -3,12 +3,15 @@
 // adviser's export, a backup and two workstations. Each step works on the year's state, checks its
 // own result and leaves every stored balance equal to the sums over the postings.
 
+#include <QMap>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
 
 namespace kovaro {
 class TAbrAuswDlg;
+class TAbrEMailFaxDruckenDlg;
 struct AbrDruckEinstellungen;
 }
 
@@ -16,13 +19,22 @@ namespace kovaro::test {
 
 class Jahr;
 
+/// What a statement run's dispatch window is given to do; empty: the run prints nothing.
+using AbrVersand = std::function<void(TAbrEMailFaxDruckenDlg& dlg)>;
+
 /// A statement run of the journey's year in `modus` through the statement window, every recipient
-/// chosen and the fixed amounts kept; `bild` names the window's picture. The run's print settings.
-AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& ueberschrift, const QString& bild);
+/// chosen and the fixed amounts kept; `bild` names the window's picture. The finished run opens
+/// the program's dispatch window, which `versand` works. The run's print settings.
+AbrDruckEinstellungen abrechnungsLauf(Jahr& jahr, int modus, const QString& ueberschrift, const QString& bild, const AbrVersand& versand = {});
+/// The dispatch window's "Nachweise erstellen": every recipient's letter filed as PDF in archive
+/// folder `ordnerNr` (under the year's folder `unterordner`), then "Fertig". `dateien` receives
+/// each account's PDF as the archive records name them; `bild` names the window's picture.
+AbrVersand nachweiseAblegen(Jahr& jahr, int ordnerNr, const QString& unterordner, const QString& bild, QMap<int, QString>& dateien);
+/// The first page of a letter's PDF as a picture of the step (only while pictures are taken).
+void briefZeigen(Jahr& jahr, const QString& pdf, const QString& bild);
 /// The association house's owners' statement of the journey's year through the statement front
-/// end, every owner chosen (credits and back payments); `drucken`, when set, receives the finished
-/// run's print hand-over as the program's print window would.
-void wegAbrechnungLaufen(Jahr& jahr, const std::function<void(TAbrAuswDlg& dlg, int modus, const QStringList& ziel)>& drucken = {});
+/// end, every owner chosen (credits and back payments); its dispatch window worked by `versand`.
+void wegAbrechnungLaufen(Jahr& jahr, const AbrVersand& versand = {});
 /// True when the owners' statement of the journey's year is stored for every current owner.
 bool wegAbrechnungVorhanden(Jahr& jahr);
 

@@ -29,6 +29,7 @@
 #include "reports/report_captions.h"
 #include "statements/abr_bericht_geraet.h"
 #include "statements/ui/abr_ausw_dlg.h"
+#include "statements/ui/abr_email_fax_drucken_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
@@ -60,6 +61,9 @@
 namespace kovaro::test {
 
 namespace {
+
+/// The archive's folder "WEG" of a new installation, where the owners' statements are filed.
+constexpr int kOrdnerWeg = 50002;
 
 QString wegWert(const QString& sql)
 {
@@ -418,35 +422,22 @@ void gemeinschaftsJahr(Jahr& jahr)
     }
     EXPECT_EQ(Reise::buecherAbweichungen(), QStringList());
 
-    // --- The owners' statements: run, each owner's letter printed and read back ---
+    // --- The owners' statements: run, each owner's letter filed as PDF and read back ---
     QMap<int, QString> briefe;
     int gedruckterModus = 0;
-    wegAbrechnungLaufen(jahr, [&](TAbrAuswDlg& front, int modus, const QStringList& ziel) {
-        gedruckterModus = modus;
-        EXPECT_FALSE(ziel.isEmpty());
-        // The letter through the statements' report component with the run's own options, as the
-        // print window hands each recipient to it.
-        AbrBerichtGeraet geraet(MainConnection(), Main_DM->IBDatabaseBerichte, front.DruckEinstellungen(), front.UmlageZuerst());
-        QFile f(QStringLiteral(":/data/reports/layouts/701.qr2"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        geraet.layoutSetzen(QString::fromUtf8(f.readAll()));
-        for (const QString& k :
-             queryColumn(MainConnection(), QStringLiteral("SELECT KNR FROM NKMASTER WHERE ONR = %1 AND KNR >= 200000 ORDER BY KNR").arg(onr))) {
-            const std::shared_ptr<reports::PageSet> seiten = geraet.seiten(onr, k.toInt());
-            ASSERT_TRUE(seiten) << k.toStdString() << ": " << geraet.fehler().toStdString();
-            const QString pdf = jahr.ordner + QStringLiteral("/05_hausgeldabrechnung_%1.pdf").arg(k);
-            QString fehler;
-            ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf, &fehler)) << fehler.toStdString();
-            if (briefe.isEmpty() && jahr.bild) {
-                // The first owner's letter as the page looks.
-                QLabel seite;
-                seite.setPixmap(QPixmap::fromImage(reports::PageRenderer::renderImage(*seiten, 0, 80)));
-                seite.resize(seite.pixmap().size());
-                jahr.zeige(seite, QStringLiteral("05_hausgeldabrechnung_brief"));
-            }
-            briefe.insert(k.toInt(), pdfText(pdf));
-        }
-    });
+    {
+        QMap<int, QString> dateien;
+        const AbrVersand ablegen = nachweiseAblegen(jahr, kOrdnerWeg, QStringLiteral("hausgeldabrechnung"), QStringLiteral("05_versand"), dateien);
+        wegAbrechnungLaufen(jahr, [&](TAbrEMailFaxDruckenDlg& d) {
+            gedruckterModus = d.Vorlage.abrModus;
+            EXPECT_EQ(d.BerichtTyp, QStringLiteral("TEBGetrennt"));
+            ablegen(d);
+        });
+        for (auto it = dateien.begin(); it != dateien.end(); ++it)
+            briefe.insert(it.key(), pdfText(it.value()));
+        if (!dateien.isEmpty())
+            briefZeigen(jahr, dateien.first(), QStringLiteral("05_hausgeldabrechnung_brief"));
+    }
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_EQ(gedruckterModus, 2) << jahr.meldungen.texts().join(u'|').toStdString();
     const QStringList eigentuemerKonten =
