@@ -19,8 +19,8 @@
 #include "payments/ui/nk_gut_nz_dlg.h"
 #include "statements/abr_aufruf.h"
 #include "statements/abr_ausgabe.h"
-#include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
+#include "statements/ui/abr_email_fax_drucken_dlg.h"
 #include "statements/ui/fest_b_ed_dlg.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
@@ -134,7 +134,7 @@ void betriebskostenabrechnung(Jahr& jahr)
     EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the invoices";
 
     // The heating costs distributed by the heating-cost window's run; each resident's heating
-    // statement printed to PDF and read back.
+    // statement filed as PDF and read back.
     {
         THeizkostDlg hk;
         hk.FormShow();
@@ -148,41 +148,37 @@ void betriebskostenabrechnung(Jahr& jahr)
         hk.BUschl2CBox->setCurrentIndex(hk.BUSchlCBox->currentIndex());
         hk.WUschl2CBox->setCurrentIndex(hk.WUschlCBox->currentIndex());
         hk.KaltWasserCBox->setCurrentIndex(hk.BUSchlCBox->currentIndex());
-        int briefe = 0;
-        hk.Versand = [&](const HeizkostenVersand& v) {
-            const AbrLayoutWahl hkLayout = LeseAbrLayout(Main_DM->IBDatabaseBerichte, QStringLiteral("THeizKDlg"), -1);
-            ASSERT_GT(hkLayout.nr, 0);
-            ASSERT_TRUE(v.geraet->layoutLaden(hkLayout.nr));
-            const QString ordner = jahr.ordner + QStringLiteral("/heizkosten/");
-            ASSERT_TRUE(QDir().mkpath(ordner));
-            db::Query q(MainConnection(), QStringLiteral("SELECT KNR, TRIM(BNAME) FROM BEWOHNER WHERE ONR = %1 ORDER BY KNR").arg(onr));
-            for (q.exec(); q.next();) {
-                const int knr = int(db::toInt(q.value(0)));
-                const QString pdf = ordner + QStringLiteral("H%1.pdf").arg(knr);
-                ASSERT_TRUE(v.geraet->pdfExportieren(onr, knr, pdf)) << knr;
-                const QString text = pdfText(pdf);
-                EXPECT_TRUE(text.contains(db::toString(q.value(1)))) << knr << "\n" << text.toStdString();
-                const QString anteil =
-                    abrWert(QStringLiteral("SELECT HEIZK FROM ANTEILE WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr));
-                EXPECT_TRUE(text.contains(QStringLiteral("Ihr Anteil an den Heiz- und Wasserkosten:")) &&
-                            text.contains(Jahr::geld(anteil) + QStringLiteral(" €")))
-                    << knr << " " << anteil.toStdString() << "\n" << text.toStdString();
-                ++briefe;
-            }
-            v.geraet->layoutSchliessen();
-        };
+        QMap<int, QString> heizBriefe;
         ModalDriver driver;
         driver.then<TAbrAuswDlg>([&](TAbrAuswDlg& a) {
             a.IncAllBtn->click();
             a.OKBtn->click();
         });
+        // The heating letters go through the dispatch window as well, filed with the statements.
+        driver.then<TAbrEMailFaxDruckenDlg>(
+            nachweiseAblegen(jahr, kOrdnerNebenkosten, QStringLiteral("heizkosten"), QStringLiteral("04_heizkosten_versand"), heizBriefe));
         jahr.meldungen.clear();
         jahr.meldungen.answer(mrYes);
         hk.btnDruckHKAbrClick();
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
-        EXPECT_EQ(briefe, Jahr::kEinheiten) << jahr.meldungen.texts().join(u'|').toStdString();
         hk.done(QDialog::Accepted);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        db::Query q(MainConnection(), QStringLiteral("SELECT B.KNR, TRIM(B.BNAME), CAST(A.HEIZK AS NUMERIC(18,2)) FROM BEWOHNER B JOIN "
+                                                     "ANTEILE A ON A.ONR = B.ONR AND A.KNR = B.KNR WHERE B.ONR = :ONR ORDER BY B.KNR"));
+        q.bind("ONR", onr);
+        int briefe = 0;
+        for (q.exec(); q.next(); ++briefe) {
+            const int knr = int(db::toInt(q.value(0)));
+            const QString anteil = db::toString(q.value(2));
+            const QString text = pdfText(heizBriefe.value(knr));
+            EXPECT_TRUE(text.contains(db::toString(q.value(1)))) << knr << "\n" << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Ihr Anteil an den Heiz- und Wasserkosten:")) &&
+                        text.contains(Jahr::geld(anteil) + QStringLiteral(" €")))
+                << knr << " " << anteil.toStdString() << "\n" << text.toStdString();
+        }
+        EXPECT_EQ(briefe, Jahr::kEinheiten);
+        EXPECT_EQ(heizBriefe.size(), Jahr::kEinheiten) << jahr.meldungen.texts().join(u'|').toStdString();
     }
     MainConnection().commitRetaining();
     EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the heating costs";
