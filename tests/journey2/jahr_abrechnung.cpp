@@ -202,7 +202,8 @@ void betriebskostenabrechnung(Jahr& jahr)
     QMap<int, QString> dateien;
     (void)abrechnungsLauf(
         jahr, 1, QStringLiteral("Nebenkostenabrechnung %1 bis %2").arg(von.toString(QStringLiteral("dd.MM.yyyy")), bis.toString(QStringLiteral("dd.MM.yyyy"))),
-        QStringLiteral("04_abrechnung"), nachweiseAblegen(jahr, kOrdnerNebenkosten, QStringLiteral("abrechnung"), QStringLiteral("04_versand"), dateien));
+        QStringLiteral("04_abrechnung"),
+        nachweiseAblegen(jahr, kOrdnerNebenkosten, QStringLiteral("abrechnung"), QStringLiteral("04_versand"), dateien));
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     MainConnection().commitRetaining();
     EXPECT_EQ(Reise::buecherAbweichungen().join(u'|').toStdString(), "") << "after the statement";
