@@ -124,6 +124,19 @@ TEST_F(StatementDispatchDialogTest, ProofsNeedAFolder)
     EXPECT_EQ(auftraege[0].ordnerNr, 50002);
     EXPECT_TRUE(auftraege[0].veroeffentlichen);
     EXPECT_EQ(d.NachweisStatus->text(), QStringLiteral("Status: 4 Nachweis(e) erstellt"));
+
+    // A run that stops part-way reports what it filed, not every recipient.
+    d.Ausgabe = [](const AbrAusgabeAuftrag&) {
+        AbrAusgabeErgebnis e;
+        e.anzahl = 1;
+        return e;
+    };
+    d.cxButtonNachweiseClick();
+    EXPECT_EQ(d.NachweisStatus->text(), QStringLiteral("Status: 1 Nachweis(e) erstellt"));
+    d.Ausgabe = [](const AbrAusgabeAuftrag&) -> AbrAusgabeErgebnis { throw std::runtime_error("Datenträger voll"); };
+    d.cxButtonNachweiseClick();
+    EXPECT_EQ(d.NachweisStatus->text(), QStringLiteral("Status: 0 Nachweis(e) erstellt"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("Die Abrechnungen konnten nicht ausgegeben werden.\nDatenträger voll")));
 }
 
 TEST_F(StatementDispatchDialogTest, EMailIsRecordedWhileNoSenderIsThereAndProducedAgainOnEveryClick)

@@ -263,8 +263,10 @@ void TAbrEMailFaxDruckenDlg::cxButtonNachweiseClick()
         MsgDlg(QStringLiteral("Bitte zuerst einen Ordner auswählen."), mtInformation, 0, mbOK);
         return;
     }
-    ausgeben(kAusgabeNachweise, OrdnerNummern.value(index), PortalCheckBox->isChecked());
-    NachweisStatus->setText(QStringLiteral("Status: %1 Nachweis(e) erstellt").arg(AnzDrucken + AnzFax + AnzEMail));
+    // The count of proofs actually made: a run that fails or is cancelled part-way must not report
+    // every recipient as filed.
+    const int n = ausgeben(kAusgabeNachweise, OrdnerNummern.value(index), PortalCheckBox->isChecked()).anzahl;
+    NachweisStatus->setText(QStringLiteral("Status: %1 Nachweis(e) erstellt").arg(n));
 }
 
 void TAbrEMailFaxDruckenDlg::cxButtonVorschauClick()
