@@ -311,6 +311,9 @@ void AbrDruckHooks::anpassen(ReportLayout& layout, const ReportDataset& master, 
             layout.setCaption(QStringLiteral("ErgHausg"), betragText(m_e, druckZahl(master, "HAUSGERG")));
             print = !(wegM34 && m_e.nurAbrNr1);
         });
+    } else {
+        // In the other modes nothing adds up the shares, so the line would read "Summe:" and nothing.
+        layout.setBeforePrint(QStringLiteral("HGBAND10"), [](ReportBand&, bool& print) { print = false; });
     }
     if (wegM34 || m == 4 || m == 5)
         layout.setBeforePrint(QStringLiteral("BAND3"), [this, detailRegel](ReportBand&, bool& print) {

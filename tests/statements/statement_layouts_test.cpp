@@ -153,6 +153,8 @@ TEST_F(StatementLayoutsTest, OwnersSeparateAndJointWithReserveShares)
         enthaelt(text, {"Hausgeldabrechnung", "Karl Eigner", "Gesamtkosten Objekt:", "24.000,00", "Summe Ihrer Kosten:", "3.600,00",
                         "Zuführung zur Instandhaltungsrücklage:", "600,00", "Hausgeld-Vorauszahlungen:", "3.900,00", "Ihr Guthaben:",
                         "Ihre neue monatliche Hausgeldvorauszahlung (gerundet):", "310,00", "Volksbank", "Anteil Eigentümer"});
+        // Only the modes that add up the owner's shares print the sum line under them.
+        EXPECT_EQ(text.contains(QStringLiteral("Summe:")), nr == 703) << nr << "\n" << text.toStdString();
     }
     e.modus = 3;
     const QString joint = drucken(702, 893, 200200, e);
