@@ -82,8 +82,13 @@ TEST_F(ShippedContentTest, TheFirstManagerHouseZeroAndTheArchiveFoldersAreThere)
               (QStringList{QStringLiteral("98000:30"), QStringLiteral("99990:30")}));
     for (const char* text : {"ABRNKEINLTEXT", "ABRNKABSCHLTEXTGUTH", "ABRNKABSCHLTEXTNACHZ", "ABRWEGEINLTEXT", "ABRWEGABSCHLTEXTGUTH",
                              "ABRWEGABSCHLTEXTNACHZ", "WIPLEINLTEXT", "WIPLABSCHLTEXT"})
+    {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 0 AND CHAR_LENGTH(%1) > 50").arg(QString::fromLatin1(text))), 1)
             << text;
+        // Each line becomes one line of a statement row, which holds 250 characters.
+        for (const QString& zeile : column(QStringLiteral("SELECT %1 FROM OBJEKTE WHERE ONR = 0").arg(QString::fromLatin1(text))).join(u'\n').split(u'\n'))
+            EXPECT_LE(zeile.size(), 250) << text << ": " << zeile.toStdString();
+    }
     EXPECT_EQ(column(QStringLiteral("SELECT NR || ' ' || BEZ FROM ARCHIV_TREE WHERE MOD(NR, 10000) = 0 ORDER BY NR")),
               (QStringList{"10000 Schriftverkehr", "20000 Verträge", "30000 Pläne", "40000 Buchhaltung", "50000 Abrechnungen"}));
 }
