@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -145,6 +146,8 @@ private:
         std::optional<QFontMetricsF> metrics, plainMetrics;
         QHash<QString, Measured> lines;
         QHash<QChar, bool> plainChars; ///< a character alone is as wide unshaped as shaped
+        /// Two ASCII characters side by side are as wide unshaped as shaped (0: not yet measured).
+        std::vector<qint8> plainPairs = std::vector<qint8>(128 * 128, 0);
     };
 
     /// Lists repeat the same texts (dates, captions, amounts) on every page; each is measured only
@@ -159,11 +162,43 @@ private:
         if (it != m_widths->lines.cend())
             return *it;
         Measured m;
-        m.width = m_widths->metrics->horizontalAdvance(line);
-        m.plain = m_widths->plainMetrics->horizontalAdvance(line) == m.width &&
-                  std::all_of(line.begin(), line.end(), [&](QChar c) { return plainChar(c); });
+        if (figuresOnly(line)) {
+            // Amounts, dates and numbers are mostly new lines: their characters and the pairs of
+            // them are measured both ways once, and the line itself only unshaped.
+            m.width = m_widths->plainMetrics->horizontalAdvance(line);
+            m.plain = true;
+        } else {
+            m.width = m_widths->metrics->horizontalAdvance(line);
+            m.plain = m_widths->plainMetrics->horizontalAdvance(line) == m.width &&
+                      std::all_of(line.begin(), line.end(), [&](QChar c) { return plainChar(c); });
+        }
         m_widths->lines.insert(line, m);
         return m;
+    }
+
+    /// ASCII without letters, each character and each neighbouring pair as wide unshaped as shaped.
+    bool figuresOnly(const QString& line)
+    {
+        const char16_t* text = reinterpret_cast<const char16_t*>(line.constData());
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i];
+            if (c >= 128 || unsigned((c | 0x20) - u'a') < 26u || !plainChar(QChar(c)))
+                return false;
+            if (i > 0 && !plainPair(text[i - 1], c))
+                return false;
+        }
+        return true;
+    }
+
+    bool plainPair(char16_t a, char16_t b)
+    {
+        qint8& known = m_widths->plainPairs[size_t(a) * 128 + b];
+        if (known == 0) {
+            const QString pair = QString(QChar(a)) + QChar(b);
+            known = m_widths->metrics->horizontalAdvance(pair) == m_widths->plainMetrics->horizontalAdvance(pair) ? 1 : -1;
+        }
+        return known > 0;
     }
 
     bool plainChar(QChar c)
