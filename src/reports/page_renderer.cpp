@@ -154,8 +154,8 @@ private:
     /// once per painter. Shaping the text again to draw it took as long as the rest of the PDF:
     /// most lines (figures, dates) come out of shaping just as their characters' own advances set
     /// them, and those are drawn unshaped. A line is taken for one when each of its characters
-    /// alone and the whole line measure the same both ways; kerned words ("Konto") and ligatures
-    /// change the width and stay shaped.
+    /// alone and the whole line measure the same both ways; ligatures ("fi") and, in a font with
+    /// kerning, kerned words change the width and stay shaped.
     Measured measure(const QString& line)
     {
         auto it = m_widths->lines.constFind(line);
