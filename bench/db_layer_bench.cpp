@@ -62,7 +62,41 @@ Env& env()
 
 int g_nextKey = 1;
 
+// A hot caller: the parameters looked up once, each row bound through the handles.
 void BM_Layer(benchmark::State& state)
+{
+    const bool retaining = state.range(0) != 0;
+    Connection c;
+    c.attach(ConnectParams{env().path});
+    Query q(c, QString::fromLatin1(kInsertNamed));
+    const Query::Param bnr = q.param("BNR"), onrSoll = q.param("ONRSOLL"), knrSoll = q.param("KNRSOLL"),
+                       onrHaben = q.param("ONRHABEN"), knrHaben = q.param("KNRHABEN"), datum = q.param("DATUM"),
+                       betrag = q.param("BETRAG"), mwst = q.param("MWST"), mwstBetrag = q.param("MWSTBETRAG"),
+                       buText = q.param("BUTEXT"), belegNr = q.param("BELEGNR"), soll = q.param("SOLL"),
+                       opBetrag = q.param("OPBETRAG"), zahlBnr = q.param("ZAHLBNR"), artSoll = q.param("ARTSOLL"),
+                       artHaben = q.param("ARTHABEN"), kstrSoll = q.param("KSTRSOLL"), kstrHaben = q.param("KSTRHABEN"),
+                       erfasst = q.param("ERFASST"), verwNr = q.param("VERWNR");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate start(2026, 1, 1);
+    for (auto _ : state) {
+        const int k = g_nextKey++;
+        q.bind(bnr, k).bind(onrSoll, 1).bind(knrSoll, 100000 + k % 500).bind(onrHaben, 1).bind(knrHaben, 1200);
+        q.bind(datum, start.addDays(k % 365)).bind(betrag, Decimal{123456 + k, 2});
+        q.bind(mwst, Decimal{190000, 4}).bind(mwstBetrag, Decimal{23456, 2});
+        q.bind(buText, QStringLiteral("Miete Januar Müller")).bind(belegNr, QStringLiteral("4711"));
+        q.bind(soll, QStringLiteral("N")).bind(opBetrag, Decimal{0, 2}).bind(zahlBnr, 0);
+        q.bind(artSoll, 60).bind(artHaben, 20).bind(kstrSoll, QStringLiteral("B.001.00"));
+        q.bind(kstrHaben, QStringLiteral("1200")).bind(erfasst, now).bind(verwNr, 1);
+        q.exec();
+        if (retaining)
+            c.commitRetaining();
+    }
+    c.commit();
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same through the names, as a caller binds a statement it runs once.
+void BM_LayerByName(benchmark::State& state)
 {
     const bool retaining = state.range(0) != 0;
     Connection c;
@@ -170,13 +204,27 @@ void BM_Bare(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Bare)->Arg(0)->Arg(1)->ArgName("retaining")->MinTime(kovaro::bench::size(1.0, 0.01));
-BENCHMARK(BM_Layer)->Arg(0)->Arg(1)->ArgName("retaining")->MinTime(kovaro::bench::size(1.0, 0.01));
+/// KOVARO_BENCH_ROWS=n runs each way for exactly n rows, for counting instructions: the difference
+/// between two such runs under callgrind is the cost of the rows alone, with the same table for both ways.
+void registerBenchmarks()
+{
+    const int rows = qEnvironmentVariableIntValue("KOVARO_BENCH_ROWS");
+    const std::pair<const char*, void (*)(benchmark::State&)> ways[] = {
+        {"BM_Bare", BM_Bare}, {"BM_Layer", BM_Layer}, {"BM_LayerByName", BM_LayerByName}};
+    for (const auto& [name, run] : ways) {
+        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, run)->Arg(0)->Arg(1)->ArgName("retaining");
+        if (rows > 0)
+            b->Iterations(rows);
+        else
+            b->MinTime(kovaro::bench::size(1.0, 0.01));
+    }
+}
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     env();
+    registerBenchmarks();
     if (!kovaro::bench::runBenchmarks(argc, argv))
         return 1;
     // Every insert of both ways arrived.

@@ -5,7 +5,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -78,8 +80,16 @@ private:
             m_font = item.font;
             m_hasFont = true;
             m_painter.setFont(item.font.toQFont());
-            m_widths = &m_widthsByFont[m_painter.font().key()];
-            m_metrics.emplace(m_painter.font(), m_painter.device());
+            m_shaped = m_painter.font();
+            m_plain = m_shaped;
+            m_plain.setStyleStrategy(QFont::StyleStrategy(m_shaped.styleStrategy() | QFont::PreferNoShaping));
+            m_plainSet = false;
+            FontWidths& f = m_widthsByFont[m_shaped.key()];
+            if (!f.metrics) {
+                f.metrics.emplace(m_shaped, m_painter.device());
+                f.plainMetrics.emplace(m_plain, m_painter.device());
+            }
+            m_widths = &f;
         }
         m_painter.setPen(item.color);
         const QRectF box = rect(item.rect);
@@ -87,7 +97,12 @@ private:
             const QString& line = item.lines[i];
             if (line.isEmpty())
                 continue;
-            const double width = lineWidth(line);
+            const Measured measured = measure(line);
+            const double width = measured.width;
+            if (measured.plain != m_plainSet) {
+                m_plainSet = measured.plain;
+                m_painter.setFont(m_plainSet ? m_plain : m_shaped);
+            }
             double x = box.left();
             if (item.alignment & Qt::AlignRight)
                 x = box.right() - width;
@@ -118,13 +133,82 @@ private:
         m_painter.drawImage(target, item.image);
     }
 
-    /// The advance of a line in the current font on the device. Lists repeat the same texts (dates,
-    /// captions, amounts) on every page; each is shaped for measuring only once per painter.
-    double lineWidth(const QString& line)
+    /// A line's advance in the current font on the device, and whether drawing it without shaping
+    /// puts every glyph where shaping would.
+    struct Measured
     {
-        auto it = m_widths->constFind(line);
-        if (it == m_widths->cend())
-            it = m_widths->insert(line, m_metrics->horizontalAdvance(line));
+        double width = 0;
+        bool plain = false;
+    };
+
+    struct FontWidths
+    {
+        std::optional<QFontMetricsF> metrics, plainMetrics;
+        QHash<QString, Measured> lines;
+        QHash<QChar, bool> plainChars; ///< a character alone is as wide unshaped as shaped
+        /// Two ASCII characters side by side are as wide unshaped as shaped (0: not yet measured).
+        std::vector<qint8> plainPairs = std::vector<qint8>(128 * 128, 0);
+    };
+
+    /// Lists repeat the same texts (dates, captions, amounts) on every page; each is measured only
+    /// once per painter. Shaping the text again to draw it took as long as the rest of the PDF:
+    /// most lines (figures, dates) come out of shaping just as their characters' own advances set
+    /// them, and those are drawn unshaped. A line is taken for one when each of its characters
+    /// alone and the whole line measure the same both ways; ligatures ("fi") and, in a font with
+    /// kerning, kerned words change the width and stay shaped.
+    Measured measure(const QString& line)
+    {
+        auto it = m_widths->lines.constFind(line);
+        if (it != m_widths->lines.cend())
+            return *it;
+        Measured m;
+        if (figuresOnly(line)) {
+            // Amounts, dates and numbers are mostly new lines: their characters and the pairs of
+            // them are measured both ways once, and the line itself only unshaped.
+            m.width = m_widths->plainMetrics->horizontalAdvance(line);
+            m.plain = true;
+        } else {
+            m.width = m_widths->metrics->horizontalAdvance(line);
+            m.plain = m_widths->plainMetrics->horizontalAdvance(line) == m.width &&
+                      std::all_of(line.begin(), line.end(), [&](QChar c) { return plainChar(c); });
+        }
+        m_widths->lines.insert(line, m);
+        return m;
+    }
+
+    /// ASCII without letters, each character and each neighbouring pair as wide unshaped as shaped.
+    bool figuresOnly(const QString& line)
+    {
+        const char16_t* text = reinterpret_cast<const char16_t*>(line.constData());
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i];
+            if (c >= 128 || unsigned((c | 0x20) - u'a') < 26u || !plainChar(QChar(c)))
+                return false;
+            if (i > 0 && !plainPair(text[i - 1], c))
+                return false;
+        }
+        return true;
+    }
+
+    bool plainPair(char16_t a, char16_t b)
+    {
+        qint8& known = m_widths->plainPairs[size_t(a) * 128 + b];
+        if (known == 0) {
+            const QString pair = QString(QChar(a)) + QChar(b);
+            known = m_widths->metrics->horizontalAdvance(pair) == m_widths->plainMetrics->horizontalAdvance(pair) ? 1 : -1;
+        }
+        return known > 0;
+    }
+
+    bool plainChar(QChar c)
+    {
+        if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining)
+            return false;
+        auto it = m_widths->plainChars.constFind(c);
+        if (it == m_widths->plainChars.cend())
+            it = m_widths->plainChars.insert(c, m_widths->metrics->horizontalAdvance(QString(c)) ==
+                                                    m_widths->plainMetrics->horizontalAdvance(QString(c)));
         return *it;
     }
 
@@ -132,9 +216,10 @@ private:
     double m_scale;
     ReportFont m_font;
     bool m_hasFont = false;
-    std::optional<QFontMetricsF> m_metrics;
-    QHash<QString, QHash<QString, double>> m_widthsByFont;
-    QHash<QString, double>* m_widths = nullptr;
+    QFont m_shaped, m_plain; ///< the current font as the device has it, and the same unshaped
+    bool m_plainSet = false;  ///< the painter has m_plain
+    QHash<QString, FontWidths> m_widthsByFont;
+    FontWidths* m_widths = nullptr;
 };
 
 /// Qt's PDF engine takes two buffers of 10 MB for every page it finishes. glibc maps a block of

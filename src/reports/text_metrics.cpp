@@ -41,7 +41,9 @@ TextMetrics::Entry& TextMetrics::entry(const ReportFont& font)
     auto it = m_cache.find(key);
     if (it == m_cache.end()) {
         const QFont f = font.toQFont();
-        it = m_cache.insert(key, std::make_shared<Entry>(Entry{f, QFontMetricsF(f, &m_device)}));
+        const QFontMetricsF metrics(f, &m_device);
+        it = m_cache.insert(key, std::make_shared<Entry>(Entry{f, metrics, metrics.lineSpacing() * kMmPerPixel,
+                                                               metrics.ascent() * kMmPerPixel}));
     }
     m_lastKey = font;
     m_last = it->get();
@@ -50,12 +52,12 @@ TextMetrics::Entry& TextMetrics::entry(const ReportFont& font)
 
 double TextMetrics::lineHeight(const ReportFont& font)
 {
-    return entry(font).metrics.lineSpacing() * kMmPerPixel;
+    return entry(font).lineHeight;
 }
 
 double TextMetrics::ascent(const ReportFont& font)
 {
-    return entry(font).metrics.ascent() * kMmPerPixel;
+    return entry(font).ascent;
 }
 
 double TextMetrics::width(const ReportFont& font, const QString& text)
@@ -68,8 +70,8 @@ TextBlock TextMetrics::layout(const ReportFont& font, const QString& text, doubl
 {
     Entry& e = entry(font);
     TextBlock block;
-    block.lineHeight = e.metrics.lineSpacing() * kMmPerPixel;
-    block.ascent = e.metrics.ascent() * kMmPerPixel;
+    block.lineHeight = e.lineHeight;
+    block.ascent = e.ascent;
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     const QStringList paragraphs = normalised.split(u'\n');

@@ -40,6 +40,8 @@ private:
     {
         QFont font;
         QFontMetricsF metrics;
+        double lineHeight = 0; ///< millimetres, asked for every printed element: kept
+        double ascent = 0;
     };
     Entry& entry(const ReportFont& font);
 

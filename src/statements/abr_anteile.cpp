@@ -201,10 +201,16 @@ void WriteAbrAnteile(db::Connection& conn, const AbrUmgebung& u, const AbrSchlue
         }
     }
 
+    // A row per account with over a hundred values: the names are looked up once.
+    const Query::Param pId = ins.param("ID"), pOnr = ins.param("ONR"), pKnr = ins.param("KNR"), pEnr = ins.param("ENR"),
+                       pHeizk = ins.param("HEIZK"), pWiplHeizk = ins.param("WIPLHEIZK");
+    std::array<Query::Param, 100> pS;
+    for (int n = 1; n <= 99; ++n)
+        pS[size_t(n)] = ins.param(S(n));
     const int stellen = u.nachkommastellen;
     for (const Zeile& z : zeilen) {
         const int tage = int(z.von.daysTo(z.bis)) + 1;
-        ins.bind("ID", runId).bind("ONR", onr).bind("KNR", z.knr);
+        ins.bind(pId, runId).bind(pOnr, onr).bind(pKnr, z.knr);
         for (int n = 1; n <= 99; ++n) {
             const AllocationKeySlot& s = schluessel[size_t(n)];
             double wert = 0;
@@ -226,12 +232,12 @@ void WriteAbrAnteile(db::Connection& conn, const AbrUmgebung& u, const AbrSchlue
                 default: break;
                 }
             }
-            ins.bind(S(n), db::Decimal::fromDouble(double(RoundTo(stellen, wert)), 4));
+            ins.bind(pS[size_t(n)], db::Decimal::fromDouble(double(RoundTo(stellen, wert)), 4));
         }
         bool unter = false;
         int enr = 0;
         KontoNrToEinheit(z.knr, unter, enr);
-        ins.bind("ENR", enr).bind("HEIZK", z.heizk).bind("WIPLHEIZK", z.wiplHeizk).exec();
+        ins.bind(pEnr, enr).bind(pHeizk, z.heizk).bind(pWiplHeizk, z.wiplHeizk).exec();
     }
     if (!db::UnitOfWork::offen(conn))
         conn.commitRetaining();

@@ -48,6 +48,19 @@ SET TERM ; ^
         conn().commit();
     }
 
+    /// Binds a value through a handle in its own C++ type, as a caller with typed values does.
+    static void bindTyped(Query& q, Query::Param p, const DbValue& v)
+    {
+        std::visit(
+            [&](const auto& x) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+                    q.bindNull(p);
+                else
+                    q.bind(p, x);
+            },
+            v);
+    }
+
     static int64_t count(Connection& c, const QString& sql)
     {
         Query q(c, sql);
@@ -147,22 +160,32 @@ TEST_F(DbLayerTest, NumbersArriveWhateverWidthAndScaleTheyComeIn)
         {"too wide for the scaled column", int64_t(1), Decimal{9999999999LL, 4}, {}, ""},
         {"own widths again after a refusal", int64_t(-1), Decimal{1, 4}, Decimal{-1, 2}, "-1|0.0001|-0.01"},
     };
-    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, KLEIN, SATZ, BETRAG) VALUES (:ID, :KLEIN, :SATZ, :BETRAG)"));
-    Query sel(conn(), QStringLiteral("SELECT KLEIN || '|' || SATZ || '|' || BETRAG AS R FROM T_TYPES WHERE ID = :ID"));
-    int id = 100;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ++id;
-        ins.bind("ID", id).bind("KLEIN", c.klein).bind("SATZ", c.satz).bind("BETRAG", c.betrag);
-        if (!*c.expected) {
-            EXPECT_THROW(ins.exec(), DbError);
-            continue;
+    // Bound by name, and through handles that write straight into the message while the types hold.
+    for (const bool handles : {false, true}) {
+        Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, KLEIN, SATZ, BETRAG) VALUES (:ID, :KLEIN, :SATZ, :BETRAG)"));
+        Query sel(conn(), QStringLiteral("SELECT KLEIN || '|' || SATZ || '|' || BETRAG AS R FROM T_TYPES WHERE ID = :ID"));
+        int id = handles ? 150 : 100;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (handles ? ", handles" : ", names"));
+            ++id;
+            if (handles) {
+                ins.bind(ins.param("ID"), id);
+                bindTyped(ins, ins.param("KLEIN"), c.klein);
+                bindTyped(ins, ins.param("SATZ"), c.satz);
+                bindTyped(ins, ins.param("BETRAG"), c.betrag);
+            } else {
+                ins.bind("ID", id).bind("KLEIN", c.klein).bind("SATZ", c.satz).bind("BETRAG", c.betrag);
+            }
+            if (!*c.expected) {
+                EXPECT_THROW(ins.exec(), DbError);
+                continue;
+            }
+            ins.exec();
+            sel.bind("ID", id);
+            ASSERT_TRUE(sel.execFirst());
+            EXPECT_EQ(sel.asString(QStringLiteral("R")), QString::fromLatin1(c.expected));
+            sel.close();
         }
-        ins.exec();
-        sel.bind("ID", id);
-        ASSERT_TRUE(sel.execFirst());
-        EXPECT_EQ(sel.asString(QStringLiteral("R")), QString::fromLatin1(c.expected));
-        sel.close();
     }
 }
 
@@ -194,30 +217,63 @@ TEST_F(DbLayerTest, TextsArriveAsTheEngineWouldConvertThem)
         {"too long for the VARCHAR", QStringLiteral("a"), QString(61, u'y'), ""},
         {"short again after a refusal", QStringLiteral("z"), QStringLiteral("z"), "z|z"},
     };
-    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, FIX, TXT) VALUES (:ID, :FIX, :TXT)"));
-    Query sel(conn(), QStringLiteral("SELECT FIX, TXT FROM T_TYPES WHERE ID = :ID AND FIX = :FIX"));
-    int id = 200;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ++id;
-        ins.bind("ID", id).bind("FIX", c.fix).bind("TXT", c.txt);
-        if (!*c.expected) {
-            EXPECT_THROW(ins.exec(), DbError);
-            continue;
+    for (const bool handles : {false, true}) {
+        Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, FIX, TXT) VALUES (:ID, :FIX, :TXT)"));
+        Query sel(conn(), QStringLiteral("SELECT FIX, TXT FROM T_TYPES WHERE ID = :ID AND FIX = :FIX"));
+        int id = handles ? 250 : 200;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (handles ? ", handles" : ", names"));
+            ++id;
+            if (handles)
+                ins.bind(ins.param("ID"), id).bind(ins.param("FIX"), c.fix).bind(ins.param("TXT"), c.txt);
+            else
+                ins.bind("ID", id).bind("FIX", c.fix).bind("TXT", c.txt);
+            if (!*c.expected) {
+                EXPECT_THROW(ins.exec(), DbError);
+                continue;
+            }
+            ins.exec();
+            sel.bind("ID", id).bind("FIX", c.fix.trimmed());
+            ASSERT_TRUE(sel.execFirst());
+            const QStringList expected = QString::fromUtf8(c.expected).split(u'|');
+            EXPECT_EQ(sel.asString(QStringLiteral("FIX")), expected[0]);
+            EXPECT_EQ(sel.asString(QStringLiteral("TXT")), expected[1] == u"" && c.txt.size() == 60 ? c.txt : expected[1]);
+            sel.close();
         }
-        ins.exec();
-        sel.bind("ID", id).bind("FIX", c.fix.trimmed());
-        ASSERT_TRUE(sel.execFirst());
-        const QStringList expected = QString::fromUtf8(c.expected).split(u'|');
-        EXPECT_EQ(sel.asString(QStringLiteral("FIX")), expected[0]);
-        EXPECT_EQ(sel.asString(QStringLiteral("TXT")), expected[1] == u"" && c.txt.size() == 60 ? c.txt : expected[1]);
-        sel.close();
     }
     // A short CHAR parameter in a condition only: no column decides its length.
-    Query cond(conn(), QStringLiteral("SELECT COUNT(*) FROM T_TYPES WHERE ID > 200 AND FIX STARTING WITH :P"));
+    Query cond(conn(), QStringLiteral("SELECT COUNT(*) FROM T_TYPES WHERE ID BETWEEN 201 AND 299 AND FIX STARTING WITH :P"));
     cond.bind("P", QStringLiteral("ab"));
     ASSERT_TRUE(cond.execFirst());
-    EXPECT_EQ(toInt(cond.value(0)), 2);
+    EXPECT_EQ(toInt(cond.value(0)), 4); // two rows each way
+}
+
+TEST_F(DbLayerTest, HandlesKeepTheirValuesWhileTheMessageChanges)
+{
+    // Values written straight into the message must survive a value of another type elsewhere
+    // (the message is made anew), a rebinding by name, nulls and clearing.
+    Query ins(conn(), QStringLiteral("INSERT INTO T_TYPES (ID, TXT, DAT, SATZ, BETRAG) VALUES (:ID, :TXT, :DAT, :SATZ, :ID * 10)"));
+    const Query::Param id = ins.param("ID"), txt = ins.param(":txt"), dat = ins.param("DAT"), satz = ins.param("SATZ");
+    ins.bind(id, 501).bind(txt, QStringLiteral("Grüße")).bind(dat, QDate(2026, 3, 1)).bind(satz, Decimal{5, 4}).exec();
+    ins.bind(id, 502).bind(satz, Decimal{15, 1}).exec(); // another scale: a new message, the text and date kept
+    ins.bind(id, 503).bind("SATZ", Decimal{2, 4}).bind(txt, QStringLiteral("Maß")).exec();
+    ins.bindNull(dat).bind(id, 504).exec();
+    ins.bind(id, 505).bind(dat, QDate(2026, 3, 5)).bind(txt, QString(61, u'x')); // too long: refused, not cut
+    EXPECT_THROW(ins.exec(), DbError);
+    ins.bind(txt, QStringLiteral("ok")).exec();
+    ins.clearBindings();
+    ins.bind(id, 506).exec();
+    Query q(conn(), QStringLiteral("SELECT LIST(ID || '|' || BETRAG || '|' || COALESCE(TXT, '-') || '|' || COALESCE(DAT, '-') || '|' || "
+                                   "COALESCE(SATZ, '-'), ';') FROM (SELECT * FROM T_TYPES WHERE ID BETWEEN 501 AND 506 ORDER BY ID)"));
+    ASSERT_TRUE(q.execFirst());
+    EXPECT_EQ(toString(q.value(0)), QStringLiteral("501|5010.00|Grüße|2026-03-01|0.0005;502|5020.00|Grüße|2026-03-01|1.5000;"
+                                                   "503|5030.00|Maß|2026-03-01|0.0002;504|5040.00|Maß|-|0.0002;"
+                                                   "505|5050.00|ok|2026-03-05|0.0002;506|5060.00|-|-|-"));
+
+    Query other(conn(), QStringLiteral("SELECT ID FROM T_TYPES WHERE ID = :ID"));
+    EXPECT_THROW(other.bind(id, 1), std::invalid_argument);
+    EXPECT_THROW(ins.bind(Query::Param(), 1), std::invalid_argument);
+    EXPECT_THROW((void)ins.param("NOPE"), std::invalid_argument);
 }
 
 TEST_F(DbLayerTest, ParameterNamesAreFoundHoweverSpelt)

@@ -8,6 +8,9 @@
 #include "support/test_database.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -280,6 +283,81 @@ TEST_F(ReportOutput, PdfAlignsTheSameTextInEachFontToItsOwnWidthOnEveryPage)
         EXPECT_NEAR(enden[i], rechts, 1.0) << "word " << i;
     EXPECT_GT(breiten[1], breiten[0] * 1.5) << "the large font is measured in its own size";
     EXPECT_GT(breiten[3], breiten[4] * 1.5);
+}
+
+/// The text runs ("BT ... ET") of every page of a PDF, fonts unnamed.
+QStringList pdfTextRuns(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = file.readAll();
+    QStringList runs;
+    const QRegularExpression run(QStringLiteral("BT\\n.*?ET\\n"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression fontName(QStringLiteral("/F\\d+ "));
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        const qsizetype dictionary = pdf.lastIndexOf(" obj", at);
+        if (!pdf.mid(dictionary, at - dictionary).contains("/FlateDecode")) {
+            at = end;
+            continue;
+        }
+        QByteArray zipped = pdf.mid(at + 7, end - at - 7);
+        zipped.prepend(QByteArray::fromHex("01000000")); // a size hint for qUncompress, which grows past it
+        const QString content = QString::fromLatin1(qUncompress(zipped));
+        for (auto m = run.globalMatch(content); m.hasNext();)
+            runs << m.next().captured(0).replace(fontName, QStringLiteral("/F "));
+        at = end;
+    }
+    return runs;
+}
+
+TEST_F(ReportOutput, PdfPlacesEveryGlyphAsShapedText)
+{
+    // Figures and dates are drawn without shaping, kerned words ("Konto", "Te") and ligatures
+    // shaped: either way each glyph must sit where drawing the shaped text puts it.
+    const QStringList texte{QStringLiteral("1.234,56"), QStringLiteral("31.12.2024"), QStringLiteral("Konto 10000 Miete"),
+                            QStringLiteral("Te"), QStringLiteral("Waffel fi ffl"), QStringLiteral("Tür Öl, 7."),
+                            QStringLiteral("Seite 1 von 369"), QStringLiteral("-0,01 € / 4711")};
+    const ReportFont fonts[] = {{QStringLiteral("DejaVu Sans"), 8}, {QStringLiteral("DejaVu Sans"), 14, true}};
+    PageSet pages;
+    pages.pages.resize(1);
+    double top = 10;
+    for (int round = 0; round < 2; ++round) // the second time from the painter's memory
+        for (const ReportFont& font : fonts)
+            for (const QString& t : texte) {
+                PageItem item;
+                item.rect = QRectF(15.3, top, 150, 20);
+                item.lines = {t, t + t};
+                item.font = font;
+                item.ascent = 3.7;
+                item.lineHeight = 5.1;
+                pages.pages[0].items.push_back(item);
+                top += 9;
+            }
+    QTemporaryDir dir(kovaro::test::workDir() + QStringLiteral("/pdfXXXXXX"));
+    const QString pdf = dir.filePath(QStringLiteral("glyphen.pdf"));
+    ASSERT_TRUE(PageRenderer::writePdf(pages, pdf));
+
+    const QString referenz = dir.filePath(QStringLiteral("referenz.pdf"));
+    {
+        QPdfWriter writer(referenz);
+        writer.setPageLayout(PageRenderer::pageLayoutOf(pages));
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        const double scale = writer.logicalDpiX() / 25.4;
+        for (const PageItem& item : pages.pages[0].items) {
+            painter.setFont(item.font.toQFont());
+            for (int i = 0; i < item.lines.size(); ++i)
+                painter.drawText(QPointF(item.rect.left() * scale, (item.rect.top() + item.ascent + i * item.lineHeight) * scale),
+                                 item.lines[i]);
+        }
+    }
+    const QStringList runs = pdfTextRuns(pdf);
+    ASSERT_EQ(runs.size(), 2 * 2 * 2 * texte.size());
+    EXPECT_EQ(runs, pdfTextRuns(referenz));
 }
 
 TEST_F(ReportOutput, NativePageFileRoundTrip)

@@ -186,6 +186,10 @@ struct Query::Impl
     std::vector<int> outScale, outSubType;
     std::vector<unsigned> outCharset;
     std::vector<DbValue> values;
+    /// Per placeholder: its value went straight into the message through a parameter handle, and
+    /// `values` no longer holds it. Kept while the message keeps its types; moved when they change.
+    std::vector<unsigned char> direct;
+    size_t directCount = 0;
     std::vector<ParamType> origTypes;
     IResultSet* cursor = nullptr;
     bool rowValid = false;
@@ -214,7 +218,7 @@ struct Query::Impl
                                          inMetaOrig->getCharSet(&st, i)};
             }
             if (values.size() != inCount)
-                values.resize(inCount);
+                resizeValues(inCount);
             outMeta = stmt->getOutputMetadata(&st);
             const unsigned outCount = outMeta->getCount(&st);
             outBuf.assign(outMeta->getMessageLength(&st), 0);
@@ -352,38 +356,191 @@ struct Query::Impl
         return id;
     }
 
+    void resizeValues(size_t n)
+    {
+        values.resize(n);
+        direct.resize(n, 0);
+        directCount = size_t(std::count(direct.begin(), direct.end(), 1));
+    }
+
+    /// A placeholder's value is given again: through a handle (`straight`) or kept in `values`.
+    void markDirect(size_t i, bool straight)
+    {
+        if (bool(direct[i]) == straight)
+            return;
+        direct[i] = straight ? 1 : 0;
+        directCount += straight ? 1 : size_t(-1);
+    }
+
+    /// Writes the UTF-8 of `s` to `out` (room for three bytes per character); returns its end.
+    static char* toUtf8(const QString& s, char* out)
+    {
+        const QChar* in = s.constData(); // utf16() would copy a literal to end it with a null
+        const qsizetype len = s.size();
+        qsizetype k = 0;
+        // Mostly plain ASCII, taken four characters at a time while it lasts.
+        for (; k + 4 <= len; k += 4) {
+            uint64_t four;
+            std::memcpy(&four, in + k, 8);
+            if (four & 0xff80ff80ff80ff80ULL)
+                break;
+            out[k] = char(four);
+            out[k + 1] = char(four >> 16);
+            out[k + 2] = char(four >> 32);
+            out[k + 3] = char(four >> 48);
+        }
+        for (; k < len && in[k].unicode() < 0x80; ++k)
+            out[k] = char(in[k].unicode());
+        out += k;
+        // Umlauts and the rest of the basic plane by hand; from a surrogate on, the encoder.
+        for (; k < len; ++k) {
+            const char16_t c = in[k].unicode();
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                *out++ = char(0xc0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3f));
+            } else if (c < 0xd800 || c > 0xdfff) {
+                *out++ = char(0xe0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3f));
+                *out++ = char(0x80 | (c & 0x3f));
+            } else {
+                QStringEncoder utf8(QStringEncoder::Utf8);
+                return utf8.appendToBuffer(out, QStringView(s).mid(k));
+            }
+        }
+        return out;
+    }
+
+    /// The UTF-8 of a bound text, into the buffer of the last execution: no allocation per row.
+    void encodeText(size_t i, const QString& s)
+    {
+        QByteArray& u = scratchText[i];
+        u.resize(s.size() * 3);
+        u.truncate(toUtf8(s, u.data()) - u.data());
+    }
+
+    /// Binds a value through a handle: `direct(i)` writes it straight into the message at
+    /// placeholder i and says true, or says false when the value must wait for exec() in `values`.
+    template <typename Direct, typename Value>
+    void bindThrough(int index, Direct direct, const Value& value)
+    {
+        for (int pos : parsed->positions[size_t(index)]) {
+            const size_t i = size_t(pos);
+            if (Q_LIKELY(inMeta && i < inTypes.size() && direct(i))) {
+                *reinterpret_cast<short*>(inBuf.data() + inNullOffset[i]) = 0;
+                markDirect(i, true);
+            } else {
+                keepValue(i, value);
+            }
+        }
+    }
+
+    /// The value waits for exec() in `values`; apart, so that the path straight into the message
+    /// stays short.
+    template <typename Value>
+    Q_NEVER_INLINE void keepValue(size_t i, const Value& value)
+    {
+        values[i] = DbValue(value);
+        markDirect(i, false);
+    }
+
+    /// A whole number (scaled by `scale`) straight into the message, when it has the type
+    /// integerType() gives the number.
+    bool writeIntegerDirect(size_t i, int64_t units, int scale)
+    {
+        const ParamType t = integerType(origTypes[i], units, scale);
+        if (!(t == inTypes[i]))
+            return false;
+        putInteger(inBuf.data() + inOffset[i], t.type, units);
+        return true;
+    }
+
+    /// A text in the parameter's own type straight into the message, encoded in place: the same
+    /// bytes buildInput() writes for a text that fits.
+    bool writeTextDirect(size_t i, const QString& s)
+    {
+        const ParamType& orig = origTypes[i];
+        if ((orig.type != SQL_VARYING && orig.type != SQL_TEXT) || orig.charset != kCharsetUtf8 ||
+            unsigned(s.size()) > orig.length / kUtf8MaxBytes || !(ParamType{orig.type, 0, orig.length, 0, kCharsetUtf8} == inTypes[i]))
+            return false;
+        unsigned char* data = inBuf.data() + inOffset[i];
+        if (orig.type == SQL_VARYING) {
+            char* start = reinterpret_cast<char*>(data + 2);
+            const unsigned short len = static_cast<unsigned short>(toUtf8(s, start) - start);
+            std::memcpy(data, &len, 2);
+        } else {
+            char* start = reinterpret_cast<char*>(data);
+            const char* end = toUtf8(s, start);
+            std::memset(data + (end - start), ' ', orig.length - unsigned(end - start));
+        }
+        return true;
+    }
+
+    /// Bytes a value of type `t` takes in the message.
+    static unsigned storageSize(const ParamType& t) { return t.type == SQL_VARYING ? t.length + 2 : t.length; }
+
+    /// Writes the value through a parameter handle straight into the message when the message
+    /// already has the type the value would get there; false when it must wait for exec() (no
+    /// message yet, another type, a blob to write).
+    bool writeDirect(size_t i, const DbValue& v)
+    {
+        if (!inMeta || i >= inTypes.size())
+            return false;
+        if (db::isNull(v)) { // a null has no data: any type of the message takes it
+            *reinterpret_cast<short*>(inBuf.data() + inNullOffset[i]) = -1;
+            return true;
+        }
+        if (scratchText.size() < values.size())
+            scratchText.resize(values.size());
+        if (const auto* s = std::get_if<QString>(&v)) {
+            if (unsigned(s->size()) > inTypes[i].length) // cannot fit, whatever it encodes to
+                return false;
+            encodeText(i, *s);
+        }
+        const ParamType t = typeFor(i, v, scratchText[i]);
+        if (t.type == SQL_BLOB || !(t == inTypes[i]))
+            return false;
+        writeValue(i, t, v);
+        return true;
+    }
+
+    void setValue(size_t i, const DbValue& v)
+    {
+        const bool straight = writeDirect(i, v);
+        if (!straight)
+            values[i] = v;
+        markDirect(i, straight);
+    }
+
     void buildInput()
     {
         const size_t n = values.size();
-        if (n == 0)
+        if (n == 0 || (inMeta && directCount == n)) // every value already in the message
             return;
         std::vector<ParamType>& types = scratchTypes;
         types.resize(n);
         scratchText.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            if (const auto* s = std::get_if<QString>(&values[i])) {
-                // Encoded into the buffer of the last execution: no allocation per row.
-                QByteArray& u = scratchText[i];
-                u.resize(s->size() * 3);
-                char* out = u.data();
-                const QChar* in = s->constData(); // utf16() would copy a literal to end it with a null
-                const qsizetype len = s->size();
-                qsizetype k = 0;
-                for (; k < len && in[k].unicode() < 0x80; ++k) // mostly plain ASCII: no encoder needed
-                    out[k] = char(in[k].unicode());
-                if (k < len) {
-                    QStringEncoder utf8(QStringEncoder::Utf8);
-                    out = utf8.appendToBuffer(out + k, QStringView(*s).mid(k));
-                } else {
-                    out += k;
-                }
-                u.truncate(out - u.data());
+            if (direct[i]) {
+                types[i] = inTypes[i];
+                continue;
             }
+            if (const auto* s = std::get_if<QString>(&values[i]))
+                encodeText(i, *s);
             types[i] = typeFor(i, values[i], scratchText[i]);
         }
         guarded([&] {
             Status st;
             if (!inMeta || types != inTypes) {
+                // Values written straight into the old message keep their types: they move over.
+                std::vector<unsigned char> oldBuf;
+                std::vector<unsigned> oldOffset, oldNullOffset;
+                if (directCount > 0) {
+                    oldBuf.swap(inBuf);
+                    oldOffset = inOffset;
+                    oldNullOffset = inNullOffset;
+                }
                 IMetadataBuilder* b = inMetaOrig->getBuilder(&st);
                 for (unsigned i = 0; i < n; ++i) {
                     b->setType(&st, i, types[i].type);
@@ -403,62 +560,71 @@ struct Query::Impl
                 for (unsigned i = 0; i < n; ++i) {
                     inOffset[i] = inMeta->getOffset(&st, i);
                     inNullOffset[i] = inMeta->getNullOffset(&st, i);
+                    if (direct[i]) {
+                        std::memcpy(inBuf.data() + inOffset[i], oldBuf.data() + oldOffset[i], storageSize(types[i]));
+                        std::memcpy(inBuf.data() + inNullOffset[i], oldBuf.data() + oldNullOffset[i], sizeof(short));
+                    }
                 }
             }
-            for (unsigned i = 0; i < n; ++i) {
-                unsigned char* data = inBuf.data() + inOffset[i];
-                auto* nullFlag = reinterpret_cast<short*>(inBuf.data() + inNullOffset[i]);
-                *nullFlag = 0;
-                const ParamType& t = types[i];
-                std::visit(
-                    [&](const auto& x) {
-                        using T = std::decay_t<decltype(x)>;
-                        if constexpr (std::is_same_v<T, std::monostate>)
-                            *nullFlag = -1;
-                        else if constexpr (std::is_same_v<T, bool>)
-                            *data = x ? 1 : 0;
-                        else if constexpr (std::is_same_v<T, int64_t>)
-                            putInteger(data, t.type, x);
-                        else if constexpr (std::is_same_v<T, double>)
-                            std::memcpy(data, &x, 8);
-                        else if constexpr (std::is_same_v<T, Decimal>)
-                            putInteger(data, t.type, x.units);
-                        else if constexpr (std::is_same_v<T, QString>) {
-                            const QByteArray& u = scratchText[i];
-                            if (t.type == SQL_BLOB) {
-                                const ISC_QUAD id = writeBlob(u, true);
-                                std::memcpy(data, &id, sizeof id);
-                            } else if (t.type == SQL_TEXT) { // chosen only when the text fits
-                                std::memcpy(data, u.constData(), size_t(u.size()));
-                                std::memset(data + u.size(), ' ', t.length - unsigned(u.size()));
-                            } else {
-                                const unsigned short len = static_cast<unsigned short>(std::min<qsizetype>(u.size(), t.length));
-                                std::memcpy(data, &len, 2);
-                                std::memcpy(data + 2, u.constData(), len);
-                            }
-                        } else if constexpr (std::is_same_v<T, QDate>) {
-                            const ISC_DATE d = toIscDate(x);
-                            std::memcpy(data, &d, 4);
-                        } else if constexpr (std::is_same_v<T, QTime>) {
-                            const ISC_TIME tm = toIscTime(x);
-                            std::memcpy(data, &tm, 4);
-                        } else if constexpr (std::is_same_v<T, QDateTime>) {
-                            ISC_TIMESTAMP ts{toIscDate(x.date()), toIscTime(x.time())};
-                            std::memcpy(data, &ts, sizeof ts);
-                        } else { // QByteArray
-                            if (t.type == SQL_BLOB) {
-                                const ISC_QUAD id = writeBlob(x, t.subType == 1);
-                                std::memcpy(data, &id, sizeof id);
-                            } else {
-                                const unsigned short len = static_cast<unsigned short>(x.size());
-                                std::memcpy(data, &len, 2);
-                                std::memcpy(data + 2, x.constData(), len);
-                            }
-                        }
-                    },
-                    values[i]);
-            }
         });
+        for (size_t i = 0; i < n; ++i)
+            if (!direct[i])
+                writeValue(i, types[i], values[i]);
+    }
+
+    /// Writes a value into the message in the type chosen for it (a text's UTF-8 in scratchText).
+    void writeValue(size_t i, const ParamType& t, const DbValue& value)
+    {
+        unsigned char* data = inBuf.data() + inOffset[i];
+        auto* nullFlag = reinterpret_cast<short*>(inBuf.data() + inNullOffset[i]);
+        *nullFlag = 0;
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    *nullFlag = -1;
+                else if constexpr (std::is_same_v<T, bool>)
+                    *data = x ? 1 : 0;
+                else if constexpr (std::is_same_v<T, int64_t>)
+                    putInteger(data, t.type, x);
+                else if constexpr (std::is_same_v<T, double>)
+                    std::memcpy(data, &x, 8);
+                else if constexpr (std::is_same_v<T, Decimal>)
+                    putInteger(data, t.type, x.units);
+                else if constexpr (std::is_same_v<T, QString>) {
+                    const QByteArray& u = scratchText[i];
+                    if (t.type == SQL_BLOB) {
+                        const ISC_QUAD id = writeBlob(u, true);
+                        std::memcpy(data, &id, sizeof id);
+                    } else if (t.type == SQL_TEXT) { // chosen only when the text fits
+                        std::memcpy(data, u.constData(), size_t(u.size()));
+                        std::memset(data + u.size(), ' ', t.length - unsigned(u.size()));
+                    } else {
+                        const unsigned short len = static_cast<unsigned short>(std::min<qsizetype>(u.size(), t.length));
+                        std::memcpy(data, &len, 2);
+                        std::memcpy(data + 2, u.constData(), len);
+                    }
+                } else if constexpr (std::is_same_v<T, QDate>) {
+                    const ISC_DATE d = toIscDate(x);
+                    std::memcpy(data, &d, 4);
+                } else if constexpr (std::is_same_v<T, QTime>) {
+                    const ISC_TIME tm = toIscTime(x);
+                    std::memcpy(data, &tm, 4);
+                } else if constexpr (std::is_same_v<T, QDateTime>) {
+                    ISC_TIMESTAMP ts{toIscDate(x.date()), toIscTime(x.time())};
+                    std::memcpy(data, &ts, sizeof ts);
+                } else { // QByteArray
+                    if (t.type == SQL_BLOB) {
+                        const ISC_QUAD id = writeBlob(x, t.subType == 1);
+                        std::memcpy(data, &id, sizeof id);
+                    } else {
+                        const unsigned short len = static_cast<unsigned short>(x.size());
+                        std::memcpy(data, &len, 2);
+                        std::memcpy(data + 2, x.constData(), len);
+                    }
+                }
+            },
+            value);
     }
 
     QByteArray readBlob(const ISC_QUAD& id)
@@ -604,7 +770,7 @@ Query::Query(Connection& conn, const QString& sql, Params params) : m_impl(std::
         p->sql = sql;
         m_impl->parsed = std::move(p);
     }
-    m_impl->values.resize(m_impl->parsed->paramNames.size());
+    m_impl->resizeValues(size_t(m_impl->parsed->paramNames.size()));
 }
 
 Query::~Query()
@@ -615,15 +781,14 @@ Query::~Query()
 
 Query::Query(Query&&) noexcept = default;
 
-Query& Query::bind(QAnyStringView name, const DbValue& value)
+/// The number of the unique parameter `name`; throws std::invalid_argument for an unknown name.
+static int uniqueParam(const fb::ParsedSql& p, int& hint, QAnyStringView name)
 {
-    Impl& d = *m_impl;
-    const fb::ParsedSql& p = *d.parsed;
     const int n = int(p.uniqueNames.size());
     int found = -1;
     // Exact spelling first, starting at the hint; wrapped by hand, as a division per bound value
     // costs more than the comparison.
-    for (int k = 0, i = d.bindHint; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+    for (int k = 0, i = hint; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
         if (sameName(name, p, i)) {
             found = i;
             break;
@@ -637,9 +802,100 @@ Query& Query::bind(QAnyStringView name, const DbValue& value)
         if (found < 0)
             throw std::invalid_argument("unknown parameter :" + key.toStdString());
     }
-    for (int pos : p.positions[size_t(found)])
+    hint = found + 1 == n ? 0 : found + 1;
+    return found;
+}
+
+Query& Query::bind(QAnyStringView name, const DbValue& value)
+{
+    Impl& d = *m_impl;
+    const int found = uniqueParam(*d.parsed, d.bindHint, name);
+    for (int pos : d.parsed->positions[size_t(found)]) {
         d.values[size_t(pos)] = value;
-    d.bindHint = found + 1 == n ? 0 : found + 1;
+        d.markDirect(size_t(pos), false);
+    }
+    return *this;
+}
+
+/// The unique parameter a handle (made for `given`) stands for in a query of text `own`.
+static int handleIndex(const void* given, int index, const void* own)
+{
+    if (given != own || index < 0)
+        throw std::invalid_argument("parameter handle of another statement");
+    return index;
+}
+
+Query::Param Query::param(QAnyStringView name) const
+{
+    Impl& d = *m_impl;
+    Param p;
+    p.m_statement = d.parsed.get();
+    p.m_index = uniqueParam(*d.parsed, d.bindHint, name);
+    return p;
+}
+
+Query& Query::bind(Param param, const DbValue& value)
+{
+    Impl& d = *m_impl;
+    for (int pos : d.parsed->positions[size_t(handleIndex(param.m_statement, param.m_index, d.parsed.get()))])
+        d.setValue(size_t(pos), value);
+    return *this;
+}
+
+// The common types bound through a handle are written straight into the message here, with no
+// DbValue in between: these run once per value in the hottest loops.
+
+Query& Query::bindInteger(Param param, int64_t value)
+{
+    Impl& d = *m_impl;
+    d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
+                  [&](size_t i) { return d.writeIntegerDirect(i, value, 0); }, value);
+    return *this;
+}
+
+Query& Query::bind(Param param, const Decimal& value)
+{
+    Impl& d = *m_impl;
+    d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
+                  [&](size_t i) { return d.writeIntegerDirect(i, value.units, -value.scale); }, value);
+    return *this;
+}
+
+Query& Query::bind(Param param, const QString& value)
+{
+    Impl& d = *m_impl;
+    d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
+                  [&](size_t i) { return d.writeTextDirect(i, value); }, value);
+    return *this;
+}
+
+Query& Query::bind(Param param, const QDate& value)
+{
+    Impl& d = *m_impl;
+    d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
+                  [&](size_t i) {
+                      if (!(d.inTypes[i] == ParamType{SQL_TYPE_DATE, 0, 4, 0, 0}))
+                          return false;
+                      const ISC_DATE v = toIscDate(value);
+                      std::memcpy(d.inBuf.data() + d.inOffset[i], &v, 4);
+                      return true;
+                  },
+                  value);
+    return *this;
+}
+
+Query& Query::bind(Param param, const QDateTime& value)
+{
+    Impl& d = *m_impl;
+    d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
+                  [&](size_t i) {
+                      if (!(d.inTypes[i] == ParamType{SQL_TIMESTAMP, 0, 8, 0, 0}))
+                          return false;
+                      const ISC_TIMESTAMP v{toIscDate(value.date()), toIscTime(value.time())};
+                      std::memcpy(d.inBuf.data() + d.inOffset[i], &v, sizeof v);
+                      return true;
+                  },
+                  value);
     return *this;
 }
 
@@ -648,8 +904,9 @@ Query& Query::bindAt(int index, const DbValue& value)
     if (index < 0)
         throw std::out_of_range("parameter index");
     if (size_t(index) >= m_impl->values.size())
-        m_impl->values.resize(size_t(index) + 1);
+        m_impl->resizeValues(size_t(index) + 1);
     m_impl->values[size_t(index)] = value;
+    m_impl->markDirect(size_t(index), false);
     return *this;
 }
 
@@ -667,6 +924,8 @@ void Query::clearBindings()
 {
     for (auto& v : m_impl->values)
         v = DbValue();
+    std::fill(m_impl->direct.begin(), m_impl->direct.end(), 0);
+    m_impl->directCount = 0;
 }
 
 Query& Query::exec()

@@ -44,6 +44,39 @@ public:
     Query& bind(QAnyStringView name, const QDate& value) { return bind(name, DbValue(value)); }
     Query& bind(QAnyStringView name, const QDateTime& value) { return bind(name, DbValue(value)); }
     Query& bindNull(QAnyStringView name) { return bind(name, DbValue()); }
+    /// A named parameter looked up once. A caller that runs one statement row after row resolves
+    /// its names before the loop and binds through these: no name is compared per row, and a value
+    /// of the type the statement's message already has goes straight into the message.
+    ///
+    ///     const Query::Param bnr = ins.param("BNR");
+    ///     for (...) ins.bind(bnr, next).exec();
+    class Param
+    {
+    public:
+        Param() = default;
+
+    private:
+        friend class Query;
+        const void* m_statement = nullptr; ///< the parsed text it belongs to
+        int m_index = -1;                  ///< its unique name's number there
+    };
+    /// Throws std::invalid_argument for an unknown name, as bind() does.
+    [[nodiscard]] Param param(QAnyStringView name) const;
+    /// Binds every occurrence of the parameter; throws std::invalid_argument for a handle of
+    /// another statement text.
+    Query& bind(Param param, const DbValue& value);
+    Query& bind(Param param, int value) { return bindInteger(param, value); }
+    Query& bind(Param param, long value) { return bindInteger(param, value); }
+    Query& bind(Param param, long long value) { return bindInteger(param, value); }
+    Query& bind(Param param, const char* value) { return bind(param, DbValue(QString::fromUtf8(value))); }
+    Query& bind(Param param, const QString& value);
+    Query& bind(Param param, const QByteArray& value) { return bind(param, DbValue(value)); }
+    Query& bind(Param param, double value) { return bind(param, DbValue(value)); }
+    Query& bind(Param param, bool value) { return bind(param, DbValue(value)); }
+    Query& bind(Param param, const Decimal& value);
+    Query& bind(Param param, const QDate& value);
+    Query& bind(Param param, const QDateTime& value);
+    Query& bindNull(Param param) { return bind(param, DbValue()); }
     /// Positional binding (0-based) for statements without names.
     Query& bindAt(int index, const DbValue& value);
     [[nodiscard]] bool hasParam(const QString& name) const;
@@ -81,6 +114,8 @@ public:
     struct Impl;
 
 private:
+    Query& bindInteger(Param param, int64_t value);
+
     std::unique_ptr<Impl> m_impl;
 };
 
