@@ -174,7 +174,7 @@ void BM_Bare(benchmark::State& state)
         putInt(4, 1200);
         putInt(5, 60676 + k % 365); // ISC_DATE
         putI64(6, 123456 + k);
-        putI64(7, 190000);
+        putInt(7, 190000); // NUMERIC(9,4) travels as a 32-bit integer
         putI64(8, 23456);
         putStr(9, "Miete Januar M\xc3\xbcller");
         putStr(10, "4711");
