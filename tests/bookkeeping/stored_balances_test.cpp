@@ -139,6 +139,17 @@ TEST_F(StoredBalancesTest, RecomputationsAgreeWithTheUpkeep)
     exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN"));
     EXPECT_BALANCES_RIGHT();
 
+    // Months lost, wrong or left over, also of an asset account that only postings name.
+    post(1, 1200, 20, 4000, 1, "40", 1, nullptr, 1, -1, QDate(2024, 2, 10));
+    exec(QStringLiteral("UPDATE BUCHUNG SET BANKNRSOLL = 9 WHERE BETRAG = 40"));
+    exec(QStringLiteral("DELETE FROM BANKMONAT WHERE BANKNR = 9"));
+    exec(QStringLiteral("UPDATE BANKMONAT SET BETRAG = BETRAG + 1 WHERE BANKNR = 1"));
+    exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (2, '2020-01-01', 5)"));
+    EXPECT_FALSE(balanceMismatches().isEmpty());
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN"));
+    EXPECT_BALANCES_RIGHT();
+    EXPECT_EQ(text(QStringLiteral("SELECT BETRAG FROM BANKMONAT WHERE BANKNR = 9")), QStringLiteral("40.00"));
+
     // Working storage of the statement run and the year-end, put back per house. The shared bank
     // is summed over both houses; the other house's accounts are not touched.
     exec(QStringLiteral("UPDATE KONTEN SET KBRUTTOWJ = 12345, OPBETRAG = 678 WHERE ONR IN (1, 2)"));
