@@ -97,7 +97,19 @@ QStringList BooksTest::balanceMismatches()
         "(SELECT NR, KSTAND, (SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE BANKNRSOLL = BANKEN.NR) - "
         " (SELECT COALESCE(SUM(BETRAG), 0) FROM BUCHUNG WHERE BANKNRHABEN = BANKEN.NR) AS SOLL FROM BANKEN) N "
         "WHERE COALESCE(N.KSTAND, 0) <> N.SOLL ORDER BY N.NR"));
-    return accounts + banks;
+    // The months of the asset accounts: the dated postings of each month, whether or not BANKEN
+    // has the asset account; a month whose postings sum to nothing may keep its row.
+    const QStringList months = column(QStringLiteral(
+        "SELECT 'Monat ' || COALESCE(M.BANKNR, P.NR) || ' ' || COALESCE(M.MONAT, P.MONAT) || ': ' || COALESCE(M.BETRAG, 0) || "
+        "' <> ' || COALESCE(P.BETRAG, 0) FROM (SELECT BANKNR, MONAT, BETRAG FROM BANKMONAT WHERE BETRAG <> 0) M FULL JOIN "
+        "(SELECT NR, MONAT, SUM(BETRAG) AS BETRAG FROM "
+        " (SELECT BANKNRSOLL AS NR, DATUM - EXTRACT(DAY FROM DATUM) + 1 AS MONAT, BETRAG FROM BUCHUNG "
+        "  WHERE BANKNRSOLL IS NOT NULL AND DATUM IS NOT NULL "
+        "  UNION ALL SELECT BANKNRHABEN, DATUM - EXTRACT(DAY FROM DATUM) + 1, -BETRAG FROM BUCHUNG "
+        "  WHERE BANKNRHABEN IS NOT NULL AND DATUM IS NOT NULL) "
+        " GROUP BY NR, MONAT HAVING SUM(BETRAG) <> 0) P ON P.NR = M.BANKNR AND P.MONAT = M.MONAT "
+        "WHERE M.BETRAG IS DISTINCT FROM P.BETRAG ORDER BY 1"));
+    return accounts + banks + months;
 }
 
 int BooksTest::post(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, int art, int* opNr, int bankSoll,

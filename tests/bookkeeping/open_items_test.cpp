@@ -7,6 +7,7 @@
 #include "foundation/main_dm.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace kovaro::test {
 namespace {
@@ -284,6 +285,94 @@ TEST_F(AccountOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
     EXPECT_EQ(column(QStringLiteral("SELECT BNR FROM OFFENE_SOLLSTELLUNGEN_KONTO(1, 100100, 'J', 1) WHERE BNR IN (%1, %2, %3)")
                          .arg(null).arg(storno).arg(paid)),
               QStringList{});
+}
+
+/// Every row of a bank's open items as `procedure` gives them, the collectors included, every column.
+QStringList openItemsOfBankBy(const char* procedure, int bank, const QVariant& von, const QVariant& bis)
+{
+    db::Query q(MainConnection(), QStringLiteral("SELECT * FROM %1(:B, :VON, :BIS)").arg(QLatin1String(procedure)));
+    q.bind("B", bank);
+    q.bind("VON", von.isNull() ? db::DbValue() : db::DbValue(von.toDate()));
+    q.bind("BIS", bis.isNull() ? db::DbValue() : db::DbValue(bis.toDate()));
+    QStringList rows;
+    for (q.exec(); q.next();) {
+        QStringList r;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const db::DbValue v = q.value(i);
+            r << (db::isNull(v) ? QStringLiteral("-") : db::toString(v));
+        }
+        rows << r.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+/// A suite of its own: the earlier shape is created and committed in its database.
+class BankOpenItemsShapeTest : public OpenItemsTest
+{
+};
+
+TEST_F(BankOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
+{
+    QFile f(testDataPath(QStringLiteral("bookkeeping/data/open_items_of_bank_earlier.sql")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto vorher = db::ScriptRunner::run(mainConn(), QString::fromUtf8(f.readAll()));
+    ASSERT_TRUE(vorher.ok()) << vorher.errors.join(u'\n').toStdString();
+    mainConn().commit();
+
+    // Splits whose first part is open, settled, in a collector, on another bank or dated outside
+    // the period, beside single items, a credit, an item of zero, a supplier's invoice and credit
+    // note, an owner, items of both houses on one day and a collector of its own.
+    const int offen = splitPaidInPart();
+    const int erledigt = splitPaidInPart();
+    exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 0 WHERE BNR = %1").arg(erledigt));
+    const int gesammelt = splitPaidInPart();
+    exec(QStringLiteral("UPDATE BUCHUNG SET LBNR = 41 WHERE BNR = %1").arg(gesammelt));
+    const int andereBank = splitPaidInPart();
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 2 WHERE BNR = %1").arg(andereBank));
+    const int frueher = splitPaidInPart();
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = '2023-06-30' WHERE BNR = %1").arg(frueher));
+    int a = -1, b = -1, c = -1, d = -1, e = -1, g = -1, h = -1, null = -1, paid = -1;
+    post(1, 100100, 60, 60000, 10, "80", 7, &a, -1, -1, QDate(2024, 1, 1));
+    post(2, 100100, 60, 60000, 10, "90", 7, &b, -1, -1, QDate(2024, 1, 1));
+    post(1, 1200, 20, 100100, 60, "35", 5, &a, 1);                             // partly paid
+    post(1, 60000, 10, 100200, 60, "30", 7, &c);                               // a credit
+    post(1, 100100, 60, 60000, 10, "0", 7, &null);                             // an item of zero
+    post(1, 4000, 1, 70001, 71, "500", 7, &d);                                  // a supplier's invoice
+    post(1, 70001, 71, 4000, 1, "60", 7, &e);                                   // and his credit note
+    post(1, 100100, 60, 60000, 10, "15", 7, &paid);
+    post(1, 1200, 20, 100100, 60, "15", 5, &paid, 1);                          // settled
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = (SELECT MAX(EIGNR) FROM EIGADR) WHERE KNR = 200100"));
+    post(1, 200100, 62, 60100, 15, "210", 7, &g);                              // an owner
+    post(2, 200100, 62, 60100, 15, "190", 7, &h, -1, -1, QDate(2025, 2, 1));
+    exec(QStringLiteral("INSERT INTO SLEVBUCH (LBNR, OPNR, DATUM, TEXT, BANKNR, BETRAG, OPBETRAG, ONR) "
+                        "VALUES (41, %1, '2024-03-01', 'Lastschriften März', 1, 75, 75, 2)").arg(gesammelt));
+
+    struct Case
+    {
+        const char* name;
+        int bank;
+        QVariant von, bis;
+    };
+    const Case cases[] = {
+        {"every date", 1, {}, {}},
+        {"one year", 1, QDate(2024, 1, 1), QDate(2024, 12, 31)},
+        {"one day", 1, QDate(2024, 1, 1), QDate(2024, 1, 1)},
+        {"the other bank", 2, {}, {}},
+        {"no items", 1, QDate(2030, 1, 1), QDate(2030, 12, 31)},
+        {"no bank", 9, {}, {}},
+    };
+    int zeilen = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList erwartet = openItemsOfBankBy("OP_BANK_VORHER", k.bank, k.von, k.bis);
+        EXPECT_EQ(openItemsOfBankBy("OFFENE_SOLLSTELLUNGEN", k.bank, k.von, k.bis), erwartet);
+        zeilen += int(erwartet.size());
+    }
+    // The comparison saw the splits read through their other parts.
+    const QStringList alle = openItemsOfBankBy("OFFENE_SOLLSTELLUNGEN", 1, {}, {});
+    for (const int split : {offen, erledigt, gesammelt, frueher})
+        EXPECT_TRUE(alle.filter(QRegularExpression(QStringLiteral("^%1 \\|").arg(split))).size() == 1) << split;
+    EXPECT_GE(zeilen, 20);
 }
 
 TEST_F(OpenItemsTest, OpenItemsOfATurnover)

@@ -65,6 +65,14 @@ TEST_F(StoredBalancesTest, PlainStatementsOnPostingsKeepTheBalances)
     exec(QStringLiteral("UPDATE BUCHUNG SET ONRHABEN = 1 WHERE KHABEN = 70001"));
     EXPECT_BALANCES_RIGHT();
 
+    // A payment moved to another month, out of the dated postings and back.
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = DATUM - 40 WHERE BANKNRHABEN = 1"));
+    EXPECT_BALANCES_RIGHT();
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = NULL WHERE ONRSOLL = 1 AND BANKNRSOLL = 1"));
+    EXPECT_BALANCES_RIGHT();
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = '2023-12-31', BETRAG = BETRAG + 1 WHERE ONRSOLL = 1 AND BANKNRSOLL = 1"));
+    EXPECT_BALANCES_RIGHT();
+
     // Deleting a house takes its postings and the balances of the shared bank with them.
     exec(QStringLiteral("DELETE FROM OBJEKTE WHERE ONR = 2"));
     EXPECT_BALANCES_RIGHT();
@@ -131,10 +139,22 @@ TEST_F(StoredBalancesTest, RecomputationsAgreeWithTheUpkeep)
     exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN"));
     EXPECT_BALANCES_RIGHT();
 
+    // Months lost, wrong or left over, also of an asset account that only postings name.
+    post(1, 1200, 20, 4000, 1, "40", 1, nullptr, 1, -1, QDate(2024, 2, 10));
+    exec(QStringLiteral("UPDATE BUCHUNG SET BANKNRSOLL = 9 WHERE BETRAG = 40"));
+    exec(QStringLiteral("DELETE FROM BANKMONAT WHERE BANKNR = 9"));
+    exec(QStringLiteral("UPDATE BANKMONAT SET BETRAG = BETRAG + 1 WHERE BANKNR = 1"));
+    exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (2, '2020-01-01', 5)"));
+    EXPECT_FALSE(balanceMismatches().isEmpty());
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN"));
+    EXPECT_BALANCES_RIGHT();
+    EXPECT_EQ(text(QStringLiteral("SELECT BETRAG FROM BANKMONAT WHERE BANKNR = 9")), QStringLiteral("40.00"));
+
     // Working storage of the statement run and the year-end, put back per house. The shared bank
     // is summed over both houses; the other house's accounts are not touched.
     exec(QStringLiteral("UPDATE KONTEN SET KBRUTTOWJ = 12345, OPBETRAG = 678 WHERE ONR IN (1, 2)"));
     exec(QStringLiteral("UPDATE BANKEN SET KSTAND = 1"));
+    exec(QStringLiteral("UPDATE BANKMONAT SET BETRAG = BETRAG + 1"));
     exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(1)"));
     EXPECT_EQ(text(QStringLiteral("SELECT KSTAND FROM BANKEN WHERE NR = 1")), QStringLiteral("750.00"));
     EXPECT_EQ(balances(2, 100100), QStringLiteral("0.00/12345.00/678.00"));
@@ -143,6 +163,48 @@ TEST_F(StoredBalancesTest, RecomputationsAgreeWithTheUpkeep)
         EXPECT_TRUE(line.startsWith(u'2')) << line.toStdString();
     exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(2)"));
     EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(StoredBalancesTest, BankBalanceUpToADateAgreesWithItsPostings)
+{
+    book();
+    // Payments on either side of month ends, a leap day, one without a date and an asset account
+    // no BANKEN row names.
+    post(1, 1200, 20, 100100, 60, "11,11", 5, nullptr, 1, -1, QDate(2023, 12, 31));
+    post(1, 1200, 20, 100100, 60, "22,22", 5, nullptr, 1, -1, QDate(2024, 1, 1));
+    post(2, 4000, 1, 1200, 20, "7,50", 1, nullptr, -1, 1, QDate(2024, 1, 15));
+    post(2, 4000, 1, 1200, 20, "100", 1, nullptr, -1, 1, QDate(2024, 2, 29));
+    post(1, 1200, 20, 4000, 1, "3,03", 1, nullptr, 1, -1, QDate(2024, 3, 1));
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = NULL WHERE BETRAG = 3.03"));
+    post(1, 1200, 20, 4000, 1, "40", 1, nullptr, 1, -1, QDate(2024, 2, 10));
+    exec(QStringLiteral("UPDATE BUCHUNG SET BANKNRSOLL = 9 WHERE BETRAG = 40"));
+    EXPECT_BALANCES_RIGHT();
+
+    const auto saldo = [](int bank, const QString& datum) {
+        return text(QStringLiteral("SELECT SALDO FROM BANKSALDO_ALT(%1, %2)").arg(bank).arg(datum));
+    };
+    const auto summe = [](int bank, const QString& datum) {
+        return text(QStringLiteral("SELECT COALESCE((SELECT SUM(BETRAG) FROM BUCHUNG WHERE BANKNRSOLL = %1 AND DATUM < %2), 0) - "
+                                   "COALESCE((SELECT SUM(BETRAG) FROM BUCHUNG WHERE BANKNRHABEN = %1 AND DATUM < %2), 0) FROM RDB$DATABASE")
+                        .arg(bank)
+                        .arg(datum));
+    };
+    const QStringList dates{"NULL",         "'2000-01-01'", "'2023-12-31'", "'2024-01-01'", "'2024-01-02'", "'2024-01-15'",
+                            "'2024-01-16'", "'2024-02-29'", "'2024-03-01'", "'2024-03-02'", "CURRENT_DATE", "CURRENT_DATE + 1",
+                            "'2099-12-31'"};
+    for (const int bank : {1, 2, 9, 77})
+        for (const QString& d : dates) {
+            SCOPED_TRACE(QStringLiteral("bank %1 %2").arg(bank).arg(d).toStdString());
+            EXPECT_EQ(saldo(bank, d), summe(bank, d));
+        }
+    EXPECT_EQ(saldo(1, QStringLiteral("'2024-03-01'")), QStringLiteral("-74.17"));
+
+    // While the year-end deletes with the upkeep off the months are stale: the postings count.
+    setSwitch(true);
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BANKNRHABEN = 1"));
+    for (const QString& d : dates)
+        EXPECT_EQ(saldo(1, d), summe(1, d)) << d.toStdString();
+    setSwitch(false);
 }
 
 } // namespace

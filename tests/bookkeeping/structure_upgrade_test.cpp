@@ -66,7 +66,7 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
     const QStringList pending = Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main);
     for (const char* change : {"Tabelle SOLLGEST", "Tabelle SET_A", "Tabelle HK_KOSTEN", "Spalte KOVALOCK.VERBINDUNG",
                                "Spalte ANTBACK.HEIZK", "Index IX_BUCHUNG_KNROP", "Generator DATEVMAN_NR_GEN",
-                               "Trigger MUSTERKR_AD (neu)", "Prozedur OFFENE_SOLLSTELLUNGEN (neu)",
+                               "Trigger MUSTERKR_AD (neu)", "Prozedur OFFENE_SOLLSTELLUNGEN (neu)", "Tabelle BANKMONAT",
                                "Prozedur OFFENE_SOLLSTELLUNGEN_DIREKT (geändert)",
                                "Prozedur ONL_OFFENE_SOLLSTELLUNGEN (geändert)", "Prozedur OFFENE_SOLLSTELLUNGEN_KONTO (geändert)",
                                "Tabelle STRUKTURSTAND"})
@@ -82,6 +82,10 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
     reference.detach();
     EXPECT_EQ(stand(), before);
     EXPECT_TRUE(Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main).isEmpty());
+    // The months of the asset accounts from the postings written before the table.
+    EXPECT_EQ(column(QStringLiteral("SELECT BANKNR || ' ' || MONAT || ' ' || BETRAG FROM BANKMONAT ORDER BY BANKNR, MONAT")),
+              (QStringList{QStringLiteral("1 2023-06-01 -100.00"), QStringLiteral("1 2023-11-01 500.00")}));
+    EXPECT_BALANCES_RIGHT();
 
     // A second open reads the recorded structure and does nothing else.
     EXPECT_EQ(Strukturabgleich::bringUpToDate(mainConn(), Schema::Database::Main), Strukturabgleich::Result::UpToDate);
