@@ -19,6 +19,7 @@
 #include "foundation/program_terminator.h"
 #include "foundation/settings.h"
 #include "foundation/smtp_passwords.h"
+#include "foundation/strukturabgleich.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/desktop_services.h"
 #include "foundation/ui/haus_ausw_dlg.h"
@@ -51,6 +52,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using namespace kovaro;
 
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
     // The engine's first attach is the slowest step of a start and needs no window: it runs while
     // the windows are being built, and the start takes the attachments over.
     std::shared_ptr<db::AttachAhead> attachAhead = StartupDatabase::attachAhead(progDir);
+    // So is the fingerprint of the program's own schema that the structure check compares with.
+    std::jthread schemaFingerprint([] { (void)Strukturabgleich::fingerprint(); });
 
     // At once, before anything slow: a first start makes the installation behind it.
     auto splash = std::make_unique<TSplashScreenForm>();
