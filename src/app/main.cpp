@@ -11,6 +11,7 @@
 #include "documents/ui/portal_dienste.h"
 #include "documents/portal_start.h"
 #include "foundation/colour_style.h"
+#include "foundation/db/attach_ahead.h"
 #include "foundation/installation.h"
 #include "foundation/keychain_secret_store.h"
 #include "foundation/main_dm.h"
@@ -18,6 +19,7 @@
 #include "foundation/program_terminator.h"
 #include "foundation/settings.h"
 #include "foundation/smtp_passwords.h"
+#include "foundation/strukturabgleich.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/desktop_services.h"
 #include "foundation/ui/haus_ausw_dlg.h"
@@ -30,6 +32,7 @@
 #include "masterdata/gesamt_anteile.h"
 #include "mainwindow/global_objects.h"
 #include "mainwindow/musterhaeuser.h"
+#include "mainwindow/startup_database.h"
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/deutsche_texte.h"
 #include "mainwindow/ui/help_connections.h"
@@ -49,6 +52,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using namespace kovaro;
 
@@ -79,6 +83,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The engine's first attach is the slowest step of a start and needs no window: it runs while
+    // the windows are being built, and the start takes the attachments over.
+    std::shared_ptr<db::AttachAhead> attachAhead = StartupDatabase::attachAhead(progDir);
+    // So is the fingerprint of the program's own schema that the structure check compares with.
+    std::jthread schemaFingerprint([] { (void)Strukturabgleich::fingerprint(); });
+
     // At once, before anything slow: a first start makes the installation behind it.
     auto splash = std::make_unique<TSplashScreenForm>();
     splash->showAtOnce();
@@ -93,6 +103,7 @@ int main(int argc, char** argv)
     TMainStartupHost host(mainWindow);
     StartupEnvironment environment = StartupEnvironment::fromSystem(progDir);
     environment.installationProgress = splash.get();
+    environment.attachAhead = std::move(attachAhead);
     if (reportMoments) {
         // For the start-up benchmark: a first start ends when the interface choice is shown.
         environment.reportMoment = [&sinceStart](const QString& moment) {

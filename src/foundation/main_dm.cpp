@@ -1,5 +1,6 @@
 #include "foundation/main_dm.h"
 
+#include "foundation/db/attach_ahead.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/managers.h"
@@ -33,15 +34,17 @@ QString TMain_DM::ReportDatabaseName(const QString& mainDatabaseName)
     return mainDatabaseName.left(cut + 1) + ReportDatabaseFile;
 }
 
-void TMain_DM::Connect(const QString& databaseName)
+void TMain_DM::Connect(const QString& databaseName, db::AttachAhead* ahead)
 {
     Disconnect();
     db::ConnectParams p(databaseName);
     p.user = AdminUser;
     p.password = AdminPassword;
-    IBDatabase1.attach(p);
+    if (!ahead || !ahead->take(p, IBDatabase1))
+        IBDatabase1.attach(p);
     p.database = ReportDatabaseName(databaseName);
-    IBDatabaseBerichte.attach(p);
+    if (!ahead || !ahead->take(p, IBDatabaseBerichte))
+        IBDatabaseBerichte.attach(p);
 }
 
 void TMain_DM::Disconnect() noexcept
@@ -92,11 +95,12 @@ int64_t TMain_DM::NextReportNrOn(db::Connection& reports)
     return nr;
 }
 
-int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel, ProgressReporter* progress)
+int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel, ProgressReporter* progress,
+                    db::AttachAhead* ahead)
 {
     const QString retry = QStringLiteral("Bitte überprüfen Sie die Verbindungsdaten und versuchen Sie es erneut.");
     try {
-        dm.Connect(databaseName);
+        dm.Connect(databaseName, ahead);
         if (!dm.IBDatabase1.isConnected()) {
             if (errorLabel)
                 *errorLabel = retry;

@@ -15,6 +15,7 @@ namespace kovaro {
 class ProgressReporter;
 
 namespace db {
+class AttachAhead;
 class Query;
 }
 
@@ -66,7 +67,8 @@ public:
 
     /// Connects the main database, then the report database. Throws DbError; on failure of the
     /// report database the main connection stays open.
-    void Connect(const QString& databaseName);
+    /// `ahead` (may be null) may hold both attachments already, made on another thread.
+    void Connect(const QString& databaseName, db::AttachAhead* ahead = nullptr);
     void Disconnect() noexcept;
 
     // --- Catalogue probes (names in upper case, as the catalogue stores them) --------------------
@@ -198,7 +200,8 @@ extern TMain_DM* Main_DM;
 /// the table into the secret store: 1 connected, 0 not. A failure shows the warning "Verbindung zur Datenbank … nicht möglich." with
 /// the error text; `errorLabel` (if given) gets the retry hint whenever the result is 0. `progress` (may
 /// be null) hears how far a structure update of an older database is.
+/// `ahead` (may be null): attachments made beforehand on another thread, taken over where they match.
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel = nullptr,
-                    ProgressReporter* progress = nullptr);
+                    ProgressReporter* progress = nullptr, db::AttachAhead* ahead = nullptr);
 
 } // namespace kovaro

@@ -2,8 +2,14 @@
 
 #include "bookkeeping/bank_sperre.h"
 
+#include "foundation/db/attach_ahead.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/installation.h"
+#include "foundation/main_dm.h"
+#include "mainwindow/datenbank_reorg.h"
+
+#include <QFile>
 
 namespace kovaro {
 
@@ -42,6 +48,21 @@ bool StartupDatabase::ensurePlaceholderOwnerAddress(db::Connection& c)
 bool StartupDatabase::clearStaleLocks(db::Connection& c)
 {
     return BankSperre::VerwaisteLoeschen(c) > 0;
+}
+
+std::shared_ptr<db::AttachAhead> StartupDatabase::attachAhead(const QString& progDir)
+{
+    // An interrupted reorganisation may have left the database closed to all but one attachment.
+    if (!Installation::exists(progDir) ||
+        QFile::exists(DatenbankReorg::MerkerDatei(Installation::mainDatabasePath(progDir))))
+        return nullptr;
+    const InstallationSettings settings = Installation::loadSettings(progDir);
+    db::ConnectParams main(Installation::localServerPrefix(settings) + Installation::mainDatabasePath(progDir));
+    main.user = settings.adminUser;
+    main.password = settings.adminPassword;
+    db::ConnectParams reports = main;
+    reports.database = TMain_DM::ReportDatabaseName(main.database);
+    return std::make_shared<db::AttachAhead>(QList<db::ConnectParams>{main, reports});
 }
 
 } // namespace kovaro

@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kovaro {
 
 namespace db {
+class AttachAhead;
 class Connection;
-}
+} // namespace db
 
 /// The database steps of the program's start: the start state of the installation, the end of the
 /// first start, the placeholder owner address and the stale record locks.
@@ -28,6 +31,11 @@ public:
     /// ended without releasing them. Live workstations keep theirs. True when rows were deleted
     /// (retaining commit).
     static bool clearStaleLocks(db::Connection& c);
+    /// The main and report databases of the installation in `progDir`, attached as the start will
+    /// attach them, on a thread of their own, so that the engine's slow first attach happens while
+    /// the windows are being built. Null where there is no such database (a network workstation, a
+    /// first start that makes the installation).
+    [[nodiscard]] static std::shared_ptr<db::AttachAhead> attachAhead(const QString& progDir);
 };
 
 } // namespace kovaro

@@ -50,6 +50,11 @@ bool otherUsersAttached(const db::ConnectParams& p)
 }
 } // namespace
 
+bool ImportRecovery::pending(const QString& settingsDir)
+{
+    return QFile::exists(settingsDir + ini::ImpStatIni);
+}
+
 QString ImportRecovery::savedCopyPath(const QString& settingsDir)
 {
     return settingsDir + TMain_DM::MainDatabaseFile + QStringLiteral("_");
@@ -64,7 +69,7 @@ ImportRecovery::Result ImportRecovery::run(const QString& settingsDir, const QSt
                                            const QString& adminPassword)
 {
     const QString iniFile = settingsDir + ini::ImpStatIni;
-    if (!QFile::exists(iniFile))
+    if (!pending(settingsDir))
         return Result::NoImport;
     if (IniFile(iniFile).ReadInteger(kImportSection, kAbbruchKey, 0) != 1) {
         QFile::remove(iniFile);

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] static Result run(const QString& settingsDir, const QString& dataDir, const QString& adminUser,
                                     const QString& adminPassword);
 
+    /// Whether run() has anything to look at (IMP_STAT.INI is there).
+    [[nodiscard]] static bool pending(const QString& settingsDir);
     [[nodiscard]] static QString savedCopyPath(const QString& settingsDir);
     [[nodiscard]] static QString replacedPath(const QString& dataDir);
 

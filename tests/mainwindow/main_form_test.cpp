@@ -156,6 +156,13 @@ TEST_F(MainFormTest, RibbonSelectsHousesAndUnitsThroughTheTree)
     EXPECT_EQ(Vars->AktObjekt, 1);
     EXPECT_EQ(Vars->AktEinheit, 2);
     EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("002-EG rechts Schmidt"));
+
+    // A click on any column of a row chooses that row's house and unit.
+    tree->setCurrentIndex(treeRow(model, 2, 2).siblingAtColumn(3));
+    EXPECT_EQ(Vars->AktObjekt, 2);
+    EXPECT_EQ(Vars->AktEinheit, 2);
+    tree->setCurrentIndex(treeRow(model, 7).siblingAtColumn(1));
+    EXPECT_EQ(Vars->AktObjekt, 7);
 }
 
 TEST_F(MainFormTest, EveryManagerSeesEveryHouseWhenTheSettingSaysSo)

@@ -115,6 +115,7 @@ void StartupTest::prepareUsedInstallation()
 bool StartupTest::start()
 {
     startup = std::make_unique<MainStartup>(*window, env, calls);
+    env.attachAhead.reset(); // the start is its only owner, as in the program
     startup->FormCreate();
     if (!startup->StartOk)
         return false;

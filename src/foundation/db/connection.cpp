@@ -269,6 +269,14 @@ void Connection::detach() noexcept
     m_impl->attachment = nullptr;
 }
 
+void Connection::takeOver(Connection& other) noexcept
+{
+    if (&other == this)
+        return;
+    detach();
+    std::swap(m_impl, other.m_impl);
+}
+
 void Connection::dropDatabase()
 {
     if (!m_impl->attachment)

@@ -54,6 +54,9 @@ public:
     void create(const ConnectParams& params, int pageSize = 8192, WriteMode mode = WriteMode::Forced);
     /// Rolls back what is open and detaches. Never throws.
     void detach() noexcept;
+    /// Takes over the attachment of `other`, which is left detached; this one's own is detached
+    /// first. For an attachment made on another thread: it must be idle there from then on.
+    void takeOver(Connection& other) noexcept;
     /// Drops the attached database file (tests and failed creations).
     void dropDatabase();
 

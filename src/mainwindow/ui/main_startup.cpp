@@ -2,6 +2,7 @@
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/colour_style.h"
+#include "foundation/db/attach_ahead.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
@@ -234,7 +235,9 @@ bool MainStartup::connectDatabase()
     if (MainConnection().isConnected())
         return true;
     // A structure update of an older database shows its progress on the start window.
-    if (ConnectDatabase(*Main_DM, Vars->DatabaseName, nullptr, m_env.installationProgress) == 1)
+    // What was attached beforehand is taken over or let go of here, whatever the outcome.
+    const std::shared_ptr<db::AttachAhead> ahead = std::move(m_env.attachAhead);
+    if (ConnectDatabase(*Main_DM, Vars->DatabaseName, nullptr, m_env.installationProgress, ahead.get()) == 1)
         return true;
     if (LocalInstall) {
         fail(QStringLiteral("Programm oder Datenbank wurde verschoben oder entfernt. \nStellen Sie sicher, dass Sie "
@@ -276,6 +279,12 @@ void MainStartup::runSequence()
         fail();
         return;
     }
+
+    // Nothing of the program may hold the database while an interrupted import or reorganisation
+    // puts a file in its place.
+    if (ImportRecovery::pending(SettingsDir) ||
+        (LocalInstall && QFile::exists(DatenbankReorg::MerkerDatei(DatenbankReorg::DateiPfad(Vars->DatabaseName)))))
+        m_env.attachAhead.reset();
 
     const ImportRecovery::Result recovery =
         ImportRecovery::run(SettingsDir, Vars->DataDir, installation.adminUser, installation.adminPassword);

@@ -12,6 +12,10 @@
 
 namespace kovaro {
 
+namespace db {
+class AttachAhead;
+} // namespace db
+
 class MainWindowHost;
 class ProgressReporter;
 class TWasIstNeuDlg;
@@ -34,6 +38,10 @@ struct StartupEnvironment
     /// For the start-up benchmark: told of the moment the interface choice is on the screen; true
     /// ends the start there.
     std::function<bool(const QString& moment)> reportMoment;
+    /// The main and report databases attached beforehand on another thread (may be null); the
+    /// start takes them over where they match what it connects, and lets go of them before an
+    /// interrupted import or reorganisation is dealt with.
+    std::shared_ptr<db::AttachAhead> attachAhead;
 
     /// The defaults of this PC: installation folder, documents folder, program file date, primary screen.
     [[nodiscard]] static StartupEnvironment fromSystem(const QString& progDir);

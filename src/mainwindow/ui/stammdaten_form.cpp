@@ -370,23 +370,20 @@ void TStammdatenForm::ReloadTree()
         const std::vector<EinheitZeile> keine;
         for (size_t i = 0; i < houses.size(); ++i) {
             const ObjektZeile& h = houses[i];
+            // The keys go on the first column only: with 2,000 units the tree has 14,000 cells.
             QList<QStandardItem*> row;
-            for (const QString& text : QStringList{Nr3(h.onr) + u' ', h.obez, h.ostrasse, h.oplzort, h.art, h.hmname, h.hmtel}) {
-                auto* item = new QStandardItem(text);
-                item->setData(h.onr, kOnrRole);
-                item->setData(0, kEnrRole);
-                row << item;
-            }
+            for (const QString& text : QStringList{Nr3(h.onr) + u' ', h.obez, h.ostrasse, h.oplzort, h.art, h.hmname, h.hmtel})
+                row << new QStandardItem(text);
+            row.first()->setData(h.onr, kOnrRole);
+            row.first()->setData(0, kEnrRole);
             const auto eigene = einheiten.find(h.onr);
             for (const EinheitZeile& e : eigene == einheiten.end() ? keine : eigene->second) {
                 QList<QStandardItem*> unit;
                 for (const QString& text : QStringList{Nr3(e.enr), e.ebez, e.bnameText(h.bsonst), e.enameText(h.bsonst), e.art,
-                                            e.btelText(h.bsonst), e.etelText(h.bsonst)}) {
-                    auto* item = new QStandardItem(text);
-                    item->setData(h.onr, kOnrRole);
-                    item->setData(e.enr, kEnrRole);
-                    unit << item;
-                }
+                                            e.btelText(h.bsonst), e.etelText(h.bsonst)})
+                    unit << new QStandardItem(text);
+                unit.first()->setData(h.onr, kOnrRole);
+                unit.first()->setData(e.enr, kEnrRole);
                 row.first()->appendRow(unit);
             }
             m_model->appendRow(row);
@@ -436,7 +433,7 @@ void TStammdatenForm::onCurrentChanged()
 {
     if (m_loading || !U2_DM)
         return;
-    const QModelIndex index = m_tree->currentIndex();
+    const QModelIndex index = m_tree->currentIndex().siblingAtColumn(0);
     if (!index.isValid() || !index.data(kOnrRole).isValid())
         return;
     const int onr = index.data(kOnrRole).toInt();
@@ -453,7 +450,7 @@ void TStammdatenForm::onCurrentChanged()
 
 void TStammdatenForm::onDoubleClick()
 {
-    const QModelIndex index = m_tree->currentIndex();
+    const QModelIndex index = m_tree->currentIndex().siblingAtColumn(0);
     if (!index.isValid() || !index.data(kOnrRole).isValid())
         return;
     m_main.RunCommand(index.data(kEnrRole).toInt() > 0 ? QStringLiteral("WStammdatenClick")
