@@ -72,6 +72,11 @@ SchemaMigration initialValue(const QString& name, const QString& table, const QS
 
 } // namespace
 
+bool schemaHasColumn(db::Connection& c, const QString& table, const QString& field)
+{
+    return hasColumn(c, table, field);
+}
+
 /// Stored documents are binary. A text blob of an earlier build is transliterated between the
 /// connection's character set and the column's, so its bytes move into a binary column inside the
 /// database (the cast copies them unchanged). The type of a blob cannot be altered: a new column

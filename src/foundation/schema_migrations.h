@@ -29,6 +29,9 @@ struct SchemaMigration
     bool beforeStructure = false;
 };
 
+/// Whether `table` has the column `field` (for a step's check on an older shape).
+[[nodiscard]] bool schemaHasColumn(db::Connection& c, const QString& table, const QString& field);
+
 /// The data migrations of one database, in the order they run.
 [[nodiscard]] const std::vector<SchemaMigration>& schemaMigrations(Schema::Database which);
 

@@ -25,13 +25,8 @@ const QString kEinleitungNeu = QStringLiteral(
 QList<int> haeuserMitAlterEinleitung(db::Connection& c)
 {
     QList<int> haeuser;
-    {
-        db::Query t(c, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'OBJEKTE' "
-                                      "AND RDB$FIELD_NAME = 'ABRWEGEINLTEXT'"));
-        if (!t.execFirst())
-            return haeuser;
-        t.close();
-    }
+    if (!schemaHasColumn(c, QStringLiteral("OBJEKTE"), QStringLiteral("ABRWEGEINLTEXT")))
+        return haeuser;
     db::Query q(c, QStringLiteral("SELECT ONR, ABRWEGEINLTEXT FROM OBJEKTE WHERE CHAR_LENGTH(ABRWEGEINLTEXT) = :L"));
     q.bind("L", int(kEinleitungAlt.size()));
     for (q.exec(); q.next();)

@@ -93,6 +93,21 @@ TEST_F(OpenItemsTest, OpenItemsOfASharedBank)
     EXPECT_TRUE(column(QStringLiteral("SELECT BNR FROM OFFENE_SOLLSTELLUNGEN(2, '2024-01-01', '2024-12-31')")).isEmpty());
 }
 
+/// Every row the bound query gives, every column ("-" for null).
+QStringList alleZeilen(db::Query& q)
+{
+    QStringList rows;
+    for (q.exec(); q.next();) {
+        QStringList r;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const db::DbValue v = q.value(i);
+            r << (db::isNull(v) ? QStringLiteral("-") : db::toString(v));
+        }
+        rows << r.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
 /// The open items of a bank as the item reader OP_ZEILE and the holder's name GET_SOLLSTBEZ give
 /// them one by one: every column of every row, in the order of the item numbers.
 QStringList openItemsOneByOne(int bank, const QVariant& von, const QVariant& bis)
@@ -137,16 +152,7 @@ QStringList openItemsOfBank(int bank, const QVariant& von, const QVariant& bis)
     q.bind("B", bank);
     q.bind("VON", von.isNull() ? db::DbValue() : db::DbValue(von.toDate()));
     q.bind("BIS", bis.isNull() ? db::DbValue() : db::DbValue(bis.toDate()));
-    QStringList rows;
-    for (q.exec(); q.next();) {
-        QStringList r;
-        for (int i = 0; i < q.columnCount(); ++i) {
-            const db::DbValue v = q.value(i);
-            r << (db::isNull(v) ? QStringLiteral("-") : db::toString(v));
-        }
-        rows << r.join(QStringLiteral(" | "));
-    }
-    return rows;
+    return alleZeilen(q);
 }
 
 TEST_F(OpenItemsTest, TheBanksListAgreesWithTheItemReaderRowForRow)
@@ -201,16 +207,7 @@ QStringList openItemsOfAccount(const char* procedure, int onr, int knr, const ch
 {
     db::Query q(MainConnection(), QStringLiteral("SELECT * FROM %1(:ONR, :KNR, :P, :B)").arg(QLatin1String(procedure)));
     q.bind("ONR", onr).bind("KNR", knr).bind("P", QString::fromLatin1(positiv)).bind("B", bank);
-    QStringList rows;
-    for (q.exec(); q.next();) {
-        QStringList r;
-        for (int i = 0; i < q.columnCount(); ++i) {
-            const db::DbValue v = q.value(i);
-            r << (db::isNull(v) ? QStringLiteral("-") : db::toString(v));
-        }
-        rows << r.join(QStringLiteral(" | "));
-    }
-    return rows;
+    return alleZeilen(q);
 }
 
 /// A suite of its own: the earlier shape is created and committed in its database.
@@ -294,16 +291,7 @@ QStringList openItemsOfBankBy(const char* procedure, int bank, const QVariant& v
     q.bind("B", bank);
     q.bind("VON", von.isNull() ? db::DbValue() : db::DbValue(von.toDate()));
     q.bind("BIS", bis.isNull() ? db::DbValue() : db::DbValue(bis.toDate()));
-    QStringList rows;
-    for (q.exec(); q.next();) {
-        QStringList r;
-        for (int i = 0; i < q.columnCount(); ++i) {
-            const db::DbValue v = q.value(i);
-            r << (db::isNull(v) ? QStringLiteral("-") : db::toString(v));
-        }
-        rows << r.join(QStringLiteral(" | "));
-    }
-    return rows;
+    return alleZeilen(q);
 }
 
 /// A suite of its own: the earlier shape is created and committed in its database.

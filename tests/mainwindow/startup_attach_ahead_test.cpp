@@ -52,11 +52,7 @@ TEST_F(StartupTest, NoAttachAheadWithoutADatabaseOrAfterAnInterruptedReorganisat
 
 TEST_F(StartupTest, ADatabaseThatCannotBeOpenedGivesTheSameMessagesOnceWithAnAttachAhead)
 {
-    QDir().mkpath(dataDir());
-    QFile f(dataDir() + TMain_DM::MainDatabaseFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    kaputteHauptdatenbank();
 
     EXPECT_FALSE(start());
     const QStringList without = messages->texts();

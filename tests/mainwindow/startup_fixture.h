@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/main_dm.h"
 #include "foundation/program_terminator.h"
 #include "mainwindow/ui/main_startup.h"
 #include "mainwindow/ui/main_window_host.h"
 #include "support/scripted_presenter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -84,6 +87,14 @@ protected:
     [[nodiscard]] QString progDir() const { return m_prog.path() + u'/'; }
     [[nodiscard]] QString docsDir() const { return m_docs.path(); }
     [[nodiscard]] QString dataDir() const { return progDir() + QStringLiteral("daten/"); }
+    /// A main database file the engine cannot open (4 KB of junk).
+    void kaputteHauptdatenbank() const
+    {
+        QDir().mkpath(dataDir());
+        QFile f(dataDir() + TMain_DM::MainDatabaseFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
     [[nodiscard]] QString settingsDir() const { return m_docs.path() + QStringLiteral("/Kovaro/Daten/"); }
     [[nodiscard]] QString kovaIni() const { return settingsDir() + QStringLiteral("KOVA.INI"); }
 

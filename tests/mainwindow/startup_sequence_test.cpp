@@ -169,11 +169,7 @@ TEST_F(StartupTest, CancelledLoginEndsTheProgramAndSavesNothing)
 
 TEST_F(StartupTest, LocalDatabaseThatCannotBeOpenedEndsTheStartWithTheWarning)
 {
-    QDir().mkpath(dataDir());
-    QFile f(dataDir() + TMain_DM::MainDatabaseFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    kaputteHauptdatenbank();
 
     EXPECT_FALSE(start());
     EXPECT_TRUE(startup->LocalInstall);
