@@ -2,6 +2,7 @@
 
 #include "documents/ui/portal_dienste.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 
 #include <QFormLayout>
@@ -68,10 +69,8 @@ TwbzDemoInfoDlg::TwbzDemoInfoDlg(PortalEinstellungen einstellungen, bool vertrag
     });
     knoepfe->addWidget(cxButtonMitgliedwerden);
     knoepfe->addStretch();
-    ZurueckBtn = new QPushButton(QStringLiteral("&Zurück"), this);
-    ZurueckBtn->setObjectName(QStringLiteral("ZurueckBtn"));
+    ZurueckBtn = AddDialogButton(this, knoepfe, QStringLiteral("&Zurück"), QStringLiteral("ZurueckBtn"));
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::reject);
-    knoepfe->addWidget(ZurueckBtn);
     top->addLayout(knoepfe);
     ApplyLookAndFeel(this);
     cxButtonMitglied->setFocus();

@@ -4,6 +4,7 @@
 #include "documents/ui/portal_dienste.h"
 #include "documents/ui/wbz_demo_info_dlg.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 
 #include <QGroupBox>
@@ -59,10 +60,8 @@ TwbzLogInDlg::TwbzLogInDlg(PortalEinstellungen einstellungen, QString progDir, b
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
-    ZurueckBtn = new QPushButton(QStringLiteral("&Zurück"), this);
-    ZurueckBtn->setObjectName(QStringLiteral("ZurueckBtn"));
+    ZurueckBtn = AddDialogButton(this, knoepfe, QStringLiteral("&Zurück"), QStringLiteral("ZurueckBtn"));
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::reject);
-    knoepfe->addWidget(ZurueckBtn);
     top->addLayout(knoepfe);
     ApplyLookAndFeel(this);
 }
