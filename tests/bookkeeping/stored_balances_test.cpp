@@ -165,6 +165,50 @@ TEST_F(StoredBalancesTest, RecomputationsAgreeWithTheUpkeep)
     EXPECT_BALANCES_RIGHT();
 }
 
+TEST_F(StoredBalancesTest, HouseRecomputationRepairsItsAccountsAndEveryAssetAccountItNames)
+{
+    book();
+    // Months with gaps between them and after a year change, a posting without a date, an account
+    // whose postings name four asset accounts (two of them, 7 and 8, known to no BANKEN row), and
+    // a posting of an account KONTEN lacks that names another (9).
+    post(1, 1200, 20, 100100, 60, "10", 5, nullptr, 1, -1, QDate(2023, 11, 30));
+    post(1, 1200, 20, 100100, 60, "20", 5, nullptr, 1, -1, QDate(2024, 1, 31));
+    post(1, 4000, 1, 1200, 20, "5", 1, nullptr, -1, 1, QDate(2024, 6, 1));
+    post(1, 1200, 20, 4000, 1, "7", 1, nullptr, 2, -1, QDate(2024, 6, 2));
+    post(1, 1200, 20, 4000, 1, "3", 1, nullptr, 1, -1, QDate(2024, 6, 3));
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = NULL WHERE BETRAG = 3"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, DATUM, BANKNRSOLL) "
+                        "VALUES (9100, 1, 1200, 1, 4000, 2, '2024-03-04', 7)"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, DATUM, BANKNRSOLL) "
+                        "VALUES (9101, 1, 1200, 1, 4000, 4, '2024-03-05', 8)"));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, BETRAG, DATUM, BANKNRHABEN) "
+                        "VALUES (9102, 1, 4000, 1, 1290, 6, '2024-03-06', 9)"));
+    EXPECT_BALANCES_RIGHT();
+    const QStringList months = column(QStringLiteral("SELECT BANKNR || ' ' || MONAT || ' ' || BETRAG FROM BANKMONAT ORDER BY 1"));
+
+    // Everything of house 1 and of its asset accounts broken: balances, asset account balances,
+    // months wrong, lost, left over in a gap and after the last month, and an asset account that
+    // only the postings name without its months.
+    exec(QStringLiteral("UPDATE KONTEN SET KBRUTTO = NULL, KBRUTTOWJ = 1, OPBETRAG = 2 WHERE ONR = 1"));
+    exec(QStringLiteral("UPDATE BANKEN SET KSTAND = 3"));
+    exec(QStringLiteral("UPDATE BANKMONAT SET BETRAG = BETRAG - 1 WHERE MONAT = '2023-11-01'"));
+    exec(QStringLiteral("DELETE FROM BANKMONAT WHERE MONAT = '2024-01-01' OR BANKNR IN (7, 8)"));
+    exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (1, '2024-02-01', 5)"));
+    exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (2, '2031-01-01', 5)"));
+    exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (9, '1999-12-01', 5)"));
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(1)"));
+    EXPECT_BALANCES_RIGHT();
+    EXPECT_EQ(column(QStringLiteral("SELECT BANKNR || ' ' || MONAT || ' ' || BETRAG FROM BANKMONAT ORDER BY 1")), months);
+
+    // A house without postings and one whose postings are gone keep nothing.
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(3)"));
+    setSwitch(true);
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE ONRSOLL = 2 OR ONRHABEN = 2"));
+    setSwitch(false);
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ(2)"));
+    EXPECT_BALANCES_RIGHT();
+}
+
 TEST_F(StoredBalancesTest, BankBalanceUpToADateAgreesWithItsPostings)
 {
     book();

@@ -69,7 +69,7 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
                                "Trigger MUSTERKR_AD (neu)", "Prozedur OFFENE_SOLLSTELLUNGEN (neu)", "Tabelle BANKMONAT",
                                "Prozedur OFFENE_SOLLSTELLUNGEN_DIREKT (geändert)",
                                "Prozedur ONL_OFFENE_SOLLSTELLUNGEN (geändert)", "Prozedur OFFENE_SOLLSTELLUNGEN_KONTO (geändert)",
-                               "Tabelle STRUKTURSTAND"})
+                               "Prozedur KONTOSTAENDE_AKTUALISIERENOBJ (geändert)", "Tabelle STRUKTURSTAND"})
         EXPECT_TRUE(pending.contains(QString::fromUtf8(change))) << change;
 
     dm().UpgradeSchemaA();

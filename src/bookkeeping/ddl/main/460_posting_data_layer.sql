@@ -75,11 +75,13 @@ END^
 
 /* The months of one asset account afresh from its postings, month by month as the asset account's
    index gives them (the rows BANK_SALDO reads, and no sort), writing only what differs; SALDO is
-   what BANK_SALDO gives. */
+   what BANK_SALDO gives. After a month with postings the next month is tried at once (a book's
+   months follow each other); only an empty month asks the index where the next postings are. */
 CREATE PROCEDURE BANKMONAT_AUFBAUEN (NR INTEGER) RETURNS (SALDO NUMERIC(18,2)) AS
 DECLARE VARIABLE MONAT DATE;
 DECLARE VARIABLE BIS DATE;
-DECLARE VARIABLE BETRAG NUMERIC(18,2);
+DECLARE VARIABLE SOLL NUMERIC(18,2);
+DECLARE VARIABLE HABEN NUMERIC(18,2);
 DECLARE VARIABLE ALT NUMERIC(18,2);
 DECLARE VARIABLE MONATE INTEGER;
 DECLARE VARIABLE GEFUNDEN INTEGER;
@@ -96,25 +98,35 @@ BEGIN
   BEGIN
     MONAT = MONAT - EXTRACT(DAY FROM MONAT) + 1;
     BIS = DATEADD(1 MONTH TO MONAT);
+    /* A side's sum is NULL when the month has no postings on it (BETRAG is never NULL). */
     ALT = NULL;
-    SELECT COALESCE((SELECT SUM(BETRAG) FROM BUCHUNG WHERE BANKNRSOLL = :NR AND DATUM >= :MONAT AND DATUM < :BIS), 0)
-        - COALESCE((SELECT SUM(BETRAG) FROM BUCHUNG WHERE BANKNRHABEN = :NR AND DATUM >= :MONAT AND DATUM < :BIS), 0),
+    SELECT (SELECT SUM(BETRAG) FROM BUCHUNG WHERE BANKNRSOLL = :NR AND DATUM >= :MONAT AND DATUM < :BIS),
+        (SELECT SUM(BETRAG) FROM BUCHUNG WHERE BANKNRHABEN = :NR AND DATUM >= :MONAT AND DATUM < :BIS),
         (SELECT BETRAG FROM BANKMONAT WHERE BANKNR = :NR AND MONAT = :MONAT)
-      FROM RDB$DATABASE INTO :BETRAG, :ALT;
-    SALDO = SALDO + BETRAG;
-    IF (ALT IS NULL) THEN
-      INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (:NR, :MONAT, :BETRAG);
+      FROM RDB$DATABASE INTO :SOLL, :HABEN, :ALT;
+    IF (SOLL IS NOT NULL OR HABEN IS NOT NULL) THEN
+    BEGIN
+      SOLL = COALESCE(SOLL, 0) - COALESCE(HABEN, 0);
+      SALDO = SALDO + SOLL;
+      IF (ALT IS NULL) THEN
+        INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (:NR, :MONAT, :SOLL);
+      ELSE
+      BEGIN
+        GEFUNDEN = GEFUNDEN + 1;
+        IF (ALT <> SOLL) THEN
+          UPDATE BANKMONAT SET BETRAG = :SOLL WHERE BANKNR = :NR AND MONAT = :MONAT;
+      END
+      MONAT = BIS;
+    END
     ELSE
     BEGIN
-      GEFUNDEN = GEFUNDEN + 1;
-      IF (ALT <> BETRAG) THEN
-        UPDATE BANKMONAT SET BETRAG = :BETRAG WHERE BANKNR = :NR AND MONAT = :MONAT;
+      /* The next month with postings on either side. Both probes read BIS: MONAT takes the first
+         one's result before the second is evaluated. */
+      SELECT (SELECT MIN(DATUM) FROM BUCHUNG WHERE BANKNRSOLL = :NR AND DATUM >= :BIS),
+          (SELECT MIN(DATUM) FROM BUCHUNG WHERE BANKNRHABEN = :NR AND DATUM >= :BIS)
+        FROM RDB$DATABASE INTO :MONAT, :BIS;
+      MONAT = MINVALUE(COALESCE(MONAT, BIS), COALESCE(BIS, MONAT));
     END
-    /* The next month with postings on either side. */
-    SELECT (SELECT MIN(DATUM) FROM BUCHUNG WHERE BANKNRSOLL = :NR AND DATUM >= :BIS),
-        (SELECT MIN(DATUM) FROM BUCHUNG WHERE BANKNRHABEN = :NR AND DATUM >= :BIS)
-      FROM RDB$DATABASE INTO :MONAT, :BIS;
-    MONAT = MINVALUE(COALESCE(MONAT, BIS), COALESCE(BIS, MONAT));
   END
   /* Months that no posting names any more. */
   IF (GEFUNDEN < MONATE) THEN
@@ -392,16 +404,17 @@ END^
 
 /* The stored balances of one house's accounts and of every asset account the house uses or that
    its postings name; an asset account shared by several houses is summed over all of them. The
-   global accounts (house 0) span all houses and are left to the full recomputation. The house's
-   postings are read once per side; the asset accounts they name are gathered on the way. */
+   global accounts (house 0) span all houses and are left to the full recomputation. Per side the
+   house's accounts are visited one by one as the account index gives them (the next number is a
+   probe of the index), each summed over its own index range: no sort, and each posting is read
+   once per side. The asset accounts the postings name are gathered on the way; an account naming
+   more than one is asked for the others. */
 CREATE PROCEDURE KONTOSTAENDE_AKTUALISIERENOBJ (IONR SMALLINT) AS
 DECLARE VARIABLE KNR INTEGER;
 DECLARE VARIABLE NR INTEGER;
+DECLARE VARIABLE NRBIS INTEGER;
 DECLARE VARIABLE BETRAG NUMERIC(18,2);
 DECLARE VARIABLE OP NUMERIC(18,2);
-DECLARE VARIABLE KONTO INTEGER;
-DECLARE VARIABLE SUMME NUMERIC(18,2);
-DECLARE VARIABLE OPSUMME NUMERIC(18,2);
 DECLARE VARIABLE BANKLISTE VARCHAR(8000);
 DECLARE VARIABLE STELLE INTEGER;
 BEGIN
@@ -409,46 +422,40 @@ BEGIN
     WHERE ONR = :IONR AND (KBRUTTO IS DISTINCT FROM 0 OR KBRUTTOWJ <> 0 OR OPBETRAG <> 0);
   /* The asset accounts to recompute, as ",1,51,". */
   BANKLISTE = ',';
-  KONTO = NULL;
-  FOR SELECT KSOLL, BANKNRSOLL, SUM(BETRAG), COALESCE(SUM(OPBETRAG), 0) FROM BUCHUNG WHERE ONRSOLL = :IONR
-      GROUP BY KSOLL, BANKNRSOLL
-      INTO :KNR, :NR, :BETRAG, :OP DO
+  /* The probes ask ">= next number": a bound of ">" would start at the account just summed and
+     read each of its postings again. */
+  KNR = (SELECT MIN(KSOLL) FROM BUCHUNG WHERE ONRSOLL = :IONR);
+  WHILE (KNR IS NOT NULL) DO
   BEGIN
-    IF (KONTO IS DISTINCT FROM KNR) THEN
-    BEGIN
-      IF (KONTO IS NOT NULL) THEN
-        EXECUTE PROCEDURE KONTO_BUCHEN (IONR, KONTO, SUMME, OPSUMME);
-      KONTO = KNR;
-      SUMME = 0;
-      OPSUMME = 0;
-    END
-    SUMME = SUMME + BETRAG;
-    OPSUMME = OPSUMME + OP;
+    SELECT SUM(BETRAG), COALESCE(SUM(OPBETRAG), 0), MIN(BANKNRSOLL), MAX(BANKNRSOLL) FROM BUCHUNG
+      WHERE ONRSOLL = :IONR AND KSOLL = :KNR
+      INTO :BETRAG, :OP, :NR, :NRBIS;
+    EXECUTE PROCEDURE KONTO_BUCHEN (IONR, KNR, BETRAG, OP);
     IF (NR IS NOT NULL AND POSITION(',' || NR || ',' IN BANKLISTE) = 0) THEN
       BANKLISTE = BANKLISTE || NR || ',';
+    IF (NRBIS > NR) THEN
+      FOR SELECT DISTINCT BANKNRSOLL FROM BUCHUNG WHERE ONRSOLL = :IONR AND KSOLL = :KNR AND BANKNRSOLL > :NR
+        INTO :NRBIS DO
+        IF (POSITION(',' || NRBIS || ',' IN BANKLISTE) = 0) THEN
+          BANKLISTE = BANKLISTE || NRBIS || ',';
+    KNR = (SELECT MIN(KSOLL) FROM BUCHUNG WHERE ONRSOLL = :IONR AND KSOLL >= :KNR + 1);
   END
-  IF (KONTO IS NOT NULL) THEN
-    EXECUTE PROCEDURE KONTO_BUCHEN (IONR, KONTO, SUMME, OPSUMME);
-  KONTO = NULL;
-  FOR SELECT KHABEN, BANKNRHABEN, SUM(BETRAG), COALESCE(SUM(OPBETRAG), 0) FROM BUCHUNG WHERE ONRHABEN = :IONR
-      GROUP BY KHABEN, BANKNRHABEN
-      INTO :KNR, :NR, :BETRAG, :OP DO
+  KNR = (SELECT MIN(KHABEN) FROM BUCHUNG WHERE ONRHABEN = :IONR);
+  WHILE (KNR IS NOT NULL) DO
   BEGIN
-    IF (KONTO IS DISTINCT FROM KNR) THEN
-    BEGIN
-      IF (KONTO IS NOT NULL) THEN
-        EXECUTE PROCEDURE KONTO_BUCHEN (IONR, KONTO, -SUMME, OPSUMME);
-      KONTO = KNR;
-      SUMME = 0;
-      OPSUMME = 0;
-    END
-    SUMME = SUMME + BETRAG;
-    OPSUMME = OPSUMME + OP;
+    SELECT SUM(BETRAG), COALESCE(SUM(OPBETRAG), 0), MIN(BANKNRHABEN), MAX(BANKNRHABEN) FROM BUCHUNG
+      WHERE ONRHABEN = :IONR AND KHABEN = :KNR
+      INTO :BETRAG, :OP, :NR, :NRBIS;
+    EXECUTE PROCEDURE KONTO_BUCHEN (IONR, KNR, -BETRAG, OP);
     IF (NR IS NOT NULL AND POSITION(',' || NR || ',' IN BANKLISTE) = 0) THEN
       BANKLISTE = BANKLISTE || NR || ',';
+    IF (NRBIS > NR) THEN
+      FOR SELECT DISTINCT BANKNRHABEN FROM BUCHUNG WHERE ONRHABEN = :IONR AND KHABEN = :KNR AND BANKNRHABEN > :NR
+        INTO :NRBIS DO
+        IF (POSITION(',' || NRBIS || ',' IN BANKLISTE) = 0) THEN
+          BANKLISTE = BANKLISTE || NRBIS || ',';
+    KNR = (SELECT MIN(KHABEN) FROM BUCHUNG WHERE ONRHABEN = :IONR AND KHABEN >= :KNR + 1);
   END
-  IF (KONTO IS NOT NULL) THEN
-    EXECUTE PROCEDURE KONTO_BUCHEN (IONR, KONTO, -SUMME, OPSUMME);
   FOR SELECT BANKNR FROM OBJBANKEN WHERE ONR = :IONR AND BANKNR IS NOT NULL INTO :NR DO
     IF (POSITION(',' || NR || ',' IN BANKLISTE) = 0) THEN
       BANKLISTE = BANKLISTE || NR || ',';
