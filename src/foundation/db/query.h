@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace kovaro::db {
@@ -59,23 +61,63 @@ public:
         friend class Query;
         const void* m_statement = nullptr; ///< the parsed text it belongs to
         int m_index = -1;                  ///< its unique name's number there
+        uint64_t m_query = 0;              ///< the query that made it, whose slot it may write to
     };
     /// Throws std::invalid_argument for an unknown name, as bind() does.
     [[nodiscard]] Param param(QAnyStringView name) const;
     /// Binds every occurrence of the parameter; throws std::invalid_argument for a handle of
-    /// another statement text.
+    /// another statement text. A value that fits the message as it stands is written here, inline;
+    /// anything else takes the long way through the layer.
     Query& bind(Param param, const DbValue& value);
-    Query& bind(Param param, int value) { return bindInteger(param, value); }
-    Query& bind(Param param, long value) { return bindInteger(param, value); }
-    Query& bind(Param param, long long value) { return bindInteger(param, value); }
+    Query& bind(Param param, int value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(Param param, long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(Param param, long long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
     Query& bind(Param param, const char* value) { return bind(param, DbValue(QString::fromUtf8(value))); }
-    Query& bind(Param param, const QString& value);
+    Query& bind(Param param, const QString& value)
+    {
+        Slot* s = slotOf(param);
+        if (!s || s->kind < Slot::Varying || value.size() > s->chars)
+            return bindText(param, value);
+        char* start = reinterpret_cast<char*>(s->data);
+        if (s->kind == Slot::Varying) {
+            const auto len = static_cast<unsigned short>(writeUtf8(value, start + 2) - (start + 2));
+            std::memcpy(start, &len, 2);
+        } else {
+            const char* end = writeUtf8(value, start);
+            std::memset(start + (end - start), ' ', s->bytes - size_t(end - start)); // CHAR: padded
+        }
+        *s->null = 0;
+        return *this;
+    }
     Query& bind(Param param, const QByteArray& value) { return bind(param, DbValue(value)); }
     Query& bind(Param param, double value) { return bind(param, DbValue(value)); }
     Query& bind(Param param, bool value) { return bind(param, DbValue(value)); }
-    Query& bind(Param param, const Decimal& value);
-    Query& bind(Param param, const QDate& value);
-    Query& bind(Param param, const QDateTime& value);
+    Query& bind(Param param, const Decimal& value)
+    {
+        return storeInteger(param, value.units, -value.scale) ? *this : bindDecimal(param, value);
+    }
+    Query& bind(Param param, const QDate& value)
+    {
+        Slot* s = slotOf(param);
+        if (!s || s->kind != Slot::Date)
+            return bindDate(param, value);
+        const auto days = int32_t(value.toJulianDay() - kDateEpoch);
+        std::memcpy(s->data, &days, 4);
+        *s->null = 0;
+        return *this;
+    }
+    Query& bind(Param param, const QDateTime& value)
+    {
+        Slot* s = slotOf(param);
+        if (!s || s->kind != Slot::Timestamp)
+            return bindDateTime(param, value);
+        const auto days = int32_t(value.date().toJulianDay() - kDateEpoch);
+        const uint32_t tenthsOfMs = uint32_t(value.time().msecsSinceStartOfDay()) * 10;
+        std::memcpy(s->data, &days, 4);
+        std::memcpy(s->data + 4, &tenthsOfMs, 4);
+        *s->null = 0;
+        return *this;
+    }
     Query& bindNull(Param param) { return bind(param, DbValue()); }
     /// Positional binding (0-based) for statements without names.
     Query& bindAt(int index, const DbValue& value);
@@ -113,10 +155,90 @@ public:
 
     struct Impl;
 
+    /// Where a handle's value goes in the message while the message keeps that parameter's type,
+    /// and which values fit there as they are. The layer opens a slot when a value of a handle
+    /// went straight into the message, and closes it when the message changes or the value must
+    /// wait for exec(); a closed slot sends every bind the long way. Public for the inline binds.
+    struct Slot
+    {
+        enum Kind : unsigned char { Closed, Short, Long, Int64, Date, Timestamp, Varying, Text };
+        unsigned char* data = nullptr;
+        short* null = nullptr;
+        Kind kind = Closed;
+        signed char scale = 0;    ///< the whole numbers' scale (negative, as the engine counts it)
+        unsigned short chars = 0; ///< the texts' characters that fit whatever they encode to
+        unsigned short bytes = 0; ///< the texts' room in the message
+    };
+
 private:
+    /// Days from the engine's first date to Julian day 0.
+    static constexpr int64_t kDateEpoch = 2400001;
+
+    /// The handle's slot; null for a handle another query made.
+    Slot* slotOf(const Param& p) const { return p.m_query == m_id ? m_slots + p.m_index : nullptr; }
+
+    /// A whole number (scaled by `scale`) into its slot when the message has the width the number
+    /// would get there anyway; false sends it the long way.
+    bool storeInteger(const Param& p, int64_t units, int scale)
+    {
+        Slot* s = slotOf(p);
+        if (!s || s->scale != scale)
+            return false;
+        if (s->kind == Slot::Long) {
+            if (units != int32_t(units))
+                return false;
+            const auto n = int32_t(units);
+            std::memcpy(s->data, &n, 4);
+        } else if (s->kind == Slot::Int64) {
+            std::memcpy(s->data, &units, 8);
+        } else if (s->kind == Slot::Short) {
+            if (units != int16_t(units))
+                return false;
+            const auto n = int16_t(units);
+            std::memcpy(s->data, &n, 2);
+        } else {
+            return false;
+        }
+        *s->null = 0;
+        return true;
+    }
+
+    /// Writes the UTF-8 of `s` to `out` (room for three bytes per character); returns its end.
+    /// Mostly plain ASCII, taken four characters at a time while it lasts.
+    static char* writeUtf8(const QString& s, char* out)
+    {
+        const QChar* in = s.constData(); // utf16() would copy a literal to end it with a null
+        const qsizetype len = s.size();
+        qsizetype k = 0;
+        for (; k + 4 <= len; k += 4) {
+            uint64_t four;
+            std::memcpy(&four, in + k, 8);
+            if (four & 0xff80ff80ff80ff80ULL)
+                break;
+            out[k] = char(four);
+            out[k + 1] = char(four >> 16);
+            out[k + 2] = char(four >> 32);
+            out[k + 3] = char(four >> 48);
+        }
+        for (; k < len; ++k) {
+            const char16_t c = in[k].unicode();
+            if (c >= 0x80)
+                return writeUtf8Rest(QStringView(in + k, len - k), out + k);
+            out[k] = char(c);
+        }
+        return out + len;
+    }
+    static char* writeUtf8Rest(QStringView rest, char* out);
+
     Query& bindInteger(Param param, int64_t value);
+    Query& bindDecimal(Param param, const Decimal& value);
+    Query& bindText(Param param, const QString& value);
+    Query& bindDate(Param param, const QDate& value);
+    Query& bindDateTime(Param param, const QDateTime& value);
 
     std::unique_ptr<Impl> m_impl;
+    Slot* m_slots = nullptr; ///< one per unique parameter name, owned by m_impl
+    uint64_t m_id = 0;       ///< this query's number, given to its handles
 };
 
 /// Rewrites named parameters to "?" outside strings, quoted identifiers and comments.
