@@ -318,10 +318,10 @@ TEST_F(DbLayerTest, HandlesBoundRowAfterRowStoreWhatNamesStore)
     };
     Query byName(conn(), insert);
     Query prepared(conn(), insert);
+    const Query::Param id = prepared.param("ID"), klein = prepared.param("KLEIN"), satz = prepared.param("SATZ"),
+                       betrag = prepared.param("BETRAG"), txt = prepared.param("TXT"), fix = prepared.param("FIX"),
+                       dat = prepared.param("DAT"), ts = prepared.param("TS");
     Query byHandle(std::move(prepared)); // the handles follow the query they were made from
-    const Query::Param id = byHandle.param("ID"), klein = byHandle.param("KLEIN"), satz = byHandle.param("SATZ"),
-                       betrag = byHandle.param("BETRAG"), txt = byHandle.param("TXT"), fix = byHandle.param("FIX"),
-                       dat = byHandle.param("DAT"), ts = byHandle.param("TS");
     int n = 700;
     for (int round = 0; round < 2; ++round) { // the second round starts with the slots open
         for (const Row& r : rows) {

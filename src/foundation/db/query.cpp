@@ -36,6 +36,15 @@ constexpr qint64 kIscDateEpochJd = 2400001;
 /// Numbers the queries, so that a handle finds its own query's slot with one comparison.
 std::atomic<uint64_t> g_lastQueryId{0};
 
+/// The wrapper of the thread's status for executing statements, made once per thread: making one
+/// costs more than a row's binds. It clears what an earlier failure left before each call. Not
+/// inlined, so that the thread's storage is looked up once per call, not at each use.
+Q_NEVER_INLINE ThrowStatusWrapper* execStatus()
+{
+    thread_local ThrowStatusWrapper wrapper(fb::threadStatus());
+    return &wrapper;
+}
+
 QDate fromIscDate(ISC_DATE d)
 {
     return QDate::fromJulianDay(qint64(d) + kIscDateEpochJd);
@@ -384,13 +393,13 @@ struct Query::Impl
         direct[i] = straight ? 1 : 0;
         directCount += straight ? 1 : size_t(-1);
         if (!straight && i < uniqueOf.size())
-            handleSlots[size_t(uniqueOf[i])].kind = Query::Slot::Closed;
+            handleSlots[size_t(uniqueOf[i])].key = Query::Slot::Closed;
     }
 
     void closeSlots()
     {
         for (Query::Slot& s : handleSlots)
-            s.kind = Query::Slot::Closed;
+            s.key = Query::Slot::Closed;
     }
 
     /// After a handle's value went straight into the message: from now on the inline binds write
@@ -403,30 +412,27 @@ struct Query::Impl
         const size_t i = size_t(pos);
         const ParamType& t = inTypes[i];
         const ParamType& orig = origTypes[i];
-        Query::Slot s;
+        if (*reinterpret_cast<const short*>(inBuf.data() + inNullOffset[i]) != 0)
+            return; // the inline binds leave the null flag alone
+        using Slot = Query::Slot;
+        Slot s;
         s.data = inBuf.data() + inOffset[i];
-        s.null = reinterpret_cast<short*>(inBuf.data() + inNullOffset[i]);
         const bool plain = t.subType == 0 && t.charset == 0;
         const bool ownWidth = orig.type == t.type && orig.scale == t.scale; // integerType() chose it
         const bool narrowOrig = orig.scale == t.scale && (orig.type == SQL_LONG || orig.type == SQL_SHORT);
         if (plain && t.type == SQL_LONG && t.length == 4 && ownWidth)
-            s.kind = Query::Slot::Long;
+            s.key = Slot::numberKey(Slot::Long, t.scale);
         else if (plain && t.type == SQL_SHORT && t.length == 2 && ownWidth)
-            s.kind = Query::Slot::Short;
+            s.key = Slot::numberKey(Slot::Short, t.scale);
         else if (plain && t.type == SQL_INT64 && t.length == 8 && !narrowOrig)
-            s.kind = Query::Slot::Int64; // a number that fits the narrower own type would go there
+            s.key = Slot::numberKey(Slot::Int64, t.scale); // one that fits the narrower own type would go there
         else if (t == ParamType{SQL_TYPE_DATE, 0, 4, 0, 0})
-            s.kind = Query::Slot::Date;
+            s.key = Slot::Date;
         else if (t == ParamType{SQL_TIMESTAMP, 0, 8, 0, 0})
-            s.kind = Query::Slot::Timestamp;
+            s.key = Slot::Timestamp;
         else if ((orig.type == SQL_VARYING || orig.type == SQL_TEXT) && orig.charset == kCharsetUtf8 &&
-                 t == ParamType{orig.type, 0, orig.length, 0, kCharsetUtf8})
-            s.kind = orig.type == SQL_VARYING ? Query::Slot::Varying : Query::Slot::Text;
-        if (s.kind >= Query::Slot::Short && s.kind <= Query::Slot::Int64) {
-            if (t.scale < -128 || t.scale > 127)
-                return;
-            s.scale = static_cast<signed char>(t.scale);
-        } else if (s.kind >= Query::Slot::Varying) {
+                 t == ParamType{orig.type, 0, orig.length, 0, kCharsetUtf8}) {
+            s.key = orig.type == SQL_VARYING ? Slot::Varying : Slot::Text;
             s.chars = static_cast<unsigned short>(orig.length / kUtf8MaxBytes);
             s.bytes = static_cast<unsigned short>(orig.length);
         }
@@ -533,12 +539,17 @@ struct Query::Impl
         if (!straight)
             values[i] = v;
         markDirect(i, straight);
+        if (db::isNull(v) && i < uniqueOf.size())
+            handleSlots[size_t(uniqueOf[i])].key = Query::Slot::Closed; // its null flag is set
     }
+
+    /// Every value already in the message: nothing to check or write.
+    bool inputReady() const { return values.empty() || (inMeta && directCount == values.size()); }
 
     void buildInput()
     {
         const size_t n = values.size();
-        if (n == 0 || (inMeta && directCount == n)) // every value already in the message
+        if (inputReady())
             return;
         std::vector<ParamType>& types = scratchTypes;
         types.resize(n);
@@ -895,7 +906,7 @@ Query::Param Query::param(QAnyStringView name) const
     return p;
 }
 
-Query& Query::bind(Param param, const DbValue& value)
+Query& Query::bind(const Param& param, const DbValue& value)
 {
     Impl& d = *m_impl;
     for (int pos : d.parsed->positions[size_t(handleIndex(param.m_statement, param.m_index, d.parsed.get()))])
@@ -906,7 +917,7 @@ Query& Query::bind(Param param, const DbValue& value)
 // The common types bound through a handle are written straight into the message here, with no
 // DbValue in between: these run once per value in the hottest loops.
 
-Query& Query::bindInteger(Param param, int64_t value)
+Query& Query::bindInteger(const Param& param, int64_t value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -914,7 +925,7 @@ Query& Query::bindInteger(Param param, int64_t value)
     return *this;
 }
 
-Query& Query::bindDecimal(Param param, const Decimal& value)
+Query& Query::bindDecimal(const Param& param, const Decimal& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -922,7 +933,7 @@ Query& Query::bindDecimal(Param param, const Decimal& value)
     return *this;
 }
 
-Query& Query::bindText(Param param, const QString& value)
+Query& Query::bindText(const Param& param, const QString& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -930,7 +941,7 @@ Query& Query::bindText(Param param, const QString& value)
     return *this;
 }
 
-Query& Query::bindDate(Param param, const QDate& value)
+Query& Query::bindDate(const Param& param, const QDate& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -945,7 +956,7 @@ Query& Query::bindDate(Param param, const QDate& value)
     return *this;
 }
 
-Query& Query::bindDateTime(Param param, const QDateTime& value)
+Query& Query::bindDateTime(const Param& param, const QDateTime& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -993,19 +1004,25 @@ void Query::clearBindings()
 Query& Query::exec()
 {
     Impl& d = *m_impl;
-    d.closeCursor();
-    d.prepare();
+    // The checks of the calls below made here: a statement run row after row needs none of them.
+    if (d.cursor)
+        d.closeCursor();
+    d.rowValid = d.singleRowPending = false;
+    if (!d.stmt)
+        d.prepare();
     try {
-        d.buildInput();
+        if (!d.inputReady())
+            d.buildInput();
         guarded([&] {
-            Status st;
-            ITransaction* tra = d.ci().tra();
+            ThrowStatusWrapper* st = execStatus();
+            Connection::Impl& c = d.ci();
+            ITransaction* tra = c.transaction ? c.transaction : c.tra(); // started on the first exec
             if (d.select) {
-                d.cursor = d.stmt->openCursor(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
+                d.cursor = d.stmt->openCursor(st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
                 d.affected = 0;
             } else {
                 const bool hasOut = d.outMeta && !d.outType.empty(); // counted at prepare
-                d.stmt->execute(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, hasOut ? d.outMeta : nullptr,
+                d.stmt->execute(st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, hasOut ? d.outMeta : nullptr,
                                 hasOut ? d.outBuf.data() : nullptr);
                 d.affected = -1; // asked from the server only when someone wants it
                 d.rowValid = hasOut; // EXECUTE PROCEDURE / RETURNING: one row of output

@@ -68,57 +68,56 @@ public:
     /// Binds every occurrence of the parameter; throws std::invalid_argument for a handle of
     /// another statement text. A value that fits the message as it stands is written here, inline;
     /// anything else takes the long way through the layer.
-    Query& bind(Param param, const DbValue& value);
-    Query& bind(Param param, int value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
-    Query& bind(Param param, long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
-    Query& bind(Param param, long long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
-    Query& bind(Param param, const char* value) { return bind(param, DbValue(QString::fromUtf8(value))); }
-    Query& bind(Param param, const QString& value)
+    Query& bind(const Param& param, const DbValue& value);
+    Query& bind(const Param& param, int value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(const Param& param, long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(const Param& param, long long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(const Param& param, const char* value) { return bind(param, DbValue(QString::fromUtf8(value))); }
+    Query& bind(const Param& param, const QString& value)
     {
-        Slot* s = slotOf(param);
-        if (!s || s->kind < Slot::Varying || value.size() > s->chars)
+        if (param.m_query != m_id)
+            return bindText(param, value);
+        const Slot* s = m_slots + param.m_index;
+        if (s->key - Slot::Varying > Slot::Text - Slot::Varying || value.size() > s->chars)
             return bindText(param, value);
         char* start = reinterpret_cast<char*>(s->data);
-        if (s->kind == Slot::Varying) {
+        if (s->key == Slot::Varying) {
             const auto len = static_cast<unsigned short>(writeUtf8(value, start + 2) - (start + 2));
             std::memcpy(start, &len, 2);
         } else {
             const char* end = writeUtf8(value, start);
             std::memset(start + (end - start), ' ', s->bytes - size_t(end - start)); // CHAR: padded
         }
-        *s->null = 0;
         return *this;
     }
-    Query& bind(Param param, const QByteArray& value) { return bind(param, DbValue(value)); }
-    Query& bind(Param param, double value) { return bind(param, DbValue(value)); }
-    Query& bind(Param param, bool value) { return bind(param, DbValue(value)); }
-    Query& bind(Param param, const Decimal& value)
+    Query& bind(const Param& param, const QByteArray& value) { return bind(param, DbValue(value)); }
+    Query& bind(const Param& param, double value) { return bind(param, DbValue(value)); }
+    Query& bind(const Param& param, bool value) { return bind(param, DbValue(value)); }
+    Query& bind(const Param& param, const Decimal& value)
     {
         return storeInteger(param, value.units, -value.scale) ? *this : bindDecimal(param, value);
     }
-    Query& bind(Param param, const QDate& value)
+    Query& bind(const Param& param, const QDate& value)
     {
-        Slot* s = slotOf(param);
-        if (!s || s->kind != Slot::Date)
+        const Slot* s = param.m_query == m_id ? m_slots + param.m_index : nullptr;
+        if (!s || s->key != Slot::Date)
             return bindDate(param, value);
         const auto days = int32_t(value.toJulianDay() - kDateEpoch);
         std::memcpy(s->data, &days, 4);
-        *s->null = 0;
         return *this;
     }
-    Query& bind(Param param, const QDateTime& value)
+    Query& bind(const Param& param, const QDateTime& value)
     {
-        Slot* s = slotOf(param);
-        if (!s || s->kind != Slot::Timestamp)
+        const Slot* s = param.m_query == m_id ? m_slots + param.m_index : nullptr;
+        if (!s || s->key != Slot::Timestamp)
             return bindDateTime(param, value);
         const auto days = int32_t(value.date().toJulianDay() - kDateEpoch);
         const uint32_t tenthsOfMs = uint32_t(value.time().msecsSinceStartOfDay()) * 10;
         std::memcpy(s->data, &days, 4);
         std::memcpy(s->data + 4, &tenthsOfMs, 4);
-        *s->null = 0;
         return *this;
     }
-    Query& bindNull(Param param) { return bind(param, DbValue()); }
+    Query& bindNull(const Param& param) { return bind(param, DbValue()); }
     /// Positional binding (0-based) for statements without names.
     Query& bindAt(int index, const DbValue& value);
     [[nodiscard]] bool hasParam(const QString& name) const;
@@ -157,54 +156,52 @@ public:
 
     /// Where a handle's value goes in the message while the message keeps that parameter's type,
     /// and which values fit there as they are. The layer opens a slot when a value of a handle
-    /// went straight into the message, and closes it when the message changes or the value must
-    /// wait for exec(); a closed slot sends every bind the long way. Public for the inline binds.
+    /// went straight into the message (its null flag cleared), and closes it when the message
+    /// changes, the parameter is set null or its value must wait for exec(); a closed slot sends
+    /// every bind the long way. Public for the inline binds.
     struct Slot
     {
-        enum Kind : unsigned char { Closed, Short, Long, Int64, Date, Timestamp, Varying, Text };
+        enum Kind : uint32_t { Closed, Short, Long, Int64, Date, Timestamp, Varying, Text };
         unsigned char* data = nullptr;
-        short* null = nullptr;
-        Kind kind = Closed;
-        signed char scale = 0;    ///< the whole numbers' scale (negative, as the engine counts it)
+        uint32_t key = Closed;    ///< the kind, with a whole number's scale above its lowest byte
         unsigned short chars = 0; ///< the texts' characters that fit whatever they encode to
         unsigned short bytes = 0; ///< the texts' room in the message
+        /// The key of a whole number of `kind` at `scale` (negative, as the engine counts it).
+        static constexpr uint32_t numberKey(Kind kind, int scale) { return kind | (uint32_t(scale) << 8); }
     };
 
 private:
     /// Days from the engine's first date to Julian day 0.
     static constexpr int64_t kDateEpoch = 2400001;
 
-    /// The handle's slot; null for a handle another query made.
-    Slot* slotOf(const Param& p) const { return p.m_query == m_id ? m_slots + p.m_index : nullptr; }
-
     /// A whole number (scaled by `scale`) into its slot when the message has the width the number
     /// would get there anyway; false sends it the long way.
     bool storeInteger(const Param& p, int64_t units, int scale)
     {
-        Slot* s = slotOf(p);
-        if (!s || s->scale != scale)
+        if (p.m_query != m_id)
             return false;
-        if (s->kind == Slot::Long) {
+        const Slot& s = m_slots[p.m_index];
+        if (s.key == Slot::numberKey(Slot::Long, scale)) {
             if (units != int32_t(units))
                 return false;
             const auto n = int32_t(units);
-            std::memcpy(s->data, &n, 4);
-        } else if (s->kind == Slot::Int64) {
-            std::memcpy(s->data, &units, 8);
-        } else if (s->kind == Slot::Short) {
+            std::memcpy(s.data, &n, 4);
+        } else if (s.key == Slot::numberKey(Slot::Int64, scale)) {
+            std::memcpy(s.data, &units, 8);
+        } else if (s.key == Slot::numberKey(Slot::Short, scale)) {
             if (units != int16_t(units))
                 return false;
             const auto n = int16_t(units);
-            std::memcpy(s->data, &n, 2);
+            std::memcpy(s.data, &n, 2);
         } else {
             return false;
         }
-        *s->null = 0;
         return true;
     }
 
     /// Writes the UTF-8 of `s` to `out` (room for three bytes per character); returns its end.
-    /// Mostly plain ASCII, taken four characters at a time while it lasts.
+    /// Mostly plain ASCII, taken four characters at a time while it lasts; from a character
+    /// beyond the two-byte range on, writeUtf8Rest().
     static char* writeUtf8(const QString& s, char* out)
     {
         const QChar* in = s.constData(); // utf16() would copy a literal to end it with a null
@@ -220,21 +217,27 @@ private:
             out[k + 2] = char(four >> 32);
             out[k + 3] = char(four >> 48);
         }
+        char* o = out + k;
         for (; k < len; ++k) {
             const char16_t c = in[k].unicode();
-            if (c >= 0x80)
-                return writeUtf8Rest(QStringView(in + k, len - k), out + k);
-            out[k] = char(c);
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) { // umlauts and the like
+                *o++ = char(0xc0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else {
+                return writeUtf8Rest(QStringView(in + k, len - k), o);
+            }
         }
-        return out + len;
+        return o;
     }
     static char* writeUtf8Rest(QStringView rest, char* out);
 
-    Query& bindInteger(Param param, int64_t value);
-    Query& bindDecimal(Param param, const Decimal& value);
-    Query& bindText(Param param, const QString& value);
-    Query& bindDate(Param param, const QDate& value);
-    Query& bindDateTime(Param param, const QDateTime& value);
+    Query& bindInteger(const Param& param, int64_t value);
+    Query& bindDecimal(const Param& param, const Decimal& value);
+    Query& bindText(const Param& param, const QString& value);
+    Query& bindDate(const Param& param, const QDate& value);
+    Query& bindDateTime(const Param& param, const QDateTime& value);
 
     std::unique_ptr<Impl> m_impl;
     Slot* m_slots = nullptr; ///< one per unique parameter name, owned by m_impl
