@@ -276,6 +276,86 @@ TEST_F(DbLayerTest, HandlesKeepTheirValuesWhileTheMessageChanges)
     EXPECT_THROW((void)ins.param("NOPE"), std::invalid_argument);
 }
 
+TEST_F(DbLayerTest, HandlesBoundRowAfterRowStoreWhatNamesStore)
+{
+    // A hot caller binds the same handles row after row; once a value went straight into the
+    // message, the next ones of its type are written inline. Every row must read back as the same
+    // row bound by name does, and what the long way refuses must still be refused.
+    struct Row
+    {
+        const char* name;
+        DbValue klein, satz, betrag, txt, fix, dat, ts;
+    };
+    const QDate day(2026, 1, 31);
+    const QDateTime at(day, QTime(12, 34, 56, 789));
+    const auto text = [](const char* utf8) { return DbValue(QString::fromUtf8(utf8)); };
+    const Row rows[] = {
+        {"first", int64_t(7), Decimal{190000, 4}, Decimal{12345, 2}, text("Miete"), text("N"), day, at},
+        {"second", int64_t(-7), Decimal{70000, 4}, Decimal{-1, 2}, text("Januar"), text("J"), day.addDays(1), at.addMSecs(1)},
+        {"inline from here", int64_t(0), Decimal{0, 4}, Decimal{0, 2}, text("a"), text(""), day.addDays(-1), at.addDays(1)},
+        {"widest that fit", int64_t(-32768), Decimal{-2147483648LL, 4}, Decimal{999999999999999999LL, 2}, text("Grüße"),
+         text("äöüßé"), QDate(1858, 11, 17), QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59, 999))},
+        {"too wide for the SMALLINT", int64_t(32768), Decimal{1, 4}, Decimal{1, 2}, text("x"), text("x"), day, at},
+        {"beyond INTEGER, still NUMERIC(9,4)", int64_t(1), Decimal{2147483648LL, 4}, Decimal{1, 2}, text("x"), text("x"), day, at},
+        {"other scales and whole numbers", int64_t(2), Decimal{15, 1}, int64_t(5), text("Maß"), text("ab"), day, at},
+        {"own scales again", int64_t(3), Decimal{5, 4}, Decimal{-250, 2}, text("5 €"), text("€"), day, at},
+        {"nulls", {}, {}, {}, {}, {}, {}, {}},
+        {"values after nulls", int64_t(4), Decimal{1, 4}, Decimal{1, 2}, text("b"), text("c"), day, at},
+        {"texts exactly full", int64_t(5), Decimal{1, 4}, Decimal{1, 2}, DbValue(QString(60, u'ü')), text("abcde"), day, at},
+        {"text too long", int64_t(6), Decimal{1, 4}, Decimal{1, 2}, DbValue(QString(61, u'y')), text("a"), day, at},
+        {"CHAR too long", int64_t(6), Decimal{1, 4}, Decimal{1, 2}, text("y"), text("abcdef"), day, at},
+        {"outside WIN1252", int64_t(6), Decimal{1, 4}, Decimal{1, 2}, text("Smile 😀"), text("a"), day, at},
+        {"short again", int64_t(8), Decimal{2, 4}, Decimal{2, 2}, text("kurz"), text("k"), day, at},
+    };
+    const QString insert = QStringLiteral("INSERT INTO T_TYPES (ID, KLEIN, SATZ, BETRAG, TXT, FIX, DAT, TS, GROSS) "
+                                          "VALUES (:ID, :KLEIN, :SATZ, :BETRAG, :TXT, :FIX, :DAT, :TS, :ID * 10)");
+    const auto readBack = [&](int id) {
+        Query sel(conn(), QStringLiteral("SELECT COALESCE(KLEIN, '-') || '|' || COALESCE(SATZ, '-') || '|' || COALESCE(BETRAG, '-') || "
+                                         "'|' || COALESCE(TXT, '-') || '|' || COALESCE(FIX, '-') || '|' || COALESCE(DAT, '-') || '|' || "
+                                         "COALESCE(TS, '-') || '|' || GROSS FROM T_TYPES WHERE ID = :ID"));
+        sel.bind("ID", id);
+        return sel.execFirst() ? toString(sel.value(0)) : QStringLiteral("refused");
+    };
+    Query byName(conn(), insert);
+    Query prepared(conn(), insert);
+    const Query::Param id = prepared.param("ID"), klein = prepared.param("KLEIN"), satz = prepared.param("SATZ"),
+                       betrag = prepared.param("BETRAG"), txt = prepared.param("TXT"), fix = prepared.param("FIX"),
+                       dat = prepared.param("DAT"), ts = prepared.param("TS");
+    Query byHandle(std::move(prepared)); // the handles follow the query they were made from
+    int n = 700;
+    for (int round = 0; round < 2; ++round) { // the second round starts with the slots open
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + ", round " + std::to_string(round));
+            const int a = ++n, b = a + 100;
+            byName.bind("ID", a).bind("KLEIN", r.klein).bind("SATZ", r.satz).bind("BETRAG", r.betrag).bind("TXT", r.txt);
+            byName.bind("FIX", r.fix).bind("DAT", r.dat).bind("TS", r.ts);
+            bool refused = false;
+            try {
+                byName.exec();
+            } catch (const DbError&) {
+                refused = true;
+            }
+            byHandle.bind(id, b);
+            const std::pair<Query::Param, DbValue> values[] = {{klein, r.klein}, {satz, r.satz}, {betrag, r.betrag},
+                                                                {txt, r.txt}, {fix, r.fix}, {dat, r.dat}, {ts, r.ts}};
+            for (const auto& [p, v] : values)
+                bindTyped(byHandle, p, v);
+            if (refused) {
+                EXPECT_THROW(byHandle.exec(), DbError);
+                continue;
+            }
+            byHandle.exec();
+            const QString expected = readBack(a);
+            EXPECT_EQ(readBack(b).section(u'|', 0, -2), expected.section(u'|', 0, -2));
+            EXPECT_EQ(readBack(b).section(u'|', -1), QString::number(b * 10) + QStringLiteral(".00"));
+        }
+    }
+    EXPECT_EQ(readBack(708), QStringLiteral("3|0.0005|-2.50|5 €|€    |2026-01-31|2026-01-31 12:34:56.7890|7080.00"));
+    EXPECT_EQ(readBack(709), QStringLiteral("-|-|-|-|-    |-|-|7090.00"));
+    for (int refused : {705, 706, 712, 713, 714})
+        EXPECT_EQ(readBack(refused), QStringLiteral("refused")) << refused;
+}
+
 TEST_F(DbLayerTest, ParameterNamesAreFoundHoweverSpelt)
 {
     Query ins(conn(), QStringLiteral("INSERT INTO T_LOG (ID, TXT) VALUES (:ID, :TXT_Ä)"));

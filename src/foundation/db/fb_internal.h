@@ -26,11 +26,12 @@ Firebird::IUtil* util();
 Firebird::IStatus* threadStatus();
 
 /// A status wrapper that throws on error; one per call site, cheap. Nested wrappers share the
-/// thread's status object, which each one clears when it starts.
+/// thread's status object: a wrapper reads it only after a call through that wrapper wrote to it,
+/// and clears it before its next call, so what an earlier failure left there never shows.
 class Status : public Firebird::ThrowStatusWrapper
 {
 public:
-    Status() : Firebird::ThrowStatusWrapper(threadStatus()) { init(); }
+    Status() : Firebird::ThrowStatusWrapper(threadStatus()) {}
 };
 
 /// Runs `f`, converting Firebird's exception into DbError.

@@ -8,9 +8,11 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 using namespace Firebird;
 
@@ -30,6 +32,18 @@ constexpr long kTransliterationFailed = 335544565; // isc_transliteration_failed
 
 // ISC_DATE counts days from 17 November 1858 (Julian day 2400001).
 constexpr qint64 kIscDateEpochJd = 2400001;
+
+/// Numbers the queries, so that a handle finds its own query's slot with one comparison.
+std::atomic<uint64_t> g_lastQueryId{0};
+
+/// The wrapper of the thread's status for executing statements, made once per thread: making one
+/// costs more than a row's binds. It clears what an earlier failure left before each call. Not
+/// inlined, so that the thread's storage is looked up once per call, not at each use.
+Q_NEVER_INLINE ThrowStatusWrapper* execStatus()
+{
+    thread_local ThrowStatusWrapper wrapper(fb::threadStatus());
+    return &wrapper;
+}
 
 QDate fromIscDate(ISC_DATE d)
 {
@@ -165,6 +179,8 @@ QString rewriteNamedParameters(const QString& sql, QStringList* names)
 
 struct Query::Impl
 {
+    static_assert(Query::kDateEpoch == kIscDateEpochJd);
+
     Connection& conn;
     QString originalSql;
     std::shared_ptr<const fb::ParsedSql> parsed; ///< the text as sent and its parameter names
@@ -191,6 +207,11 @@ struct Query::Impl
     std::vector<unsigned char> direct;
     size_t directCount = 0;
     std::vector<ParamType> origTypes;
+    /// Per unique name: where its value goes while the message keeps its type (see Query::Slot),
+    /// and its placeholder when it has only one (-1 otherwise: such a name never gets a slot).
+    std::vector<Query::Slot> handleSlots;
+    std::vector<int> slotPlaceholder;
+    std::vector<int> uniqueOf; ///< per placeholder: its unique name
     IResultSet* cursor = nullptr;
     bool rowValid = false;
     bool singleRowPending = false; ///< EXECUTE PROCEDURE / RETURNING output not yet handed out by next()
@@ -258,6 +279,7 @@ struct Query::Impl
         if (stmt && ci().attachment)
             ci().release(parsed->sql, stmt, owned);
         stmt = nullptr;
+        closeSlots();
     }
 
     void closeCursor()
@@ -370,46 +392,51 @@ struct Query::Impl
             return;
         direct[i] = straight ? 1 : 0;
         directCount += straight ? 1 : size_t(-1);
+        if (!straight && i < uniqueOf.size())
+            handleSlots[size_t(uniqueOf[i])].key = Query::Slot::Closed;
     }
 
-    /// Writes the UTF-8 of `s` to `out` (room for three bytes per character); returns its end.
-    static char* toUtf8(const QString& s, char* out)
+    void closeSlots()
     {
-        const QChar* in = s.constData(); // utf16() would copy a literal to end it with a null
-        const qsizetype len = s.size();
-        qsizetype k = 0;
-        // Mostly plain ASCII, taken four characters at a time while it lasts.
-        for (; k + 4 <= len; k += 4) {
-            uint64_t four;
-            std::memcpy(&four, in + k, 8);
-            if (four & 0xff80ff80ff80ff80ULL)
-                break;
-            out[k] = char(four);
-            out[k + 1] = char(four >> 16);
-            out[k + 2] = char(four >> 32);
-            out[k + 3] = char(four >> 48);
+        for (Query::Slot& s : handleSlots)
+            s.key = Query::Slot::Closed;
+    }
+
+    /// After a handle's value went straight into the message: from now on the inline binds write
+    /// the values that the long way would write there unchanged, with the same checks.
+    void openSlot(int unique)
+    {
+        const int pos = slotPlaceholder[size_t(unique)];
+        if (pos < 0 || !inMeta || size_t(pos) >= inTypes.size() || !direct[size_t(pos)])
+            return;
+        const size_t i = size_t(pos);
+        const ParamType& t = inTypes[i];
+        const ParamType& orig = origTypes[i];
+        if (*reinterpret_cast<const short*>(inBuf.data() + inNullOffset[i]) != 0)
+            return; // the inline binds leave the null flag alone
+        using Slot = Query::Slot;
+        Slot s;
+        s.data = inBuf.data() + inOffset[i];
+        const bool plain = t.subType == 0 && t.charset == 0;
+        const bool ownWidth = orig.type == t.type && orig.scale == t.scale; // integerType() chose it
+        const bool narrowOrig = orig.scale == t.scale && (orig.type == SQL_LONG || orig.type == SQL_SHORT);
+        if (plain && t.type == SQL_LONG && t.length == 4 && ownWidth)
+            s.key = Slot::numberKey(Slot::Long, t.scale);
+        else if (plain && t.type == SQL_SHORT && t.length == 2 && ownWidth)
+            s.key = Slot::numberKey(Slot::Short, t.scale);
+        else if (plain && t.type == SQL_INT64 && t.length == 8 && !narrowOrig)
+            s.key = Slot::numberKey(Slot::Int64, t.scale); // one that fits the narrower own type would go there
+        else if (t == ParamType{SQL_TYPE_DATE, 0, 4, 0, 0})
+            s.key = Slot::Date;
+        else if (t == ParamType{SQL_TIMESTAMP, 0, 8, 0, 0})
+            s.key = Slot::Timestamp;
+        else if ((orig.type == SQL_VARYING || orig.type == SQL_TEXT) && orig.charset == kCharsetUtf8 &&
+                 t == ParamType{orig.type, 0, orig.length, 0, kCharsetUtf8}) {
+            s.key = orig.type == SQL_VARYING ? Slot::Varying : Slot::Text;
+            s.chars = static_cast<unsigned short>(orig.length / kUtf8MaxBytes);
+            s.bytes = static_cast<unsigned short>(orig.length);
         }
-        for (; k < len && in[k].unicode() < 0x80; ++k)
-            out[k] = char(in[k].unicode());
-        out += k;
-        // Umlauts and the rest of the basic plane by hand; from a surrogate on, the encoder.
-        for (; k < len; ++k) {
-            const char16_t c = in[k].unicode();
-            if (c < 0x80) {
-                *out++ = char(c);
-            } else if (c < 0x800) {
-                *out++ = char(0xc0 | (c >> 6));
-                *out++ = char(0x80 | (c & 0x3f));
-            } else if (c < 0xd800 || c > 0xdfff) {
-                *out++ = char(0xe0 | (c >> 12));
-                *out++ = char(0x80 | ((c >> 6) & 0x3f));
-                *out++ = char(0x80 | (c & 0x3f));
-            } else {
-                QStringEncoder utf8(QStringEncoder::Utf8);
-                return utf8.appendToBuffer(out, QStringView(s).mid(k));
-            }
-        }
-        return out;
+        handleSlots[size_t(unique)] = s;
     }
 
     /// The UTF-8 of a bound text, into the buffer of the last execution: no allocation per row.
@@ -417,7 +444,7 @@ struct Query::Impl
     {
         QByteArray& u = scratchText[i];
         u.resize(s.size() * 3);
-        u.truncate(toUtf8(s, u.data()) - u.data());
+        u.truncate(Query::writeUtf8(s, u.data()) - u.data());
     }
 
     /// Binds a value through a handle: `direct(i)` writes it straight into the message at
@@ -434,6 +461,7 @@ struct Query::Impl
                 keepValue(i, value);
             }
         }
+        openSlot(index);
     }
 
     /// The value waits for exec() in `values`; apart, so that the path straight into the message
@@ -467,11 +495,11 @@ struct Query::Impl
         unsigned char* data = inBuf.data() + inOffset[i];
         if (orig.type == SQL_VARYING) {
             char* start = reinterpret_cast<char*>(data + 2);
-            const unsigned short len = static_cast<unsigned short>(toUtf8(s, start) - start);
+            const unsigned short len = static_cast<unsigned short>(Query::writeUtf8(s, start) - start);
             std::memcpy(data, &len, 2);
         } else {
             char* start = reinterpret_cast<char*>(data);
-            const char* end = toUtf8(s, start);
+            const char* end = Query::writeUtf8(s, start);
             std::memset(data + (end - start), ' ', orig.length - unsigned(end - start));
         }
         return true;
@@ -511,12 +539,17 @@ struct Query::Impl
         if (!straight)
             values[i] = v;
         markDirect(i, straight);
+        if (db::isNull(v) && i < uniqueOf.size())
+            handleSlots[size_t(uniqueOf[i])].key = Query::Slot::Closed; // its null flag is set
     }
+
+    /// Every value already in the message: nothing to check or write.
+    bool inputReady() const { return values.empty() || (inMeta && directCount == values.size()); }
 
     void buildInput()
     {
         const size_t n = values.size();
-        if (n == 0 || (inMeta && directCount == n)) // every value already in the message
+        if (inputReady())
             return;
         std::vector<ParamType>& types = scratchTypes;
         types.resize(n);
@@ -551,6 +584,7 @@ struct Query::Impl
                 }
                 if (inMeta)
                     inMeta->release();
+                closeSlots(); // they point into the old message
                 inMeta = b->getMetadata(&st);
                 b->release();
                 inTypes = types;
@@ -770,7 +804,17 @@ Query::Query(Connection& conn, const QString& sql, Params params) : m_impl(std::
         p->sql = sql;
         m_impl->parsed = std::move(p);
     }
-    m_impl->resizeValues(size_t(m_impl->parsed->paramNames.size()));
+    Impl& d = *m_impl;
+    d.resizeValues(size_t(d.parsed->paramNames.size()));
+    d.handleSlots.resize(d.parsed->positions.size());
+    for (const auto& positions : d.parsed->positions)
+        d.slotPlaceholder.push_back(positions.size() == 1 ? positions.front() : -1);
+    d.uniqueOf.resize(size_t(d.parsed->paramNames.size()));
+    for (size_t u = 0; u < d.parsed->positions.size(); ++u)
+        for (int pos : d.parsed->positions[u])
+            d.uniqueOf[size_t(pos)] = int(u);
+    m_slots = d.handleSlots.data();
+    m_id = ++g_lastQueryId;
 }
 
 Query::~Query()
@@ -779,7 +823,34 @@ Query::~Query()
         m_impl->releaseStatement();
 }
 
-Query::Query(Query&&) noexcept = default;
+Query::Query(Query&& other) noexcept
+    : m_impl(std::move(other.m_impl)), m_slots(std::exchange(other.m_slots, nullptr)),
+      m_id(std::exchange(other.m_id, std::numeric_limits<uint64_t>::max())) // no handle has that number
+{
+}
+
+char* Query::writeUtf8Rest(QStringView rest, char* out)
+{
+    // Umlauts and the rest of the basic plane by hand; from a surrogate on, the encoder.
+    const qsizetype len = rest.size();
+    for (qsizetype k = 0; k < len; ++k) {
+        const char16_t c = rest[k].unicode();
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (c < 0xd800 || c > 0xdfff) {
+            *out++ = char(0xe0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else {
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            return utf8.appendToBuffer(out, rest.mid(k));
+        }
+    }
+    return out;
+}
 
 /// The number of the unique parameter `name`; throws std::invalid_argument for an unknown name.
 static int uniqueParam(const fb::ParsedSql& p, int& hint, QAnyStringView name)
@@ -831,10 +902,11 @@ Query::Param Query::param(QAnyStringView name) const
     Param p;
     p.m_statement = d.parsed.get();
     p.m_index = uniqueParam(*d.parsed, d.bindHint, name);
+    p.m_query = m_id;
     return p;
 }
 
-Query& Query::bind(Param param, const DbValue& value)
+Query& Query::bind(const Param& param, const DbValue& value)
 {
     Impl& d = *m_impl;
     for (int pos : d.parsed->positions[size_t(handleIndex(param.m_statement, param.m_index, d.parsed.get()))])
@@ -845,7 +917,7 @@ Query& Query::bind(Param param, const DbValue& value)
 // The common types bound through a handle are written straight into the message here, with no
 // DbValue in between: these run once per value in the hottest loops.
 
-Query& Query::bindInteger(Param param, int64_t value)
+Query& Query::bindInteger(const Param& param, int64_t value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -853,7 +925,7 @@ Query& Query::bindInteger(Param param, int64_t value)
     return *this;
 }
 
-Query& Query::bind(Param param, const Decimal& value)
+Query& Query::bindDecimal(const Param& param, const Decimal& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -861,7 +933,7 @@ Query& Query::bind(Param param, const Decimal& value)
     return *this;
 }
 
-Query& Query::bind(Param param, const QString& value)
+Query& Query::bindText(const Param& param, const QString& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -869,7 +941,7 @@ Query& Query::bind(Param param, const QString& value)
     return *this;
 }
 
-Query& Query::bind(Param param, const QDate& value)
+Query& Query::bindDate(const Param& param, const QDate& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -884,7 +956,7 @@ Query& Query::bind(Param param, const QDate& value)
     return *this;
 }
 
-Query& Query::bind(Param param, const QDateTime& value)
+Query& Query::bindDateTime(const Param& param, const QDateTime& value)
 {
     Impl& d = *m_impl;
     d.bindThrough(handleIndex(param.m_statement, param.m_index, d.parsed.get()),
@@ -926,24 +998,31 @@ void Query::clearBindings()
         v = DbValue();
     std::fill(m_impl->direct.begin(), m_impl->direct.end(), 0);
     m_impl->directCount = 0;
+    m_impl->closeSlots();
 }
 
 Query& Query::exec()
 {
     Impl& d = *m_impl;
-    d.closeCursor();
-    d.prepare();
+    // The checks of the calls below made here: a statement run row after row needs none of them.
+    if (d.cursor)
+        d.closeCursor();
+    d.rowValid = d.singleRowPending = false;
+    if (!d.stmt)
+        d.prepare();
     try {
-        d.buildInput();
+        if (!d.inputReady())
+            d.buildInput();
         guarded([&] {
-            Status st;
-            ITransaction* tra = d.ci().tra();
+            ThrowStatusWrapper* st = execStatus();
+            Connection::Impl& c = d.ci();
+            ITransaction* tra = c.transaction ? c.transaction : c.tra(); // started on the first exec
             if (d.select) {
-                d.cursor = d.stmt->openCursor(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
+                d.cursor = d.stmt->openCursor(st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
                 d.affected = 0;
             } else {
                 const bool hasOut = d.outMeta && !d.outType.empty(); // counted at prepare
-                d.stmt->execute(&st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, hasOut ? d.outMeta : nullptr,
+                d.stmt->execute(st, tra, d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, hasOut ? d.outMeta : nullptr,
                                 hasOut ? d.outBuf.data() : nullptr);
                 d.affected = -1; // asked from the server only when someone wants it
                 d.rowValid = hasOut; // EXECUTE PROCEDURE / RETURNING: one row of output

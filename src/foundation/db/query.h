@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace kovaro::db {
@@ -59,24 +61,63 @@ public:
         friend class Query;
         const void* m_statement = nullptr; ///< the parsed text it belongs to
         int m_index = -1;                  ///< its unique name's number there
+        uint64_t m_query = 0;              ///< the query that made it, whose slot it may write to
     };
     /// Throws std::invalid_argument for an unknown name, as bind() does.
     [[nodiscard]] Param param(QAnyStringView name) const;
     /// Binds every occurrence of the parameter; throws std::invalid_argument for a handle of
-    /// another statement text.
-    Query& bind(Param param, const DbValue& value);
-    Query& bind(Param param, int value) { return bindInteger(param, value); }
-    Query& bind(Param param, long value) { return bindInteger(param, value); }
-    Query& bind(Param param, long long value) { return bindInteger(param, value); }
-    Query& bind(Param param, const char* value) { return bind(param, DbValue(QString::fromUtf8(value))); }
-    Query& bind(Param param, const QString& value);
-    Query& bind(Param param, const QByteArray& value) { return bind(param, DbValue(value)); }
-    Query& bind(Param param, double value) { return bind(param, DbValue(value)); }
-    Query& bind(Param param, bool value) { return bind(param, DbValue(value)); }
-    Query& bind(Param param, const Decimal& value);
-    Query& bind(Param param, const QDate& value);
-    Query& bind(Param param, const QDateTime& value);
-    Query& bindNull(Param param) { return bind(param, DbValue()); }
+    /// another statement text. A value that fits the message as it stands is written here, inline;
+    /// anything else takes the long way through the layer.
+    Query& bind(const Param& param, const DbValue& value);
+    Query& bind(const Param& param, int value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(const Param& param, long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(const Param& param, long long value) { return storeInteger(param, value, 0) ? *this : bindInteger(param, value); }
+    Query& bind(const Param& param, const char* value) { return bind(param, DbValue(QString::fromUtf8(value))); }
+    Query& bind(const Param& param, const QString& value)
+    {
+        if (param.m_query != m_id)
+            return bindText(param, value);
+        const Slot* s = m_slots + param.m_index;
+        if (s->key - Slot::Varying > Slot::Text - Slot::Varying || value.size() > s->chars)
+            return bindText(param, value);
+        char* start = reinterpret_cast<char*>(s->data);
+        if (s->key == Slot::Varying) {
+            const auto len = static_cast<unsigned short>(writeUtf8(value, start + 2) - (start + 2));
+            std::memcpy(start, &len, 2);
+        } else {
+            const char* end = writeUtf8(value, start);
+            std::memset(start + (end - start), ' ', s->bytes - size_t(end - start)); // CHAR: padded
+        }
+        return *this;
+    }
+    Query& bind(const Param& param, const QByteArray& value) { return bind(param, DbValue(value)); }
+    Query& bind(const Param& param, double value) { return bind(param, DbValue(value)); }
+    Query& bind(const Param& param, bool value) { return bind(param, DbValue(value)); }
+    Query& bind(const Param& param, const Decimal& value)
+    {
+        return storeInteger(param, value.units, -value.scale) ? *this : bindDecimal(param, value);
+    }
+    Query& bind(const Param& param, const QDate& value)
+    {
+        const Slot* s = param.m_query == m_id ? m_slots + param.m_index : nullptr;
+        if (!s || s->key != Slot::Date)
+            return bindDate(param, value);
+        const auto days = int32_t(value.toJulianDay() - kDateEpoch);
+        std::memcpy(s->data, &days, 4);
+        return *this;
+    }
+    Query& bind(const Param& param, const QDateTime& value)
+    {
+        const Slot* s = param.m_query == m_id ? m_slots + param.m_index : nullptr;
+        if (!s || s->key != Slot::Timestamp)
+            return bindDateTime(param, value);
+        const auto days = int32_t(value.date().toJulianDay() - kDateEpoch);
+        const uint32_t tenthsOfMs = uint32_t(value.time().msecsSinceStartOfDay()) * 10;
+        std::memcpy(s->data, &days, 4);
+        std::memcpy(s->data + 4, &tenthsOfMs, 4);
+        return *this;
+    }
+    Query& bindNull(const Param& param) { return bind(param, DbValue()); }
     /// Positional binding (0-based) for statements without names.
     Query& bindAt(int index, const DbValue& value);
     [[nodiscard]] bool hasParam(const QString& name) const;
@@ -113,10 +154,94 @@ public:
 
     struct Impl;
 
+    /// Where a handle's value goes in the message while the message keeps that parameter's type,
+    /// and which values fit there as they are. The layer opens a slot when a value of a handle
+    /// went straight into the message (its null flag cleared), and closes it when the message
+    /// changes, the parameter is set null or its value must wait for exec(); a closed slot sends
+    /// every bind the long way. Public for the inline binds.
+    struct Slot
+    {
+        enum Kind : uint32_t { Closed, Short, Long, Int64, Date, Timestamp, Varying, Text };
+        unsigned char* data = nullptr;
+        uint32_t key = Closed;    ///< the kind, with a whole number's scale above its lowest byte
+        unsigned short chars = 0; ///< the texts' characters that fit whatever they encode to
+        unsigned short bytes = 0; ///< the texts' room in the message
+        /// The key of a whole number of `kind` at `scale` (negative, as the engine counts it).
+        static constexpr uint32_t numberKey(Kind kind, int scale) { return kind | (uint32_t(scale) << 8); }
+    };
+
 private:
-    Query& bindInteger(Param param, int64_t value);
+    /// Days from the engine's first date to Julian day 0.
+    static constexpr int64_t kDateEpoch = 2400001;
+
+    /// A whole number (scaled by `scale`) into its slot when the message has the width the number
+    /// would get there anyway; false sends it the long way.
+    bool storeInteger(const Param& p, int64_t units, int scale)
+    {
+        if (p.m_query != m_id)
+            return false;
+        const Slot& s = m_slots[p.m_index];
+        if (s.key == Slot::numberKey(Slot::Long, scale)) {
+            if (units != int32_t(units))
+                return false;
+            const auto n = int32_t(units);
+            std::memcpy(s.data, &n, 4);
+        } else if (s.key == Slot::numberKey(Slot::Int64, scale)) {
+            std::memcpy(s.data, &units, 8);
+        } else if (s.key == Slot::numberKey(Slot::Short, scale)) {
+            if (units != int16_t(units))
+                return false;
+            const auto n = int16_t(units);
+            std::memcpy(s.data, &n, 2);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    /// Writes the UTF-8 of `s` to `out` (room for three bytes per character); returns its end.
+    /// Mostly plain ASCII, taken four characters at a time while it lasts; from a character
+    /// beyond the two-byte range on, writeUtf8Rest().
+    static char* writeUtf8(const QString& s, char* out)
+    {
+        const QChar* in = s.constData(); // utf16() would copy a literal to end it with a null
+        const qsizetype len = s.size();
+        qsizetype k = 0;
+        for (; k + 4 <= len; k += 4) {
+            uint64_t four;
+            std::memcpy(&four, in + k, 8);
+            if (four & 0xff80ff80ff80ff80ULL)
+                break;
+            out[k] = char(four);
+            out[k + 1] = char(four >> 16);
+            out[k + 2] = char(four >> 32);
+            out[k + 3] = char(four >> 48);
+        }
+        char* o = out + k;
+        for (; k < len; ++k) {
+            const char16_t c = in[k].unicode();
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) { // umlauts and the like
+                *o++ = char(0xc0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else {
+                return writeUtf8Rest(QStringView(in + k, len - k), o);
+            }
+        }
+        return o;
+    }
+    static char* writeUtf8Rest(QStringView rest, char* out);
+
+    Query& bindInteger(const Param& param, int64_t value);
+    Query& bindDecimal(const Param& param, const Decimal& value);
+    Query& bindText(const Param& param, const QString& value);
+    Query& bindDate(const Param& param, const QDate& value);
+    Query& bindDateTime(const Param& param, const QDateTime& value);
 
     std::unique_ptr<Impl> m_impl;
+    Slot* m_slots = nullptr; ///< one per unique parameter name, owned by m_impl
+    uint64_t m_id = 0;       ///< this query's number, given to its handles
 };
 
 /// Rewrites named parameters to "?" outside strings, quoted identifiers and comments.
