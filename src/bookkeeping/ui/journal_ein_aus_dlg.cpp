@@ -426,7 +426,7 @@ void TJournalEinAusDlg::WeiterClick()
     if (!QRDPrWasDlg)
         return;
     try {
-        QRDPrWasDlg->RunBericht(BerichtTyp(), &m_designer, kopf);
+        QRDPrWasDlg()->RunBericht(BerichtTyp(), &m_designer, kopf);
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Das Journal konnte nicht gedruckt werden."), e);

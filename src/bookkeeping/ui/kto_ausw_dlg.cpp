@@ -530,7 +530,7 @@ void TKtoAuswDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    QRDPrWasDlg->PrintKontenListe(&DM_2->KontenIBDataSet, Ueberschrift(), windowTitle(), VorlagenModus);
+    QRDPrWasDlg()->PrintKontenListe(&DM_2->KontenIBDataSet, Ueberschrift(), windowTitle(), VorlagenModus);
 }
 
 bool TKtoAuswDlg::eventFilter(QObject* watched, QEvent* event)

@@ -428,8 +428,8 @@ void TBetreutForm::DruckenClick()
             Vars->ShowDbError(QStringLiteral("Die Daten des betreuten Wohnens konnten nicht gelesen werden."), e);
             break;
         }
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TBetreutDlg"), kopf);
-        ergebnis = QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TBetreutDlg"), kopf);
+        ergebnis = QRDPrWasDlg()->ShowModal();
     } while (ergebnis != mrCancel);
     dataModuleDatasets().remove(QStringLiteral("BetreutIBDataSet"));
 }

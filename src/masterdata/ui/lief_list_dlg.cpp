@@ -860,8 +860,8 @@ void TLiefListDlg::DruckenClick()
                 reihe.push_back(it.value());
     m_dataset.reorderRows(reihe);
     dataModuleDatasets().add(kDruckDataset, &m_dataset);
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TLiefListDlg"), kopf);
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TLiefListDlg"), kopf);
+    QRDPrWasDlg()->ShowModal();
 }
 
 void TLiefListDlg::SerienbriefClick()

@@ -841,8 +841,8 @@ void TLiegEdDlg::DruckenClick()
     }
     // The selection comes back after each print or preview until it is cancelled.
     for (;;) {
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TGeraetStamm"));
-        if (QRDPrWasDlg->ShowModal() != mrYes)
+        QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TGeraetStamm"));
+        if (QRDPrWasDlg()->ShowModal() != mrYes)
             break;
     }
 }
