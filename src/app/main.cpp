@@ -140,12 +140,12 @@ int main(int argc, char** argv)
     mainWindow.AttachLists();
     ApplyApplicationStyle(AppStyle);
 
-    // The shared dialogs that live for the whole run.
-    HausAuswDlg = new THausAuswDlg(&mainWindow);
+    // The shared dialogs that live for the rest of the run; the house choice, the contacts, the
+    // preferences and the report choice are made when first wanted.
+    HausAuswDlg.install([&mainWindow] { return new THausAuswDlg(&mainWindow); });
     KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
-    LiefListDlg = new TLiefListDlg(&mainWindow);
+    LiefListDlg.install([&mainWindow] { return new TLiefListDlg(&mainWindow); });
     WDatumDlg = new TWDatumDlg(&mainWindow);
-    // The preferences and the report choice take long to build and are made when first wanted.
     ListenEdDlg.install([&mainWindow] { return new TListenEdDlg(&mainWindow); });
     InstallSammlerLoeschenFrage(*DM_2, &mainWindow);
     QRDPrWasDlg.install([&mainWindow] { return new TQRDPrWasDlg(&mainWindow); });
@@ -187,11 +187,10 @@ int main(int argc, char** argv)
     }
     host.attach(nullptr);
     telephonyWindows.reset();
-    delete HausAuswDlg;
-    HausAuswDlg = nullptr;
+    HausAuswDlg.destroy();
     delete KtoAuswDlg;
     KtoAuswDlg = nullptr;
-    delete LiefListDlg;
+    LiefListDlg.destroy();
     delete WDatumDlg;
     WDatumDlg = nullptr;
     ListenEdDlg.destroy();

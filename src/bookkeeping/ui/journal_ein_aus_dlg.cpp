@@ -436,7 +436,7 @@ void TJournalEinAusDlg::WeiterClick()
 void TJournalEinAusDlg::HausClick()
 {
     std::unique_ptr<THausAuswDlg> eigener;
-    THausAuswDlg* dlg = HausAuswDlg;
+    THausAuswDlg* dlg = HausAuswDlg();
     if (!dlg) {
         eigener = std::make_unique<THausAuswDlg>(this);
         dlg = eigener.get();

@@ -520,10 +520,10 @@ void TKtoAuswDlg::objektClick()
 {
     if (!HausAuswDlg)
         return;
-    HausAuswDlg->AktONR = Haus;
-    HausAuswDlg->NurWEG = false;
-    if (HausAuswDlg->exec() == QDialog::Accepted)
-        WechsleHaus(HausAuswDlg->AktONR);
+    HausAuswDlg()->AktONR = Haus;
+    HausAuswDlg()->NurWEG = false;
+    if (HausAuswDlg()->exec() == QDialog::Accepted)
+        WechsleHaus(HausAuswDlg()->AktONR);
 }
 
 void TKtoAuswDlg::DruckenClick()
