@@ -56,7 +56,8 @@ struct Installed
 };
 
 /// A used installation: one manager without start password, 50 houses of 40 units, the manager's
-/// remembered house 25, and a user who has seen the what's-new window of this version.
+/// remembered house 25, and a user who has seen the what's-new window of this version and answered
+/// the newsletter question (else from the fourth start on it holds every exit).
 void generate(const Installed& in)
 {
     const QString prog = in.progDir();
@@ -85,7 +86,7 @@ void generate(const Installed& in)
     QFile ini(settings + QStringLiteral("KOVA.INI"));
     if (!ini.open(QIODevice::WriteOnly))
         throw std::runtime_error("KOVA.INI");
-    ini.write("[Voreinstellungen]\nWasIstNeu=1\nExeIniDate=31.12.2099\nHauptfenstermax=1\n");
+    ini.write("[Voreinstellungen]\nWasIstNeu=1\nExeIniDate=31.12.2099\nHauptfenstermax=1\neMailNews=1\n");
     ini.close();
     writeScreenConfig(in.screenConfig());
 }

@@ -115,8 +115,8 @@ int main(int argc, char** argv)
     StartupCallSites startupCalls;
     // The posting mode of supplier items not chosen yet: the preferences on that tab.
     startupCalls.BookkeepingPreferences = [] {
-        if (ListenEdDlg)
-            ListenEdDlg->Execute(TListenEdDlg::SeiteBuchhaltung, 1);
+        if (TListenEdDlg* dlg = ListenEdDlg())
+            dlg->Execute(TListenEdDlg::SeiteBuchhaltung, 1);
     };
     // The counters of the status bar, once the start has a database and a manager.
     startupCalls.RefreshAppointmentCounters = [&mainWindow] { mainWindow.RefreshStatusZaehler(true, true); };
@@ -140,15 +140,15 @@ int main(int argc, char** argv)
     mainWindow.AttachLists();
     ApplyApplicationStyle(AppStyle);
 
-    // The shared dialogs that live for the whole run.
-    HausAuswDlg = new THausAuswDlg(&mainWindow);
+    // The shared dialogs that live for the rest of the run; the house choice, the contacts, the
+    // preferences and the report choice are made when first wanted.
+    HausAuswDlg.install([&mainWindow] { return new THausAuswDlg(&mainWindow); });
     KtoAuswDlg = new TKtoAuswDlg(&mainWindow);
-    LiefListDlg = new TLiefListDlg(&mainWindow);
+    LiefListDlg.install([&mainWindow] { return new TLiefListDlg(&mainWindow); });
     WDatumDlg = new TWDatumDlg(&mainWindow);
-    ListenEdDlg = new TListenEdDlg(&mainWindow);
+    ListenEdDlg.install([&mainWindow] { return new TListenEdDlg(&mainWindow); });
     InstallSammlerLoeschenFrage(*DM_2, &mainWindow);
-    auto reportSelection = std::make_unique<TQRDPrWasDlg>(&mainWindow);
-    QRDPrWasDlg = reportSelection.get();
+    QRDPrWasDlg.install([&mainWindow] { return new TQRDPrWasDlg(&mainWindow); });
     reports::installReportDesigner();
     TPreviewForm::installAsPreviewHandler();
     ConnectMainWindow(mainWindow);
@@ -187,18 +187,16 @@ int main(int argc, char** argv)
     }
     host.attach(nullptr);
     telephonyWindows.reset();
-    delete HausAuswDlg;
-    HausAuswDlg = nullptr;
+    HausAuswDlg.destroy();
     delete KtoAuswDlg;
     KtoAuswDlg = nullptr;
-    delete LiefListDlg;
+    LiefListDlg.destroy();
     delete WDatumDlg;
     WDatumDlg = nullptr;
-    delete ListenEdDlg;
+    ListenEdDlg.destroy();
     if (DM_2)
         DM_2->SammlerLoeschenFrage = nullptr;
-    QRDPrWasDlg = nullptr;
-    reportSelection.reset();
+    QRDPrWasDlg.destroy();
     dm3.reset();
     globals.reset();
     // An upload program started from here holds the portal until it ends; then its flag is cleared.

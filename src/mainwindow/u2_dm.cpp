@@ -36,6 +36,14 @@ const QString kEinhAlleSql = QStringLiteral(
     "and eigentuemer.eignr=eigadr.eignr "
     "order by wohnung.onr, wohnung.enr");
 
+// The houses for which kEinhSql finds a unit; each house's search stops at its first unit.
+const QString kHaeuserMitEinheitenSql = QStringLiteral(
+    "select objekte.onr from objekte where exists (select 1 from wohnung, bewohner, eigentuemer, eigadr "
+    "where wohnung.onr=objekte.onr "
+    "and wohnung.onr=bewohner.onr and wohnung.bknr = bewohner.knr "
+    "and wohnung.onr=eigentuemer.onr and wohnung.eknr = eigentuemer.knr "
+    "and eigentuemer.eignr=eigadr.eignr)");
+
 const QString kHausListSql =
     QStringLiteral("select ONR, OBEZ, OStrasse, ART, HMName, HMTel, OPLZOrt from objekte where ONr>0");
 
@@ -278,6 +286,15 @@ std::map<int, std::vector<EinheitZeile>> TU2_DM::EinheitenAllerHaeuser()
         rows[e.onr].push_back(std::move(e));
     }
     return rows;
+}
+
+std::set<int> TU2_DM::HaeuserMitEinheiten()
+{
+    std::set<int> onrs;
+    db::Query q(m_dm.IBDatabase1, kHaeuserMitEinheitenSql);
+    for (q.exec(); q.next();)
+        onrs.insert(readInt(q, "ONR"));
+    return onrs;
 }
 
 void TU2_DM::loadEinheiten(int onr)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace kovaro {
@@ -105,6 +106,8 @@ public:
     [[nodiscard]] std::vector<EinheitZeile> EinheitenVon(int onr);
     /// The units of every house by house number, read anew in one go (for the tree of all houses).
     [[nodiscard]] std::map<int, std::vector<EinheitZeile>> EinheitenAllerHaeuser();
+    /// The houses for which `EinheitenVon` finds units, without reading them.
+    [[nodiscard]] std::set<int> HaeuserMitEinheiten();
     [[nodiscard]] int ObjektRow() const { return m_objektRow; }
     [[nodiscard]] int EinheitRow() const { return m_einheitRow; }
     [[nodiscard]] const ObjektZeile* AktObjektZeile() const;

@@ -624,3 +624,29 @@ TEST_F(VoreinstellungenTest, ThreeAreasShowTheirTextsUncut)
 }
 
 } // namespace
+
+TEST_F(VoreinstellungenTest, TheSharedWindowIsMadeOnItsFirstUseAndKeptToTheEndOfTheRun)
+{
+    int made = 0;
+    ListenEdDlg.install([&made] {
+        ++made;
+        return new TListenEdDlg;
+    });
+    EXPECT_TRUE(ListenEdDlg) << "there is one to use";
+    EXPECT_EQ(made, 0) << "asking whether there is one makes none";
+
+    TListenEdDlg* first = ListenEdDlg();
+    ASSERT_NE(first, nullptr);
+    const bool klassisch = !first->CheckBoxAlteOberflaeche->isChecked();
+    first->CheckBoxAlteOberflaeche->setChecked(klassisch);
+    EXPECT_EQ(ListenEdDlg(), first);
+    EXPECT_EQ(ListenEdDlg()->CheckBoxAlteOberflaeche->isChecked(), klassisch) << "what was set stays between uses";
+    EXPECT_EQ(made, 1);
+
+    delete first;
+    EXPECT_FALSE(ListenEdDlg.made()) << "a window that went away is not handed out";
+    ListenEdDlg.destroy();
+    EXPECT_FALSE(ListenEdDlg);
+    EXPECT_EQ(ListenEdDlg(), nullptr) << "at the end of the run none is made any more";
+    EXPECT_EQ(made, 1);
+}

@@ -68,7 +68,7 @@ private:
     QWidget* m_widget;
 };
 
-QModelIndex treeRow(const QStandardItemModel* model, int onr, int enr = 0)
+QModelIndex treeRow(QStandardItemModel* model, int onr, int enr = 0)
 {
     for (int r = 0; r < model->rowCount(); ++r) {
         QStandardItem* house = model->item(r);
@@ -76,6 +76,9 @@ QModelIndex treeRow(const QStandardItemModel* model, int onr, int enr = 0)
             continue;
         if (enr == 0)
             return house->index();
+        // As the tree does when the house is expanded.
+        if (model->canFetchMore(house->index()))
+            model->fetchMore(house->index());
         for (int u = 0; u < house->rowCount(); ++u)
             if (house->child(u)->text() == Nr3(enr))
                 return house->child(u)->index();
@@ -163,6 +166,60 @@ TEST_F(MainFormTest, RibbonSelectsHousesAndUnitsThroughTheTree)
     EXPECT_EQ(Vars->AktEinheit, 2);
     tree->setCurrentIndex(treeRow(model, 7).siblingAtColumn(1));
     EXPECT_EQ(Vars->AktObjekt, 7);
+}
+
+/// The texts of a house's unit rows, column by column.
+QStringList unitRows(const QStandardItemModel* model, const QModelIndex& house)
+{
+    QStringList rows;
+    for (int u = 0; u < model->rowCount(house); ++u) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(house); ++c)
+            cells << model->index(u, c, house).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+TEST_F(MainFormTest, TheTreeMakesAHousesUnitsWhenTheyAreFirstWanted)
+{
+    // A unit row without its resident account is no unit of the tree: house 4 keeps no expander.
+    exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, EBEZ, BKNR, EKNR) VALUES (4, 1, 'Ohne Konto', 100100, 200100)"));
+    exec(QStringLiteral("DELETE FROM BEWOHNER WHERE ONR = 4"));
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(7, true);
+    QTreeView* tree = main->stammdatenForm()->tree();
+    QStandardItemModel* model = main->stammdatenForm()->treeModel();
+    const QModelIndex haus1 = treeRow(model, 1);
+    const QModelIndex haus4 = treeRow(model, 4);
+    EXPECT_EQ(unitRows(model, treeRow(model, 7)), (QStringList{QStringLiteral("003|DG|Becker|Huber|Wohnung|030 703|040 703"),
+                                                               QStringLiteral("005|OG|Klein||Wohnung|030 705|")}))
+        << "the current house is shown with its units";
+    EXPECT_EQ(model->rowCount(haus1), 0);
+    EXPECT_TRUE(model->hasChildren(haus1)) << "a house whose units are not made yet still has its expander";
+    EXPECT_FALSE(model->hasChildren(haus4)) << "a house without units has none";
+
+    tree->expand(haus1);
+    EXPECT_EQ(unitRows(model, haus1), (QStringList{QStringLiteral("001|EG links|Mustermann||Wohnung|030 101|"),
+                                                   QStringLiteral("002|EG rechts|Schmidt||Wohnung|030 102|")}));
+    tree->collapse(haus1);
+    tree->expand(haus1);
+    EXPECT_EQ(model->rowCount(haus1), 2) << "made once";
+
+    // A unit of a house not expanded yet, chosen elsewhere, is the tree's current row.
+    main->SelectHaus(2, true);
+    EXPECT_EQ(tree->currentIndex(), treeRow(model, 2, 1));
+    EXPECT_EQ(model->rowCount(treeRow(model, 1)), 0) << "the rebuilt tree makes only the current house's units";
+
+    // "Alle aufklappen" shows every house's units; the keys stay on the unit rows.
+    main->stammdatenForm()->ExpandAll(true);
+    const QModelIndex haus1Neu = treeRow(model, 1);
+    EXPECT_TRUE(tree->isExpanded(haus1Neu));
+    ASSERT_EQ(model->rowCount(haus1Neu), 2);
+    tree->setCurrentIndex(model->index(1, 2, haus1Neu));
+    EXPECT_EQ(Vars->AktObjekt, 1);
+    EXPECT_EQ(Vars->AktEinheit, 2);
 }
 
 TEST_F(MainFormTest, EveryManagerSeesEveryHouseWhenTheSettingSaysSo)

@@ -88,9 +88,9 @@ TEST_F(CareTest, ContactsAreChosenShownWithTheBusinessPhoneAndRemovedAsZero)
     int wahl = 3;
     f->KontaktlisteZeigen = [&] {
         geoeffnetMitKategorie = kovaIni().ReadInteger(QStringLiteral("Kontakte"), QStringLiteral("Kategorie"), -1);
-        EXPECT_EQ(LiefListDlg->VorgabeHaus, 1);
-        EXPECT_FALSE(LiefListDlg->Lieferanten);
-        LiefListDlg->KNR = wahl;
+        EXPECT_EQ(LiefListDlg()->VorgabeHaus, 1);
+        EXPECT_FALSE(LiefListDlg()->Lieferanten);
+        LiefListDlg()->KNR = wahl;
         return true;
     };
     f->PickKontakt(QStringLiteral("Arzt"), QStringLiteral("HAUSAID"));
@@ -104,7 +104,7 @@ TEST_F(CareTest, ContactsAreChosenShownWithTheBusinessPhoneAndRemovedAsZero)
     wahl = 1;
     f->KontaktlisteZeigen = [&] {
         geoeffnetMitKategorie = kovaIni().ReadInteger(QStringLiteral("Kontakte"), QStringLiteral("Kategorie"), -1);
-        EXPECT_EQ(LiefListDlg->KNR, 3) << "stands on the assigned doctor";
+        EXPECT_EQ(LiefListDlg()->KNR, 3) << "stands on the assigned doctor";
         return false;
     };
     f->PickKontakt(QStringLiteral("Arzt"), QStringLiteral("HAUSAID"));
@@ -112,7 +112,7 @@ TEST_F(CareTest, ContactsAreChosenShownWithTheBusinessPhoneAndRemovedAsZero)
     EXPECT_EQ(f->nameLabel(QStringLiteral("HAUSAID"))->text(), QStringLiteral("Dr. Sommer Eva")) << "cancelled: unchanged";
 
     f->KontaktlisteZeigen = [&] {
-        LiefListDlg->KNR = 2;
+        LiefListDlg()->KNR = 2;
         return true;
     };
     f->PickKontakt(QStringLiteral("Ansprechpartner"), QStringLiteral("TODID"));

@@ -172,7 +172,7 @@ TBeschlussListDlg::TBeschlussListDlg(QWidget* parent)
     };
     Berichtsauswahl = [](reports::ReportEngine& designer) {
         if (QRDPrWasDlg)
-            QRDPrWasDlg->RunBericht(QStringLiteral("TBeschlussDlg"), &designer, designer.kopf);
+            QRDPrWasDlg()->RunBericht(QStringLiteral("TBeschlussDlg"), &designer, designer.kopf);
     };
     ApplyLookAndFeel(this);
     RestoreGridLayout(m_grid);

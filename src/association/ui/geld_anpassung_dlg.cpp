@@ -156,8 +156,8 @@ TGeldAnpDlg::TGeldAnpDlg(int modus, QWidget* parent)
         reports::BerichtKopf kopf;
         kopf.titel = windowTitle();
         kopf.haus = HausCBox->currentText();
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("THausgAnpass"), kopf);
-        QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("THausgAnpass"), kopf);
+        QRDPrWasDlg()->ShowModal();
     };
 
     ApplyLookAndFeel(this);

@@ -35,7 +35,7 @@ TGesWiplPrForm::TGesWiplPrForm()
     m_designer.setPrintTarget(&m_printer);
     Berichtsauswahl = [](reports::ReportEngine& designer) {
         if (QRDPrWasDlg)
-            QRDPrWasDlg->RunBericht(QStringLiteral("TGesWipl"), &designer);
+            QRDPrWasDlg()->RunBericht(QStringLiteral("TGesWipl"), &designer);
     };
 }
 

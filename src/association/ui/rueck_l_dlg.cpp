@@ -121,10 +121,10 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
             return;
         if (eigenerDesigner) {
             m_designer.kopf = kopf;
-            QRDPrWasDlg->RunBericht(typ, &m_designer, kopf);
+            QRDPrWasDlg()->RunBericht(typ, &m_designer, kopf);
         } else {
-            QRDPrWasDlg->SetBerichtTyp(typ, kopf);
-            QRDPrWasDlg->ShowModal();
+            QRDPrWasDlg()->SetBerichtTyp(typ, kopf);
+            QRDPrWasDlg()->ShowModal();
         }
     };
     Hinweis = HinweisRLDlgAbfrage(this);
@@ -142,7 +142,7 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
     NachweisLayout = [] {
         if (!QRDPrWasDlg || !Main_DM)
             return QString();
-        const auto r = reports::loadLayoutFromQrReport(Main_DM->IBDatabaseBerichte, int(QRDPrWasDlg->GewaehlteNr));
+        const auto r = reports::loadLayoutFromQrReport(Main_DM->IBDatabaseBerichte, int(QRDPrWasDlg()->GewaehlteNr));
         return r ? QString::fromUtf8(r->layout.toJson()) : QString();
     };
     Fortschritt = [this](int anzahl) -> std::unique_ptr<SerienbriefFortschritt> {

@@ -310,7 +310,7 @@ void TVerListeDlg::btnCopyClick()
                mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     std::unique_ptr<THausAuswDlg> eigener;
-    THausAuswDlg* picker = HausAuswDlg;
+    THausAuswDlg* picker = HausAuswDlg();
     if (!picker) {
         eigener = std::make_unique<THausAuswDlg>(this);
         picker = eigener.get();

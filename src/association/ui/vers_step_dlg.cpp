@@ -118,13 +118,13 @@ TVersStepDlg::TVersStepDlg(QWidget* parent) : QDialog(parent), m_designer(report
     };
     Berichtsauswahl = [](const QString& typ, reports::ReportEngine& designer) {
         if (QRDPrWasDlg)
-            QRDPrWasDlg->RunBericht(typ, &designer, designer.kopf);
+            QRDPrWasDlg()->RunBericht(typ, &designer, designer.kopf);
     };
     BerichtDirekt = [](const QString& typ) {
         if (!QRDPrWasDlg)
             return;
-        QRDPrWasDlg->SetBerichtTyp(typ);
-        QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(typ);
+        QRDPrWasDlg()->ShowModal();
     };
     ApplyLookAndFeel(this);
     RestoreFormBounds(kAssistentSection, this);

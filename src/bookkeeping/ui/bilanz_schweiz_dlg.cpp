@@ -283,8 +283,8 @@ void TBilanzSchweizDlg::DruckenClick()
     reports::BerichtKopf kopf;
     kopf.haus = HausListCBox->currentText();
     kopf.erg[0] = StatusLabel->text();
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("BilanzSchwDlg"), kopf);
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("BilanzSchwDlg"), kopf);
+    QRDPrWasDlg()->ShowModal();
 }
 
 } // namespace kovaro

@@ -95,11 +95,11 @@ TBuVorlEdDlg::TBuVorlEdDlg(bool doppelt, QWidget* parent) : QDialog(parent), m_d
     HausWahl = [](int onr) -> std::optional<int> {
         if (!HausAuswDlg)
             return std::nullopt;
-        HausAuswDlg->AktONR = onr;
-        HausAuswDlg->NurWEG = false;
-        if (HausAuswDlg->exec() != QDialog::Accepted)
+        HausAuswDlg()->AktONR = onr;
+        HausAuswDlg()->NurWEG = false;
+        if (HausAuswDlg()->exec() != QDialog::Accepted)
             return std::nullopt;
-        return HausAuswDlg->AktONR;
+        return HausAuswDlg()->AktONR;
     };
     KontoWahl = [](int onr, int art) -> std::optional<QString> {
         if (!KtoAuswDlg)

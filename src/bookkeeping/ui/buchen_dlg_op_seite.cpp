@@ -850,8 +850,8 @@ void TBuchenDlg::PrintBitBtnClick()
     if (BerichtDrucken) {
         BerichtDrucken(QStringLiteral("TSollBuDlg"), kopf);
     } else if (QRDPrWasDlg) {
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TSollBuDlg"), kopf);
-        QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TSollBuDlg"), kopf);
+        QRDPrWasDlg()->ShowModal();
     }
 }
 

@@ -190,8 +190,8 @@ void TDKtoLisDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("DKtoLisEdDlg"));
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("DKtoLisEdDlg"));
+    QRDPrWasDlg()->ShowModal();
 }
 
 } // namespace kovaro

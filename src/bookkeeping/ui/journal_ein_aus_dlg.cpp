@@ -426,7 +426,7 @@ void TJournalEinAusDlg::WeiterClick()
     if (!QRDPrWasDlg)
         return;
     try {
-        QRDPrWasDlg->RunBericht(BerichtTyp(), &m_designer, kopf);
+        QRDPrWasDlg()->RunBericht(BerichtTyp(), &m_designer, kopf);
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Das Journal konnte nicht gedruckt werden."), e);
@@ -436,7 +436,7 @@ void TJournalEinAusDlg::WeiterClick()
 void TJournalEinAusDlg::HausClick()
 {
     std::unique_ptr<THausAuswDlg> eigener;
-    THausAuswDlg* dlg = HausAuswDlg;
+    THausAuswDlg* dlg = HausAuswDlg();
     if (!dlg) {
         eigener = std::make_unique<THausAuswDlg>(this);
         dlg = eigener.get();

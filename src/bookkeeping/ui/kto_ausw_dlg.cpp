@@ -520,17 +520,17 @@ void TKtoAuswDlg::objektClick()
 {
     if (!HausAuswDlg)
         return;
-    HausAuswDlg->AktONR = Haus;
-    HausAuswDlg->NurWEG = false;
-    if (HausAuswDlg->exec() == QDialog::Accepted)
-        WechsleHaus(HausAuswDlg->AktONR);
+    HausAuswDlg()->AktONR = Haus;
+    HausAuswDlg()->NurWEG = false;
+    if (HausAuswDlg()->exec() == QDialog::Accepted)
+        WechsleHaus(HausAuswDlg()->AktONR);
 }
 
 void TKtoAuswDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    QRDPrWasDlg->PrintKontenListe(&DM_2->KontenIBDataSet, Ueberschrift(), windowTitle(), VorlagenModus);
+    QRDPrWasDlg()->PrintKontenListe(&DM_2->KontenIBDataSet, Ueberschrift(), windowTitle(), VorlagenModus);
 }
 
 bool TKtoAuswDlg::eventFilter(QObject* watched, QEvent* event)

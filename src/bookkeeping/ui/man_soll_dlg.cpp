@@ -91,11 +91,11 @@ TManSollDlg::TManSollDlg(bool gn, int kontoVorgabe, QWidget* parent)
     HausWaehlen = [](int onr) -> std::optional<int> {
         if (!HausAuswDlg)
             return std::nullopt;
-        HausAuswDlg->AktONR = onr;
-        HausAuswDlg->NurWEG = false;
-        if (HausAuswDlg->exec() != QDialog::Accepted)
+        HausAuswDlg()->AktONR = onr;
+        HausAuswDlg()->NurWEG = false;
+        if (HausAuswDlg()->exec() != QDialog::Accepted)
             return std::nullopt;
-        return HausAuswDlg->AktONR;
+        return HausAuswDlg()->AktONR;
     };
     ApplyLookAndFeel(this);
 }

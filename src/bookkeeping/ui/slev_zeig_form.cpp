@@ -71,8 +71,8 @@ TSLEVZeigForm::TSLEVZeigForm(QWidget* parent) : QDialog(parent)
     Drucken = [this](const QString& typ) {
         if (!QRDPrWasDlg)
             return;
-        QRDPrWasDlg->SetBerichtTyp(typ);
-        QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(typ);
+        QRDPrWasDlg()->ShowModal();
     };
 
     auto* root = new QVBoxLayout(this);

@@ -435,7 +435,7 @@ void TStapBuDlg::PrintBitBtnClick()
     if (Drucken)
         Drucken(QStringLiteral("TStapBuDlg"), m_designer);
     else if (QRDPrWasDlg)
-        QRDPrWasDlg->RunBericht(QStringLiteral("TStapBuDlg"), &m_designer, kopf);
+        QRDPrWasDlg()->RunBericht(QStringLiteral("TStapBuDlg"), &m_designer, kopf);
 }
 
 void TStapBuDlg::done(int result)

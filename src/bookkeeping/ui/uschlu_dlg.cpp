@@ -343,8 +343,8 @@ void TUschluDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    QRDPrWasDlg->SetBerichtTyp(Eigentuemer ? QStringLiteral("EUschluDlg") : QStringLiteral("TUschluDlgB"));
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(Eigentuemer ? QStringLiteral("EUschluDlg") : QStringLiteral("TUschluDlgB"));
+    QRDPrWasDlg()->ShowModal();
 }
 
 } // namespace kovaro

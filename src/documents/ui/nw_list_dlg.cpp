@@ -1078,7 +1078,7 @@ void TNwListDlg::DruckenClick()
     reports::BerichtKopf kopf;
     kopf.titel = NachweisListeTitel(VonEdit->date(), BisEdit->date(), AppointmentMode);
     try {
-        QRDPrWasDlg->RunBericht(AppointmentMode ? QStringLiteral("TTerminListDlg") : QStringLiteral("TNachwListDlg"),
+        QRDPrWasDlg()->RunBericht(AppointmentMode ? QStringLiteral("TTerminListDlg") : QStringLiteral("TNachwListDlg"),
                                 &m_designer, kopf);
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);

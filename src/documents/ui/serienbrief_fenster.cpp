@@ -14,11 +14,11 @@ std::optional<QList<int>> SerienbriefKontakteDerFenster()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* ed = qobject_cast<TLiefEdDlg*>(w); ed && ed->isVisible())
             return QList<int>{ed->Satz().knr()};
-    if (LiefListDlg && LiefListDlg->isVisible()) {
-        QueryDataset& ds = LiefListDlg->dataset();
+    if (LiefListDlg.made() && LiefListDlg()->isVisible()) {
+        QueryDataset& ds = LiefListDlg()->dataset();
         QList<int> knr;
         const int alt = ds.currentRow();
-        for (int row : LiefListDlg->markierteRows()) {
+        for (int row : LiefListDlg()->markierteRows()) {
             ds.setCurrentRow(row);
             knr << int(db::toInt(ds.fieldValue(QStringLiteral("KNR"))));
         }

@@ -1070,7 +1070,7 @@ void TTerminListeDlg::DruckenClick()
     reports::BerichtKopf kopf;
     kopf.titel = NachweisListeTitel(VonEdit->date(), BisEdit->date(), true);
     try {
-        QRDPrWasDlg->RunBericht(QStringLiteral("TTerminListDlg"), &m_designer, kopf);
+        QRDPrWasDlg()->RunBericht(QStringLiteral("TTerminListDlg"), &m_designer, kopf);
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
     }

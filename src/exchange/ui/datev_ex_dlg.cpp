@@ -221,8 +221,8 @@ void TDatevExDlg::DruckenClick()
     kopf.erg[0] = VonMEdit->text();
     kopf.erg[1] = BisMEdit->text();
     kopf.erg[2] = StatusLabel->text();
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TDatevExDlg"), kopf);
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TDatevExDlg"), kopf);
+    QRDPrWasDlg()->ShowModal();
 }
 
 void TDatevExDlg::DatevExportBtnClick()

@@ -24,7 +24,7 @@
 
 namespace kovaro {
 
-THausAuswDlg* HausAuswDlg = nullptr;
+SharedDialog<THausAuswDlg> HausAuswDlg;
 
 namespace {
 
@@ -113,6 +113,7 @@ THausAuswDlg::~THausAuswDlg()
     // Destroying the window moves the focus out of the search box, which must not search then.
     m_search->disconnect(this);
     SaveGridLayout(m_grid);
+    HausAuswDlg.forget(this);
 }
 
 void THausAuswDlg::showEvent(QShowEvent* event)
@@ -210,7 +211,7 @@ bool PickHausForCombo(QComboBox* combo)
     if (!combo)
         return false;
     std::unique_ptr<THausAuswDlg> own;
-    THausAuswDlg* dlg = HausAuswDlg;
+    THausAuswDlg* dlg = HausAuswDlg();
     if (!dlg) {
         own = std::make_unique<THausAuswDlg>(combo->window());
         dlg = own.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/result_table_model.h"
+#include "foundation/ui/shared_dialog.h"
 
 #include <QDialog>
 
@@ -15,7 +16,8 @@ class SearchBox;
 
 /// "Ein Haus auswählen": the shared house picker with its search. Callers set AktONR (the house to
 /// position on) and NurWEG (only owners' associations) and show it modally; after OK AktONR is
-/// the chosen house. One instance lives for the whole run (`HausAuswDlg`) and keeps its values.
+/// the chosen house. One instance (`HausAuswDlg`) lives from its first use to the end of the run
+/// and keeps its values.
 class THausAuswDlg : public QDialog
 {
     Q_OBJECT
@@ -60,7 +62,7 @@ private:
 };
 
 /// The house picker of the run (created by the program block; null until then).
-extern THausAuswDlg* HausAuswDlg;
+extern SharedDialog<THausAuswDlg> HausAuswDlg;
 
 /// Picks a house for a house choice list whose items begin with the three-digit house number:
 /// the shared picker is preset to the list's current house (all kinds of houses); after OK the

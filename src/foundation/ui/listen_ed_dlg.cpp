@@ -35,7 +35,7 @@
 
 namespace kovaro {
 
-TListenEdDlg* ListenEdDlg = nullptr;
+SharedDialog<TListenEdDlg> ListenEdDlg;
 
 namespace {
 
@@ -188,8 +188,7 @@ TListenEdDlg::TListenEdDlg(QWidget* parent) : QDialog(parent)
 
 TListenEdDlg::~TListenEdDlg()
 {
-    if (ListenEdDlg == this)
-        ListenEdDlg = nullptr;
+    ListenEdDlg.forget(this);
 }
 
 void TListenEdDlg::ShowPage(int seite, int tab)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/shared_dialog.h"
 #include "foundation/voreinstellungen.h"
 
 #include <QDialog>
@@ -40,8 +41,9 @@ struct ListenEdCallSites
 };
 
 /// "Voreinstellungen": the settings of the installation (the STATUS row) and of the workstation
-/// (KOVA.INI) on one page per area. One instance, `ListenEdDlg`, lives for the whole run; its
-/// KOVA.INI controls keep their values between openings. Closing it in any way confirms it.
+/// (KOVA.INI) on one page per area. One instance, `ListenEdDlg`, lives from its first use to the
+/// end of the run; its KOVA.INI controls keep their values between openings. Closing it in any way
+/// confirms it.
 class TListenEdDlg : public QDialog
 {
     Q_OBJECT
@@ -194,7 +196,7 @@ private:
     int m_datevIndex = 0;
 };
 
-/// The one instance, made by the program block.
-extern TListenEdDlg* ListenEdDlg;
+/// The one instance, made when it is first wanted (the program block says how).
+extern SharedDialog<TListenEdDlg> ListenEdDlg;
 
 } // namespace kovaro

@@ -182,11 +182,11 @@ TSEVDatenDlg::TSEVDatenDlg(QWidget* parent) : QDialog(parent)
     HausWaehlen = [](int akt) -> std::optional<int> {
         if (!HausAuswDlg)
             return std::nullopt;
-        HausAuswDlg->AktONR = akt;
-        HausAuswDlg->NurWEG = false;
-        if (HausAuswDlg->exec() != QDialog::Accepted)
+        HausAuswDlg()->AktONR = akt;
+        HausAuswDlg()->NurWEG = false;
+        if (HausAuswDlg()->exec() != QDialog::Accepted)
             return std::nullopt;
-        return HausAuswDlg->AktONR;
+        return HausAuswDlg()->AktONR;
     };
     KontoWaehlen = [](int onr, int hausArt, bool bewohner) -> std::optional<int> {
         if (!KtoAuswDlg)
@@ -231,14 +231,14 @@ TSEVDatenDlg::TSEVDatenDlg(QWidget* parent) : QDialog(parent)
     GarantiegeberWaehlen = [](int onr, int knr) -> std::optional<int> {
         if (!LiefListDlg)
             return std::nullopt;
-        LiefListDlg->Lieferanten = false;
-        LiefListDlg->VorgabeHaus = onr;
-        LiefListDlg->KNR = knr;
-        LiefListDlg->LiefKNR = 0;
-        LiefListDlg->OKBtn->setText(QStringLiteral("&Auswahl"));
-        if (LiefListDlg->exec() != QDialog::Accepted || LiefListDlg->KNR <= 0)
+        LiefListDlg()->Lieferanten = false;
+        LiefListDlg()->VorgabeHaus = onr;
+        LiefListDlg()->KNR = knr;
+        LiefListDlg()->LiefKNR = 0;
+        LiefListDlg()->OKBtn->setText(QStringLiteral("&Auswahl"));
+        if (LiefListDlg()->exec() != QDialog::Accepted || LiefListDlg()->KNR <= 0)
             return std::nullopt;
-        return LiefListDlg->KNR;
+        return LiefListDlg()->KNR;
     };
     HausBearbeiten = [this](int onr) {
         const int vorher = Vars->AktObjekt;

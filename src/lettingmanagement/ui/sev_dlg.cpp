@@ -117,7 +117,7 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
     };
     BerichtDrucken = [this](const QString& typ, const reports::BerichtKopf& kopf) {
         if (QRDPrWasDlg)
-            QRDPrWasDlg->RunBericht(typ, &m_engine, kopf);
+            QRDPrWasDlg()->RunBericht(typ, &m_engine, kopf);
     };
 
     // Settings, presets and the list module's state, then the change events.

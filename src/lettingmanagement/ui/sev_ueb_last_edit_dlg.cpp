@@ -54,14 +54,14 @@ bool sevStammdatenDialog(QWidget* parent, int art, int& id)
         if (!LiefListDlg)
             return false;
         const bool lieferant = art == sev::GkLieferant;
-        LiefListDlg->Lieferanten = lieferant;
-        LiefListDlg->VorgabeHaus = -1;
-        LiefListDlg->KNR = lieferant ? 0 : id;
-        LiefListDlg->LiefKNR = lieferant ? id : 0;
-        LiefListDlg->OKBtn->setText(QStringLiteral("&Auswahl"));
-        if (LiefListDlg->exec() != QDialog::Accepted)
+        LiefListDlg()->Lieferanten = lieferant;
+        LiefListDlg()->VorgabeHaus = -1;
+        LiefListDlg()->KNR = lieferant ? 0 : id;
+        LiefListDlg()->LiefKNR = lieferant ? id : 0;
+        LiefListDlg()->OKBtn->setText(QStringLiteral("&Auswahl"));
+        if (LiefListDlg()->exec() != QDialog::Accepted)
             return false;
-        const int gewaehlt = lieferant ? LiefListDlg->LiefKNR : LiefListDlg->KNR;
+        const int gewaehlt = lieferant ? LiefListDlg()->LiefKNR : LiefListDlg()->KNR;
         if (gewaehlt <= 0)
             return false;
         id = gewaehlt;

@@ -123,11 +123,11 @@ void TBuchhaltungForm::HausSpeedButtonClick()
 {
     if (!HausAuswDlg || !Vars || Vars->AnzObjekte < 1)
         return;
-    HausAuswDlg->AktONR = Vars->AktObjekt;
-    HausAuswDlg->NurWEG = false;
-    if (HausAuswDlg->exec() != QDialog::Accepted)
+    HausAuswDlg()->AktONR = Vars->AktObjekt;
+    HausAuswDlg()->NurWEG = false;
+    if (HausAuswDlg()->exec() != QDialog::Accepted)
         return;
-    const int onr = HausAuswDlg->AktONR;
+    const int onr = HausAuswDlg()->AktONR;
     const bool loaded = m_loaded;
     m_loaded = false;
     for (int i = 0; i < m_hausCBox->count(); ++i)

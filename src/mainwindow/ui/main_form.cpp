@@ -945,15 +945,15 @@ void TMain::dxBarButtonHausAuswClick()
 {
     if (!m_listenPage || !HausAuswDlg)
         return;
-    HausAuswDlg->AktONR = m_listenPage->Haus();
-    HausAuswDlg->NurWEG = false;
-    if (HausAuswDlg->exec() != QDialog::Accepted)
+    HausAuswDlg()->AktONR = m_listenPage->Haus();
+    HausAuswDlg()->NurWEG = false;
+    if (HausAuswDlg()->exec() != QDialog::Accepted)
         return;
-    m_listenPage->SetHaus(HausAuswDlg->AktONR);
+    m_listenPage->SetHaus(HausAuswDlg()->AktONR);
     m_pickerGuard = false;
     m_listenAlle->setChecked(false);
     m_listenPage->SetAlleObjekte(false);
-    m_listenHaus->setCurrentIndex(indexOfHouse(m_listenHaus, HausAuswDlg->AktONR));
+    m_listenHaus->setCurrentIndex(indexOfHouse(m_listenHaus, HausAuswDlg()->AktONR));
     m_pickerGuard = true;
     m_listenPage->HausChanged();
 }
@@ -1046,14 +1046,14 @@ void TMain::dxBarButtonAbrHausWechselnClick()
 {
     if (!HausAuswDlg)
         return;
-    HausAuswDlg->AktONR = Vars->AktObjekt;
-    HausAuswDlg->NurWEG = false;
-    if (HausAuswDlg->exec() != QDialog::Accepted)
+    HausAuswDlg()->AktONR = Vars->AktObjekt;
+    HausAuswDlg()->NurWEG = false;
+    if (HausAuswDlg()->exec() != QDialog::Accepted)
         return;
     m_pickerGuard = false;
-    m_abrHaus->setCurrentIndex(indexOfHouse(m_abrHaus, HausAuswDlg->AktONR));
+    m_abrHaus->setCurrentIndex(indexOfHouse(m_abrHaus, HausAuswDlg()->AktONR));
     m_pickerGuard = true;
-    SelectHaus(HausAuswDlg->AktONR, true);
+    SelectHaus(HausAuswDlg()->AktONR, true);
 }
 
 // --- Classic pickers ----------------------------------------------------------------------------------

@@ -46,21 +46,23 @@ void ApplyLandBefehle(TMain& main)
 void ConnectPreferences(TMain& main)
 {
     main.commands().setHandler(QStringLiteral("Voreinstellungen2Click"), [&main] {
-        if (!ListenEdDlg)
+        TListenEdDlg* dlg = ListenEdDlg();
+        if (!dlg)
             return;
-        ListenEdDlg->Execute();
+        dlg->Execute();
         main.ShowWaehrung();
-        if (ListenEdDlg->OberflaecheGeaendert && ListenEdDlg->CheckBoxAlteOberflaeche->isChecked() != KlassikStil) {
-            KlassikStil = ListenEdDlg->CheckBoxAlteOberflaeche->isChecked();
+        if (dlg->OberflaecheGeaendert && dlg->CheckBoxAlteOberflaeche->isChecked() != KlassikStil) {
+            KlassikStil = dlg->CheckBoxAlteOberflaeche->isChecked();
             main.SwitchOberflaeche();
         }
     });
-    main.commands().setAvailability(QStringLiteral("Voreinstellungen2Click"), [] { return ListenEdDlg != nullptr; });
+    main.commands().setAvailability(QStringLiteral("Voreinstellungen2Click"), [] { return bool(ListenEdDlg); });
 
     LiefCallSites::instance().Kategorien = [](QWidget*, QString& kategorie) {
-        if (!ListenEdDlg || !ListenEdDlg->Execute(TListenEdDlg::SeiteKategorien))
+        TListenEdDlg* dlg = ListenEdDlg();
+        if (!dlg || !dlg->Execute(TListenEdDlg::SeiteKategorien))
             return false;
-        const QListWidgetItem* item = ListenEdDlg->KatListBox->currentItem();
+        const QListWidgetItem* item = dlg->KatListBox->currentItem();
         kategorie = item ? item->text() : QString();
         return true;
     };

@@ -28,7 +28,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <map>
+#include <set>
+#include <unordered_map>
 
 namespace kovaro {
 
@@ -45,6 +48,84 @@ const QStringList kEinheitSpalten = {QStringLiteral("Whg.Nr."),         QStringL
                                      QStringLiteral("Tel. Eigentümer")};
 constexpr int kOnrRole = Qt::UserRole + 1;
 constexpr int kEnrRole = Qt::UserRole + 2; ///< 0 on a house row
+
+} // namespace
+
+/// The houses at once, a house's units when its row is first expanded or shown: with 2,000 units
+/// reading every unit and making its 14,000 cells cost the start most of its time, and most of the
+/// tree is never looked at. A house whose units are not read yet still shows its expander.
+class StammdatenBaumModel : public QStandardItemModel
+{
+public:
+    using Laden = std::function<std::vector<EinheitZeile>(int onr)>;
+    StammdatenBaumModel(Laden laden, QObject* parent) : QStandardItemModel(parent), m_laden(std::move(laden)) {}
+
+    /// Forgets the houses whose units are not read yet (before the rows are removed).
+    void vergessen() { m_ausstehend.clear(); }
+    /// House `onr` (of kind `hausArt`) has units, read when they are first wanted.
+    void einheitenSpaeter(int onr, int hausArt) { m_ausstehend[onr] = hausArt; }
+    /// Reads and makes the unit rows of `house` if they are still missing.
+    void einheitenMachen(QStandardItem* house)
+    {
+        if (house && !house->parent() && m_ausstehend.contains(house->data(kOnrRole).toInt()))
+            einfuegen(house, m_laden(house->data(kOnrRole).toInt()));
+    }
+    /// Makes every house's missing unit rows from `einheiten`, read in one go.
+    void alleEinheitenMachen(const std::map<int, std::vector<EinheitZeile>>& einheiten)
+    {
+        const std::vector<EinheitZeile> keine;
+        for (int r = 0; r < rowCount() && !m_ausstehend.empty(); ++r) {
+            QStandardItem* house = item(r);
+            if (!m_ausstehend.contains(house->data(kOnrRole).toInt()))
+                continue;
+            const auto eigene = einheiten.find(house->data(kOnrRole).toInt());
+            einfuegen(house, eigene == einheiten.end() ? keine : eigene->second);
+        }
+    }
+    [[nodiscard]] bool hatAusstehende() const { return !m_ausstehend.empty(); }
+
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        return ausstehend(parent) || QStandardItemModel::hasChildren(parent);
+    }
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return ausstehend(parent) || QStandardItemModel::canFetchMore(parent);
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (ausstehend(parent))
+            einheitenMachen(itemFromIndex(parent));
+    }
+
+private:
+    void einfuegen(QStandardItem* house, const std::vector<EinheitZeile>& einheiten)
+    {
+        const int onr = house->data(kOnrRole).toInt();
+        const auto it = m_ausstehend.find(onr);
+        const int hausArt = it->second;
+        m_ausstehend.erase(it);
+        for (const EinheitZeile& e : einheiten) {
+            QList<QStandardItem*> unit;
+            for (const QString& text : QStringList{Nr3(e.enr), e.ebez, e.bnameText(hausArt), e.enameText(hausArt), e.art,
+                                                   e.btelText(hausArt), e.etelText(hausArt)})
+                unit << new QStandardItem(text);
+            unit.first()->setData(onr, kOnrRole);
+            unit.first()->setData(e.enr, kEnrRole);
+            house->appendRow(unit);
+        }
+    }
+    [[nodiscard]] bool ausstehend(const QModelIndex& parent) const
+    {
+        return parent.isValid() && parent.column() == 0 && !parent.parent().isValid() &&
+               m_ausstehend.contains(parent.data(kOnrRole).toInt());
+    }
+
+    Laden m_laden;
+    std::unordered_map<int, int> m_ausstehend; ///< house number -> kind of house
+};
+
+namespace {
 
 
 /// Every column as wide as its texts (of the rows shown) and the wider of its two captions (house
@@ -144,6 +225,11 @@ TStammdatenForm::TStammdatenForm(StammdatenHost& main, QWidget* host) : QWidget(
         [this] { LoadHeute(m_heute.isValid() ? m_heute : QDate::currentDate()); });
 }
 
+QStandardItemModel* TStammdatenForm::treeModel() const
+{
+    return m_model;
+}
+
 TStammdatenForm::~TStammdatenForm()
 {
     try {
@@ -195,7 +281,8 @@ QWidget* TStammdatenForm::buildTreePage()
     });
     v->addWidget(m_topBar);
 
-    m_model = new QStandardItemModel(this);
+    m_model = new StammdatenBaumModel([](int onr) { return U2_DM ? U2_DM->EinheitenVon(onr) : std::vector<EinheitZeile>(); },
+                                      this);
     m_model->setHorizontalHeaderLabels(kHausSpalten);
     m_tree = new QTreeView(page);
     m_tree->setObjectName(QStringLiteral("cxGridObjekte"));
@@ -362,12 +449,12 @@ void TStammdatenForm::TermineClick()
 void TStammdatenForm::ReloadTree()
 {
     m_loading = true;
+    m_model->vergessen();
     m_model->removeRows(0, m_model->rowCount());
     QModelIndex current;
     if (U2_DM && U2_DM->ListsOpen()) {
         const auto& houses = U2_DM->Objekte();
-        const std::map<int, std::vector<EinheitZeile>> einheiten = U2_DM->EinheitenAllerHaeuser();
-        const std::vector<EinheitZeile> keine;
+        const std::set<int> mitEinheiten = U2_DM->HaeuserMitEinheiten();
         for (size_t i = 0; i < houses.size(); ++i) {
             const ObjektZeile& h = houses[i];
             // The keys go on the first column only: with 2,000 units the tree has 14,000 cells.
@@ -376,18 +463,12 @@ void TStammdatenForm::ReloadTree()
                 row << new QStandardItem(text);
             row.first()->setData(h.onr, kOnrRole);
             row.first()->setData(0, kEnrRole);
-            const auto eigene = einheiten.find(h.onr);
-            for (const EinheitZeile& e : eigene == einheiten.end() ? keine : eigene->second) {
-                QList<QStandardItem*> unit;
-                for (const QString& text : QStringList{Nr3(e.enr), e.ebez, e.bnameText(h.bsonst), e.enameText(h.bsonst), e.art,
-                                            e.btelText(h.bsonst), e.etelText(h.bsonst)})
-                    unit << new QStandardItem(text);
-                unit.first()->setData(h.onr, kOnrRole);
-                unit.first()->setData(e.enr, kEnrRole);
-                row.first()->appendRow(unit);
-            }
             m_model->appendRow(row);
+            if (mitEinheiten.contains(h.onr))
+                m_model->einheitenSpaeter(h.onr, h.bsonst);
             if (int(i) == U2_DM->ObjektRow()) {
+                // The current house is shown expanded.
+                m_model->einheitenMachen(row.first());
                 current = row.first()->index();
                 if (const EinheitZeile* e = U2_DM->AktEinheitZeile()) {
                     for (int u = 0; u < row.first()->rowCount(); ++u)
@@ -417,10 +498,14 @@ void TStammdatenForm::ReloadTree()
 void TStammdatenForm::ExpandAll(bool expand)
 {
     m_expanded = expand;
-    if (expand)
+    if (expand) {
+        // One read for every house instead of one per house.
+        if (m_model->hatAusstehende() && U2_DM)
+            m_model->alleEinheitenMachen(U2_DM->EinheitenAllerHaeuser());
         m_tree->expandAll();
-    else
+    } else {
         m_tree->collapseAll();
+    }
     fitTreeColumns(m_tree);
 }
 

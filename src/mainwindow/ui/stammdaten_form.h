@@ -15,6 +15,7 @@ class QTreeWidget;
 namespace kovaro {
 
 class StammdatenHost;
+class StammdatenBaumModel;
 
 /// "Stammdaten": the page of the ribbon tab "Verwaltung". Page 0 the tree of the manager's houses
 /// with their units (whose current row is the current house and unit), page 1 "Heute" with the due
@@ -53,7 +54,8 @@ public:
 
     // The controls, for the main window and the tests.
     [[nodiscard]] QTreeView* tree() const { return m_tree; }
-    [[nodiscard]] QStandardItemModel* treeModel() const { return m_model; }
+    /// A house's unit rows are made when it is first expanded (`fetchMore`).
+    [[nodiscard]] QStandardItemModel* treeModel() const;
     [[nodiscard]] QTreeWidget* zahlungen() const { return m_zahlungen; }
     [[nodiscard]] QTreeWidget* termine() const { return m_termine; }
     [[nodiscard]] QComboBox* bearbeiter() const { return m_bearbeiter; }
@@ -78,7 +80,7 @@ private:
     StammdatenHost& m_main;
     QStackedWidget* m_notebook;
     QTreeView* m_tree = nullptr;
-    QStandardItemModel* m_model = nullptr;
+    StammdatenBaumModel* m_model = nullptr;
     QTreeWidget* m_zahlungen = nullptr;
     QTreeWidget* m_termine = nullptr;
     QComboBox* m_bearbeiter = nullptr;

@@ -373,8 +373,8 @@ void TAltPListDlg::DruckenClick()
     dataModuleDatasets().add(QStringLiteral("AltPIBQuery"), &m_dataset);
     if (!QRDPrWasDlg)
         return;
-    QRDPrWasDlg->SetBerichtTyp(Bewohner ? QStringLiteral("TBAltPList") : QStringLiteral("TEAltPList"));
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(Bewohner ? QStringLiteral("TBAltPList") : QStringLiteral("TEAltPList"));
+    QRDPrWasDlg()->ShowModal();
 }
 
 } // namespace kovaro

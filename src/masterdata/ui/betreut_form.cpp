@@ -63,7 +63,7 @@ TBetreutForm::TBetreutForm(QWidget* parent) : QDialog(parent), m_druck(MainConne
     connect(abbruch, &QPushButton::clicked, this, &TBetreutForm::AbbruchClick);
     connect(drucken, &QPushButton::clicked, this, &TBetreutForm::DruckenClick);
 
-    KontaktlisteZeigen = [] { return LiefListDlg && LiefListDlg->exec() == QDialog::Accepted; };
+    KontaktlisteZeigen = [] { return LiefListDlg && LiefListDlg()->exec() == QDialog::Accepted; };
     ApplyLookAndFeel(this);
 }
 
@@ -348,7 +348,7 @@ void TBetreutForm::kontaktZeigen(const QString& feld)
 void TBetreutForm::PickKontakt(const QString& rolle, const QString& feld)
 {
     m_satz = Satz();
-    TLiefListDlg* liste = LiefListDlg;
+    TLiefListDlg* liste = LiefListDlg();
     IniFile ini = kovaIni();
     if (m_namen.value(feld)->text() != kKeinKontakt) {
         ini.WriteInteger(QStringLiteral("Kontakte"), QStringLiteral("Kategorie"), 0);
@@ -428,8 +428,8 @@ void TBetreutForm::DruckenClick()
             Vars->ShowDbError(QStringLiteral("Die Daten des betreuten Wohnens konnten nicht gelesen werden."), e);
             break;
         }
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TBetreutDlg"), kopf);
-        ergebnis = QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TBetreutDlg"), kopf);
+        ergebnis = QRDPrWasDlg()->ShowModal();
     } while (ergebnis != mrCancel);
     dataModuleDatasets().remove(QStringLiteral("BetreutIBDataSet"));
 }

@@ -492,8 +492,8 @@ void TEigListDlg::DruckenClick()
         return;
     }
     dataModuleDatasets().add(QStringLiteral("EigAdrIBDataSet"), &m_dataset);
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TEigListDlg"), kopf);
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TEigListDlg"), kopf);
+    QRDPrWasDlg()->ShowModal();
 }
 
 void TEigListDlg::ExportClick()

@@ -81,10 +81,10 @@ TLiefEdDlg::TLiefEdDlg(QWidget* parent) : QDialog(parent)
     HausWaehlen = [this]() -> std::optional<int> {
         if (!HausAuswDlg)
             return std::nullopt;
-        HausAuswDlg->AktONR = -1;
-        if (HausAuswDlg->exec() != QDialog::Accepted)
+        HausAuswDlg()->AktONR = -1;
+        if (HausAuswDlg()->exec() != QDialog::Accepted)
             return std::nullopt;
-        return HausAuswDlg->AktONR;
+        return HausAuswDlg()->AktONR;
     };
     KontoWaehlen = [](int onr) -> std::optional<int> {
         if (!KtoAuswDlg)

@@ -46,7 +46,7 @@
 
 namespace kovaro {
 
-TLiefListDlg* LiefListDlg = nullptr;
+SharedDialog<TLiefListDlg> LiefListDlg;
 
 LiefCallSites& LiefCallSites::instance()
 {
@@ -225,8 +225,7 @@ TLiefListDlg::~TLiefListDlg()
     SuchF4Edit->disconnect(this);
     SaveGridLayout(m_grid);
     dataModuleDatasets().remove(kDruckDataset);
-    if (LiefListDlg == this)
-        LiefListDlg = nullptr;
+    LiefListDlg.forget(this);
 }
 
 QWidget* TLiefListDlg::buildLeiste()
@@ -860,8 +859,8 @@ void TLiefListDlg::DruckenClick()
                 reihe.push_back(it.value());
     m_dataset.reorderRows(reihe);
     dataModuleDatasets().add(kDruckDataset, &m_dataset);
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TLiefListDlg"), kopf);
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TLiefListDlg"), kopf);
+    QRDPrWasDlg()->ShowModal();
 }
 
 void TLiefListDlg::SerienbriefClick()
@@ -998,12 +997,12 @@ void KontakteVerwalten(bool lieferanten, int haus)
 {
     if (!LiefListDlg)
         return;
-    LiefListDlg->Lieferanten = lieferanten;
-    LiefListDlg->VorgabeHaus = haus;
-    LiefListDlg->KNR = 0;
-    LiefListDlg->LiefKNR = 0;
-    LiefListDlg->OKBtn->setText(QStringLiteral("&Zurück"));
-    LiefListDlg->exec();
+    LiefListDlg()->Lieferanten = lieferanten;
+    LiefListDlg()->VorgabeHaus = haus;
+    LiefListDlg()->KNR = 0;
+    LiefListDlg()->LiefKNR = 0;
+    LiefListDlg()->OKBtn->setText(QStringLiteral("&Zurück"));
+    LiefListDlg()->exec();
 }
 
 } // namespace kovaro

@@ -2,6 +2,7 @@
 
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/datasets/query_dataset.h"
+#include "foundation/ui/shared_dialog.h"
 #include "masterdata/lieferanten.h"
 
 #include <QDialog>
@@ -156,8 +157,8 @@ private:
     bool m_bereit = false;
 };
 
-/// The list of the run (created by the program block; null until then).
-extern TLiefListDlg* LiefListDlg;
+/// The list of the run, made when it is first wanted (the program block says how; none until then).
+extern SharedDialog<TLiefListDlg> LiefListDlg;
 
 /// The list as management window of contacts (false) or suppliers (true); `haus` the house to
 /// filter on, −1 the remembered filter.

@@ -115,7 +115,7 @@ TLiegEdDlg::TLiegEdDlg(TLiegListDlg* liste, QWidget* parent) : QDialog(parent), 
         return ok ? std::optional(t) : std::nullopt;
     };
     KontaktWaehlen = [](int knr, bool lieferanten) -> std::optional<int> {
-        TLiefListDlg* liste = LiefListDlg;
+        TLiefListDlg* liste = LiefListDlg();
         if (!liste)
             return std::nullopt;
         liste->KNR = knr;
@@ -525,7 +525,7 @@ void TLiegEdDlg::PickKontakt(int rolle)
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
     }
     if (LiefListDlg)
-        LiefListDlg->VorgabeHaus = KontextOnr;
+        LiefListDlg()->VorgabeHaus = KontextOnr;
     const std::optional<int> gewaehlt = KontaktWaehlen(knr, QString::fromLatin1(r.spalte) == u"LID");
     if (gewaehlt && *gewaehlt != knr)
         m_satz.kontakte[size_t(rolle)] = *gewaehlt;
@@ -841,8 +841,8 @@ void TLiegEdDlg::DruckenClick()
     }
     // The selection comes back after each print or preview until it is cancelled.
     for (;;) {
-        QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TGeraetStamm"));
-        if (QRDPrWasDlg->ShowModal() != mrYes)
+        QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TGeraetStamm"));
+        if (QRDPrWasDlg()->ShowModal() != mrYes)
             break;
     }
 }

@@ -327,8 +327,8 @@ void TLiegListDlg::DruckenClick()
 {
     if (!QRDPrWasDlg)
         return;
-    QRDPrWasDlg->SetBerichtTyp(QStringLiteral("TGeraeteList"));
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(QStringLiteral("TGeraeteList"));
+    QRDPrWasDlg()->ShowModal();
 }
 
 } // namespace kovaro

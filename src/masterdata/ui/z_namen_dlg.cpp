@@ -27,7 +27,7 @@ namespace {
 
 std::optional<int> hausAuswaehlen(QWidget* parent, int aktOnr)
 {
-    THausAuswDlg* dlg = HausAuswDlg;
+    THausAuswDlg* dlg = HausAuswDlg();
     std::unique_ptr<THausAuswDlg> eigener;
     if (!dlg) {
         eigener = std::make_unique<THausAuswDlg>(parent);

@@ -119,7 +119,7 @@ TLastSchrDlg::TLastSchrDlg(int mode, bool proBlz, QWidget* parent)
 
     ListeDrucken = [](reports::ReportEngine& engine, const reports::BerichtKopf& kopf) {
         if (QRDPrWasDlg)
-            QRDPrWasDlg->RunBericht(QStringLiteral("TLastListe"), &engine, kopf);
+            QRDPrWasDlg()->RunBericht(QStringLiteral("TLastListe"), &engine, kopf);
     };
     QifErgebnisZeigen = [this](const QStringList& dateien, const QString& ordner) {
         TQIFStatDlg dlg(dateien, ordner, this);

@@ -112,8 +112,8 @@ TMietErhDlg::TMietErhDlg(QWidget* parent) : QDialog(parent)
         liste.setParam(QStringLiteral("ONR"), int64_t(Haus()));
         liste.open();
         dataModuleDatasets().add(kMietErhDruckDataset, &liste);
-        QRDPrWasDlg->SetBerichtTyp(typ, kopf);
-        QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(typ, kopf);
+        QRDPrWasDlg()->ShowModal();
         dataModuleDatasets().remove(kMietErhDruckDataset);
     };
 

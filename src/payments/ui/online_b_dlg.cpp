@@ -145,8 +145,8 @@ TOnlineBDlg::TOnlineBDlg(TBuchenDlg& buchen, QWidget* parent)
             return;
         }
         dataModuleDatasets().add(kOnlBGebuchtDataset, &liste);
-        QRDPrWasDlg->SetBerichtTyp(typ, kopf);
-        QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(typ, kopf);
+        QRDPrWasDlg()->ShowModal();
         dataModuleDatasets().remove(kOnlBGebuchtDataset);
     };
     OrdnerWaehlen = [this](const QString& start) {

@@ -196,8 +196,8 @@ TTermListDlg::TTermListDlg(QWidget* parent) : QDialog(parent), m_model(std::make
     BerichtDrucken = [](const QString& typ, const reports::BerichtKopf& kopf) {
         if (!QRDPrWasDlg)
             return;
-        QRDPrWasDlg->SetBerichtTyp(typ, kopf);
-        QRDPrWasDlg->ShowModal();
+        QRDPrWasDlg()->SetBerichtTyp(typ, kopf);
+        QRDPrWasDlg()->ShowModal();
     };
     FrageBrennstoffmenge = [this](const QString& einheit, const QString& betragText) -> std::optional<double> {
         TBrennMDlg d(this);

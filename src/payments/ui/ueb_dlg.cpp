@@ -98,11 +98,11 @@ TUebDlg::TUebDlg(UebModus modus, QWidget* parent) : QDialog(parent), m_modus(mod
     KontoWaehlen = [](int onr, int knr) -> std::optional<std::pair<int, int>> {
         if (!HausAuswDlg || !KtoAuswDlg || !Vars)
             return std::nullopt;
-        HausAuswDlg->AktONR = onr > 0 ? onr : Vars->AktObjekt;
-        HausAuswDlg->NurWEG = false;
-        if (HausAuswDlg->exec() != QDialog::Accepted)
+        HausAuswDlg()->AktONR = onr > 0 ? onr : Vars->AktObjekt;
+        HausAuswDlg()->NurWEG = false;
+        if (HausAuswDlg()->exec() != QDialog::Accepted)
             return std::nullopt;
-        const int haus = HausAuswDlg->AktONR;
+        const int haus = HausAuswDlg()->AktONR;
         KtoAuswDlg->Haus = haus;
         KtoAuswDlg->KontoNr = knr > 0 ? knr : 0;
         KtoAuswDlg->AuswahlArt = 9;
@@ -112,7 +112,7 @@ TUebDlg::TUebDlg(UebModus modus, QWidget* parent) : QDialog(parent), m_modus(mod
         return std::pair{haus, KtoAuswDlg->Ergebnis.KontoNr};
     };
     LieferantWaehlen = []() -> std::optional<int> {
-        TLiefListDlg* liste = LiefListDlg;
+        TLiefListDlg* liste = LiefListDlg();
         if (!liste)
             return std::nullopt;
         liste->KNR = 0;

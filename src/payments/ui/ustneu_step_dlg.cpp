@@ -75,11 +75,12 @@ TUstneuStepDlg::TUstneuStepDlg(QWidget* parent) : QDialog(parent)
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     Voreinstellungen = [] {
-        if (!ListenEdDlg)
+        TListenEdDlg* dlg = ListenEdDlg();
+        if (!dlg)
             return false;
-        ListenEdDlg->UstUmstellung = true;
-        const bool ok = ListenEdDlg->Execute(TListenEdDlg::SeiteMwst);
-        ListenEdDlg->UstUmstellung = false;
+        dlg->UstUmstellung = true;
+        const bool ok = dlg->Execute(TListenEdDlg::SeiteMwst);
+        dlg->UstUmstellung = false;
         return ok;
     };
     Erhoehen = [this] {

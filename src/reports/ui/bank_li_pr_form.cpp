@@ -30,7 +30,7 @@ void TBankLiPrForm::PrintListe()
         rows.close();
         return;
     }
-    QRDPrWasDlg->RunBericht(QStringLiteral("TObjList"), &m_designer);
+    QRDPrWasDlg()->RunBericht(QStringLiteral("TObjList"), &m_designer);
     rows.close();
 }
 

@@ -108,7 +108,7 @@ void TListenForm::PrintListe()
 void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
 {
     TU1_DM& dm = *U1_DM;
-    TQRDPrWasDlg& dlg = *QRDPrWasDlg;
+    TQRDPrWasDlg& dlg = *QRDPrWasDlg();
     reports::ReportEngine* designer = &dlg.ReportDesignerDialog1();
     ListenAuswahl a = auswahl();
     const QString von = kurz(Vars->ZeitraumVon);
@@ -379,7 +379,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
 void TListenForm::druckeEinzelkontoauszuege(reports::BerichtKopf kopf)
 {
     TU1_DM& dm = *U1_DM;
-    TQRDPrWasDlg& dlg = *QRDPrWasDlg;
+    TQRDPrWasDlg& dlg = *QRDPrWasDlg();
     QString hausCaption;
     Vars->HausCaption(Haus, false, hausCaption);
     kopf.haus = (m_einzelWDatum->isChecked() ? QStringLiteral("Einzelkontoauszug (W-Datum) ")
@@ -504,7 +504,7 @@ void TListenForm::druckeEinzelkontoauszuege(reports::BerichtKopf kopf)
 void TListenForm::druckePersonenliste(reports::BerichtKopf kopf)
 {
     TU1_DM& dm = *U1_DM;
-    TQRDPrWasDlg& dlg = *QRDPrWasDlg;
+    TQRDPrWasDlg& dlg = *QRDPrWasDlg();
     reports::ReportEngine* designer = &dlg.ReportDesignerDialog1();
     const bool bewohner = Gruppe == 1;
     const int nr = SchluesselNrAusEintrag(m_uschl->currentText());

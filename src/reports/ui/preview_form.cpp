@@ -374,7 +374,7 @@ void TPreviewForm::Senden(int modus)
 
     QString name = m_pages->title;
     if (QRDPrWasDlg)
-        if (const reports::StoredLayout* row = QRDPrWasDlg->Berichte().currentRow())
+        if (const reports::StoredLayout* row = QRDPrWasDlg()->Berichte().currentRow())
             name = row->name;
     QDir().mkpath(NachweisPfad);
     const QString path = reports::uniquePdfPath(NachweisPfad, reports::sendFileBaseName(name));

@@ -23,14 +23,14 @@
 
 namespace kovaro {
 
-TQRDPrWasDlg* QRDPrWasDlg = nullptr;
+SharedDialog<TQRDPrWasDlg> QRDPrWasDlg;
 
 void BerichtWaehlenUndDrucken(const QString& typ, const reports::BerichtKopf& kopf)
 {
     if (!QRDPrWasDlg)
         return;
-    QRDPrWasDlg->SetBerichtTyp(typ, kopf);
-    QRDPrWasDlg->ShowModal();
+    QRDPrWasDlg()->SetBerichtTyp(typ, kopf);
+    QRDPrWasDlg()->ShowModal();
 }
 
 namespace {
@@ -153,7 +153,10 @@ TQRDPrWasDlg::TQRDPrWasDlg(QWidget* parent)
     m_designer.setPrintTarget(&m_defaultPrinter);
 }
 
-TQRDPrWasDlg::~TQRDPrWasDlg() = default;
+TQRDPrWasDlg::~TQRDPrWasDlg()
+{
+    QRDPrWasDlg.forget(this);
+}
 
 void TQRDPrWasDlg::setPrintTarget(reports::PrintTarget* target)
 {

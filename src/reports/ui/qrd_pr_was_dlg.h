@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/shared_dialog.h"
 #include "reports/report_engine.h"
 #include "reports/report_layout_list.h"
 #include "reports/ui/report_printer.h"
@@ -121,8 +122,8 @@ private:
     bool m_chooseOnly = false;
 };
 
-/// The one instance, created by the program block and alive for the whole run.
-extern TQRDPrWasDlg* QRDPrWasDlg;
+/// The one instance, made when it is first wanted (the program block says how), alive to the end of the run.
+extern SharedDialog<TQRDPrWasDlg> QRDPrWasDlg;
 
 /// The usual print command of a window: the layout choice of kind `typ` in direct mode with the
 /// window's header (nothing while the program has no layout choice).

@@ -703,11 +703,11 @@ bool THausAbrDlg::ausgabeStandard(const Auftrag& a)
 {
     if (!QRDPrWasDlg)
         return false;
-    QRDPrWasDlg->WasLabel->setText(a.kopf.titel);
-    QRDPrWasDlg->WasLabel->show();
-    QRDPrWasDlg->SetBerichtTyp(a.typ, a.kopf);
-    const bool ok = a.fragen ? QRDPrWasDlg->ShowModal() != mrCancel : QRDPrWasDlg->PrintPrepared([k = a.kopf] { return k; });
-    QRDPrWasDlg->WasLabel->hide();
+    QRDPrWasDlg()->WasLabel->setText(a.kopf.titel);
+    QRDPrWasDlg()->WasLabel->show();
+    QRDPrWasDlg()->SetBerichtTyp(a.typ, a.kopf);
+    const bool ok = a.fragen ? QRDPrWasDlg()->ShowModal() != mrCancel : QRDPrWasDlg()->PrintPrepared([k = a.kopf] { return k; });
+    QRDPrWasDlg()->WasLabel->hide();
     return ok;
 }
 
