@@ -5,6 +5,7 @@
 
 #include "foundation/main_dm.h"
 #include "reports/page_renderer.h"
+#include "reports/text_metrics.h"
 #include "statements/abr_bericht_geraet.h"
 #include "support/pdf_text.h"
 
@@ -58,14 +59,18 @@ protected:
                      .arg(betrag * 1.19, 0, 'f', 2)
                      .arg(QStringLiteral("%1").arg(4000 + i)));
     }
-    /// Prints one account with a shipped layout; the PDF's text, and the page count in `seiten`.
-    QString drucken(int nr, int onr, int knr, AbrDruckEinstellungen e, int* seiten = nullptr)
+    /// Prints one account with a shipped layout; the PDF's text, the page count in `seiten` and the
+    /// pages themselves in `gedruckt`.
+    QString drucken(int nr, int onr, int knr, AbrDruckEinstellungen e, int* seiten = nullptr,
+                    std::shared_ptr<reports::PageSet>* gedruckt = nullptr)
     {
         mainConn().commitRetaining();
         AbrBerichtGeraet g(mainConn(), Main_DM->IBDatabaseBerichte, e);
         g.layoutSetzen(shippedLayout(nr));
         const std::shared_ptr<reports::PageSet> pages = g.seiten(onr, knr);
         EXPECT_TRUE(pages) << g.fehler().toStdString();
+        if (gedruckt)
+            *gedruckt = pages;
         if (!pages)
             return QString();
         if (seiten)
@@ -182,6 +187,45 @@ TEST_F(StatementLayoutsTest, BudgetPlansShowPlannedCostsAndTheNewHouseMoney)
     e.spitzeAusweisen = true;
     const QString mitSpitze = drucken(706, 894, 200100, e);
     enthaelt(mitSpitze, {"Abrechnungsspitze aus dem Vorjahr:", "Neues Hausgeld monatlich", "Bisheriges Hausgeld monatlich"});
+}
+
+// A cost type's name longer than its column wraps in the row, which grows with it, in every letter
+// that lists the cost types; no text of the letter is cut at its box.
+TEST_F(StatementLayoutsTest, LongCostTypeNamesWrapInsteadOfBeingCut)
+{
+    const QString langerName = QStringLiteral("Verbrauchserfassung Heizungen");
+    haus(895, 1, 1);
+    row(895, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
+        QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, HAUSGVZ = 3900, HAUSGERG = 300, HGNEUVZ = 310, HGALT = 325, "
+                       "BKGES = 9600, BKANT = 1000, BKVZ = 1200, BKERG = 200, GESERG = 200"));
+    zeilen(895, 200100, 3, 450);
+    exec(QStringLiteral("UPDATE NKDETAIL SET KNAME = '%1' WHERE ONR = 895 AND KANRS = '4001'").arg(langerName));
+    const struct
+    {
+        int layout;
+        int modus;
+    } faelle[] = {{700, 1}, {701, 2}, {702, 3}, {703, 3}, {704, 4}, {705, 4}, {706, 5}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.layout);
+        AbrDruckEinstellungen e;
+        e.modus = f.modus;
+        e.bewAusgabe = f.layout == 700;
+        e.hausArt = f.layout == 700 ? 0 : 1;
+        e.hausArtText = QStringLiteral("Objekt");
+        std::shared_ptr<reports::PageSet> pages;
+        const QString text = drucken(f.layout, 895, 200100, e, nullptr, &pages);
+        ASSERT_TRUE(pages);
+        for (const QString& wort : langerName.split(u' '))
+            EXPECT_TRUE(text.contains(wort)) << wort.toStdString() << "\n" << text.toStdString();
+        for (const reports::ReportPage& page : pages->pages)
+            for (const reports::PageItem& item : page.items) {
+                if (item.kind != reports::PageItem::Kind::Text || !item.clip)
+                    continue;
+                for (const QString& line : item.lines)
+                    EXPECT_LE(reports::TextMetrics::instance().width(item.font, line), item.rect.width() + 0.05)
+                        << "cut: '" << line.toStdString() << "'";
+            }
+    }
 }
 
 } // namespace
