@@ -145,10 +145,11 @@ QStringList openItemsOneByOne(int bank, const QVariant& von, const QVariant& bis
     return rows;
 }
 
-/// The rows of OFFENE_SOLLSTELLUNGEN for the bank's own items (the collectors left out), every column.
+/// The rows of OFFENE_SOLLSTELLUNGEN for the bank's own items (the collectors left out), every column,
+/// in the order of the item numbers (the procedure gives them grouped by account).
 QStringList openItemsOfBank(int bank, const QVariant& von, const QVariant& bis)
 {
-    db::Query q(MainConnection(), QStringLiteral("SELECT * FROM OFFENE_SOLLSTELLUNGEN(:B, :VON, :BIS) WHERE BNR IS NOT NULL"));
+    db::Query q(MainConnection(), QStringLiteral("SELECT * FROM OFFENE_SOLLSTELLUNGEN(:B, :VON, :BIS) WHERE BNR IS NOT NULL ORDER BY BNR"));
     q.bind("B", bank);
     q.bind("VON", von.isNull() ? db::DbValue() : db::DbValue(von.toDate()));
     q.bind("BIS", bis.isNull() ? db::DbValue() : db::DbValue(bis.toDate()));
@@ -284,10 +285,11 @@ TEST_F(AccountOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
               QStringList{});
 }
 
-/// Every row of a bank's open items as `procedure` gives them, the collectors included, every column.
+/// Every row of a bank's open items as `procedure` gives them, the collectors included, every column,
+/// the items by number and the collectors after them.
 QStringList openItemsOfBankBy(const char* procedure, int bank, const QVariant& von, const QVariant& bis)
 {
-    db::Query q(MainConnection(), QStringLiteral("SELECT * FROM %1(:B, :VON, :BIS)").arg(QLatin1String(procedure)));
+    db::Query q(MainConnection(), QStringLiteral("SELECT * FROM %1(:B, :VON, :BIS) ORDER BY BNR NULLS LAST, LBNR").arg(QLatin1String(procedure)));
     q.bind("B", bank);
     q.bind("VON", von.isNull() ? db::DbValue() : db::DbValue(von.toDate()));
     q.bind("BIS", bis.isNull() ? db::DbValue() : db::DbValue(bis.toDate()));

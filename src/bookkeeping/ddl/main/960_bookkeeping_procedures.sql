@@ -274,7 +274,9 @@ END^
    dated in the period, and the collective direct debits and transfers on it that are still open,
    each as one row. The items of a collector are paid with it and are not listed singly. A bank
    shared by several houses has many items: each is read as OP_ZEILE reads it and named as
-   GET_SOLLSTBEZ names it, in the loop itself rather than through those procedures. */
+   GET_SOLLSTBEZ names it, in one statement and the loop itself rather than through those
+   procedures. The rows come grouped by account (the callers order the list themselves), so that
+   an account's holder is looked up once for all its items. */
 CREATE PROCEDURE OFFENE_SOLLSTELLUNGEN (IGKONTO INTEGER, DTVON DATE, DTBIS DATE)
   RETURNS (BNR INTEGER, LBNR INTEGER, SPLITNR INTEGER, ONR SMALLINT, KNR INTEGER, KKLASSE SMALLINT,
     KNRSTR VARCHAR(120), DATUM DATE, TEXT CHAR(70), MWST FLOAT, OPGESBETRAG NUMERIC(18,2),
@@ -282,7 +284,6 @@ CREATE PROCEDURE OFFENE_SOLLSTELLUNGEN (IGKONTO INTEGER, DTVON DATE, DTBIS DATE)
     ISDEBITOR SMALLINT, ISGN SMALLINT, KSOLL INTEGER, KHABEN INTEGER, ARTSOLL SMALLINT, ARTHABEN SMALLINT,
     BANKNRSOLL INTEGER, BANKNRHABEN INTEGER, LASTBANK INTEGER, ARTOP SMALLINT, KNROP INTEGER,
     BEMERKUNG CHAR(4), OPKONTO VARCHAR(104)) AS
-DECLARE VARIABLE NR INTEGER;
 DECLARE VARIABLE ZEILE VARCHAR(80);
 DECLARE VARIABLE KOPFLBNR INTEGER;
 DECLARE VARIABLE ONRSOLL SMALLINT;
@@ -292,33 +293,37 @@ DECLARE VARIABLE KSTRHABEN VARCHAR(15);
 DECLARE VARIABLE INHABER VARCHAR(100);
 DECLARE VARIABLE STRASSE VARCHAR(100);
 DECLARE VARIABLE PLZORT VARCHAR(100);
-DECLARE VARIABLE SCHLUESSEL CHAR(8) CHARACTER SET OCTETS;
+DECLARE VARIABLE LETZTART SMALLINT;
+DECLARE VARIABLE LETZTONR SMALLINT;
+DECLARE VARIABLE LETZTKNR INTEGER;
+DECLARE VARIABLE LETZTBEZ VARCHAR(400);
 BEGIN
   ISGN = NULL;
-  /* A split is open while any of its parts is: the candidates are the open rows, each split once.
-     The head (a split's first part) is nearly always a candidate itself: it is then read again by
-     its record key, which spares the walk down the primary key's index; a settled head's key is
-     looked up by its number first. */
-  FOR SELECT COALESCE(SPLITNR, BNR), MAX(IIF(BNR = COALESCE(SPLITNR, BNR), RDB$DB_KEY, NULL)) FROM BUCHUNG
-      WHERE LASTBANK = :IGKONTO AND (OPBETRAG > 0 OR OPBETRAG < 0) AND LBNR IS NULL
-        AND (DATUM >= :DTVON OR :DTVON IS NULL) AND (DATUM <= :DTBIS OR :DTBIS IS NULL)
-      GROUP BY 1
-      INTO :NR, :SCHLUESSEL DO
-  BEGIN
-    /* The item (a split by its first part, with the head's amounts). */
-    IF (SCHLUESSEL IS NULL) THEN
-      SCHLUESSEL = (SELECT RDB$DB_KEY FROM BUCHUNG WHERE BNR = :NR);
-    SELECT B.BNR, B.LBNR, B.SPLITNR, B.ONRSOLL, B.KSOLL, B.ARTSOLL, B.KSTRSOLL, B.ONRHABEN, B.KHABEN,
+  /* A split is open while any of its parts is: the candidates are the open rows, each split once,
+     read as the item by its head (its first part) with the split's amounts. The head is nearly
+     always a candidate itself and is then read by its record key, which spares the walk down the
+     primary key's index; a settled head's key is looked up by its number. The items come by
+     their debit account (a debtor's item is debited to him), so that his come one after another. */
+  FOR SELECT B.BNR, B.LBNR, B.SPLITNR, B.ONRSOLL, B.KSOLL, B.ARTSOLL, B.KSTRSOLL, B.ONRHABEN, B.KHABEN,
         B.ARTHABEN, B.KSTRHABEN, B.DATUM, B.TEXT, B.MWST, COALESCE(B.LASTERZEUGT, 0), B.BANKNRSOLL,
         B.BANKNRHABEN, B.LASTBANK,
         IIF(B.SPLITNR IS NULL, B.BETRAG, COALESCE(S.BETRAG, B.BETRAG)),
         IIF(B.SPLITNR IS NULL, B.OPBETRAG, COALESCE(S.OPBETRAG, B.OPBETRAG))
-      FROM BUCHUNG B LEFT JOIN SPLITBUCH S ON S.BNR = B.SPLITNR
-      WHERE B.RDB$DB_KEY = :SCHLUESSEL
+      FROM (SELECT COALESCE(K.KOPF, (SELECT H.RDB$DB_KEY FROM BUCHUNG H WHERE H.BNR = K.NR)) AS SCHLUESSEL
+            FROM (SELECT COALESCE(SPLITNR, BNR) AS NR, MAX(IIF(BNR = COALESCE(SPLITNR, BNR), RDB$DB_KEY, NULL)) AS KOPF,
+                    MIN(KSOLL) AS KONTO
+                  FROM BUCHUNG
+                  WHERE LASTBANK = :IGKONTO AND (OPBETRAG > 0 OR OPBETRAG < 0) AND LBNR IS NULL
+                    AND (DATUM >= :DTVON OR :DTVON IS NULL) AND (DATUM <= :DTBIS OR :DTBIS IS NULL)
+                  GROUP BY 1
+                  ORDER BY 3, 1) K) C
+        JOIN BUCHUNG B ON B.RDB$DB_KEY = C.SCHLUESSEL
+        LEFT JOIN SPLITBUCH S ON S.BNR = B.SPLITNR
       INTO :BNR, :KOPFLBNR, :SPLITNR, :ONRSOLL, :KSOLL, :ARTSOLL, :KSTRSOLL, :ONRHABEN, :KHABEN,
         :ARTHABEN, :KSTRHABEN, :DATUM, :ZEILE, :MWST, :LASTERZEUGT, :BANKNRSOLL,
-        :BANKNRHABEN, :LASTBANK, :OPGESBETRAG, :OPBETRAG;
-    IF (ROW_COUNT > 0 AND OPBETRAG <> 0) THEN
+        :BANKNRHABEN, :LASTBANK, :OPGESBETRAG, :OPBETRAG DO
+  BEGIN
+    IF (OPBETRAG <> 0) THEN
     BEGIN
       /* Its debtor or creditor side; a credit (open amount below 0) names no cost account. */
       ISDEBITOR = 0;
@@ -365,30 +370,40 @@ BEGIN
         ELSE
           BEMERKUNG = IIF(SPLITNR IS NOT NULL, 'OP..', 'OP');
         TEXT = LEFT(ZEILE, 70);
-        /* The holder: name, street and place, each when present, joined by ", ". */
-        INHABER = NULL;
-        STRASSE = NULL;
-        PLZORT = NULL;
-        IF (ISDEBITOR = 2) THEN
-          SELECT FIRST 1 TRIM(COALESCE(NAME, '') || IIF(COALESCE(VORNAME, '') = '', '', ', ' || VORNAME)), STRASSE,
-                 TRIM(COALESCE(PLZ, '') || ' ' || COALESCE(ORT, ''))
-            FROM LIEFERAN WHERE LIEFKNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
-        ELSE IF (KNR BETWEEN 100000 AND 199999) THEN
-          SELECT TRIM(COALESCE(BVNAME, '') || ' ' || COALESCE(BNAME, '')), BSTR, BPLZORT
-            FROM BEWOHNER WHERE ONR = :ONR AND KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
-        ELSE IF (KNR BETWEEN 200000 AND 299999) THEN
-          SELECT TRIM(COALESCE(A.EVNAME, '') || ' ' || COALESCE(A.ENAME, '')), A.ESTR, A.EPLZORT
-            FROM EIGENTUEMER E JOIN EIGADR A ON A.EIGNR = E.EIGNR
-            WHERE E.ONR = :ONR AND E.KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
-        IF (COALESCE(INHABER, '') = '') THEN
-          INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = :ONR AND KNR = :KNR);
-        IF (COALESCE(INHABER, '') = '' AND ISDEBITOR = 2) THEN
-          INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = 0 AND KNR = :KNR);
-        BEZ = COALESCE(INHABER, '');
-        IF (COALESCE(TRIM(STRASSE), '') <> '') THEN
-          BEZ = BEZ || ', ' || TRIM(STRASSE);
-        IF (COALESCE(TRIM(PLZORT), '') <> '') THEN
-          BEZ = BEZ || ', ' || TRIM(PLZORT);
+        /* The holder: name, street and place, each when present, joined by ", "; looked up once
+           for a run of items of one account. */
+        IF (ISDEBITOR IS DISTINCT FROM LETZTART OR ONR IS DISTINCT FROM LETZTONR OR KNR IS DISTINCT FROM LETZTKNR) THEN
+        BEGIN
+          INHABER = NULL;
+          STRASSE = NULL;
+          PLZORT = NULL;
+          IF (ISDEBITOR = 2) THEN
+            SELECT FIRST 1 TRIM(COALESCE(NAME, '') || IIF(COALESCE(VORNAME, '') = '', '', ', ' || VORNAME)), STRASSE,
+                   TRIM(COALESCE(PLZ, '') || ' ' || COALESCE(ORT, ''))
+              FROM LIEFERAN WHERE LIEFKNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+          ELSE IF (KNR BETWEEN 100000 AND 199999) THEN
+            SELECT TRIM(COALESCE(BVNAME, '') || ' ' || COALESCE(BNAME, '')), BSTR, BPLZORT
+              FROM BEWOHNER WHERE ONR = :ONR AND KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+          ELSE IF (KNR BETWEEN 200000 AND 299999) THEN
+            SELECT TRIM(COALESCE(A.EVNAME, '') || ' ' || COALESCE(A.ENAME, '')), A.ESTR, A.EPLZORT
+              FROM EIGENTUEMER E JOIN EIGADR A ON A.EIGNR = E.EIGNR
+              WHERE E.ONR = :ONR AND E.KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+          IF (COALESCE(INHABER, '') = '') THEN
+            INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = :ONR AND KNR = :KNR);
+          IF (COALESCE(INHABER, '') = '' AND ISDEBITOR = 2) THEN
+            INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = 0 AND KNR = :KNR);
+          BEZ = COALESCE(INHABER, '');
+          IF (COALESCE(TRIM(STRASSE), '') <> '') THEN
+            BEZ = BEZ || ', ' || TRIM(STRASSE);
+          IF (COALESCE(TRIM(PLZORT), '') <> '') THEN
+            BEZ = BEZ || ', ' || TRIM(PLZORT);
+          LETZTART = ISDEBITOR;
+          LETZTONR = ONR;
+          LETZTKNR = KNR;
+          LETZTBEZ = BEZ;
+        END
+        ELSE
+          BEZ = LETZTBEZ;
         SUSPEND;
       END
     END
