@@ -185,7 +185,7 @@ QString TJahresabschluss::Fortschrittstext()
 void TJahresabschluss::setzeOhneSaldenpflege(bool aus)
 {
     // The context variable belongs to the transaction and survives its retaining commits; it is
-    // read by BUCHUNG_AD and BANKSALDO_ALT.
+    // read by BUCHUNG_AD, BUCHUNG_AIUD_BANKOP and BANKSALDO_ALT.
     db::Query q(m_conn, aus ? QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', '1') FROM RDB$DATABASE")
                             : QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', NULL) FROM RDB$DATABASE"));
     q.execFirst();
@@ -223,7 +223,7 @@ void TJahresabschluss::geloeschteAufraeumen()
 {
     try {
         m_conn.commit();
-        for (const char* tabelle : {"BUCHUNG", "SPLITBUCH", "SLEVBUCH", "SOLLGEST", "KONTEN", "BANKEN"}) {
+        for (const char* tabelle : {"BUCHUNG", "SPLITBUCH", "SLEVBUCH", "SOLLGEST", "KONTEN", "BANKEN", "BANKOP"}) {
             db::Query q(m_conn, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabelle));
             q.execFirst();
             q.close();
@@ -437,6 +437,7 @@ void TJahresabschluss::schritte(int jahr, ProgressReporter& fortschritt)
 
     fortschritt.setText(QStringLiteral("Kontostände alle Objekte werden aktualisiert"));
     db::Query(m_conn, QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN")).exec();
+    db::Query(m_conn, QStringLiteral("EXECUTE PROCEDURE BANKOP_GELOESCHTE")).exec();
     db::Query sollgest(m_conn, QStringLiteral("delete from sollgest where jahr<=:jahr"));
     sollgest.bind("jahr", jahr).exec();
 }

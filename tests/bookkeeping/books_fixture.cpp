@@ -109,7 +109,37 @@ QStringList BooksTest::balanceMismatches()
         "  WHERE BANKNRHABEN IS NOT NULL AND DATUM IS NOT NULL) "
         " GROUP BY NR, MONAT HAVING SUM(BETRAG) <> 0) P ON P.NR = M.BANKNR AND P.MONAT = M.MONAT "
         "WHERE M.BETRAG IS DISTINCT FROM P.BETRAG ORDER BY 1"));
-    return accounts + banks + months;
+    // The open items of the banks: each open part of an item with a collecting account and outside
+    // a collector, with the item's head (the posting numbered as the item) and the split's totals.
+    const auto zeile = [](const QStringList& spalten) {
+        QStringList teile;
+        for (const QString& spalte : spalten)
+            teile << QStringLiteral("COALESCE(%1, '-')").arg(spalte);
+        return teile.join(QStringLiteral(" || ' ' || "));
+    };
+    const QStringList kopf = {QStringLiteral("LBNR"),    QStringLiteral("SPLITNR"),   QStringLiteral("ONRSOLL"),    QStringLiteral("KSOLL"),
+                              QStringLiteral("ARTSOLL"), QStringLiteral("KSTRSOLL"),  QStringLiteral("ONRHABEN"),   QStringLiteral("KHABEN"),
+                              QStringLiteral("ARTHABEN"), QStringLiteral("KSTRHABEN"), QStringLiteral("DATUM"),     QStringLiteral("TEXT"),
+                              QStringLiteral("MWST"),    QStringLiteral("BANKNRSOLL"), QStringLiteral("BANKNRHABEN"), QStringLiteral("LASTBANK")};
+    QStringList gehalten = {QStringLiteral("O.NR"), QStringLiteral("O.BANK"), QStringLiteral("O.TEILDATUM")};
+    QStringList erwartet = {QStringLiteral("COALESCE(T.SPLITNR, T.BNR)"), QStringLiteral("T.LASTBANK"), QStringLiteral("T.DATUM")};
+    for (const QString& spalte : kopf) {
+        gehalten << (spalte == QLatin1String("LBNR") ? QStringLiteral("O.KOPFLBNR") : QStringLiteral("O.") + spalte);
+        erwartet << QStringLiteral("H.") + spalte;
+    }
+    gehalten << QStringLiteral("O.LASTERZEUGT") << QStringLiteral("O.BETRAG") << QStringLiteral("O.OPBETRAG");
+    erwartet << QStringLiteral("IIF(H.BNR IS NULL, NULL, COALESCE(H.LASTERZEUGT, 0))")
+             << QStringLiteral("IIF(H.SPLITNR IS NULL, H.BETRAG, COALESCE(S.BETRAG, H.BETRAG))")
+             << QStringLiteral("IIF(H.SPLITNR IS NULL, H.OPBETRAG, COALESCE(S.OPBETRAG, H.OPBETRAG))");
+    const QStringList openItems = column(
+        QStringLiteral("SELECT 'Offen ' || COALESCE(O.BNR, X.BNR) || ': ' || COALESCE(O.ZEILE, '-') || ' <> ' || COALESCE(X.ZEILE, '-') "
+                       "FROM (SELECT O.BNR, %1 AS ZEILE FROM BANKOP O) O FULL JOIN "
+                       "(SELECT T.BNR, %2 AS ZEILE FROM BUCHUNG T LEFT JOIN BUCHUNG H ON H.BNR = COALESCE(T.SPLITNR, T.BNR) "
+                       " LEFT JOIN SPLITBUCH S ON S.BNR = H.SPLITNR "
+                       " WHERE T.LASTBANK IS NOT NULL AND T.OPBETRAG <> 0 AND T.LBNR IS NULL) X ON X.BNR = O.BNR "
+                       "WHERE O.ZEILE IS DISTINCT FROM X.ZEILE ORDER BY 1")
+            .arg(zeile(gehalten), zeile(erwartet)));
+    return accounts + banks + months + openItems;
 }
 
 int BooksTest::post(int onr, int kSoll, int klSoll, int kHaben, int klHaben, const char* betrag, int art, int* opNr, int bankSoll,

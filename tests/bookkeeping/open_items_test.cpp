@@ -351,18 +351,52 @@ TEST_F(BankOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
         {"no items", 1, QDate(2030, 1, 1), QDate(2030, 12, 31)},
         {"no bank", 9, {}, {}},
     };
-    int zeilen = 0;
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        const QStringList erwartet = openItemsOfBankBy("OP_BANK_VORHER", k.bank, k.von, k.bis);
-        EXPECT_EQ(openItemsOfBankBy("OFFENE_SOLLSTELLUNGEN", k.bank, k.von, k.bis), erwartet);
-        zeilen += int(erwartet.size());
-    }
+    const auto vergleichen = [&] {
+        int zeilen = 0;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            const QStringList erwartet = openItemsOfBankBy("OP_BANK_VORHER", k.bank, k.von, k.bis);
+            EXPECT_EQ(openItemsOfBankBy("OFFENE_SOLLSTELLUNGEN", k.bank, k.von, k.bis), erwartet);
+            zeilen += int(erwartet.size());
+        }
+        // What the postings kept is what building every item afresh gives.
+        db::Query gehalten(MainConnection(), QStringLiteral("SELECT * FROM BANKOP ORDER BY BNR"));
+        const QStringList vorher = alleZeilen(gehalten);
+        exec(QStringLiteral("EXECUTE PROCEDURE BANKOP_AUFBAUEN"));
+        EXPECT_EQ(alleZeilen(gehalten), vorher);
+        return zeilen;
+    };
+    EXPECT_GE(vergleichen(), 20);
     // The comparison saw the splits read through their other parts.
     const QStringList alle = openItemsOfBankBy("OFFENE_SOLLSTELLUNGEN", 1, {}, {});
     for (const int split : {offen, erledigt, gesammelt, frueher})
         EXPECT_TRUE(alle.filter(QRegularExpression(QStringLiteral("^%1 \\|").arg(split))).size() == 1) << split;
-    EXPECT_GE(zeilen, 20);
+
+    // The postings change after they were written: a split's totals, a head's text and the
+    // account's display text, a part into a collector and one out of the banks, an item deleted,
+    // the head of a split with open parts deleted, a settled item opened again, a part moved into
+    // another split, a new split paid in part.
+    exec(QStringLiteral("UPDATE SPLITBUCH SET OPBETRAG = OPBETRAG - 100 WHERE BNR = %1").arg(gesammelt));
+    exec(QStringLiteral("UPDATE BUCHUNG SET TEXT = 'Miete alt' WHERE BNR = %1").arg(frueher));
+    exec(QStringLiteral("UPDATE KONTEN SET KNRSTR = 'B.001.09' WHERE ONR = 1 AND KNR = 100100"));
+    exec(QStringLiteral("UPDATE BUCHUNG SET LBNR = 42 WHERE BNR = %1").arg(andereBank + 1));
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = NULL WHERE BNR = %1").arg(offen + 2));
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = %1").arg(c));
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = %1").arg(erledigt));
+    exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 15 WHERE BNR = %1").arg(paid));
+    exec(QStringLiteral("UPDATE BUCHUNG SET SPLITNR = %1 WHERE BNR = %2").arg(offen).arg(frueher + 1));
+    const int neu = splitPaidInPart();
+    // Deleted as the year-end deletes, without upkeep, and taken up after: an open item and the
+    // head of a split whose other parts are open.
+    text(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', '1') FROM RDB$DATABASE"));
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR IN (%1, %2)").arg(b).arg(neu));
+    exec(QStringLiteral("EXECUTE PROCEDURE BANKOP_GELOESCHTE"));
+    text(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', NULL) FROM RDB$DATABASE"));
+    EXPECT_GE(vergleichen(), 20);
+    const QStringList danach = openItemsOfBankBy("OFFENE_SOLLSTELLUNGEN", 1, {}, {});
+    for (const int weg : {b, c, erledigt, neu})
+        EXPECT_TRUE(danach.filter(QRegularExpression(QStringLiteral("^%1 \\|").arg(weg))).isEmpty()) << weg;
+    EXPECT_EQ(danach.filter(QRegularExpression(QStringLiteral("^%1 \\|").arg(paid))).size(), 1) << "opened again";
 }
 
 TEST_F(OpenItemsTest, OpenItemsOfATurnover)

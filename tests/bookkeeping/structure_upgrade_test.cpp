@@ -66,7 +66,7 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
     const QStringList pending = Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main);
     for (const char* change : {"Tabelle SOLLGEST", "Tabelle SET_A", "Tabelle HK_KOSTEN", "Spalte KOVALOCK.VERBINDUNG",
                                "Spalte ANTBACK.HEIZK", "Index IX_BUCHUNG_KNROP", "Generator DATEVMAN_NR_GEN",
-                               "Trigger MUSTERKR_AD (neu)", "Prozedur OFFENE_SOLLSTELLUNGEN (neu)", "Tabelle BANKMONAT",
+                               "Trigger MUSTERKR_AD (neu)", "Prozedur OFFENE_SOLLSTELLUNGEN (neu)", "Tabelle BANKMONAT", "Tabelle BANKOP",
                                "Prozedur OFFENE_SOLLSTELLUNGEN_DIREKT (geändert)",
                                "Prozedur ONL_OFFENE_SOLLSTELLUNGEN (geändert)", "Prozedur OFFENE_SOLLSTELLUNGEN_KONTO (geändert)",
                                "Prozedur KONTOSTAENDE_AKTUALISIERENOBJ (geändert)", "Tabelle STRUKTURSTAND"})

@@ -98,13 +98,14 @@ TEST(IndexStatistik, BookFilledFromEmptyGetsSelectivityOnceAndAgainOnlyWhenItHas
     EXPECT_EQ(progress.texts, QStringList{QStringLiteral("Die Indexstatistik wird geprüft...")});
     EXPECT_NEAR(progress.position, 100, 1e-6);
 
-    // The postings name asset accounts, whose months (BANKMONAT) are filled with them.
+    // The postings name asset accounts, whose months (BANKMONAT) are filled with them, and half of
+    // them are open items of a bank (BANKOP).
     d.postings(1, 3000);
     ASSERT_FALSE(d.withoutSelectivity("BUCHUNG").isEmpty()) << "a new database keeps the selectivity of its first day";
     r = IndexStatistik::aktualisieren(d.conn, &progress);
-    EXPECT_EQ(r.tabellen, (QStringList{QStringLiteral("BANKMONAT"), QStringLiteral("BUCHUNG")}));
+    EXPECT_EQ(r.tabellen, (QStringList{QStringLiteral("BANKMONAT"), QStringLiteral("BANKOP"), QStringLiteral("BUCHUNG")}));
     EXPECT_EQ(r.indizes, int(queryColumn(d.conn, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE "
-                                                                  "RDB$RELATION_NAME IN ('BUCHUNG', 'BANKMONAT')")).size()));
+                                                                  "RDB$RELATION_NAME IN ('BUCHUNG', 'BANKMONAT', 'BANKOP')")).size()));
     EXPECT_TRUE(r.fehler.isEmpty()) << r.fehler.join(u'\n').toStdString();
     EXPECT_EQ(d.withoutSelectivity("BUCHUNG"), QStringList());
     EXPECT_EQ(d.storedRows("BUCHUNG"), 3000);
@@ -121,10 +122,10 @@ TEST(IndexStatistik, BookFilledFromEmptyGetsSelectivityOnceAndAgainOnlyWhenItHas
         EXPECT_EQ(r.indizes, 0) << step.toStdString();
     }
 
-    // Doubled: that table alone, with its new size kept for the next check.
+    // Doubled: the postings and their open items alone, with the new sizes kept for the next check.
     d.postings(6000, 6000);
     r = IndexStatistik::aktualisieren(d.conn, nullptr);
-    EXPECT_EQ(r.tabellen, QStringList{QStringLiteral("BUCHUNG")});
+    EXPECT_EQ(r.tabellen, (QStringList{QStringLiteral("BANKOP"), QStringLiteral("BUCHUNG")}));
     EXPECT_EQ(d.storedRows("BUCHUNG"), 6000);
 }
 
@@ -132,7 +133,8 @@ TEST(IndexStatistik, SmallTablesWaitForTheMinimumGrowth)
 {
     StatisticsDatabase d;
     d.postings(1, 10);
-    ASSERT_EQ(IndexStatistik::aktualisieren(d.conn, nullptr).tabellen, (QStringList{QStringLiteral("BANKMONAT"), QStringLiteral("BUCHUNG")}));
+    ASSERT_EQ(IndexStatistik::aktualisieren(d.conn, nullptr).tabellen,
+              (QStringList{QStringLiteral("BANKMONAT"), QStringLiteral("BANKOP"), QStringLiteral("BUCHUNG")}));
     d.postings(11, 10 + int(IndexStatistik::kMindestZuwachs) - 1);
     EXPECT_TRUE(IndexStatistik::aktualisieren(d.conn, nullptr).tabellen.isEmpty()) << "far more than doubled, but few rows";
     d.postings(10 + int(IndexStatistik::kMindestZuwachs), 10 + int(IndexStatistik::kMindestZuwachs));
@@ -189,7 +191,7 @@ TEST(IndexStatistik, TableAnotherWorkstationIsRecomputingIsLeftToIt)
     StatisticsDatabase d;
     d.postings(1, 10);
     d.exec(QStringLiteral("INSERT INTO BUCHZAHL (BNR, KNR, BETRAG, OPNR) VALUES (1, 100000, 10, 2)"));
-    ASSERT_EQ(IndexStatistik::aktualisieren(d.conn, nullptr).tabellen.size(), 3);
+    ASSERT_EQ(IndexStatistik::aktualisieren(d.conn, nullptr).tabellen.size(), 4);
     d.postings(11, 2000);
     d.exec(QStringLiteral("INSERT INTO BUCHZAHL (BNR, KNR, BETRAG, OPNR) SELECT BNR, 100000, 10, BNR FROM BUCHUNG WHERE BNR > 1"));
 

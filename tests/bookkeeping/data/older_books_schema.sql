@@ -3,7 +3,8 @@
    procedures in their earlier shape (the direct one with one more column, which the bank-statement
    one reads; an account's one reading each item through OP_ZEILE), the overview of the open items missing;
    the postings' upkeep, the recomputations and the balance of an asset account up to a date from
-   before the months of the asset accounts, and those months missing. */
+   before the months of the asset accounts, and those months missing, as are the open items of the
+   banks. */
 
 DROP TABLE SOLLGEST;
 DROP TABLE SET_A;
@@ -327,3 +328,10 @@ SET TERM ; ^
 DROP PROCEDURE BANKMONAT_AUFBAUEN;
 DROP PROCEDURE BANKMONAT_BUCHEN;
 DROP TABLE BANKMONAT;
+DROP TRIGGER BUCHUNG_AIUD_BANKOP;
+DROP TRIGGER SPLITBUCH_AIUD_BANKOP;
+DROP PROCEDURE BANKOP_AUFBAUEN;
+DROP PROCEDURE BANKOP_GELOESCHTE;
+DROP PROCEDURE BANKOP_SPLIT_NEU;
+DROP PROCEDURE BANKOP_NEU;
+DROP TABLE BANKOP;

@@ -271,12 +271,12 @@ BEGIN
 END^
 
 /* The open items collectable or payable through one asset account (their collecting account)
-   dated in the period, and the collective direct debits and transfers on it that are still open,
-   each as one row. The items of a collector are paid with it and are not listed singly. A bank
-   shared by several houses has many items: each is read as OP_ZEILE reads it and named as
-   GET_SOLLSTBEZ names it, in one statement and the loop itself rather than through those
-   procedures. The rows come grouped by account (the callers order the list themselves), so that
-   an account's holder is looked up once for all its items. */
+   with an open part dated in the period, and the collective direct debits and transfers on it that
+   are still open, each as one row. The items of a collector are paid with it and are not listed
+   singly. A bank shared by several houses has many items: each is read as OP_ZEILE reads it, from
+   the rows the postings keep in BANKOP, and named as GET_SOLLSTBEZ names it, in the loop itself
+   rather than through those procedures. The rows come by debit account (the callers order the
+   list themselves), so that an account's holder is looked up once for all its items. */
 CREATE PROCEDURE OFFENE_SOLLSTELLUNGEN (IGKONTO INTEGER, DTVON DATE, DTBIS DATE)
   RETURNS (BNR INTEGER, LBNR INTEGER, SPLITNR INTEGER, ONR SMALLINT, KNR INTEGER, KKLASSE SMALLINT,
     KNRSTR VARCHAR(120), DATUM DATE, TEXT CHAR(70), MWST FLOAT, OPGESBETRAG NUMERIC(18,2),
@@ -297,34 +297,25 @@ DECLARE VARIABLE LETZTART SMALLINT;
 DECLARE VARIABLE LETZTONR SMALLINT;
 DECLARE VARIABLE LETZTKNR INTEGER;
 DECLARE VARIABLE LETZTBEZ VARCHAR(400);
+DECLARE VARIABLE LETZTNR INTEGER;
 BEGIN
   ISGN = NULL;
-  /* A split is open while any of its parts is: the candidates are the open rows, each split once,
-     read as the item by its head (its first part) with the split's amounts. The head is nearly
-     always a candidate itself and is then read by its record key, which spares the walk down the
-     primary key's index; a settled head's key is looked up by its number. The items come by
-     their debit account (a debtor's item is debited to him), so that his come one after another. */
-  FOR SELECT B.BNR, B.LBNR, B.SPLITNR, B.ONRSOLL, B.KSOLL, B.ARTSOLL, B.KSTRSOLL, B.ONRHABEN, B.KHABEN,
-        B.ARTHABEN, B.KSTRHABEN, B.DATUM, B.TEXT, B.MWST, COALESCE(B.LASTERZEUGT, 0), B.BANKNRSOLL,
-        B.BANKNRHABEN, B.LASTBANK,
-        IIF(B.SPLITNR IS NULL, B.BETRAG, COALESCE(S.BETRAG, B.BETRAG)),
-        IIF(B.SPLITNR IS NULL, B.OPBETRAG, COALESCE(S.OPBETRAG, B.OPBETRAG))
-      FROM (SELECT COALESCE(K.KOPF, (SELECT H.RDB$DB_KEY FROM BUCHUNG H WHERE H.BNR = K.NR)) AS SCHLUESSEL
-            FROM (SELECT COALESCE(SPLITNR, BNR) AS NR, MAX(IIF(BNR = COALESCE(SPLITNR, BNR), RDB$DB_KEY, NULL)) AS KOPF,
-                    MIN(KSOLL) AS KONTO
-                  FROM BUCHUNG
-                  WHERE LASTBANK = :IGKONTO AND (OPBETRAG > 0 OR OPBETRAG < 0) AND LBNR IS NULL
-                    AND (DATUM >= :DTVON OR :DTVON IS NULL) AND (DATUM <= :DTBIS OR :DTBIS IS NULL)
-                  GROUP BY 1
-                  ORDER BY 3, 1) K) C
-        JOIN BUCHUNG B ON B.RDB$DB_KEY = C.SCHLUESSEL
-        LEFT JOIN SPLITBUCH S ON S.BNR = B.SPLITNR
+  /* A split is open while any of its parts is: an item has a row for each open part, all of them
+     one after the other, and is read from its first row in the period. An item without a head
+     is not listed. */
+  FOR SELECT NR, KOPFLBNR, SPLITNR, ONRSOLL, KSOLL, ARTSOLL, KSTRSOLL, ONRHABEN, KHABEN, ARTHABEN, KSTRHABEN,
+        DATUM, TEXT, MWST, LASTERZEUGT, BANKNRSOLL, BANKNRHABEN, LASTBANK, BETRAG, OPBETRAG
+      FROM BANKOP
+      WHERE BANK = :IGKONTO AND KSOLL IS NOT NULL
+        AND (TEILDATUM >= :DTVON OR :DTVON IS NULL) AND (TEILDATUM <= :DTBIS OR :DTBIS IS NULL)
+      ORDER BY BANK, KSOLL, NR
       INTO :BNR, :KOPFLBNR, :SPLITNR, :ONRSOLL, :KSOLL, :ARTSOLL, :KSTRSOLL, :ONRHABEN, :KHABEN,
         :ARTHABEN, :KSTRHABEN, :DATUM, :ZEILE, :MWST, :LASTERZEUGT, :BANKNRSOLL,
         :BANKNRHABEN, :LASTBANK, :OPGESBETRAG, :OPBETRAG DO
   BEGIN
-    IF (OPBETRAG <> 0) THEN
+    IF (OPBETRAG <> 0 AND BNR IS DISTINCT FROM LETZTNR) THEN
     BEGIN
+      LETZTNR = BNR;
       /* Its debtor or creditor side; a credit (open amount below 0) names no cost account. */
       ISDEBITOR = 0;
       OPKONTO = NULL;

@@ -1,0 +1,33 @@
+// The open items of the banks (BANKOP) for a database that holds postings from before the table:
+// bringing the structure up to date adds it empty, and the postings' upkeep only builds the items
+// that are written afterwards.
+#include "foundation/db/connection.h"
+#include "foundation/db/query.h"
+#include "foundation/schema_migrations.h"
+
+namespace kovaro {
+
+namespace {
+
+bool bankOpFehlt(db::Connection& c)
+{
+    db::Query q(c, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BANKOP'"));
+    const bool da = q.execFirst();
+    q.close();
+    return !da;
+}
+
+void bankOpAufbauen(db::Connection& c)
+{
+    c.executeImmediate(QStringLiteral("EXECUTE PROCEDURE BANKOP_AUFBAUEN"));
+    c.commitRetaining();
+}
+
+[[maybe_unused]] const bool bankOpRegistriert = [] {
+    registerSchemaMigration({QStringLiteral("BANKOP aus Buchungen"), bankOpFehlt, bankOpAufbauen});
+    return true;
+}();
+
+} // namespace
+
+} // namespace kovaro
