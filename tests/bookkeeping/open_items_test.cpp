@@ -373,11 +373,13 @@ TEST_F(BankOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
         EXPECT_TRUE(alle.filter(QRegularExpression(QStringLiteral("^%1 \\|").arg(split))).size() == 1) << split;
 
     // The postings change after they were written: a split's totals, a head's text and the
-    // account's display text, a part into a collector and one out of the banks, an item deleted,
+    // account's display text, a dunning level, a part into a collector and one out of the banks, an item deleted,
     // the head of a split with open parts deleted, a settled item opened again, a part moved into
     // another split, a new split paid in part.
     exec(QStringLiteral("UPDATE SPLITBUCH SET OPBETRAG = OPBETRAG - 100 WHERE BNR = %1").arg(gesammelt));
-    exec(QStringLiteral("UPDATE BUCHUNG SET TEXT = 'Miete alt' WHERE BNR = %1").arg(frueher));
+    exec(QStringLiteral("UPDATE BUCHUNG SET TEXT = 'Miete alt', MAHNSTUFE = 1 WHERE BNR = %1").arg(frueher));
+    exec(QStringLiteral("UPDATE BUCHUNG SET MAHNSTUFE = 2 WHERE BNR = %1").arg(d));
+    exec(QStringLiteral("UPDATE BUCHUNG SET TEXT = 'Hausgeld alt' WHERE BNR = %1").arg(g));
     exec(QStringLiteral("UPDATE KONTEN SET KNRSTR = 'B.001.09' WHERE ONR = 1 AND KNR = 100100"));
     exec(QStringLiteral("UPDATE BUCHUNG SET LBNR = 42 WHERE BNR = %1").arg(andereBank + 1));
     exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = NULL WHERE BNR = %1").arg(offen + 2));
