@@ -2,7 +2,6 @@
 // the table: bringing the structure up to date adds it empty, and the postings' upkeep only
 // moves what is written afterwards.
 #include "foundation/db/connection.h"
-#include "foundation/db/query.h"
 #include "foundation/schema_migrations.h"
 
 namespace kovaro {
@@ -11,10 +10,7 @@ namespace {
 
 bool bankMonateFehlen(db::Connection& c)
 {
-    db::Query q(c, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BANKMONAT'"));
-    const bool da = q.execFirst();
-    q.close();
-    return !da;
+    return !schemaHasTable(c, QStringLiteral("BANKMONAT"));
 }
 
 void bankMonateAufbauen(db::Connection& c)

@@ -2,7 +2,6 @@
 // bringing the structure up to date adds it empty, and the postings' upkeep only builds the items
 // that are written afterwards.
 #include "foundation/db/connection.h"
-#include "foundation/db/query.h"
 #include "foundation/schema_migrations.h"
 
 namespace kovaro {
@@ -11,10 +10,7 @@ namespace {
 
 bool bankOpFehlt(db::Connection& c)
 {
-    db::Query q(c, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BANKOP'"));
-    const bool da = q.execFirst();
-    q.close();
-    return !da;
+    return !schemaHasTable(c, QStringLiteral("BANKOP"));
 }
 
 void bankOpAufbauen(db::Connection& c)

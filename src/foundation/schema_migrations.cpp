@@ -77,6 +77,15 @@ bool schemaHasColumn(db::Connection& c, const QString& table, const QString& fie
     return hasColumn(c, table, field);
 }
 
+bool schemaHasTable(db::Connection& c, const QString& table)
+{
+    db::Query q(c, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"));
+    q.bind("NAME", table);
+    const bool da = q.execFirst();
+    q.close();
+    return da;
+}
+
 /// Stored documents are binary. A text blob of an earlier build is transliterated between the
 /// connection's character set and the column's, so its bytes move into a binary column inside the
 /// database (the cast copies them unchanged). The type of a blob cannot be altered: a new column

@@ -32,6 +32,9 @@ struct SchemaMigration
 /// Whether `table` has the column `field` (for a step's check on an older shape).
 [[nodiscard]] bool schemaHasColumn(db::Connection& c, const QString& table, const QString& field);
 
+/// Whether the table `table` exists (for a step's check on an older shape).
+[[nodiscard]] bool schemaHasTable(db::Connection& c, const QString& table);
+
 /// The data migrations of one database, in the order they run.
 [[nodiscard]] const std::vector<SchemaMigration>& schemaMigrations(Schema::Database which);
 
