@@ -465,11 +465,14 @@ std::vector<Konto> residents(int count)
     return out;
 }
 
-/// The house account with the most postings.
+/// The house account with the most postings in the book's years. The payment benchmarks, which run
+/// before, post 12,000 payments onto one account after the last year; counting them would make that
+/// account the busiest one whenever they ran first.
 Konto busiest()
 {
-    Query q(book().conn(), QStringLiteral("SELECT FIRST 1 ONRSOLL, KSOLL, COUNT(*) FROM BUCHUNG WHERE ONRSOLL > 0 GROUP BY ONRSOLL, KSOLL "
-                                          "ORDER BY 3 DESC"));
+    Query q(book().conn(), QStringLiteral("SELECT FIRST 1 ONRSOLL, KSOLL, COUNT(*) FROM BUCHUNG WHERE ONRSOLL > 0 AND DATUM < :ENDE "
+                                          "GROUP BY ONRSOLL, KSOLL ORDER BY 3 DESC"));
+    q.bind("ENDE", QDate(kErstesJahr + kJahre, 1, 1));
     q.execFirst();
     Konto k{int(q.asInt(QStringLiteral("ONRSOLL"))), int(q.asInt(QStringLiteral("KSOLL"))), 20, QDate(2024, 7, 1)};
     q.close();
