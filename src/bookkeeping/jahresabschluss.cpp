@@ -437,7 +437,6 @@ void TJahresabschluss::schritte(int jahr, ProgressReporter& fortschritt)
 
     fortschritt.setText(QStringLiteral("Kontostände alle Objekte werden aktualisiert"));
     db::Query(m_conn, QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN")).exec();
-    db::Query(m_conn, QStringLiteral("EXECUTE PROCEDURE BANKOP_GELOESCHTE")).exec();
     db::Query sollgest(m_conn, QStringLiteral("delete from sollgest where jahr<=:jahr"));
     sollgest.bind("jahr", jahr).exec();
 }

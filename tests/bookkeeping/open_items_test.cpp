@@ -388,11 +388,11 @@ TEST_F(BankOpenItemsShapeTest, AgreesWithTheEarlierShapeRowForRow)
     exec(QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = 15 WHERE BNR = %1").arg(paid));
     exec(QStringLiteral("UPDATE BUCHUNG SET SPLITNR = %1 WHERE BNR = %2").arg(offen).arg(frueher + 1));
     const int neu = splitPaidInPart();
-    // Deleted as the year-end deletes, without upkeep, and taken up after: an open item and the
-    // head of a split whose other parts are open.
+    // Deleted as the year-end deletes, without upkeep, and taken up by its recomputation after: an
+    // open item and the head of a split whose other parts are open.
     text(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', '1') FROM RDB$DATABASE"));
     exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR IN (%1, %2)").arg(b).arg(neu));
-    exec(QStringLiteral("EXECUTE PROCEDURE BANKOP_GELOESCHTE"));
+    exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN"));
     text(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'KOVARO_NO_BUCHUNG_AD', NULL) FROM RDB$DATABASE"));
     EXPECT_GE(vergleichen(), 20);
     const QStringList danach = openItemsOfBankBy("OFFENE_SOLLSTELLUNGEN", 1, {}, {});

@@ -145,6 +145,11 @@ TEST_F(StoredBalancesTest, RecomputationsAgreeWithTheUpkeep)
     exec(QStringLiteral("DELETE FROM BANKMONAT WHERE BANKNR = 9"));
     exec(QStringLiteral("UPDATE BANKMONAT SET BETRAG = BETRAG + 1 WHERE BANKNR = 1"));
     exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (2, '2020-01-01', 5)"));
+    // And the banks' open items: a row lost, one wrong, one left over.
+    ASSERT_GE(num(QStringLiteral("SELECT COUNT(*) FROM BANKOP")), 2);
+    exec(QStringLiteral("DELETE FROM BANKOP WHERE BNR = (SELECT MIN(BNR) FROM BANKOP)"));
+    exec(QStringLiteral("UPDATE BANKOP SET OPBETRAG = OPBETRAG + 1, TEXT = 'falsch' WHERE BNR = (SELECT MAX(BNR) FROM BANKOP)"));
+    exec(QStringLiteral("INSERT INTO BANKOP (BNR, NR, BANK) VALUES (999999, 999999, 1)"));
     EXPECT_FALSE(balanceMismatches().isEmpty());
     exec(QStringLiteral("EXECUTE PROCEDURE KONTOSTAENDE_AKTUALISIEREN"));
     EXPECT_BALANCES_RIGHT();

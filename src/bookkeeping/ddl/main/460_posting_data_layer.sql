@@ -21,7 +21,8 @@
    an open amount other than 0 and a collecting account, not in a collector), beside it what a
    bank's list of open items shows of the item: its head's columns (the split's first part, or the
    single posting) and the item's total and open amount (the split's, or the posting's). A change
-   of a posting or of a split's totals builds the rows of the items it touches afresh. */
+   of a posting or of a split's totals builds the rows of the items it touches afresh;
+   KONTOSTAENDE_AKTUALISIEREN builds them all afresh. */
 
 /* Kept for an asset account whether or not BANKEN has it, as the postings name it. MONAT is the
    month's first day. */
@@ -360,22 +361,10 @@ BEGIN
     EXECUTE PROCEDURE BANKOP_NEU (NR);
 END^
 
-/* After deletions without upkeep (the year-end's): the items whose rows name an open part or a
-   head that is gone, afresh. */
-CREATE PROCEDURE BANKOP_GELOESCHTE AS
-DECLARE VARIABLE NR INTEGER;
-BEGIN
-  FOR SELECT DISTINCT O.NR FROM BANKOP O
-      WHERE NOT EXISTS (SELECT 1 FROM BUCHUNG B WHERE B.BNR = O.BNR)
-         OR (O.KSOLL IS NOT NULL AND NOT EXISTS (SELECT 1 FROM BUCHUNG B WHERE B.BNR = O.NR))
-      INTO :NR DO
-    EXECUTE PROCEDURE BANKOP_NEU (NR);
-END^
-
 /* A posting touches the items it is an open part of, before and after, and the item it heads.
    An item without rows had no open part, so a change that leaves a posting not open there and
    finds no rows leaves it alone (most payments). The year-end deletes in bulk with
-   KOVARO_NO_BUCHUNG_AD set and takes up what it deleted with BANKOP_GELOESCHTE after. */
+   KOVARO_NO_BUCHUNG_AD set, and its recomputation builds every item afresh after. */
 CREATE TRIGGER BUCHUNG_AIUD_BANKOP FOR BUCHUNG AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
 DECLARE VARIABLE ALT INTEGER;
 DECLARE VARIABLE NEU INTEGER;
@@ -500,7 +489,7 @@ END^
    asset account, an account's groups one after the other. (Walking an account index visits the
    rows in its order, a page read for nearly every row, and a pass per asset-account side more.)
    The months of every asset account that BANKEN, BANKMONAT or only the postings name follow, each
-   from its index. */
+   from its index, and the banks' open items. */
 CREATE PROCEDURE KONTOSTAENDE_AKTUALISIEREN AS
 DECLARE VARIABLE ONR SMALLINT;
 DECLARE VARIABLE KNR INTEGER;
@@ -578,6 +567,7 @@ BEGIN
     OHNEZEILE = SUBSTRING(OHNEZEILE FROM STELLE);
     EXECUTE PROCEDURE BANKMONAT_AUFBAUEN (NR) RETURNING_VALUES :BETRAG;
   END
+  EXECUTE PROCEDURE BANKOP_AUFBAUEN;
 END^
 
 /* The stored balances of one house's accounts and of every asset account the house uses or that
