@@ -79,7 +79,7 @@ const int kJahre = kovaro::bench::size(qEnvironmentVariableIntValue("KOVARO_BENC
                                        1);
 const int kGemeinsameBank = kHaeuser + 1; // shared by houses 1..10
 constexpr int kLieferanten = 20;
-constexpr int kGeneratorVersion = 3;
+constexpr int kGeneratorVersion = 4;
 // The book made once and kept; the smoke run keeps its own.
 const QString kBookPrefix = kovaro::bench::smoke() ? QStringLiteral("bookkeeping_smoke-") : QStringLiteral("bookkeeping_book-");
 
@@ -127,7 +127,7 @@ void generate(const QString& path)
             exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, BKNR, EKNR) VALUES (%1, %2, %3, %4)").arg(h).arg(u).arg(100000 + 100 * u).arg(200000 + 100 * u));
     }
     c.commit();
-    for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI"})
+    for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI", "BUCHUNG_AIUD_BANKOP"})
         c.executeImmediate(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QLatin1String(trigger)));
     c.commit();
 
@@ -207,7 +207,7 @@ void generate(const QString& path)
             c.commitRetaining();
     }
     c.commit();
-    for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI"})
+    for (const char* trigger : {"BUCHUNG_BIU", "BUCHUNG_AI", "BUCHUNG_AIUD_BANKOP"})
         c.executeImmediate(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(QLatin1String(trigger)));
     c.executeImmediate(QStringLiteral("ALTER SEQUENCE BUCHUNG_BNR_GEN RESTART WITH %1").arg(bnr));
     c.commit();
@@ -265,9 +265,10 @@ struct Book
         mainDM = std::make_unique<TMain_DM>();
         mainDM->Connect(work);
         dm2 = std::make_unique<TDM_2>(*mainDM);
-        // The recomputation at the end of the generation left old versions of every account row;
-        // a live database has long collected them, so they are collected here before measuring.
-        for (const char* table : {"KONTEN", "BANKEN", "SPLITBUCH"}) {
+        // The recomputation at the end of the generation left old versions of every account row and
+        // of the banks' open items; a live database has long collected them, so they are collected here
+        // before measuring.
+        for (const char* table : {"KONTEN", "BANKEN", "SPLITBUCH", "BANKOP"}) {
             Query q(conn(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
             q.execFirst();
             q.close();
