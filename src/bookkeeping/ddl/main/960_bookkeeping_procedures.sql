@@ -274,9 +274,9 @@ END^
    with an open part dated in the period, and the collective direct debits and transfers on it that
    are still open, each as one row. The items of a collector are paid with it and are not listed
    singly. A bank shared by several houses has many items: each is read as OP_ZEILE reads it, from
-   the rows the postings keep in BANKOP, in the loop itself rather than through that procedure. The
-   rows come by debit account (the callers order the list themselves), so that an account's holder
-   is named (GET_SOLLSTBEZ) once for all its items. */
+   the rows the postings keep in BANKOP, and named as GET_SOLLSTBEZ names it, in the loop itself
+   rather than through those procedures. The rows come by debit account (the callers order the
+   list themselves), so that an account's holder is looked up once for all its items. */
 CREATE PROCEDURE OFFENE_SOLLSTELLUNGEN (IGKONTO INTEGER, DTVON DATE, DTBIS DATE)
   RETURNS (BNR INTEGER, LBNR INTEGER, SPLITNR INTEGER, ONR SMALLINT, KNR INTEGER, KKLASSE SMALLINT,
     KNRSTR VARCHAR(120), DATUM DATE, TEXT CHAR(70), MWST FLOAT, OPGESBETRAG NUMERIC(18,2),
@@ -290,6 +290,9 @@ DECLARE VARIABLE ONRSOLL SMALLINT;
 DECLARE VARIABLE ONRHABEN SMALLINT;
 DECLARE VARIABLE KSTRSOLL VARCHAR(15);
 DECLARE VARIABLE KSTRHABEN VARCHAR(15);
+DECLARE VARIABLE INHABER VARCHAR(100);
+DECLARE VARIABLE STRASSE VARCHAR(100);
+DECLARE VARIABLE PLZORT VARCHAR(100);
 DECLARE VARIABLE LETZTART SMALLINT;
 DECLARE VARIABLE LETZTONR SMALLINT;
 DECLARE VARIABLE LETZTKNR INTEGER;
@@ -358,15 +361,40 @@ BEGIN
         ELSE
           BEMERKUNG = IIF(SPLITNR IS NOT NULL, 'OP..', 'OP');
         TEXT = LEFT(ZEILE, 70);
-        /* The holder, named once for a run of items of one account. */
+        /* The holder: name, street and place, each when present, joined by ", "; looked up once
+           for a run of items of one account. */
         IF (ISDEBITOR IS DISTINCT FROM LETZTART OR ONR IS DISTINCT FROM LETZTONR OR KNR IS DISTINCT FROM LETZTKNR) THEN
         BEGIN
-          SELECT BEZ FROM GET_SOLLSTBEZ(:ONR, :KNR, :ISDEBITOR) INTO :LETZTBEZ;
+          INHABER = NULL;
+          STRASSE = NULL;
+          PLZORT = NULL;
+          IF (ISDEBITOR = 2) THEN
+            SELECT FIRST 1 TRIM(COALESCE(NAME, '') || IIF(COALESCE(VORNAME, '') = '', '', ', ' || VORNAME)), STRASSE,
+                   TRIM(COALESCE(PLZ, '') || ' ' || COALESCE(ORT, ''))
+              FROM LIEFERAN WHERE LIEFKNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+          ELSE IF (KNR BETWEEN 100000 AND 199999) THEN
+            SELECT TRIM(COALESCE(BVNAME, '') || ' ' || COALESCE(BNAME, '')), BSTR, BPLZORT
+              FROM BEWOHNER WHERE ONR = :ONR AND KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+          ELSE IF (KNR BETWEEN 200000 AND 299999) THEN
+            SELECT TRIM(COALESCE(A.EVNAME, '') || ' ' || COALESCE(A.ENAME, '')), A.ESTR, A.EPLZORT
+              FROM EIGENTUEMER E JOIN EIGADR A ON A.EIGNR = E.EIGNR
+              WHERE E.ONR = :ONR AND E.KNR = :KNR INTO :INHABER, :STRASSE, :PLZORT;
+          IF (COALESCE(INHABER, '') = '') THEN
+            INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = :ONR AND KNR = :KNR);
+          IF (COALESCE(INHABER, '') = '' AND ISDEBITOR = 2) THEN
+            INHABER = (SELECT KBEZ FROM KONTEN WHERE ONR = 0 AND KNR = :KNR);
+          BEZ = COALESCE(INHABER, '');
+          IF (COALESCE(TRIM(STRASSE), '') <> '') THEN
+            BEZ = BEZ || ', ' || TRIM(STRASSE);
+          IF (COALESCE(TRIM(PLZORT), '') <> '') THEN
+            BEZ = BEZ || ', ' || TRIM(PLZORT);
           LETZTART = ISDEBITOR;
           LETZTONR = ONR;
           LETZTKNR = KNR;
+          LETZTBEZ = BEZ;
         END
-        BEZ = LETZTBEZ;
+        ELSE
+          BEZ = LETZTBEZ;
         SUSPEND;
       END
     END
