@@ -29,4 +29,4 @@ else
   cmake -S . -B "$BUILD_DIR" > /dev/null
   rm -f "$BUILD_DIR"/src/*_autogen/timestamp
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+cmake --build "$BUILD_DIR" -j "${KOVARO_JOBS:-$(nproc)}"

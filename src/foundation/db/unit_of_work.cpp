@@ -26,13 +26,13 @@ DatenAenderungen& DatenAenderungen::instanz()
 UnitOfWork::UnitOfWork(Connection& conn) : m_conn(conn)
 {
     m_aeussere = offeneEinheiten().value(&conn, nullptr);
-    if (m_aeussere) {
-        int tiefe = 1;
-        for (const UnitOfWork* u = m_aeussere; u->m_aeussere; u = u->m_aeussere)
-            ++tiefe;
-        m_savepoint = QStringLiteral("KOVARO_UOW_%1").arg(tiefe);
-        m_conn.savepoint(m_savepoint);
-    }
+    // Every unit, the outermost too, starts at a savepoint of its own: a unit that fails takes back
+    // its own writes only, never what another open window has written on the shared transaction.
+    int tiefe = 0;
+    for (const UnitOfWork* u = m_aeussere; u; u = u->m_aeussere)
+        ++tiefe;
+    m_savepoint = QStringLiteral("KOVARO_UOW_%1").arg(tiefe);
+    m_conn.savepoint(m_savepoint);
     offeneEinheiten().insert(&conn, this);
 }
 
@@ -82,8 +82,15 @@ void UnitOfWork::offenLassen()
 {
     if (m_beendet)
         return;
-    if (m_aeussere)
+    if (m_aeussere) {
         anAeussereUebergeben();
+    } else {
+        try {
+            m_conn.releaseSavepoint(m_savepoint);
+        } catch (...) {
+            // A routine inside the unit committed: the savepoint went with it, the work stays.
+        }
+    }
     m_beendet = true;
     m_undo.clear();
     m_haeuser.clear();
@@ -95,12 +102,20 @@ void UnitOfWork::rollback() noexcept
         return;
     m_beendet = true;
     try {
-        if (m_aeussere)
-            m_conn.rollbackToSavepoint(m_savepoint);
-        else if (m_conn.inTransaction())
-            m_conn.rollbackRetaining();
+        m_conn.rollbackToSavepoint(m_savepoint);
+        if (!m_aeussere)
+            m_conn.releaseSavepoint(m_savepoint);
     } catch (...) {
-        // The connection is gone; what was written is lost with it.
+        // The savepoint is gone only when a routine inside the outermost unit committed on its own
+        // (which committed whatever else was pending, too): what it wrote after that goes back with
+        // the transaction's own rollback. A lost connection has lost its writes anyway.
+        if (!m_aeussere) {
+            try {
+                if (m_conn.inTransaction())
+                    m_conn.rollbackRetaining();
+            } catch (...) {
+            }
+        }
     }
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
         (*it)();

@@ -25,14 +25,14 @@ Q_SIGNALS:
 };
 
 /// One step a window takes on the shared transaction: `commit()` makes it durable with a retaining
-/// commit; a unit that ends without commit (an error, an early return, an exception) rolls the
-/// transaction back and gives back whatever in-memory state registered with it (counters, the
-/// posting dialog's payment state), newest first. After a commit every house named with
+/// commit; a unit that ends without commit (an error, an early return, an exception) returns to the
+/// savepoint it started at, so that only its own writes go back, never what another open window has
+/// written and not yet saved, and gives back whatever in-memory state registered with it (counters,
+/// the posting dialog's payment state), newest first. After a commit every house named with
 /// `hausGeaendert` is announced through `DatenAenderungen`.
 ///
-/// Units nest: an inner unit works on a savepoint; its commit releases the savepoint and hands its
-/// undo steps and houses to the outer unit, its rollback returns to the savepoint and undoes its own
-/// steps only.
+/// Units nest: an inner unit's commit releases its savepoint and hands its undo steps and houses to
+/// the outer unit, its rollback returns to its savepoint and undoes its own steps only.
 class UnitOfWork
 {
 public:
@@ -66,7 +66,7 @@ private:
 
     Connection& m_conn;
     UnitOfWork* m_aeussere = nullptr;
-    QString m_savepoint; ///< the inner unit's savepoint
+    QString m_savepoint; ///< where the unit started
     bool m_committed = false;
     bool m_beendet = false;
     std::vector<std::function<void()>> m_undo;

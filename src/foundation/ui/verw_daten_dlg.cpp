@@ -441,17 +441,18 @@ bool TVerwDatenDlg::post(const ManagerRecord& r)
 {
     db::Connection& c = MainConnection();
     try {
-        // Saved with the dialog's commit (or the next one of the shared transaction).
+        // Inside the save button's unit this hands over to it; alone (the question when closing) it
+        // saves at once.
         db::UnitOfWork einheit(c);
         if (m_isNew)
             Managers::insert(c, r);
         else
             Managers::update(c, r);
-        m_isNew = false;
         const QString smtp = field(QStringLiteral("MAILPASSWORT"))->text();
         if (!smtp.isEmpty())
             SmtpPasswords::write(r.nr, smtp);
-        einheit.offenLassen();
+        einheit.commit();
+        m_isNew = false;
         return true;
     } catch (const std::exception& e) {
         MsgDlg(QStringLiteral("Die Verwalterdaten können nicht gespeichert werden.\n\n") + QString::fromUtf8(e.what()),
@@ -521,8 +522,7 @@ void TVerwDatenDlg::SpeichernClick()
 
 void TVerwDatenDlg::AbbruchClick()
 {
-    // What was posted and not yet saved is given up (a lost connection has nothing to give up).
-    db::UnitOfWork(MainConnection()).rollback();
+    // Nothing of this dialog waits unsaved on the shared transaction: every save is its own unit.
     QDialog::reject();
 }
 
@@ -530,7 +530,7 @@ void TVerwDatenDlg::reject()
 {
     if (hasChanges()) {
         if (MsgDlg(QStringLiteral("Änderungen speichern?"), mtConfirmation, 0, mbYesNo) == mrYes)
-            (void)post(current()); // committed with the next commit of the shared transaction
+            (void)post(current());
     }
     QDialog::reject();
 }
