@@ -279,19 +279,18 @@ std::optional<ZTerminEingabe> ZTerminLesen(db::Connection& conn, int ztnr)
     return e;
 }
 
-bool ZTerminSperren(db::Connection& conn, int ztnr)
+std::unique_ptr<db::Zeilensperre> ZTerminSperren(db::Connection& conn, int ztnr)
 {
+    auto sperre = std::make_unique<db::Zeilensperre>(conn);
     try {
-        db::UnitOfWork sperre(conn);
         Query q(conn, QStringLiteral("select ZTNR from ztermin where ZTNR=:ZTNR with lock"));
         q.bind("ZTNR", ztnr);
         (void)q.execFirst();
         q.close();
-        sperre.offenLassen();
-        return true;
+        return sperre;
     } catch (const db::DbError& e) {
         if (e.isLockConflict())
-            return false;
+            return nullptr;
         throw;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookkeeping/buchen_speichern.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -122,9 +124,10 @@ void ZTWriteHDBuch(db::Connection& conn, int ztnr, int gruppe, const HDAnteile& 
 /// The payment row and, for a split head, its parts (amount := their sum), as the editor loads them;
 /// labels from the stored displays. Nothing when the row does not exist.
 [[nodiscard]] std::optional<ZTerminEingabe> ZTerminLesen(db::Connection& conn, int ztnr);
-/// Holds the row for this editing pass (a lock on the shared transaction); false when another
-/// workstation holds it. Other database errors reach the caller.
-[[nodiscard]] bool ZTerminSperren(db::Connection& conn, int ztnr);
+/// Holds the row for this editing pass (a lock on the shared transaction, until the next commit or
+/// until the returned lock gives it back); null when another workstation holds it. Other database
+/// errors reach the caller.
+[[nodiscard]] std::unique_ptr<db::Zeilensperre> ZTerminSperren(db::Connection& conn, int ztnr);
 /// The one creditor account of the database when there is exactly one: number and name.
 [[nodiscard]] std::optional<std::pair<int, QString>> ZTEinzigerKreditor(db::Connection& conn);
 /// KONTEN.KBEZ of the account, empty when not found.

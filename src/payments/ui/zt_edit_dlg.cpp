@@ -440,11 +440,11 @@ bool TZTEditDlg::Vorbereiten()
     m_e = ZTerminEingabe{};
     if (Ztnr >= 0) {
         try {
-            if (!ZTerminSperren(conn, Ztnr)) {
+            m_sperre = ZTerminSperren(conn, Ztnr);
+            if (!m_sperre) {
                 MsgDlg(Vars ? Vars->MsgInBearbeitung : QString(), mtError, 0, mbOK);
                 return false;
             }
-            m_gesperrt = true;
             std::optional<ZTerminEingabe> gelesen = ZTerminLesen(conn, Ztnr);
             if (!gelesen) {
                 sperreAufheben();
@@ -1029,10 +1029,10 @@ void TZTEditDlg::OKBtnClick()
         ZTerminSchreiber schreiber(MainConnection());
         schreiber.VorCommit = VorCommit;
         Gespeichert = schreiber.Speichern(m_e);
-        m_gesperrt = false;
+        // The save's commit ended the lock.
+        m_sperre.reset();
     } catch (const db::DbError& e) {
-        // The save was rolled back as a whole; the editor keeps what the user entered.
-        m_gesperrt = false;
+        // The save took back its own writes; the editor keeps what the user entered and the payment.
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Der Zahlungstermin konnte nicht gespeichert werden."), e);
         return;
@@ -1042,15 +1042,7 @@ void TZTEditDlg::OKBtnClick()
 
 void TZTEditDlg::sperreAufheben()
 {
-    if (!m_gesperrt)
-        return;
-    m_gesperrt = false;
-    try {
-        db::UnitOfWork ende(MainConnection());
-        ende.rollback();
-    } catch (const db::DbError&) {
-        // The connection is gone; nothing is held any more.
-    }
+    m_sperre.reset();
 }
 
 void TZTEditDlg::CancelBtnClick()

@@ -171,7 +171,7 @@ private:
     QString m_ruecklagenName;
     QList<int> m_banken;
     bool m_ersterHDAufruf = true;
-    bool m_gesperrt = false;
+    std::unique_ptr<db::Zeilensperre> m_sperre; ///< the payment held while it is edited
     TZTGenForm* m_gen = nullptr;
     TDatBetrDlg* m_datBetr = nullptr;
     TOnlSplitEdDlg* m_splitEd = nullptr;
