@@ -125,6 +125,26 @@ TEST_F(SevSollBuSeiteTest, BanksListAndOneRowIsPostedThroughTheChangeDialog)
     EXPECT_TRUE(messages->saw(QStringLiteral("ist kein gültiges Datum"))) << messages->texts().join(u'|').toStdString();
 }
 
+// A posting that fails takes the change its dialog wrote back with it: the row stays as it was.
+TEST_F(SevSollBuSeiteTest, AFailedPostingLeavesTheRowAsItWas)
+{
+    seite->SollBuBankCBox->setCurrentIndex(1);
+    ASSERT_EQ(seite->aktuelleBnr(), 40);
+    {
+        ModalDriver driver;
+        driver.then<TSEVSollBuchenDlg>([](TSEVSollBuchenDlg& d) {
+            d.TextEdit->setText(QStringLiteral("Miete Bank 2 geändert"));
+            d.OKClick();
+        });
+        EXPECT_FALSE(seite->BookSollstellung()); // bank 2 has no ledger account in house 1
+        EXPECT_EQ(driver.unexpected(), QStringList());
+    }
+    EXPECT_TRUE(messages->saw(QStringLiteral("kein Buchungskonto"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(spalte(QStringLiteral("select TEXT || ':' || DATUM || ':' || STATUS from SEVMIETEN where BNR = 40")),
+              QStringList{QStringLiteral("Miete Bank 2:2024-03-07:0")});
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from BUCHUNG")), 0);
+}
+
 TEST_F(SevSollBuSeiteTest, ABatchPostsEveryRowAndTheListPrints)
 {
     QString typ, gedruckt;

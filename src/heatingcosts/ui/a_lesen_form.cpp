@@ -93,17 +93,9 @@ void TForm_A_Lesen::UebernehmenClick()
         MsgDlg(QStringLiteral("Daten erfolgreich übernommen."), mtInformation, 0, mbOK);
         accept();
     } catch (const std::exception&) {
-        MainConnection().rollbackRetaining();
         MsgDlg(QStringLiteral("Error 0002 : Fehler Form_A_Lesen : Übernehmen"), mtError, 0, mbOK);
         reject();
     }
-}
-
-void TForm_A_Lesen::done(int r)
-{
-    // Whatever a cancelled take-over left pending goes with the dialog.
-    MainConnection().rollbackRetaining();
-    QDialog::done(r);
 }
 
 } // namespace kovaro::heating

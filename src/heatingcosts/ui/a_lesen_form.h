@@ -28,7 +28,6 @@ public:
 
     void setKundennr(const QString& kundennr);
     void UebernehmenClick();
-    void done(int r) override;
 
 private:
     QString m_settingsDir;

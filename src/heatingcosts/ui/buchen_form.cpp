@@ -109,7 +109,6 @@ void TForm_Buchen::UebernehmenClick()
         MsgDlg(QStringLiteral("Daten erfolgreich nach Kovaro übergeben."), mtInformation, 0, mbOK);
         accept();
     } catch (const std::exception&) {
-        MainConnection().rollbackRetaining();
         reject();
         MsgDlg(QStringLiteral("Error 0005 : Fehler Buchen : Übernahme."), mtError, 0, mbOK);
     }

@@ -1251,7 +1251,6 @@ void THeizkostDlg::Speichern()
         einheit.hausGeaendert(m_haus.onr);
         einheit.commit();
     } catch (const db::DbError& e) {
-        conn.rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Einstellungen der Heizkostenabrechnung konnten nicht gespeichert werden."), e);
         return; // the VAT text is not written either
     }
@@ -1330,7 +1329,8 @@ void THeizkostDlg::btnDruckHKAbrClick()
         // 9. The run's share rows are removed.
         LoescheHeizLauf(conn, *runId);
     } catch (const db::DbError& e) {
-        conn.rollbackRetaining();
+        // Each step above is a unit of its own: the failed one has taken back its writes, and
+        // the run's share rows go now.
         try {
             LoescheHeizLauf(conn, *runId);
         } catch (const db::DbError&) {

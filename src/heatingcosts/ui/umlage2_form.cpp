@@ -123,7 +123,6 @@ void TForm_Umlage2::ZurueckClick()
     try {
         SpeichereUmlage(MainConnection(), m_onr, m_hkGeaendert ? hk : std::nullopt, m_wasserGeaendert ? wasser : std::nullopt);
     } catch (const std::exception&) {
-        MainConnection().rollbackRetaining();
         MsgDlg(QStringLiteral(" Error 0001 : Fehler Umlage : OK."), mtError, 0, mbOK);
         return;
     }

@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/db/value_dates.h"
 #include "foundation/format_mask.h"
 #include "foundation/grid_layout.h"
@@ -377,15 +378,19 @@ void TSEVKAuszugDlg::AendernClick()
     const QDate datum = db::toDate(ds.fieldValue(QStringLiteral("BUCHDATUM")));
     if (!dlg.Vorbereiten(z.bnr, TSEVSollBuchenDlg::BuchungAendern, datum))
         return;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    try {
-        db::Connection& c = MainConnection();
-        sev::buchungAusZeileAktualisieren(c, z.bnr);
-        c.commitRetaining();
-    } catch (const db::DbError& e) {
-        MainConnection().rollbackRetaining();
-        Vars->ShowDbError(QStringLiteral("Die Buchung konnte nicht geändert werden."), e);
+    {
+        // The dialog writes the changed row and leaves its posting to this window: both are one
+        // step, so the unit opens before the dialog writes.
+        db::UnitOfWork einheit(MainConnection());
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        try {
+            sev::buchungAusZeileAktualisieren(MainConnection(), z.bnr);
+            einheit.commit();
+        } catch (const db::DbError& e) {
+            einheit.rollback();
+            Vars->ShowDbError(QStringLiteral("Die Buchung konnte nicht geändert werden."), e);
+        }
     }
     LoadAuszug(z.bnr);
 }

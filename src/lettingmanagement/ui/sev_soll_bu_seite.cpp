@@ -5,6 +5,7 @@
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/grid_layout.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace kovaro {
 
@@ -321,11 +324,16 @@ void TSEVSollBuSeite::SollstellungAendernClick()
     TSEVSollBuchenDlg* dlg = m_sev.sollBuchenDlg();
     if (!dlg->Vorbereiten(z.bnr, TSEVSollBuchenDlg::SollAendern, z.datum))
         return;
-    if (dlg->exec() == QDialog::Accepted) {
-        try {
-            MainConnection().commitRetaining();
-        } catch (const db::DbError& e) {
-            Vars->ShowDbError(QStringLiteral("Die Sollstellung konnte nicht gespeichert werden."), e);
+    {
+        // The dialog writes the changed row and leaves the commit to this window.
+        db::UnitOfWork einheit(MainConnection());
+        if (dlg->exec() == QDialog::Accepted) {
+            try {
+                einheit.commit();
+            } catch (const db::DbError& e) {
+                einheit.rollback();
+                Vars->ShowDbError(QStringLiteral("Die Sollstellung konnte nicht gespeichert werden."), e);
+            }
         }
     }
     OpenSollBuListe(z.bnr);
@@ -371,10 +379,14 @@ bool TSEVSollBuSeite::BookSollstellung()
     const int row = m_grid->currentSourceRow();
     const sev::SevSollListenZeile z = aktuelleZeile();
     QDate datum = buchungsDatum();
+    // The change dialog writes the row's date, text and amount before it is posted: the change and
+    // the posting are one step, taken back together when the posting fails.
+    std::optional<db::UnitOfWork> einheit;
     if (z.lbnr < 0) {
         TSEVSollBuchenDlg* dlg = m_sev.sollBuchenDlg();
         if (!dlg->Vorbereiten(z.bnr, TSEVSollBuchenDlg::Buchen, datum))
             return false;
+        einheit.emplace(MainConnection());
         if (dlg->exec() != QDialog::Accepted)
             return false;
         datum = dlg->Datum();
@@ -389,11 +401,15 @@ bool TSEVSollBuSeite::BookSollstellung()
     }
     try {
         sev::BucheListenZeile(MainConnection(), *DM_2, z, kontext(datum));
+        if (einheit)
+            einheit->commit();
     } catch (const std::exception& e) {
+        einheit.reset();
         Vars->ShowDbError(QStringLiteral("Die Sollstellung \"%1\" konnte nicht gebucht werden. Es wurde nichts gebucht.").arg(z.text), e);
         OpenSollBuListe(z.bnr);
         return false;
     }
+    einheit.reset();
     nachAenderung(row);
     return true;
 }

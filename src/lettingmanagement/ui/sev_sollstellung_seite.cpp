@@ -1,5 +1,6 @@
 #include "lettingmanagement/ui/sev_sollstellung_seite.h"
 
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/progress.h"
 #include "foundation/tvars.h"
@@ -181,8 +182,9 @@ int TSEVSollstellungSeite::Jahr() const
 void TSEVSollstellungSeite::UpdateMonatsstatus()
 {
     try {
+        db::UnitOfWork einheit(MainConnection());
         m_lauf->UpdateMonatsstatus(Jahr(), m_sev.Haeuser());
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die bereits verarbeiteten Monate können nicht gelesen werden."), e);
         return;
