@@ -5,6 +5,7 @@
 #include "foundation/contact_target.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -278,11 +279,15 @@ bool TBeschlussDlg::ExecuteEdit(int lfdnr)
 bool TBeschlussDlg::ausfuehren(Modus modus)
 {
     m_modus = modus;
+    db::Connection& conn = MainConnection();
+    m_einheit.reset();
+    m_einheit = std::make_unique<db::UnitOfWork>(conn);
     if (modus != Modus::Bearbeiten) {
         try {
             // The number is taken now; leaving without saving gives it back.
-            BeschlussAnlegen(MainConnection(), m_b);
+            BeschlussAnlegen(conn, m_b);
         } catch (const std::exception& e) {
+            m_einheit.reset();
             Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht angelegt werden."), e);
             return false;
         }
@@ -416,13 +421,30 @@ void TBeschlussDlg::verwerfen()
     m_offen = false;
 }
 
+void TBeschlussDlg::festschreiben()
+{
+    if (!m_einheit)
+        return;
+    m_einheit->commit();
+    // The committed unit leaves the connection's stack before the next one opens on it.
+    m_einheit.reset();
+    m_einheit = std::make_unique<db::UnitOfWork>(MainConnection());
+}
+
 void TBeschlussDlg::OKBtnClick()
 {
     focusNextChild();
-    if (pruefenUndSpeichern())
+    if (pruefenUndSpeichern()) {
         done(QDialog::Accepted);
-    else
-        MainConnection().commitRetaining();
+        return;
+    }
+    // The dialog stays open, and what it wrote so far is committed all the same: a new resolution's
+    // number stays taken for the other workstations.
+    try {
+        festschreiben();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht gespeichert werden."), e);
+    }
 }
 
 void TBeschlussDlg::CancelBtnClick()
@@ -436,7 +458,11 @@ void TBeschlussDlg::reject()
     if (m_offen) {
         if (MsgDlg(QStringLiteral("Änderungen speichern?"), mtConfirmation, 0, mbYesNo) == mrYes) {
             if (!pruefenUndSpeichern()) {
-                MainConnection().commitRetaining();
+                try {
+                    festschreiben();
+                } catch (const std::exception& e) {
+                    Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht gespeichert werden."), e);
+                }
                 return;
             }
             done(QDialog::Accepted);
@@ -460,10 +486,14 @@ void TBeschlussDlg::done(int result)
         reject();
         return;
     }
-    try {
-        MainConnection().commitRetaining();
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht gespeichert werden."), e);
+    if (m_einheit) {
+        try {
+            m_einheit->commit();
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht gespeichert werden."), e);
+        }
+        // A unit whose commit failed takes back what the dialog wrote since its last commit.
+        m_einheit.reset();
     }
     try {
         IniFile(iniPath(ini::KovaIni)).WriteString(kBeschlussSection, QStringLiteral("ORT"), m_b.ort);
@@ -509,7 +539,7 @@ void TBeschlussDlg::VermerkHinzufuegenClick()
         return;
     try {
         SchreibeVermerk(MainConnection(), v);
-        MainConnection().commitRetaining();
+        festschreiben();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Der Vermerk konnte nicht gespeichert werden."), e);
     }
@@ -528,7 +558,7 @@ void TBeschlussDlg::VermerkBearbeitenClick()
         if (!v || !vermerkDialog(*v))
             return;
         SchreibeVermerk(MainConnection(), *v);
-        MainConnection().commitRetaining();
+        festschreiben();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Der Vermerk konnte nicht gespeichert werden."), e);
     }
@@ -547,7 +577,7 @@ void TBeschlussDlg::VermerkEntfernenClick()
         return;
     try {
         VermerkLoeschen(MainConnection(), nr);
-        MainConnection().commitRetaining();
+        festschreiben();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Der Vermerk konnte nicht gelöscht werden."), e);
     }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -16,12 +17,17 @@ class QToolButton;
 
 namespace kovaro {
 
+namespace db {
+class UnitOfWork;
+}
+
 class DataGrid;
 class TDocPreview;
 
 /// "Beschluss oder Regelung": one resolution of the collection with its notes and documents. A new
 /// or copied resolution is stored with its number as soon as the dialog opens, so that the number
-/// is taken, and removed again unless the dialog is left by saving.
+/// is taken, and removed again unless the dialog is left by saving. What the dialog writes is one
+/// unit of work that closing commits; notes and a failed save commit it on the way.
 class TBeschlussDlg : public QDialog
 {
     Q_OBJECT
@@ -103,11 +109,15 @@ private:
     /// is gone ("… " + wozu + " nicht möglich.").
     QString gewaehlteDokumentDatei(const QString& wozu) const;
     bool vermerkDialog(BeschlussVermerk& v);
+    /// Commits what the dialog wrote so far and goes on in a fresh unit.
+    void festschreiben();
 
     Beschluss m_b;
     Modus m_modus = Modus::Bearbeiten;
     int m_lfdnrBeimOeffnen = 0; ///< the number the stored row has until it is saved
     bool m_offen = false;       ///< the resolution is being edited
+    /// The dialog's writes from opening to closing (the new row, documents, the save or removal).
+    std::unique_ptr<db::UnitOfWork> m_einheit;
     ResultTableModel m_vermerke;
     ResultTableModel m_dokumente;
 };

@@ -5,6 +5,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
@@ -108,6 +109,18 @@ public:
 private:
     wipl::KontenSet& m_set;
 };
+
+/// Reads a set again after a step that failed was taken back, so that its grid shows the amounts
+/// as they are in the database again and not those of the rows the step got through.
+void neuLesen(wipl::KontenSet& set) noexcept
+{
+    try {
+        if (set.isOpen())
+            set.open();
+    } catch (const std::exception&) {
+        // The grid keeps what it showed; the step's own message has said what failed.
+    }
+}
 
 } // namespace
 
@@ -239,16 +252,25 @@ void TEWiplGesDlg::Vorbereiten()
     HausLabel->setText(Vars->AktHausText);
     tabsEinrichten();
     const int onr = Vars->AktObjekt;
+    db::Connection& conn = MainConnection();
+    if (!m_einheit)
+        m_einheit = std::make_unique<db::UnitOfWork>(conn);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const auto saldo = [this, onr](int knr) {
             Money netto;
             return DM_2 ? DM_2->GetKontoSaldo(onr, knr, AltVon, AltBis, NachWDatum, netto) : Money();
         };
+        db::UnitOfWork schritt(conn);
+        schritt.beiRuecknahme([this] {
+            neuLesen(*m_bew);
+            neuLesen(*m_eig);
+        });
         for (wipl::KontenSet* set : {m_bew.get(), m_eig.get()}) {
             set->oeffnen(onr);
             wipl::Vorbelegen(*set, saldo);
         }
+        schritt.commit();
     } catch (const db::DbError& e) {
         QApplication::restoreOverrideCursor();
         Vars->ShowDbError(QStringLiteral("Die geplanten Beträge konnten nicht vorbereitet werden."), e);
@@ -289,7 +311,10 @@ void TEWiplGesDlg::RaiseByPercent(wipl::KontenSet& set, QTableView* grid, bool a
     const int vorher = grid->currentIndex().row();
     const QString knrStr = vorher >= 0 ? grid->model()->index(vorher, 0).data().toString() : QString();
     try {
+        db::UnitOfWork schritt(MainConnection());
+        schritt.beiRuecknahme([&set] { neuLesen(set); });
         wipl::ErhoehenZeilen(set, zeilen, prozent);
+        schritt.commit();
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Beträge konnten nicht erhöht werden."), e);
     }
@@ -350,11 +375,14 @@ void TEWiplGesDlg::schliessen()
     if (m_geschlossen)
         return;
     m_geschlossen = true;
-    try {
-        MainConnection().commitRetaining();
-    } catch (const db::DbError& e) {
-        if (Vars)
-            Vars->ShowDbError(QStringLiteral("Die geplanten Beträge konnten nicht gespeichert werden."), e);
+    if (m_einheit) {
+        try {
+            m_einheit->commit();
+        } catch (const db::DbError& e) {
+            if (Vars)
+                Vars->ShowDbError(QStringLiteral("Die geplanten Beträge konnten nicht gespeichert werden."), e);
+        }
+        m_einheit.reset();
     }
     m_eig->close();
     m_bew->close();

@@ -15,11 +15,16 @@ class QTableView;
 
 namespace kovaro {
 
+namespace db {
+class UnitOfWork;
+}
+
 class TNumberEdit;
 
 /// "Geplante Beträge": the planned gross amounts of the new business year per cost account of the
 /// current house, owners' and residents' side on their own tabs, prefilled with last year's costs
-/// and a proposal where none is planned yet. Whatever was posted is committed on closing.
+/// and a proposal where none is planned yet. Whatever was posted is one unit of work, committed on
+/// closing.
 class TEWiplGesDlg : public QDialog
 {
     Q_OBJECT
@@ -76,6 +81,8 @@ private:
 
     std::unique_ptr<wipl::KontenSet> m_eig;
     std::unique_ptr<wipl::KontenSet> m_bew;
+    /// The prefill and every amount posted until the window closes.
+    std::unique_ptr<db::UnitOfWork> m_einheit;
     bool m_geschlossen = false;
 };
 

@@ -517,12 +517,7 @@ void TGeldAnpDlg::done(int result)
     SaveFormBounds(QStringLiteral("TGeldAnpDlg"), this);
     m_liste->close();
     m_liste->setSql(geldanpassung::NKAnpassSet::GrundSql());
-    try {
-        MainConnection().commitRetaining();
-    } catch (const db::DbError& e) {
-        if (Vars)
-            Vars->ShowDbError(QStringLiteral("Die Änderungen konnten nicht gespeichert werden."), e);
-    }
+    // Nothing waits for closing: every change and the take-over committed as it was made.
     schreibeEinstellungen();
     QDialog::done(result);
 }

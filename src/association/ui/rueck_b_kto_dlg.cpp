@@ -223,8 +223,8 @@ void TRueckBKtoDlg::DruckenClick()
 
 void TRueckBKtoDlg::done(int result)
 {
+    // Nothing waits for closing: deleting and the editor's changes committed as they were made.
     m_model.clear();
-    MainConnection().commitRetaining();
     QDialog::done(result);
 }
 

@@ -397,8 +397,8 @@ void TRueckKtoEdDlg::ZinsLoeschenClick()
 
 void TRueckKtoEdDlg::done(int result)
 {
+    // Nothing waits for closing: the account and its interest postings committed as they were saved.
     m_zinsen.clear();
-    MainConnection().commitRetaining();
     QDialog::done(result);
 }
 

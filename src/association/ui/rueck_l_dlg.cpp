@@ -13,6 +13,7 @@
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -273,7 +274,10 @@ QWidget* TRueckLDlg::bauSeite()
             if (m_fuellen || m_pos.nr == 0)
                 return;
             try {
-                RueckLPostenZaehlt(MainConnection(), m_pos.nr, i + 1, an);
+                db::Connection& conn = MainConnection();
+                db::UnitOfWork einheit(conn);
+                RueckLPostenZaehlt(conn, m_pos.nr, i + 1, an);
+                einheit.commit();
                 m_pos.posCheck[size_t(i)] = an;
                 UpdateEndstand();
             } catch (const std::exception& e) {
@@ -427,8 +431,10 @@ void TRueckLDlg::schliessen()
 {
     try {
         if (m_pos.nr) {
-            RueckLSchluesselSchreiben(MainConnection(), m_pos.nr, schluessel());
-            MainConnection().commitRetaining();
+            db::Connection& conn = MainConnection();
+            db::UnitOfWork einheit(conn);
+            RueckLSchluesselSchreiben(conn, m_pos.nr, schluessel());
+            einheit.commit();
         }
     } catch (const std::exception& e) {
         fehler(QStringLiteral("Die Rücklagenposition konnte nicht gespeichert werden."), e);
@@ -472,19 +478,25 @@ void TRueckLDlg::SelectPosition(int index)
 {
     if (index < 0 || index >= m_positionen.size())
         return;
+    db::Connection& conn = MainConnection();
     try {
         if (m_pos.nr) {
-            RueckLSchluesselSchreiben(MainConnection(), m_pos.nr, schluessel());
-            MainConnection().commitRetaining();
+            db::UnitOfWork einheit(conn);
+            RueckLSchluesselSchreiben(conn, m_pos.nr, schluessel());
+            einheit.commit();
         }
-        const std::optional<RueckLPosition> p = RueckLPosition::Lesen(MainConnection(), m_positionen[index].nr);
+        const std::optional<RueckLPosition> p = RueckLPosition::Lesen(conn, m_positionen[index].nr);
         if (!p)
             return;
         m_pos = *p;
         m_fuellen = true;
         if (m_pos.uschl < 50 || m_pos.uschl > 99) {
-            m_pos.uschl = schluessel();
-            RueckLSchluesselSchreiben(MainConnection(), m_pos.nr, m_pos.uschl);
+            // A position without a valid key takes the one shown.
+            const int uschl = schluessel();
+            db::UnitOfWork einheit(conn);
+            RueckLSchluesselSchreiben(conn, m_pos.nr, uschl);
+            einheit.commit();
+            m_pos.uschl = uschl;
         } else {
             SchluesselCombo->setCurrentIndex(m_pos.uschl - 50);
         }
@@ -502,8 +514,11 @@ void TRueckLDlg::ComputeBalances()
     if (!m_pos.nr || !DM_2)
         return;
     try {
-        m_pos = RueckLBerechnen(MainConnection(), *DM_2, m_pos.nr, Von(), Bis(), WDatumCheck->isChecked());
-        MainConnection().commitRetaining();
+        db::Connection& conn = MainConnection();
+        db::UnitOfWork einheit(conn);
+        RueckLPosition berechnet = RueckLBerechnen(conn, *DM_2, m_pos.nr, Von(), Bis(), WDatumCheck->isChecked());
+        einheit.commit();
+        m_pos = std::move(berechnet);
     } catch (const std::exception& e) {
         fehler(QStringLiteral("Die Rücklagen konnten nicht berechnet werden."), e);
         return;
@@ -542,8 +557,11 @@ void TRueckLDlg::UpdateEndstand()
     if (!m_pos.nr)
         return;
     try {
-        m_pos.endstand = RueckLEndstandSchreiben(MainConnection(), m_pos.nr);
-        MainConnection().commitRetaining();
+        db::Connection& conn = MainConnection();
+        db::UnitOfWork einheit(conn);
+        const Money endstand = RueckLEndstandSchreiben(conn, m_pos.nr);
+        einheit.commit();
+        m_pos.endstand = endstand;
     } catch (const std::exception& e) {
         fehler(QStringLiteral("Der Endstand konnte nicht gespeichert werden."), e);
         return;
@@ -579,8 +597,10 @@ void TRueckLDlg::schluesselGewaehlt()
     if (!m_pos.nr)
         return;
     try {
-        RueckLSchluesselSchreiben(MainConnection(), m_pos.nr, schluessel());
-        MainConnection().commitRetaining();
+        db::Connection& conn = MainConnection();
+        db::UnitOfWork einheit(conn);
+        RueckLSchluesselSchreiben(conn, m_pos.nr, schluessel());
+        einheit.commit();
         m_pos.uschl = schluessel();
     } catch (const std::exception& e) {
         fehler(QStringLiteral("Der Umlageschlüssel konnte nicht gespeichert werden."), e);
@@ -609,9 +629,13 @@ void TRueckLDlg::RenamePosition(int item)
     if (dlg.exec() != QDialog::Accepted)
         return;
     try {
-        RueckLPostenUmbenennen(MainConnection(), m_pos.nr, item, dlg.EnterEdit1->text());
-        MainConnection().commitRetaining();
-        const std::optional<RueckLPosition> p = RueckLPosition::Lesen(MainConnection(), m_pos.nr);
+        db::Connection& conn = MainConnection();
+        {
+            db::UnitOfWork einheit(conn);
+            RueckLPostenUmbenennen(conn, m_pos.nr, item, dlg.EnterEdit1->text());
+            einheit.commit();
+        }
+        const std::optional<RueckLPosition> p = RueckLPosition::Lesen(conn, m_pos.nr);
         if (p)
             m_pos.posName = p->posName;
     } catch (const std::exception& e) {
@@ -626,8 +650,10 @@ void TRueckLDlg::BestandskontenClick()
     if (!m_pos.nr)
         return;
     try {
-        RueckLSchluesselSchreiben(MainConnection(), m_pos.nr, schluessel());
-        MainConnection().commitRetaining();
+        db::Connection& conn = MainConnection();
+        db::UnitOfWork einheit(conn);
+        RueckLSchluesselSchreiben(conn, m_pos.nr, schluessel());
+        einheit.commit();
     } catch (const std::exception& e) {
         fehler(QStringLiteral("Die Rücklagenposition konnte nicht gespeichert werden."), e);
         return;
@@ -652,8 +678,12 @@ void TRueckLDlg::BestandskontenClick()
     const QString vorher = RueckLBestandskontenTexte(MainConnection(), m_onr, m_pos.nr).join(u'\n');
     dlg.exec();
     if (RueckLBestandskontenTexte(MainConnection(), m_onr, m_pos.nr).join(u'\n') != vorher) {
+        // The stored period no longer fits the accounts; it stays cleared even when the balances
+        // below cannot be computed.
         try {
+            db::UnitOfWork einheit(MainConnection());
             RueckLZeitraumLoeschen(MainConnection(), m_pos.nr);
+            einheit.commit();
         } catch (const std::exception&) {
         }
     }
@@ -704,9 +734,12 @@ void TRueckLDlg::PrintRuecklagen()
     };
     try {
         // 2. The key, the position and its postings.
-        RueckLSchluesselSchreiben(conn, m_pos.nr, schluessel());
+        {
+            db::UnitOfWork einheit(conn);
+            RueckLSchluesselSchreiben(conn, m_pos.nr, schluessel());
+            einheit.commit();
+        }
         m_pos.uschl = schluessel();
-        conn.commitRetaining();
         m_posDaten.close();
         m_posDaten.setSql(RueckLPositionSql());
         m_posDaten.setParam(QStringLiteral("INR"), db::DbValue(int64_t(m_pos.nr)));

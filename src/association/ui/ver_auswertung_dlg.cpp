@@ -1,6 +1,7 @@
 #include "association/ui/ver_auswertung_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -77,17 +78,25 @@ TVerAuswertungDlg::TVerAuswertungDlg(const AktVersammlungTyp& akt, QWidget* pare
     ApplyLookAndFeel(this);
 }
 
+TVerAuswertungDlg::~TVerAuswertungDlg() = default;
+
 void TVerAuswertungDlg::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous() && !m_geoeffnet) {
         m_geoeffnet = true;
         db::Connection& conn = MainConnection();
         try {
-            StimmenAbgleichen(conn, m_akt.ONR, m_akt.VERNR);
-            conn.commitRetaining();
+            {
+                // The rows made for the agenda stay, whatever becomes of the votes.
+                db::UnitOfWork abgleich(conn);
+                StimmenAbgleichen(conn, m_akt.ONR, m_akt.VERNR);
+                abgleich.commit();
+            }
             m_teilnehmer = AuswertungsTeilnehmerListe(conn, m_akt.ONR, m_akt.VERNR);
+            m_einheit = std::make_unique<db::UnitOfWork>(conn);
         } catch (const std::exception& e) {
-            conn.rollbackRetaining();
+            // Without its unit the dialog offers no votes to change.
+            m_teilnehmer.clear();
             Vars->ShowDbError(QStringLiteral("Die Stimmen konnten nicht vorbereitet werden."), e);
         }
         m_fuellen = true;
@@ -172,29 +181,37 @@ void TVerAuswertungDlg::gewaehlt(int index, StimmWahl wahl, bool an)
 {
     if (m_fuellen || index < 0 || index >= m_stimmen.size())
         return;
-    Stimme& s = m_stimmen[index];
-    StimmeSetzen(s, wahl, an);
+    Stimme neu = m_stimmen[index];
+    StimmeSetzen(neu, wahl, an);
+    try {
+        db::Connection& conn = MainConnection();
+        db::UnitOfWork schritt(conn);
+        SchreibeStimme(conn, neu);
+        schritt.commit();
+        m_stimmen[index] = neu;
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Stimme konnte nicht gespeichert werden."), e);
+    }
+    // The boxes show the vote as it is written; one that could not be written shows as before.
+    const Stimme& s = m_stimmen[index];
     m_fuellen = true;
     const bool werte[4] = {s.ja, s.nein, s.enthaltung, s.abwesend};
     for (int k = 0; k < 4; ++k)
         m_zeilen[index].felder[k]->setChecked(werte[k]);
     m_fuellen = false;
     markieren(index);
-    try {
-        SchreibeStimme(MainConnection(), s);
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Die Stimme konnte nicht gespeichert werden."), e);
-    }
 }
 
 void TVerAuswertungDlg::BitBtn1Click()
 {
     try {
-        MainConnection().commitRetaining();
+        if (m_einheit)
+            m_einheit->commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Das Ergebnis konnte nicht gespeichert werden."), e);
         return;
     }
+    m_einheit.reset();
     accept();
 }
 
@@ -205,11 +222,8 @@ void TVerAuswertungDlg::CancelBtnClick()
 
 void TVerAuswertungDlg::reject()
 {
-    try {
-        MainConnection().rollbackRetaining();
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Die Änderungen konnten nicht verworfen werden."), e);
-    }
+    // Takes back the votes changed since opening, and nothing another window wrote.
+    m_einheit.reset();
     QDialog::reject();
 }
 

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -14,6 +16,10 @@ class QVBoxLayout;
 
 namespace kovaro {
 
+namespace db {
+class UnitOfWork;
+}
+
 /// "Auswertung der Stimmzettel": the votes of every participant on every item put to the vote.
 /// Opening brings the vote rows in line with the agenda; "&Abbruch" undoes the changes made since.
 class TVerAuswertungDlg : public QDialog
@@ -21,6 +27,7 @@ class TVerAuswertungDlg : public QDialog
     Q_OBJECT
 public:
     explicit TVerAuswertungDlg(const AktVersammlungTyp& akt, QWidget* parent = nullptr);
+    ~TVerAuswertungDlg() override;
 
     /// Shows the vote rows of the participant at `row` of the list.
     void ListBox1Click(int row);
@@ -57,6 +64,8 @@ private:
     QList<Stimme> m_stimmen;
     QList<Zeile> m_zeilen;
     QVBoxLayout* m_panels = nullptr;
+    /// The votes changed since opening: committed by "&Ergebnis speichern", else taken back.
+    std::unique_ptr<db::UnitOfWork> m_einheit;
     bool m_fuellen = false;
     bool m_geoeffnet = false;
 };

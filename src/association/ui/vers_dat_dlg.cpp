@@ -142,6 +142,8 @@ void TVersDatDlg::showEvent(QShowEvent* event)
 void TVersDatDlg::Vorbereiten()
 {
     db::Connection& conn = MainConnection();
+    // A unit still open from before ends first: the new one must not open on top of it.
+    m_unit.reset();
     m_unit = std::make_unique<db::UnitOfWork>(conn);
     SchluesselCBox->clear();
     try {

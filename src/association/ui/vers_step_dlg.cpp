@@ -8,6 +8,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -381,14 +382,15 @@ void TVersStepDlg::btnImportBeschlussClick()
         themen.isEmpty())
         return;
     try {
-        ThemenUebernehmen(MainConnection(), m_akt.ONR, themen);
+        db::Connection& conn = MainConnection();
+        db::UnitOfWork einheit(conn);
+        ThemenUebernehmen(conn, m_akt.ONR, themen);
+        einheit.commit();
     } catch (const std::exception& e) {
-        MainConnection().rollbackRetaining();
         Vars->ShowDbError(QStringLiteral("Die Themen konnten nicht übernommen werden."), e);
         return;
     }
     MsgDlg(QStringLiteral("Die ausgewählten Tagesordnungspunkte wurden in die Beschlusssammlung übernommen."), mtInformation, 0, mbOK);
-    MainConnection().commitRetaining();
 }
 
 } // namespace kovaro

@@ -192,8 +192,6 @@ void TWiplHeizDlg::AendernBitBtnClick()
             const Money geplant = wiplheiz::EinzelnAendern(MainConnection(), m_onr, knr, alt, neu,
                                                            Money::fromDouble(GeplantEdit->Value()));
             GeplantEdit->SetValue(geplant.toDouble());
-        } else {
-            MainConnection().commitRetaining();
         }
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Der Betrag konnte nicht gespeichert werden."), e);
