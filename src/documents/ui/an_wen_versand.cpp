@@ -13,6 +13,7 @@
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -30,6 +31,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace kovaro {
 
@@ -51,6 +53,10 @@ bool TAnWenDlg::versandLauf(bool fax, bool archiv, const std::function<bool(int 
     const QStringList zeilen = fax ? FaxDatenDlg->Empfaenger() : EMailDatenDlg->Empfaenger();
     const int n = int(zeilen.size());
     bool ergebnis = true;
+    // The archive records of the messages that went out are kept even when a later one fails.
+    std::optional<db::UnitOfWork> einheit;
+    if (archiv)
+        einheit.emplace(MainConnection());
     {
         auto fortschritt = std::make_unique<TSerienbrSplashForm>(n);
         fortschritt->setUeberschrift(QStringLiteral("Verarbeitung läuft"));
@@ -60,8 +66,8 @@ bool TAnWenDlg::versandLauf(bool fax, bool archiv, const std::function<bool(int 
         ergebnis = VersandSchleife(n, fax, *fortschritt, [&](int i) { return senden(i, n); });
         fortschritt->hide();
     }
-    if (archiv)
-        MainConnection().commitRetaining();
+    if (einheit)
+        einheit->commit();
 
     if (!ergebnis)
         MsgDlg(VersandFehlerText(Vars->SmtpStatusListe, Vars->MailOutlook), mtError, 0, mbOK);
@@ -184,13 +190,15 @@ void TAnWenDlg::UpdateMahnstufe()
     const QMap<int, QList<int>> konten = MahnKontenJeHaus(Ausgewaehlt());
     try {
         if (stufe < 3 && MsgDlg(MahnstufeFrageText(stufe), mtConfirmation, 0, mbYesNo) == mrYes) {
+            db::UnitOfWork einheit(MainConnection());
             MahnstufeErhoehen(MainConnection(), konten, stufe + 1);
-            MainConnection().commitRetaining();
+            einheit.commit();
             BDstList->clear();
             BSetButtons();
         }
+        db::UnitOfWork einheit(MainConnection());
         MahndatumSetzen(MainConnection(), konten, QDate::currentDate());
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Mahnstufe kann nicht gespeichert werden."), e);
     }
@@ -278,15 +286,14 @@ bool TAnWenDlg::mahnBriefeLauf()
     if (!m_mahnWahl.keine) {
         // All fees or none: a failure half-way would otherwise charge some letters twice next time.
         try {
-            db::SavepointScope scope(MainConnection(), QStringLiteral("KOVARO_MAHNGEB"));
+            db::UnitOfWork einheit(MainConnection());
             for (int i = 0; i < konten.size(); ++i) {
                 const EmpfaengerKonto& k = konten[i];
                 const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
                 BucheMahngebuehr(*DM_2, m_mahnWahl, k.onr, k.knr, stufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0,
                                  !nichtUmlage, zeilen[i]);
             }
-            scope.release();
-            MainConnection().commitRetaining();
+            einheit.commit();
         } catch (const std::exception& e) {
             Vars->ShowDbError(QStringLiteral("Die Mahngebühren können nicht gebucht werden."), e);
             return false;

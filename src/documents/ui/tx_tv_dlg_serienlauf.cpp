@@ -14,6 +14,7 @@
 #include "documents/ui/tx_serien_zustand.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -31,6 +32,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace kovaro {
 
@@ -271,6 +273,11 @@ void TtxTvDlg::SerienLauf()
     if (versand)
         Vars->SmtpStatusListe.clear();
 
+    // The archive records and the fees of the recipients that were served are kept even when a
+    // later recipient fails.
+    std::optional<db::UnitOfWork> einheit;
+    if (archiv || z.mahnLauf)
+        einheit.emplace(MainConnection());
     int fehler = 0;
     {
         auto fortschritt = std::make_unique<TSerienbrSplashForm>(n, this);
@@ -290,11 +297,14 @@ void TtxTvDlg::SerienLauf()
                 const EmpfaengerKonto konto = SerienEmpfaengerNummern(KorrespondenzWerte().EmpfaengerGruppe, z.zeilen.value(p - 1));
                 try {
                     if (!z.wahl.keine) {
+                        // A fee that fails half-way leaves nothing of itself behind.
+                        db::UnitOfWork gebuehr(MainConnection());
                         const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), konto.onr, konto.knr);
                         const bool gruppe1 = KorrespondenzWerte().EmpfaengerGruppe == 1;
                         BucheMahngebuehr(*DM_2, z.wahl, konto.onr, konto.knr, z.mahnStufe, mk ? mk->konto : -1,
                                          mk ? mk->schluessel : 0, gruppe1 ? MahnUmlageBew : MahnUmlageEig,
                                          MahngebuehrNameText(KorrespondenzWerte().EmpfaengerGruppe, *g, p - 1));
+                        gebuehr.commit();
                     }
                 } catch (const std::exception& e) {
                     Vars->ShowDbError(QStringLiteral("Die Mahngebühr kann nicht gebucht werden."), e);
@@ -310,8 +320,8 @@ void TtxTvDlg::SerienLauf()
             fehler = n;
         fortschritt->hide();
     }
-    if (archiv)
-        MainConnection().commitRetaining();
+    if (einheit)
+        einheit->commit();
 
     if (fehler != 0) {
         MsgDlg(QStringLiteral("Fehler beim Senden von ") + m_b.DocName, mtInformation, 0, mbOK);
