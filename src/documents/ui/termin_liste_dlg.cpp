@@ -998,6 +998,9 @@ void TTerminListeDlg::SendenClick(int ausgabe)
     e.lief = z.lief;
     e.listenHaus = NachweisWahlNummer(HausCBox);
     e.aktEinheit = Vars ? Vars->AktEinheit : 0;
+    // Without an account the house's kind names the group, as in the archive list.
+    if (e.objekt && Vars)
+        e.hausArt = Vars->GetHausArt(*e.objekt);
     DokumentSenden(this, DokumentVersandZielBestimmen(e), z.dokument, ausgabe);
 }
 
