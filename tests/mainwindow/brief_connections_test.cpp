@@ -82,8 +82,8 @@ protected:
         driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
             BriefGesehen b;
             b.e = dlg.empfaenger();
-            b.gruppe = KorrespondenzWerte().EmpfaengerGruppe;
             if (TAnWenDlg* a = dlg.AnWenDlg) {
+                b.gruppe = a->Werte.EmpfaengerGruppe;
                 b.mahnModus = a->MahnModus;
                 b.mahnstufe = a->Mahnstufe;
                 b.alleHaeuser = a->AlleHaeuser;

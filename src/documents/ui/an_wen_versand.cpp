@@ -86,7 +86,7 @@ bool TAnWenDlg::SendDokument(int onr, int enr, int bewohnerKnr, int eigentuemerK
     EigNr = eigNr;
     KontaktKnr = kontaktKnr;
     AnzahlGesendet = 0;
-    const Korrespondenz& k = KorrespondenzWerte();
+    const Korrespondenz& k = Werte;
     const bool fax = k.BerichtAusgabe != kVersandEMail;
     if (!Vars || (fax ? !FaxDatenDlg : !EMailDatenDlg))
         return false;
@@ -118,7 +118,7 @@ bool TAnWenDlg::SendAbrechnungen(int modus)
     const bool fax = modus != kVersandEMail;
     if (!Vars || (fax ? !FaxDatenDlg : !EMailDatenDlg))
         return false;
-    const bool bestaetigt = fax ? FaxDatenDlg->Execute() : EMailDatenDlg->Execute(KorrespondenzWerte().EmpfaengerGruppe);
+    const bool bestaetigt = fax ? FaxDatenDlg->Execute() : EMailDatenDlg->Execute(Werte.EmpfaengerGruppe);
     if (!bestaetigt)
         return false;
     return versandLauf(fax, false, [this, fax](int i, int n) {
@@ -134,7 +134,7 @@ bool TAnWenDlg::SendEMail(int i, int n, bool archiv)
     const bool gesendet = Vars->SendMail(d.Betreff(), body, n, i, d.Anhaenge, {d.Adressen.value(i - 1)});
     if (gesendet && archiv)
         NachweisAutomatischAnlegen(MainConnection(),
-                                   VersandNachweis(KorrespondenzWerte().EmpfaengerGruppe, d.Empfaenger().value(i - 1),
+                                   VersandNachweis(Werte.EmpfaengerGruppe, d.Empfaenger().value(i - 1),
                                                    m_grid->text(i - 1, kNummerSpalte).toInt(), d.Betreff(), body,
                                                    d.Anhaenge.value(0), d.OrdnerNr, QDateTime::currentDateTime()));
     return gesendet;
@@ -147,7 +147,7 @@ bool TAnWenDlg::SendFax(int i, int n, bool archiv)
     if (gesendet && archiv) {
         const QString zeile = d.Empfaenger().value(i - 1);
         NachweisAutomatischAnlegen(MainConnection(),
-                                   VersandNachweis(KorrespondenzWerte().EmpfaengerGruppe, zeile,
+                                   VersandNachweis(Werte.EmpfaengerGruppe, zeile,
                                                    m_grid->text(i - 1, kNummerSpalte).toInt(),
                                                    QStringLiteral("Fax an ") + zeile, QString(), d.Anhaenge.value(0),
                                                    d.OrdnerNr, QDateTime::currentDateTime()));
@@ -226,7 +226,7 @@ void TAnWenDlg::NachweisFreigeben()
 bool TAnWenDlg::ExecuteBriefe()
 {
     NurAuswahl = true;
-    KorrespondenzWerte().BerichtAusgabe = kBerichtDruck;
+    Werte.BerichtAusgabe = kBerichtDruck;
     m_briefZeilen.clear();
     if (!empfaengerWaehlen())
         return false;
@@ -240,7 +240,7 @@ bool TAnWenDlg::ExecuteBriefe()
 
 bool TAnWenDlg::mahnBriefeLauf()
 {
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = Werte.EmpfaengerGruppe;
     const int stufe = Mahnstufe;
 
     bool uebersichtDrucken = false;
@@ -312,14 +312,14 @@ bool TAnWenDlg::CheckMahnKonten()
 {
     if (!MahnModus || m_mahnWahl.keine)
         return true;
-    return MahngebuehrKontenVorhanden(Ausgewaehlt());
+    return MahngebuehrKontenVorhanden(Werte.EmpfaengerGruppe, Ausgewaehlt());
 }
 
-bool MahngebuehrKontenVorhanden(const QStringList& zeilen)
+bool MahngebuehrKontenVorhanden(int gruppe, const QStringList& zeilen)
 {
     QList<int> fehlend;
     try {
-        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), KorrespondenzWerte().EmpfaengerGruppe, zeilen);
+        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), gruppe, zeilen);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Konten für Mahngebühren können nicht gelesen werden."), e);
         return false;

@@ -48,17 +48,16 @@ void DokumentSenden(QWidget* parent, const DokumentVersandZiel& ziel, const QStr
         MsgDlg(FaxOhneServerText(), mtInformation, 0, mbOK);
         return;
     }
-    Korrespondenz& k = KorrespondenzWerte();
-    k.BerichtAusgabe = ausgabe;
-    if (ziel.empfaengerGruppe)
-        k.EmpfaengerGruppe = *ziel.empfaengerGruppe;
-    k.EinzelEmpfaenger = ziel.einzelEmpfaenger;
     TEMailDatenDlg mail(MainConnection(), EMailAbsenderAusVars(), iniPath(ini::KovaIni), parent);
     TFaxDatenDlg faxDlg(MainConnection(), FaxAbsenderAusVars(), iniPath(ini::KovaIni), parent);
     // Sending a filed document files nothing again.
     mail.setNachweisSichtbar(false);
     faxDlg.setNachweisSichtbar(false);
     TAnWenDlg empfaenger(nullptr, parent);
+    empfaenger.Werte.BerichtAusgabe = ausgabe;
+    if (ziel.empfaengerGruppe)
+        empfaenger.Werte.EmpfaengerGruppe = *ziel.empfaengerGruppe;
+    empfaenger.Werte.EinzelEmpfaenger = ziel.einzelEmpfaenger;
     empfaenger.NurAuswahl = false;
     empfaenger.EMailDatenDlg = &mail;
     empfaenger.FaxDatenDlg = &faxDlg;

@@ -302,7 +302,7 @@ void TTVWasDlg::WriteNachweise()
     }
     const TSerienBrForm& grid = m_anWen->serienBrForm();
     const QList<AutoNachweis> saetze =
-        BriefNachweise(KorrespondenzWerte().EmpfaengerGruppe, m_anWen->BriefZeilen(),
+        BriefNachweise(m_anWen->Werte.EmpfaengerGruppe, m_anWen->BriefZeilen(),
                        [&grid](int i) { return grid.text(i, kNummerSpalte).toInt(); }, daten, QDateTime::currentDateTime());
     try {
         db::UnitOfWork einheit(MainConnection());

@@ -339,7 +339,7 @@ void TtxTvDlg::showEvent(QShowEvent* event)
                 } catch (const std::exception& e) {
                     Vars->ShowDbError(QStringLiteral("Die Empfänger können nicht gelesen werden."), e);
                 }
-                SetGruppenKnoepfe(KorrespondenzWerte().EmpfaengerGruppe);
+                SetGruppenKnoepfe(AnWenDlg->Werte.EmpfaengerGruppe);
                 FillSerienFelder();
                 FillFeldListe();
                 refreshKopfFuss();

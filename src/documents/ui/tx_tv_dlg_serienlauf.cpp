@@ -67,6 +67,11 @@ void TtxTvDlg::serienEinstellungenLesen()
     MahnUmlageEig = !ini.ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTEIGUMLAGE"), false);
 }
 
+int TtxTvDlg::empfaengerGruppe() const
+{
+    return AnWenDlg ? AnWenDlg->Werte.EmpfaengerGruppe : 0;
+}
+
 TEMailDatenDlg* TtxTvDlg::emailDlg() const
 {
     return m_serien->mail.get();
@@ -106,7 +111,7 @@ void TtxTvDlg::dxBarButtonSDEMailClick()
 {
     if (!m_serien->mail)
         m_serien->mail = std::make_unique<TEMailDatenDlg>(MainConnection(), EMailAbsenderAusVars(), kovaIniPfad(), this);
-    m_serien->mail->setNachweisSichtbar(KorrespondenzWerte().EmpfaengerGruppe != 5);
+    m_serien->mail->setNachweisSichtbar(empfaengerGruppe() != 5);
     m_serien->modus = kVersandEMail;
     PdfAnhang = pdfAnhangPfad();
     m_serien->mail->Anhaenge = QStringList{PdfAnhang};
@@ -117,7 +122,7 @@ void TtxTvDlg::dxBarButtonSDFaxClick()
 {
     if (!m_serien->fax)
         m_serien->fax = std::make_unique<TFaxDatenDlg>(MainConnection(), FaxAbsenderAusVars(), kovaIniPfad(), this);
-    m_serien->fax->setNachweisSichtbar(KorrespondenzWerte().EmpfaengerGruppe != 5);
+    m_serien->fax->setNachweisSichtbar(empfaengerGruppe() != 5);
     if (m_serien->fax->CBoxAbsender->count() == 0) {
         MsgDlg(QStringLiteral("Faxen nicht möglich. In den Verwalter-Stammdaten wurde noch kein Fax-Server konfiguriert."),
                mtInformation, 0, mbOK);
@@ -137,7 +142,7 @@ void TtxTvDlg::SerienVersand()
     if (!AnWenDlg || !g)
         return;
     TxSerienZustand& z = *m_serien;
-    Korrespondenz& k = KorrespondenzWerte();
+    Korrespondenz& k = AnWenDlg->Werte;
     k.BerichtAusgabe = z.modus;
     k.EinzelEmpfaenger = false;
     AnWenDlg->NurAuswahl = false;
@@ -219,7 +224,7 @@ bool TtxTvDlg::CheckMahngebuehrKonten()
 {
     if (!m_serien->mahnLauf || m_serien->wahl.keine)
         return true;
-    return MahngebuehrKontenVorhanden(m_serien->zeilen);
+    return MahngebuehrKontenVorhanden(empfaengerGruppe(), m_serien->zeilen);
 }
 
 // --- The run -----------------------------------------------------------------------------------------
@@ -294,16 +299,16 @@ void TtxTvDlg::SerienLauf()
                                              : DruckeEmpfaenger(p, archiv, n);
             QCoreApplication::processEvents();
             if (ok && z.mahnLauf) {
-                const EmpfaengerKonto konto = SerienEmpfaengerNummern(KorrespondenzWerte().EmpfaengerGruppe, z.zeilen.value(p - 1));
+                const int gruppe = empfaengerGruppe();
+                const EmpfaengerKonto konto = SerienEmpfaengerNummern(gruppe, z.zeilen.value(p - 1));
                 try {
                     if (!z.wahl.keine) {
                         // A fee that fails half-way leaves nothing of itself behind.
                         db::UnitOfWork gebuehr(MainConnection());
                         const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), konto.onr, konto.knr);
-                        const bool gruppe1 = KorrespondenzWerte().EmpfaengerGruppe == 1;
                         BucheMahngebuehr(*DM_2, z.wahl, konto.onr, konto.knr, z.mahnStufe, mk ? mk->konto : -1,
-                                         mk ? mk->schluessel : 0, gruppe1 ? MahnUmlageBew : MahnUmlageEig,
-                                         MahngebuehrNameText(KorrespondenzWerte().EmpfaengerGruppe, *g, p - 1));
+                                         mk ? mk->schluessel : 0, gruppe == 1 ? MahnUmlageBew : MahnUmlageEig,
+                                         MahngebuehrNameText(gruppe, *g, p - 1));
                         gebuehr.commit();
                     }
                 } catch (const std::exception& e) {
@@ -362,7 +367,7 @@ bool TtxTvDlg::serienEmpfaenger(int p, int n, bool archiv, const TxPagePainter& 
     TSerienBrForm* g = grid();
     if (!archiv || !m_kopien || !g)
         return true;
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = empfaengerGruppe();
     const QString zeile = m_serien->zeilen.value(p - 1);
     const QString nummer = g->text(p - 1, kSerienNummerSpalte);
     const QDateTime jetzt = QDateTime::currentDateTime();
@@ -400,7 +405,7 @@ bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
         return false;
     if (!archiv)
         return true;
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = empfaengerGruppe();
     const QString zeile = d.Empfaenger().value(p - 1);
     const QString nummer = g->text(p - 1, kSerienNummerSpalte);
     const QDateTime jetzt = QDateTime::currentDateTime();
@@ -439,7 +444,7 @@ bool TtxTvDlg::FaxEmpfaenger(int p, int n, bool archiv)
         return false;
     if (!archiv)
         return true;
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = empfaengerGruppe();
     const QString zeile = d.Empfaenger().value(p - 1);
     const QString nummer = g->text(p - 1, kSerienNummerSpalte);
     const QDateTime jetzt = QDateTime::currentDateTime();
