@@ -110,7 +110,7 @@ struct TerminKalenderTexte
 /// The recipients of a sent document by the assignment of its row.
 struct DokumentVersandZiel
 {
-    std::optional<int> empfaengerGruppe; ///< unset: the group stays as it is
+    std::optional<int> empfaengerGruppe; ///< unset: the recipient dialog's own (no group)
     bool einzelEmpfaenger = false;
     int onr = -1;
     int enr = 0;
@@ -121,7 +121,7 @@ struct DokumentVersandZiel
 };
 
 /// What the sending needs of the row and the window. `hausArt` set: without an account the group
-/// follows the house kind (0 and 2 residents, 1 owners); unset: the group stays.
+/// follows the house kind (0 and 2 residents, 1 owners); unset: no group is named.
 struct DokumentVersandEingabe
 {
     NachweisZuordnung modus = NachweisZuordnung::ObjektEinheit;

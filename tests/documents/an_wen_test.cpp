@@ -74,7 +74,6 @@ protected:
                  "INSERT INTO LIEFERAN (KNR, NAME, ORT) VALUES (12, 'Bernd Bau', 'Ulm')",
              })
             execSql(mainConn(), QString::fromUtf8(sql));
-        KorrespondenzWerte() = Korrespondenz{};
         Vars->MahnenAb = 50;
     }
 
@@ -83,9 +82,10 @@ protected:
     /// A dialog for recipient group `gruppe` in send mode `ausgabe`.
     std::unique_ptr<TAnWenDlg> dialog(int gruppe, int ausgabe = kBerichtDruck)
     {
-        KorrespondenzWerte().EmpfaengerGruppe = gruppe;
-        KorrespondenzWerte().BerichtAusgabe = ausgabe;
-        return std::make_unique<TAnWenDlg>();
+        auto d = std::make_unique<TAnWenDlg>();
+        d->Werte.EmpfaengerGruppe = gruppe;
+        d->Werte.BerichtAusgabe = ausgabe;
+        return d;
     }
 };
 
@@ -243,11 +243,11 @@ TEST_F(AnWenTest, PrepareFillsTheHouseChoiceAndLoadsOnce)
     EXPECT_EQ(d->Ausgewaehlt().size(), 4);
     d->HausCBox->setCurrentIndex(1);
     EXPECT_EQ(d->ObjektNr, 1);
-    EXPECT_EQ(KorrespondenzWerte().AktHausArt, 0);
+    EXPECT_EQ(d->Werte.AktHausArt, 0);
     EXPECT_EQ(d->Ausgewaehlt(), (QStringList{kMueller, kBerger, kOhneName}));
     // Owners in a rental house: the hint says what to choose.
     d->dxBarComboEmpfaender->setCurrentIndex(1);
-    EXPECT_EQ(KorrespondenzWerte().EmpfaengerGruppe, 2);
+    EXPECT_EQ(d->Werte.EmpfaengerGruppe, 2);
     EXPECT_EQ(d->SrcLabel->text(), QStringLiteral("Eigentümer:"));
     EXPECT_EQ(d->DstLabel->text(), QStringLiteral("Ausgewählte Eigentümer:"));
     EXPECT_TRUE(d->LabelWEGPro->isVisibleTo(d.get()));
@@ -363,8 +363,8 @@ TEST_F(AnWenTest, SearchMovesAndMarksWhatItFinds)
 
 TEST_F(AnWenTest, ASingleKnownContactSkipsTheDialog)
 {
-    KorrespondenzWerte().EinzelEmpfaenger = true;
     auto d = dialog(3);
+    d->Werte.EinzelEmpfaenger = true;
     d->Kontakte = QList<int>{12};
     EXPECT_FALSE(d->Prepare());
     ASSERT_EQ(d->Ausgewaehlt().size(), 1);
@@ -372,8 +372,8 @@ TEST_F(AnWenTest, ASingleKnownContactSkipsTheDialog)
     EXPECT_TRUE(d->Verfuegbar().isEmpty());
     EXPECT_TRUE(d->Execute());
     // Without the switch the dialog is needed.
-    KorrespondenzWerte().EinzelEmpfaenger = false;
     auto d2 = dialog(3, kBerichtFax);
+    d2->Werte.EinzelEmpfaenger = false;
     d2->Kontakte = QList<int>{12};
     EXPECT_TRUE(d2->Prepare());
 }

@@ -38,6 +38,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,8 +113,6 @@ protected:
                                 "INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (10001, 'Post')",
                                 "UPDATE KONTEN SET KMAHNSTUFE = 1, MAHNDATUM = NULL WHERE KNR IN (100100, 100200, 100300)"})
             execSql(mainConn(), QString::fromUtf8(sql));
-        KorrespondenzWerte() = Korrespondenz{};
-        KorrespondenzWerte().EmpfaengerGruppe = 1;
         m_alterPfad = NachweisPfad;
         NachweisPfad = docs.path() + u'/';
         kovaIni().WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("SMTPZertifikate"),
@@ -131,6 +130,7 @@ protected:
 
         vorlagen = std::make_unique<TDokumentVorlagen>(dm());
         anWen = std::make_unique<TAnWenDlg>();
+        anWen->Werte.EmpfaengerGruppe = 1;
         anWen->ObjektNr = 1;
         editor = std::make_unique<TtxTvDlg>(*vorlagen);
         editor->AnWenDlg = anWen.get();

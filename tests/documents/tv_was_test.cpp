@@ -161,8 +161,6 @@ protected:
                                 "UPDATE OR INSERT INTO ANTEILE (ONR, KNR, S3) VALUES (1, 100100, 0) MATCHING (ONR, KNR)",
                                 "UPDATE KONTEN SET KMAHNSTUFE = 1, MAHNDATUM = NULL WHERE KNR IN (100100, 100200, 200100)"})
             execSql(mainConn(), QString::fromUtf8(sql));
-        KorrespondenzWerte() = Korrespondenz{};
-        KorrespondenzWerte().EmpfaengerGruppe = 1;
         IniFile ini(iniPath(ini::KovaIni));
         ini.WriteString(QStringLiteral("START"), QStringLiteral("EXTTVPFAD"), ordner.path());
         ini.WriteBool(QStringLiteral("TEXTV"), QStringLiteral("INTERN"), false);
@@ -180,6 +178,7 @@ protected:
         Vars->MahnGeb3 = 9;
         Vars->MahnenAb = 0;
         anWen = std::make_unique<TAnWenDlg>();
+        anWen->Werte.EmpfaengerGruppe = 1;
     }
 
     void TearDown() override
@@ -327,7 +326,7 @@ TEST_F(TvWasTest, ArchiveRecordsOfOwnerAddressesAndContactsCarryTheirNumbersInLi
     for (const auto& f : faelle) {
         execSql(mainConn(), QStringLiteral("DELETE FROM NACHWEIS"));
         anWen = std::make_unique<TAnWenDlg>();
-        KorrespondenzWerte().EmpfaengerGruppe = f.gruppe;
+        anWen->Werte.EmpfaengerGruppe = f.gruppe;
         ModalDriver driver;
         driver.then<TTVWasDlg>([](TTVWasDlg& d) { d.WeiterClick(); });
         driver.then<TAnWenDlg>([&f](TAnWenDlg& a) {
@@ -551,6 +550,7 @@ TEST_F(MahnBriefeTest, AHouseWithoutFeeAccountEndsTheRunAndLeavesLevelsAndDates)
     // Cancelling the fee dialog likewise.
     messages->clear();
     anWen = std::make_unique<TAnWenDlg>();
+    anWen->Werte.EmpfaengerGruppe = 1;
     anWen->MahnModus = true;
     anWen->Mahnstufe = 1;
     EXPECT_FALSE(lauf({QStringLiteral("H001 B.001.00 Müller")}, 1, [](TMahnGebStatusDlg& d) { d.reject(); }));
@@ -636,7 +636,7 @@ TEST_F(MahnBriefeTest, TheFixedAmountAloneChargesTheFixedShareAndEachSideHasItsO
         anWen = std::make_unique<TAnWenDlg>();
         anWen->MahnModus = true;
         anWen->Mahnstufe = 1;
-        KorrespondenzWerte().EmpfaengerGruppe = f.gruppe;
+        anWen->Werte.EmpfaengerGruppe = f.gruppe;
         const QString name = QString::fromLatin1(f.schluessel) + QString::number(f.gruppe);
         EXPECT_TRUE(lauf({QString::fromUtf8(f.zeile)}, 1, [&f, name](TMahnGebStatusDlg& d) {
             EXPECT_EQ(d.FestbCheckBox->isHidden(), f.versteckt) << name.toStdString();

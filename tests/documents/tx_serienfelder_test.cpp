@@ -45,8 +45,6 @@ protected:
                  "UPDATE KONTEN SET KBEZ = 'Berger' WHERE ONR = 1 AND KNR = 100200",
              })
             execSql(mainConn(), QString::fromUtf8(sql));
-        KorrespondenzWerte() = Korrespondenz{};
-        KorrespondenzWerte().EmpfaengerGruppe = 1;
         vorlagen = std::make_unique<TDokumentVorlagen>(dm());
     }
 
@@ -60,8 +58,8 @@ protected:
     /// The editor of a new letter to both residents, shown.
     TtxTvDlg& zeige(int gruppe = 1)
     {
-        KorrespondenzWerte().EmpfaengerGruppe = gruppe;
         anWen = std::make_unique<TAnWenDlg>();
+        anWen->Werte.EmpfaengerGruppe = gruppe;
         anWen->ListenVorgegeben = true;
         anWen->SetListen({}, {kSfMueller, kSfBerger});
         editor = std::make_unique<TtxTvDlg>(*vorlagen);

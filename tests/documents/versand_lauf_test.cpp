@@ -70,7 +70,6 @@ protected:
                  "INSERT INTO ARCHIV_TREE (NR, BEZ) VALUES (10001, 'Post')",
              })
             execSql(mainConn(), QString::fromUtf8(sql));
-        KorrespondenzWerte() = Korrespondenz{};
         kovaIni().WriteString(QStringLiteral("Voreinstellungen"), QStringLiteral("SMTPZertifikate"),
                               mailDataDir() + QStringLiteral("test_ca.pem"));
         SmtpPasswords::setStore(nullptr);
@@ -135,8 +134,8 @@ protected:
             : mail(mainConn(), EMailAbsenderAusVars(), iniPath(ini::KovaIni)),
               fax(mainConn(), FaxAbsenderAusVars(), iniPath(ini::KovaIni))
         {
-            KorrespondenzWerte().EmpfaengerGruppe = gruppe;
-            KorrespondenzWerte().BerichtAusgabe = ausgabe;
+            dlg.Werte.EmpfaengerGruppe = gruppe;
+            dlg.Werte.BerichtAusgabe = ausgabe;
             mail.setNachweisSichtbar(true);
             fax.setNachweisSichtbar(true);
             dlg.EMailDatenDlg = &mail;
@@ -264,7 +263,7 @@ TEST_F(VersandLaufTest, ADocumentForOneContactSkipsTheChoiceAndFilesUnderTheCont
     auto smtp = sink();
     const QString pdf = datei(QStringLiteral("Auftrag.pdf"));
     Lauf l(3, kVersandEMail);
-    KorrespondenzWerte().EinzelEmpfaenger = true;
+    l.dlg.Werte.EinzelEmpfaenger = true;
     l.dlg.Kontakte = QList<int>{12};
     ModalDriver driver;
     driver.then<TEMailDatenDlg>([](TEMailDatenDlg& d) {

@@ -82,8 +82,8 @@ protected:
         driver.then<TtxTvDlg>([&](TtxTvDlg& dlg) {
             BriefGesehen b;
             b.e = dlg.empfaenger();
-            b.gruppe = KorrespondenzWerte().EmpfaengerGruppe;
             if (TAnWenDlg* a = dlg.AnWenDlg) {
+                b.gruppe = a->Werte.EmpfaengerGruppe;
                 b.mahnModus = a->MahnModus;
                 b.mahnstufe = a->Mahnstufe;
                 b.alleHaeuser = a->AlleHaeuser;
@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<TMain> main;
 };
 
-// One test: the editor commits the shared transaction, which keeps the fixture's rows.
+// One test for every call site: they share the fixture's house, unit and contact.
 TEST_F(BriefConnectionsTest, EachLetterCallSiteReachesTheEditorWithItsAccounts)
 {
     // With the external word processor set, a letter goes to its document choice with the recipient

@@ -79,12 +79,6 @@ QString anWenGruppenText(int gruppe)
 
 } // namespace
 
-Korrespondenz& KorrespondenzWerte()
-{
-    static Korrespondenz werte;
-    return werte;
-}
-
 TAnWenDlg::TAnWenDlg(TSerienBrForm* grid, QWidget* parent) : QDialog(parent), m_grid(grid)
 {
     setObjectName(QStringLiteral("TAnWenDlg"));
@@ -93,6 +87,8 @@ TAnWenDlg::TAnWenDlg(TSerienBrForm* grid, QWidget* parent) : QDialog(parent), m_
         m_eigenerGrid = std::make_unique<TSerienBrForm>(MainConnection(), *DM_2, anWenEinstellungen());
         m_grid = m_eigenerGrid.get();
     }
+    if (Vars && Vars->AktObjekt >= 0)
+        Werte.AktHausArt = Vars->GetHausArt(Vars->AktObjekt);
     buildUi();
     ApplyLookAndFeel(this);
     IniFile ini(anWenIni());
@@ -382,7 +378,7 @@ void TAnWenDlg::BSetButtons()
 
 SerienEmpfaenger TAnWenDlg::serienEmpfaenger() const
 {
-    const Korrespondenz& k = KorrespondenzWerte();
+    const Korrespondenz& k = Werte;
     SerienEmpfaenger e;
     e.onr = ObjektNr;
     e.enr = EinheitNr;
@@ -402,7 +398,7 @@ SerienEmpfaenger TAnWenDlg::serienEmpfaenger() const
 
 bool TAnWenDlg::Prepare()
 {
-    Korrespondenz& k = KorrespondenzWerte();
+    const Korrespondenz& k = Werte;
     PanelMahnen->setVisible(MahnModus);
     if (k.EmpfaengerGruppe == 1 || k.EmpfaengerGruppe == 2) {
         if (HausCBox->count() == 0 || k.BerichtAusgabe != m_vorbereiteteAusgabe) {
@@ -490,7 +486,7 @@ void TAnWenDlg::LoadEmpfaenger()
 {
     if (!m_ready)
         return;
-    Korrespondenz& k = KorrespondenzWerte();
+    const Korrespondenz& k = Werte;
     m_ready = false;
     AnWenLadeOptionen o;
     o.bewohner = k.EmpfaengerGruppe == 1;
@@ -531,7 +527,7 @@ void TAnWenDlg::LoadEmpfaenger()
 void TAnWenDlg::empfaengerArtChanged()
 {
     const bool eigentuemer = dxBarComboEmpfaender->currentIndex() == 1;
-    KorrespondenzWerte().EmpfaengerGruppe = eigentuemer ? 2 : 1;
+    Werte.EmpfaengerGruppe = eigentuemer ? 2 : 1;
     SrcLabel->setText(eigentuemer ? QStringLiteral("Eigentümer:") : QStringLiteral("Bewohner:"));
     DstLabel->setText(QStringLiteral("Ausgewählte ") + SrcLabel->text());
     LoadEmpfaenger();
@@ -543,7 +539,7 @@ void TAnWenDlg::HausCBoxChange()
     const int onr = index >= 0 && index < m_hausNummern.size() ? m_hausNummern[index] : -1;
     ObjektNr = onr;
     if (onr != -1 && Vars)
-        KorrespondenzWerte().AktHausArt = Vars->GetHausArt(onr);
+        Werte.AktHausArt = Vars->GetHausArt(onr);
     m_listenGeaendert = true;
     LoadEmpfaenger();
 }
@@ -598,7 +594,7 @@ void TAnWenDlg::SearchEmpfaenger()
 
 void TAnWenDlg::showEvent(QShowEvent* event)
 {
-    const Korrespondenz& k = KorrespondenzWerte();
+    const Korrespondenz& k = Werte;
     const int ausgabe = k.BerichtAusgabe;
     PanelNachweis->hide();
     const bool emailFax = ausgabe == kBerichtDruck && !NurAuswahl;
@@ -660,7 +656,7 @@ void TAnWenDlg::keyPressEvent(QKeyEvent* event)
 
 void TAnWenDlg::OKBtnClick()
 {
-    const int ausgabe = KorrespondenzWerte().BerichtAusgabe;
+    const int ausgabe = Werte.BerichtAusgabe;
     if (MahnModus) {
         if (Mahn1RButton->isChecked())
             Mahnstufe = 1;

@@ -30,8 +30,8 @@ class TFaxDatenDlg;
 class TNachweisExpDlg;
 class TQRDPrWasDlg;
 
-/// The values of the correspondence in progress, shared by the editor, the recipient dialog and
-/// the letter callers of the whole program.
+/// The values of one correspondence run. The recipient dialog of the run holds them
+/// (`TAnWenDlg::Werte`): its caller sets them, the editor and the senders of the run read them there.
 struct Korrespondenz
 {
     int EmpfaengerGruppe = 0;  ///< 1 residents, 2 owners, 3 contacts, 4 suppliers, 5 owner addresses
@@ -39,12 +39,10 @@ struct Korrespondenz
     bool EinzelEmpfaenger = false;      ///< the caller names one recipient
     int AktHausArt = 0;                 ///< `OBJEKTE.BSONST` of the house worked on
 };
-/// The one set of these values of the run.
-Korrespondenz& KorrespondenzWerte();
 
-/// With dunning fees chosen: whether every house of the chosen lines has its dunning-fee account;
-/// each house without one is named in a message.
-[[nodiscard]] bool MahngebuehrKontenVorhanden(const QStringList& zeilen);
+/// With dunning fees chosen: whether every house of the chosen lines of recipient group `gruppe`
+/// has its dunning-fee account; each house without one is named in a message.
+[[nodiscard]] bool MahngebuehrKontenVorhanden(int gruppe, const QStringList& zeilen);
 
 /// "Empfänger": the choice of who receives a letter, a serial letter, a dunning letter, an e-mail
 /// or a fax. Available recipients on the left, the chosen ones on the right; the right list's
@@ -58,6 +56,9 @@ public:
     ~TAnWenDlg() override;
 
     // --- Set by the caller ---------------------------------------------------------------------------
+    /// The values of this run: the caller sets group and output before the dialog is prepared; the
+    /// recipient and house choices change them. The house kind starts as the current house's.
+    Korrespondenz Werte;
     int ObjektNr = 0; ///< −1 every house
     /// The house choice starts at "<alle>" whatever house the letter names.
     bool AlleHaeuser = false;

@@ -13,6 +13,7 @@
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -30,6 +31,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace kovaro {
 
@@ -51,6 +53,10 @@ bool TAnWenDlg::versandLauf(bool fax, bool archiv, const std::function<bool(int 
     const QStringList zeilen = fax ? FaxDatenDlg->Empfaenger() : EMailDatenDlg->Empfaenger();
     const int n = int(zeilen.size());
     bool ergebnis = true;
+    // The archive records of the messages that went out are kept even when a later one fails.
+    std::optional<db::UnitOfWork> einheit;
+    if (archiv)
+        einheit.emplace(MainConnection());
     {
         auto fortschritt = std::make_unique<TSerienbrSplashForm>(n);
         fortschritt->setUeberschrift(QStringLiteral("Verarbeitung läuft"));
@@ -60,8 +66,8 @@ bool TAnWenDlg::versandLauf(bool fax, bool archiv, const std::function<bool(int 
         ergebnis = VersandSchleife(n, fax, *fortschritt, [&](int i) { return senden(i, n); });
         fortschritt->hide();
     }
-    if (archiv)
-        MainConnection().commitRetaining();
+    if (einheit)
+        einheit->commit();
 
     if (!ergebnis)
         MsgDlg(VersandFehlerText(Vars->SmtpStatusListe, Vars->MailOutlook), mtError, 0, mbOK);
@@ -80,7 +86,7 @@ bool TAnWenDlg::SendDokument(int onr, int enr, int bewohnerKnr, int eigentuemerK
     EigNr = eigNr;
     KontaktKnr = kontaktKnr;
     AnzahlGesendet = 0;
-    const Korrespondenz& k = KorrespondenzWerte();
+    const Korrespondenz& k = Werte;
     const bool fax = k.BerichtAusgabe != kVersandEMail;
     if (!Vars || (fax ? !FaxDatenDlg : !EMailDatenDlg))
         return false;
@@ -112,7 +118,7 @@ bool TAnWenDlg::SendAbrechnungen(int modus)
     const bool fax = modus != kVersandEMail;
     if (!Vars || (fax ? !FaxDatenDlg : !EMailDatenDlg))
         return false;
-    const bool bestaetigt = fax ? FaxDatenDlg->Execute() : EMailDatenDlg->Execute(KorrespondenzWerte().EmpfaengerGruppe);
+    const bool bestaetigt = fax ? FaxDatenDlg->Execute() : EMailDatenDlg->Execute(Werte.EmpfaengerGruppe);
     if (!bestaetigt)
         return false;
     return versandLauf(fax, false, [this, fax](int i, int n) {
@@ -128,7 +134,7 @@ bool TAnWenDlg::SendEMail(int i, int n, bool archiv)
     const bool gesendet = Vars->SendMail(d.Betreff(), body, n, i, d.Anhaenge, {d.Adressen.value(i - 1)});
     if (gesendet && archiv)
         NachweisAutomatischAnlegen(MainConnection(),
-                                   VersandNachweis(KorrespondenzWerte().EmpfaengerGruppe, d.Empfaenger().value(i - 1),
+                                   VersandNachweis(Werte.EmpfaengerGruppe, d.Empfaenger().value(i - 1),
                                                    m_grid->text(i - 1, kNummerSpalte).toInt(), d.Betreff(), body,
                                                    d.Anhaenge.value(0), d.OrdnerNr, QDateTime::currentDateTime()));
     return gesendet;
@@ -141,7 +147,7 @@ bool TAnWenDlg::SendFax(int i, int n, bool archiv)
     if (gesendet && archiv) {
         const QString zeile = d.Empfaenger().value(i - 1);
         NachweisAutomatischAnlegen(MainConnection(),
-                                   VersandNachweis(KorrespondenzWerte().EmpfaengerGruppe, zeile,
+                                   VersandNachweis(Werte.EmpfaengerGruppe, zeile,
                                                    m_grid->text(i - 1, kNummerSpalte).toInt(),
                                                    QStringLiteral("Fax an ") + zeile, QString(), d.Anhaenge.value(0),
                                                    d.OrdnerNr, QDateTime::currentDateTime()));
@@ -184,13 +190,15 @@ void TAnWenDlg::UpdateMahnstufe()
     const QMap<int, QList<int>> konten = MahnKontenJeHaus(Ausgewaehlt());
     try {
         if (stufe < 3 && MsgDlg(MahnstufeFrageText(stufe), mtConfirmation, 0, mbYesNo) == mrYes) {
+            db::UnitOfWork einheit(MainConnection());
             MahnstufeErhoehen(MainConnection(), konten, stufe + 1);
-            MainConnection().commitRetaining();
+            einheit.commit();
             BDstList->clear();
             BSetButtons();
         }
+        db::UnitOfWork einheit(MainConnection());
         MahndatumSetzen(MainConnection(), konten, QDate::currentDate());
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Mahnstufe kann nicht gespeichert werden."), e);
     }
@@ -218,7 +226,7 @@ void TAnWenDlg::NachweisFreigeben()
 bool TAnWenDlg::ExecuteBriefe()
 {
     NurAuswahl = true;
-    KorrespondenzWerte().BerichtAusgabe = kBerichtDruck;
+    Werte.BerichtAusgabe = kBerichtDruck;
     m_briefZeilen.clear();
     if (!empfaengerWaehlen())
         return false;
@@ -232,7 +240,7 @@ bool TAnWenDlg::ExecuteBriefe()
 
 bool TAnWenDlg::mahnBriefeLauf()
 {
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = Werte.EmpfaengerGruppe;
     const int stufe = Mahnstufe;
 
     bool uebersichtDrucken = false;
@@ -278,15 +286,14 @@ bool TAnWenDlg::mahnBriefeLauf()
     if (!m_mahnWahl.keine) {
         // All fees or none: a failure half-way would otherwise charge some letters twice next time.
         try {
-            db::SavepointScope scope(MainConnection(), QStringLiteral("KOVARO_MAHNGEB"));
+            db::UnitOfWork einheit(MainConnection());
             for (int i = 0; i < konten.size(); ++i) {
                 const EmpfaengerKonto& k = konten[i];
                 const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
                 BucheMahngebuehr(*DM_2, m_mahnWahl, k.onr, k.knr, stufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0,
                                  !nichtUmlage, zeilen[i]);
             }
-            scope.release();
-            MainConnection().commitRetaining();
+            einheit.commit();
         } catch (const std::exception& e) {
             Vars->ShowDbError(QStringLiteral("Die Mahngebühren können nicht gebucht werden."), e);
             return false;
@@ -305,14 +312,14 @@ bool TAnWenDlg::CheckMahnKonten()
 {
     if (!MahnModus || m_mahnWahl.keine)
         return true;
-    return MahngebuehrKontenVorhanden(Ausgewaehlt());
+    return MahngebuehrKontenVorhanden(Werte.EmpfaengerGruppe, Ausgewaehlt());
 }
 
-bool MahngebuehrKontenVorhanden(const QStringList& zeilen)
+bool MahngebuehrKontenVorhanden(int gruppe, const QStringList& zeilen)
 {
     QList<int> fehlend;
     try {
-        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), KorrespondenzWerte().EmpfaengerGruppe, zeilen);
+        fehlend = HaeuserOhneMahngebuehrKonto(MainConnection(), gruppe, zeilen);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Konten für Mahngebühren können nicht gelesen werden."), e);
         return false;

@@ -48,11 +48,10 @@ TFaxDatenDlg& DokumenteHandoff::faxDlg()
 
 bool DokumenteHandoff::SendDokument(const SendDokumentAuftrag& auftrag)
 {
-    Korrespondenz& k = KorrespondenzWerte();
-    k.BerichtAusgabe = auftrag.ausgabe;
-    k.EmpfaengerGruppe = auftrag.empfaengerGruppe;
-    k.EinzelEmpfaenger = false;
     TAnWenDlg empfaenger(nullptr, m_fenster);
+    empfaenger.Werte.BerichtAusgabe = auftrag.ausgabe;
+    empfaenger.Werte.EmpfaengerGruppe = auftrag.empfaengerGruppe;
+    empfaenger.Werte.EinzelEmpfaenger = false;
     empfaenger.NurAuswahl = false;
     emailDlg().setNachweisSichtbar(true);
     faxDlg().setNachweisSichtbar(true);
@@ -67,11 +66,10 @@ bool DokumenteHandoff::SendAbrechnungen(const SendAbrechnungenAuftrag& auftrag, 
 {
     gesendet = 0;
     const bool email = auftrag.ausgabe == kVersandEMail;
-    Korrespondenz& k = KorrespondenzWerte();
-    k.BerichtAusgabe = auftrag.ausgabe;
-    // The lines begin with the account: owners' statements take the owners' templates.
-    k.EmpfaengerGruppe = ParseKontoText(auftrag.empfaenger.value(0)).knr >= 200000 ? 2 : 1;
     TAnWenDlg empfaenger(nullptr, m_fenster);
+    empfaenger.Werte.BerichtAusgabe = auftrag.ausgabe;
+    // The lines begin with the account: owners' statements take the owners' templates.
+    empfaenger.Werte.EmpfaengerGruppe = ParseKontoText(auftrag.empfaenger.value(0)).knr >= 200000 ? 2 : 1;
     empfaenger.ObjektNr = Vars ? Vars->AktObjekt : -1;
     // Every click of the statement output brings new files: fresh dialogs, so that neither the
     // lines nor the attachments of an earlier click remain.

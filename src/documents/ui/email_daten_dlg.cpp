@@ -3,6 +3,7 @@
 #include "documents/tx_blob.h"
 #include "documents/ui/tx_editor.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -285,10 +286,12 @@ void TEMailDatenDlg::VorlageSpeichern()
     for (const EmailVorlage& v : m_vorlagen)
         if (v.name == *name)
             nr = v.nr;
+    // A template whose text could not be stored is not kept without it.
+    db::UnitOfWork einheit(m_conn);
     const int gespeichert = EmailVorlageSchreiben(m_conn, nr, *name, CBoxBetreff->currentText(), m_art);
     if (!SaveTxToBlob(m_text, m_conn, kEmailVorlagenText, gespeichert))
         return;
-    m_conn.commitRetaining();
+    einheit.commit();
     vorlagenListeLaden(gespeichert);
     IniFile(m_ini).WriteInteger(kMailSection, vorlagenSchluessel(), gespeichert);
     m_ersteAnzeige = false;
@@ -305,8 +308,9 @@ void TEMailDatenDlg::VorlageLoeschen()
         MsgDlg(QStringLiteral("Keine Vorlage ausgewählt."), mtInformation, 0, mbOK);
         return;
     }
+    db::UnitOfWork einheit(m_conn);
     EmailVorlageLoeschen(m_conn, m_vorlagen[i].nr);
-    m_conn.commitRetaining();
+    einheit.commit();
     vorlagenListeLaden(-1);
     if (!m_vorlagen.isEmpty())
         CBoxVorlagen->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include "documents/ordner_baum.h"
 #include "documents/ui/doc_preview.h"
 #include "documents/ui/nachweis_wahl_boxen.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -546,9 +547,11 @@ void TNWDlg::SpeichernClick()
     m_satz.set(QStringLiteral("ZEIT"), db::DbValue(QTime(ZeitEdit->time().hour(), ZeitEdit->time().minute())));
 
     ArchivSatz probe = m_satz;
+    db::UnitOfWork einheit(MainConnection());
     const ArchivSpeichernErgebnis r =
         ArchivSatzSpeichern(MainConnection(), probe, m_alt, e, TVars::GetComputerName());
     if (!r.ok()) {
+        einheit.rollback();
         MsgDlg(r.meldung, r.typ, 0, mbOK);
         if (r.portalNameLeeren)
             PortalNameEdit->clear();
@@ -560,6 +563,7 @@ void TNWDlg::SpeichernClick()
         }
         return;
     }
+    einheit.commit();
     m_satz = probe;
     done(mrOk);
 }
@@ -568,7 +572,6 @@ void TNWDlg::done(int r)
 {
     if (m_vorschau)
         m_vorschau->hide();
-    MainConnection().commitRetaining();
     QDialog::done(r);
 }
 

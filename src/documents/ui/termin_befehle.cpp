@@ -7,6 +7,7 @@
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/nw_list_dlg.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -47,17 +48,16 @@ void DokumentSenden(QWidget* parent, const DokumentVersandZiel& ziel, const QStr
         MsgDlg(FaxOhneServerText(), mtInformation, 0, mbOK);
         return;
     }
-    Korrespondenz& k = KorrespondenzWerte();
-    k.BerichtAusgabe = ausgabe;
-    if (ziel.empfaengerGruppe)
-        k.EmpfaengerGruppe = *ziel.empfaengerGruppe;
-    k.EinzelEmpfaenger = ziel.einzelEmpfaenger;
     TEMailDatenDlg mail(MainConnection(), EMailAbsenderAusVars(), iniPath(ini::KovaIni), parent);
     TFaxDatenDlg faxDlg(MainConnection(), FaxAbsenderAusVars(), iniPath(ini::KovaIni), parent);
     // Sending a filed document files nothing again.
     mail.setNachweisSichtbar(false);
     faxDlg.setNachweisSichtbar(false);
     TAnWenDlg empfaenger(nullptr, parent);
+    empfaenger.Werte.BerichtAusgabe = ausgabe;
+    if (ziel.empfaengerGruppe)
+        empfaenger.Werte.EmpfaengerGruppe = *ziel.empfaengerGruppe;
+    empfaenger.Werte.EinzelEmpfaenger = ziel.einzelEmpfaenger;
     empfaenger.NurAuswahl = false;
     empfaenger.EMailDatenDlg = &mail;
     empfaenger.FaxDatenDlg = &faxDlg;
@@ -74,19 +74,25 @@ bool NachweisWiedervorlageBefehl(QWidget* liste, int nr, bool mitDokument)
     if (MsgDlg(frage, mtConfirmation, 0, mbYesNo) != mrYes)
         return false;
     db::Connection& conn = MainConnection();
-    const int kopie = NachweisWiedervorlage(conn, nr, QDateTime::currentDateTime());
-    if (kopie <= 0)
-        return false;
-    conn.commitRetaining();
+    int kopie = 0;
+    {
+        db::UnitOfWork einheit(conn);
+        kopie = NachweisWiedervorlage(conn, nr, QDateTime::currentDateTime());
+        if (kopie <= 0)
+            return false;
+        einheit.commit();
+    }
     auto* nwListe = qobject_cast<TNwListDlg*>(liste);
     if (mitDokument) {
         QString fehler;
+        db::UnitOfWork einheit(conn);
         const QString neu = NachweisDokumentKopieren(conn, kopie, &TVars::NextNumberedFileName, &fehler);
         if (neu.isEmpty()) {
+            einheit.rollback();
             MsgDlg(fehler, mtError, 0, mbOK);
             return true;
         }
-        conn.commitRetaining();
+        einheit.commit();
         if (nwListe) {
             nwListe->Refresh(kopie);
             nwListe->TextBearbeitenClick();
@@ -128,8 +134,9 @@ bool NachweisInTerminBefehl(QWidget* liste, int nr)
         }
         return KalenderUebergeben(TerminKalenderEintrag(conn, satz, texte, true, datum, zeit));
     }
+    db::UnitOfWork einheit(conn);
     NachweisInTermin(conn, nr, datum, zeit);
-    conn.commitRetaining();
+    einheit.commit();
     TerminZaehlerGeaendert();
     return true;
 }

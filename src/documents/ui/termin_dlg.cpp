@@ -5,6 +5,7 @@
 #include "documents/ui/nachweis_wahl_boxen.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/termin_befehle.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -395,8 +396,12 @@ void TTerminDlg::SpeichernClick()
     e.lief = NachweisWahlNummer(KontaktCBox);
     e.dokument = m_satz.text(QStringLiteral("DOKUMENT"));
     e.geaendert = m_satz.datum(QStringLiteral("GEAENDERT"));
-    const TerminSpeichernErgebnis r = TerminSpeichern(MainConnection(), m_satz, e);
+    // The dialog keeps its record as it was until the row is committed.
+    TerminSatz gespeichert = m_satz;
+    db::UnitOfWork einheit(MainConnection());
+    const TerminSpeichernErgebnis r = TerminSpeichern(MainConnection(), gespeichert, e);
     if (!r.ok()) {
+        einheit.rollback();
         MsgDlg(r.meldung, r.typ, 0, mbOK);
         switch (r.fokus) {
         case TerminFokus::Datum: DatumEdit->setFocus(); break;
@@ -408,7 +413,8 @@ void TTerminDlg::SpeichernClick()
         return;
     }
     // The row is stored before the hand-off: a failing calendar leaves it as it is.
-    MainConnection().commitRetaining();
+    einheit.commit();
+    m_satz = gespeichert;
     if (m_neu && Vars && Vars->TermineOutlook)
         kalenderKopie();
     done(mrOk);
@@ -432,7 +438,6 @@ void TTerminDlg::done(int r)
 {
     if (m_vorschau)
         m_vorschau->hide();
-    MainConnection().commitRetaining();
     QDialog::done(r);
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/csv_export.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/dataset_table_model.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -862,7 +863,7 @@ bool TTerminListeDlg::leerAbgelehnt()
 
 // --- Commands ---------------------------------------------------------------------------------------
 
-bool TTerminListeDlg::terminDialog(std::optional<TerminSatz> satz, bool neu)
+bool TTerminListeDlg::terminDialog(std::optional<TerminSatz> satz, bool neu, db::UnitOfWork* einheit)
 {
     TTerminDlg dlg(auswahlListen(), GeraeteModus ? std::optional<int>(GeraetNr) : std::nullopt, this);
     if (neu)
@@ -872,6 +873,8 @@ bool TTerminListeDlg::terminDialog(std::optional<TerminSatz> satz, bool neu)
     if (vorDialog)
         vorDialog(dlg);
     const bool ok = dlg.exec() == QDialog::Accepted;
+    if (ok && einheit)
+        einheit->commit();
     const int nr = dlg.nr();
     m_letzteNr = ok ? nr : 0;
     if (ok) {
@@ -911,10 +914,11 @@ void TTerminListeDlg::LoeschenClick()
         return;
     db::Connection& conn = MainConnection();
     try {
+        db::UnitOfWork einheit(conn);
         TermineLoeschen(conn, {z.nr});
-        conn.commitRetaining();
+        einheit.commit();
     } catch (const std::exception&) {
-        conn.rollbackRetaining();
+        // Nothing was deleted: the list below shows the rows as they are.
     }
     RefreshListe();
     TerminZaehlerGeaendert();
@@ -932,10 +936,11 @@ void TTerminListeDlg::AlleLoeschenClick()
         nrs << z.nr;
     db::Connection& conn = MainConnection();
     try {
+        db::UnitOfWork einheit(conn);
         TermineLoeschen(conn, nrs);
-        conn.commitRetaining();
+        einheit.commit();
     } catch (const std::exception&) {
-        conn.rollbackRetaining();
+        // Nothing was deleted: the list below shows the rows as they are.
     }
     RefreshListe();
     TerminZaehlerGeaendert();
@@ -951,11 +956,11 @@ void TTerminListeDlg::WiedervorlageClick()
         return;
     const int quelle = aktuell()->nr;
     // The copy is written only when the dialog saves it: a cancel leaves no new row.
+    db::UnitOfWork einheit(MainConnection());
     const int kopie = TerminWiedervorlage(MainConnection(), quelle);
     TerminSatz satz = TerminSatz::laden(MainConnection(), kopie);
-    if (!terminDialog(satz, false)) {
-        TermineLoeschen(MainConnection(), {kopie});
-        MainConnection().commitRetaining();
+    if (!terminDialog(satz, false, &einheit)) {
+        einheit.rollback();
         RefreshListe(quelle);
     }
 }
@@ -971,8 +976,9 @@ void TTerminListeDlg::InNachweisClick()
     if (m_ordnerDlg->exec() != QDialog::Accepted)
         return;
     const bool loeschen = m_ordnerDlg->LoeschenCheck->isChecked();
+    db::UnitOfWork einheit(MainConnection());
     TerminInNachweis(MainConnection(), z.nr, m_ordnerDlg->ordner(), loeschen);
-    MainConnection().commitRetaining();
+    einheit.commit();
     if (loeschen) {
         RefreshListe();
         TerminZaehlerGeaendert();
@@ -992,6 +998,9 @@ void TTerminListeDlg::SendenClick(int ausgabe)
     e.lief = z.lief;
     e.listenHaus = NachweisWahlNummer(HausCBox);
     e.aktEinheit = Vars ? Vars->AktEinheit : 0;
+    // Without an account the house's kind names the group, as in the archive list.
+    if (e.objekt && Vars)
+        e.hausArt = Vars->GetHausArt(*e.objekt);
     DokumentSenden(this, DokumentVersandZielBestimmen(e), z.dokument, ausgabe);
 }
 

@@ -25,6 +25,10 @@ class QToolButton;
 
 namespace kovaro {
 
+namespace db {
+class UnitOfWork;
+}
+
 class DataGrid;
 class RibbonBar;
 class TDocPreview;
@@ -153,8 +157,9 @@ private:
     void zeigeSuchHinweis();
     [[nodiscard]] bool sucheAktiv() const;
     [[nodiscard]] bool leerAbgelehnt();
-    /// Runs the appointment dialog on `satz` (nullopt: a new one); true when saved.
-    bool terminDialog(std::optional<TerminSatz> satz, bool neu);
+    /// Runs the appointment dialog on `satz` (nullopt: a new one); true when saved. A save joins
+    /// `einheit` when one is given (the written copy of a resubmission), which is then committed.
+    bool terminDialog(std::optional<TerminSatz> satz, bool neu, db::UnitOfWork* einheit = nullptr);
     [[nodiscard]] QString dokumentDerZeile(const QString& ohneDokument);
     void einstellungenSpeichern();
 

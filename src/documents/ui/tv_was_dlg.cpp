@@ -6,6 +6,7 @@
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/tv_ordner_box.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -301,14 +302,13 @@ void TTVWasDlg::WriteNachweise()
     }
     const TSerienBrForm& grid = m_anWen->serienBrForm();
     const QList<AutoNachweis> saetze =
-        BriefNachweise(KorrespondenzWerte().EmpfaengerGruppe, m_anWen->BriefZeilen(),
+        BriefNachweise(m_anWen->Werte.EmpfaengerGruppe, m_anWen->BriefZeilen(),
                        [&grid](int i) { return grid.text(i, kNummerSpalte).toInt(); }, daten, QDateTime::currentDateTime());
     try {
-        db::SavepointScope scope(MainConnection(), QStringLiteral("KOVARO_BRIEFNACHWEIS"));
+        db::UnitOfWork einheit(MainConnection());
         for (const AutoNachweis& s : saetze)
             NachweisAutomatischAnlegen(MainConnection(), s);
-        scope.release();
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Nachweise können nicht gespeichert werden."), e);
     }

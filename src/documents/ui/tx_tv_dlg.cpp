@@ -280,13 +280,9 @@ int TtxTvDlg::EditLetter(int onr, int enr, int nr, int kontaktKnr, int eigAdrNr,
     }
     m_b.vorlagen().DokumentVorlagen.clear();
     m_vorlagenOffen = false;
-    // The template archive lives as long as the editor's letter: it keeps its settings now.
+    // The template archive lives as long as the editor's letter: it keeps its settings now. Every
+    // change to the templates was committed where it was made.
     m_archiv.reset();
-    try {
-        m_b.vorlagen().dm().IBDatabase1.commitRetaining();
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Die Änderungen an den Dokumentvorlagen wurden nicht gespeichert."), e);
-    }
     return 0;
 }
 
@@ -343,7 +339,7 @@ void TtxTvDlg::showEvent(QShowEvent* event)
                 } catch (const std::exception& e) {
                     Vars->ShowDbError(QStringLiteral("Die Empfänger können nicht gelesen werden."), e);
                 }
-                SetGruppenKnoepfe(KorrespondenzWerte().EmpfaengerGruppe);
+                SetGruppenKnoepfe(AnWenDlg->Werte.EmpfaengerGruppe);
                 FillSerienFelder();
                 FillFeldListe();
                 refreshKopfFuss();

@@ -273,6 +273,8 @@ private:
     void refreshKopfFuss();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    /// The recipient group of the letter's run (none without a recipient dialog).
+    [[nodiscard]] int empfaengerGruppe() const;
     /// The archive copy of letter `p`; `seiten` its pages as just printed.
     bool serienEmpfaenger(int p, int n, bool archiv, const TxPagePainter& seiten);
     void serienEinstellungenLesen();

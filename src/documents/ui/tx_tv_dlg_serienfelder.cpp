@@ -468,7 +468,7 @@ void TtxTvDlg::dxBarButtonSDEmpfaengerClick()
 {
     if (!AnWenDlg)
         return;
-    Korrespondenz& k = KorrespondenzWerte();
+    Korrespondenz& k = AnWenDlg->Werte;
     k.BerichtAusgabe = kBerichtDruck;
     k.EinzelEmpfaenger = false;
     AnWenDlg->NurAuswahl = true;

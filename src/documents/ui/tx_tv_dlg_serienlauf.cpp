@@ -14,6 +14,7 @@
 #include "documents/ui/tx_serien_zustand.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -31,6 +32,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace kovaro {
 
@@ -63,6 +65,11 @@ void TtxTvDlg::serienEinstellungenLesen()
     const IniFile ini(kovaIniPfad());
     MahnUmlageBew = !ini.ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTBEWUMLAGE"), false);
     MahnUmlageEig = !ini.ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTEIGUMLAGE"), false);
+}
+
+int TtxTvDlg::empfaengerGruppe() const
+{
+    return AnWenDlg ? AnWenDlg->Werte.EmpfaengerGruppe : 0;
 }
 
 TEMailDatenDlg* TtxTvDlg::emailDlg() const
@@ -104,7 +111,7 @@ void TtxTvDlg::dxBarButtonSDEMailClick()
 {
     if (!m_serien->mail)
         m_serien->mail = std::make_unique<TEMailDatenDlg>(MainConnection(), EMailAbsenderAusVars(), kovaIniPfad(), this);
-    m_serien->mail->setNachweisSichtbar(KorrespondenzWerte().EmpfaengerGruppe != 5);
+    m_serien->mail->setNachweisSichtbar(empfaengerGruppe() != 5);
     m_serien->modus = kVersandEMail;
     PdfAnhang = pdfAnhangPfad();
     m_serien->mail->Anhaenge = QStringList{PdfAnhang};
@@ -115,7 +122,7 @@ void TtxTvDlg::dxBarButtonSDFaxClick()
 {
     if (!m_serien->fax)
         m_serien->fax = std::make_unique<TFaxDatenDlg>(MainConnection(), FaxAbsenderAusVars(), kovaIniPfad(), this);
-    m_serien->fax->setNachweisSichtbar(KorrespondenzWerte().EmpfaengerGruppe != 5);
+    m_serien->fax->setNachweisSichtbar(empfaengerGruppe() != 5);
     if (m_serien->fax->CBoxAbsender->count() == 0) {
         MsgDlg(QStringLiteral("Faxen nicht möglich. In den Verwalter-Stammdaten wurde noch kein Fax-Server konfiguriert."),
                mtInformation, 0, mbOK);
@@ -135,7 +142,7 @@ void TtxTvDlg::SerienVersand()
     if (!AnWenDlg || !g)
         return;
     TxSerienZustand& z = *m_serien;
-    Korrespondenz& k = KorrespondenzWerte();
+    Korrespondenz& k = AnWenDlg->Werte;
     k.BerichtAusgabe = z.modus;
     k.EinzelEmpfaenger = false;
     AnWenDlg->NurAuswahl = false;
@@ -217,7 +224,7 @@ bool TtxTvDlg::CheckMahngebuehrKonten()
 {
     if (!m_serien->mahnLauf || m_serien->wahl.keine)
         return true;
-    return MahngebuehrKontenVorhanden(m_serien->zeilen);
+    return MahngebuehrKontenVorhanden(empfaengerGruppe(), m_serien->zeilen);
 }
 
 // --- The run -----------------------------------------------------------------------------------------
@@ -271,6 +278,11 @@ void TtxTvDlg::SerienLauf()
     if (versand)
         Vars->SmtpStatusListe.clear();
 
+    // The archive records and the fees of the recipients that were served are kept even when a
+    // later recipient fails.
+    std::optional<db::UnitOfWork> einheit;
+    if (archiv || z.mahnLauf)
+        einheit.emplace(MainConnection());
     int fehler = 0;
     {
         auto fortschritt = std::make_unique<TSerienbrSplashForm>(n, this);
@@ -287,14 +299,17 @@ void TtxTvDlg::SerienLauf()
                                              : DruckeEmpfaenger(p, archiv, n);
             QCoreApplication::processEvents();
             if (ok && z.mahnLauf) {
-                const EmpfaengerKonto konto = SerienEmpfaengerNummern(KorrespondenzWerte().EmpfaengerGruppe, z.zeilen.value(p - 1));
+                const int gruppe = empfaengerGruppe();
+                const EmpfaengerKonto konto = SerienEmpfaengerNummern(gruppe, z.zeilen.value(p - 1));
                 try {
                     if (!z.wahl.keine) {
+                        // A fee that fails half-way leaves nothing of itself behind.
+                        db::UnitOfWork gebuehr(MainConnection());
                         const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), konto.onr, konto.knr);
-                        const bool gruppe1 = KorrespondenzWerte().EmpfaengerGruppe == 1;
                         BucheMahngebuehr(*DM_2, z.wahl, konto.onr, konto.knr, z.mahnStufe, mk ? mk->konto : -1,
-                                         mk ? mk->schluessel : 0, gruppe1 ? MahnUmlageBew : MahnUmlageEig,
-                                         MahngebuehrNameText(KorrespondenzWerte().EmpfaengerGruppe, *g, p - 1));
+                                         mk ? mk->schluessel : 0, gruppe == 1 ? MahnUmlageBew : MahnUmlageEig,
+                                         MahngebuehrNameText(gruppe, *g, p - 1));
+                        gebuehr.commit();
                     }
                 } catch (const std::exception& e) {
                     Vars->ShowDbError(QStringLiteral("Die Mahngebühr kann nicht gebucht werden."), e);
@@ -310,8 +325,8 @@ void TtxTvDlg::SerienLauf()
             fehler = n;
         fortschritt->hide();
     }
-    if (archiv)
-        MainConnection().commitRetaining();
+    if (einheit)
+        einheit->commit();
 
     if (fehler != 0) {
         MsgDlg(QStringLiteral("Fehler beim Senden von ") + m_b.DocName, mtInformation, 0, mbOK);
@@ -352,7 +367,7 @@ bool TtxTvDlg::serienEmpfaenger(int p, int n, bool archiv, const TxPagePainter& 
     TSerienBrForm* g = grid();
     if (!archiv || !m_kopien || !g)
         return true;
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = empfaengerGruppe();
     const QString zeile = m_serien->zeilen.value(p - 1);
     const QString nummer = g->text(p - 1, kSerienNummerSpalte);
     const QDateTime jetzt = QDateTime::currentDateTime();
@@ -390,7 +405,7 @@ bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
         return false;
     if (!archiv)
         return true;
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = empfaengerGruppe();
     const QString zeile = d.Empfaenger().value(p - 1);
     const QString nummer = g->text(p - 1, kSerienNummerSpalte);
     const QDateTime jetzt = QDateTime::currentDateTime();
@@ -429,7 +444,7 @@ bool TtxTvDlg::FaxEmpfaenger(int p, int n, bool archiv)
         return false;
     if (!archiv)
         return true;
-    const int gruppe = KorrespondenzWerte().EmpfaengerGruppe;
+    const int gruppe = empfaengerGruppe();
     const QString zeile = d.Empfaenger().value(p - 1);
     const QString nummer = g->text(p - 1, kSerienNummerSpalte);
     const QDateTime jetzt = QDateTime::currentDateTime();

@@ -67,11 +67,10 @@ void BriefSchreiben(QWidget* parent, int gruppe, const BriefKontext& brief, cons
                mtInformation, 0, mbOK);
         return;
     }
-    Korrespondenz& k = KorrespondenzWerte();
-    k.EmpfaengerGruppe = gruppe;
-    k.BerichtAusgabe = kBerichtDruck;
     try {
         TAnWenDlg anWen(nullptr, parent);
+        anWen.Werte.EmpfaengerGruppe = gruppe;
+        anWen.Werte.BerichtAusgabe = kBerichtDruck;
         anWen.MahnModus = brief.mahnstufe > 0;
         anWen.Mahnstufe = brief.mahnstufe;
         if (vorbereiten)
@@ -94,8 +93,6 @@ void BriefSchreiben(QWidget* parent, int gruppe, const BriefKontext& brief, cons
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Der Brief kann nicht geschrieben werden."), e);
     }
-    if (Vars && Vars->AktObjekt >= 0)
-        k.AktHausArt = Vars->GetHausArt(Vars->AktObjekt);
 }
 
 void ConnectBriefe(TMain& main)
@@ -176,9 +173,8 @@ void InstallBriefAufrufe(QWidget* eltern)
         const std::optional<QList<int>> kontakte = SerienbriefKontakteDerFenster();
         BriefSchreiben(parent, gruppe, k, [kontakte](TAnWenDlg& a) {
             a.Kontakte = kontakte;
-            KorrespondenzWerte().EinzelEmpfaenger = kontakte && kontakte->size() == 1;
+            a.Werte.EinzelEmpfaenger = kontakte && kontakte->size() == 1;
         });
-        KorrespondenzWerte().EinzelEmpfaenger = false;
     };
 
     // The lists page: its resident and owner lines become the chosen recipients.
