@@ -1142,9 +1142,10 @@ void TBuchenDlg::KAuszugZurueckschreiben()
     if (!b || b->Art != 0)
         return;
     try {
+        // Inside a posting's unit the posting commits it; on its own it is committed here.
+        db::UnitOfWork einheit(MainConnection());
         BuchenFormular::SchreibeKAuszug(MainConnection(), m_bankNr, AktKAuszugNr, AktKAuszugBlatt);
-        if (!db::UnitOfWork::offen(MainConnection()))
-            MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Kontoauszugs-Nr. konnte nicht gespeichert werden."), e);
     }
