@@ -279,20 +279,46 @@ std::optional<ZTerminEingabe> ZTerminLesen(db::Connection& conn, int ztnr)
     return e;
 }
 
-bool ZTerminSperren(db::Connection& conn, int ztnr)
+namespace {
+
+const QString kZTSperrPunkt = QStringLiteral("KOVARO_ZT_SPERRE");
+
+} // namespace
+
+bool ZTerminSperre::sperren(int ztnr)
 {
+    freigeben();
+    m_conn.savepoint(kZTSperrPunkt);
     try {
-        db::UnitOfWork sperre(conn);
-        Query q(conn, QStringLiteral("select ZTNR from ztermin where ZTNR=:ZTNR with lock"));
+        Query q(m_conn, QStringLiteral("select ZTNR from ztermin where ZTNR=:ZTNR with lock"));
         q.bind("ZTNR", ztnr);
         (void)q.execFirst();
         q.close();
-        sperre.offenLassen();
-        return true;
     } catch (const db::DbError& e) {
+        zurueck();
         if (e.isLockConflict())
             return false;
         throw;
+    }
+    m_gehalten = true;
+    return true;
+}
+
+void ZTerminSperre::freigeben() noexcept
+{
+    if (!m_gehalten)
+        return;
+    m_gehalten = false;
+    zurueck();
+}
+
+void ZTerminSperre::zurueck() noexcept
+{
+    try {
+        m_conn.rollbackToSavepoint(kZTSperrPunkt);
+        m_conn.releaseSavepoint(kZTSperrPunkt);
+    } catch (...) {
+        // A commit meanwhile took the savepoint and the lock with it; a lost connection holds nothing.
     }
 }
 

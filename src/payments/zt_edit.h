@@ -122,9 +122,32 @@ void ZTWriteHDBuch(db::Connection& conn, int ztnr, int gruppe, const HDAnteile& 
 /// The payment row and, for a split head, its parts (amount := their sum), as the editor loads them;
 /// labels from the stored displays. Nothing when the row does not exist.
 [[nodiscard]] std::optional<ZTerminEingabe> ZTerminLesen(db::Connection& conn, int ztnr);
-/// Holds the row for this editing pass (a lock on the shared transaction); false when another
-/// workstation holds it. Other database errors reach the caller.
-[[nodiscard]] bool ZTerminSperren(db::Connection& conn, int ztnr);
+/// Holds the row of a payment while its editor is open: a lock on the shared transaction, taken at a
+/// savepoint of its own, so that giving the row back unsaved takes back the lock (with whatever was
+/// written after it and is not committed) and nothing written before it. A commit meanwhile (the
+/// save's or another window's) gives the row back with the savepoint.
+class ZTerminSperre
+{
+public:
+    explicit ZTerminSperre(db::Connection& conn) : m_conn(conn) {}
+    ~ZTerminSperre() { freigeben(); }
+    ZTerminSperre(const ZTerminSperre&) = delete;
+    ZTerminSperre& operator=(const ZTerminSperre&) = delete;
+
+    /// Holds row `ztnr`; false when another workstation holds it. Other database errors reach the
+    /// caller.
+    [[nodiscard]] bool sperren(int ztnr);
+    /// Gives the row back unsaved. Never throws.
+    void freigeben() noexcept;
+    /// The row went back with the save's commit: nothing left to give back.
+    void gespeichert() noexcept { m_gehalten = false; }
+
+private:
+    void zurueck() noexcept;
+
+    db::Connection& m_conn;
+    bool m_gehalten = false;
+};
 /// The one creditor account of the database when there is exactly one: number and name.
 [[nodiscard]] std::optional<std::pair<int, QString>> ZTEinzigerKreditor(db::Connection& conn);
 /// KONTEN.KBEZ of the account, empty when not found.

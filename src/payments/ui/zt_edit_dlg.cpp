@@ -8,7 +8,6 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
-#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -440,11 +439,12 @@ bool TZTEditDlg::Vorbereiten()
     m_e = ZTerminEingabe{};
     if (Ztnr >= 0) {
         try {
-            if (!ZTerminSperren(conn, Ztnr)) {
+            m_sperre = std::make_unique<ZTerminSperre>(conn);
+            if (!m_sperre->sperren(Ztnr)) {
+                m_sperre.reset();
                 MsgDlg(Vars ? Vars->MsgInBearbeitung : QString(), mtError, 0, mbOK);
                 return false;
             }
-            m_gesperrt = true;
             std::optional<ZTerminEingabe> gelesen = ZTerminLesen(conn, Ztnr);
             if (!gelesen) {
                 sperreAufheben();
@@ -1029,10 +1029,13 @@ void TZTEditDlg::OKBtnClick()
         ZTerminSchreiber schreiber(MainConnection());
         schreiber.VorCommit = VorCommit;
         Gespeichert = schreiber.Speichern(m_e);
-        m_gesperrt = false;
+        if (m_sperre) {
+            m_sperre->gespeichert();
+            m_sperre.reset();
+        }
     } catch (const db::DbError& e) {
-        // The save was rolled back as a whole; the editor keeps what the user entered.
-        m_gesperrt = false;
+        // The save was rolled back as a whole; the editor keeps what the user entered and still
+        // holds the row until it is saved or cancelled.
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Der Zahlungstermin konnte nicht gespeichert werden."), e);
         return;
@@ -1042,14 +1045,9 @@ void TZTEditDlg::OKBtnClick()
 
 void TZTEditDlg::sperreAufheben()
 {
-    if (!m_gesperrt)
-        return;
-    m_gesperrt = false;
-    try {
-        db::UnitOfWork ende(MainConnection());
-        ende.rollback();
-    } catch (const db::DbError&) {
-        // The connection is gone; nothing is held any more.
+    if (m_sperre) {
+        m_sperre->freigeben();
+        m_sperre.reset();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -171,7 +172,7 @@ private:
     QString m_ruecklagenName;
     QList<int> m_banken;
     bool m_ersterHDAufruf = true;
-    bool m_gesperrt = false;
+    std::unique_ptr<ZTerminSperre> m_sperre; ///< the edited payment's row, held while open
     TZTGenForm* m_gen = nullptr;
     TDatBetrDlg* m_datBetr = nullptr;
     TOnlSplitEdDlg* m_splitEd = nullptr;
