@@ -1082,7 +1082,10 @@ void TBuchenDlg::SaveBelegNr(int onr)
     if (onr <= 0 || m_aenderung)
         return;
     try {
-        SchreibeBelegNr(MainConnection(), onr, Beleg().wert(), !db::UnitOfWork::offen(MainConnection()));
+        // Inside a posting's unit the posting commits it; on its own it is committed here.
+        db::UnitOfWork einheit(MainConnection());
+        SchreibeBelegNr(MainConnection(), onr, Beleg().wert(), false);
+        einheit.commit();
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Beleg-Nr. konnte nicht gespeichert werden."), e);
     }
