@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -59,7 +60,6 @@ TBankEdDlg::TBankEdDlg(QWidget* parent) : QDialog(parent)
         if (Speichern())
             accept();
     });
-    connect(this, &QDialog::rejected, this, &TBankEdDlg::Abbrechen);
     ApplyLookAndFeel(this);
 }
 
@@ -212,15 +212,11 @@ bool TBankEdDlg::Speichern()
     bank.plzOrt = wert(PlzOrt);
     bank.kauszugNr = zahl(KAuszugNr);
     bank.kauszugBlatt = zahl(KAuszugBlatt);
+    db::UnitOfWork einheit(MainConnection());
     Banken::save(MainConnection(), bank);
+    einheit.commit();
     m_nr = bank.nr;
-    MainConnection().commit();
     return true;
-}
-
-void TBankEdDlg::Abbrechen()
-{
-    MainConnection().commit();
 }
 
 } // namespace kovaro

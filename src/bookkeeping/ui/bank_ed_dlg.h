@@ -12,7 +12,7 @@ namespace kovaro {
 class TEnterEdit;
 
 /// The editor of one asset account (bank account, cash box or investment account) in BANKEN.
-/// Saving commits; cancelling discards and commits.
+/// Saving commits; cancelling leaves the transaction alone (nothing was written).
 class TBankEdDlg : public QDialog
 {
     Q_OBJECT
@@ -32,8 +32,6 @@ public:
     void BeginEdit(int nr);
     /// The checks of "&Speichern" in their order; on success the row is written and committed.
     bool Speichern();
-    /// Discards and commits.
-    void Abbrechen();
     /// Leaving the bank code: a code found among the bank codes fills an empty name, or replaces
     /// another name when the user agrees.
     void BlzVerlassen();

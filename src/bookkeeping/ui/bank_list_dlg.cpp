@@ -9,6 +9,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -257,10 +258,10 @@ void TBankListDlg::LoeschenClick()
         return;
     }
     try {
+        db::UnitOfWork einheit(MainConnection());
         Banken::remove(MainConnection(), nr);
-        MainConnection().commit();
+        einheit.commit();
     } catch (const db::DbError&) {
-        MainConnection().rollback();
         showInformation(abgelehnt);
     }
     RefreshList();

@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -69,6 +70,14 @@ TBankOrtDlg::TBankOrtDlg(QWidget* parent) : QDialog(parent)
 TBankOrtDlg::~TBankOrtDlg()
 {
     SaveGridLayout(m_grid);
+    // Gone without being closed (with its parent): its changes wait in the transaction for the
+    // next commit instead of being thrown away.
+    if (m_einheit) {
+        try {
+            m_einheit->offenLassen();
+        } catch (...) {
+        }
+    }
 }
 
 void TBankOrtDlg::showEvent(QShowEvent* event)
@@ -80,9 +89,20 @@ void TBankOrtDlg::showEvent(QShowEvent* event)
 
 void TBankOrtDlg::done(int result)
 {
-    if (!OhneCommit)
-        MainConnection().commit();
+    // Taken out first: a failed commit ends the unit with its own writes rolled back.
+    if (std::unique_ptr<db::UnitOfWork> einheit = std::move(m_einheit)) {
+        if (OhneCommit)
+            einheit->offenLassen();
+        else
+            einheit->commit();
+    }
     QDialog::done(result);
+}
+
+void TBankOrtDlg::aenderungBeginnen()
+{
+    if (!m_einheit)
+        m_einheit = std::make_unique<db::UnitOfWork>(MainConnection());
 }
 
 void TBankOrtDlg::RefreshList()
@@ -117,6 +137,7 @@ void TBankOrtDlg::bearbeiten(bool neu)
     } else {
         m_editor->BeginEdit(m_grid->currentValue(QStringLiteral("BANK")).toString());
     }
+    aenderungBeginnen();
     if (!EditorZeigen(*m_editor))
         return;
     Bank = m_editor->Bank->text().trimmed();
@@ -148,6 +169,7 @@ void TBankOrtDlg::LoeschenClick()
     if (MsgDlg(QStringLiteral("Möchten Sie den Eintrag ") + bank.trimmed() + QStringLiteral(" wirklich löschen?"), mtConfirmation, 0,
                mbYesNo) != mrYes)
         return;
+    aenderungBeginnen();
     BankOrte::remove(MainConnection(), bank);
     RefreshList();
 }

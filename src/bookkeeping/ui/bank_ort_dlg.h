@@ -5,18 +5,24 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 
 namespace kovaro {
 
+namespace db {
+class UnitOfWork;
+}
+
 class DataGrid;
 class TBankOrtEDlg;
 
 /// The bank directory: the names (with sort codes) of one kind from which asset accounts, residents,
 /// owners, suppliers and managers take their bank. Also the picker of a bank name: "&Auswahl"
-/// returns the current entry. Closing commits unless the caller keeps its transaction open.
+/// returns the current entry. What the dialog changes is one unit of work from its first change
+/// until it closes: closing commits it unless the caller keeps its transaction open.
 class TBankOrtDlg : public QDialog
 {
     Q_OBJECT
@@ -52,6 +58,8 @@ protected:
 
 private:
     void bearbeiten(bool neu);
+    /// Opens the dialog's unit of work before its first change.
+    void aenderungBeginnen();
     /// The current row is a shipped bank code, not an entry of the directory.
     [[nodiscard]] bool ausDerBlzDatei() const;
 
@@ -59,6 +67,7 @@ private:
     DataGrid* m_grid = nullptr;
     QLabel* m_anzahl = nullptr;
     TBankOrtEDlg* m_editor = nullptr;
+    std::unique_ptr<db::UnitOfWork> m_einheit;
 };
 
 /// Picks a bank name of the directory of `art`, preset with `bank` and `blz`; true with the chosen

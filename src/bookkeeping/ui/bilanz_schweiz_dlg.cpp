@@ -4,6 +4,7 @@
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/kto_ed_form.h"
 #include "foundation/datasets/dataset_table_model.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_search.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -262,12 +263,17 @@ void TBilanzSchweizDlg::BearbeitenClick()
     editor.BilanzModus = true;
     editor.Haus = onr;
     editor.Klasse = int(db::toInt(konten.fieldValue(QStringLiteral("KKLASSE"))));
+    // The editor writes, this window decides: what it wrote is committed when it closes with OK.
+    db::UnitOfWork einheit(MainConnection());
     const bool ok = EditorZeigen ? (editor.Vorbereiten(false), EditorZeigen(editor)) : editor.EditKonto();
     konten.close();
-    if (!ok)
+    if (!ok) {
+        // A cancelled editor decides nothing: allocation keys changed from it wait for the next commit.
+        einheit.offenLassen();
         return;
+    }
     try {
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Das Konto konnte nicht gespeichert werden."), e);

@@ -1082,7 +1082,10 @@ void TBuchenDlg::SaveBelegNr(int onr)
     if (onr <= 0 || m_aenderung)
         return;
     try {
-        SchreibeBelegNr(MainConnection(), onr, Beleg().wert(), !db::UnitOfWork::offen(MainConnection()));
+        // Inside a posting's unit the posting commits it; on its own it is committed here.
+        db::UnitOfWork einheit(MainConnection());
+        SchreibeBelegNr(MainConnection(), onr, Beleg().wert(), false);
+        einheit.commit();
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Beleg-Nr. konnte nicht gespeichert werden."), e);
     }
@@ -1142,9 +1145,10 @@ void TBuchenDlg::KAuszugZurueckschreiben()
     if (!b || b->Art != 0)
         return;
     try {
+        // Inside a posting's unit the posting commits it; on its own it is committed here.
+        db::UnitOfWork einheit(MainConnection());
         BuchenFormular::SchreibeKAuszug(MainConnection(), m_bankNr, AktKAuszugNr, AktKAuszugBlatt);
-        if (!db::UnitOfWork::offen(MainConnection()))
-            MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Kontoauszugs-Nr. konnte nicht gespeichert werden."), e);
     }

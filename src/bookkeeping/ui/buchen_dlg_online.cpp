@@ -234,8 +234,9 @@ bool TBuchenDlg::BookOnlineOP(bool direct, int status)
             if (m_online.OpBnrGesetzt()) {
                 sev = SevKnrVonBuchung(MainConnection(), *m_online.OpBnr).value_or(0) >= 1;
             } else if (const std::optional<int> lbnr = SevSammlerNachBetrag(MainConnection(), m_online.Betrag)) {
+                db::UnitOfWork einheit(MainConnection());
                 SetzeUmsatzOpBnr(MainConnection(), m_online.Nr, *lbnr);
-                MainConnection().commitRetaining();
+                einheit.commit();
                 DM_2->MT940IBDataSet.setValue(QStringLiteral("OPBNR"), db::DbValue(int64_t(*lbnr)));
                 m_online.OpBnr = *lbnr;
                 sev = true;
@@ -343,8 +344,9 @@ bool TBuchenDlg::BookSammelUeberweisung(bool direct)
         pruefung = PruefeSammelUeberweisung(c, zeilen);
         if (pruefung == SammelPruefung::OhneOP || pruefung == SammelPruefung::KontoFehlt) {
             // The module shows the line as one to post by hand.
+            db::UnitOfWork einheit(c);
             SetzeUmsatzStatus(c, m_online.Nr, 8888);
-            c.commitRetaining();
+            einheit.commit();
             DM_2->MT940IBDataSet.setValue(QStringLiteral("STATUS"), db::DbValue(int64_t(8888)));
         }
     } catch (const db::DbError& e) {

@@ -2,6 +2,7 @@
 
 #include "exchange/datev_journal.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -307,23 +308,18 @@ void TDManEdDlg::SpeichernClick()
         zeilen << ZugeordnetListe->item(i)->text();
     m_daten.Objekte = DatevObjekteAusZeilen(zeilen);
     try {
-        DatevMandantSpeichern(MainConnection(), m_daten);
+        // Saved on a copy: a new client's number counts only once it is committed.
+        DatevMandantDaten daten = m_daten;
+        db::UnitOfWork einheit(MainConnection());
+        DatevMandantSpeichern(MainConnection(), daten);
+        einheit.commit();
+        m_daten = daten;
     } catch (const std::exception& e) {
         MsgDlg(QStringLiteral("Der Mandant konnte nicht gespeichert werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
         return;
     }
     PfadEdit->setText(m_daten.Pfad);
     accept();
-}
-
-void TDManEdDlg::done(int result)
-{
-    try {
-        MainConnection().commitRetaining();
-    } catch (const std::exception& e) {
-        MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
-    }
-    QDialog::done(result);
 }
 
 } // namespace kovaro

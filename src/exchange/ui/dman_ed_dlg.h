@@ -12,8 +12,8 @@ class QTabWidget;
 
 namespace kovaro {
 
-/// "Daten Mandant": one DATEV client with its adviser, its target folder and its houses. Every close
-/// commits the shared transaction.
+/// "Daten Mandant": one DATEV client with its adviser, its target folder and its houses. "&Speichern"
+/// commits the client.
 class TDManEdDlg : public QDialog
 {
     Q_OBJECT
@@ -38,9 +38,6 @@ public:
     QPushButton *PfadBtn, *SpeichernBtn, *AbbruchBtn;
     QListWidget *FreiListe, *ZugeordnetListe;
     QPushButton *RechtsBtn, *AlleRechtsBtn, *LinksBtn, *AlleLinksBtn;
-
-protected:
-    void done(int result) override;
 
 private:
     QWidget* baueDaten();

@@ -9,6 +9,7 @@
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -176,10 +177,10 @@ void TDManListDlg::LoeschenClick()
     if (MsgDlg(QStringLiteral("Mandant \"%1\" wirklich löschen?").arg(mandant->Name), mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     try {
+        db::UnitOfWork einheit(MainConnection());
         DatevMandantLoeschen(MainConnection(), nr);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
-        MainConnection().rollbackRetaining();
         MsgDlg(QStringLiteral("Der Mandant konnte nicht gelöscht werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
     }
     RefreshList(-1);

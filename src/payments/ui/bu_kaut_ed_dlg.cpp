@@ -1,6 +1,7 @@
 #include "payments/ui/bu_kaut_ed_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -96,13 +97,15 @@ bool TBuKautEdDlg::SpeichernClick()
     m_eintrag.betrag = betrag;
     m_eintrag.einzahlung = EinzahlungCheckBox->isChecked();
     try {
+        db::UnitOfWork einheit(MainConnection());
+        KautionEintrag gespeichert = m_eintrag;
         if (m_neu)
-            m_eintrag = m_konto.Neu(m_eintrag);
+            gespeichert = m_konto.Neu(m_eintrag);
         else
             m_konto.Aendern(m_eintrag);
-        MainConnection().commitRetaining();
+        einheit.commit();
+        m_eintrag = gespeichert;
     } catch (const std::exception& e) {
-        MainConnection().rollbackRetaining();
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Der Kautionseintrag konnte nicht gespeichert werden."), e);
         return false;

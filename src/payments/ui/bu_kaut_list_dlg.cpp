@@ -4,6 +4,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -254,8 +255,9 @@ void TBuKautListDlg::LoeschenClick()
     if (MsgDlg(Kautionskonto::LoeschFrage(m_eintraege[r]), mtConfirmation, 0, mbYes | mbNo) != mrYes)
         return;
     try {
+        db::UnitOfWork einheit(MainConnection());
         m_konto.Loeschen(m_eintraege[r].nr);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Der Eintrag konnte nicht gelöscht werden."), e);
@@ -304,9 +306,10 @@ void TBuKautListDlg::UeberweisungClick()
 {
     Kautionskonto::Rueckzahlung r = Kautionskonto::Rueckzahlung::NichtPositiv;
     try {
+        db::UnitOfWork einheit(MainConnection());
         r = m_konto.UeberweisungErstellen(m_stand.stand, geldSymbolKaution());
         if (r == Kautionskonto::Rueckzahlung::Erstellt)
-            MainConnection().commitRetaining();
+            einheit.commit();
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Überweisung konnte nicht erstellt werden."), e);
@@ -340,9 +343,12 @@ bool TBuKautListDlg::SpeichernClick()
         return true;
     }
     try {
+        db::UnitOfWork einheit(MainConnection());
         SchreibeKautionsStammdaten(MainConnection(), m_onr, m_knr, d);
         if (m_eigeneZeile)
-            MainConnection().commitRetaining();
+            einheit.commit();
+        else
+            einheit.offenLassen();
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Kautionsdaten konnten nicht gespeichert werden."), e);

@@ -5,6 +5,7 @@
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -372,6 +373,7 @@ void TMahnListDlg::MahnstufeAendern(bool nurAktuelle)
     if (neu < 1)
         return;
     try {
+        db::UnitOfWork einheit(MainConnection());
         if (nurAktuelle) {
             SetzeMahnstufe(MainConnection(), haus, konto, neu);
         } else {
@@ -379,7 +381,7 @@ void TMahnListDlg::MahnstufeAendern(bool nurAktuelle)
                 SetzeMahnstufe(MainConnection(), int(db::toInt(m_model->value(r, QStringLiteral("HAUS")))),
                                int(db::toInt(m_model->value(r, QStringLiteral("KONTO")))), neu);
         }
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Mahnstufe konnte nicht geändert werden."), e);

@@ -448,11 +448,7 @@ void TNKGUTNzDlg::FormClose()
     DM_2->NKNachzIBDataSet.close();
     DM_2->NKGuthIBDataSet.close();
     SaveFormBounds(QStringLiteral("NKGUTNzDlg"), this);
-    try {
-        MainConnection().commitRetaining();
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Die Änderungen konnten nicht gespeichert werden."), e);
-    }
+    // Nothing to commit here: posting and deleting commit their own units of work when they run.
     IniFile ini = kovaIni();
     ini.WriteString(QStringLiteral("GUTNACH"), QStringLiteral("NZTEXT"), Seiten[SeiteNachzahlungen].Text->text());
     ini.WriteString(QStringLiteral("GUTNACH"), QStringLiteral("GHTEXT"), Seiten[SeiteGuthaben].Text->text());

@@ -4,6 +4,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/help.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -385,10 +386,10 @@ void TUListeDlg::LoeschenClick()
         return;
     db::Connection& conn = MainConnection();
     try {
+        db::UnitOfWork einheit(conn);
         UebStapelLoeschen(conn, {a.Anr});
-        conn.commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
-        conn.rollbackRetaining();
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Überweisung konnte nicht gelöscht werden."), e);
     }
@@ -425,14 +426,12 @@ void TUListeDlg::Ausgabe(bool mehrere)
         showInformation(QStringLiteral("Die Überweisungsliste ist leer."));
         return;
     }
-    db::Connection& conn = MainConnection();
     if (!mehrere) {
         // The current order alone, left as it is; the list stands on it again.
         const int r = AktZeile();
         if (r < 0)
             return;
         const UebAuftrag a = m_auftraege[r];
-        conn.commitRetaining();
         (void)druckeFormulare({a});
         zeigeListe(a.Anr);
         return;
@@ -443,7 +442,8 @@ void TUListeDlg::Ausgabe(bool mehrere)
         LoadListe();
         return;
     }
-    conn.commitRetaining();
+    // The confirmed selection has committed its flags.
+    db::Connection& conn = MainConnection();
     m_nurDrucken = true;
     LoadListe();
     const QList<UebAuftrag> ausgabe = m_auftraege;
@@ -472,9 +472,10 @@ void TUListeDlg::Ausgabe(bool mehrere)
                                                     "Überweisungen löschen?"),
                                      mtConfirmation, 0, mbYesNo) == mrYes;
         try {
+            db::UnitOfWork einheit(conn);
             UebAusgabeAbschliessen(conn, Auswahl(), loeschen);
+            einheit.commit();
         } catch (const db::DbError& e) {
-            conn.rollbackRetaining();
             if (Vars)
                 Vars->ShowDbError(QStringLiteral("Die Überweisungen konnten nicht abgeschlossen werden."), e);
         }
@@ -510,7 +511,12 @@ bool TUListeDlg::schreibeDtaus(const QList<UebAuftrag>& auftraege)
         return false;
     }
     db::Connection& conn = MainConnection();
+    // The batches' rows are one unit of work that the file procedure commits with the file or rolls
+    // back, so that a failed file takes back its own rows only.
+    db::UnitOfWork einheit(conn);
     DtausFileJob job = UebDtausJob(conn, auftraege, ausfuehrung, QDate::currentDate());
+    job.commit = [&einheit] { einheit.commit(); };
+    job.rollback = [&einheit] { einheit.rollback(); };
     job.printer = Drucker.get();
     m_druckt = true;
     DtausFileResult ergebnis = DtausFileResult::Cancelled;

@@ -1,6 +1,7 @@
 #include "payments/ui/ueb_ausw_dlg.h"
 
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -197,10 +198,10 @@ void TUebAuswDlg::StapelLoeschenClick()
         return;
     db::Connection& conn = MainConnection();
     try {
+        db::UnitOfWork einheit(conn);
         UebStapelLoeschen(conn, UntenAnr());
-        conn.commitRetaining();
+        einheit.commit();
     } catch (const db::DbError& e) {
-        conn.rollbackRetaining();
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Überweisungen konnten nicht gelöscht werden."), e);
         return;
@@ -238,11 +239,15 @@ bool TUebAuswDlg::CheckDtaVollstaendig()
 void TUebAuswDlg::OKClick()
 {
     try {
-        if (!SetDrucken())
-            return;
+        // The flags are committed when the selection is confirmed; a refused one leaves them
+        // pending for the next confirmation, which writes them all again.
+        db::UnitOfWork einheit(MainConnection());
         const bool dtaus = Modus == UebModus::DtausKonto || Modus == UebModus::DtausBlz;
-        if (dtaus && !CheckDtaVollstaendig())
+        if (!SetDrucken() || (dtaus && !CheckDtaVollstaendig())) {
+            einheit.offenLassen();
             return;
+        }
+        einheit.commit();
     } catch (const db::DbError& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Auswahl konnte nicht gespeichert werden."), e);

@@ -34,7 +34,8 @@ public:
     static void AlleMarkieren(QTableWidget* liste, bool alle);
     /// "Stapel &löschen": deletes every order of the lower list.
     void StapelLoeschenClick();
-    /// OK: SetDrucken and, in the DTAUS modes, CheckDtaVollstaendig; closes when both pass.
+    /// OK: SetDrucken and, in the DTAUS modes, CheckDtaVollstaendig; commits the flags and closes
+    /// when both pass.
     void OKClick();
     /// DRUCKEN 'N' on every listed order, 'J' on the lower list's; false (after the message) when the
     /// lower list is empty.

@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -429,9 +430,14 @@ void TUebDlg::SpeichernClick()
         return;
     }
     try {
+        // Saved on a copy: a new order's number and defaults count only once it is committed.
         db::Connection& conn = MainConnection();
-        m_anr = SpeichereUebAuftrag(conn, m_auftrag, Vars ? Vars->GeldSymbol : QString());
-        conn.commitRetaining();
+        db::UnitOfWork einheit(conn);
+        UebAuftrag auftrag = m_auftrag;
+        const int anr = SpeichereUebAuftrag(conn, auftrag, Vars ? Vars->GeldSymbol : QString());
+        einheit.commit();
+        m_auftrag = auftrag;
+        m_anr = anr;
     } catch (const db::DbError& e) {
         m_anr = -1;
         if (Vars)

@@ -1,6 +1,7 @@
 #include "statements/ui/abr_anteile_kont_dlg.h"
 
 #include "foundation/db/db_error.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_kontext.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -312,9 +313,10 @@ void TAbrAnteileKontDlg::abschliessen()
     m_abgeschlossen = true;
     try {
         WaitCursor warten;
+        db::UnitOfWork einheit(MainConnection());
         if (Main_DM->RecalcGesamtAnteile)
             Main_DM->RecalcGesamtAnteile(Vars->AktObjekt);
-        MainConnection().commitRetaining();
+        einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Summen der Umlageschlüssel konnten nicht berechnet werden."), e);
     }
