@@ -7,7 +7,9 @@
 #include "association/ui/ver_auswertung_dlg.h"
 #include "association/ui/ver_druck_dlg.h"
 #include "association/ui/vers_step_dlg.h"
+#include "association/ui/vers_themen_dlg.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "reports/page_renderer.h"
@@ -15,10 +17,12 @@
 #include "reports/u1_dm.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
+#include "support/sql_helpers.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -206,6 +210,45 @@ TEST_F(AssistentTest, VoteEntryMakesItsRowsAndCancelRestoresTheVotes)
     }
     EXPECT_EQ(text(QStringLiteral("SELECT SJA || SNEIN || SENTHALTUNG || SNOTAVA FROM VERERG WHERE THEMAID = %1 AND EIGID = %2").arg(finanz).arg(teil[2])),
               QStringLiteral("NNJN"));
+}
+
+TEST_F(AssistentTest, AFailedSaveInAnotherWindowLeavesTheUnsavedVotesAlone)
+{
+    // Window 1: the vote entry, with a changed vote not yet saved.
+    TVerAuswertungDlg stimmen(akt);
+    stimmen.show();
+    stimmen.ListBox1Click(2);
+    stimmen.zeilen()[2].felder[2]->click(); // Conrad abstains on "Finanzierung"
+    const QString vorher = text(QStringLiteral("SELECT KURZBEZ FROM VERTHEMEN WHERE ID = %1").arg(rest));
+
+    // Window 2: the agenda editor saves a title while another workstation holds that item.
+    auto andere = database().connectAgain();
+    execSql(*andere, QStringLiteral("UPDATE VERTHEMEN SET KURZBEZ = KURZBEZ WHERE ID = %1").arg(rest));
+    {
+        TVersThemenDlg agenda(akt);
+        agenda.show();
+        agenda.Auswaehlen(4); // 3 "Verschiedenes"
+        agenda.DBEdit1->setText(QStringLiteral("Sonstiges"));
+        messages->clear();
+        agenda.OKBtnClick();
+        EXPECT_EQ(messages->texts(), QStringList{Vars->MsgInBearbeitung}) << "the save failed on the held item";
+        agenda.CancelBtnClick();
+    }
+    andere->rollback();
+
+    // The vote entry's work is still there and is saved by its own button.
+    EXPECT_EQ(text(QStringLiteral("SELECT SENTHALTUNG FROM VERERG WHERE THEMAID = %1 AND EIGID = %2").arg(finanz).arg(teil[2])),
+              QStringLiteral("J"))
+        << "the failed save took back the other window's vote";
+    stimmen.BitBtn1Click();
+    EXPECT_EQ(stimmen.result(), QDialog::Accepted);
+    db::Query q(*andere, QStringLiteral("SELECT SENTHALTUNG FROM VERERG WHERE THEMAID = :T AND EIGID = :E"));
+    q.bind("T", finanz).bind("E", teil[2]);
+    q.execFirst();
+    EXPECT_EQ(q.asString("SENTHALTUNG"), QStringLiteral("J")) << "another workstation sees the saved vote";
+    q.close();
+    EXPECT_EQ(text(QStringLiteral("SELECT KURZBEZ FROM VERTHEMEN WHERE ID = %1").arg(rest)), vorher)
+        << "the failed title stays unsaved";
 }
 
 TEST_F(AssistentTest, ResultProcedureCountsHeadsAndSharesAndDecidesTheMajorities)

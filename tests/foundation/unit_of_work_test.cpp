@@ -1,7 +1,9 @@
 // The unit of work windows write through: commit, rollback with the in-memory state it gives back,
-// nesting, and the announcement of changed houses.
+// nesting, the announcement of changed houses, a failing unit beside another window's open work, and
+// the row lock a window holds while it edits.
 #include "foundation/beleg_zaehler.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
 #include "support/test_database.h"
@@ -151,4 +153,67 @@ TEST_F(UnitOfWorkTest, LeftOpenTheWorkWaitsForTheNextCommit)
     }
     EXPECT_EQ(anzahl(conn()), 1) << "the outer rollback takes the inner row";
     EXPECT_EQ(zustand, QStringLiteral("zurückgenommen"));
+}
+
+TEST_F(UnitOfWorkTest, AFailingUnitTakesBackItsOwnWritesOnlyNotAnotherWindowsOpenWork)
+{
+    auto andere = database().connectAgain();
+    // Window 1 has written and not saved yet (its work waits on the shared transaction).
+    {
+        UnitOfWork fenster1(conn());
+        schreibe(30);
+        fenster1.offenLassen();
+    }
+    // Window 2's save fails half-way.
+    QString zustand = QStringLiteral("vorher");
+    try {
+        UnitOfWork fenster2(conn());
+        fenster2.beiRuecknahme([&] { zustand = QStringLiteral("vorher"); });
+        schreibe(31);
+        zustand = QStringLiteral("geändert");
+        throw std::runtime_error("Speichern fehlgeschlagen");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(zustand, QStringLiteral("vorher"));
+    Query q(conn(), QStringLiteral("SELECT LIST(ID) AS IDS FROM T_UOW"));
+    q.execFirst();
+    EXPECT_EQ(q.asString("IDS"), QStringLiteral("30")) << "window 1's row stays, window 2's goes";
+    q.close();
+    // Window 1 saves: its work is durable, window 2's never was.
+    {
+        UnitOfWork fenster1(conn());
+        fenster1.commit();
+    }
+    EXPECT_EQ(anzahl(*andere), 1);
+}
+
+TEST_F(UnitOfWorkTest, ARowLockIsGivenBackWithoutTakingBackWhatWasWrittenBefore)
+{
+    Query(conn(), QStringLiteral("INSERT INTO T_UOW (ID) VALUES (40)")).exec();
+    conn().commitRetaining();
+    schreibe(41); // another window's unsaved row
+    auto andere = database().connectAgain();
+    const auto aendern = [&] {
+        Query(*andere, QStringLiteral("UPDATE T_UOW SET ID = 42 WHERE ID = 40")).exec();
+        andere->rollback();
+    };
+    {
+        Zeilensperre sperre(conn());
+        (void)Query(conn(), QStringLiteral("SELECT ID FROM T_UOW WHERE ID = 40 WITH LOCK")).execFirst();
+        EXPECT_THROW(aendern(), DbError) << "the row is held";
+        andere->rollback();
+        sperre.freigeben();
+        EXPECT_NO_THROW(aendern()) << "and given back";
+    }
+    EXPECT_EQ(anzahl(conn()), 2) << "the row written before the lock stays";
+
+    // A commit while the lock is held ends it; giving it back afterwards does no harm.
+    {
+        Zeilensperre sperre(conn());
+        (void)Query(conn(), QStringLiteral("SELECT ID FROM T_UOW WHERE ID = 40 WITH LOCK")).execFirst();
+        UnitOfWork speichern(conn());
+        speichern.commit();
+        EXPECT_NO_THROW(aendern());
+    }
+    EXPECT_EQ(anzahl(*andere), 2);
 }
