@@ -1,8 +1,6 @@
 #include "mainwindow/ui/command_connections.h"
 
-#include "bookkeeping/ui/bel_nr_dlg.h"
 #include "documents/ordner_baum.h"
-#include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
@@ -46,28 +44,6 @@ void mitAufruf(TMain& main, const char* id, const Site& site, std::function<void
 {
     main.commands().setHandler(QString::fromLatin1(id), std::move(handler));
     main.commands().setAvailability(QString::fromLatin1(id), [&site] { return bool(site); });
-}
-
-// The chart of accounts of the current house: the picker in management mode with the tree.
-void kontenrahmen(TMain& main)
-{
-    if (!KtoAuswDlg)
-        return;
-    Vars->GotoBefehl = 0;
-    const QString caption = KtoAuswDlg->AuswahlBtn->text();
-    KtoAuswDlg->Haus = Vars->AktObjekt;
-    KtoAuswDlg->KontoNr = 0;
-    KtoAuswDlg->AuswahlArt = 0;
-    KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
-    KtoAuswDlg->BaumBtn->setChecked(true);
-    KtoAuswDlg->SetBaumAnsicht(true);
-    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt);
-    KtoAuswDlg->AuswahlBtn->setText(caption);
-    if (Vars->GotoBefehl == -1)
-        return;
-    if (Vars->GotoBefehl == 14)
-        main.SelectHaus(Vars->AktObjekt, false);
-    main.ExecuteGotoCommand();
 }
 
 void mahnliste(TMain& main)
@@ -244,14 +220,9 @@ void ConnectBefehle(TMain& main)
     unitCallSites().GotoBefehl = [&main] { main.ExecuteGotoCommand(); };
     sollstellungCallSites().ExecuteGotoCommand = [&main] { main.ExecuteGotoCommand(); };
 
-    c.setHandler(QStringLiteral("KontenClick"), [&main] { kontenrahmen(main); });
     c.setHandler(QStringLiteral("dxBarLargeButtonKennwortClick"), [&main] { verwalterDaten(main); });
     c.setHandler(QStringLiteral("Netzwerk1Click"), [&main] { netzwerk(main); });
     c.setHandler(QStringLiteral("Druckereinrichten1Click"), [&main] { druckerEinrichten(main); });
-    c.setHandler(QStringLiteral("LetzteBelNr1Click"), [&main] {
-        TBelNrDlg dlg(&main);
-        dlg.ShowBelNr(Vars->AktObjekt);
-    });
     c.setHandler(QStringLiteral("Gesamtanteileaddieren1Click"), hausanteile);
     c.setHandler(QStringLiteral("Zhlerstndevortragen1Click"), zaehlerstaendeVortragen);
     c.setHandler(QStringLiteral("dxBarButtonNWOrdnerC7Click"), [] {

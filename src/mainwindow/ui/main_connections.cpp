@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/buchen_befehle.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/jahresabschluss_befehle.h"
+#include "bookkeeping/ui/konten_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/haus_auswahl.h"
@@ -88,13 +89,6 @@ std::optional<int> kontoAuswaehlen(int onr, int knr, int kontoArt)
     return KtoAuswDlg->Ergebnis.KontoNr;
 }
 
-void bankkonten(QWidget* parent)
-{
-    TBankListDlg dlg(parent);
-    dlg.BankNr = 0;
-    dlg.exec();
-}
-
 /// The lists window of the main window, once the lists are connected.
 std::function<void(int, int, int, int, int)> listenDialog(TMain& main)
 {
@@ -111,7 +105,9 @@ void ConnectMainWindow(TMain& main)
     CommandRegistry& befehle = main.commands().registry();
     main.callSites.BankAuswaehlen = [&main](int bankNr) { return bankAuswaehlen(&main, bankNr); };
     main.callSites.KontoAuswaehlen = kontoAuswaehlen;
-    befehle.setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
+    RegistriereKontenBefehle(befehle, &main,
+                             {.HausWaehlen = [&main](int onr) { main.SelectHaus(onr, false); },
+                              .Gehezu = [&main] { main.ExecuteGotoCommand(); }});
     ConnectMasterData(main);
     ConnectSollstellungen(main);
     RegistriereJahresabschlussBefehle(befehle, &main,

@@ -1,7 +1,5 @@
 #include "mainwindow/ui/report_print_connections.h"
 
-#include "bookkeeping/ui/bilanz_schweiz_dlg.h"
-#include "bookkeeping/ui/journal_ein_aus_dlg.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -53,15 +51,6 @@ void ConnectReportPrints(TMain& main)
         TBankLiPrForm form;
         form.ListenArt = 20;
         form.PrintListe();
-    });
-    main.commands().setHandler(QStringLiteral("JournalEinnahmen6Ausgaben1Click"), [&main] {
-        TJournalEinAusDlg dlg(&main);
-        dlg.ONR = Vars->AktObjekt;
-        dlg.exec();
-    });
-    main.commands().setHandler(kBilanz, [&main] {
-        TBilanzSchweizDlg dlg(&main);
-        dlg.exec();
     });
     (new BilanzSichtbarkeit(main))->anwenden();
 }
