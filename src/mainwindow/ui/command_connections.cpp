@@ -80,35 +80,6 @@ void druckerEinrichten(TMain& main)
     dlg.exec();
 }
 
-void hausanteile()
-{
-    {
-        WaitCursor wait;
-        if (Main_DM->RecalcGesamtAnteile)
-            Main_DM->RecalcGesamtAnteile(Vars->AktObjekt);
-    }
-    MsgDlg(QStringLiteral("Hausanteile für das aktuell ausgewählte Haus %1 wurden aktualisiert.").arg(Vars->AktObjekt),
-           mtInformation, 0, mbOK);
-}
-
-void zaehlerstaendeVortragen()
-{
-    if (MsgDlg(QStringLiteral("Sie sollten die Zählerstände für ein neues Abrechnungsjahr erst vortragen, wenn Sie die "
-                              "Nebenkostenabrechnung/Hausgeldabrechnung/Wirtschaftsplan für das aktuelle Abrechnungsjahr "
-                              "fertig erstellt haben. Fortfahren?"),
-               mtConfirmation, 0, mbYes | mbNo) != mrYes)
-        return;
-    if (MsgDlg(QStringLiteral("Diese Funktion setzt den Zähler-Endstand als Zähler-Anfangsstand für ein neues "
-                              "Abrechnungsjahr für alle aktuellen Bewohner/Eigentümer und alle Zähler. Vortrag durchführen?"),
-               mtConfirmation, 0, mbYes | mbNo) != mrYes)
-        return;
-    {
-        WaitCursor wait;
-        Main_DM->CarryZaehlerstaende();
-    }
-    MsgDlg(QStringLiteral("Zählerstände wurden vorgetragen."), mtInformation, 0, mbOK);
-}
-
 void sondereigentumsverwaltung(TMain& main)
 {
     // Its tables come with the first use; when they cannot be made, the creating routine has said why.
@@ -223,8 +194,6 @@ void ConnectBefehle(TMain& main)
     c.setHandler(QStringLiteral("dxBarLargeButtonKennwortClick"), [&main] { verwalterDaten(main); });
     c.setHandler(QStringLiteral("Netzwerk1Click"), [&main] { netzwerk(main); });
     c.setHandler(QStringLiteral("Druckereinrichten1Click"), [&main] { druckerEinrichten(main); });
-    c.setHandler(QStringLiteral("Gesamtanteileaddieren1Click"), hausanteile);
-    c.setHandler(QStringLiteral("Zhlerstndevortragen1Click"), zaehlerstaendeVortragen);
     c.setHandler(QStringLiteral("dxBarButtonNWOrdnerC7Click"), [] {
         try {
             db::UnitOfWork einheit(MainConnection());

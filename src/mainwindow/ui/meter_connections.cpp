@@ -10,6 +10,7 @@
 #include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/ui/e_anz_pers_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/einheit_befehle.h"
 #include "masterdata/ui/tip1_form.h"
 #include "masterdata/ui/z_namen_dlg.h"
 #include "masterdata/ui/zaehler_edit_dlg.h"
@@ -25,14 +26,6 @@
 namespace kovaro {
 
 namespace {
-
-bool zaehlerHausVorhanden()
-{
-    if (Vars->AnzObjekte > 0 && Vars->AktObjekt >= 0)
-        return true;
-    MsgDlg(QStringLiteral("Noch kein Haus angelegt."), mtInformation, 0, mbOK);
-    return false;
-}
 
 // The unit dialog's "&Zählerstände" for account `knr` with the meter keys of its lower grid.
 bool zaehlerstaende(TEStammDlg& dlg, int knr, const QList<int>& schluessel)
@@ -113,16 +106,12 @@ void LoadAnteileZaehlerstaende(QWidget* parent)
 void ConnectMeters(TMain& main)
 {
     MainCommands& c = main.commands();
-    c.setHandler(QStringLiteral("Zhlernamen1Click"), [&main] {
-        if (zaehlerHausVorhanden())
-            ZaehlerNamenBearbeiten(&main, false, Vars->AktObjekt);
-    });
     c.setHandler(QStringLiteral("AnteileSpeichernClick"), [&main] {
-        if (zaehlerHausVorhanden())
+        if (ZaehlerHausVorhanden())
             SaveAnteileZaehlerstaende(&main);
     });
     c.setHandler(QStringLiteral("AnteileLadenClick"), [&main] {
-        if (zaehlerHausVorhanden())
+        if (ZaehlerHausVorhanden())
             LoadAnteileZaehlerstaende(&main);
     });
     EStammCallSites& unit = TEStammDlg::callSites();
