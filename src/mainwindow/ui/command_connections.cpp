@@ -46,17 +46,6 @@ void mitAufruf(TMain& main, const char* id, const Site& site, std::function<void
     main.commands().setAvailability(QString::fromLatin1(id), [&site] { return bool(site); });
 }
 
-void mahnliste(TMain& main)
-{
-    const auto [haus, einheit] = main.callSites.ShowMahnliste(Vars->AnzEinheiten);
-    if (Vars->GotoBefehl == -1)
-        return;
-    // The line's house becomes current before its list opens.
-    main.SelectHaus(haus, false);
-    Vars->Auswahl().Aendern({.einheit = einheit});
-    main.ExecuteGotoCommand();
-}
-
 void verwalterDaten(TMain& main)
 {
     std::optional<ManagerRecord> record = Managers::load(MainConnection(), Vars->AktVerwalter);
@@ -208,19 +197,11 @@ void ConnectBefehle(TMain& main)
     for (auto [id, mode] : {std::pair{"Datensicherung1Click", 0}, {"Wiederherstellung1Click", 2}, {"Berichtesichern1Click", 1},
                             {"Berichtewiederherstellen1Click", 3}})
         mitAufruf(main, id, s.ShowDatensicherung, [&main, mode] { main.ShowDatensicherung(mode); });
-    for (auto [id, mode] : {std::pair{"dxBarLargeButtonLastschriftenClick", 11}, {"LastDTADisketteClick", 11},
-                            {"DTADiskette1DisketteproKonto1Click", 1}, {"LastDINA4FormularClick", 0},
-                            {"DINA4Formular2Click", 0}, {"ExportOnlineBankingQIFFormat1Click", 2}})
-        mitAufruf(main, id, s.ShowLastschriften, [&main, mode] { main.ShowLastschriften(mode); });
-    for (auto [id, mode] : {std::pair{"UebDTADisketteClick", 3}, {"DTADiskette1DisketteproKonto2Click", 1},
-                            {"UebDINA4FormularClick", 0}, {"ExportfrOnlineBankingQIFFormat1Click", 2}})
-        mitAufruf(main, id, s.ShowUeberweisungen, [&main, mode] { main.ShowUeberweisungen(mode); });
     for (auto [id, sammel, art] : {std::tuple{"Hausabechnung1Click", 0, 0}, {"Einnahmeberschurechnung1Click", 0, 1},
                                    {"USTListe1Click", 0, 2}, {"SammelHausabrechnung1Click", 1, 0},
                                    {"SammelEinnahmeberschurechnung1Click", 1, 1}, {"SammelUSTListe1Click", 1, 2}})
         mitAufruf(main, id, s.ShowHausAbrechnung, [&main, sammel, art] { main.ShowHausAbrechnung(sammel, art); });
     mitAufruf(main, "Textverarbeitung1Click", s.Textverarbeitung, [&main] { main.StartTextverarbeitung(-1); });
-    mitAufruf(main, "Mahnliste1Click", s.ShowMahnliste, [&main] { mahnliste(main); });
 
     // Owners' association, heating costs, letting management.
     mitAufruf(main, "Rcklagen1Click", s.Ruecklagenabrechnung, [&s] { s.Ruecklagenabrechnung(); });

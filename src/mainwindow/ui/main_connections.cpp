@@ -9,16 +9,15 @@
 #include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "lettingmanagement/ui/sev_bank_sammler.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/archiv_connections.h"
-#include "mainwindow/ui/auto_sollstellung_connections.h"
 #include "mainwindow/ui/beschluss_connections.h"
 #include "mainwindow/ui/brief_connections.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/datensicherung_connections.h"
-#include "mainwindow/ui/erhoehungen_connections.h"
 #include "mainwindow/ui/former_connections.h"
 #include "mainwindow/ui/haus_abr_connections.h"
 #include "mainwindow/ui/help_connections.h"
@@ -46,6 +45,8 @@
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/z_namen_dlg.h"
+#include "payments/ui/bank_befehle.h"
+#include "payments/ui/zahlungs_befehle.h"
 #include "mainwindow/ui/online_lernen_connections.h"
 #include "mainwindow/ui/heizkosten_connections.h"
 #include "mainwindow/ui/zahlungsplaner_connections.h"
@@ -54,7 +55,6 @@
 #include "mainwindow/ui/hausgeld_connections.h"
 #include "mainwindow/ui/nachweis_connections.h"
 #include "mainwindow/ui/abrechnung_assistent_connections.h"
-#include "mainwindow/ui/banking_connections.h"
 #include "mainwindow/ui/termin_connections.h"
 #include "mainwindow/ui/textverarbeitung_connections.h"
 #include "mainwindow/ui/portal_connections.h"
@@ -134,10 +134,13 @@ void ConnectMainWindow(TMain& main)
     ConnectHilfe(main);
     ConnectPreferences(main);
     ConnectStatementRun(main);
-    ConnectAutomatischeSollstellung(main);
+    RegistriereZahlungsBefehle(befehle, &main,
+                               {.Mahnliste = [&main](int anzEinheiten) { return main.callSites.ShowMahnliste(anzEinheiten); },
+                                .MahnlisteVerbunden = [&main] { return bool(main.callSites.ShowMahnliste); },
+                                .HausWaehlen = [&main](int onr) { main.SelectHaus(onr, false); },
+                                .Gehezu = [&main] { main.ExecuteGotoCommand(); }});
     ConnectHausAbrechnung(main);
-    ConnectErhoehungen(main);
-    ConnectGuthabenNachzahlungenUndSonderumlage(main);
+    ConnectGuthabenNachzahlungen(main);
     ConnectMahnwesenUndKautionen(main);
     ConnectLastschriften(main);
     ConnectUeberweisungen(main);
@@ -157,7 +160,12 @@ void ConnectMainWindow(TMain& main)
     ConnectRuecklagenAbrechnung(main);
     ConnectBriefe(main);
     ConnectAbrechnungsAssistenten(main);
-    ConnectBankingModul(main);
+    RegistriereBankBefehle(befehle, &main,
+                           {.Lastschriften = [&main](int mode) { main.ShowLastschriften(mode); },
+                            .LastschriftenVerbunden = [&main] { return bool(main.callSites.ShowLastschriften); },
+                            .Ueberweisungen = [&main](int mode) { main.ShowUeberweisungen(mode); },
+                            .UeberweisungenVerbunden = [&main] { return bool(main.callSites.ShowUeberweisungen); },
+                            .SevSammlerBuchen = SevSammlerAusBankBuchen});
     ConnectWegAbstimmung(main);
     ConnectTermine(main);
     ConnectTextverarbeitung(main);
