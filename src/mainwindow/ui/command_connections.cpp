@@ -197,10 +197,6 @@ void ConnectBefehle(TMain& main)
     for (auto [id, mode] : {std::pair{"Datensicherung1Click", 0}, {"Wiederherstellung1Click", 2}, {"Berichtesichern1Click", 1},
                             {"Berichtewiederherstellen1Click", 3}})
         mitAufruf(main, id, s.ShowDatensicherung, [&main, mode] { main.ShowDatensicherung(mode); });
-    for (auto [id, sammel, art] : {std::tuple{"Hausabechnung1Click", 0, 0}, {"Einnahmeberschurechnung1Click", 0, 1},
-                                   {"USTListe1Click", 0, 2}, {"SammelHausabrechnung1Click", 1, 0},
-                                   {"SammelEinnahmeberschurechnung1Click", 1, 1}, {"SammelUSTListe1Click", 1, 2}})
-        mitAufruf(main, id, s.ShowHausAbrechnung, [&main, sammel, art] { main.ShowHausAbrechnung(sammel, art); });
     mitAufruf(main, "Textverarbeitung1Click", s.Textverarbeitung, [&main] { main.StartTextverarbeitung(-1); });
 
     // Owners' association, heating costs, letting management.
