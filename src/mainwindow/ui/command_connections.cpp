@@ -69,30 +69,6 @@ void druckerEinrichten(TMain& main)
     dlg.exec();
 }
 
-void sondereigentumsverwaltung(TMain& main)
-{
-    // Its tables come with the first use; when they cannot be made, the creating routine has said why.
-    if (!Main_DM->TableExists(QStringLiteral("SEVERTRAG")) && !Main_DM->CreateSevTables(false))
-        return;
-    main.callSites.Sondereigentumsverwaltung();
-}
-
-void ruecklagenkonten(TMain& main)
-{
-    if (Vars->Auswahl().Kontext().hausArt == 0) {
-        MsgDlg(QStringLiteral("Das aktuelle Haus ist ein Mietshaus. Es werden keine Rücklagekonten benötigt."), mtInformation, 0,
-               mbOK);
-        return;
-    }
-    main.callSites.Ruecklagenpositionen();
-}
-
-void wirtschaftsplan(TMain& main, bool gemeinsam)
-{
-    Vars->AbrModus = gemeinsam && Vars->Auswahl().Kontext().hausArt != 1 ? 5 : 4;
-    main.callSites.Wirtschaftsplan();
-}
-
 void handbuch(const QString& datei)
 {
     const QString pfad = Vars->ProgDir + QStringLiteral("handbuch/") + datei;
@@ -198,17 +174,6 @@ void ConnectBefehle(TMain& main)
                             {"Berichtewiederherstellen1Click", 3}})
         mitAufruf(main, id, s.ShowDatensicherung, [&main, mode] { main.ShowDatensicherung(mode); });
     mitAufruf(main, "Textverarbeitung1Click", s.Textverarbeitung, [&main] { main.StartTextverarbeitung(-1); });
-
-    // Owners' association, heating costs, letting management.
-    mitAufruf(main, "Rcklagen1Click", s.Ruecklagenabrechnung, [&s] { s.Ruecklagenabrechnung(); });
-    mitAufruf(main, "Rcklagenkonten1Click", s.Ruecklagenpositionen, [&main] { ruecklagenkonten(main); });
-    mitAufruf(main, "NeueVorauszahlungen1Click", s.GeldAnpassen, [&s] { s.GeldAnpassen(1); });
-    mitAufruf(main, "Beschlusssammlung1Click", s.Beschluesse, [&s] { s.Beschluesse(Vars->AktObjekt); });
-    mitAufruf(main, "WEGVersammlung1Click", s.Versammlung, [&s] { s.Versammlung(); });
-    mitAufruf(main, "WIPLgetrenntClick", s.Wirtschaftsplan, [&main] { wirtschaftsplan(main, false); });
-    mitAufruf(main, "WIPLgemeinsamClick", s.Wirtschaftsplan, [&main] { wirtschaftsplan(main, true); });
-    mitAufruf(main, "Heizkostenabrechnung1Click", s.Heizkostenabrechnung, [&s] { s.Heizkostenabrechnung(); });
-    mitAufruf(main, "dxBarButtonSEVClick", s.Sondereigentumsverwaltung, [&main] { sondereigentumsverwaltung(main); });
 
     // Help.
     for (const Hilfethema& h : kHilfethemen) {

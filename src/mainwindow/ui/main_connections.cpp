@@ -1,5 +1,6 @@
 #include "mainwindow/ui/main_connections.h"
 
+#include "association/ui/weg_befehle.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/buchen_befehle.h"
 #include "bookkeeping/ui/buchen_dlg.h"
@@ -9,7 +10,9 @@
 #include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "heatingcosts/ui/heizkosten_befehle.h"
 #include "lettingmanagement/ui/sev_bank_sammler.h"
+#include "lettingmanagement/ui/sev_befehle.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/archiv_connections.h"
 #include "mainwindow/ui/beschluss_connections.h"
@@ -127,6 +130,15 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchungenUndAbrechnung(main);
     ConnectReportPrints(main);
     ConnectBefehle(main);
+    MainCallSites& s = main.callSites;
+    RegistriereWegBefehle(befehle, {.Ruecklagenabrechnung = s.Ruecklagenabrechnung,
+                                    .Ruecklagenpositionen = s.Ruecklagenpositionen,
+                                    .GeldAnpassen = s.GeldAnpassen,
+                                    .Beschluesse = s.Beschluesse,
+                                    .Versammlung = s.Versammlung,
+                                    .Wirtschaftsplan = s.Wirtschaftsplan});
+    RegistriereHeizkostenBefehle(befehle, s.Heizkostenabrechnung);
+    RegistriereSevBefehle(befehle, s.Sondereigentumsverwaltung);
     RegistriereKontaktBefehle(befehle, listenDialog(main));
     ConnectMaintenance(main);
     ConnectFormerOccupants(main);
