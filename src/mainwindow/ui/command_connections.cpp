@@ -1,7 +1,5 @@
 #include "mainwindow/ui/command_connections.h"
 
-#include "documents/ordner_baum.h"
-#include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
@@ -159,21 +157,11 @@ void ConnectBefehle(TMain& main)
     c.setHandler(QStringLiteral("dxBarLargeButtonKennwortClick"), [&main] { verwalterDaten(main); });
     c.setHandler(QStringLiteral("Netzwerk1Click"), [&main] { netzwerk(main); });
     c.setHandler(QStringLiteral("Druckereinrichten1Click"), [&main] { druckerEinrichten(main); });
-    c.setHandler(QStringLiteral("dxBarButtonNWOrdnerC7Click"), [] {
-        try {
-            db::UnitOfWork einheit(MainConnection());
-            NachweisOrdnerAusKategorien(MainConnection());
-            einheit.commit();
-        } catch (const std::exception& e) {
-            Vars->ShowDbError(QStringLiteral("Die Kategorien konnten nicht in Ordner übernommen werden."), e);
-        }
-    });
 
     // Shared routines of the main window.
     for (auto [id, mode] : {std::pair{"Datensicherung1Click", 0}, {"Wiederherstellung1Click", 2}, {"Berichtesichern1Click", 1},
                             {"Berichtewiederherstellen1Click", 3}})
         mitAufruf(main, id, s.ShowDatensicherung, [&main, mode] { main.ShowDatensicherung(mode); });
-    mitAufruf(main, "Textverarbeitung1Click", s.Textverarbeitung, [&main] { main.StartTextverarbeitung(-1); });
 
     // Help.
     for (const Hilfethema& h : kHilfethemen) {

@@ -7,6 +7,7 @@
 #include "bookkeeping/ui/jahresabschluss_befehle.h"
 #include "bookkeeping/ui/konten_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "documents/ui/dokument_befehle.h"
 #include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
@@ -139,6 +140,9 @@ void ConnectMainWindow(TMain& main)
                                     .Wirtschaftsplan = s.Wirtschaftsplan});
     RegistriereHeizkostenBefehle(befehle, s.Heizkostenabrechnung);
     RegistriereSevBefehle(befehle, s.Sondereigentumsverwaltung);
+    RegistriereDokumentBefehle(befehle, &main,
+                               {.Textverarbeitung = [&main] { main.StartTextverarbeitung(-1); },
+                                .TextverarbeitungVerbunden = [&s] { return bool(s.Textverarbeitung); }});
     RegistriereKontaktBefehle(befehle, listenDialog(main));
     ConnectMaintenance(main);
     ConnectFormerOccupants(main);
