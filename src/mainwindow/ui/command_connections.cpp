@@ -36,14 +36,6 @@ namespace kovaro {
 
 namespace {
 
-/// Sets a handler that needs a call site of the main window; the command stays disabled without it.
-template <typename Site>
-void mitAufruf(TMain& main, const char* id, const Site& site, std::function<void()> handler)
-{
-    main.commands().setHandler(QString::fromLatin1(id), std::move(handler));
-    main.commands().setAvailability(QString::fromLatin1(id), [&site] { return bool(site); });
-}
-
 void verwalterDaten(TMain& main)
 {
     std::optional<ManagerRecord> record = Managers::load(MainConnection(), Vars->AktVerwalter);
@@ -148,7 +140,6 @@ QString WebVerweis(const QString& id)
 void ConnectBefehle(TMain& main)
 {
     MainCommands& c = main.commands();
-    MainCallSites& s = main.callSites;
 
     // The go-to requests the unit and target-posting dialogs leave.
     unitCallSites().GotoBefehl = [&main] { main.ExecuteGotoCommand(); };
@@ -157,11 +148,6 @@ void ConnectBefehle(TMain& main)
     c.setHandler(QStringLiteral("dxBarLargeButtonKennwortClick"), [&main] { verwalterDaten(main); });
     c.setHandler(QStringLiteral("Netzwerk1Click"), [&main] { netzwerk(main); });
     c.setHandler(QStringLiteral("Druckereinrichten1Click"), [&main] { druckerEinrichten(main); });
-
-    // Shared routines of the main window.
-    for (auto [id, mode] : {std::pair{"Datensicherung1Click", 0}, {"Wiederherstellung1Click", 2}, {"Berichtesichern1Click", 1},
-                            {"Berichtewiederherstellen1Click", 3}})
-        mitAufruf(main, id, s.ShowDatensicherung, [&main, mode] { main.ShowDatensicherung(mode); });
 
     // Help.
     for (const Hilfethema& h : kHilfethemen) {

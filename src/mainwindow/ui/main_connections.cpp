@@ -165,6 +165,8 @@ void ConnectMainWindow(TMain& main)
     ConnectRuecklagen(main);
     RegistriereDatenaustauschBefehle(befehle, &main);
     ConnectDatensicherung(main);
+    RegistriereDatensicherungsBefehle(befehle, {.Datensicherung = [&main](int mode) { main.ShowDatensicherung(mode); },
+                                                .DatensicherungVerbunden = [&main] { return bool(main.callSites.ShowDatensicherung); }});
     ConnectOnlineLernen(main);
     ConnectHeizkosten(main);
     ConnectZahlungsplaner(main);
