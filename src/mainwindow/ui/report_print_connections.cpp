@@ -4,7 +4,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
-#include "reports/ui/bank_li_pr_form.h"
+#include "reports/ui/bericht_befehle.h"
 
 #include <QAction>
 #include <QEvent>
@@ -47,11 +47,7 @@ private:
 
 void ConnectReportPrints(TMain& main)
 {
-    main.commands().setHandler(QStringLiteral("SpeedButton15Click"), [] {
-        TBankLiPrForm form;
-        form.ListenArt = 20;
-        form.PrintListe();
-    });
+    RegistriereBerichtBefehle(main.commands().registry());
     (new BilanzSichtbarkeit(main))->anwenden();
 }
 
