@@ -1,20 +1,12 @@
 #include "mainwindow/ui/command_connections.h"
 
-#include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/installation.h"
-#include "foundation/main_dm.h"
-#include "foundation/managers.h"
-#include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
-#include "foundation/ui/netz_ini_dlg.h"
+#include "foundation/ui/einstellungs_befehle.h"
 #include "foundation/ui/tip2_dlg.h"
-#include "foundation/ui/verw_daten_dlg.h"
-#include "foundation/ui/verw_list_dlg.h"
-#include "foundation/wait_cursor.h"
-#include "mainwindow/main_befehle.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_startup.h"
@@ -29,28 +21,11 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QUrl>
 
 namespace kovaro {
 
 namespace {
-
-void verwalterDaten(TMain& main)
-{
-    std::optional<ManagerRecord> record = Managers::load(MainConnection(), Vars->AktVerwalter);
-    if (!record)
-        return;
-    TVerwDatenDlg dlg(&main);
-    dlg.Edit(*record, false);
-}
-
-void netzwerk(TMain& main)
-{
-    TNetzIniDlg dlg(*Main_DM, &main);
-    if (dlg.ExecuteSettings() == TNetzIniDlg::ModalNo)
-        main.close();
-}
 
 void druckerEinrichten(TMain& main)
 {
@@ -145,8 +120,6 @@ void ConnectBefehle(TMain& main)
     unitCallSites().GotoBefehl = [&main] { main.ExecuteGotoCommand(); };
     sollstellungCallSites().ExecuteGotoCommand = [&main] { main.ExecuteGotoCommand(); };
 
-    c.setHandler(QStringLiteral("dxBarLargeButtonKennwortClick"), [&main] { verwalterDaten(main); });
-    c.setHandler(QStringLiteral("Netzwerk1Click"), [&main] { netzwerk(main); });
     c.setHandler(QStringLiteral("Druckereinrichten1Click"), [&main] { druckerEinrichten(main); });
 
     // Help.
@@ -162,15 +135,7 @@ void ConnectBefehle(TMain& main)
 
 void ConnectStartupBefehle(TMain& main, MainStartup& startup)
 {
-    main.commands().setHandler(QStringLiteral("VerwalterClick"), [&main, &startup] {
-        TVerwListDlg dlg(&main);
-        dlg.setSelectionMode(false);
-        const int result = dlg.Execute();
-        if (result == TVerwListDlg::ResultBeendet)
-            main.close();
-        else if (result == TVerwListDlg::ResultAnmelden)
-            startup.VerwalterLoginClick();
-    });
+    RegistriereVerwalterBefehl(main.commands().registry(), &main, [&startup] { startup.VerwalterLoginClick(); });
     main.commands().setHandler(QStringLiteral("WasIstNeuClick"), [&startup] { startup.WasIstNeuClick(); });
     ConnectMaintenanceRestart(main, startup);
 }
