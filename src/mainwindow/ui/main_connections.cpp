@@ -107,6 +107,7 @@ std::function<void(int, int, int, int, int)> listenDialog(TMain& main)
 void ConnectMainWindow(TMain& main)
 {
     CommandRegistry& befehle = main.commands().registry();
+    MainCallSites& s = main.callSites;
     main.callSites.BankAuswaehlen = [&main](int bankNr) { return bankAuswaehlen(&main, bankNr); };
     main.callSites.KontoAuswaehlen = kontoAuswaehlen;
     RegistriereKontenBefehle(befehle, &main,
@@ -131,7 +132,6 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchungenUndAbrechnung(main);
     ConnectReportPrints(main);
     ConnectBefehle(main);
-    MainCallSites& s = main.callSites;
     RegistriereWegBefehle(befehle, {.Ruecklagenabrechnung = s.Ruecklagenabrechnung,
                                     .Ruecklagenpositionen = s.Ruecklagenpositionen,
                                     .GeldAnpassen = s.GeldAnpassen,
@@ -151,8 +151,8 @@ void ConnectMainWindow(TMain& main)
     ConnectPreferences(main);
     ConnectStatementRun(main);
     RegistriereZahlungsBefehle(befehle, &main,
-                               {.Mahnliste = [&main](int anzEinheiten) { return main.callSites.ShowMahnliste(anzEinheiten); },
-                                .MahnlisteVerbunden = [&main] { return bool(main.callSites.ShowMahnliste); },
+                               {.Mahnliste = [&s](int anzEinheiten) { return s.ShowMahnliste(anzEinheiten); },
+                                .MahnlisteVerbunden = [&s] { return bool(s.ShowMahnliste); },
                                 .HausWaehlen = [&main](int onr) { main.SelectHaus(onr, false); },
                                 .Gehezu = [&main] { main.ExecuteGotoCommand(); }});
     ConnectHausAbrechnung(main);
@@ -166,7 +166,7 @@ void ConnectMainWindow(TMain& main)
     RegistriereDatenaustauschBefehle(befehle, &main);
     ConnectDatensicherung(main);
     RegistriereDatensicherungsBefehle(befehle, {.Datensicherung = [&main](int mode) { main.ShowDatensicherung(mode); },
-                                                .DatensicherungVerbunden = [&main] { return bool(main.callSites.ShowDatensicherung); }});
+                                                .DatensicherungVerbunden = [&s] { return bool(s.ShowDatensicherung); }});
     ConnectOnlineLernen(main);
     ConnectHeizkosten(main);
     ConnectZahlungsplaner(main);
@@ -180,9 +180,9 @@ void ConnectMainWindow(TMain& main)
     ConnectAbrechnungsAssistenten(main);
     RegistriereBankBefehle(befehle, &main,
                            {.Lastschriften = [&main](int mode) { main.ShowLastschriften(mode); },
-                            .LastschriftenVerbunden = [&main] { return bool(main.callSites.ShowLastschriften); },
+                            .LastschriftenVerbunden = [&s] { return bool(s.ShowLastschriften); },
                             .Ueberweisungen = [&main](int mode) { main.ShowUeberweisungen(mode); },
-                            .UeberweisungenVerbunden = [&main] { return bool(main.callSites.ShowUeberweisungen); },
+                            .UeberweisungenVerbunden = [&s] { return bool(s.ShowUeberweisungen); },
                             .SevSammlerBuchen = SevSammlerAusBankBuchen});
     ConnectWegAbstimmung(main);
     ConnectTermine(main);

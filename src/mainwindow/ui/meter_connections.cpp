@@ -1,9 +1,7 @@
 #include "mainwindow/ui/meter_connections.h"
 
 #include "foundation/main_dm.h"
-#include "foundation/messages.h"
 #include "foundation/tvars.h"
-#include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/ui/e_anz_pers_dlg.h"
