@@ -11,7 +11,7 @@ namespace {
 
 /// Sets a handler that needs a call site of the main window; the command stays disabled without it.
 template <typename Site>
-void mitAufruf(CommandRegistry& c, const char* id, const Site& site, std::function<void()> handler)
+void wegBefehl(CommandRegistry& c, const char* id, const Site& site, std::function<void()> handler)
 {
     c.setHandler(QString::fromLatin1(id), std::move(handler));
     c.setAvailability(QString::fromLatin1(id), [&site] { return bool(site); });
@@ -37,13 +37,13 @@ void wirtschaftsplan(const std::function<void()>& plan, bool gemeinsam)
 
 void RegistriereWegBefehle(CommandRegistry& c, const WegFenster& f)
 {
-    mitAufruf(c, "Rcklagen1Click", f.Ruecklagenabrechnung, [&s = f.Ruecklagenabrechnung] { s(); });
-    mitAufruf(c, "Rcklagenkonten1Click", f.Ruecklagenpositionen, [&s = f.Ruecklagenpositionen] { ruecklagenkonten(s); });
-    mitAufruf(c, "NeueVorauszahlungen1Click", f.GeldAnpassen, [&s = f.GeldAnpassen] { s(1); });
-    mitAufruf(c, "Beschlusssammlung1Click", f.Beschluesse, [&s = f.Beschluesse] { s(Vars->AktObjekt); });
-    mitAufruf(c, "WEGVersammlung1Click", f.Versammlung, [&s = f.Versammlung] { s(); });
-    mitAufruf(c, "WIPLgetrenntClick", f.Wirtschaftsplan, [&s = f.Wirtschaftsplan] { wirtschaftsplan(s, false); });
-    mitAufruf(c, "WIPLgemeinsamClick", f.Wirtschaftsplan, [&s = f.Wirtschaftsplan] { wirtschaftsplan(s, true); });
+    wegBefehl(c, "Rcklagen1Click", f.Ruecklagenabrechnung, [&s = f.Ruecklagenabrechnung] { s(); });
+    wegBefehl(c, "Rcklagenkonten1Click", f.Ruecklagenpositionen, [&s = f.Ruecklagenpositionen] { ruecklagenkonten(s); });
+    wegBefehl(c, "NeueVorauszahlungen1Click", f.GeldAnpassen, [&s = f.GeldAnpassen] { s(1); });
+    wegBefehl(c, "Beschlusssammlung1Click", f.Beschluesse, [&s = f.Beschluesse] { s(Vars->AktObjekt); });
+    wegBefehl(c, "WEGVersammlung1Click", f.Versammlung, [&s = f.Versammlung] { s(); });
+    wegBefehl(c, "WIPLgetrenntClick", f.Wirtschaftsplan, [&s = f.Wirtschaftsplan] { wirtschaftsplan(s, false); });
+    wegBefehl(c, "WIPLgemeinsamClick", f.Wirtschaftsplan, [&s = f.Wirtschaftsplan] { wirtschaftsplan(s, true); });
 }
 
 } // namespace kovaro

@@ -39,8 +39,10 @@ void manuelleSollstellung(QWidget* fenster, const SollstellungsAufrufe& aufrufe,
 
 void RegistriereSollstellungsBefehle(CommandRegistry& c, QWidget* fenster, SollstellungsAufrufe aufrufe)
 {
-    c.setHandler(QStringLiteral("NormaleVorauszahlung1Click"), [fenster, aufrufe] { manuelleSollstellung(fenster, aufrufe, false); });
-    c.setHandler(QStringLiteral("GuthabenNachzahlung1Click"), [fenster, aufrufe] { manuelleSollstellung(fenster, aufrufe, true); });
+    c.setHandler(QStringLiteral("NormaleVorauszahlung1Click"),
+                 [fenster, aufrufe] { manuelleSollstellung(fenster, aufrufe, false); });
+    c.setHandler(QStringLiteral("GuthabenNachzahlung1Click"),
+                 [fenster, aufrufe] { manuelleSollstellung(fenster, aufrufe, true); });
 }
 
 } // namespace kovaro

@@ -126,7 +126,7 @@ void einheitStammdaten(QWidget* fenster, const EinheitAufrufe& aufrufe)
 }
 
 /// A go-to command the unit dialog left behind is carried out once the list is closed.
-void formerGehezu(const EinheitAufrufe& aufrufe)
+void fruehereGehezu(const EinheitAufrufe& aufrufe)
 {
     if (Vars->GotoBefehl > 0 && aufrufe.Gehezu)
         aufrufe.Gehezu();
@@ -144,7 +144,7 @@ void fruehere(QWidget* fenster, const EinheitAufrufe& aufrufe, bool bewohner)
     }
     if (aufrufe.ListenNeuLaden)
         aufrufe.ListenNeuLaden(Vars->AktEinheit);
-    formerGehezu(aufrufe);
+    fruehereGehezu(aufrufe);
 }
 
 void zaehlerstaendeVortragen()

@@ -17,7 +17,8 @@ namespace {
 
 /// Sets a handler that opens its window through a call site of the main window; the command stays
 /// disabled without it.
-void mitAufruf(CommandRegistry& c, const char* id, const std::function<bool()>& verbunden, std::function<void()> handler)
+void bankdateiBefehl(CommandRegistry& c, const char* id, const std::function<bool()>& verbunden,
+                     std::function<void()> handler)
 {
     c.setHandler(QString::fromLatin1(id), std::move(handler));
     c.setAvailability(QString::fromLatin1(id), verbunden);
@@ -60,11 +61,11 @@ void RegistriereBankBefehle(CommandRegistry& c, QWidget* fenster, BankAufrufe au
     for (auto [id, mode] : {std::pair{"dxBarLargeButtonLastschriftenClick", 11}, {"LastDTADisketteClick", 11},
                             {"DTADiskette1DisketteproKonto1Click", 1}, {"LastDINA4FormularClick", 0},
                             {"DINA4Formular2Click", 0}, {"ExportOnlineBankingQIFFormat1Click", 2}})
-        mitAufruf(c, id, aufrufe.LastschriftenVerbunden, [lastschriften, mode] { lastschriften(mode); });
+        bankdateiBefehl(c, id, aufrufe.LastschriftenVerbunden, [lastschriften, mode] { lastschriften(mode); });
     const std::function<void(int)> ueberweisungen = aufrufe.Ueberweisungen;
     for (auto [id, mode] : {std::pair{"UebDTADisketteClick", 3}, {"DTADiskette1DisketteproKonto2Click", 1},
                             {"UebDINA4FormularClick", 0}, {"ExportfrOnlineBankingQIFFormat1Click", 2}})
-        mitAufruf(c, id, aufrufe.UeberweisungenVerbunden, [ueberweisungen, mode] { ueberweisungen(mode); });
+        bankdateiBefehl(c, id, aufrufe.UeberweisungenVerbunden, [ueberweisungen, mode] { ueberweisungen(mode); });
 
     c.setHandler(QStringLiteral("BankingModul1Click"), [fenster, sevSammler = aufrufe.SevSammlerBuchen] {
         BankingLauf lauf;
