@@ -45,7 +45,7 @@
 #include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "reports/u1_dm.h"
-#include "telephony/ui/telephony_connections.h"
+#include "mainwindow/ui/telefonie_connections.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     // Telephony: the incoming-call and missed-calls windows and the host as the telephony layer.
     std::unique_ptr<telephony::TelephonyWindows> telephonyWindows;
     if (U1_DM)
-        telephonyWindows = telephony::ConnectTelephony(mainWindow, startup, U1_DM->TAPILetzt20MemData);
+        telephonyWindows = ConnectTelephony(mainWindow, startup, U1_DM->TAPILetzt20MemData);
     splash.reset();
 
     int rc = 0;

@@ -7,7 +7,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
-#include "mainwindow/ui/meter_connections.h"
+#include "statements/ui/abrechnung_befehle.h"
 #include "masterdata/gesamt_anteile.h"
 #include "statements/ui/ant_load_dlg.h"
 #include "statements/ui/ant_save_dlg.h"

@@ -22,6 +22,7 @@
 #include "telephony/ui/telefonie_demo_dlg.h"
 #include "telephony/ui/telefonie_dlg.h"
 #include "telephony/ui/telephony_connections.h"
+#include "mainwindow/ui/telefonie_connections.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 
+#include <utility>
+
 namespace kovaro {
 
 void DatenimportZeigen(QWidget* parent, int target, const QStringList& kategorien, int index)
@@ -19,6 +21,16 @@ void DatenimportZeigen(QWidget* parent, int target, const QStringList& kategorie
         dlg.KategorieCBox->setCurrentIndex(index >= 0 && index < kategorien.size() ? index : 0);
     }
     dlg.exec();
+}
+
+void RegistriereDatensicherungsBefehle(CommandRegistry& befehle, DatensicherungsAufrufe aufrufe)
+{
+    const std::function<void(int)> datensicherung = aufrufe.Datensicherung;
+    for (auto [id, mode] : {std::pair{"Datensicherung1Click", 0}, {"Wiederherstellung1Click", 2}, {"Berichtesichern1Click", 1},
+                            {"Berichtewiederherstellen1Click", 3}}) {
+        befehle.setHandler(QString::fromLatin1(id), [datensicherung, mode] { datensicherung(mode); });
+        befehle.setAvailability(QString::fromLatin1(id), aufrufe.DatensicherungVerbunden);
+    }
 }
 
 void RegistriereDatenaustauschBefehle(CommandRegistry& befehle, QWidget* fenster)

@@ -11,10 +11,9 @@
 #include "payments/ui/nk_gut_nz_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "statements/ui/abr_anteile_kont_dlg.h"
-#include "statements/ui/abr_step_dlg.h"
+#include "statements/ui/abrechnung_befehle.h"
 #include "statements/ui/kontroll_dlg.h"
 #include "statements/ui/neues_ws_dlg.h"
-#include "statements/ui/weg_step_dlg.h"
 
 #include <QAction>
 
@@ -102,26 +101,15 @@ void ConnectAbrechnungsAssistenten(TMain& main)
         if (main.callSites.ShowListenDialog)
             main.callSites.ShowListenDialog(gruppe, liste, haus, -1, -1);
     };
-    MainCommands& c = main.commands();
-    c.setHandler(QStringLiteral("KontrollListen1Click"), [kontrolle] { kontrolle->ShowKontrollListen(); });
-    c.setHandler(QStringLiteral("NKAbrechnungBewohnerClick"), [&main] {
-        Vars->AbrModus = 1;
-        TAbrStepDlg dlg(main.callSites.Abrechnung, &main);
-        dlg.exec();
-    });
-    const auto weg = [&main](int modus, const QString& id) {
-        Vars->AbrModus = modus;
-        TWEGStepDlg dlg(main.callSites.Abrechnung, &main);
-        dlg.SetUeberschrift(assistentMenuCaption(main, id));
-        dlg.HaushaltsnaheDienstleistungen = [&main] {
-            if (TAbrechnungsSeite* seite = assistentAbrechnungsSeite(main))
-                seite->cxButtonHDClick();
-        };
-        dlg.exec();
-    };
-    c.setHandler(QStringLiteral("WEGAbrechnunggetrenntClick"), [weg] { weg(2, QStringLiteral("WEGAbrechnunggetrenntClick")); });
-    c.setHandler(QStringLiteral("WEGAbrechnungEBgemeinsamClick"),
-                 [weg] { weg(3, QStringLiteral("WEGAbrechnungEBgemeinsamClick")); });
+    RegistriereAbrechnungsBefehle(main.commands().registry(), &main, main.callSites.Abrechnung, *kontrolle,
+                                  {.MenueText = [&main](const QString& id) { return assistentMenuCaption(main, id); },
+                                   .HaushaltsnaheDienstleistungen =
+                                       [&main] {
+                                           if (TAbrechnungsSeite* seite = assistentAbrechnungsSeite(main))
+                                               seite->cxButtonHDClick();
+                                       },
+                                   .HausAbrechnung = [&main](int sammel, int art) { main.ShowHausAbrechnung(sammel, art); },
+                                   .HausAbrechnungVerbunden = [&main] { return bool(main.callSites.ShowHausAbrechnung); }});
 }
 
 } // namespace kovaro

@@ -16,8 +16,8 @@ struct Aufrufe;
 /// returned.
 TKontrollDlg* ConnectAbrechnungsListen(abrechnung::Aufrufe& aufrufe, QWidget* parent);
 
-/// The above for the main window, its lists and credits, the command "Kontroll-Listen" and the
-/// statement wizards' commands.
+/// The above for the main window, its lists and credits, and the registration of the statement
+/// commands with what they ask of the main window.
 void ConnectAbrechnungsAssistenten(TMain& main);
 
 } // namespace kovaro

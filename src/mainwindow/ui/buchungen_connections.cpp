@@ -12,11 +12,11 @@
 #include "mainwindow/ui/buchungs_liste.h"
 #include "mainwindow/ui/buchungsansicht_seite.h"
 #include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/meter_connections.h"
 #include "bookkeeping/ui/buchen_befehle.h"
 #include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "reports/ui/um_kon_was_form.h"
+#include "statements/ui/abrechnung_befehle.h"
 
 #include <QAction>
 #include <QLabel>

@@ -7,15 +7,13 @@ namespace kovaro {
 class MainStartup;
 class TMain;
 
-/// Sets the handlers of the main window's own commands and of the commands that open a dialog of
-/// another subsystem through `TMain.callSites` (disabled while that call site is empty): managers,
-/// network, printer, shares, meters, letting management, archive folders, backup, bank files,
-/// statements, letters, help topics and web links. Also connects the go-to requests of the unit and
+/// Sets the handlers of the main window's own program commands: the printer setup, the help topics,
+/// the manuals, the newsletter and the web links. Also connects the go-to requests of the unit and
 /// target-posting commands to `TMain.ExecuteGotoCommand`.
 void ConnectBefehle(TMain& main);
 
-/// The commands that run start-up routines: "Verwalter" (the manager list, then the login of
-/// another manager) and "Was ist neu".
+/// The commands that run start-up routines: "Verwalter" (the manager list registered with the
+/// start-up's login of another manager) and "Was ist neu".
 void ConnectStartupBefehle(TMain& main, MainStartup& startup);
 
 /// The web address of a link command from the installation's settings (kovaro.conf, section

@@ -3,7 +3,6 @@
 #include "foundation/tvars.h"
 #include "mainwindow/main_befehle.h"
 #include "mainwindow/u2_dm.h"
-#include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/ui/alt_p_list_dlg.h"
@@ -19,26 +18,10 @@ void formerGehezu(TMain& main)
         main.ExecuteGotoCommand();
 }
 
-void fruehere(TMain& main, bool bewohner)
-{
-    if (Vars->AktObjekt < 0 || Vars->AnzObjekte < 1)
-        return;
-    Vars->GotoBefehl = -1;
-    {
-        TAltPListDlg dlg(&main);
-        dlg.Bewohner = bewohner;
-        dlg.exec();
-    }
-    main.ReloadListen(Vars->AktEinheit);
-    formerGehezu(main);
-}
-
 } // namespace
 
 void ConnectFormerOccupants(TMain& main)
 {
-    main.commands().setHandler(QStringLiteral("AlterBewohner1Click"), [&main] { fruehere(main, true); });
-    main.commands().setHandler(QStringLiteral("AlterEigentmer1Click"), [&main] { fruehere(main, false); });
     main.callSites.OpenFormerOccupant = [&main](const QList<FruehererBewohner>& rows, int knr, bool bewohner) {
         QList<int> navigation;
         for (const FruehererBewohner& r : rows)

@@ -4,8 +4,8 @@ namespace kovaro {
 
 class TMain;
 
-/// Sets the handlers of "Ausgezogene Bewohner" and "Frühere Eigentümer" and the call site that
-/// opens a former person of a sub-account in the unit dialog.
+/// Sets the call site that opens a former person of a sub-account in the unit dialog, and the
+/// former-occupant list's look-up of portal documents.
 void ConnectFormerOccupants(TMain& main);
 
 } // namespace kovaro

@@ -6,7 +6,6 @@
 #include "mainwindow/ui/main_form.h"
 #include "masterdata/ui/e_stamm_dlg.h"
 #include "payments/ui/bu_kaut_list_dlg.h"
-#include "payments/ui/kaut_list_dlg.h"
 #include "payments/ui/mahn_list_dlg.h"
 
 namespace kovaro {
@@ -70,11 +69,6 @@ void ConnectMahnwesenUndKautionen(TMain& main)
 {
     main.callSites.ShowMahnliste = [&main](int) { return zeigeMahnliste(main); };
     TEStammDlg::aktionen().Kautionen = kautionenDerEinheit;
-    main.commands().setHandler(QStringLiteral("KautionslisteAbrechnung1Click"), [&main] {
-        TKautListDlg dlg(&main);
-        dlg.FormShow();
-        dlg.exec();
-    });
 }
 
 } // namespace kovaro

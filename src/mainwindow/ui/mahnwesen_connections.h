@@ -4,8 +4,7 @@ namespace kovaro {
 
 class TMain;
 
-/// Installs the dunning list (`ShowMahnliste`), the deposit management of the unit dialog and the
-/// deposit list command "Kautionsverwaltung".
+/// Installs the dunning list (`ShowMahnliste`) and the deposit management of the unit dialog.
 void ConnectMahnwesenUndKautionen(TMain& main);
 
 } // namespace kovaro

@@ -1,23 +1,27 @@
 #include "mainwindow/ui/main_connections.h"
 
+#include "association/ui/weg_befehle.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/buchen_befehle.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/jahresabschluss_befehle.h"
+#include "bookkeeping/ui/konten_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
+#include "documents/ui/dokument_befehle.h"
 #include "exchange/ui/datenaustausch_befehle.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "heatingcosts/ui/heizkosten_befehle.h"
+#include "lettingmanagement/ui/sev_bank_sammler.h"
+#include "lettingmanagement/ui/sev_befehle.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/archiv_connections.h"
-#include "mainwindow/ui/auto_sollstellung_connections.h"
 #include "mainwindow/ui/beschluss_connections.h"
 #include "mainwindow/ui/brief_connections.h"
 #include "mainwindow/ui/buchungen_connections.h"
 #include "mainwindow/ui/chart_connections.h"
 #include "mainwindow/ui/command_connections.h"
 #include "mainwindow/ui/datensicherung_connections.h"
-#include "mainwindow/ui/erhoehungen_connections.h"
 #include "mainwindow/ui/former_connections.h"
 #include "mainwindow/ui/haus_abr_connections.h"
 #include "mainwindow/ui/help_connections.h"
@@ -45,6 +49,8 @@
 #include "masterdata/ui/geraete_befehle.h"
 #include "masterdata/ui/kontakt_befehle.h"
 #include "masterdata/ui/z_namen_dlg.h"
+#include "payments/ui/bank_befehle.h"
+#include "payments/ui/zahlungs_befehle.h"
 #include "mainwindow/ui/online_lernen_connections.h"
 #include "mainwindow/ui/heizkosten_connections.h"
 #include "mainwindow/ui/zahlungsplaner_connections.h"
@@ -53,7 +59,6 @@
 #include "mainwindow/ui/hausgeld_connections.h"
 #include "mainwindow/ui/nachweis_connections.h"
 #include "mainwindow/ui/abrechnung_assistent_connections.h"
-#include "mainwindow/ui/banking_connections.h"
 #include "mainwindow/ui/termin_connections.h"
 #include "mainwindow/ui/textverarbeitung_connections.h"
 #include "mainwindow/ui/portal_connections.h"
@@ -88,13 +93,6 @@ std::optional<int> kontoAuswaehlen(int onr, int knr, int kontoArt)
     return KtoAuswDlg->Ergebnis.KontoNr;
 }
 
-void bankkonten(QWidget* parent)
-{
-    TBankListDlg dlg(parent);
-    dlg.BankNr = 0;
-    dlg.exec();
-}
-
 /// The lists window of the main window, once the lists are connected.
 std::function<void(int, int, int, int, int)> listenDialog(TMain& main)
 {
@@ -109,9 +107,12 @@ std::function<void(int, int, int, int, int)> listenDialog(TMain& main)
 void ConnectMainWindow(TMain& main)
 {
     CommandRegistry& befehle = main.commands().registry();
+    MainCallSites& s = main.callSites;
     main.callSites.BankAuswaehlen = [&main](int bankNr) { return bankAuswaehlen(&main, bankNr); };
     main.callSites.KontoAuswaehlen = kontoAuswaehlen;
-    befehle.setHandler(QStringLiteral("BankkontenClick"), [&main] { bankkonten(&main); });
+    RegistriereKontenBefehle(befehle, &main,
+                             {.HausWaehlen = [&main](int onr) { main.SelectHaus(onr, false); },
+                              .Gehezu = [&main] { main.ExecuteGotoCommand(); }});
     ConnectMasterData(main);
     ConnectSollstellungen(main);
     RegistriereJahresabschlussBefehle(befehle, &main,
@@ -131,6 +132,17 @@ void ConnectMainWindow(TMain& main)
     ConnectBuchungenUndAbrechnung(main);
     ConnectReportPrints(main);
     ConnectBefehle(main);
+    RegistriereWegBefehle(befehle, {.Ruecklagenabrechnung = s.Ruecklagenabrechnung,
+                                    .Ruecklagenpositionen = s.Ruecklagenpositionen,
+                                    .GeldAnpassen = s.GeldAnpassen,
+                                    .Beschluesse = s.Beschluesse,
+                                    .Versammlung = s.Versammlung,
+                                    .Wirtschaftsplan = s.Wirtschaftsplan});
+    RegistriereHeizkostenBefehle(befehle, s.Heizkostenabrechnung);
+    RegistriereSevBefehle(befehle, s.Sondereigentumsverwaltung);
+    RegistriereDokumentBefehle(befehle, &main,
+                               {.Textverarbeitung = [&main] { main.StartTextverarbeitung(-1); },
+                                .TextverarbeitungVerbunden = [&s] { return bool(s.Textverarbeitung); }});
     RegistriereKontaktBefehle(befehle, listenDialog(main));
     ConnectMaintenance(main);
     ConnectFormerOccupants(main);
@@ -138,10 +150,13 @@ void ConnectMainWindow(TMain& main)
     ConnectHilfe(main);
     ConnectPreferences(main);
     ConnectStatementRun(main);
-    ConnectAutomatischeSollstellung(main);
+    RegistriereZahlungsBefehle(befehle, &main,
+                               {.Mahnliste = [&s](int anzEinheiten) { return s.ShowMahnliste(anzEinheiten); },
+                                .MahnlisteVerbunden = [&s] { return bool(s.ShowMahnliste); },
+                                .HausWaehlen = [&main](int onr) { main.SelectHaus(onr, false); },
+                                .Gehezu = [&main] { main.ExecuteGotoCommand(); }});
     ConnectHausAbrechnung(main);
-    ConnectErhoehungen(main);
-    ConnectGuthabenNachzahlungenUndSonderumlage(main);
+    ConnectGuthabenNachzahlungen(main);
     ConnectMahnwesenUndKautionen(main);
     ConnectLastschriften(main);
     ConnectUeberweisungen(main);
@@ -150,6 +165,8 @@ void ConnectMainWindow(TMain& main)
     ConnectRuecklagen(main);
     RegistriereDatenaustauschBefehle(befehle, &main);
     ConnectDatensicherung(main);
+    RegistriereDatensicherungsBefehle(befehle, {.Datensicherung = [&main](int mode) { main.ShowDatensicherung(mode); },
+                                                .DatensicherungVerbunden = [&s] { return bool(s.ShowDatensicherung); }});
     ConnectOnlineLernen(main);
     ConnectHeizkosten(main);
     ConnectZahlungsplaner(main);
@@ -161,7 +178,12 @@ void ConnectMainWindow(TMain& main)
     ConnectRuecklagenAbrechnung(main);
     ConnectBriefe(main);
     ConnectAbrechnungsAssistenten(main);
-    ConnectBankingModul(main);
+    RegistriereBankBefehle(befehle, &main,
+                           {.Lastschriften = [&main](int mode) { main.ShowLastschriften(mode); },
+                            .LastschriftenVerbunden = [&s] { return bool(s.ShowLastschriften); },
+                            .Ueberweisungen = [&main](int mode) { main.ShowUeberweisungen(mode); },
+                            .UeberweisungenVerbunden = [&s] { return bool(s.ShowUeberweisungen); },
+                            .SevSammlerBuchen = SevSammlerAusBankBuchen});
     ConnectWegAbstimmung(main);
     ConnectTermine(main);
     ConnectTextverarbeitung(main);

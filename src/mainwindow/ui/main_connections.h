@@ -4,8 +4,9 @@ namespace kovaro {
 
 class TMain;
 
-/// Connects the main window's commands and call sites to the dialogs of the subsystems that exist:
-/// the asset-account list and the account picker. Called once by the program block after the
+/// Connects the main window to the subsystems: each subsystem registers its commands, handed what it
+/// asks of the main window (its house choice, go-to, lists and call sites); the main window fills its
+/// call sites and sets the handlers of its own commands. Called once by the program block after the
 /// long-lived dialogs are created.
 void ConnectMainWindow(TMain& main);
 

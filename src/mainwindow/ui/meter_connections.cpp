@@ -1,11 +1,7 @@
 #include "mainwindow/ui/meter_connections.h"
 
-#include "foundation/anteile_snapshot.h"
 #include "foundation/main_dm.h"
-#include "foundation/messages.h"
 #include "foundation/tvars.h"
-#include "foundation/wait_cursor.h"
-#include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "masterdata/ui/e_anz_pers_dlg.h"
@@ -14,8 +10,6 @@
 #include "masterdata/ui/z_namen_dlg.h"
 #include "masterdata/ui/zaehler_edit_dlg.h"
 #include "masterdata/zaehler.h"
-#include "statements/ui/ant_load_dlg.h"
-#include "statements/ui/ant_save_dlg.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,14 +19,6 @@
 namespace kovaro {
 
 namespace {
-
-bool zaehlerHausVorhanden()
-{
-    if (Vars->AnzObjekte > 0 && Vars->AktObjekt >= 0)
-        return true;
-    MsgDlg(QStringLiteral("Noch kein Haus angelegt."), mtInformation, 0, mbOK);
-    return false;
-}
 
 // The unit dialog's "&Zählerstände" for account `knr` with the meter keys of its lower grid.
 bool zaehlerstaende(TEStammDlg& dlg, int knr, const QList<int>& schluessel)
@@ -75,56 +61,8 @@ bool personenzahl(TEStammDlg& einheit, int enr, const QString& name, bool bewohn
 
 } // namespace
 
-void SaveAnteileZaehlerstaende(QWidget* parent)
-{
-    TAntSaveDlg dlg(parent);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    try {
-        WaitCursor warten;
-        Main_DM->SaveAnteileSnapshot(Vars->AktObjekt, dlg.VollerName(), dlg.Ersetzen());
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Die Anteile und Zählerstände konnten nicht gespeichert werden."), e);
-        return;
-    }
-    MsgDlg(QStringLiteral("Die Anteile und Zählerstände aller Wohnungen wurden unter der Bezeichnung \"%1\" gespeichert.")
-               .arg(dlg.Bezeichnung()),
-           mtInformation, 0, mbOK);
-}
-
-void LoadAnteileZaehlerstaende(QWidget* parent)
-{
-    TAntLoadDlg dlg(parent);
-    if (dlg.exec() != QDialog::Accepted || dlg.Auswahl().isEmpty())
-        return;
-    const QString name = dlg.Auswahl();
-    try {
-        WaitCursor warten;
-        LoadAnteileSnapshot(MainConnection(), Vars->AktObjekt, name);
-        if (Main_DM->RecalcGesamtAnteile)
-            Main_DM->RecalcGesamtAnteile(Vars->AktObjekt);
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Die Anteile und Zählerstände konnten nicht geladen werden."), e);
-        return;
-    }
-    MsgDlg(QStringLiteral("Anteile und Zählerstände \"%1\" wurden geladen und aktualisiert.").arg(name), mtInformation, 0, mbOK);
-}
-
 void ConnectMeters(TMain& main)
 {
-    MainCommands& c = main.commands();
-    c.setHandler(QStringLiteral("Zhlernamen1Click"), [&main] {
-        if (zaehlerHausVorhanden())
-            ZaehlerNamenBearbeiten(&main, false, Vars->AktObjekt);
-    });
-    c.setHandler(QStringLiteral("AnteileSpeichernClick"), [&main] {
-        if (zaehlerHausVorhanden())
-            SaveAnteileZaehlerstaende(&main);
-    });
-    c.setHandler(QStringLiteral("AnteileLadenClick"), [&main] {
-        if (zaehlerHausVorhanden())
-            LoadAnteileZaehlerstaende(&main);
-    });
     EStammCallSites& unit = TEStammDlg::callSites();
     unit.Zaehlerstaende = zaehlerstaende;
     unit.ZaehlerNamen = [](QWidget* parent, int onr) { return ZaehlerNamenBearbeiten(parent, false, onr); };

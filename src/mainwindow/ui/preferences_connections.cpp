@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/einstellungs_befehle.h"
 #include "foundation/ui/listen_ed_dlg.h"
 #include "mainwindow/startup_missed_calls.h"
 #include "mainwindow/ui/main_commands.h"
@@ -45,18 +46,9 @@ void ApplyLandBefehle(TMain& main)
 
 void ConnectPreferences(TMain& main)
 {
-    main.commands().setHandler(QStringLiteral("Voreinstellungen2Click"), [&main] {
-        TListenEdDlg* dlg = ListenEdDlg();
-        if (!dlg)
-            return;
-        dlg->Execute();
-        main.ShowWaehrung();
-        if (dlg->OberflaecheGeaendert && dlg->CheckBoxAlteOberflaeche->isChecked() != KlassikStil) {
-            KlassikStil = dlg->CheckBoxAlteOberflaeche->isChecked();
-            main.SwitchOberflaeche();
-        }
-    });
-    main.commands().setAvailability(QStringLiteral("Voreinstellungen2Click"), [] { return bool(ListenEdDlg); });
+    RegistriereEinstellungsBefehle(main.commands().registry(), &main,
+                                   {.WaehrungZeigen = [&main] { main.ShowWaehrung(); },
+                                    .OberflaecheUmschalten = [&main] { main.SwitchOberflaeche(); }});
 
     LiefCallSites::instance().Kategorien = [](QWidget*, QString& kategorie) {
         TListenEdDlg* dlg = ListenEdDlg();

@@ -4,7 +4,8 @@ namespace kovaro {
 
 class TMain;
 
-/// Connects the preferences: the command "Einstellungen", the contacts' category button, and what
+/// Connects the preferences: registers the settings commands ("Einstellungen", the manager's data,
+/// the network) with what they ask of the main window, the contacts' category button, and what
 /// the preferences' switches change in the main window (commands by country, money formats of the
 /// bookkeeping, the list of the last calls).
 void ConnectPreferences(TMain& main);

@@ -1,12 +1,10 @@
 #include "mainwindow/ui/report_print_connections.h"
 
-#include "bookkeeping/ui/bilanz_schweiz_dlg.h"
-#include "bookkeeping/ui/journal_ein_aus_dlg.h"
 #include "foundation/tvars.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
-#include "reports/ui/bank_li_pr_form.h"
+#include "reports/ui/bericht_befehle.h"
 
 #include <QAction>
 #include <QEvent>
@@ -49,20 +47,7 @@ private:
 
 void ConnectReportPrints(TMain& main)
 {
-    main.commands().setHandler(QStringLiteral("SpeedButton15Click"), [] {
-        TBankLiPrForm form;
-        form.ListenArt = 20;
-        form.PrintListe();
-    });
-    main.commands().setHandler(QStringLiteral("JournalEinnahmen6Ausgaben1Click"), [&main] {
-        TJournalEinAusDlg dlg(&main);
-        dlg.ONR = Vars->AktObjekt;
-        dlg.exec();
-    });
-    main.commands().setHandler(kBilanz, [&main] {
-        TBilanzSchweizDlg dlg(&main);
-        dlg.exec();
-    });
+    RegistriereBerichtBefehle(main.commands().registry());
     (new BilanzSichtbarkeit(main))->anwenden();
 }
 

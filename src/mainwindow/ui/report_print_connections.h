@@ -4,8 +4,8 @@ namespace kovaro {
 
 class TMain;
 
-/// The main window's small printouts: the house list ("Objektliste drucken"), the cash-basis journal
-/// of the current house and, for Swiss installations only, the balance sheet.
+/// The house list printout ("Objektliste drucken") of the reports, and the balance sheet's items shown
+/// for Swiss installations only.
 void ConnectReportPrints(TMain& main);
 
 } // namespace kovaro

@@ -4,9 +4,8 @@ namespace kovaro {
 
 class TMain;
 
-/// Sets the handlers of "&Guthaben/Nachzahlungen" (also the settlement page's two steps) and
-/// "Sonderumlage (WEG)": the credits and back payments of the current house's last statement run,
-/// and the special levy on its owners.
-void ConnectGuthabenNachzahlungenUndSonderumlage(TMain& main);
+/// The settlement page's two steps "Guthaben/Nachzahlungen": the credits and back payments of the
+/// current house's last statement run.
+void ConnectGuthabenNachzahlungen(TMain& main);
 
 } // namespace kovaro

@@ -1,10 +1,10 @@
 #include "mainwindow/ui/termin_connections.h"
 
+#include "documents/ui/dokument_befehle.h"
 #include "documents/ui/termin_befehle.h"
 #include "documents/ui/termin_liste_dlg.h"
 #include "foundation/kalender_programm.h"
 #include "foundation/tvars.h"
-#include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_suche.h"
 #include "masterdata/ui/e_stamm_dlg.h"
@@ -15,26 +15,6 @@
 namespace kovaro {
 
 namespace {
-
-struct TerminVorgaben
-{
-    int haus = -1;
-    int konto = -1;
-    int eigentuemer = -1;
-    int kontakt = -1;
-    int zeitraum = -1;
-};
-
-void terminListeZeigen(QWidget* parent, const TerminVorgaben& v)
-{
-    TTerminListeDlg liste(parent);
-    liste.VorgabeHaus = v.haus;
-    liste.VorgabeKonto = v.konto;
-    liste.VorgabeEigentuemer = v.eigentuemer;
-    liste.VorgabeKontakt = v.kontakt;
-    liste.VorgabeZeitraum = v.zeitraum;
-    liste.Execute();
-}
 
 /// Where appointments are kept in the calendar program, those entry points open it instead.
 bool imKalender()
@@ -52,11 +32,9 @@ void ConnectTermine(TMain& main)
     TerminBefehleAnmelden();
     TerminZaehlerHaken() = [&main] { main.RefreshStatusZaehler(true, false); };
 
-    // The menu entry always opens the list.
-    main.commands().setHandler(QStringLiteral("Termine1Click"), [&main] { terminListeZeigen(&main, {}); });
     main.callSites.ShowTerminliste = [&main](int zeitArt) {
         if (!imKalender())
-            terminListeZeigen(&main, {.zeitraum = zeitArt});
+            TerminListeZeigen(&main, {.zeitraum = zeitArt});
     };
 
     if (auto* suche = main.findChild<TMainSuche*>(QStringLiteral("MainSuche")))
@@ -71,13 +49,13 @@ void ConnectTermine(TMain& main)
         if (imKalender())
             return;
         const EStammArchivFilter f = dlg.ArchivFilter();
-        terminListeZeigen(&dlg, {.haus = f.onr, .konto = f.knr, .eigentuemer = f.eigNr >= 0 ? f.eigNr : -1});
+        TerminListeZeigen(&dlg, {.haus = f.onr, .konto = f.knr, .eigentuemer = f.eigNr >= 0 ? f.eigNr : -1});
     };
     THStammDlg::callSites().Termine = [](QWidget* parent) {
-        terminListeZeigen(parent, {.haus = Vars ? Vars->AktObjekt : -1});
+        TerminListeZeigen(parent, {.haus = Vars ? Vars->AktObjekt : -1});
     };
     LiefCallSites::instance().Termine = [](QWidget* parent, int knr) {
-        terminListeZeigen(parent, {.kontakt = std::max(0, knr)});
+        TerminListeZeigen(parent, {.kontakt = std::max(0, knr)});
     };
     TLiegEdDlg::callSites().Termine = [](QWidget* parent, const GeraetArchivKontext& kontext, bool neu) {
         if (imKalender())

@@ -1,22 +1,12 @@
 #pragma once
 
-#include <functional>
+#include "masterdata/ui/einheit_befehle.h"
 
 namespace kovaro {
 
 class TMain;
 
-/// What the unit commands hand on to parts of the main window that connect later.
-struct UnitCallSites
-{
-    /// Runs the go-to request the unit dialog left in `TVars.GotoBefehl` / `GotoKNR`.
-    std::function<void()> GotoBefehl;
-    /// The name search the unit dialog asked for.
-    std::function<void()> NamenSuche;
-};
-[[nodiscard]] UnitCallSites& unitCallSites();
-
-/// Sets the handlers of "Wohnung neu anlegen" and the unit master data.
+/// Registers the unit, former-occupant and meter commands with what they ask of the main window.
 void ConnectUnits(TMain& main);
 
 /// The go-to to account `knr` of house `onr` (code 14): the unit of a main account, the former

@@ -3,8 +3,6 @@
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/listen_ed_dlg.h"
-#include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/main_startup.h"
 #include "telephony/simulated_provider.h"
 #include "telephony/ui/anruf_form.h"
 #include "telephony/ui/tapi_last_call_form.h"
@@ -19,49 +17,33 @@
 
 namespace kovaro::telephony {
 
-TelephonyWindows::TelephonyWindows(TMain& main, MainStartup& startup, MemoryDataset& missedCalls)
-    : m_main(main), m_missedCalls(missedCalls)
+TelephonyWindows::TelephonyWindows(QWidget& fenster, QStatusBar& statusLeiste, MemoryDataset& missedCalls)
+    : m_fenster(fenster), m_missedCalls(missedCalls)
 {
-    m_anruf = new TAnrufForm(&main);
-    m_host = new TTelefonieDlg(*m_anruf, missedCalls, &main);
+    m_anruf = new TAnrufForm(&fenster);
+    m_host = new TTelefonieDlg(*m_anruf, missedCalls, &fenster);
     m_anruf->OnAnnehmen = [this] {
         if (m_host && m_host->Host())
             m_host->Host()->DialButtonClick();
     };
     Vars->Telefonie = m_host.data();
 
-    m_button = new QToolButton(&main);
+    m_button = new QToolButton(&fenster);
     m_button->setObjectName(QStringLiteral("btnLastCallMain"));
     m_button->setText(QStringLiteral("Entgangene Anrufe"));
     m_button->setAutoRaise(true);
     m_button->hide();
-    main.statusBar()->addPermanentWidget(m_button);
+    statusLeiste.addPermanentWidget(m_button);
     QObject::connect(m_button, &QToolButton::clicked, m_button, [this] { btnLastCallMainClick(); });
 
-    // The start: the devices shown in the host, the button while telephony is on, the window.
-    StartupCallSites& calls = startup.callSites();
-    calls.SelectTelephonyDevices = [this](int treiber, int telefon) {
-        if (m_host)
-            m_host->selectDevices(treiber, telefon);
-        if (m_button)
-            m_button->show();
-    };
-    calls.CreateMissedCallsWindow = [this] {
-        delete m_lastCall;
-        m_lastCall = new TTAPILASTCALLForm(m_missedCalls, &m_main);
-        m_lastCall->ContactAction = [](const QString& number, const QString& name) {
-            Vars->ContactAction(number, name);
-        };
-    };
-    calls.ReleaseMissedCallsWindow = [this] { delete m_lastCall; };
     TListenEdDlg::callSites().LetzteAnrufeKnopf = [this](bool on) {
         if (m_button)
             m_button->setVisible(on);
     };
 
     // The developers' demo.
-    auto* demo = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")), &main);
-    QObject::connect(demo, &QShortcut::activated, &main, [this] { StartDemo(); });
+    auto* demo = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")), &fenster);
+    QObject::connect(demo, &QShortcut::activated, &fenster, [this] { StartDemo(); });
 }
 
 TelephonyWindows::~TelephonyWindows()
@@ -75,6 +57,28 @@ TelephonyWindows::~TelephonyWindows()
     delete m_lastCall;
     delete m_host;
     delete m_anruf;
+}
+
+void TelephonyWindows::SelectDevices(int treiber, int telefon)
+{
+    if (m_host)
+        m_host->selectDevices(treiber, telefon);
+    if (m_button)
+        m_button->show();
+}
+
+void TelephonyWindows::CreateMissedCallsWindow()
+{
+    delete m_lastCall;
+    m_lastCall = new TTAPILASTCALLForm(m_missedCalls, &m_fenster);
+    m_lastCall->ContactAction = [](const QString& number, const QString& name) {
+        Vars->ContactAction(number, name);
+    };
+}
+
+void TelephonyWindows::ReleaseMissedCallsWindow()
+{
+    delete m_lastCall;
 }
 
 TAnrufForm* TelephonyWindows::anrufForm() const
@@ -110,12 +114,12 @@ void TelephonyWindows::btnLastCallMainClick()
     m_lastCall->show(); // its frame is known once it is shown
     const QSize size = m_lastCall->frameGeometry().size();
     QPoint corner;
-    if (m_main.isMaximized()) {
-        const QScreen* screen = m_main.screen() ? m_main.screen() : QGuiApplication::primaryScreen();
+    if (m_fenster.isMaximized()) {
+        const QScreen* screen = m_fenster.screen() ? m_fenster.screen() : QGuiApplication::primaryScreen();
         const QRect area = screen->geometry();
         corner = QPoint(area.right() + 1, area.bottom() + 1 - 60);
     } else {
-        const QRect frame = m_main.frameGeometry();
+        const QRect frame = m_fenster.frameGeometry();
         corner = QPoint(frame.right() + 1, frame.bottom() + 1);
     }
     m_lastCall->move(corner - QPoint(size.width(), size.height()));
@@ -133,7 +137,7 @@ void TelephonyWindows::StartDemo()
     Vars->TapiTelefonie = true;
     Vars->InitTelefonie(false);
     if (!m_lastCall) {
-        m_lastCall = new TTAPILASTCALLForm(m_missedCalls, &m_main);
+        m_lastCall = new TTAPILASTCALLForm(m_missedCalls, &m_fenster);
         m_lastCall->ContactAction = [](const QString& number, const QString& name) {
             Vars->ContactAction(number, name);
         };
@@ -141,17 +145,12 @@ void TelephonyWindows::StartDemo()
     if (m_button)
         m_button->show();
     if (!m_demo) {
-        m_demo = new TelefonieDemoDlg(*m_host, &m_main);
+        m_demo = new TelefonieDemoDlg(*m_host, &m_fenster);
         m_demo->ShowMissedCalls = [this] { btnLastCallMainClick(); };
         m_demo->ContactAction = [](const QString& number, const QString& name) { Vars->ContactAction(number, name); };
     }
     m_demo->show();
     m_demo->raise();
-}
-
-std::unique_ptr<TelephonyWindows> ConnectTelephony(TMain& main, MainStartup& startup, MemoryDataset& missedCalls)
-{
-    return std::make_unique<TelephonyWindows>(main, startup, missedCalls);
 }
 
 } // namespace kovaro::telephony

@@ -2,15 +2,12 @@
 
 #include <QPointer>
 
-#include <memory>
-
+class QStatusBar;
 class QToolButton;
 class QWidget;
 
 namespace kovaro {
-class MainStartup;
 class MemoryDataset;
-class TMain;
 } // namespace kovaro
 
 namespace kovaro::telephony {
@@ -26,8 +23,17 @@ class TelefonieDemoDlg;
 class TelephonyWindows
 {
 public:
-    TelephonyWindows(TMain& main, MainStartup& startup, MemoryDataset& missedCalls);
+    /// The windows open over `fenster` (the main window); the missed-calls button goes into
+    /// `statusLeiste`, hidden until telephony is on.
+    TelephonyWindows(QWidget& fenster, QStatusBar& statusLeiste, MemoryDataset& missedCalls);
     ~TelephonyWindows();
+
+    /// The start's line and phone devices (TAPITreiber, TAPITelefon): shown in the host, and the
+    /// missed-calls button shows as telephony is on.
+    void SelectDevices(int treiber, int telefon);
+    /// The start's missed-calls window, made afresh; `ReleaseMissedCallsWindow` lets it go at the exit.
+    void CreateMissedCallsWindow();
+    void ReleaseMissedCallsWindow();
 
     /// Shows the missed-calls window at the bottom right: flush with the right screen edge and 60
     /// pixels above the bottom edge when the main window is maximized, else flush with the main
@@ -43,7 +49,7 @@ public:
     [[nodiscard]] TelefonieDemoDlg* demo() const;
 
 private:
-    TMain& m_main;
+    QWidget& m_fenster;
     MemoryDataset& m_missedCalls;
     QPointer<TAnrufForm> m_anruf;
     QPointer<TTelefonieDlg> m_host;
@@ -51,9 +57,5 @@ private:
     QPointer<QToolButton> m_button;
     QPointer<TelefonieDemoDlg> m_demo;
 };
-
-/// Connects the telephony windows to the main window, its start and exit and the preferences.
-[[nodiscard]] std::unique_ptr<TelephonyWindows> ConnectTelephony(TMain& main, MainStartup& startup,
-                                                                 MemoryDataset& missedCalls);
 
 } // namespace kovaro::telephony
