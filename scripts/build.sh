@@ -6,6 +6,7 @@
 #   KOVARO_CCACHE      on (default): compile through ccache; auto: only when the cache already holds
 #                      something (a cold cache costs a quarter more per compile and gives nothing
 #                      back on a fresh machine); off: never
+#   KOVARO_JOBS        how many compiles run at once (all cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${KOVARO_BUILD_DIR:-build}
