@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace kovaro;
@@ -216,4 +217,18 @@ TEST_F(UnitOfWorkTest, ARowLockIsGivenBackWithoutTakingBackWhatWasWrittenBefore)
         EXPECT_NO_THROW(aendern());
     }
     EXPECT_EQ(anzahl(*andere), 2);
+}
+
+TEST_F(UnitOfWorkTest, AUnitThatEndsBeforeAnInnerOneLeavesTheInnerOneWorking)
+{
+    auto andere = database().connectAgain();
+    {
+        auto aussen = std::make_unique<UnitOfWork>(conn());
+        UnitOfWork innen(conn());
+        aussen.reset(); // the window that opened first closes first
+        schreibe(50);
+        innen.commit();
+        EXPECT_EQ(anzahl(*andere), 1) << "the inner unit is the outermost now and commits";
+    }
+    EXPECT_FALSE(UnitOfWork::offen(conn()));
 }

@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 
 #include <QHash>
+#include <QtGlobal>
 
 namespace kovaro::db {
 
@@ -40,6 +41,19 @@ UnitOfWork::~UnitOfWork()
 {
     if (!m_beendet)
         rollback();
+    UnitOfWork* innerste = offeneEinheiten().value(&m_conn, nullptr);
+    if (innerste != this) {
+        // A unit opened later is still open (a window closed before the one it opened): it gets
+        // this unit's outer unit, so that it never hands its work to a unit that is gone.
+        qWarning("UnitOfWork: a unit ends before a unit opened inside it");
+        for (UnitOfWork* u = innerste; u; u = u->m_aeussere) {
+            if (u->m_aeussere == this) {
+                u->m_aeussere = m_aeussere;
+                break;
+            }
+        }
+        return;
+    }
     if (m_aeussere)
         offeneEinheiten().insert(&m_conn, m_aeussere);
     else
