@@ -103,7 +103,7 @@ TEST_F(SampleHousesTest, EachHouseOpensAndSavesUnchangedWithoutAMessage)
         THStammDlg dlg;
         QString kurz, lang;
         bool artGeaendert = true, gespeichert = false;
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+        dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
         EXPECT_TRUE(gespeichert);
         EXPECT_FALSE(artGeaendert);
         EXPECT_EQ(kurz, HausKurzText(onr, text(QStringLiteral("SELECT OBEZ FROM OBJEKTE WHERE ONR = %1").arg(onr))));
@@ -127,7 +127,7 @@ TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)
                     bewohner = name->text();
                 dlg.AbbruchBtnClick();
             });
-            TEStammDlg dlg;
+            TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
             dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
             dlg.EinheitNr = enr;
             dlg.BewKNR = BewohnerKonto(enr);

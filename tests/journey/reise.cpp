@@ -374,7 +374,7 @@ void Reise::einheitenAnlegen()
                 zeige(dlg, QStringLiteral("01_einheit"));
             dlg.OKBtnClick();
         });
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = 0;
         int nummer = enr;
         ASSERT_TRUE(dlg.NewWohnung(nummer)) << m_messages.texts().join(u'|').toStdString();

@@ -168,7 +168,7 @@ TEST_F(EditHouseTest, SaveChecksThenKindOneTakesTheCostPeriodAndOneBank)
     THStammDlg dlg;
     QString kurz, lang;
     bool artGeaendert = false, gespeichert = false;
-    dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+    dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
     EXPECT_EQ(driver.pending(), 0);
     ASSERT_TRUE(gespeichert);
     EXPECT_TRUE(artGeaendert);
@@ -200,7 +200,7 @@ TEST_F(EditHouseTest, SampleHouseIsSetBackOnceAndEmptyCaptionsAreBlanks)
         THStammDlg dlg;
         QString kurz, lang;
         bool artGeaendert = false, gespeichert = false;
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+        dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
         EXPECT_TRUE(gespeichert);
         return kurz;
     };

@@ -240,20 +240,17 @@ TSEVDatenDlg::TSEVDatenDlg(QWidget* parent) : QDialog(parent)
             return std::nullopt;
         return LiefListDlg()->KNR;
     };
+    // The contract's house and unit are edited where they are; the current house stays as it is.
     HausBearbeiten = [this](int onr) {
-        const int vorher = Vars->AktObjekt;
-        Vars->AktObjekt = onr;
         THStammDlg dlg(this);
         QString kurz, lang;
         bool artGeaendert = false, gespeichert = false;
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
-        Vars->AktObjekt = vorher;
+        dlg.EditHaus(onr, kurz, lang, artGeaendert, gespeichert);
     };
     WohnungBearbeiten = [this](int onr, int hausArt, int eigKnr, int enr) {
-        const int vorher = Vars->AktObjekt;
-        Vars->AktObjekt = onr;
-        TEStammDlg dlg(this);
-        dlg.Objekt = onr;
+        QString hausText;
+        Vars->HausCaption(onr, false, hausText);
+        TEStammDlg dlg(onr, hausText, this);
         dlg.HausArt = hausArt;
         dlg.BewKNR = eigKnr - 100000;
         dlg.EigKNR = eigKnr;
@@ -270,10 +267,7 @@ TSEVDatenDlg::TSEVDatenDlg(QWidget* parent) : QDialog(parent)
             if (g->title() == u"Navigation" || g->title() == u"Bei Verkauf:" || g->title() == u"Bei Auszug:")
                 g->hide();
         dlg.setNavigationVisible(false);
-        QString hausText;
-        Vars->HausCaption(onr, false, hausText);
         dlg.EditWohnung(hausText);
-        Vars->AktObjekt = vorher;
     };
     ApplyLookAndFeel(this);
 }

@@ -56,7 +56,7 @@ void hausStammdaten(TMain& main)
     bool artGeaendert = false, gespeichert = false, verwalterGeaendert = false, beginnGeaendert = false;
     {
         THStammDlg dlg(&main);
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+        dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
         verwalterGeaendert = dlg.VerwalterGeaendert;
         beginnGeaendert = dlg.BeginnGeaendert;
     }
@@ -86,7 +86,7 @@ void hausKopieren(TMain& main)
     bool angelegt = false;
     {
         THStammDlg dlg(&main);
-        dlg.CopyHaus(nummer, kurz, angelegt, lang);
+        dlg.CopyHaus(Vars->AktObjekt, nummer, kurz, angelegt, lang);
     }
     if (angelegt)
         neuesHausZeigen(main, nummer);

@@ -43,8 +43,8 @@ void ConnectNachweise(TMain& main)
         const EStammArchivFilter f = dlg.ArchivFilter();
         nachweisListeZeigen(&dlg, f.onr, f.knr, f.eigNr, -1);
     };
-    THStammDlg::callSites().Dokumente = [](QWidget* parent) {
-        nachweisListeZeigen(parent, Vars ? Vars->AktObjekt : -1, -1, -1, -1);
+    THStammDlg::callSites().Dokumente = [](QWidget* parent, int onr) {
+        nachweisListeZeigen(parent, onr, -1, -1, -1);
     };
     LiefCallSites::instance().Dokumente = [](QWidget* parent, int knr) { nachweisListeZeigen(parent, -1, -1, -1, knr); };
     TLiegEdDlg::callSites().Nachweise = [](QWidget* parent, const GeraetArchivKontext& kontext, bool neu) {

@@ -73,8 +73,8 @@ void ConnectTermine(TMain& main)
         const EStammArchivFilter f = dlg.ArchivFilter();
         terminListeZeigen(&dlg, {.haus = f.onr, .konto = f.knr, .eigentuemer = f.eigNr >= 0 ? f.eigNr : -1});
     };
-    THStammDlg::callSites().Termine = [](QWidget* parent) {
-        terminListeZeigen(parent, {.haus = Vars ? Vars->AktObjekt : -1});
+    THStammDlg::callSites().Termine = [](QWidget* parent, int onr) {
+        terminListeZeigen(parent, {.haus = onr});
     };
     LiefCallSites::instance().Termine = [](QWidget* parent, int knr) {
         terminListeZeigen(parent, {.kontakt = std::max(0, knr)});

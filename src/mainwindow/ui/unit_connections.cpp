@@ -40,7 +40,7 @@ void neueEinheit(TMain& main)
     int nummer = VorschlagEinheitNr(MainConnection(), Vars->AktObjekt);
     bool angelegt = false;
     {
-        TEStammDlg dlg(&main);
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText, &main);
         dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
         angelegt = dlg.NewWohnung(nummer);
     }
@@ -90,7 +90,7 @@ void einheitStammdaten(TMain& main)
     const bool gehezuAktiv = main.GotoAktiv();
     bool geaendert = false;
     {
-        TEStammDlg dlg(&main);
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText, &main);
         if (Vars->GotoBefehl == 22)
             dlg.BewNotebook->setCurrentIndex(3);
         if (gehezuAktiv) {
@@ -140,9 +140,7 @@ void EinheitOeffnen(TMain& main, int onr, int knr)
         if (TAltPListDlg::OpenFormerOccupant(&main, konto, knr < 200000, navigation, onr, haus->langText))
             Vars->GotoKNR = konto;
     } else {
-        TEStammDlg dlg(&main);
-        dlg.Objekt = onr;
-        dlg.HausText = haus->langText;
+        TEStammDlg dlg(onr, haus->langText, &main);
         dlg.HausArt = haus->hausArt;
         gehezuKonto(dlg, knr);
         dlg.EditWohnung(dlg.HausText);

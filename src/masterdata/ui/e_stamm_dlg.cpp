@@ -96,10 +96,10 @@ EStammCallSites& TEStammDlg::callSites()
     return sites;
 }
 
-TEStammDlg::TEStammDlg(QWidget* parent)
+TEStammDlg::TEStammDlg(int onr, const QString& hausText, QWidget* parent)
     : QDialog(parent)
-    , Objekt(Vars ? Vars->AktObjekt : -1)
-    , HausText(Vars ? Vars->AktHausText : QString())
+    , Objekt(onr)
+    , HausText(hausText)
 {
     setWindowTitle(QStringLiteral("Stammdaten Wohnung"));
     auto* layout = new QVBoxLayout(this);
@@ -861,11 +861,14 @@ bool TEStammDlg::NewWohnung(int& nummer)
     m_altAnzEinheiten = Vars->AnzEinheiten;
     m_altAktEinheit = Vars->AktEinheit;
     // The new unit is one step: saved when the dialog is confirmed, otherwise gone with the selection
-    // that pointed at it.
+    // that pointed at it. Only a unit of the current house becomes the current unit.
+    const bool aktuellesHaus = Objekt == Vars->AktObjekt;
     db::UnitOfWork einheit(conn);
-    einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
     NeueEinheitEinfuegen(conn, Objekt, nummer);
-    Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
+    if (aktuellesHaus) {
+        einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
+        Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
+    }
     setWindowTitle(QStringLiteral("Neue Einheit Nr. %1 im Haus %2").arg(nummer).arg(HausText));
     EinheitNr = nummer;
     BewKNR = BewohnerKonto(nummer);

@@ -77,29 +77,30 @@ struct EStammArchivFilter
     int eigNr = -1;
 };
 
-/// "Stammdaten Wohnung": a unit of a house (the current one unless the caller names another) with
-/// its current resident and owner (or a former one), created or edited on the rows of the main data
+/// "Stammdaten Wohnung": a unit of the house the caller names (the current one or another) with its
+/// current resident and owner (or a former one), created or edited on the rows of the main data
 /// module's unit datasets. Everything it writes goes into the shared transaction, which NewWohnung
 /// and EditWohnung commit or roll back.
 class TEStammDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TEStammDlg(QWidget* parent = nullptr);
+    /// The dialog on the units of house `onr`, named `hausText` in its titles.
+    TEStammDlg(int onr, const QString& hausText, QWidget* parent = nullptr);
     ~TEStammDlg() override;
 
     static EStammCallSites& callSites();
 
-    /// A new unit in the current house; `nummer` in: the proposal, out: the chosen number. True when
-    /// the unit was saved.
+    /// A new unit in the house; `nummer` in: the proposal, out: the chosen number. True when the unit
+    /// was saved; in the current house it becomes the current unit.
     bool NewWohnung(int& nummer);
     /// The unit `EinheitNr` with the accounts `BewKNR` and `EigKNR`: true on OK or after a change.
     bool EditWohnung(const QString& hausCaption);
 
-    /// The house of the unit: the current house unless the caller sets another before EditWohnung.
-    int Objekt = -1;
+    /// The house of the unit, given on construction.
+    const int Objekt;
     /// The caption of `Objekt` in the window title ("<ART> nnn->OBEZ OSTRASSE, OPLZORT").
-    QString HausText;
+    const QString HausText;
     int HausArt = 0;
     int BewKNR = 0;
     int EigKNR = 0;
