@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/db_error.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -653,13 +654,15 @@ void TSEVDatenDlg::LoadVertrag()
 
     MietgutschriftCBox->setCurrentIndex(std::clamp(m_satz.zahl(QStringLiteral("MIETBERECHNUNG")), 0, 3));
     MietFestbetragEdit->SetValue(m_satz.betrag(QStringLiteral("MIETFESTBETRAG")));
-    // The residents' payment kinds of the house name the boxes; kinds not in use stay hidden.
-    if (Vars && !m_satz.istNull(QStringLiteral("ONR")))
-        Vars->LoadVZArten(m_satz.onr());
+    // The residents' payment kinds of the contract's house name the boxes; kinds not in use stay
+    // hidden. They are read for this window: the house need not be the current one.
+    VZArten_Typ bewArten, eigArten;
+    if (!m_satz.istNull(QStringLiteral("ONR")))
+        LadeVZArten(conn, m_satz.onr(), bewArten, eigArten);
     for (int k = 1; k <= 8; ++k) {
-        const bool inUse = Vars && !m_satz.istNull(QStringLiteral("ONR")) && Vars->VZArtenBew.InUse[size_t(k)];
-        const QString text = inUse ? Vars->VZArtenBew.Bez[size_t(k)] + QStringLiteral(" (Konto ") +
-                                         QString::number(Vars->VZArtenBew.KNR[size_t(k)]) + u')'
+        const bool inUse = bewArten.InUse[size_t(k)];
+        const QString text = inUse ? bewArten.Bez[size_t(k)] + QStringLiteral(" (Konto ") +
+                                         QString::number(bewArten.KNR[size_t(k)]) + u')'
                                    : QString();
         for (auto* boxen : {&MietArten, &VerwArten}) {
             (*boxen)[size_t(k - 1)]->setVisible(inUse);

@@ -469,8 +469,6 @@ void TMain::selectHausRibbon(int onr)
     U2_DM->OpenLists(verwVon, verwBis, Vars->AktObjekt);
 
     if (m_pageIndex == 1 && m_embeddedPage) {
-        Vars->VZArtenBew = Vars->Auswahl().Kontext().vzArtenBew;
-        Vars->VZArtenEig = Vars->Auswahl().Kontext().vzArtenEig;
         if (const std::optional<HausListZeile> haus = U2_DM->HausListZeileVon(Vars->AktObjekt))
             Vars->Auswahl().Aendern({.hausText = haus->langText()});
     } else if (m_pageIndex == 3) {

@@ -441,7 +441,6 @@ void TAbrAuswDlg::formShow()
 {
     m_fuellen = true;
     RestoreFormBounds(QStringLiteral("TAbrAuswDlg"), this);
-    Vars->LoadVZArten(m_onr);
     HDBescheinigungCBox->setVisible(m_modus >= 1 && m_modus <= 3);
     const AbrModusTexte t = ModusTexte(m_modus, m_hausArt);
     setWindowTitle(t.titel);
