@@ -904,21 +904,31 @@ bool TEStammDlg::EditWohnung(const QString& hausCaption)
             WagnisCBox->setChecked(m_wagnisGeladen = UmlageausfallwagnisLesen(conn, Objekt, BewKNR));
         if (Ehemalig)
             m_wartePanel->hide();
-        // No unit of work spans the dialog: walking and the person changes commit their own steps.
+        // No unit of work spans the dialog: walking, the meters and the person changes commit their
+        // own steps at once. A save that closes it opens `m_abschluss`, which closing writes into too.
+        m_bearbeiten = true;
         ergebnis = exec() == QDialog::Accepted || Gewechselt;
-        // Cancelled, what the dialog wrote while closing waits for the next commit.
+        m_bearbeiten = false;
         if (ergebnis) {
-            db::UnitOfWork einheit(conn);
-            einheit.hausGeaendert(Objekt);
-            einheit.commit();
+            // Closed without a save after a person change: what the change left pending is saved now.
+            if (!m_abschluss)
+                m_abschluss = std::make_unique<db::UnitOfWork>(conn);
+            m_abschluss->hausGeaendert(Objekt);
+            m_abschluss->commit();
+            m_abschluss.reset();
         }
+        // Cancelled, what the dialog wrote while closing waits for the next commit.
+        abschlussOffenLassen();
     } catch (const std::exception& e) {
+        // The closing save goes back to where it started: what the dialog committed before and what
+        // other windows have pending stay as they are.
+        m_bearbeiten = false;
+        m_abschluss.reset();
         MsgDlg(QStringLiteral("Während der Verarbeitung ist ein Fehler aufgetreten. Der Vorgang wird aufgrund folgenden Fehlers "
                               "abgebrochen:\n\n")
                    + QString::fromUtf8(e.what()),
                mtInformation, 0, mbOK);
         ergebnis = false;
-        db::UnitOfWork(conn).rollback();
     }
     return ergebnis;
 }
@@ -1480,13 +1490,38 @@ bool TEStammDlg::CheckAndSave(bool seitenWechsel)
     return true;
 }
 
+bool TEStammDlg::abschlussSpeichern(bool kontoNamen)
+{
+    if (m_bearbeiten && !m_abschluss)
+        m_abschluss = std::make_unique<db::UnitOfWork>(MainConnection());
+    bool gespeichert = false;
+    try {
+        gespeichert = CheckAndSave();
+        if (gespeichert && kontoNamen)
+            KontoNamenSchreiben();
+    } catch (...) {
+        // The dialog stays open: what was posted stays for the next try, as when walking.
+        abschlussOffenLassen();
+        throw;
+    }
+    if (!gespeichert)
+        abschlussOffenLassen(); // refused: what was posted stays for the next try
+    return gespeichert;
+}
+
+void TEStammDlg::abschlussOffenLassen()
+{
+    if (!m_abschluss)
+        return;
+    m_abschluss->offenLassen();
+    m_abschluss.reset();
+}
+
 void TEStammDlg::OKBtnClick()
 {
     focusNextChild();
-    if (!CheckAndSave())
-        return;
-    KontoNamenSchreiben();
-    accept();
+    if (abschlussSpeichern(true))
+        accept();
 }
 
 void TEStammDlg::KontoNamenSchreiben()
@@ -1640,7 +1675,7 @@ void TEStammDlg::GotoCommand(int codeBewohner, int codeEigentuemer)
     const bool bewohnerKonto = (code >= 1 && code <= 6) || code == 20 || code == 22 || HausArt == 0;
     Vars->GotoBefehl = code;
     Vars->GotoKNR = bewohnerKonto ? BewKNR : EigKNR;
-    if (CheckAndSave())
+    if (abschlussSpeichern(false))
         accept();
     else
         Vars->GotoBefehl = -1;
@@ -1649,7 +1684,7 @@ void TEStammDlg::GotoCommand(int codeBewohner, int codeEigentuemer)
 void TEStammDlg::NamenSuchenClick()
 {
     Vars->NamenSucheNachDialog = true;
-    if (CheckAndSave())
+    if (abschlussSpeichern(false))
         accept();
     else
         Vars->NamenSucheNachDialog = false;

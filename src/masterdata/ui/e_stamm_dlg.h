@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QBoxLayout;
@@ -24,6 +25,9 @@ class QWidget;
 
 namespace kovaro {
 
+namespace db {
+class UnitOfWork;
+}
 namespace reports {
 class PrintTarget;
 }
@@ -303,6 +307,11 @@ private:
     [[nodiscard]] int gesetzeBewohnerKonto() const;
     void kontenSetzen(int konto);
     void ausfuehren(const std::function<void()>& schritt);
+    /// The checks and writes of a save that closes the dialog (OK, a go-to, the name search): false
+    /// when the checks refuse. Within EditWohnung they open `m_abschluss`.
+    [[nodiscard]] bool abschlussSpeichern(bool kontoNamen);
+    /// Ends `m_abschluss` without a decision: what it wrote waits for the next commit.
+    void abschlussOffenLassen();
 
     QList<Bindung*> m_bindungen;
     std::array<QLineEdit*, 17> m_bZaehlNr{}, m_eZaehlNr{};
@@ -325,6 +334,11 @@ private:
     bool m_geschlossen = false;
     int m_altAnzEinheiten = 0;
     int m_altAktEinheit = 0;
+    /// The save that closes the dialog within EditWohnung, from its checks to the final commit: what
+    /// it and closing write go back together when that commit fails. Opened only once the dialog
+    /// closes, so that walking, the meters and the person changes still commit at once.
+    std::unique_ptr<db::UnitOfWork> m_abschluss;
+    bool m_bearbeiten = false; ///< EditWohnung runs
     std::array<AllocationKeySlot, 100> m_schluessel{};
     VZArten_Typ m_vzArtenBew, m_vzArtenEig; ///< the payment kinds of `Objekt` as read on opening
 };
