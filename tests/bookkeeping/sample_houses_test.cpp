@@ -128,7 +128,7 @@ TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)
                 dlg.AbbruchBtnClick();
             });
             TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
-            dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
+            dlg.HausArt = Vars->Auswahl().Kontext().hausArt();
             dlg.EinheitNr = enr;
             dlg.BewKNR = BewohnerKonto(enr);
             dlg.EigKNR = EigentuemerKonto(enr);
@@ -136,7 +136,7 @@ TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)
             EXPECT_EQ(driver.pending(), 0);
             EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
             EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
-            if (Vars->Auswahl().Kontext().hausArt != hausWeg && !(onr == 999 && enr == 4)) {
+            if (Vars->Auswahl().Kontext().hausArt() != hausWeg && !(onr == 999 && enr == 4)) {
                 EXPECT_FALSE(bewohner.isEmpty());
             }
         }

@@ -61,7 +61,7 @@ void kontenrahmen(TMain& main)
     KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
     KtoAuswDlg->BaumBtn->setChecked(true);
     KtoAuswDlg->SetBaumAnsicht(true);
-    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt);
+    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt());
     KtoAuswDlg->AuswahlBtn->setText(caption);
     if (Vars->GotoBefehl == -1)
         return;
@@ -143,7 +143,7 @@ void sondereigentumsverwaltung(TMain& main)
 
 void ruecklagenkonten(TMain& main)
 {
-    if (Vars->Auswahl().Kontext().hausArt == 0) {
+    if (Vars->Auswahl().Kontext().hausArt() == 0) {
         MsgDlg(QStringLiteral("Das aktuelle Haus ist ein Mietshaus. Es werden keine Rücklagekonten benötigt."), mtInformation, 0,
                mbOK);
         return;
@@ -153,7 +153,7 @@ void ruecklagenkonten(TMain& main)
 
 void wirtschaftsplan(TMain& main, bool gemeinsam)
 {
-    Vars->AbrModus = gemeinsam && Vars->Auswahl().Kontext().hausArt != 1 ? 5 : 4;
+    Vars->AbrModus = gemeinsam && Vars->Auswahl().Kontext().hausArt() != 1 ? 5 : 4;
     main.callSites.Wirtschaftsplan();
 }
 

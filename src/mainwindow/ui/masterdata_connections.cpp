@@ -62,7 +62,7 @@ void hausStammdaten(TMain& main)
     }
     if (!gespeichert)
         return;
-    if (artGeaendert && Vars->Auswahl().Kontext().hausArt > 0)
+    if (artGeaendert && Vars->Auswahl().Kontext().hausArt() > 0)
         Vars->RepairEigentuemerNull();
     if (verwalterGeaendert && !Vars->AlleObjekteZeigen)
         MsgDlg(QStringLiteral("Sie haben für das aktuelle Objekt den Verwalter gewechselt. Es werden nur die Objekte des aktuellen "

@@ -41,7 +41,7 @@ void neueEinheit(TMain& main)
     bool angelegt = false;
     {
         TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText, &main);
-        dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
+        dlg.HausArt = Vars->Auswahl().Kontext().hausArt();
         angelegt = dlg.NewWohnung(nummer);
     }
     if (angelegt) {
@@ -102,7 +102,7 @@ void einheitStammdaten(TMain& main)
             dlg.EinheitNr = Vars->AktEinheit;
             dlg.BewKNR = BewohnerKonto(Vars->AktEinheit);
             dlg.EigKNR = EigentuemerKonto(Vars->AktEinheit);
-            dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
+            dlg.HausArt = Vars->Auswahl().Kontext().hausArt();
             dlg.Ehemalig = false;
         }
         geaendert = dlg.EditWohnung(Vars->AktHausText);
@@ -137,11 +137,11 @@ void EinheitOeffnen(TMain& main, int onr, int knr)
         for (const FruehererBewohner& r : FruehereBewohnerLesen(MainConnection(), onr, knr))
             navigation << r.knr;
         int konto = knr;
-        if (TAltPListDlg::OpenFormerOccupant(&main, konto, knr < 200000, navigation, onr, haus->langText))
+        if (TAltPListDlg::OpenFormerOccupant(&main, konto, knr < 200000, navigation, onr, haus->langText()))
             Vars->GotoKNR = konto;
     } else {
-        TEStammDlg dlg(onr, haus->langText, &main);
-        dlg.HausArt = haus->hausArt;
+        TEStammDlg dlg(onr, haus->langText(), &main);
+        dlg.HausArt = haus->hausArt();
         gehezuKonto(dlg, knr);
         dlg.EditWohnung(dlg.HausText);
     }

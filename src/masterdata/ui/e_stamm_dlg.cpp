@@ -990,13 +990,13 @@ void TEStammDlg::vorbereiten()
     // for this dialog alone.
     const HausKontext haus = Objekt == Vars->AktObjekt ? Vars->Auswahl().NeuLaden(MainConnection())
                                                        : HausKontext::laden(MainConnection(), Objekt).value_or(HausKontext{});
-    m_vzArtenBew = haus.vzArtenBew;
-    m_vzArtenEig = haus.vzArtenEig;
+    m_vzArtenBew = haus.vzArtenBew();
+    m_vzArtenEig = haus.vzArtenEig();
     if (HausArt != 1)
         ShowZahlarten(true);
     if (HausArt != 0)
         ShowZahlarten(false);
-    m_schluessel = haus.schluessel;
+    m_schluessel = haus.schluessel();
     MarkiereBenutzteUmlageschluessel(MainConnection(), Objekt, m_schluessel);
     if (Ehemalig)
         for (AllocationKeySlot& s : m_schluessel)

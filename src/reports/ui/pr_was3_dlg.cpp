@@ -115,7 +115,7 @@ void TPrWas3Dlg::Vorbereiten(const QString& name, int modus, std::optional<int> 
 {
     m_name = name;
     m_modus = modus;
-    const reports::PrWas3Panels p = reports::prWas3Panels(modus, hausArt.value_or(Vars->Auswahl().Kontext().hausArt));
+    const reports::PrWas3Panels p = reports::prWas3Panels(modus, hausArt.value_or(Vars->Auswahl().Kontext().hausArt()));
     for (size_t i = 0; i < 4; ++i) {
         Panel[i]->setVisible(p.sichtbar[i]);
         CheckBox[i]->setText(p.titel[i]);

@@ -464,10 +464,10 @@ void TAbrAuswDlg::formShow()
     }
     const bool wipl = m_modus == 4 || m_modus == 5;
     if (haus) {
-        BKVon = wipl ? WiplVon : haus->bkVon;
-        BKBis = wipl ? WiplBis : haus->bkBis;
-        HKVon = haus->hkVon;
-        HKBis = haus->hkBis;
+        BKVon = wipl ? WiplVon : haus->bkVon();
+        BKBis = wipl ? WiplBis : haus->bkBis();
+        HKVon = haus->hkVon();
+        HKBis = haus->hkBis();
     }
     const std::pair<QPlainTextEdit*, int> memos[] = {{BEinlMemo, NkEinl},   {BNachzMemo, NkNachz}, {BGuthMemo, NkGuth},
                                                      {EEinlMemo, WegEinl},  {ENachzMemo, WegNachz}, {EGuthMemo, WegGuth},
