@@ -155,7 +155,7 @@ void BM_Lauf(benchmark::State& state)
         EmpfaengerAnfrage e;
         e.onr = kOnr;
         e.modus = modus;
-        e.hausArt = u.haus.hausArt;
+        e.hausArt = u.haus.hausArt();
         e.abrVon = kVon;
         e.abrBis = kBis;
         const EmpfaengerListe liste = FillEmpfaenger(h.conn(), e);

@@ -51,7 +51,7 @@ void ManuelleSollstellung::Vorbereiten(int haus, int kontoVorgabe, const QDate& 
 {
     Ergebnis = Auftrag = -1;
     Haus = haus;
-    HausArt = HausKontext::laden(m_conn, haus).value_or(HausKontext{}).hausArt;
+    HausArt = HausKontext::laden(m_conn, haus).value_or(HausKontext{}).hausArt();
     if (Gn) {
         PrefixBew = PrefixEig = QStringLiteral("G/N");
         Text = QStringLiteral("G/N");
@@ -81,7 +81,7 @@ void ManuelleSollstellung::Vorbereiten(int haus, int kontoVorgabe, const QDate& 
 void ManuelleSollstellung::HausWechsel(int haus)
 {
     Haus = haus;
-    HausArt = HausKontext::laden(m_conn, haus).value_or(HausKontext{}).hausArt;
+    HausArt = HausKontext::laden(m_conn, haus).value_or(HausKontext{}).hausArt();
     Konto = -1;
     KontoLabel.clear();
     SevKonto = 0;

@@ -16,7 +16,7 @@ void HausAuswahl::Aendern(const AuswahlAenderung& a)
             objektSetzen(*a.objekt);
             geaendert = true;
         }
-        if (*a.objekt != m_kontext.onr) {
+        if (*a.objekt != m_kontext.onr()) {
             // Without an open database (a run before the login) there is no context to read.
             if (Main_DM && Main_DM->IBDatabase1.isConnected())
                 kontextLaden(Main_DM->IBDatabase1, *a.objekt);

@@ -54,7 +54,7 @@ public:
     /// Reads the context of the current house again after its row, keys or payment kinds changed.
     const HausKontext& NeuLaden(db::Connection& conn);
 
-    /// The context of the current house; an empty one (`onr == -1`) when there is none.
+    /// The context of the current house; an empty one (`gueltig()` false) when there is none.
     [[nodiscard]] const HausKontext& Kontext() const { return m_kontext; }
     /// True while a collection is open that has read the context already: the steps of one choice
     /// read the house once, a step on its own reads it anew.

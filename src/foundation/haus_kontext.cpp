@@ -141,32 +141,32 @@ std::optional<HausKontext> HausKontext::laden(db::Connection& conn, int onr)
     if (!q.execFirst())
         return std::nullopt;
     HausKontext h;
-    h.onr = onr;
-    h.hausArt = int(q.asInt("BSONST"));
-    h.art = q.asString("ART");
-    h.bezeichnung = q.asString("OBEZ");
-    h.strasse = q.asString("OSTRASSE");
-    h.plzOrt = q.asString("OPLZORT");
-    h.kurzText = QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("  ") + h.bezeichnung.trimmed() +
-                 u' ' + h.strasse.trimmed();
-    h.langText = h.art + u' ' + QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") +
-                 h.bezeichnung + u' ' + h.strasse + QStringLiteral(", ") + h.plzOrt;
-    h.bkVon = q.asDate("BKVON");
-    h.bkBis = q.asDate("BKBIS");
-    h.hkVon = q.asDate("HKVON");
-    h.hkBis = q.asDate("HKBIS");
-    h.heizExtern = q.asString("HEIZEXTERN").trimmed() != u"N";
-    h.rechNr = int(q.asInt("RECHNR"));
-    h.rechNrStr = q.asString("RECHNRSTR");
-    h.ustId = q.asString("USTID");
-    h.belNr = int(q.asInt("BELNR"));
-    h.levBankNr = int(q.asInt("LEVBANKNR", -1));
-    h.levBankNr2 = int(q.asInt("LEVBANKNR2", -1));
+    h.m_onr = onr;
+    h.m_hausArt = int(q.asInt("BSONST"));
+    h.m_art = q.asString("ART");
+    h.m_bezeichnung = q.asString("OBEZ");
+    h.m_strasse = q.asString("OSTRASSE");
+    h.m_plzOrt = q.asString("OPLZORT");
+    h.m_kurzText = QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("  ") + h.m_bezeichnung.trimmed() +
+                   u' ' + h.m_strasse.trimmed();
+    h.m_langText = h.m_art + u' ' + QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") +
+                   h.m_bezeichnung + u' ' + h.m_strasse + QStringLiteral(", ") + h.m_plzOrt;
+    h.m_bkVon = q.asDate("BKVON");
+    h.m_bkBis = q.asDate("BKBIS");
+    h.m_hkVon = q.asDate("HKVON");
+    h.m_hkBis = q.asDate("HKBIS");
+    h.m_heizExtern = q.asString("HEIZEXTERN").trimmed() != u"N";
+    h.m_rechNr = int(q.asInt("RECHNR"));
+    h.m_rechNrStr = q.asString("RECHNRSTR");
+    h.m_ustId = q.asString("USTID");
+    h.m_belNr = int(q.asInt("BELNR"));
+    h.m_levBankNr = int(q.asInt("LEVBANKNR", -1));
+    h.m_levBankNr2 = int(q.asInt("LEVBANKNR2", -1));
     if (!q.isNull("VERWNR"))
-        h.verwNr = int(q.asInt("VERWNR"));
+        h.m_verwNr = int(q.asInt("VERWNR"));
     q.close();
-    h.schluessel = LadeUmlageschluessel(conn, onr, false);
-    LadeVZArten(conn, onr, h.hausArt, h.vzArtenBew, h.vzArtenEig);
+    h.m_schluessel = LadeUmlageschluessel(conn, onr, false);
+    LadeVZArten(conn, onr, h.m_hausArt, h.m_vzArtenBew, h.m_vzArtenEig);
     return h;
 }
 

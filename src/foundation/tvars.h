@@ -199,12 +199,11 @@ public:
     // Allocation keys, payment kinds, account numbers and periods
     // =================================================================================================
 
-    // --- Allocation-key and payment-kind tables of one house (usually the current one) -------------
+    // --- Allocation-key table of one house (usually the current one) ---------------------------------
+    // The current house's payment kinds are its context's (`Auswahl().Kontext()`); a window on
+    // another house reads that house's for itself (LadeVZArten).
     /// Slots 1..99 (index 0 unused): 1..49 the residents' keys, 50..99 the owners' keys.
     std::array<AllocationKeySlot, 100> Schluessel{};
-    VZArten_Typ VZArtenBew; ///< the residents' payment kinds of the house last loaded
-    VZArten_Typ VZArtenEig; ///< the owners' payment kinds of the house last loaded
-    VZArten_Typ VZArten;    ///< the side the dialogs work with (SelectVZArten)
     /// Accounts of the eight payment types of the open item being paid (index 1..8), set by the
     /// posting and payment dialogs before they ask for texts.
     std::array<int, 9> ZahlartKonten{};
@@ -216,11 +215,6 @@ public:
     /// heating settings when heating costs are settled here, and by letting contracts with a rent
     /// guarantee (skipped on a database without letting tables).
     void MarkUsedUmlageschluessel();
-    /// Loads the payment kinds of house `onr`: the first eight of each side by NR; a pure owners'
-    /// association has no residents' kinds, a pure rental house no owners' kinds.
-    void LoadVZArten(int onr);
-    /// VZArten := the owners' kinds for an owner account (above 199999), else the residents'.
-    void SelectVZArten(int knr);
     /// The meters of a mask in ascending order, each as prefix + number, joined by "+" (mask 5 with
     /// "Z": "Z1+Z3"); with `empty` the text is left as it is.
     static void ZaehlerMaskText(int mask, bool empty, QString& text, const QString& prefix);
@@ -242,9 +236,10 @@ public:
     [[nodiscard]] int GetHausArt(int onr);
     /// "<kind> <nnn>->" (unless `noPrefix`) + name + " " + street + ", " + town.
     void HausCaption(int onr, bool noPrefix, QString& text);
-    /// The name of the payment type `knr` among ZahlartKonten: a payment kind's name, or a ledger
-    /// account's number and name. `text` stays as it is when none matches.
-    void GetZahlartText(int onr, int knr, QString& text);
+    /// The name of the payment type `knr` among ZahlartKonten: the name of one of `arten` (the side's
+    /// payment kinds of house `onr`), or a ledger account's number and name. `text` stays as it is
+    /// when none matches.
+    void GetZahlartText(int onr, int knr, const VZArten_Typ& arten, QString& text);
 
     /// The account-class filter list of side 0 (residents), 1 (owners) or 2 (both).
     [[nodiscard]] static QStringList KlassenFilterListe(int side);

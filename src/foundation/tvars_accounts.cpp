@@ -20,16 +20,6 @@ void TVars::MarkUsedUmlageschluessel()
     kovaro::MarkiereBenutzteUmlageschluessel(MainConnection(), AktObjekt, Schluessel);
 }
 
-void TVars::LoadVZArten(int onr)
-{
-    kovaro::LadeVZArten(MainConnection(), onr, GetHausArt(onr), VZArtenBew, VZArtenEig);
-}
-
-void TVars::SelectVZArten(int knr)
-{
-    VZArten = knr > 199999 ? VZArtenEig : VZArtenBew;
-}
-
 void TVars::ZaehlerMaskText(int mask, bool empty, QString& text, const QString& prefix)
 {
     if (empty)
@@ -121,12 +111,12 @@ void TVars::HausCaption(int onr, bool noPrefix, QString& text)
     q.close();
 }
 
-void TVars::GetZahlartText(int onr, int knr, QString& text)
+void TVars::GetZahlartText(int onr, int knr, const VZArten_Typ& arten, QString& text)
 {
     for (size_t i = 1; i <= 8; ++i) {
         const int entry = ZahlartKonten[i];
-        if (entry > 99999 && knr == VZArten.KNR[i]) {
-            text = VZArten.Bez[i];
+        if (entry > 99999 && knr == arten.KNR[i]) {
+            text = arten.Bez[i];
             return;
         }
         if (entry <= 99999 && knr == entry) {

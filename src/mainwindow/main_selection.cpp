@@ -16,18 +16,18 @@ bool LoadAktHausDaten(TVars& vars)
     HausAuswahl& auswahl = vars.Auswahl();
     // The header is read anew each time (the invoice number restarts from the stored one), except
     // within a choice that has read the house already.
-    if (!auswahl.KontextGelesen() || auswahl.Kontext().onr != vars.AktObjekt)
+    if (!auswahl.KontextGelesen() || auswahl.Kontext().onr() != vars.AktObjekt)
         auswahl.Waehlen(c, vars.AktObjekt);
     const HausKontext& k = auswahl.Kontext();
     if (!k.gueltig())
         return false;
-    vars.RechNr = vars.RechNrAlt = k.rechNr;
-    vars.RechNrStr = k.rechNrStr;
-    vars.UstId = k.ustId;
-    if (k.verwNr)
-        LoadHausVerwalter(vars, *k.verwNr);
-    auswahl.Aendern({.hausText = k.kurzText, .anzEinheiten = ZaehleEinheiten(c, k.onr).anzahl});
-    vars.Schluessel = k.schluessel;
+    vars.RechNr = vars.RechNrAlt = k.rechNr();
+    vars.RechNrStr = k.rechNrStr();
+    vars.UstId = k.ustId();
+    if (k.verwNr())
+        LoadHausVerwalter(vars, *k.verwNr());
+    auswahl.Aendern({.hausText = k.kurzText(), .anzEinheiten = ZaehleEinheiten(c, k.onr()).anzahl});
+    vars.Schluessel = k.schluessel();
     return true;
 }
 

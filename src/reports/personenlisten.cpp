@@ -285,10 +285,9 @@ QString PrepareBEListe(TU1_DM& dm, TMain_DM& mainDM, const BEListenOptionen& o, 
     if (mitBew) {
         // One row per unit of the mixed house with its resident and owner.
         QStringList nbk;
-        if (Vars)
-            for (int n = 1; n <= 8; ++n)
-                if (Vars->VZArtenBew.KKLASSE[size_t(n)] == 11 || Vars->VZArtenBew.KKLASSE[size_t(n)] == 12)
-                    nbk << QStringLiteral(" bewohner.") + personenSpalte("Z", n);
+        for (int n = 1; n <= 8; ++n)
+            if (o.bewArten.KKLASSE[size_t(n)] == 11 || o.bewArten.KKLASSE[size_t(n)] == 12)
+                nbk << QStringLiteral(" bewohner.") + personenSpalte("Z", n);
         sql = QStringLiteral(
                   "select wohnung.enr,objekte.onr,objekte.obez,objekte.hmname,objekte.hmtel,bewohner.bname,"
                   "bewohner.bvname,bewohner.vbeginn,bewohner.vende,eigadr.eignr,eigadr.ename,eigadr.evname,eigadr.estr,"
@@ -438,25 +437,26 @@ int SchluesselNrAusEintrag(const QString& eintrag)
     return ok && n >= 1 && n <= 99 ? n : 0;
 }
 
-QString EURQMMietAusdruck(bool alleVorauszahlungen)
+QString EURQMMietAusdruck(bool alleVorauszahlungen, const VZArten_Typ& bewArten)
 {
     QString ausdruck;
-    if (alleVorauszahlungen && Vars)
+    if (alleVorauszahlungen)
         for (int n = 1; n <= 8; ++n)
-            if (Vars->VZArtenBew.KKLASSE[size_t(n)] == 11 || Vars->VZArtenBew.KKLASSE[size_t(n)] == 12)
+            if (bewArten.KKLASSE[size_t(n)] == 11 || bewArten.KKLASSE[size_t(n)] == 12)
                 ausdruck += QStringLiteral(" bewohner.") + personenSpalte("Z", n) + u'+';
     return ausdruck.isEmpty() ? QStringLiteral("bewohner.z1") : ausdruck + QStringLiteral(" bewohner.z1");
 }
 
-void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool alleVorauszahlungen,
-                       bool nachName, const QString& hausText, reports::BerichtKopf& kopf, const QDate& heute)
+void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, const VZArten_Typ& bewArten, int schluesselNr,
+                       bool alleVorauszahlungen, bool nachName, const QString& hausText, reports::BerichtKopf& kopf,
+                       const QDate& heute)
 {
     const QString& anteil = personenSpalte("S", schluesselNr);
     mainDM.UpdateStaffelMieten(onr, heute);
     QueryDataset& q = dm.EURQMQuery;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select bewohner.ONR,bewohner.KNR, ") + EURQMMietAusdruck(alleVorauszahlungen) +
+    q.setSql(QStringLiteral("select bewohner.ONR,bewohner.KNR, ") + EURQMMietAusdruck(alleVorauszahlungen, bewArten) +
              QStringLiteral(" as Miete, BNAME, BVNAME, BName2, BVName2,  BMWSTSATZ, BMWSTAUSW, ") + anteil +
              QStringLiteral(" as SANTEIL from bewohner, anteile where bewohner.ONR=:IONR "
                             "and (bewohner.KNR - 100000 - bewohner.ENR*100) = 0 "

@@ -8,6 +8,7 @@
 // and column names built from numbers come from festeSpalte.
 
 #include "foundation/datasets/memory_dataset.h"
+#include "foundation/key_tables.h"
 #include "reports/bericht_kopf.h"
 
 #include <QDate>
@@ -74,6 +75,9 @@ struct BEListenOptionen
     bool alleObjekteZeigen = true;     ///< TVars.AlleObjekteZeigen; else only the manager's houses
     int verwalter = -1;                ///< TVars.AktVerwalter
     QDate zeitraumVon{}, zeitraumBis{}; ///< "Wohnhaft im Zeitraum"
+    /// The residents' payment kinds of `haus`: the list "mit Bewohner" sums their operating-cost
+    /// and heating advances.
+    VZArten_Typ bewArten{};
 };
 
 /// One house's three flags that the dunning levels 1..3 were recomputed since the page's set-up.
@@ -159,13 +163,14 @@ enum class USchlListe
 [[nodiscard]] int SchluesselNrAusEintrag(const QString& eintrag);
 
 /// The EUR/m² list: graduated rents brought up to `heute`, then `EURQMQuery` with the rent (plus
-/// the operating-cost and heating advances with `alleVorauszahlungen`) and the key's share; the
-/// header's house and ERG1..3 for "TDMQMDlg" (`hausText` is the page's house text). Throws DbError.
-void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, int schluesselNr, bool alleVorauszahlungen,
-                       bool nachName, const QString& hausText, reports::BerichtKopf& kopf,
+/// the operating-cost and heating advances among `bewArten`, the residents' payment kinds of house
+/// `onr`, with `alleVorauszahlungen`) and the key's share; the header's house and ERG1..3 for
+/// "TDMQMDlg" (`hausText` is the page's house text). Throws DbError.
+void PrepareEURQMListe(TU1_DM& dm, TMain_DM& mainDM, int onr, const VZArten_Typ& bewArten, int schluesselNr,
+                       bool alleVorauszahlungen, bool nachName, const QString& hausText, reports::BerichtKopf& kopf,
                        const QDate& heute = QDate::currentDate());
-/// The rent expression of the EUR/m² list.
-[[nodiscard]] QString EURQMMietAusdruck(bool alleVorauszahlungen);
+/// The rent expression of the EUR/m² list over the residents' payment kinds `bewArten`.
+[[nodiscard]] QString EURQMMietAusdruck(bool alleVorauszahlungen, const VZArten_Typ& bewArten);
 
 /// The billing periods of the person × days page.
 struct PxTZeitraeume

@@ -136,7 +136,7 @@ AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& a, c
     lauf.rlAnteile = a.rlAnteile;
     ComputeAbrechnung(dm, dm2, u, a.vorgaben, lauf, progress);
 
-    if ((u.modus == 3 || u.modus == 4) && u.haus.hausArt == 1) {
+    if ((u.modus == 3 || u.modus == 4) && u.haus.hausArt() == 1) {
         Query n(conn, QStringLiteral("select first 1 ABRNR as Anz from nkdetail where ONR=:ONR and ABRNR<>1"));
         n.bind("ONR", onr);
         e.nurAbrNr1 = !n.execFirst();
@@ -155,7 +155,7 @@ int FuehreHeizkostenLaufAus(db::Connection& conn, const AbrUmgebung& u, const QS
     const int onr = u.onr();
     db::UnitOfWork einheit(conn);
     loescheErgebnisse(conn, onr, 10, von, bis);
-    const int seite = u.haus.hausArt == 1 ? 8 : 7;
+    const int seite = u.haus.hausArt() == 1 ? 8 : 7;
     AbrSchluessel schluessel = markierteSchluessel(conn, onr);
     CalcSchluesselTotals(conn, u, schluessel, bis);
     SetzeAbrechnen(conn, onr, 10, seite, zielZeilen);

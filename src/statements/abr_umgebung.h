@@ -30,7 +30,7 @@ struct AbrUmgebung
     double mawProzent = 2.0;   ///< rent-loss surcharge in percent (KOVA.INI [MAWagnis] MAW)
     double heizUstSatz = 19.0; ///< VAT percent of the internal heating-cost statement (KOVA.INI [INTHK])
 
-    [[nodiscard]] int onr() const { return haus.onr; }
+    [[nodiscard]] int onr() const { return haus.onr(); }
     /// Budget plans (modes 4 and 5).
     [[nodiscard]] bool wirtschaftsplan() const { return modus == 4 || modus == 5; }
 };

@@ -556,7 +556,7 @@ void ComputeAbrechnung(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const Abr
         Query s(dm.IBDatabase1, QStringLiteral("select VERWWWW from STATUS"));
         lauf.mawNurBK = s.execFirst() && s.asString(QStringLiteral("VERWWWW")) == QStringLiteral("J");
     }
-    lauf.hausArt = u.haus.hausArt;
+    lauf.hausArt = u.haus.hausArt();
     lauf.ustAusweisen = vorgaben.ustAusweisen;
     lauf.nullwerteUnterdruecken = vorgaben.nullwerte;
     lauf.nullPositionenUnterdruecken = vorgaben.nullpositionen;

@@ -10,7 +10,7 @@ namespace kovaro::abrechnung {
 
 QString zeitraumText(const HausKontext& haus)
 {
-    return DateToText(haus.bkVon) + QStringLiteral(" bis ") + DateToText(haus.bkBis);
+    return DateToText(haus.bkVon()) + QStringLiteral(" bis ") + DateToText(haus.bkBis());
 }
 
 QString nebenkostenTitel(const HausKontext& haus)
@@ -25,7 +25,7 @@ QString wegTitel(const HausKontext& haus)
 
 QDate bkBisPlusEins(const HausKontext& haus)
 {
-    return haus.bkBis.isValid() ? haus.bkBis.addDays(1) : QDate();
+    return haus.bkBis().isValid() ? haus.bkBis().addDays(1) : QDate();
 }
 
 Tabs TabsFuerHausArt(int hausArt, int gemerkterTab)

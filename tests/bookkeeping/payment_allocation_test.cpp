@@ -7,6 +7,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "mainwindow/main_selection.h"
@@ -157,18 +158,17 @@ TEST_F(PaymentAllocationTest, PaymentInAnotherHouseUsesItsKindsAndLeavesTheCurre
     // House 2 serves the operating costs first; the current house 1 the rent.
     exec(QStringLiteral("UPDATE VORAUSZ SET PRIOR = 3 - PRIOR WHERE ONR = 2 AND KNR IN (60000, 60010)"));
     mainConn().commitRetaining();
-    Vars->LoadVZArten(1);
-    Vars->SelectVZArten(100100);
-    const VZArten_Typ aktuell = Vars->VZArtenBew;
+    Vars->Auswahl().Waehlen(mainConn(), 1);
+    const VZArten_Typ aktuell = Vars->Auswahl().Kontext().vzArtenBew();
     const int item = split(2, 100100, {"40", "20"});
     int bankKonto = -1;
     const QList<int> z = PaySeveralOpenItems(*ctx, {item}, {m("60")}, QStringLiteral("Zahlung"), m("30"), kHeute, 1, bankKonto, {});
     ASSERT_EQ(z.size(), 1);
     EXPECT_EQ(buchzahl(z[0]), (QStringList{"60000:10.00", "60010:20.00"}));
     EXPECT_EQ(ctx->arten(100100).Prior[2], 1);
-    EXPECT_EQ(Vars->VZArtenBew.Prior, aktuell.Prior);
-    EXPECT_EQ(Vars->VZArtenBew.Bez, aktuell.Bez);
-    EXPECT_EQ(Vars->VZArten.Prior, aktuell.Prior);
+    EXPECT_EQ(Vars->Auswahl().Kontext().vzArtenBew().Prior, aktuell.Prior);
+    EXPECT_EQ(Vars->Auswahl().Kontext().vzArtenBew().Bez, aktuell.Bez);
+    EXPECT_EQ(Vars->Auswahl().Kontext().vzArten(100100).Prior, aktuell.Prior);
     EXPECT_BOOKS_RIGHT();
 }
 

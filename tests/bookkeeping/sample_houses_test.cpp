@@ -103,7 +103,7 @@ TEST_F(SampleHousesTest, EachHouseOpensAndSavesUnchangedWithoutAMessage)
         THStammDlg dlg;
         QString kurz, lang;
         bool artGeaendert = true, gespeichert = false;
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+        dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
         EXPECT_TRUE(gespeichert);
         EXPECT_FALSE(artGeaendert);
         EXPECT_EQ(kurz, HausKurzText(onr, text(QStringLiteral("SELECT OBEZ FROM OBJEKTE WHERE ONR = %1").arg(onr))));
@@ -127,8 +127,8 @@ TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)
                     bewohner = name->text();
                 dlg.AbbruchBtnClick();
             });
-            TEStammDlg dlg;
-            dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
+            TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
+            dlg.HausArt = Vars->Auswahl().Kontext().hausArt();
             dlg.EinheitNr = enr;
             dlg.BewKNR = BewohnerKonto(enr);
             dlg.EigKNR = EigentuemerKonto(enr);
@@ -136,7 +136,7 @@ TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)
             EXPECT_EQ(driver.pending(), 0);
             EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
             EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
-            if (Vars->Auswahl().Kontext().hausArt != hausWeg && !(onr == 999 && enr == 4)) {
+            if (Vars->Auswahl().Kontext().hausArt() != hausWeg && !(onr == 999 && enr == 4)) {
                 EXPECT_FALSE(bewohner.isEmpty());
             }
         }

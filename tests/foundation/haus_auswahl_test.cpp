@@ -98,7 +98,7 @@ protected:
         AppTest::SetUp();
         auswahl().Aendern({.objekt = -1});
         QObject::connect(&auswahl(), &HausAuswahl::KontextGeaendert, &empfaenger,
-                         [this](const HausKontext& k) { gemeldet << k.onr; });
+                         [this](const HausKontext& k) { gemeldet << k.onr(); });
     }
     static HausAuswahl& auswahl() { return Vars->Auswahl(); }
     /// The houses announced so far.
@@ -111,23 +111,23 @@ protected:
 TEST_F(HausKontextAuswahlTest, AnotherHouseBringsItsContextAndTheSameOneIsNotReadAgain)
 {
     auswahl().Aendern({.objekt = 21});
-    EXPECT_EQ(auswahl().Kontext().onr, 21);
-    EXPECT_EQ(auswahl().Kontext().hausArt, 2);
-    EXPECT_EQ(auswahl().Kontext().kurzText, QStringLiteral("021  Lindenhof Lindenweg 3"));
+    EXPECT_EQ(auswahl().Kontext().onr(), 21);
+    EXPECT_EQ(auswahl().Kontext().hausArt(), 2);
+    EXPECT_EQ(auswahl().Kontext().kurzText(), QStringLiteral("021  Lindenhof Lindenweg 3"));
     EXPECT_EQ(meldungen(), QList<int>{21});
 
     execSql(mainConn(), QStringLiteral("UPDATE OBJEKTE SET BSONST = 1, RECHNR = 8 WHERE ONR = 21"));
     auswahl().Aendern({.objekt = 21, .einheit = 4});
-    EXPECT_EQ(auswahl().Kontext().hausArt, 2) << "a unit change reads no house";
+    EXPECT_EQ(auswahl().Kontext().hausArt(), 2) << "a unit change reads no house";
     EXPECT_TRUE(meldungen().isEmpty());
 
-    EXPECT_EQ(auswahl().NeuLaden(mainConn()).hausArt, 1);
-    EXPECT_EQ(auswahl().Kontext().rechNr, 8);
+    EXPECT_EQ(auswahl().NeuLaden(mainConn()).hausArt(), 1);
+    EXPECT_EQ(auswahl().Kontext().rechNr(), 8);
     EXPECT_EQ(meldungen(), QList<int>{21});
 
     EXPECT_TRUE(auswahl().Waehlen(mainConn(), 22));
     EXPECT_EQ(Vars->AktObjekt, 22);
-    EXPECT_EQ(auswahl().Kontext().hausArt, 0);
+    EXPECT_EQ(auswahl().Kontext().hausArt(), 0);
     EXPECT_EQ(meldungen(), QList<int>{22});
 }
 
@@ -138,7 +138,7 @@ TEST_F(HausKontextAuswahlTest, AMissingHouseHasAnEmptyContext)
     EXPECT_FALSE(auswahl().Waehlen(mainConn(), 55));
     EXPECT_EQ(Vars->AktObjekt, 55);
     EXPECT_FALSE(auswahl().Kontext().gueltig());
-    EXPECT_EQ(auswahl().Kontext().hausArt, 0);
+    EXPECT_EQ(auswahl().Kontext().hausArt(), 0);
     EXPECT_EQ(meldungen(), QList<int>{-1});
 }
 

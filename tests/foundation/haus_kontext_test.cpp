@@ -35,25 +35,25 @@ TEST_F(HausKontextTest, LoadsHeaderKeysAndPaymentKindsOfOneHouse)
 {
     const auto h = HausKontext::laden(mainConn(), 17);
     ASSERT_TRUE(h);
-    EXPECT_EQ(h->onr, 17);
-    EXPECT_EQ(h->hausArt, 2);
-    EXPECT_EQ(h->kurzText, QStringLiteral("017  Lindenhof Lindenweg 3"));
-    EXPECT_EQ(h->langText, QStringLiteral("WEG 017->Lindenhof  Lindenweg 3, 12345 Linden"));
-    EXPECT_EQ(h->bkVon, QDate(2025, 1, 1));
-    EXPECT_EQ(h->hkBis, QDate(2026, 6, 30));
-    EXPECT_FALSE(h->heizExtern);
-    EXPECT_EQ(h->rechNr, 12);
-    EXPECT_EQ(h->rechNrStr, QStringLiteral("R-"));
-    EXPECT_EQ(h->ustId, QStringLiteral("DE123"));
-    EXPECT_EQ(h->belNr, 41);
-    EXPECT_EQ(h->levBankNr, 1200);
-    EXPECT_EQ(h->levBankNr2, -1) << "no bank is -1";
+    EXPECT_EQ(h->onr(), 17);
+    EXPECT_EQ(h->hausArt(), 2);
+    EXPECT_EQ(h->kurzText(), QStringLiteral("017  Lindenhof Lindenweg 3"));
+    EXPECT_EQ(h->langText(), QStringLiteral("WEG 017->Lindenhof  Lindenweg 3, 12345 Linden"));
+    EXPECT_EQ(h->bkVon(), QDate(2025, 1, 1));
+    EXPECT_EQ(h->hkBis(), QDate(2026, 6, 30));
+    EXPECT_FALSE(h->heizExtern());
+    EXPECT_EQ(h->rechNr(), 12);
+    EXPECT_EQ(h->rechNrStr(), QStringLiteral("R-"));
+    EXPECT_EQ(h->ustId(), QStringLiteral("DE123"));
+    EXPECT_EQ(h->belNr(), 41);
+    EXPECT_EQ(h->levBankNr(), 1200);
+    EXPECT_EQ(h->levBankNr2(), -1) << "no bank is -1";
 
-    EXPECT_EQ(h->schluessel[3].Bez, QStringLiteral("Wohnfläche"));
-    EXPECT_EQ(h->schluessel[50].ZSumme, 5);
-    EXPECT_TRUE(h->schluessel[50].Zaehler);
-    EXPECT_TRUE(h->schluessel[50].Weg);
-    EXPECT_EQ(h->schluessel[12].Nr, 0) << "an owners' row numbered like a residents' key has no slot";
+    EXPECT_EQ(h->schluessel()[3].Bez, QStringLiteral("Wohnfläche"));
+    EXPECT_EQ(h->schluessel()[50].ZSumme, 5);
+    EXPECT_TRUE(h->schluessel()[50].Zaehler);
+    EXPECT_TRUE(h->schluessel()[50].Weg);
+    EXPECT_EQ(h->schluessel()[12].Nr, 0) << "an owners' row numbered like a residents' key has no slot";
 
     EXPECT_EQ(h->vzArten(100100).Bez[1], QStringLiteral("Miete"));
     EXPECT_EQ(h->vzArten(200100).Bez[1], QStringLiteral("Hausgeld"));
@@ -64,7 +64,7 @@ TEST_F(HausKontextTest, HouseKindDecidesWhichSidesHavePaymentKinds)
     const auto h = HausKontext::laden(mainConn(), 18);
     ASSERT_TRUE(h);
     EXPECT_FALSE(h->istWeg());
-    EXPECT_FALSE(h->vzArtenEig.InUse[1]) << "a rental house has no owners' kinds";
+    EXPECT_FALSE(h->vzArtenEig().InUse[1]) << "a rental house has no owners' kinds";
     EXPECT_FALSE(HausKontext::laden(mainConn(), 4711)) << "a missing house has no context";
 }
 

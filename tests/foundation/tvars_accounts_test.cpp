@@ -219,18 +219,18 @@ TEST_F(TVarsAccountsTest, LookupsOfAccountsAndHouses)
     Vars->HausCaption(7, true, caption);
     EXPECT_EQ(caption, QStringLiteral("Lindenhof Lindenweg 3, 12345 Linden"));
 
-    Vars->LoadVZArten(7);
-    Vars->SelectVZArten(100100);
+    VZArten_Typ arten, eigArten;
+    LadeVZArten(mainConn(), 7, arten, eigArten);
     Vars->ZahlartKonten = {0, 100100, 4400, 0, 0, 0, 0, 0, 0};
-    Vars->VZArten.KNR[1] = 100100;
-    Vars->VZArten.Bez[1] = QStringLiteral("Miete");
+    arten.KNR[1] = 100100;
+    arten.Bez[1] = QStringLiteral("Miete");
     QString zahlart = QStringLiteral("unverändert");
-    Vars->GetZahlartText(7, 4400, zahlart);
+    Vars->GetZahlartText(7, 4400, arten, zahlart);
     EXPECT_EQ(zahlart, QStringLiteral("4400 Hausmeister"));
-    Vars->GetZahlartText(7, 100100, zahlart);
+    Vars->GetZahlartText(7, 100100, arten, zahlart);
     EXPECT_EQ(zahlart, QStringLiteral("Miete"));
     zahlart = QStringLiteral("unverändert");
-    Vars->GetZahlartText(7, 1200, zahlart);
+    Vars->GetZahlartText(7, 1200, arten, zahlart);
     EXPECT_EQ(zahlart, QStringLiteral("unverändert"));
 }
 
@@ -322,25 +322,27 @@ TEST_F(TVarsAccountsTest, PaymentKindsBySideAndHouseKind)
                             "VALUES (7, 'Art %1', 11, 2, 3, %1, 1, 19, %2)")
                  .arg(i)
                  .arg(60000 + 10 * i));
-    Vars->LoadVZArten(7);
-    EXPECT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Miete"));
-    EXPECT_EQ(Vars->VZArtenBew.Bez[8], QStringLiteral("Art 7"));
-    EXPECT_EQ(Vars->VZArtenBew.KNR[8], 60070);
-    EXPECT_EQ(Vars->VZArtenBew.Soll[8], 2);
-    EXPECT_EQ(Vars->VZArtenBew.MwstSatzP[8], 19.0);
-    EXPECT_TRUE(Vars->VZArtenBew.InUse[8]);
-    EXPECT_EQ(Vars->VZArtenEig.Bez[1], QStringLiteral("Hausgeld"));
-    EXPECT_FALSE(Vars->VZArtenEig.InUse[2]);
+    VZArten_Typ bew, eig;
+    LadeVZArten(mainConn(), 7, bew, eig);
+    EXPECT_EQ(bew.Bez[1], QStringLiteral("Miete"));
+    EXPECT_EQ(bew.Bez[8], QStringLiteral("Art 7"));
+    EXPECT_EQ(bew.KNR[8], 60070);
+    EXPECT_EQ(bew.Soll[8], 2);
+    EXPECT_EQ(bew.MwstSatzP[8], 19.0);
+    EXPECT_TRUE(bew.InUse[8]);
+    EXPECT_EQ(eig.Bez[1], QStringLiteral("Hausgeld"));
+    EXPECT_FALSE(eig.InUse[2]);
 
-    Vars->SelectVZArten(199999);
-    EXPECT_EQ(Vars->VZArten.Bez[1], QStringLiteral("Miete"));
-    Vars->SelectVZArten(200000);
-    EXPECT_EQ(Vars->VZArten.Bez[1], QStringLiteral("Hausgeld"));
+    // The house's context gives an account the kinds of its side.
+    const std::optional<HausKontext> haus = HausKontext::laden(mainConn(), 7);
+    ASSERT_TRUE(haus);
+    EXPECT_EQ(haus->vzArten(199999).Bez[1], QStringLiteral("Miete"));
+    EXPECT_EQ(haus->vzArten(200000).Bez[1], QStringLiteral("Hausgeld"));
 
-    Vars->LoadVZArten(8); // rental house: no owners' kinds
-    EXPECT_TRUE(Vars->VZArtenBew.InUse[1]);
-    EXPECT_FALSE(Vars->VZArtenEig.InUse[1]);
-    Vars->LoadVZArten(9); // owners' association: no residents' kinds
-    EXPECT_FALSE(Vars->VZArtenBew.InUse[1]);
-    EXPECT_EQ(Vars->VZArtenEig.Bez[1], QStringLiteral("Hausgeld"));
+    LadeVZArten(mainConn(), 8, bew, eig); // rental house: no owners' kinds
+    EXPECT_TRUE(bew.InUse[1]);
+    EXPECT_FALSE(eig.InUse[1]);
+    LadeVZArten(mainConn(), 9, bew, eig); // owners' association: no residents' kinds
+    EXPECT_FALSE(bew.InUse[1]);
+    EXPECT_EQ(eig.Bez[1], QStringLiteral("Hausgeld"));
 }

@@ -374,7 +374,7 @@ void Reise::einheitenAnlegen()
                 zeige(dlg, QStringLiteral("01_einheit"));
             dlg.OKBtnClick();
         });
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = 0;
         int nummer = enr;
         ASSERT_TRUE(dlg.NewWohnung(nummer)) << m_messages.texts().join(u'|').toStdString();
@@ -393,7 +393,6 @@ void Reise::einheitenAnlegen()
 
 void Reise::sollstellungen()
 {
-    Vars->LoadVZArten(haus);
     for (int monat = 0; monat < 3; ++monat)
         for (int enr = 1; enr <= 3; ++enr) {
             const QString miete = wert(QStringLiteral("SELECT Z1 FROM BEWOHNER WHERE ONR = %1 AND KNR = %2").arg(haus).arg(bewohnerKonto(enr)));

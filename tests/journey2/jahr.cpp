@@ -412,7 +412,7 @@ void Jahr::einheitenAnlegen(int onr, bool wohnungseigentum, const std::function<
                 d.LocateEigNr(wegEigentuemer[size_t(enr)]);
                 d.AuswahlClick();
             });
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = wohnungseigentum ? 1 : 0;
         int nummer = enr;
         ASSERT_TRUE(dlg.NewWohnung(nummer)) << meldungen.texts().join(u'|').toStdString();

@@ -7,9 +7,12 @@
 #include "lettingmanagement/ui/sev_daten_dlg.h"
 #include "lettingmanagement/ui/sev_dlg.h"
 #include "lettingmanagement/ui/sev_sollstellung_seite.h"
+#include "masterdata/ui/e_stamm_dlg.h"
+#include "masterdata/ui/h_stamm_dlg.h"
 
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
+#include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/number_edit.h"
@@ -588,6 +591,43 @@ TEST_F(SevFensterTest, FirstContractWithAFailingSubAccountSavesNothing)
     }
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVERTRAG where ONR=44")), 0);
     EXPECT_EQ(spalte(QStringLiteral("select KNR from KONTEN where ONR=44 and KNR<100")), QStringList{"52"});
+}
+
+TEST_F(SevFensterTest, TheContractsHouseAndUnitAreEditedWithoutSwitchingTheCurrentHouse)
+{
+    haus(47, 0);
+    haus(48, 0);
+    sql(QStringLiteral("update VORAUSZ set BEZ = 'Kaltmiete' where ONR = 48 and KKLASSE = 10"));
+    vertrag(48, 1);
+    mainConn().commitRetaining();
+    ASSERT_TRUE(Vars->Auswahl().Waehlen(mainConn(), 47));
+    TSEVDatenDlg dlg;
+    ModalDriver driver;
+    driver
+        .then<TSEVDatenDlg>([&](TSEVDatenDlg& d) {
+            EXPECT_EQ(d.MietArten[0]->text(), QStringLiteral("Kaltmiete (Konto 60000)")) << "the contract's house's kinds";
+            d.HausClick();
+            d.EinheitClick();
+            d.AbbruchClick();
+        })
+        .then<THStammDlg>([&](THStammDlg& h) {
+            EXPECT_EQ(h.Haus(), 48);
+            EXPECT_EQ(Vars->AktObjekt, 47) << "not even for a moment another house";
+            h.reject();
+        })
+        .then<TEStammDlg>([&](TEStammDlg& e) {
+            EXPECT_EQ(e.Objekt, 48);
+            EXPECT_TRUE(e.windowTitle().contains(QStringLiteral("048->Haus 48"))) << e.windowTitle().toStdString();
+            EXPECT_EQ(e.BZahlCaption[1]->text(), QStringLiteral("Kaltmiete"));
+            EXPECT_EQ(Vars->AktObjekt, 47);
+            e.AbbruchBtnClick();
+        });
+    dlg.EditVertrag(48, 300100);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), QStringList());
+    EXPECT_EQ(Vars->AktObjekt, 47);
+    EXPECT_EQ(Vars->Auswahl().Kontext().onr(), 47) << "the current house's context stays its own";
+    EXPECT_EQ(Vars->Auswahl().Kontext().vzArtenBew().Bez[1], QStringLiteral("Miete"));
 }
 
 TEST_F(SevFensterTest, ContractSheetPrintsTheTerms)

@@ -248,9 +248,8 @@ TEST_F(BefehleTest, AUnitOfAnotherHouseOpensOnItsOwnDataWithoutMakingItCurrent)
     exec(QStringLiteral("INSERT INTO BEWOHNER (ONR, KNR, ENR, ID, BNAME, BVNAME, VBEGINN, VENDE) "
                         "VALUES (7, 100501, 5, 990001, 'Vormieter', 'Karl', '2020-01-01', '2023-12-31')"));
     main->SelectHaus(1, true);
-    Vars->VZArtenBew = Vars->Auswahl().Kontext().vzArtenBew;
     ASSERT_EQ(Vars->Schluessel[1].Bez, QStringLiteral("Wohnfläche"));
-    ASSERT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Miete"));
+    ASSERT_EQ(Vars->Auswahl().Kontext().vzArtenBew().Bez[1], QStringLiteral("Miete"));
     int meldungen = 0;
     QObject::connect(&Vars->Auswahl(), &HausAuswahl::Geaendert, main.get(), [&] { ++meldungen; });
     QObject::connect(&Vars->Auswahl(), &HausAuswahl::KontextGeaendert, main.get(), [&] { ++meldungen; });
@@ -281,7 +280,7 @@ TEST_F(BefehleTest, AUnitOfAnotherHouseOpensOnItsOwnDataWithoutMakingItCurrent)
     }
     EXPECT_EQ(Vars->AktObjekt, 1);
     EXPECT_EQ(Vars->Schluessel[1].Bez, QStringLiteral("Wohnfläche"));
-    EXPECT_EQ(Vars->VZArtenBew.Bez[1], QStringLiteral("Miete"));
+    EXPECT_EQ(Vars->Auswahl().Kontext().vzArtenBew().Bez[1], QStringLiteral("Miete"));
     EXPECT_EQ(meldungen, 0) << "the current house was not touched";
 }
 

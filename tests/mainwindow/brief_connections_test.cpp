@@ -122,7 +122,7 @@ TEST_F(BriefConnectionsTest, EachLetterCallSiteReachesTheEditorWithItsAccounts)
         {
             ModalDriver driver;
             driver.then<TTVWasDlg>([](TTVWasDlg& d) { d.AbbruchClick(); });
-            THStammDlg::callSites().Brief(nullptr, 2, -1);
+            THStammDlg::callSites().Brief(nullptr, Vars->AktObjekt, 2, -1);
             EXPECT_EQ(driver.pending(), 0);
             EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
         }
@@ -161,8 +161,8 @@ TEST_F(BriefConnectionsTest, EachLetterCallSiteReachesTheEditorWithItsAccounts)
     } faelle[] = {
         {"Textverarbeitung", [&] { main->commands().trigger(QStringLiteral("Textverarbeitung1Click")); },
          {1, u, -1, -1, eig, bew}, 1},
-        {"Haus: Eigentümer", [] { THStammDlg::callSites().Brief(nullptr, 5, 901); }, {1, u, -1, 901, eig, bew}, 5},
-        {"Haus: Beirat", [] { THStammDlg::callSites().Brief(nullptr, 2, -1); }, {1, u, -1, -1, bew, bew}, 2},
+        {"Haus: Eigentümer", [] { THStammDlg::callSites().Brief(nullptr, Vars->AktObjekt, 5, 901); }, {1, u, -1, 901, eig, bew}, 5},
+        {"Haus: Beirat", [] { THStammDlg::callSites().Brief(nullptr, Vars->AktObjekt, 2, -1); }, {1, u, -1, -1, bew, bew}, 2},
         {"Eigentümer", [] { EigCallSites::instance().Brief(nullptr, 901, false, {901, 902}); }, {1, u, -1, 901, -1, -1}, 5},
         {"Kontakte", [] { LiefCallSites::instance().Brief(nullptr, 3, 12, true); }, {1, u, 12, -1, eig, bew}, 3},
         {"Listen", [&] { ListenAktionsCallSites().Serienbrief({1, {zeile}, 1, u, bew, true, {}}); }, {1, u, -1, -1, bew, bew}, 1},
@@ -198,8 +198,7 @@ TEST_F(BriefConnectionsTest, EachLetterCallSiteReachesTheEditorWithItsAccounts)
     EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
 
     // The unit dialog hands the side shown.
-    TEStammDlg dlg;
-    dlg.Objekt = 1;
+    TEStammDlg dlg(1, Vars->AktHausText);
     dlg.EinheitNr = u;
     dlg.BewKNR = bew;
     const std::optional<BriefGesehen> g = brief([&] { TEStammDlg::callSites().Brief(dlg); });

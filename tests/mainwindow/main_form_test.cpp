@@ -124,7 +124,7 @@ TEST_F(MainFormTest, RibbonSelectsHousesAndUnitsThroughTheTree)
     EXPECT_EQ(Vars->AktObjekt, 7);
     EXPECT_EQ(Vars->AktEinheit, 3);
     EXPECT_EQ(Vars->AnzEinheiten, 2);
-    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 2);
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), 2);
     EXPECT_EQ(Vars->AktHausText, QStringLiteral("007  Mühlenweg Mühlenweg 7"));
     EXPECT_EQ(main->cxBarHausName()->text(), QStringLiteral("007-Mühlenweg 7"));
     EXPECT_EQ(main->cxBarWhgName()->text(), QStringLiteral("003-DG Becker / Huber"));
@@ -279,7 +279,7 @@ TEST_F(MainFormTest, ClassicPickersSelectHousesAndUnits)
     main->HausCPBoxCloseUp();
     EXPECT_EQ(Vars->AktObjekt, 7);
     EXPECT_EQ(Vars->AktEinheit, 3);
-    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 2);
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), 2);
     EXPECT_EQ(main->HausMainEdit()->text(), QStringLiteral("007  Mühlenweg, Mühlenweg 7, 12345 Musterstadt"));
     EXPECT_EQ(main->WhgMainEdit()->text(), QStringLiteral("003  DG,  Becker / Huber"));
 
@@ -602,7 +602,7 @@ TEST_F(MainFormTest, SettlementTabFollowsTheHouseOfItsCombo)
 
     combo->setCurrentIndex(combo->findText(QStringLiteral("002"), Qt::MatchStartsWith));
     EXPECT_EQ(Vars->AktObjekt, 2);
-    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 1);
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), 1);
     EXPECT_EQ(refreshes, 2);
     main->SetRibbonTab(0);
     EXPECT_EQ(main->cxBarHausName()->text(), QStringLiteral("002-Am Park 2")) << "the tree follows the house chosen there";

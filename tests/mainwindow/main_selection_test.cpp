@@ -15,7 +15,7 @@ TEST_F(MainSelectionTest, HouseHeaderFillsTheGlobalStateWithTheHousesManager)
     Vars->Auswahl().Aendern({.objekt = 7});
     ASSERT_TRUE(LoadAktHausDaten(*Vars));
     EXPECT_EQ(Vars->AktHausText, QStringLiteral("007  Mühlenweg Mühlenweg 7"));
-    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 2);
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), 2);
     EXPECT_EQ(Vars->RechNr, 107);
     EXPECT_EQ(Vars->RechNrAlt, 107);
     EXPECT_EQ(Vars->RechNrStr, QStringLiteral("R-7"));

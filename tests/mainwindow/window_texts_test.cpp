@@ -314,7 +314,7 @@ TEST_F(WindowTexts, MasterDataDialogsOnASmallScreen)
         }
         d.reject();
     });
-    TEStammDlg einheit;
+    TEStammDlg einheit(Vars->AktObjekt, Vars->AktHausText);
     einheit.HausArt = 2;
     einheit.EinheitNr = 3;
     einheit.BewKNR = BewohnerKonto(3);

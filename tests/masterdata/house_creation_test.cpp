@@ -140,7 +140,7 @@ protected:
         THStammDlg dlg;
         QString kurz, lang;
         bool angelegt = false;
-        dlg.CopyHaus(nummer, kurz, angelegt, lang);
+        dlg.CopyHaus(Vars->AktObjekt, nummer, kurz, angelegt, lang);
         EXPECT_EQ(driver.pending(), 0);
         return angelegt;
     }

@@ -119,7 +119,7 @@ TEST_F(NewHouseTest, CancelledNewHouseLeavesNothing)
     bool angelegt = true;
     dlg.NewHaus(nummer, kurz, angelegt, lang);
     EXPECT_FALSE(angelegt);
-    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 2) << "the current house keeps its kind";
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), 2) << "the current house keeps its kind";
     for (const char* tabelle : {"OBJEKTE", "VORAUSZ", "KONTEN", "OBJBANKEN", "RUECKPOS"})
         EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ONR = 6").arg(QLatin1String(tabelle))), 0) << tabelle;
 }
@@ -157,7 +157,7 @@ TEST_F(EditHouseTest, SaveChecksThenKindOneTakesTheCostPeriodAndOneBank)
         // Kind 1: the heating period is hidden and follows the cost period.
         dlg.rbWeg->click();
         EXPECT_EQ(dlg.HausArt(), 1);
-        EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 0) << "the current house changes only when saved";
+        EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), 0) << "the current house changes only when saved";
         EXPECT_TRUE(dlg.HKGroup->isHidden());
         EXPECT_TRUE(dlg.BewPanel->isHidden());
         EXPECT_EQ(dlg.LastschriftLabel->text(), QStringLiteral("Bankkonto für Lastschriften (Zahlungen der Eigentümer):"));
@@ -168,11 +168,11 @@ TEST_F(EditHouseTest, SaveChecksThenKindOneTakesTheCostPeriodAndOneBank)
     THStammDlg dlg;
     QString kurz, lang;
     bool artGeaendert = false, gespeichert = false;
-    dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+    dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
     EXPECT_EQ(driver.pending(), 0);
     ASSERT_TRUE(gespeichert);
     EXPECT_TRUE(artGeaendert);
-    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, 1) << "the current house is read as saved";
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), 1) << "the current house is read as saved";
     EXPECT_EQ(messages->messages().size(), 3) << "no reserve-account message when a house changes its kind";
     EXPECT_EQ(text(QStringLiteral("SELECT BSONST || ' ' || HKVON || ' ' || HKBIS || ' ' || LEVBANKNR || ' ' || LEVBANKNR2 || ' ' || "
                                   "CAST(HUWERT AS NUMERIC(9,1)) FROM OBJEKTE WHERE ONR = 1")),
@@ -200,7 +200,7 @@ TEST_F(EditHouseTest, SampleHouseIsSetBackOnceAndEmptyCaptionsAreBlanks)
         THStammDlg dlg;
         QString kurz, lang;
         bool artGeaendert = false, gespeichert = false;
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+        dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
         EXPECT_TRUE(gespeichert);
         return kurz;
     };

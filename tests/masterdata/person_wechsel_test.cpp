@@ -95,7 +95,7 @@ protected:
         });
         if (danach)
             danach(driver);
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = art;
         dlg.EinheitNr = 1;
         dlg.BewKNR = BewohnerKonto(1);
@@ -401,7 +401,7 @@ TEST_F(PersonWechselTest, BalanceShowsDebtRedWithTheDunningLevelAndCreditGreen)
     });
     mainConn().rollbackRetaining();
 
-    TEStammDlg dlg;
+    TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
     ModalDriver driver;
     driver.then<TEStammDlg>([](TEStammDlg& d) {
         EXPECT_EQ(d.BSaldoLabel->text(), QStringLiteral("75,00 €"));

@@ -74,7 +74,7 @@ protected:
             if (dlg.isVisible())
                 dlg.AbbruchBtnClick();
         });
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = art;
         dlg.EinheitNr = enr;
         dlg.BewKNR = BewohnerKonto(enr);
@@ -221,7 +221,7 @@ TEST_F(UnitActionsTest, HouseSheetShowsHouseAndFreeFieldCaptions)
     PdfZiel ziel(dir.filePath(QStringLiteral("haus.pdf")));
     QStringList frei(12);
     frei[2] = QStringLiteral("Heizart");
-    HausDatenblaetterAusfuehren(6, {QString(), QStringLiteral("331"), QString(), QString()}, frei, &ziel);
+    HausDatenblaetterAusfuehren(Vars->AktObjekt, Vars->AktHausText, 6, {QString(), QStringLiteral("331"), QString(), QString()}, frei, &ziel);
     const QString text = pdfText(ziel.m_pfad);
     EXPECT_TRUE(texte().isEmpty()) << texte().join(u'|').toStdString();
     EXPECT_TRUE(text.simplified().contains(Vars->AktHausText.simplified())) << text.toStdString();
@@ -267,7 +267,7 @@ TEST_F(UnitActionsTest, ClipboardContactsAndLetterRecipientsFollowThePageShown)
 
 TEST_F(UnitActionsTest, DepositsOfAnUnsavedUnitAreRefused)
 {
-    TEStammDlg dlg;
+    TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
     dlg.NeueEinheit = true;
     bool geoeffnet = false;
     TEStammDlg::aktionen().Kautionen = [&](QWidget*, int, int, const QString&, const QString&) { geoeffnet = true; };

@@ -42,7 +42,7 @@ protected:
             if (dlg.isVisible())
                 dlg.AbbruchBtnClick();
         });
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = art;
         dlg.EinheitNr = enr;
         dlg.BewKNR = BewohnerKonto(enr);
@@ -84,7 +84,7 @@ TEST_F(UnitDialogTest, NewUnitIsSavedWithItsRowsOrLeavesNothingOnCancel)
             EXPECT_EQ(num(QStringLiteral("SELECT EIGNR FROM EIGENTUEMER WHERE ONR = 40 AND KNR = 200300")), -1);
             dlg.AbbruchBtnClick();
         });
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = 0;
         int nummer = 1;
         EXPECT_FALSE(dlg.NewWohnung(nummer));
@@ -107,7 +107,7 @@ TEST_F(UnitDialogTest, NewUnitIsSavedWithItsRowsOrLeavesNothingOnCancel)
             ASSERT_EQ(messages->messages().size(), 1);
             EXPECT_TRUE(messages->texts().first().startsWith(QStringLiteral("Sie haben im Register \"Anteile\"")));
         });
-        TEStammDlg dlg;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
         dlg.HausArt = 0;
         int nummer = 1;
         EXPECT_TRUE(dlg.NewWohnung(nummer));
@@ -226,7 +226,7 @@ TEST_F(UnitDialogTest, AResidentEnteredOnANewUnitNamesItsAccount)
         edit(dlg, 'B', "BVNAME")->setText(QStringLiteral("Eva"));
         dlg.OKBtnClick();
     });
-    TEStammDlg dlg;
+    TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
     dlg.HausArt = 0;
     int nummer = 1;
     EXPECT_TRUE(dlg.NewWohnung(nummer));

@@ -27,7 +27,7 @@ void UnitTest::TearDown()
 void UnitTest::aktuell(int onr, int art)
 {
     Vars->Auswahl().Waehlen(mainConn(), onr);
-    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt, art) << "the house was made with another kind";
+    EXPECT_EQ(Vars->Auswahl().Kontext().hausArt(), art) << "the house was made with another kind";
     Vars->Auswahl().Aendern({.hausText = QStringLiteral("%1  Haus").arg(onr, 3, 10, QLatin1Char('0')),
                              .anzEinheiten = int(num(QStringLiteral("SELECT COUNT(*) FROM WOHNUNG WHERE ONR = %1").arg(onr)))});
     Vars->LoadUmlageschluessel(onr, false);

@@ -32,8 +32,10 @@ protected:
         ReportsTest::SetUp();
         createTwoHouses();
         Vars->AktVerwalter = 1;
-        Vars->VZArtenBew = {};
     }
+
+    /// The residents' payment kinds the lists are given (none of class 11 or 12 unless a test sets one).
+    VZArten_Typ bewArten{};
 
     static void createTwoHouses()
     {
@@ -414,24 +416,24 @@ TEST_F(PersonenlistenTest, EuroPerSquareMetreWithAndWithoutAllAdvances)
     EXPECT_EQ(USchlEintraege(USchlListe::Unterschrift, true).first(), QStringLiteral("Keine Anteile ausweisen"));
 
     // Without advance kinds of class 11 or 12 "alle Vorauszahlungen" is the rent alone.
-    EXPECT_EQ(EURQMMietAusdruck(true), QStringLiteral("bewohner.z1"));
+    EXPECT_EQ(EURQMMietAusdruck(true, bewArten), QStringLiteral("bewohner.z1"));
     BerichtKopf kopf;
-    PrepareEURQMListe(*u1, dm(), 7, 1, true, false, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
+    PrepareEURQMListe(*u1, dm(), 7, bewArten, 1, true, false, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
     EXPECT_EQ(kopf.haus, QStringLiteral("Haus 007->Rosenhof (Warmmiete)"));
     EXPECT_EQ(zeilen(u1->EURQMQuery, {"KNR", "MIETE", "SANTEIL"}),
               (QStringList{"100100|550.00|75.5000", "100200|0.00|60.0000", "100300|700.00|50.0000"}))
         << "graduated rents brought up to the day";
 
-    Vars->VZArtenBew.KKLASSE[2] = 11;
-    Vars->VZArtenBew.KKLASSE[3] = 12;
-    PrepareEURQMListe(*u1, dm(), 7, 1, true, true, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
+    bewArten.KKLASSE[2] = 11;
+    bewArten.KKLASSE[3] = 12;
+    PrepareEURQMListe(*u1, dm(), 7, bewArten, 1, true, true, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
     u1->EURQMQuery.first();
     EXPECT_EQ(db::toString(u1->EURQMQuery.fieldValue(QStringLiteral("BNAME"))), QStringLiteral("Leerstand Whg. 2"));
     ASSERT_TRUE(u1->EURQMQuery.locate(QStringLiteral("KNR"), int64_t(100100)));
     EXPECT_EQ(db::toDouble(u1->EURQMQuery.fieldValue(QStringLiteral("MIETE"))), 700.0);
     EXPECT_NEAR(db::toDouble(u1->EURQMQuery.fieldValue(QStringLiteral("Miete_QM"))), 700.0 / 75.5, 1e-9);
 
-    PrepareEURQMListe(*u1, dm(), 7, 1, false, false, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
+    PrepareEURQMListe(*u1, dm(), 7, bewArten, 1, false, false, QStringLiteral("Haus 007->Rosenhof"), kopf, QDate(2024, 10, 1));
     EXPECT_EQ(kopf.haus, QStringLiteral("Haus 007->Rosenhof"));
     EXPECT_EQ(kopf.erg[0], QStringLiteral("€ / m² Liste vom 01.10.2024"));
     ASSERT_TRUE(u1->EURQMQuery.locate(QStringLiteral("KNR"), int64_t(100100)));
@@ -489,8 +491,8 @@ TEST_F(PersonenlistenTest, SelectionListPrintsOnlyTheChosenRows)
               QStringLiteral("TESortVorausDlg"));
     EXPECT_EQ(zeilen(u1->ListenIBQuery, {"KNR", "ENAME"}), QStringList{"200200|Eigner"});
 
-    Vars->VZArtenBew.KKLASSE[2] = 11;
-    o = {.bewohner = false, .liste = BEListe::Belegung, .haus = 8};
+    bewArten.KKLASSE[2] = 11;
+    o = {.bewohner = false, .liste = BEListe::Belegung, .haus = 8, .bewArten = bewArten};
     EXPECT_EQ(PrepareBEListe(*u1, dm(), o, {QStringLiteral("H008 E.002.00 Eva Eigner")}, QString(), true, auswahl),
               QStringLiteral("TEBelegung2"));
     const QStringList alle = zeilen(u1->ListenIBQuery, {"ENR", "BNAME", "ENAME", "NBK"});
@@ -535,7 +537,7 @@ TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
     const QStringList ahornweg{QStringLiteral("H008 E.001.00 Eva Eigner"), QStringLiteral("H008 E.002.00 Eva Eigner"),
                                QStringLiteral("H008 E.003.00 Leerstand Whg. 3")};
     const auto liste = [&](bool bewohner, BEListe l, const QStringList& druck, const QString& sort = QString(), bool mitBew = false) {
-        BEListenOptionen o{.bewohner = bewohner, .liste = l, .haus = bewohner ? 7 : 8, .sortierung = 1};
+        BEListenOptionen o{.bewohner = bewohner, .liste = l, .haus = bewohner ? 7 : 8, .sortierung = 1, .bewArten = bewArten};
         if (sort == QStringLiteral("Eig.-Nr. u. Whg.-Nr."))
             o.sortierung = 2;
         (void)PrepareBEListe(*u1, dm(), o, druck, sort, mitBew, auswahl, QDate(2024, 10, 1));
@@ -567,7 +569,7 @@ TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
     expectTexts(QStringLiteral("639"), {"Belegungsliste", "Anna Müller", "01.04.2010", "31.12.2024"});
     liste(false, BEListe::Belegung, ahornweg);
     expectTexts(QStringLiteral("640"), {"Eva Eigner", "01.01.2015", "Verkauf"});
-    Vars->VZArtenBew.KKLASSE[2] = 11;
+    bewArten.KKLASSE[2] = 11;
     liste(false, BEListe::Belegung, ahornweg, QString(), true);
     expectTexts(QStringLiteral("641"), {"Hans Mieter", "Eva Eigner", "90,00", "Lindenplatz 2, 04109 Leipzig", "Hausmeister: Herr Hauswart"});
     liste(true, BEListe::Zaehlerstaende, rosenhof);
@@ -588,7 +590,7 @@ TEST_F(PersonenlistenTest, ShippedLayoutsPrintTheirData)
     expectTexts(QStringLiteral("646"), {"Gekündigte Wohnungen", "Carl Neu", "30.06.2024", "15.05.2024"});
 
     Vars->LoadUmlageschluessel(7, false);
-    PrepareEURQMListe(*u1, dm(), 7, 1, false, false, kopf.haus, kopf, QDate(2024, 10, 1));
+    PrepareEURQMListe(*u1, dm(), 7, bewArten, 1, false, false, kopf.haus, kopf, QDate(2024, 10, 1));
     expectTexts(QStringLiteral("647"), {"€ / m² Liste vom 01.10.2024", "Anna Müller", "550,00", "75,50", "7,28", "14,00",
                                         "Alle Beträge in €."});
     const PxTZeitraeume z = PxTZeitraeumeLesen(mainConn(), 7, true);

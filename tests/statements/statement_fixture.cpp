@@ -1,5 +1,6 @@
 #include "statement_fixture.h"
 
+#include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/haus_kontext.h"
@@ -22,11 +23,14 @@ void StatementTest::SetUp()
 AbrUmgebung StatementTest::umgebung()
 {
     std::optional<HausKontext> haus = HausKontext::laden(mainConn(), Vars->AktObjekt);
-    if (!haus) {
-        haus = HausKontext{};
-        haus->onr = Vars->AktObjekt;
+    if (!haus && Vars->AktObjekt >= 0) {
+        // A test that writes accounts only has no house row: the run gets the context of a bare
+        // row of the current number, read and taken back at once.
+        db::SavepointScope zurueck(mainConn(), QStringLiteral("KOVARO_TEST_HAUS"));
+        exec(QStringLiteral("INSERT INTO OBJEKTE (ONR) VALUES (%1)").arg(Vars->AktObjekt));
+        haus = HausKontext::laden(mainConn(), Vars->AktObjekt);
     }
-    return AbrUmgebungAusSitzung(*Vars, *haus);
+    return AbrUmgebungAusSitzung(*Vars, haus.value_or(HausKontext{}));
 }
 
 void StatementTest::exec(const QString& sql)

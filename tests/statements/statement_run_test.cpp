@@ -99,7 +99,7 @@ protected:
         EmpfaengerAnfrage e;
         e.onr = onr;
         e.modus = modus;
-        e.hausArt = a.umgebung.haus.hausArt;
+        e.hausArt = a.umgebung.haus.hausArt();
         e.abrVon = a.vorgaben.abrVon;
         e.abrBis = a.vorgaben.abrBis;
         const EmpfaengerListe l = FillEmpfaenger(mainConn(), e);

@@ -63,7 +63,7 @@ protected:
         aufrufe.GuthabenNachzahlungen = [this] { aufgerufen << QStringLiteral("GN"); };
         aufrufe.GeldAnpassung = [this](int m) { aufgerufen << QStringLiteral("Geld %1").arg(m); };
         aufrufe.NeuesWirtschaftsjahr = [this](int onr, int art, const HausKontext& h) {
-            aufgerufen << QStringLiteral("WJ %1 %2 %3").arg(onr).arg(art).arg(h.bkVon.toString(Qt::ISODate));
+            aufgerufen << QStringLiteral("WJ %1 %2 %3").arg(onr).arg(art).arg(h.bkVon().toString(Qt::ISODate));
             return false;
         };
         aufrufe.Ruecklagen = [this] { aufgerufen << QStringLiteral("RL"); };

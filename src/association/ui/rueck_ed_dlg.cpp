@@ -85,7 +85,7 @@ TRueckEdDlg::TRueckEdDlg(QWidget* parent) : QDialog(parent), m_satz(RueckPosIBDa
         KtoAuswDlg->VorlagenModus = false;
         KtoAuswDlg->AuswahlArt = 15;
         KtoAuswDlg->SetBaumAnsicht(false);
-        if (!KtoAuswDlg->ShowKontenAuswahl(Vars ? Vars->Auswahl().Kontext().hausArt : 2))
+        if (!KtoAuswDlg->ShowKontenAuswahl(Vars ? Vars->Auswahl().Kontext().hausArt() : 2))
             return std::nullopt;
         return KtoAuswDlg->Ergebnis;
     };

@@ -19,7 +19,7 @@ void wegBefehl(CommandRegistry& c, const char* id, const Site& site, std::functi
 
 void ruecklagenkonten(const std::function<void()>& ruecklagenpositionen)
 {
-    if (Vars->Auswahl().Kontext().hausArt == 0) {
+    if (Vars->Auswahl().Kontext().hausArt() == 0) {
         MsgDlg(QStringLiteral("Das aktuelle Haus ist ein Mietshaus. Es werden keine Rücklagekonten benötigt."), mtInformation, 0,
                mbOK);
         return;
@@ -29,7 +29,7 @@ void ruecklagenkonten(const std::function<void()>& ruecklagenpositionen)
 
 void wirtschaftsplan(const std::function<void()>& plan, bool gemeinsam)
 {
-    Vars->AbrModus = gemeinsam && Vars->Auswahl().Kontext().hausArt != 1 ? 5 : 4;
+    Vars->AbrModus = gemeinsam && Vars->Auswahl().Kontext().hausArt() != 1 ? 5 : 4;
     plan();
 }
 

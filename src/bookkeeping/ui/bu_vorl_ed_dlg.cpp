@@ -108,7 +108,7 @@ TBuVorlEdDlg::TBuVorlEdDlg(bool doppelt, QWidget* parent) : QDialog(parent), m_d
         KtoAuswDlg->AuswahlArt = art;
         KtoAuswDlg->KontoNr = 0;
         KtoAuswDlg->BearbeitenPanel->hide();
-        const bool ok = KtoAuswDlg->ShowKontenAuswahl(HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt);
+        const bool ok = KtoAuswDlg->ShowKontenAuswahl(HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt());
         KtoAuswDlg->BearbeitenPanel->show();
         if (!ok)
             return std::nullopt;

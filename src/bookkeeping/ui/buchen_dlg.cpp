@@ -756,12 +756,12 @@ void TBuchenDlg::LoadHausDaten(int onr)
 {
     m_onr = onr;
     m_haus = HausKontext::laden(MainConnection(), onr).value_or(HausKontext{});
-    Beleg().setzen(m_haus.belNr);
+    Beleg().setzen(m_haus.belNr());
     m_belegHaus = onr;
-    m_e.HausArt = m_haus.hausArt;
+    m_e.HausArt = m_haus.hausArt();
     if (Vars)
         Vars->LoadUmlageschluessel(onr, false);
-    RuecklagenBtn->setEnabled(m_haus.hausArt > 0 && bool(Ruecklagen));
+    RuecklagenBtn->setEnabled(m_haus.hausArt() > 0 && bool(Ruecklagen));
     belegNrZeigen();
 }
 
@@ -1214,7 +1214,7 @@ void TBuchenDlg::kontoEingetippt(int seite)
     const std::optional<int> knr = KontoEingabe::TextZuNr(feld->text());
     const std::optional<KontoEingabe::KontoZeile> k = knr ? KontoEingabe::LeseKonto(m_onr, *knr) : std::nullopt;
     // An unknown account, or one of the side the house does not keep, goes to the picker silently.
-    if (!k || !KontoEingabe::SeiteErlaubt(k->Kbew, m_haus.hausArt)) {
+    if (!k || !KontoEingabe::SeiteErlaubt(k->Kbew, m_haus.hausArt())) {
         SelectKonto(seite);
         return;
     }
@@ -1338,7 +1338,7 @@ bool TBuchenDlg::SelectKonto(int seite, int art)
     KtoAuswDlg->KontoNr = std::max(0, m_e.seite(seite).Knr);
     KtoAuswDlg->AuswahlArt = art >= 0 ? art : KontoEingabe::AuswahlArt(lage);
     KtoAuswDlg->SetBaumAnsicht(false);
-    if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.hausArt)) {
+    if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.hausArt())) {
         if (!m_aenderung) {
             seiteLeeren(seite);
             if (einfach()) {
@@ -1512,7 +1512,7 @@ void TBuchenDlg::UpdateArtPanel()
         UeberweisungCheck->setVisible(s.UeberweisungAngeboten);
         if (s.UeberweisungAngeboten) {
             const bool bewohner = m_e.Soll.Knr >= 100000 && m_e.Soll.Knr < 200000;
-            const int levBank = bewohner || m_haus.levBankNr2 < 0 ? m_haus.levBankNr : m_haus.levBankNr2;
+            const int levBank = bewohner || m_haus.levBankNr2() < 0 ? m_haus.levBankNr() : m_haus.levBankNr2();
             const int i = BuchenFormular::BankIndex(m_bankNummern, levBank);
             if (i >= 0)
                 UebBankCBox->setCurrentIndex(i);
@@ -1681,7 +1681,7 @@ void TBuchenDlg::Notebook1PageChanged(int page)
         SaveBelegNr(m_belegHaus);
         m_belegHaus = -1;
         KAuszugZurueckschreiben();
-        if (m_bankNr >= 0 && (m_bankNr == m_haus.levBankNr || m_bankNr == m_haus.levBankNr2)) {
+        if (m_bankNr >= 0 && (m_bankNr == m_haus.levBankNr() || m_bankNr == m_haus.levBankNr2())) {
             const int i = BuchenFormular::BankIndex(m_opBankNummern, m_bankNr);
             if (i >= 0)
                 OPBankCBox->setCurrentIndex(i);

@@ -525,7 +525,7 @@ void TBuchenDlg::RueckLastClick()
         KtoAuswDlg->Haus = m_onr;
         KtoAuswDlg->KontoNr = 0;
         KtoAuswDlg->AuswahlArt = 12;
-        if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.hausArt))
+        if (!KtoAuswDlg->ShowKontenAuswahl(m_haus.hausArt()))
             return;
         bank = KtoAuswDlg->Ergebnis.BankNr;
         bankKnr = KtoAuswDlg->Ergebnis.KontoNr;

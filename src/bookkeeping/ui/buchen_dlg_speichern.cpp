@@ -374,7 +374,7 @@ void TBuchenDlg::HDBitBtnClick()
     const BuchungsSeite& konto = m_e.Soll.Klasse == 1 ? m_e.Soll : m_e.Haben;
     d.BuchungsDatum = DatumBuchEdit->text();
     d.Haus = m_onr;
-    d.HausArt = m_haus.hausArt;
+    d.HausArt = m_haus.hausArt();
     d.KontoText = konto.Text + QStringLiteral(" ") + konto.Name;
     d.Knr = konto.Knr;
     d.BuchungsText = BTextCBox->currentText();
@@ -687,13 +687,13 @@ bool TBuchenDlg::SaveNeueBuchung()
     b.OPFokus = OPListe->currentRow();
     b.Datum = m_datum;
     b.BuchWarnDatum = speichernVoreinstellung(QStringLiteral("BuchWarnDatum"), true);
-    b.BKVon = m_haus.bkVon;
-    b.BKBis = m_haus.bkBis;
+    b.BKVon = m_haus.bkVon();
+    b.BKBis = m_haus.bkBis();
     if (!UeberweisungCheck->isHidden() && UebBankCBox->currentIndex() >= 0 && UebBankCBox->currentIndex() < m_bankNummern.size())
         b.UeberweisungBank = m_bankNummern[UebBankCBox->currentIndex()];
     b.BewohnerSeite = !(m_e.Soll.Knr >= 200000 && m_e.Soll.Knr < 300000);
-    b.LevBankNr = m_haus.levBankNr;
-    b.LevBankNr2 = m_haus.levBankNr2;
+    b.LevBankNr = m_haus.levBankNr();
+    b.LevBankNr2 = m_haus.levBankNr2();
     b.HausBanken = m_bankNummern;
 
     const NeueBuchungEntscheidung d = EntscheideNeueBuchung(b, m_regeln);
@@ -850,7 +850,7 @@ bool TBuchenDlg::RunRuecklagenAssistent(int knr)
     v.WDatum = m_wdatum;
     v.Waehrung = symbol();
     v.Banken = m_bankNummern;
-    v.BankNr = m_bankNummern.contains(m_haus.levBankNr2) ? m_haus.levBankNr2 : m_bankNummern.value(0, -1);
+    v.BankNr = m_bankNummern.contains(m_haus.levBankNr2()) ? m_haus.levBankNr2() : m_bankNummern.value(0, -1);
     v.BankKnr = v.BankNr >= 0 ? DM_2->GetBankKontoNr(m_onr, v.BankNr) : -1;
     v.MitKAuszugNr = DM_2->MitKAuszugNr;
     v.Text = BTextCBox->currentText();

@@ -36,7 +36,7 @@ void anfangsbestand()
     KtoAuswDlg->AuswahlArt = 18;
     KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
     KtoAuswDlg->EBBtn->show();
-    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt);
+    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt());
     KtoAuswDlg->EBBtn->hide();
     KtoAuswDlg->AuswahlBtn->setText(caption);
 }
@@ -48,8 +48,8 @@ void umlageschluessel(QWidget* fenster, const JahresabschlussAufrufe& aufrufe)
     TUschluDlg dlg(fenster);
     dlg.Nr = Vars->AktObjekt;
     dlg.VomHauptfenster = true;
-    dlg.Eigentuemer = Vars->Auswahl().Kontext().hausArt == 1;
-    dlg.Gemischt = Vars->Auswahl().Kontext().hausArt == 2;
+    dlg.Eigentuemer = Vars->Auswahl().Kontext().hausArt() == 1;
+    dlg.Gemischt = Vars->Auswahl().Kontext().hausArt() == 2;
     dlg.ZaehlerNamenAendern = [fenster, &aufrufe](bool vorlage, int nr) {
         return aufrufe.ZaehlerNamenAendern && aufrufe.ZaehlerNamenAendern(fenster, vorlage, nr);
     };

@@ -35,7 +35,7 @@ void kontenrahmen(const KontenAufrufe& aufrufe)
     KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Zurück"));
     KtoAuswDlg->BaumBtn->setChecked(true);
     KtoAuswDlg->SetBaumAnsicht(true);
-    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt);
+    KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt());
     KtoAuswDlg->AuswahlBtn->setText(caption);
     if (Vars->GotoBefehl == -1)
         return;

@@ -35,7 +35,7 @@ int hausArt(const TKtoAuswDlg& dlg)
 {
     if (dlg.VorlagenModus || !Vars)
         return dlg.HausArt;
-    return HausKontext::laden(MainConnection(), dlg.Haus).value_or(HausKontext{}).hausArt;
+    return HausKontext::laden(MainConnection(), dlg.Haus).value_or(HausKontext{}).hausArt();
 }
 
 /// Makes what the account editor wrote durable; a failed commit takes it back and is shown.

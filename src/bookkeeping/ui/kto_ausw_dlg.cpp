@@ -503,7 +503,7 @@ void TKtoAuswDlg::suchen()
 void TKtoAuswDlg::WechsleHaus(int onr)
 {
     Haus = onr;
-    m_hausArt = Vars ? HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt : 2;
+    m_hausArt = Vars ? HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt() : 2;
     HausArt = m_hausArt;
     hausVorbereiten(true);
     if (Vars) {

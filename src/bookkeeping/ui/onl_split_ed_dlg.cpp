@@ -194,7 +194,7 @@ void TOnlSplitEdDlg::KontoClick()
     if (!KontoWaehlen)
         return;
     const int onr = GewaehlterHaus();
-    const int hausArt = Vars ? HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt : 0;
+    const int hausArt = Vars ? HausKontext::laden(MainConnection(), onr).value_or(HausKontext{}).hausArt() : 0;
     const std::optional<TKtoAuswDlg::TErgebnis> e = KontoWaehlen(onr, KontoNr > 0 ? KontoNr : 0, KontoArt, hausArt);
     if (!e)
         return;

@@ -245,7 +245,7 @@ void TRueckLastDlg::KontoClick()
     KtoAuswDlg->Haus = Haus;
     KtoAuswDlg->KontoNr = std::max(m_knr, 0);
     KtoAuswDlg->AuswahlArt = 9;
-    const int hausArt = HausKontext::laden(MainConnection(), Haus).value_or(HausKontext{}).hausArt;
+    const int hausArt = HausKontext::laden(MainConnection(), Haus).value_or(HausKontext{}).hausArt();
     if (!KtoAuswDlg->ShowKontenAuswahl(hausArt))
         return;
     const TKtoAuswDlg::TErgebnis& e = KtoAuswDlg->Ergebnis;

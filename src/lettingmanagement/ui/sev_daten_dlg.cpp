@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/db_error.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -240,20 +241,17 @@ TSEVDatenDlg::TSEVDatenDlg(QWidget* parent) : QDialog(parent)
             return std::nullopt;
         return LiefListDlg()->KNR;
     };
+    // The contract's house and unit are edited where they are; the current house stays as it is.
     HausBearbeiten = [this](int onr) {
-        const int vorher = Vars->AktObjekt;
-        Vars->AktObjekt = onr;
         THStammDlg dlg(this);
         QString kurz, lang;
         bool artGeaendert = false, gespeichert = false;
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
-        Vars->AktObjekt = vorher;
+        dlg.EditHaus(onr, kurz, lang, artGeaendert, gespeichert);
     };
     WohnungBearbeiten = [this](int onr, int hausArt, int eigKnr, int enr) {
-        const int vorher = Vars->AktObjekt;
-        Vars->AktObjekt = onr;
-        TEStammDlg dlg(this);
-        dlg.Objekt = onr;
+        QString hausText;
+        Vars->HausCaption(onr, false, hausText);
+        TEStammDlg dlg(onr, hausText, this);
         dlg.HausArt = hausArt;
         dlg.BewKNR = eigKnr - 100000;
         dlg.EigKNR = eigKnr;
@@ -270,10 +268,7 @@ TSEVDatenDlg::TSEVDatenDlg(QWidget* parent) : QDialog(parent)
             if (g->title() == u"Navigation" || g->title() == u"Bei Verkauf:" || g->title() == u"Bei Auszug:")
                 g->hide();
         dlg.setNavigationVisible(false);
-        QString hausText;
-        Vars->HausCaption(onr, false, hausText);
         dlg.EditWohnung(hausText);
-        Vars->AktObjekt = vorher;
     };
     ApplyLookAndFeel(this);
 }
@@ -659,13 +654,15 @@ void TSEVDatenDlg::LoadVertrag()
 
     MietgutschriftCBox->setCurrentIndex(std::clamp(m_satz.zahl(QStringLiteral("MIETBERECHNUNG")), 0, 3));
     MietFestbetragEdit->SetValue(m_satz.betrag(QStringLiteral("MIETFESTBETRAG")));
-    // The residents' payment kinds of the house name the boxes; kinds not in use stay hidden.
-    if (Vars && !m_satz.istNull(QStringLiteral("ONR")))
-        Vars->LoadVZArten(m_satz.onr());
+    // The residents' payment kinds of the contract's house name the boxes; kinds not in use stay
+    // hidden. They are read for this window: the house need not be the current one.
+    VZArten_Typ bewArten, eigArten;
+    if (!m_satz.istNull(QStringLiteral("ONR")))
+        LadeVZArten(conn, m_satz.onr(), bewArten, eigArten);
     for (int k = 1; k <= 8; ++k) {
-        const bool inUse = Vars && !m_satz.istNull(QStringLiteral("ONR")) && Vars->VZArtenBew.InUse[size_t(k)];
-        const QString text = inUse ? Vars->VZArtenBew.Bez[size_t(k)] + QStringLiteral(" (Konto ") +
-                                         QString::number(Vars->VZArtenBew.KNR[size_t(k)]) + u')'
+        const bool inUse = bewArten.InUse[size_t(k)];
+        const QString text = inUse ? bewArten.Bez[size_t(k)] + QStringLiteral(" (Konto ") +
+                                         QString::number(bewArten.KNR[size_t(k)]) + u')'
                                    : QString();
         for (auto* boxen : {&MietArten, &VerwArten}) {
             (*boxen)[size_t(k - 1)]->setVisible(inUse);

@@ -69,7 +69,7 @@ TKontrollDlg* ConnectAbrechnungsListen(abrechnung::Aufrufe& aufrufe, QWidget* pa
     };
     aufrufe.NeuesWirtschaftsjahr = [parent](int onr, int hausArt, const HausKontext& haus) {
         TNeuesWSDLG dlg(parent);
-        return dlg.ShowNeuesWirtschaftsjahr(onr, hausArt, {haus.bkVon, haus.bkBis, haus.hkVon, haus.hkBis});
+        return dlg.ShowNeuesWirtschaftsjahr(onr, hausArt, {haus.bkVon(), haus.bkBis(), haus.hkVon(), haus.hkBis()});
     };
     // The house dialog's "Neues Wirtschaftsjahr": the new periods go into the row it holds and posts.
     THStammDlg::callSites().NeuesWirtschaftsjahr = [](QWidget* parent, HausSatz& satz, int hausArt) {

@@ -371,7 +371,7 @@ QWidget* TAbrechnungsSeite::buildNavBar()
 
 int TAbrechnungsSeite::hausArt() const
 {
-    return Vars->Auswahl().Kontext().hausArt;
+    return Vars->Auswahl().Kontext().hausArt();
 }
 
 void TAbrechnungsSeite::titelSetzen()
@@ -397,8 +397,8 @@ void TAbrechnungsSeite::RefreshAbrechnungsseite()
         Vars->ShowDbError(QStringLiteral("Die Daten des Hauses konnten nicht gelesen werden."), e);
     }
     titelSetzen();
-    m_schritte.value(QStringLiteral("cxButton2a"))->setVisible(!m_haus.heizExtern);
-    m_texte.value(QStringLiteral("cxButton2a"))->setVisible(!m_haus.heizExtern);
+    m_schritte.value(QStringLiteral("cxButton2a"))->setVisible(!m_haus.heizExtern());
+    m_texte.value(QStringLiteral("cxButton2a"))->setVisible(!m_haus.heizExtern());
     m_wegWahl->setVisible(art == 2);
     m_wiplWahl->setVisible(art == 2);
     m_tabs->show();
@@ -430,9 +430,9 @@ void TAbrechnungsSeite::schritteAnbieten()
     for (auto it = m_navKnoepfe.cbegin(); it != m_navKnoepfe.cend(); ++it)
         navKnopfAnbieten(it.key());
     bool nk = false, weg = false;
-    if (Vars && m_haus.bkVon.isValid()) {
+    if (Vars && m_haus.bkVon().isValid()) {
         try {
-            const Zeitraum z{m_haus.bkVon, m_haus.bkBis};
+            const Zeitraum z{m_haus.bkVon(), m_haus.bkBis()};
             nk = AbrechnungErstellt(MainConnection(), Vars->AktObjekt, z, false);
             weg = AbrechnungErstellt(MainConnection(), Vars->AktObjekt, z, true);
         } catch (const db::DbError& e) {
@@ -586,15 +586,15 @@ void TAbrechnungsSeite::WEGGeldButtonClick()
     m_liste->clearParams();
     m_liste->setSql(EntwicklungGeldSql());
     m_liste->setParam(QStringLiteral("IONR"), db::DbValue(int64_t(Vars->AktObjekt)));
-    m_liste->setParam(QStringLiteral("DTVON"), db::DbValue(m_haus.bkVon));
-    m_liste->setParam(QStringLiteral("DTBIS"), db::DbValue(m_haus.bkBis));
+    m_liste->setParam(QStringLiteral("DTVON"), db::DbValue(m_haus.bkVon()));
+    m_liste->setParam(QStringLiteral("DTBIS"), db::DbValue(m_haus.bkBis()));
     m_liste->setParam(QStringLiteral("DTBIS_PLUSEINS"), db::DbValue(bkBisPlusEins(m_haus)));
-    m_liste->setParam(QStringLiteral("DTVONTEXT"), db::DbValue(DateToText(m_haus.bkVon)));
-    m_liste->setParam(QStringLiteral("DTBISTEXT"), db::DbValue(DateToText(m_haus.bkBis)));
+    m_liste->setParam(QStringLiteral("DTVONTEXT"), db::DbValue(DateToText(m_haus.bkVon())));
+    m_liste->setParam(QStringLiteral("DTBISTEXT"), db::DbValue(DateToText(m_haus.bkBis())));
     reports::BerichtKopf kopf;
     kopf.haus = Vars->AktHausText;
-    kopf.zeitraum = QStringLiteral("Jahresabrechnung ") + DateToText(m_haus.bkVon) + QStringLiteral(" - ") +
-                    DateToText(m_haus.bkBis) + QStringLiteral(" (Entwicklung Bankkonten)");
+    kopf.zeitraum = QStringLiteral("Jahresabrechnung ") + DateToText(m_haus.bkVon()) + QStringLiteral(" - ") +
+                    DateToText(m_haus.bkBis()) + QStringLiteral(" (Entwicklung Bankkonten)");
     bericht(QStringLiteral("TEntwicklungGeld"), *m_liste, kopf);
 }
 
@@ -696,7 +696,7 @@ void TAbrechnungsSeite::WiplGesButtonClick()
             return;
         }
         plan.daten = wiplDaten();
-        plan.heizungIntern = !m_haus.heizExtern;
+        plan.heizungIntern = !m_haus.heizExtern();
         plan.nullwerte = NullwerteCheck->isChecked();
         plan.mieterZuerst = MieterZuerstCheck->isChecked();
         plan.sortierung = SortCBox->currentIndex();
@@ -758,7 +758,7 @@ void TAbrechnungsSeite::AnteileZaehlerClick(int modus)
         Vars->ShowDbError(QStringLiteral("Die Daten des Hauses konnten nicht gelesen werden."), e);
         return;
     }
-    const Zeitraum z{h.bkVon, h.bkBis};
+    const Zeitraum z{h.bkVon(), h.bkBis()};
     m_aufrufe.AnteileZaehler(modus, m_tabs->currentIndex() + 1, z, VorjahresZeitraum(z));
 }
 

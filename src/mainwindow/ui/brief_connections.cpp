@@ -131,10 +131,10 @@ void InstallBriefAufrufe(QWidget* eltern)
         BriefSchreiben(&dlg, e.gruppe, k);
     };
 
-    // The house dialog: the landlord (group 5) or the advisory board (group 2).
-    THStammDlg::callSites().Brief = [](QWidget* parent, int gruppe, int eigNr) {
+    // The house dialog: the landlord (group 5) or the advisory board (group 2) of its house.
+    THStammDlg::callSites().Brief = [](QWidget* parent, int onr, int gruppe, int eigNr) {
         BriefKontext k;
-        k.onr = briefHaus();
+        k.onr = onr;
         k.enr = briefEinheit();
         k.eigNr = eigNr;
         k.bewKnr = briefBewohnerKonto(k.enr);

@@ -143,7 +143,6 @@ void TBuchhaltungForm::hausWaehlen(int onr)
     {
         WaitCursor cursor;
         Vars->Auswahl().Aendern({.objekt = onr});
-        Vars->LoadVZArten(onr);
         Vars->LoadUmlageschluessel(onr, false);
     }
     if (HausGewaehlt)

@@ -88,7 +88,7 @@ std::optional<int> kontoAuswaehlen(int onr, int knr, int kontoArt)
     KtoAuswDlg->AuswahlArt = kontoArt;
     KtoAuswDlg->AuswahlBtn->setText(QStringLiteral("&Auswahl"));
     KtoAuswDlg->SetBaumAnsicht(false);
-    if (!KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt))
+    if (!KtoAuswDlg->ShowKontenAuswahl(Vars->Auswahl().Kontext().hausArt()))
         return std::nullopt;
     return KtoAuswDlg->Ergebnis.KontoNr;
 }

@@ -469,8 +469,6 @@ void TMain::selectHausRibbon(int onr)
     U2_DM->OpenLists(verwVon, verwBis, Vars->AktObjekt);
 
     if (m_pageIndex == 1 && m_embeddedPage) {
-        Vars->VZArtenBew = Vars->Auswahl().Kontext().vzArtenBew;
-        Vars->VZArtenEig = Vars->Auswahl().Kontext().vzArtenEig;
         if (const std::optional<HausListZeile> haus = U2_DM->HausListZeileVon(Vars->AktObjekt))
             Vars->Auswahl().Aendern({.hausText = haus->langText()});
     } else if (m_pageIndex == 3) {
@@ -499,7 +497,7 @@ void TMain::LoadHausVerwalter(int verwNr)
 
 void TMain::relabelMenus()
 {
-    const int hausArt = Vars->Auswahl().Kontext().hausArt;
+    const int hausArt = Vars->Auswahl().Kontext().hausArt();
     m_commands->applyStates(KlassikMenuZustand(hausArt), CommandPlace::Classic);
     m_commands->applyStates(RibbonMenuZustand(hausArt), CommandPlace::Ribbon);
 }
@@ -698,7 +696,7 @@ void TMain::ShowRibbonPage(int newIndex, int oldIndex)
         m_pickerGuard = false;
         fillHausCombo(m_abrHaus, Vars->AktObjekt);
         if (RibbonGroup* weg = m_ribbon->group(3, QStringLiteral("WEG")))
-            weg->setVisible(Vars->Auswahl().Kontext().hausArt > 0);
+            weg->setVisible(Vars->Auswahl().Kontext().hausArt() > 0);
         m_pickerGuard = true;
         refreshAbrechnung();
         break;
@@ -1093,7 +1091,7 @@ void TMain::EinhCPBoxInitPopup()
     const bool guard = m_pickerGuard;
     m_pickerGuard = false;
     m_einhCPBox->clear();
-    for (const WhgListZeile& z : U2_DM->WhgListMainForm(Vars->AktObjekt, m_einhSort, Vars->Auswahl().Kontext().hausArt))
+    for (const WhgListZeile& z : U2_DM->WhgListMainForm(Vars->AktObjekt, m_einhSort, Vars->Auswahl().Kontext().hausArt()))
         m_einhCPBox->addItem(z.bezeichnung() + QStringLiteral(", ") + z.name(), z.enr);
     m_einhCPBox->setCurrentIndex(m_einhCPBox->findData(Vars->AktEinheit));
     m_pickerGuard = guard;

@@ -141,7 +141,7 @@ void TMain::StartTextverarbeitung(int vorlageIndex)
         brief.eigKnr = EigentuemerKonto(brief.einheit);
         brief.bewKnr = BewohnerKonto(brief.einheit);
     }
-    brief.seite = (gotoKonto && knr >= 200000) || Vars->Auswahl().Kontext().hausArt == 1 ? 2 : 1;
+    brief.seite = (gotoKonto && knr >= 200000) || Vars->Auswahl().Kontext().hausArt() == 1 ? 2 : 1;
     callSites.Textverarbeitung(brief);
 }
 

@@ -359,7 +359,7 @@ void MainStartup::runSequence()
     m_host.CountHaeuser();
     if (KlassikStil)
         m_host.SelectHaus(Vars->AktObjekt, Vars->AktEinheit, true);
-    Vars->Schluessel = Vars->Auswahl().Kontext().schluessel;
+    Vars->Schluessel = Vars->Auswahl().Kontext().schluessel();
 
     StartupDatabase::ensurePlaceholderOwnerAddress(conn);
 

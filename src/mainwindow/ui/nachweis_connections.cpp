@@ -24,8 +24,8 @@ void ConnectNachweise(TMain& main)
         const EStammArchivFilter f = dlg.ArchivFilter();
         NachweisListeZeigen(&dlg, f.onr, f.knr, f.eigNr, -1);
     };
-    THStammDlg::callSites().Dokumente = [](QWidget* parent) {
-        NachweisListeZeigen(parent, Vars ? Vars->AktObjekt : -1, -1, -1, -1);
+    THStammDlg::callSites().Dokumente = [](QWidget* parent, int onr) {
+        NachweisListeZeigen(parent, onr, -1, -1, -1);
     };
     LiefCallSites::instance().Dokumente = [](QWidget* parent, int knr) { NachweisListeZeigen(parent, -1, -1, -1, knr); };
     TLiegEdDlg::callSites().Nachweise = [](QWidget* parent, const GeraetArchivKontext& kontext, bool neu) {

@@ -51,8 +51,8 @@ void ConnectTermine(TMain& main)
         const EStammArchivFilter f = dlg.ArchivFilter();
         TerminListeZeigen(&dlg, {.haus = f.onr, .konto = f.knr, .eigentuemer = f.eigNr >= 0 ? f.eigNr : -1});
     };
-    THStammDlg::callSites().Termine = [](QWidget* parent) {
-        TerminListeZeigen(parent, {.haus = Vars ? Vars->AktObjekt : -1});
+    THStammDlg::callSites().Termine = [](QWidget* parent, int onr) {
+        TerminListeZeigen(parent, {.haus = onr});
     };
     LiefCallSites::instance().Termine = [](QWidget* parent, int knr) {
         TerminListeZeigen(parent, {.kontakt = std::max(0, knr)});

@@ -33,13 +33,11 @@ void EinheitOeffnen(TMain& main, int onr, int knr)
         for (const FruehererBewohner& r : FruehereBewohnerLesen(MainConnection(), onr, knr))
             navigation << r.knr;
         int konto = knr;
-        if (TAltPListDlg::OpenFormerOccupant(&main, konto, knr < 200000, navigation, onr, haus->langText))
+        if (TAltPListDlg::OpenFormerOccupant(&main, konto, knr < 200000, navigation, onr, haus->langText()))
             Vars->GotoKNR = konto;
     } else {
-        TEStammDlg dlg(&main);
-        dlg.Objekt = onr;
-        dlg.HausText = haus->langText;
-        dlg.HausArt = haus->hausArt;
+        TEStammDlg dlg(onr, haus->langText(), &main);
+        dlg.HausArt = haus->hausArt();
         EinheitGehezuKonto(dlg, knr);
         dlg.EditWohnung(dlg.HausText);
     }

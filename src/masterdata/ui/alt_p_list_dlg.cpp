@@ -274,11 +274,8 @@ bool TAltPListDlg::OpenFormerOccupant(QWidget* parent, int& knr, bool bewohner, 
 {
     bool ergebnis = false;
     {
-        TEStammDlg dlg(parent);
-        if (onr >= 0) {
-            dlg.Objekt = onr;
-            dlg.HausText = hausText;
-        }
+        // Without a house named, the former person belongs to the current house.
+        TEStammDlg dlg(onr >= 0 ? onr : Vars->AktObjekt, onr >= 0 ? hausText : Vars->AktHausText, parent);
         bool sub = false;
         int enr = 0;
         TVars::KontoNrToEinheit(knr, sub, enr);

@@ -341,7 +341,8 @@ EStammDruckTexte TEStammDlg::DruckTexte(bool eigentuemerBlatt) const
 void TEStammDlg::DruckenClick()
 {
     TPrWas3Dlg wahl(this);
-    if (wahl.Execute(QStringLiteral("TEStammDlg"), 2) == 2)
+    // The sheets offered follow the kind of the unit's house (a former person's dialog shows one side only).
+    if (wahl.Execute(QStringLiteral("TEStammDlg"), 2, Vars->GetHausArt(Objekt)) == 2)
         return;
     DruckenAusfuehren(wahl.Ergebnis, {wahl.BerichtNr1, wahl.BerichtNr2, wahl.BerichtNr3, wahl.BerichtNr4},
                       wahl.CheckBox[2]->isChecked());

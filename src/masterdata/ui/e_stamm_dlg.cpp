@@ -96,10 +96,10 @@ EStammCallSites& TEStammDlg::callSites()
     return sites;
 }
 
-TEStammDlg::TEStammDlg(QWidget* parent)
+TEStammDlg::TEStammDlg(int onr, const QString& hausText, QWidget* parent)
     : QDialog(parent)
-    , Objekt(Vars ? Vars->AktObjekt : -1)
-    , HausText(Vars ? Vars->AktHausText : QString())
+    , Objekt(onr)
+    , HausText(hausText)
 {
     setWindowTitle(QStringLiteral("Stammdaten Wohnung"));
     auto* layout = new QVBoxLayout(this);
@@ -861,11 +861,14 @@ bool TEStammDlg::NewWohnung(int& nummer)
     m_altAnzEinheiten = Vars->AnzEinheiten;
     m_altAktEinheit = Vars->AktEinheit;
     // The new unit is one step: saved when the dialog is confirmed, otherwise gone with the selection
-    // that pointed at it.
+    // that pointed at it. Only a unit of the current house becomes the current unit.
+    const bool aktuellesHaus = Objekt == Vars->AktObjekt;
     db::UnitOfWork einheit(conn);
-    einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
     NeueEinheitEinfuegen(conn, Objekt, nummer);
-    Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
+    if (aktuellesHaus) {
+        einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
+        Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
+    }
     setWindowTitle(QStringLiteral("Neue Einheit Nr. %1 im Haus %2").arg(nummer).arg(HausText));
     EinheitNr = nummer;
     BewKNR = BewohnerKonto(nummer);
@@ -901,21 +904,31 @@ bool TEStammDlg::EditWohnung(const QString& hausCaption)
             WagnisCBox->setChecked(m_wagnisGeladen = UmlageausfallwagnisLesen(conn, Objekt, BewKNR));
         if (Ehemalig)
             m_wartePanel->hide();
-        // No unit of work spans the dialog: walking and the person changes commit their own steps.
+        // No unit of work spans the dialog: walking, the meters and the person changes commit their
+        // own steps at once. A save that closes it opens `m_abschluss`, which closing writes into too.
+        m_bearbeiten = true;
         ergebnis = exec() == QDialog::Accepted || Gewechselt;
-        // Cancelled, what the dialog wrote while closing waits for the next commit.
+        m_bearbeiten = false;
         if (ergebnis) {
-            db::UnitOfWork einheit(conn);
-            einheit.hausGeaendert(Objekt);
-            einheit.commit();
+            // Closed without a save after a person change: what the change left pending is saved now.
+            if (!m_abschluss)
+                m_abschluss = std::make_unique<db::UnitOfWork>(conn);
+            m_abschluss->hausGeaendert(Objekt);
+            m_abschluss->commit();
+            m_abschluss.reset();
         }
+        // Cancelled, what the dialog wrote while closing waits for the next commit.
+        abschlussOffenLassen();
     } catch (const std::exception& e) {
+        // The closing save goes back to where it started: what the dialog committed before and what
+        // other windows have pending stay as they are.
+        m_bearbeiten = false;
+        m_abschluss.reset();
         MsgDlg(QStringLiteral("Während der Verarbeitung ist ein Fehler aufgetreten. Der Vorgang wird aufgrund folgenden Fehlers "
                               "abgebrochen:\n\n")
                    + QString::fromUtf8(e.what()),
                mtInformation, 0, mbOK);
         ergebnis = false;
-        db::UnitOfWork(conn).rollback();
     }
     return ergebnis;
 }
@@ -977,13 +990,13 @@ void TEStammDlg::vorbereiten()
     // for this dialog alone.
     const HausKontext haus = Objekt == Vars->AktObjekt ? Vars->Auswahl().NeuLaden(MainConnection())
                                                        : HausKontext::laden(MainConnection(), Objekt).value_or(HausKontext{});
-    m_vzArtenBew = haus.vzArtenBew;
-    m_vzArtenEig = haus.vzArtenEig;
+    m_vzArtenBew = haus.vzArtenBew();
+    m_vzArtenEig = haus.vzArtenEig();
     if (HausArt != 1)
         ShowZahlarten(true);
     if (HausArt != 0)
         ShowZahlarten(false);
-    m_schluessel = haus.schluessel;
+    m_schluessel = haus.schluessel();
     MarkiereBenutzteUmlageschluessel(MainConnection(), Objekt, m_schluessel);
     if (Ehemalig)
         for (AllocationKeySlot& s : m_schluessel)
@@ -1477,13 +1490,38 @@ bool TEStammDlg::CheckAndSave(bool seitenWechsel)
     return true;
 }
 
+bool TEStammDlg::abschlussSpeichern(bool kontoNamen)
+{
+    if (m_bearbeiten && !m_abschluss)
+        m_abschluss = std::make_unique<db::UnitOfWork>(MainConnection());
+    bool gespeichert = false;
+    try {
+        gespeichert = CheckAndSave();
+        if (gespeichert && kontoNamen)
+            KontoNamenSchreiben();
+    } catch (...) {
+        // The dialog stays open: what was posted stays for the next try, as when walking.
+        abschlussOffenLassen();
+        throw;
+    }
+    if (!gespeichert)
+        abschlussOffenLassen(); // refused: what was posted stays for the next try
+    return gespeichert;
+}
+
+void TEStammDlg::abschlussOffenLassen()
+{
+    if (!m_abschluss)
+        return;
+    m_abschluss->offenLassen();
+    m_abschluss.reset();
+}
+
 void TEStammDlg::OKBtnClick()
 {
     focusNextChild();
-    if (!CheckAndSave())
-        return;
-    KontoNamenSchreiben();
-    accept();
+    if (abschlussSpeichern(true))
+        accept();
 }
 
 void TEStammDlg::KontoNamenSchreiben()
@@ -1637,7 +1675,7 @@ void TEStammDlg::GotoCommand(int codeBewohner, int codeEigentuemer)
     const bool bewohnerKonto = (code >= 1 && code <= 6) || code == 20 || code == 22 || HausArt == 0;
     Vars->GotoBefehl = code;
     Vars->GotoKNR = bewohnerKonto ? BewKNR : EigKNR;
-    if (CheckAndSave())
+    if (abschlussSpeichern(false))
         accept();
     else
         Vars->GotoBefehl = -1;
@@ -1646,7 +1684,7 @@ void TEStammDlg::GotoCommand(int codeBewohner, int codeEigentuemer)
 void TEStammDlg::NamenSuchenClick()
 {
     Vars->NamenSucheNachDialog = true;
-    if (CheckAndSave())
+    if (abschlussSpeichern(false))
         accept();
     else
         Vars->NamenSucheNachDialog = false;

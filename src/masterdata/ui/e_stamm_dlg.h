@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QBoxLayout;
@@ -24,6 +25,9 @@ class QWidget;
 
 namespace kovaro {
 
+namespace db {
+class UnitOfWork;
+}
 namespace reports {
 class PrintTarget;
 }
@@ -77,29 +81,30 @@ struct EStammArchivFilter
     int eigNr = -1;
 };
 
-/// "Stammdaten Wohnung": a unit of a house (the current one unless the caller names another) with
-/// its current resident and owner (or a former one), created or edited on the rows of the main data
+/// "Stammdaten Wohnung": a unit of the house the caller names (the current one or another) with its
+/// current resident and owner (or a former one), created or edited on the rows of the main data
 /// module's unit datasets. Everything it writes goes into the shared transaction, which NewWohnung
 /// and EditWohnung commit or roll back.
 class TEStammDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TEStammDlg(QWidget* parent = nullptr);
+    /// The dialog on the units of house `onr`, named `hausText` in its titles.
+    TEStammDlg(int onr, const QString& hausText, QWidget* parent = nullptr);
     ~TEStammDlg() override;
 
     static EStammCallSites& callSites();
 
-    /// A new unit in the current house; `nummer` in: the proposal, out: the chosen number. True when
-    /// the unit was saved.
+    /// A new unit in the house; `nummer` in: the proposal, out: the chosen number. True when the unit
+    /// was saved; in the current house it becomes the current unit.
     bool NewWohnung(int& nummer);
     /// The unit `EinheitNr` with the accounts `BewKNR` and `EigKNR`: true on OK or after a change.
     bool EditWohnung(const QString& hausCaption);
 
-    /// The house of the unit: the current house unless the caller sets another before EditWohnung.
-    int Objekt = -1;
+    /// The house of the unit, given on construction.
+    const int Objekt;
     /// The caption of `Objekt` in the window title ("<ART> nnn->OBEZ OSTRASSE, OPLZORT").
-    QString HausText;
+    const QString HausText;
     int HausArt = 0;
     int BewKNR = 0;
     int EigKNR = 0;
@@ -302,6 +307,11 @@ private:
     [[nodiscard]] int gesetzeBewohnerKonto() const;
     void kontenSetzen(int konto);
     void ausfuehren(const std::function<void()>& schritt);
+    /// The checks and writes of a save that closes the dialog (OK, a go-to, the name search): false
+    /// when the checks refuse. Within EditWohnung they open `m_abschluss`.
+    [[nodiscard]] bool abschlussSpeichern(bool kontoNamen);
+    /// Ends `m_abschluss` without a decision: what it wrote waits for the next commit.
+    void abschlussOffenLassen();
 
     QList<Bindung*> m_bindungen;
     std::array<QLineEdit*, 17> m_bZaehlNr{}, m_eZaehlNr{};
@@ -324,6 +334,11 @@ private:
     bool m_geschlossen = false;
     int m_altAnzEinheiten = 0;
     int m_altAktEinheit = 0;
+    /// The save that closes the dialog within EditWohnung, from its checks to the final commit: what
+    /// it and closing write go back together when that commit fails. Opened only once the dialog
+    /// closes, so that walking, the meters and the person changes still commit at once.
+    std::unique_ptr<db::UnitOfWork> m_abschluss;
+    bool m_bearbeiten = false; ///< EditWohnung runs
     std::array<AllocationKeySlot, 100> m_schluessel{};
     VZArten_Typ m_vzArtenBew, m_vzArtenEig; ///< the payment kinds of `Objekt` as read on opening
 };

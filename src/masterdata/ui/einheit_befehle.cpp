@@ -70,8 +70,8 @@ void neueEinheit(QWidget* fenster, const EinheitAufrufe& aufrufe)
     int nummer = VorschlagEinheitNr(MainConnection(), Vars->AktObjekt);
     bool angelegt = false;
     {
-        TEStammDlg dlg(fenster);
-        dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText, fenster);
+        dlg.HausArt = Vars->Auswahl().Kontext().hausArt();
         angelegt = dlg.NewWohnung(nummer);
     }
     if (angelegt) {
@@ -95,7 +95,7 @@ void einheitStammdaten(QWidget* fenster, const EinheitAufrufe& aufrufe)
     const bool gehezuAktiv = aufrufe.GotoAktiv && aufrufe.GotoAktiv();
     bool geaendert = false;
     {
-        TEStammDlg dlg(fenster);
+        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText, fenster);
         if (Vars->GotoBefehl == 22)
             dlg.BewNotebook->setCurrentIndex(3);
         if (gehezuAktiv) {
@@ -107,7 +107,7 @@ void einheitStammdaten(QWidget* fenster, const EinheitAufrufe& aufrufe)
             dlg.EinheitNr = Vars->AktEinheit;
             dlg.BewKNR = BewohnerKonto(Vars->AktEinheit);
             dlg.EigKNR = EigentuemerKonto(Vars->AktEinheit);
-            dlg.HausArt = Vars->Auswahl().Kontext().hausArt;
+            dlg.HausArt = Vars->Auswahl().Kontext().hausArt();
             dlg.Ehemalig = false;
         }
         geaendert = dlg.EditWohnung(Vars->AktHausText);

@@ -12,13 +12,13 @@ namespace kovaro {
 
 namespace {
 
-// The list with its record dialog, on the current house and all of its units.
-void geraeteverwaltung(QWidget* parent)
+// The list with its record dialog, on house `onr` and all of its units.
+void geraeteverwaltung(QWidget* parent, int onr)
 {
     TLiegListDlg liste(parent);
     TLiegEdDlg ed(&liste, parent);
     liste.setEdDlg(&ed);
-    liste.Onr = Vars->AktObjekt;
+    liste.Onr = onr;
     liste.Enr = -1;
     liste.exec();
 }
@@ -28,10 +28,12 @@ void geraeteverwaltung(QWidget* parent)
 void RegistriereGeraeteBefehle(CommandRegistry& befehle, QWidget* fenster,
                                std::function<void(int gruppe, int listIndex, int haus, int kontoNr, int bankNr)> listenDialog)
 {
-    befehle.setHandler(QStringLiteral("Gerteverwaltung1Click"), [fenster] { geraeteverwaltung(fenster); });
+    befehle.setHandler(QStringLiteral("Gerteverwaltung1Click"), [fenster] { geraeteverwaltung(fenster, Vars->AktObjekt); });
     HStammCallSites& haus = THStammDlg::callSites();
-    haus.Geraeteverwaltung = [](QWidget* parent) { geraeteverwaltung(parent); };
-    haus.Drucken = [](QWidget* parent, const QStringList& freiCaptions) { HausDatenblaetterDrucken(parent, freiCaptions); };
+    haus.Geraeteverwaltung = [](QWidget* parent, int onr) { geraeteverwaltung(parent, onr); };
+    haus.Drucken = [](QWidget* parent, int onr, const QString& hausText, const QStringList& freiCaptions) {
+        HausDatenblaetterDrucken(parent, onr, hausText, freiCaptions);
+    };
     TEStammDlg::aktionen().KontoListe = [listenDialog](int liste, int knr, int onr) {
         if (listenDialog)
             listenDialog(0, liste, onr, knr, -1);

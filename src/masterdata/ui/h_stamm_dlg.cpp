@@ -171,20 +171,20 @@ QWidget* THStammDlg::buildRibbon()
     connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
     connect(drucken, &QPushButton::clicked, this, [this] {
         if (callSites().Drucken)
-            callSites().Drucken(this, m_freiCaptions.mid(1));
+            callSites().Drucken(this, m_haus, hausText(), m_freiCaptions.mid(1));
         else
             nichtVerfuegbar();
     });
     connect(kontakte, &QPushButton::clicked, this, [this] {
-        callSites().Kontakte ? callSites().Kontakte(this, 0) : nichtVerfuegbar();
+        callSites().Kontakte ? callSites().Kontakte(this, m_haus, 0) : nichtVerfuegbar();
     });
     connect(lieferanten, &QPushButton::clicked, this, [this] {
-        callSites().Kontakte ? callSites().Kontakte(this, 1) : nichtVerfuegbar();
+        callSites().Kontakte ? callSites().Kontakte(this, m_haus, 1) : nichtVerfuegbar();
     });
-    const auto verbinde = [this](QPushButton* b, std::function<void(QWidget*)> HStammCallSites::*site) {
+    const auto verbinde = [this](QPushButton* b, std::function<void(QWidget*, int)> HStammCallSites::*site) {
         connect(b, &QPushButton::clicked, this, [this, site] {
             const auto& f = callSites().*site;
-            f ? f(this) : nichtVerfuegbar();
+            f ? f(this, m_haus) : nichtVerfuegbar();
         });
     };
     verbinde(geraete, &HStammCallSites::Geraeteverwaltung);
@@ -261,7 +261,7 @@ QWidget* THStammDlg::buildHausPage()
             MsgDlg(QStringLiteral("Sie haben noch keinen Eigentümer ausgewählt (Schalter \"E\")."), mtInformation, 0, mbOK);
             return;
         }
-        callSites().Brief ? callSites().Brief(this, 5, eigNr) : nichtVerfuegbar();
+        callSites().Brief ? callSites().Brief(this, m_haus, 5, eigNr) : nichtVerfuegbar();
     });
 
     BKGroup = new QGroupBox(QStringLiteral("Betriebskosten-Abrechnungszeitraum (BK):"), page);
@@ -580,7 +580,7 @@ QWidget* THStammDlg::buildAdressPage(const QString& prefix, bool hausmeister)
             }
         });
         connect(BeiratBriefBtn, &QPushButton::clicked, this, [this] {
-            callSites().Brief ? callSites().Brief(this, 2, -1) : nichtVerfuegbar();
+            callSites().Brief ? callSites().Brief(this, m_haus, 2, -1) : nichtVerfuegbar();
         });
     }
     knoepfe->addStretch();
@@ -868,8 +868,9 @@ void THStammDlg::ladeBankGrid()
 
 void THStammDlg::HinzufuegenClick()
 {
-    // The bank picker and what it opens read the manager and the invoice data of the house shown.
-    if (Vars) {
+    // The bank picker and what it opens read the manager and the invoice data of the house shown;
+    // another house's are not the current house's working values.
+    if (Vars && !m_anderesHaus) {
         if (m_verwalter) {
             Vars->VerwName = m_verwalter->verwName;
             Vars->VerwFirma = m_verwalter->verwFirma;
@@ -1118,7 +1119,8 @@ void THStammDlg::SpeichernClick()
         return;
     }
 
-    if (Vars) {
+    // Another house's manager and invoice data are not the current house's working values.
+    if (Vars && !m_anderesHaus) {
         if (m_verwalter) {
             Vars->VerwName = m_verwalter->verwName;
             Vars->VerwFirma = m_verwalter->verwFirma;
@@ -1183,16 +1185,28 @@ void THStammDlg::texte(QString& kurz, QString& lang) const
 
 // --- Entries ---------------------------------------------------------------------------------------------
 
-void THStammDlg::EditHaus(QString& kurzText, QString& langText, bool& artGeaendert, bool& gespeichert)
+QString THStammDlg::hausText() const
+{
+    if (!Vars)
+        return QString();
+    if (m_haus == Vars->AktObjekt)
+        return Vars->AktHausText;
+    QString text;
+    Vars->HausCaption(m_haus, false, text);
+    return text;
+}
+
+void THStammDlg::EditHaus(int onr, QString& kurzText, QString& langText, bool& artGeaendert, bool& gespeichert)
 {
     gespeichert = false;
     artGeaendert = false;
     m_neu = false;
-    if (!Vars || !Oeffnen(Vars->AktObjekt))
+    if (!Vars || !Oeffnen(onr))
         return;
+    m_anderesHaus = onr != Vars->AktObjekt;
     const QDate bkVonAlt = m_satz->date(QStringLiteral("BKVON"));
     const int artAlt = m_hausArt;
-    setWindowTitle(QStringLiteral("Stammdaten Haus ") + Vars->AktHausText);
+    setWindowTitle(QStringLiteral("Stammdaten Haus ") + hausText());
     if (exec() != QDialog::Accepted)
         return;
     gespeichert = true;
@@ -1206,7 +1220,8 @@ void THStammDlg::EditHaus(QString& kurzText, QString& langText, bool& artGeaende
     einheit.hausGeaendert(m_haus);
     einheit.commit();
     // Kind, captions and periods of the current house are read as saved.
-    Vars->Auswahl().NeuLaden(MainConnection());
+    if (!m_anderesHaus)
+        Vars->Auswahl().NeuLaden(MainConnection());
 }
 
 void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText)
@@ -1258,7 +1273,7 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
         MsgDlg(RuecklagenKontenMeldung(), mtInformation, 0, mbOK);
 }
 
-void THStammDlg::CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText)
+void THStammDlg::CopyHaus(int vorlage, int& nummer, QString& kurzText, bool& angelegt, QString& langText)
 {
     angelegt = false;
     bool ok = false;
@@ -1272,7 +1287,7 @@ void THStammDlg::CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QStrin
         WaitCursor warten;
         setWindowTitle(QStringLiteral("Neues Haus %1").arg(nummer));
         try {
-            KopiereHaus(MainConnection(), Vars->AktObjekt, nummer);
+            KopiereHaus(MainConnection(), vorlage, nummer);
         } catch (const std::exception& e) {
             MsgDlg(QStringLiteral("Das Haus konnte nicht kopiert werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
             return;

@@ -37,16 +37,17 @@ struct HStammCallSites
 {
     /// The owner address book as chooser, preset to `eigNr`: the chosen address, or nothing.
     std::function<std::optional<int>(QWidget* parent, int eigNr)> EigentuemerWaehlen;
-    /// A letter to recipient group `gruppe` (5 the house's owner `eigNr`, 2 the advisory board).
-    std::function<void(QWidget* parent, int gruppe, int eigNr)> Brief;
+    /// A letter about house `onr` to recipient group `gruppe` (5 the house's owner `eigNr`, 2 the
+    /// advisory board).
+    std::function<void(QWidget* parent, int onr, int gruppe, int eigNr)> Brief;
     /// "Neues Wirtschaftsjahr einstellen" on the house row: true when the periods were moved on.
     std::function<bool(QWidget* parent, HausSatz& satz, int hausArt)> NeuesWirtschaftsjahr;
-    /// The master-data prints of the house with the free-field captions.
-    std::function<void(QWidget* parent, const QStringList& freiCaptions)> Drucken;
-    /// The contact list of the current house: mode 0 contacts, 1 suppliers.
-    std::function<void(QWidget* parent, int modus)> Kontakte;
-    /// The equipment register, the archive and the appointments of the current house.
-    std::function<void(QWidget* parent)> Geraeteverwaltung, Dokumente, Termine;
+    /// The master-data prints of house `onr` (captioned `hausText`) with the free-field captions.
+    std::function<void(QWidget* parent, int onr, const QString& hausText, const QStringList& freiCaptions)> Drucken;
+    /// The contact list of house `onr`: mode 0 contacts, 1 suppliers.
+    std::function<void(QWidget* parent, int onr, int modus)> Kontakte;
+    /// The equipment register, the archive and the appointments of house `onr`.
+    std::function<void(QWidget* parent, int onr)> Geraeteverwaltung, Dokumente, Termine;
     /// Pages 9 ("Fotos") and 10 ("Karte") of the dialog for house `onr`.
     std::function<QWidget*(QWidget* parent, int onr)> FotoSeite, KarteSeite;
 };
@@ -66,10 +67,11 @@ public:
     /// A new house: number picker, row with defaults, the dialog, then template, reserve accounts
     /// and keys. `nummer` in: the proposal, out: the new house.
     void NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText);
-    /// The current house (`TVars.AktObjekt`).
-    void EditHaus(QString& kurzText, QString& langText, bool& artGeaendert, bool& gespeichert);
-    /// A copy of the current house under a new number.
-    void CopyHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText);
+    /// House `onr`, the current one or another (the letting contract's): the current house's working
+    /// values (invoice data, context) follow only an edit of the current house.
+    void EditHaus(int onr, QString& kurzText, QString& langText, bool& artGeaendert, bool& gespeichert);
+    /// A copy of house `vorlage` under a new number.
+    void CopyHaus(int vorlage, int& nummer, QString& kurzText, bool& angelegt, QString& langText);
 
     /// The kind the dialog shows and saves (BSONST): the row's when opened, then as chosen.
     [[nodiscard]] int HausArt() const { return m_hausArt; }
@@ -185,6 +187,8 @@ private:
     void fehlerZeigen(const HausPruefFehler& f);
     /// "007  Name" and "007  Name, Straße, Ort" of the saved row.
     void texte(QString& kurz, QString& lang) const;
+    /// The caption of the house shown: the main window's for the current house, else read from its row.
+    [[nodiscard]] QString hausText() const;
     void nichtVerfuegbar() const;
     /// A button whose window another subsystem has not connected is not offered ("Noch nicht verfügbar").
     void anbieten();
@@ -193,6 +197,7 @@ private:
     int m_haus = -1;
     int m_hausArt = 0; ///< the kind shown and saved (BSONST), chosen on the page before it is stored
     bool m_neu = false;
+    bool m_anderesHaus = false; ///< EditHaus on another house than the current one
     bool m_captionsGeaendert = false;
     bool m_bereit = false;
     QStringList m_freiCaptions; ///< index 1..12

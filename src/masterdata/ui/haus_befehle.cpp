@@ -57,13 +57,13 @@ void hausStammdaten(QWidget* fenster, const HausAufrufe& aufrufe)
     bool artGeaendert = false, gespeichert = false, verwalterGeaendert = false, beginnGeaendert = false;
     {
         THStammDlg dlg(fenster);
-        dlg.EditHaus(kurz, lang, artGeaendert, gespeichert);
+        dlg.EditHaus(Vars->AktObjekt, kurz, lang, artGeaendert, gespeichert);
         verwalterGeaendert = dlg.VerwalterGeaendert;
         beginnGeaendert = dlg.BeginnGeaendert;
     }
     if (!gespeichert)
         return;
-    if (artGeaendert && Vars->Auswahl().Kontext().hausArt > 0)
+    if (artGeaendert && Vars->Auswahl().Kontext().hausArt() > 0)
         Vars->RepairEigentuemerNull();
     if (verwalterGeaendert && !Vars->AlleObjekteZeigen)
         MsgDlg(QStringLiteral("Sie haben für das aktuelle Objekt den Verwalter gewechselt. Es werden nur die Objekte des aktuellen "
@@ -89,7 +89,7 @@ void hausKopieren(QWidget* fenster, const HausAufrufe& aufrufe)
     bool angelegt = false;
     {
         THStammDlg dlg(fenster);
-        dlg.CopyHaus(nummer, kurz, angelegt, lang);
+        dlg.CopyHaus(Vars->AktObjekt, nummer, kurz, angelegt, lang);
     }
     if (angelegt)
         neuesHausZeigen(aufrufe, nummer);

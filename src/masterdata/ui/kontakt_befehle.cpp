@@ -18,10 +18,10 @@ void RegistriereKontaktBefehle(CommandRegistry& befehle,
     befehle.setHandler(QStringLiteral("Kontakte1Click"), [] { KontakteVerwalten(false); });
     befehle.setHandler(QStringLiteral("LieferantenKreditoren1Click"), [] { KontakteVerwalten(true); });
     // The house dialog opens the list on its own house.
-    THStammDlg::callSites().Kontakte = [](QWidget*, int modus) {
+    THStammDlg::callSites().Kontakte = [](QWidget*, int onr, int modus) {
         if (!LiefListDlg)
             return;
-        KontakteVerwalten(modus == 1, Vars->AktObjekt);
+        KontakteVerwalten(modus == 1, onr);
     };
     LiefCallSites::instance().Kontoauszug = [listenDialog](int liefKnr) {
         if (listenDialog)

@@ -33,27 +33,27 @@ void StammBlaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern
     }
 }
 
-void HausDatenblaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern, const QStringList& freiCaptions,
-                                 reports::PrintTarget* ziel)
+void HausDatenblaetterAusfuehren(int onr, const QString& hausText, int ergebnis, const std::array<QString, 4>& nummern,
+                                 const QStringList& freiCaptions, reports::PrintTarget* ziel)
 {
     try {
-        const StammDruckDaten daten(MainConnection(), Vars->AktObjekt);
-        const QString haus = Vars->AktHausText;
+        const StammDruckDaten daten(MainConnection(), onr);
         StammBlaetterAusfuehren(
             ergebnis, nummern,
-            [&](reports::ReportLayout& layout) { StammDruck::FillHStammLayout(layout, haus, freiCaptions); }, ziel);
+            [&](reports::ReportLayout& layout) { StammDruck::FillHStammLayout(layout, hausText, freiCaptions); }, ziel);
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Hausdaten konnten nicht gedruckt werden."), e);
     }
 }
 
-void HausDatenblaetterDrucken(QWidget* parent, const QStringList& freiCaptions, reports::PrintTarget* ziel)
+void HausDatenblaetterDrucken(QWidget* parent, int onr, const QString& hausText, const QStringList& freiCaptions,
+                              reports::PrintTarget* ziel)
 {
     TPrWas3Dlg wahl(parent);
     if (wahl.Execute(QStringLiteral("THStammDlg"), 1) == 2)
         return;
-    HausDatenblaetterAusfuehren(wahl.Ergebnis, {wahl.BerichtNr1, wahl.BerichtNr2, wahl.BerichtNr3, wahl.BerichtNr4},
-                                freiCaptions, ziel);
+    HausDatenblaetterAusfuehren(onr, hausText, wahl.Ergebnis,
+                                {wahl.BerichtNr1, wahl.BerichtNr2, wahl.BerichtNr3, wahl.BerichtNr4}, freiCaptions, ziel);
 }
 
 } // namespace kovaro

@@ -20,11 +20,12 @@ class ReportLayout;
 void StammBlaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern,
                              const std::function<void(reports::ReportLayout&)>& fuellen, reports::PrintTarget* ziel);
 
-/// "&Drucken" of the house dialog: the chooser for the house sheets of the current house, then the
-/// chosen sheets with "HAUS" and "Frei1".."Frei12" filled.
-void HausDatenblaetterDrucken(QWidget* parent, const QStringList& freiCaptions, reports::PrintTarget* ziel = nullptr);
+/// "&Drucken" of the house dialog: the chooser for the sheets of house `onr`, then the chosen sheets
+/// with "HAUS" (`hausText`) and "Frei1".."Frei12" filled.
+void HausDatenblaetterDrucken(QWidget* parent, int onr, const QString& hausText, const QStringList& freiCaptions,
+                              reports::PrintTarget* ziel = nullptr);
 /// The same after the chooser: runs the house sheets.
-void HausDatenblaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern, const QStringList& freiCaptions,
-                                 reports::PrintTarget* ziel = nullptr);
+void HausDatenblaetterAusfuehren(int onr, const QString& hausText, int ergebnis, const std::array<QString, 4>& nummern,
+                                 const QStringList& freiCaptions, reports::PrintTarget* ziel = nullptr);
 
 } // namespace kovaro

@@ -112,7 +112,7 @@ TZNamenDlg::TZNamenDlg(RecordDataset& row, QWidget* parent) : QDialog(parent), m
         EinheitEdit[size_t(n)]->setText(def.einheit[size_t(n)]);
     }
     mSetButtons(def.bk);
-    BKHKPanel->setVisible(Vars->Auswahl().Kontext().hausArt != 1);
+    BKHKPanel->setVisible(Vars->Auswahl().Kontext().hausArt() != 1);
     ApplyLookAndFeel(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -260,7 +260,7 @@ void TNKGUTNzDlg::ladeHaus(bool einstellungen)
     m_bkhk = ini.ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("BKHK") + onr, 1);
     cbAbrISTVZ->setChecked(istVZ);
     cbAbrISTVZ->setVisible(istVZ);
-    const QString was = haus && haus->hausArt == 1 ? QStringLiteral("Hausgeld")
+    const QString was = haus && haus->hausArt() == 1 ? QStringLiteral("Hausgeld")
                         : m_bkhk == 2           ? QStringLiteral("Betriebskosten")
                         : m_bkhk == 3           ? QStringLiteral("Heizkosten")
                                                 : QStringLiteral("Betriebs- und Heizkosten");

@@ -124,6 +124,8 @@ public:
     int Haus = 0;
     int KontoNr = -1;
     int HausArt = 0;
+    /// The payment kinds of `Haus` (residents', owners'), read with its kind.
+    VZArten_Typ VZArtenBew, VZArtenEig;
     bool Bereit = false;
     bool ZeitraumBereit = false;
     bool EAKontenBereit = false;

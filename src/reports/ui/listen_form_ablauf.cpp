@@ -4,6 +4,7 @@
 
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/db/db_error.h"
+#include "foundation/haus_kontext.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -278,7 +279,7 @@ void TListenForm::UpdateHausInfo()
         SetListe(neu.gruppe, neu.listIndex);
     Vars->HausCaption(Haus, false, HausText);
     fillEAKontenCombos();
-    Vars->LoadVZArten(Haus);
+    LadeVZArten(MainConnection(), Haus, HausArt, VZArtenBew, VZArtenEig);
     m_einnahmenTabs->setTabVisible(0, HausArt != 1);
     m_einnahmenTabs->setTabVisible(1, HausArt != 0);
     m_saldenAnsicht->setEnabled(HausArt == 2);
@@ -695,7 +696,7 @@ void TListenForm::RefreshListe()
             o.eigentuemer = m_einnahmenTabs->currentIndex() == 1;
             o.mwst = MwstWahl(m_mwst->checkedId());
             o.sollBuchhaltung = m_sollBuchhaltung->isChecked();
-            const Einnahmen r = FillEinnahmen(dm, a, o, o.eigentuemer ? Vars->VZArtenEig : Vars->VZArtenBew);
+            const Einnahmen r = FillEinnahmen(dm, a, o, o.eigentuemer ? VZArtenEig : VZArtenBew);
             QStringList bew;
             for (int i = 1; i <= 8; ++i)
                 if (!r.vzLabel[i].isEmpty())

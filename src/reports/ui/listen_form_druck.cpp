@@ -303,7 +303,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
             o.eigentuemer = eig;
             o.mwst = MwstWahl(m_mwst->checkedId());
             o.sollBuchhaltung = m_sollBuchhaltung->isChecked();
-            const Einnahmen r = FillEinnahmen(dm, a, o, eig ? Vars->VZArtenEig : Vars->VZArtenBew);
+            const Einnahmen r = FillEinnahmen(dm, a, o, eig ? VZArtenEig : VZArtenBew);
             f.text(QStringLiteral("Titel_3"), hausCaption);
             const QString seite = eig ? QStringLiteral("Eigentümer-Einnahmen") : QStringLiteral("Bewohner-Einnahmen");
             f.text(QStringLiteral("Titel_2"), GesamterZeitraum ? QString(seite + QStringLiteral(" (gesamter Zeitraum)"))
@@ -315,7 +315,7 @@ void TListenForm::druckeBuchhaltung(reports::BerichtKopf kopf)
                     f.text(QStringLiteral("VZ%1Label").arg(n), QString());
                     f.text(QStringLiteral("S_VZ%1").arg(n), QString());
                 }
-                f.text(QStringLiteral("VZ8Label"), Vars->VZArtenEig.Bez[1]);
+                f.text(QStringLiteral("VZ8Label"), VZArtenEig.Bez[1]);
                 f.text(QStringLiteral("S_VZ8"), Zahl2(r.pos[1]) + sg);
                 for (const char* n : {"S_Miete", "S_BK", "S_HK"})
                     f.text(QString::fromLatin1(n), QString());
@@ -531,7 +531,7 @@ void TListenForm::druckePersonenliste(reports::BerichtKopf kopf)
         QString typ;
         bool waehlen = false; // the selection dialog prints itself
         if (bewohner && pos == 0) {
-            PrepareEURQMListe(dm, *Main_DM, Haus, nr, m_vzAlle->isChecked(), m_uschlNachName->isChecked(), HausText, kopf);
+            PrepareEURQMListe(dm, *Main_DM, Haus, VZArtenBew, nr, m_vzAlle->isChecked(), m_uschlNachName->isChecked(), HausText, kopf);
             typ = QStringLiteral("TDMQMDlg");
         } else if ((bewohner && pos == 1) || (!bewohner && pos == 0)) {
             PrepareUnterschriftenliste(dm, Haus, bewohner, nr, m_uschlNachName->isChecked(),
@@ -568,6 +568,7 @@ void TListenForm::druckePersonenliste(reports::BerichtKopf kopf)
             o.verwalter = Vars->AktVerwalter;
             o.zeitraumVon = m_beVon;
             o.zeitraumBis = m_beBis;
+            o.bewArten = VZArtenBew;
             QStringList druckliste;
             for (int i = 0; i < m_beDruck->count(); ++i)
                 druckliste << m_beDruck->item(i)->text();
@@ -578,7 +579,7 @@ void TListenForm::druckePersonenliste(reports::BerichtKopf kopf)
             beListe = true;
             if (o.liste == BEListe::Vorauszahlungen) {
                 f.text(QStringLiteral("Reportlabel1"), QStringLiteral("Alle Beträge in ") + druckGeldSymbol());
-                const VZArten_Typ& arten = bewohner ? Vars->VZArtenBew : Vars->VZArtenEig;
+                const VZArten_Typ& arten = bewohner ? VZArtenBew : VZArtenEig;
                 for (int n = 1; n <= 8; ++n)
                     f.text(QStringLiteral("VZN%1").arg(n), arten.Bez[size_t(n)]);
             }

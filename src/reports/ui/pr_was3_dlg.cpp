@@ -111,11 +111,11 @@ TPrWas3Dlg::TPrWas3Dlg(QWidget* parent) : QDialog(parent)
 
 TPrWas3Dlg::~TPrWas3Dlg() = default;
 
-void TPrWas3Dlg::Vorbereiten(const QString& name, int modus)
+void TPrWas3Dlg::Vorbereiten(const QString& name, int modus, std::optional<int> hausArt)
 {
     m_name = name;
     m_modus = modus;
-    const reports::PrWas3Panels p = reports::prWas3Panels(modus, Vars->Auswahl().Kontext().hausArt);
+    const reports::PrWas3Panels p = reports::prWas3Panels(modus, hausArt.value_or(Vars->Auswahl().Kontext().hausArt()));
     for (size_t i = 0; i < 4; ++i) {
         Panel[i]->setVisible(p.sichtbar[i]);
         CheckBox[i]->setText(p.titel[i]);
@@ -130,9 +130,9 @@ void TPrWas3Dlg::Vorbereiten(const QString& name, int modus)
     setFixedSize(sizeHint().expandedTo(QSize(600, 0)));
 }
 
-int TPrWas3Dlg::Execute(const QString& name, int modus)
+int TPrWas3Dlg::Execute(const QString& name, int modus, std::optional<int> hausArt)
 {
-    Vorbereiten(name, modus);
+    Vorbereiten(name, modus, hausArt);
     Ergebnis = exec();
     if (Ergebnis != 6 && Ergebnis != 1)
         Ergebnis = 2;

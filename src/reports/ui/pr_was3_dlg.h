@@ -28,10 +28,11 @@ public:
     explicit TPrWas3Dlg(QWidget* parent = nullptr);
     ~TPrWas3Dlg() override;
 
-    /// Shows the chooser for the kinds `name`1..4 in mode 1 (house) or 2 (unit); returns Ergebnis.
-    int Execute(const QString& name, int modus);
+    /// Shows the chooser for the kinds `name`1..4 in mode 1 (house) or 2 (unit, whose sheets depend on
+    /// the kind of its house `hausArt`; the current house's when none is given); returns Ergebnis.
+    int Execute(const QString& name, int modus, std::optional<int> hausArt = std::nullopt);
     /// Sets up panels and lists as Execute does, without showing the dialog.
-    void Vorbereiten(const QString& name, int modus);
+    void Vorbereiten(const QString& name, int modus, std::optional<int> hausArt = std::nullopt);
 
     /// 6 "&Drucken", 1 "&Vorschau", 2 "&Abbruch".
     int Ergebnis = 2;

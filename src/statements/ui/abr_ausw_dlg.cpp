@@ -441,7 +441,6 @@ void TAbrAuswDlg::formShow()
 {
     m_fuellen = true;
     RestoreFormBounds(QStringLiteral("TAbrAuswDlg"), this);
-    Vars->LoadVZArten(m_onr);
     HDBescheinigungCBox->setVisible(m_modus >= 1 && m_modus <= 3);
     const AbrModusTexte t = ModusTexte(m_modus, m_hausArt);
     setWindowTitle(t.titel);
@@ -465,10 +464,10 @@ void TAbrAuswDlg::formShow()
     }
     const bool wipl = m_modus == 4 || m_modus == 5;
     if (haus) {
-        BKVon = wipl ? WiplVon : haus->bkVon;
-        BKBis = wipl ? WiplBis : haus->bkBis;
-        HKVon = haus->hkVon;
-        HKBis = haus->hkBis;
+        BKVon = wipl ? WiplVon : haus->bkVon();
+        BKBis = wipl ? WiplBis : haus->bkBis();
+        HKVon = haus->hkVon();
+        HKBis = haus->hkBis();
     }
     const std::pair<QPlainTextEdit*, int> memos[] = {{BEinlMemo, NkEinl},   {BNachzMemo, NkNachz}, {BGuthMemo, NkGuth},
                                                      {EEinlMemo, WegEinl},  {ENachzMemo, WegNachz}, {EGuthMemo, WegGuth},

@@ -105,7 +105,7 @@ void TAbrStepDlg::Button3Click()
         Vars->ShowDbError(QStringLiteral("Die Daten des Hauses konnten nicht gelesen werden."), e);
         return;
     }
-    if (!m_aufrufe.NeuesWirtschaftsjahr(onr, h.hausArt, h))
+    if (!m_aufrufe.NeuesWirtschaftsjahr(onr, h.hausArt(), h))
         return;
     try {
         db::UnitOfWork einheit(MainConnection());

@@ -23,7 +23,7 @@ AbrUmgebung AbrUmgebungAusSitzung(const TVars& vars, HausKontext haus)
     const IniFile ini = kovaIni();
     u.mawProzent = ini.ReadFloat(QStringLiteral("MAWagnis"), QStringLiteral("MAW"), 2.0);
     u.heizUstSatz = HeizUstSatzAusText(
-        ini.ReadString(QStringLiteral("INTHK"), QString::number(u.haus.onr), QStringLiteral("19,00")));
+        ini.ReadString(QStringLiteral("INTHK"), QString::number(u.haus.onr()), QStringLiteral("19,00")));
     return u;
 }
 

@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace kovaro {
 
-struct HausKontext;
+class HausKontext;
 
 /// "Neues Wirtschaftsjahr einstellen": moves the statement and heating periods of a house on by
 /// one year, keeps the shares and meter readings of the ending year as a named snapshot and

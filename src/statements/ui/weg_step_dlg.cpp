@@ -78,7 +78,7 @@ void TWEGStepDlg::WEGSammelListButtonClick()
     Vorbereiten();
     QueryDataset daten(MainConnection(), WegSammelSql());
     daten.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(Vars->AktObjekt)));
-    daten.setParam(QStringLiteral("IART"), db::DbValue(int64_t(WegAssistentSammelIart(Vars->AbrModus, m_haus.hausArt))));
+    daten.setParam(QStringLiteral("IART"), db::DbValue(int64_t(WegAssistentSammelIart(Vars->AbrModus, m_haus.hausArt()))));
     reports::BerichtKopf kopf;
     kopf.haus = Vars->AktHausText;
     kopf.zeitraum = QStringLiteral("Buchungszeitraum von ") + ZeitLabel->text();
@@ -97,8 +97,8 @@ void TWEGStepDlg::RLButtonClick()
 void TWEGStepDlg::GeldButtonClick()
 {
     Vorbereiten();
-    BKVon = m_haus.bkVon;
-    BKBis = m_haus.bkBis;
+    BKVon = m_haus.bkVon();
+    BKBis = m_haus.bkBis();
     BKBisPlusEins = bkBisPlusEins(m_haus);
     QueryDataset daten(MainConnection(), EntwicklungGeldSql());
     daten.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(Vars->AktObjekt)));
