@@ -212,7 +212,6 @@ void UebAusgabeAbschliessen(db::Connection& conn, const UebListeAuswahl& auswahl
         uebBindeListe(q, QStringLiteral("B"), auswahl.bankNummern);
     q.exec();
     q.close();
-    conn.commitRetaining();
 }
 
 DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraege, const QDate& ausfuehrung,

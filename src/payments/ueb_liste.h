@@ -75,8 +75,8 @@ struct UebDtaPruefung
 /// "Stapel löschen": deletes the orders. No commit.
 void UebStapelLoeschen(db::Connection& conn, const QList<int>& anrs);
 
-/// After an output: deletes the listed orders still to be output, or sets them to done; commits
-/// (retaining).
+/// After an output: deletes the listed orders still to be output, or sets them to done; the caller
+/// commits.
 void UebAusgabeAbschliessen(db::Connection& conn, const UebListeAuswahl& auswahl, bool loeschen);
 
 /// The DTAUS file of the orders: one logical file per ordering account (a new one wherever the

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/buchungs_eingaben.h"
 #include "bookkeeping/ui/number_commit.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/numbers.h"
 #include "foundation/ui/dialog_buttons.h"
@@ -69,7 +70,9 @@ bool TBelNrDlg::ShowBelNr(int haus)
 void TBelNrDlg::SpeichernClick()
 {
     const int nr = int(RoundToInteger(TakeNumber(BelNrEdit)));
-    SchreibeBelegNr(MainConnection(), m_haus, nr);
+    db::UnitOfWork einheit(MainConnection());
+    SchreibeBelegNr(MainConnection(), m_haus, nr, false);
+    einheit.commit();
     BelNr = nr;
     accept();
 }

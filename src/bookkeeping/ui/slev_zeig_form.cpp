@@ -6,6 +6,7 @@
 #include "bookkeeping/slev_zeig.h"
 #include "bookkeeping/ui/slev_edit_dlg.h"
 #include "foundation/beleg_zaehler.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/db/query.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -284,9 +285,11 @@ void TSLEVZeigForm::ZurueckClick()
     if (BuchungsKontrolle && !BankingModus && Haus() >= 0) {
         BelNrEdit->interpretText();
         const int nr = BelNrEdit->value();
+        db::UnitOfWork einheit(MainConnection());
+        SchreibeBelegNr(MainConnection(), Haus(), nr, false);
+        einheit.commit();
         if (Beleg)
             Beleg->setzen(nr);
-        SchreibeBelegNr(MainConnection(), Haus(), nr);
     }
     done(mrOk);
 }

@@ -134,7 +134,10 @@ void TOnlBankKasseDlg::speichereBeleg(int onr, int wert)
         BuchenDialog->Beleg().setzen(wert);
         return;
     }
-    SchreibeBelegNr(MainConnection(), onr, wert, !db::UnitOfWork::offen(MainConnection()));
+    // Inside a posting's unit the number goes with it; alone it is saved at once.
+    db::UnitOfWork einheit(MainConnection());
+    SchreibeBelegNr(MainConnection(), onr, wert, false);
+    einheit.commit();
 }
 
 bool TOnlBankKasseDlg::BookCashTransfer(bool direct)
