@@ -28,3 +28,12 @@ function(check_stale list_file allowed found reason)
   endforeach()
   set(errors ${errors} ${stale} PARENT_SCOPE)
 endfunction()
+
+# Ends a check: fails with the collected `errors` under `title`, or reports `summary`.
+function(finish_rule_check title summary)
+  if(errors)
+    list(JOIN errors "\n  " text)
+    message(FATAL_ERROR "${title}:\n  ${text}")
+  endif()
+  message(STATUS "${summary}")
+endfunction()

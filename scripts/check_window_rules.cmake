@@ -88,11 +88,7 @@ check_stale(ui_transactions.txt "${tx_allowed}" "${tx_found}" "no longer commits
 check_stale(aktobjekt_writers.txt "${akt_allowed}" "${akt_found}" "no longer writes AktObjekt")
 check_stale(mainwindow_includes.txt "${mw_allowed}" "${mw_found}" "no longer includes a mainwindow/ header")
 
-if(errors)
-  list(JOIN errors "\n  " text)
-  message(FATAL_ERROR "Window rules broken:\n  ${text}")
-endif()
 list(LENGTH tx_found n1)
 list(LENGTH akt_found n2)
 list(LENGTH mw_found n3)
-message(STATUS "Window rules hold (${n1} windows that commit by hand, ${n2} other writers of the current house, ${n3} includes of the main window, each allowed)")
+finish_rule_check("Window rules broken" "Window rules hold (${n1} windows that commit by hand, ${n2} other writers of the current house, ${n3} includes of the main window, each allowed)")
