@@ -29,10 +29,10 @@ UnitOfWork::UnitOfWork(Connection& conn) : m_conn(conn)
     m_aeussere = offeneEinheiten().value(&conn, nullptr);
     // Every unit, the outermost too, starts at a savepoint of its own: a unit that fails takes back
     // its own writes only, never what another open window has written on the shared transaction.
-    int tiefe = 0;
-    for (const UnitOfWork* u = m_aeussere; u; u = u->m_aeussere)
-        ++tiefe;
-    m_savepoint = QStringLiteral("KOVARO_UOW_%1").arg(tiefe);
+    // A name of its own, so that a unit never reuses (and so releases) an open unit's savepoint,
+    // not even after units ended out of order.
+    static unsigned naechste = 0;
+    m_savepoint = QStringLiteral("KOVARO_UOW_%1").arg(++naechste);
     m_conn.savepoint(m_savepoint);
     offeneEinheiten().insert(&conn, this);
 }
