@@ -12,6 +12,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/haus_ausw_dlg.h"
 #include "mainwindow/main_selection.h"
 #include "payments/umsatz_buchen.h"
 #include "payments/ui/onl_bank_ausw_dlg.h"
@@ -21,6 +22,7 @@
 #include "payments/ui/online_b_dlg.h"
 #include "foundation/ui/number_edit.h"
 #include "support/layout_check.h"
+#include "support/modal_driver.h"
 #include "support/pdf_text.h"
 
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -477,6 +480,25 @@ TEST_F(OnlineBDlgTest, SeveralBanksSwitchTheCaptionWithTheLine)
     ASSERT_TRUE(dlg->ZeileWaehlen(eins));
     EXPECT_EQ(dlg->AktBank(), 1);
     EXPECT_TRUE(dlg->BankCaptionLabel->text().startsWith(QStringLiteral("Giro")));
+}
+
+TEST_F(OnlineBDlgTest, TheExtendedHouseChoiceOfTheBankChoicePicksTheHouse)
+{
+    zeile({.status = 8, .betrag = "10.00"});
+    verbuchen();
+    QString gewaehlt;
+    dlg->BankAuswahl().Anzeigen = [&gewaehlt](TOnlBankAuswDlg& d) {
+        ModalDriver driver;
+        driver.then<THausAuswDlg>([](THausAuswDlg& h) {
+            h.grid()->locate(QStringLiteral("ONR"), 1);
+            h.AuswahlBtnClick();
+        });
+        d.PickBtn->click();
+        gewaehlt = d.HausCBox->currentText();
+        return int(QDialog::Rejected);
+    };
+    dlg->BankWechselClick();
+    EXPECT_TRUE(gewaehlt.startsWith(QStringLiteral("001"))) << gewaehlt.toStdString();
 }
 
 TEST_F(OnlineBDlgTest, DuplicateBankAccountsStopTheModule)
