@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-webengine-dev libqt6webenginecore6-bin libjs-leaflet
   fonts-ocr-b
   qt6-pdf-dev
+  baresip-core
 )
 
 missing=()

@@ -291,6 +291,7 @@ void TListenEdDlg::fillStatusControls()
     cbKOVAHKStd->setCurrentIndex(Vars->KovahkNeuStd ? 1 : 0);
     cbTapiAktiv->setChecked(Vars->TapiTelefonie);
     TapiPanel->setVisible(Vars->TapiTelefonie);
+    fillSip();
     if (Vars->TapiTelefonie)
         fillTelephony();
     cbAmtsvorwahl->setChecked(Vars->TapiAmtsvorwahl);
