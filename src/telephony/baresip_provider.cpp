@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,7 +21,7 @@ namespace kovaro::telephony {
 
 namespace {
 
-constexpr quint32 CallIdle = 0x1, CallConnected = 0x100;
+constexpr quint32 CallIdle = 0x1, CallRingback = 0x20, CallConnected = 0x100, CallProceeding = 0x200;
 constexpr quint32 DevStateInService = 0x40, DevStateOutOfService = 0x80;
 constexpr quint32 ErrInvalAddress = 0x80000010; // LINEERR_INVALADDRESS
 /// While the own agent starts, failed connection attempts are expected and not reported.
@@ -144,6 +145,8 @@ struct BaresipTelephonyProvider::Impl
     QDeadlineTimer grace;
     HLINE line = 0;
     QHash<QString, HCALL> calls;
+    /// Calls the program dropped: the agent's late events of them must not reach a newer call.
+    QSet<QString> dropped;
     HCALL pendingOutgoing = 0;
     QString dialToken;
     int tokens = 0;
@@ -287,6 +290,7 @@ struct BaresipTelephonyProvider::Impl
     void connected()
     {
         reader.reset();
+        dropped.clear();
         inService = true;
         outageReported = false;
         qCInfo(lcTapi) << "baresip: verbunden mit" << host << port;
@@ -391,7 +395,7 @@ struct BaresipTelephonyProvider::Impl
             incoming(*m);
         else if ((type == u"CALL_OUTGOING" || type == u"CALL_RINGING" || type == u"CALL_PROGRESS") &&
                  m->direction == u"outgoing")
-            bindOutgoing(m->callId);
+            ringing(m->callId);
         else if (type == u"CALL_ESTABLISHED")
             established(*m);
         else if (type == u"CALL_CLOSED")
@@ -421,7 +425,7 @@ struct BaresipTelephonyProvider::Impl
 
     HCALL bindOutgoing(const QString& id)
     {
-        if (id.isEmpty())
+        if (id.isEmpty() || dropped.contains(id))
             return 0;
         if (const auto it = calls.constFind(id); it != calls.constEnd())
             return *it;
@@ -433,6 +437,18 @@ struct BaresipTelephonyProvider::Impl
         return c;
     }
 
+    /// The other party's telephone rings (or the call makes progress): the call proceeds, so that it
+    /// can be dropped, and rings back.
+    void ringing(const QString& id)
+    {
+        const bool known = calls.contains(id);
+        const HCALL c = bindOutgoing(id);
+        if (c && !known && q.CallState(c) != CallConnected) {
+            q.SetCallState(c, CallProceeding, 0);
+            q.SetCallState(c, CallRingback, 0);
+        }
+    }
+
     void established(const BaresipMessage& m)
     {
         const HCALL c = m.direction == u"outgoing" ? bindOutgoing(m.callId) : calls.value(m.callId);
@@ -442,6 +458,8 @@ struct BaresipTelephonyProvider::Impl
 
     void closed(const BaresipMessage& m)
     {
+        if (dropped.remove(m.callId))
+            return;
         HCALL c = calls.take(m.callId);
         if (!c && m.direction == u"outgoing" && pendingOutgoing) {
             c = pendingOutgoing;
@@ -556,8 +574,10 @@ qint32 BaresipTelephonyProvider::lineDrop(HCALL call, const QByteArray& userUser
 {
     const QString id = d->idOf(call);
     const bool ours = !id.isEmpty() || call == d->pendingOutgoing;
-    if (!id.isEmpty())
+    if (!id.isEmpty()) {
         d->calls.remove(id);
+        d->dropped.insert(id);
+    }
     if (call == d->pendingOutgoing) {
         d->pendingOutgoing = 0;
         d->dialToken.clear();

@@ -299,7 +299,7 @@ TEST_F(BaresipLineTest, AnUnansweredCallIsMissedAndCalledBack)
     const auto ringing = peer->waitFor(QStringLiteral("CALL_INCOMING"));
     ASSERT_TRUE(ringing);
     EXPECT_TRUE(ringing->peerUri.startsWith(QStringLiteral("sip:kovaro@"))) << ringing->peerUri.toStdString();
-    EXPECT_EQ(dlg->DialButton->text(), QStringLiteral("Drop"));
+    EXPECT_TRUE(waitUntil([&] { return dlg->DialButton->text() == QStringLiteral("Drop"); }));
     peer->command(QStringLiteral("hangup")); // the other party declines
     ASSERT_TRUE(waitUntil([&] { return dlg->DialButton->text() == QStringLiteral("Dial"); }));
     EXPECT_EQ(missed.rowCount(), 1) << "an outgoing call is never missed";
@@ -443,8 +443,10 @@ TEST_F(BaresipLineTest, TheProviderChosenInTheSettingsWindowSurvivesARestart)
     ini.WriteString(SipSection, QStringLiteral("Audio"), k.audio);
     {
         TListenEdDlg prefs;
+        prefs.show();
+        QCoreApplication::processEvents();
         prefs.cbTapiAnbieter->setCurrentIndex(prefs.cbTapiAnbieter->findData(TapiProviderSip));
-        EXPECT_TRUE(prefs.SipGruppe->isVisibleTo(&prefs));
+        EXPECT_FALSE(prefs.SipGruppe->isHidden());
         prefs.edSipAdresse->setText(k.adresse);
         prefs.edSipBenutzer->setText(QStringLiteral("kovaro"));
         prefs.edSipPasswort->setText(QStringLiteral("geheim"));
@@ -472,21 +474,20 @@ TEST_F(BaresipLineTest, TheProviderChosenInTheSettingsWindowSurvivesARestart)
     ASSERT_TRUE(waitUntil([&] { return !anruf->isVisible(); }));
 
     TListenEdDlg prefs;
+    prefs.show(); // the dialog fills its fields as it is shown
+    QCoreApplication::processEvents();
     EXPECT_EQ(prefs.cbTapiAnbieter->currentData().toString(), TapiProviderSip);
     EXPECT_EQ(prefs.edSipAdresse->text(), k.adresse);
     EXPECT_TRUE(prefs.edSipPasswort->text().isEmpty());
     EXPECT_EQ(prefs.edSipPasswort->placeholderText(), QStringLiteral("(gespeichert)"));
-    EXPECT_EQ(prefs.cxCBTAPITreiber->itemText(0), QStringLiteral("SIP-Telefon (baresip)"));
-    // The telephony page as the user sees it.
-    prefs.resize(1024, 768);
+    EXPECT_EQ(dlg->drivers(), QStringList{QStringLiteral("SIP-Telefon (baresip)")});
+    // The telephony page as the user sees it on a 1024 x 768 screen.
+    prefs.resize(kovaro::test::kSmallScreenWidth, kovaro::test::kSmallScreenHeight);
     prefs.ShowPage(TListenEdDlg::SeiteOptionen);
-    if (auto* tabs = prefs.findChild<QTabWidget*>(QStringLiteral("OptionenTabs")))
-        tabs->setCurrentIndex(tabs->count() - 1);
-    prefs.show();
-    QCoreApplication::processEvents();
-    const QString dir = kovaro::test::workDir() + QStringLiteral("/telephony");
-    QDir().mkpath(dir);
-    prefs.grab().save(dir + QStringLiteral("/telefonie_einstellungen.png"));
+    auto* tabs = prefs.findChild<QTabWidget*>(QStringLiteral("OptionenTabs"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    EXPECT_TRUE(kovaro::test::textsFit(&prefs, QStringLiteral("telefonie_einstellungen")));
     setTapiAnbieter(ini, TapiProviderKeiner);
 }
 

@@ -260,6 +260,7 @@ void TListenEdDlg::fillIniControls()
     (v.textvIntern ? RadioButtonTxTv : RadioButtonExterneTV)->setChecked(true);
     EnterEdit4->setText(v.textvPfad);
     m_filling = false;
+    fillSip();
 }
 
 void TListenEdDlg::fillStatusControls()
@@ -291,7 +292,6 @@ void TListenEdDlg::fillStatusControls()
     cbKOVAHKStd->setCurrentIndex(Vars->KovahkNeuStd ? 1 : 0);
     cbTapiAktiv->setChecked(Vars->TapiTelefonie);
     TapiPanel->setVisible(Vars->TapiTelefonie);
-    fillSip();
     if (Vars->TapiTelefonie)
         fillTelephony();
     cbAmtsvorwahl->setChecked(Vars->TapiAmtsvorwahl);

@@ -408,8 +408,10 @@ QWidget* TListenEdDlg::sipGroup()
     form->addRow(knopf);
     connect(rbSipVorhanden, &QRadioButton::toggled, edSipSteuerung, &QWidget::setEnabled);
     connect(cbTapiAnbieter, &QComboBox::currentIndexChanged, this, [this](int) {
-        SipGruppe->setVisible(cbTapiAnbieter->currentData().toString() == TapiProviderSip);
-        if (!m_filling)
+        const bool sip = cbTapiAnbieter->currentData().toString() == TapiProviderSip;
+        SipGruppe->setVisible(sip);
+        // A SIP line starts once its account is entered ("Übernehmen"); the others need nothing more.
+        if (!m_filling && !sip)
             sipUebernehmenClick();
     });
     connect(btnSipUebernehmen, &QPushButton::clicked, this, &TListenEdDlg::sipUebernehmenClick);
