@@ -385,7 +385,8 @@ QWidget* TListenEdDlg::sipGroup()
     edSipPasswort = edit(this, "edSipPasswort", 260);
     edSipPasswort->setEchoMode(QLineEdit::Password);
     edSipRegistrar = edit(this, "edSipRegistrar", 260);
-    edSipRegistrar->setPlaceholderText(QStringLiteral("sip:192.168.178.1 (leer: ohne Anmeldung)"));
+    edSipRegistrar->setPlaceholderText(QStringLiteral("sip:192.168.178.1"));
+    edSipRegistrar->setToolTip(QStringLiteral("Leer lassen für direkte SIP-Adressen ohne Anmeldung"));
     form->addRow(QStringLiteral("SIP-Adresse:"), edSipAdresse);
     form->addRow(QStringLiteral("Benutzer:"), edSipBenutzer);
     form->addRow(QStringLiteral("Passwort:"), edSipPasswort);
