@@ -21,7 +21,7 @@ namespace kovaro::telephony {
 
 namespace {
 
-constexpr quint32 CallIdle = 0x1, CallRingback = 0x20, CallConnected = 0x100, CallProceeding = 0x200;
+constexpr quint32 SipCallIdle = 0x1, SipCallRingback = 0x20, SipCallConnected = 0x100, SipCallProceeding = 0x200;
 constexpr quint32 DevStateInService = 0x40, DevStateOutOfService = 0x80;
 constexpr quint32 ErrInvalAddress = 0x80000010; // LINEERR_INVALADDRESS
 /// While the own agent starts, failed connection attempts are expected and not reported.
@@ -343,7 +343,7 @@ struct BaresipTelephonyProvider::Impl
     void hangUp(HCALL c)
     {
         const quint32 state = q.CallState(c);
-        if (state != 0 && state != CallIdle && state != 0x4000)
+        if (state != 0 && state != SipCallIdle && state != 0x4000)
             q.HangUp(c);
     }
 
@@ -443,17 +443,17 @@ struct BaresipTelephonyProvider::Impl
     {
         const bool known = calls.contains(id);
         const HCALL c = bindOutgoing(id);
-        if (c && !known && q.CallState(c) != CallConnected) {
-            q.SetCallState(c, CallProceeding, 0);
-            q.SetCallState(c, CallRingback, 0);
+        if (c && !known && q.CallState(c) != SipCallConnected) {
+            q.SetCallState(c, SipCallProceeding, 0);
+            q.SetCallState(c, SipCallRingback, 0);
         }
     }
 
     void established(const BaresipMessage& m)
     {
         const HCALL c = m.direction == u"outgoing" ? bindOutgoing(m.callId) : calls.value(m.callId);
-        if (c && q.CallState(c) != CallConnected && q.CallState(c) != 0)
-            q.SetCallState(c, CallConnected, 0x1); // LINECONNECTEDMODE_ACTIVE
+        if (c && q.CallState(c) != SipCallConnected && q.CallState(c) != 0)
+            q.SetCallState(c, SipCallConnected, 0x1); // LINECONNECTEDMODE_ACTIVE
     }
 
     void closed(const BaresipMessage& m)

@@ -179,7 +179,7 @@ private:
     QList<BaresipMessage> m_events;
 };
 
-class SilentSound : public RingOutSound
+class StilleLeitung : public RingOutSound
 {
 public:
     void play(const QString&) override {}
@@ -263,7 +263,7 @@ protected:
     }
 
     kovaro::test::MemorySecretStore secrets;
-    SilentSound sound;
+    StilleLeitung sound;
     MemoryDataset missed;
     std::unique_ptr<Agent> peer;
     quint16 ownSipPort = 0;
