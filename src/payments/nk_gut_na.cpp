@@ -94,14 +94,15 @@ QString NKGutNaSollstellung::ZeitraumText(const QDate& von, const QDate& bis)
 std::vector<NKGutNaZeile> NKGutNaSollstellung::zeilen(int onr, bool guthaben, int statusVon, int statusBis)
 {
     std::vector<NKGutNaZeile> out;
-    Query q(m_conn, QStringLiteral("select KNR, ABRVON, ABRBIS, GESERG, OPGN, KBEZ, coalesce(STATUS, 0) as STATUS from NKGUTNA "
+    Query q(m_conn, QStringLiteral("select KNR, LFD, ABRVON, ABRBIS, GESERG, OPGN, KBEZ, coalesce(STATUS, 0) as STATUS from NKGUTNA "
                                    "where ONR=:IONR and ") +
                         (guthaben ? QStringLiteral("GESERG>0") : QStringLiteral("GESERG<=0")) +
-                        QStringLiteral(" and coalesce(STATUS, 0) between :VON and :BIS order by KNR"));
+                        QStringLiteral(" and coalesce(STATUS, 0) between :VON and :BIS order by KNR, LFD"));
     q.bind("IONR", onr).bind("VON", statusVon).bind("BIS", statusBis);
     for (q.exec(); q.next();) {
         NKGutNaZeile z;
         z.knr = int(q.asInt(QStringLiteral("KNR")));
+        z.lfd = int(q.asInt(QStringLiteral("LFD")));
         z.abrVon = q.asDate(QStringLiteral("ABRVON"));
         z.abrBis = q.asDate(QStringLiteral("ABRBIS"));
         z.gesErg = moneyOf(q, QStringLiteral("GESERG"));
@@ -277,10 +278,11 @@ int NKGutNaSollstellung::buchen(int onr, const std::vector<NKGutNaZeile>& rows, 
             const int status = einzeln(z);
             if (z.status == -1 && v.istVZVerrechnen)
                 VerrechneIstVZ(onr, z, v);
-            Query(m_conn, QStringLiteral("update NKGUTNA set STATUS=:STATUS where ONR=:ONR and KNR=:KNR"))
+            Query(m_conn, QStringLiteral("update NKGUTNA set STATUS=:STATUS where ONR=:ONR and KNR=:KNR and LFD=:LFD"))
                 .bind("STATUS", status)
                 .bind("ONR", onr)
                 .bind("KNR", z.knr)
+                .bind("LFD", z.lfd)
                 .exec();
             ++n;
         }
@@ -365,7 +367,8 @@ int NKGutNaSollstellung::GuthabenSollstellen(int onr, Bereich bereich, const NKG
     return n;
 }
 
-bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert)
+bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert,
+                                   std::optional<int> markierteLfd)
 {
     const QString art = guthaben ? QStringLiteral("Guthaben") : QStringLiteral("Nachzahlungen");
     if (zeilen(onr, guthaben, -32768, 32767).empty() || (auswahl == Auswahl::Markierte && !markiert)) {
@@ -377,7 +380,7 @@ bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std:
     case Auswahl::Markierte:
         frage = (guthaben ? QStringLiteral("Guthaben für \"") : QStringLiteral("Nachzahlung für \"")) + markiert->second +
                 QStringLiteral("\" aus dieser Liste wirklich löschen?");
-        bedingung = QStringLiteral(" and KNR=:KNR");
+        bedingung = markierteLfd ? QStringLiteral(" and KNR=:KNR and LFD=:LFD") : QStringLiteral(" and KNR=:KNR");
         break;
     case Auswahl::NichtSollgestellte:
         frage = QStringLiteral("Möchten Sie wirklich alle nicht sollgestellten ") + art + QStringLiteral(" aus dieser Liste löschen?");
@@ -405,8 +408,11 @@ bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std:
     Query q(m_conn, QStringLiteral("delete from NKGUTNA where ONR=:ONR and ") +
                         (guthaben ? QStringLiteral("GESERG>0") : QStringLiteral("GESERG<=0")) + bedingung);
     q.bind("ONR", onr);
-    if (auswahl == Auswahl::Markierte)
+    if (auswahl == Auswahl::Markierte) {
         q.bind("KNR", markiert->first);
+        if (markierteLfd)
+            q.bind("LFD", *markierteLfd);
+    }
     q.exec();
     einheit.commit();
     return true;

@@ -36,6 +36,7 @@ struct NKGutNaVorgaben
 struct NKGutNaZeile
 {
     int knr = 0;
+    int lfd = 0; ///< the row's number among the account's rows
     QDate abrVon, abrBis;
     Money gesErg;
     Money opgn;
@@ -88,7 +89,8 @@ public:
     /// Deletes rows of the back-payment page (`guthaben` false) or the credit page after asking;
     /// `markiert` is the selected row (account and name) for Auswahl::Markierte. True when rows
     /// were deleted (committed).
-    bool Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert);
+    bool Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert,
+                  std::optional<int> markierteLfd = std::nullopt);
 
     /// Called before each row of the second pass is posted (tests force a failure there).
     std::function<void(int knr)> vorKonto;
