@@ -6,6 +6,7 @@
 #include "foundation/db/gbak_lauf.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
+#include "foundation/installation.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -208,6 +209,11 @@ bool Datensicherung::SchreibtestOk(const QString& ordner)
     ::close(fd);
     ::unlink(name.constData());
     return geschrieben;
+}
+
+bool Datensicherung::AufDiesemPc(const QString& progDir, const QString& datenbank)
+{
+    return Installation::exists(progDir) || (!datenbank.isEmpty() && dasiServerPraefix(datenbank).isEmpty());
 }
 
 QList<DasiEintrag> Datensicherung::Historie(db::Connection& conn, int art)
@@ -477,13 +483,6 @@ RestoreErgebnis DatensicherungLauf::Wiederherstellen(int art, const QString& gew
     if (m_u.dm->IBDatabase1.attachmentCount() >= 2) {
         MsgDlg(QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Wiederherstellung nicht möglich. "
                               "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben."),
-               mtInformation, 0, mbOK);
-        return RestoreErgebnis::Abgebrochen;
-    }
-    // The main database is replaced on the PC that holds it; a workstation cannot swap its files.
-    if (art == 0 && !m_u.lokal) {
-        MsgDlg(QStringLiteral("Diese Funktion kann nicht von einem Netzarbeitsplatzrechner durchgeführt werden. Bitte starten Sie "
-                              "diese Funktion auf dem Server-PC"),
                mtInformation, 0, mbOK);
         return RestoreErgebnis::Abgebrochen;
     }

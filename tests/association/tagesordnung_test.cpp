@@ -20,6 +20,7 @@
 #include <QTextList>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,55 @@ TEST_F(VersThemenDlgTest, SavingRenewsTheVoteNamesAndUncheckingTheVoteClearsTheD
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     mainConn().rollbackRetaining();
     EXPECT_EQ(text(QStringLiteral("SELECT KURZBEZ FROM VERTHEMEN WHERE ID = %1").arg(t)), QStringLiteral("Dach und Fach"));
+}
+
+// The mouse changes the selection after the current node: every node clicked shows its own item,
+// and saving writes that item, never the one shown before.
+TEST_F(VersThemenDlgTest, ClickingANodeShowsItsItemAndSavingWritesThatOne)
+{
+    const int onr = wegHaus();
+    versammlung(onr, 1);
+    const int dach = thema(onr, 1, 1, 0, QStringLiteral("Dach"), true);
+    const int angebote = thema(onr, 1, 1, 1, QStringLiteral("Angebote"));
+    const int fenster = thema(onr, 1, 2, 0, QStringLiteral("Fenster"), true);
+    mainConn().commitRetaining();
+    auto dlg = editor(onr);
+    dlg->resize(1024, 768);
+    QApplication::processEvents();
+    dlg->TreeView1->expandAll();
+    QApplication::processEvents();
+    // Tree order: 0 "1. Dach", 1 "1.1 Angebote", 2 "2. Fenster".
+    const auto klicke = [&](int index) {
+        QTreeWidgetItem* k = index == 2 ? dlg->TreeView1->topLevelItem(1) : dlg->TreeView1->topLevelItem(0);
+        if (index == 1)
+            k = k->child(0);
+        dlg->TreeView1->scrollToItem(k);
+        const QPoint mitte = dlg->TreeView1->visualItemRect(k).center();
+        QTest::mouseClick(dlg->TreeView1->viewport(), Qt::LeftButton, {}, mitte);
+        QApplication::processEvents();
+    };
+    struct Schritt
+    {
+        int index;
+        const char* gezeigt;
+        bool abstimmung;
+    };
+    for (const Schritt s : {Schritt{1, "Angebote", false}, Schritt{2, "Fenster", true}, Schritt{0, "Dach", true},
+                            Schritt{2, "Fenster", true}}) {
+        klicke(s.index);
+        EXPECT_EQ(dlg->AusgewaehlterIndex(), s.index);
+        EXPECT_EQ(dlg->DBEdit1->text(), QString::fromUtf8(s.gezeigt)) << s.index;
+        EXPECT_EQ(dlg->DBCheckBox1->isChecked(), s.abstimmung) << s.index;
+    }
+    dlg->DBEdit1->setText(QStringLiteral("Fenster und Türen"));
+    dlg->OKBtnClick();
+    mainConn().rollbackRetaining();
+    const auto zeile = [&](int id) {
+        return text(QStringLiteral("SELECT KURZBEZ || ABSTIMMUNG FROM VERTHEMEN WHERE ID = %1").arg(id));
+    };
+    EXPECT_EQ(zeile(fenster), QStringLiteral("Fenster und TürenJ"));
+    EXPECT_EQ(zeile(dach), QStringLiteral("DachJ"));
+    EXPECT_EQ(zeile(angebote), QStringLiteral("AngeboteN"));
 }
 
 TEST_F(VersThemenDlgTest, TreeButtonsChangeTheAgendaAndCommit)
