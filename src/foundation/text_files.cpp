@@ -39,6 +39,14 @@ QByteArray encodeWindows1252(const QString& text)
     return out;
 }
 
+QString blankControlCharacters(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return text;
+}
+
 void writeFileReplacing(const QString& path, const QByteArray& bytes)
 {
     const auto fail = [&](const QString& reason) {
