@@ -95,6 +95,33 @@ TEST_F(CsvExportTest, ValuesAreFormattedByType)
     EXPECT_TRUE(expected.contains("M\xFCller")); // Windows-1252, not UTF-8
 }
 
+TEST_F(CsvExportTest, TextsASpreadsheetWouldEvaluateStayTexts)
+{
+    setColumns({QStringLiteral("Text")}, {QStringLiteral("TEXT")});
+    const std::pair<QString, QString> faelle[] = {
+        {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
+        {QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("'=cmd|' /C calc'!A0")},
+        {QStringLiteral("@SUM(1+1)"), QStringLiteral("'@SUM(1+1)")},
+        {QStringLiteral("+41+1"), QStringLiteral("'+41+1")},
+        {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
+        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+        {QStringLiteral("\r=1"), QStringLiteral("' =1")},
+        {QStringLiteral("-"), QStringLiteral("'-")},
+        {QStringLiteral("-12,50"), QStringLiteral("-12,50")},
+        {QStringLiteral("+49"), QStringLiteral("+49")},
+        {QStringLiteral("Haus 1 = Hof"), QStringLiteral("Haus 1 = Hof")},
+    };
+    for (const auto& [text, zelle] : faelle)
+        addRow({text});
+    addRow({-5});
+    ExportCsv(m_model, m_dir.path(), QStringLiteral("formeln.csv"));
+    QString expected = QStringLiteral("Text\r\n");
+    for (const auto& [text, zelle] : faelle)
+        expected += u'"' + zelle + QStringLiteral("\"\r\n");
+    expected += QStringLiteral("\"-5\"\r\n");
+    EXPECT_EQ(QString::fromLatin1(exported(QStringLiteral("formeln.csv"))), expected);
+}
+
 TEST_F(CsvExportTest, ReplacesAnExistingFile)
 {
     setColumns({QStringLiteral("A")}, {QStringLiteral("A")});
