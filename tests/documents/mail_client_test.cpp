@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kovaro::test {
 namespace {
@@ -64,6 +65,11 @@ TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithout
 
     const QStringList files = outbox();
     ASSERT_EQ(files.size(), 2);
+    // Whole letters with attachments and bank details: for the user's eyes only.
+    const auto rechte = [](const QString& pfad) { return int(QFileInfo(pfad).permissions()) & 0x7077; }; // owner, group, other
+    EXPECT_EQ(rechte(MailVersand::postausgang()), 0x7000);
+    for (const QString& eml : files)
+        EXPECT_EQ(rechte(eml), 0x6000) << eml.toStdString();
     QFile f(files[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray eml = f.readAll();
