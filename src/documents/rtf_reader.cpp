@@ -1,4 +1,5 @@
 #include "documents/rtf_format.h"
+#include "documents/tx_formatierung.h"
 #include "documents/txm_format.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -496,10 +498,11 @@ private:
             if (s.defChp)
                 m_deff = arg;
         } else if (w == "fs") {
+            const double punkte = std::clamp(arg / 2.0, double(kSchriftGroesseMin), double(kSchriftGroesseMax));
             if (s.defChp)
-                m_defaultSize = arg / 2.0;
+                m_defaultSize = arg > 0 ? punkte : 0;
             else if (arg > 0)
-                f.setFontPointSize(arg / 2.0);
+                f.setFontPointSize(punkte);
         } else if (w == "b") {
             f.setFontWeight(on ? QFont::Bold : QFont::Normal);
         } else if (w == "i") {

@@ -327,6 +327,36 @@ TEST(RtfFormatTest, BrokenInputIsRefusedAndLeavesTheDocument)
     }
 }
 
+TEST(RtfFormatTest, FontSizesAreHeldToWhatTheFontDialogTakes)
+{
+    // 1638.5 pt and more are refused by our own format as damaged; a read document must save.
+    const struct
+    {
+        const char* rtf;
+        double punkte;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\fs3277 gross}", 1638},
+        {"{\\rtf1\\ansi\\fs2000000000 riesig}", 1638},
+        {"{\\rtf1\\ansi\\fs3276 noch}", 1638},
+        {"{\\rtf1\\ansi\\fs1 winzig}", 1},
+        {"{\\rtf1\\ansi\\fs24 normal}", 12},
+    };
+    for (const auto& c : cases) {
+        TxDocument doc;
+        ReadRtf(doc, QByteArray(c.rtf));
+        QTextCursor cursor(&doc.Body().document());
+        cursor.movePosition(QTextCursor::NextCharacter);
+        EXPECT_DOUBLE_EQ(cursor.charFormat().fontPointSize(), c.punkte) << c.rtf;
+        TxDocument wieder;
+        EXPECT_NO_THROW(LoadTxm(wieder, SaveTxm(doc))) << c.rtf;
+    }
+    TxDocument standard;
+    ReadRtf(standard, QByteArray("{\\rtf1\\ansi\\deff0{\\*\\defchp\\fs9000}x}"));
+    EXPECT_LE(standard.Body().document().defaultFont().pointSizeF(), 1638);
+    TxDocument wieder;
+    EXPECT_NO_THROW(LoadTxm(wieder, SaveTxm(standard)));
+}
+
 TEST(RtfFormatTest, PlainTextOfAgendaTexts)
 {
     TxDocument doc;
