@@ -28,7 +28,8 @@ public:
 [[nodiscard]] QString blankControlCharacters(QString text);
 
 /// Replaces the file with `bytes` in one step (a reader never sees half a file), creating its folder
-/// when missing. Throws FileError.
+/// when missing. Throws FileError; the file is then as it was (a folder that takes no new files
+/// refuses, since the file would have to be written in place).
 void writeFileReplacing(const QString& path, const QByteArray& bytes);
 
 /// Memo text → list: one entry per line (CR LF, LF or CR); a trailing line break adds no entry.

@@ -371,6 +371,14 @@ TEST(RtfFormatTest, PlainTextOfAgendaTexts)
     EXPECT_EQ(RtfToPlainText(WriteRtf(doc.Body())),
               QStringLiteral("TOP 1: Wahl des Verwalters\nBeschluss über die Jahresabrechnung"));
     EXPECT_EQ(RtfToPlainText(QByteArray("kein RTF")), QStringLiteral("kein RTF"));
+
+    // Damaged RTF never throws: the text it holds, without its tables and control words.
+    const QByteArray beschaedigt = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator X;}Beschluss \\b \\'fcber\\b0  die "
+                                   "Abrechnung\\par TOP 2 {\\i offen";
+    EXPECT_EQ(RtfToPlainText(beschaedigt), QStringLiteral("Beschluss über die Abrechnung\nTOP 2 offen"));
+    const QByteArray good = WriteRtf(doc.Body());
+    EXPECT_NO_THROW((void)RtfToPlainText(good.left(good.size() / 2)));
+    EXPECT_NO_THROW((void)RtfToPlainText(QByteArray("{\\rtf1 ") + QByteArray(5000, '{')));
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "foundation/text_files.h"
 #include "support/scripted_presenter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace kovaro;
 
@@ -141,4 +144,22 @@ TEST_F(CsvExportTest, FileErrorReachesTheCallerWithoutMessage)
     blocker.close();
     EXPECT_THROW(ExportCsv(m_model, blocker.fileName(), QStringLiteral("x.csv")), FileError);
     EXPECT_TRUE(m_presenter.messages().isEmpty());
+}
+
+TEST_F(CsvExportTest, AFolderThatTakesNoNewFileLeavesTheOldFileWhole)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind root";
+    setColumns({QStringLiteral("A")}, {QStringLiteral("A")});
+    const QString ordner = m_dir.filePath(QStringLiteral("nur-lesen"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QFile alt(ordner + QStringLiteral("/x.csv"));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("the old list\r\n");
+    alt.close();
+    // The file may be written, the folder takes no new one: no writing in place.
+    ASSERT_TRUE(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_THROW(ExportCsv(m_model, ordner, QStringLiteral("x.csv")), FileError);
+    QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(exported(QStringLiteral("nur-lesen/x.csv")), QByteArray("the old list\r\n"));
 }
