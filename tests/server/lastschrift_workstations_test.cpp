@@ -32,35 +32,34 @@ protected:
         mainConn().commit();
         WorkstationTest::TearDown();
     }
-};
 
-// Two debits of account 1, paid by direct debit to bank 1.
-std::vector<int> zweiLastschriften(TDM_2& dm2)
-{
-    std::vector<int> bnrs;
-    for (const char* text : {"Miete Wohnung eins", "Miete Wohnung zwei"}) {
-        TBuchungDaten b;
-        b.Onr = 1;
-        b.KSoll = 100100;
-        b.KlasseSoll = 60;
-        b.KHaben = 60000;
-        b.KlasseHaben = 10;
-        b.Datum = b.WDatum = kHeute;
-        b.Betrag = m("119,00");
-        b.Text = QString::fromUtf8(text);
-        b.LastBank = 1;
-        b.Art = 7;
-        int opNr = -1;
-        bnrs.push_back(dm2.WriteBuchung(b, opNr));
+    // Two debits of account 1, paid by direct debit to bank 1.
+    std::vector<int> zweiLastschriften()
+    {
+        std::vector<int> bnrs;
+        for (const char* text : {"Miete Wohnung eins", "Miete Wohnung zwei"}) {
+            TBuchungDaten b;
+            b.Onr = 1;
+            b.KSoll = 100100;
+            b.KlasseSoll = 60;
+            b.KHaben = 60000;
+            b.KlasseHaben = 10;
+            b.Datum = b.WDatum = kHeute;
+            b.Betrag = m("119,00");
+            b.Text = QString::fromUtf8(text);
+            b.LastBank = 1;
+            b.Art = 7;
+            int opNr = -1;
+            bnrs.push_back(dm2().WriteBuchung(b, opNr));
+        }
+        return bnrs;
     }
-    return bnrs;
-}
+};
 
 QByteArray dateienInhalt(const QString& ordner)
 {
     QByteArray alles;
-    for (const QFileInfo& f : QDir(ordner).entryInfoList(QDir::Files))
-    {
+    for (const QFileInfo& f : QDir(ordner).entryInfoList(QDir::Files)) {
         QFile datei(f.filePath());
         if (datei.open(QIODevice::ReadOnly))
             alles += datei.readAll();
@@ -71,7 +70,7 @@ QByteArray dateienInhalt(const QString& ordner)
 TEST_F(DirectDebitWorkstationsTest, TwoWorkstationsThatLoadedTheSameDebitsWriteEachIntoOneFileOnly)
 {
     exec(QStringLiteral("UPDATE BANKEN SET BLZ = '37040044', KONTO = '1234567', INHABER = 'Hausverwaltung'"));
-    const std::vector<int> bnrs = zweiLastschriften(dm2());
+    const std::vector<int> bnrs = zweiLastschriften();
     mainConn().commitRetaining();
     LastschriftEinstellungen e;
     e.datum = e.heute = kHeute;
