@@ -6,6 +6,7 @@
 #include "nk_gut_na_fixture.h"
 
 #include "foundation/messages.h"
+#include "support/sql_helpers.h"
 
 #include <stdexcept>
 
