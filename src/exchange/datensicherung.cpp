@@ -380,6 +380,14 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
         }
     }
 
+    // Checked before anything is saved: saving the selection commits the shared transaction, and
+    // a refused backup commits nothing.
+    if (conn.attachmentCount() > 1) {
+        MsgDlg(QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Datensicherung nicht möglich. "
+                              "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben."),
+               mtInformation, 0, mbOK);
+        return ergebnis;
+    }
     if (m_u.auswahlSpeichern)
         m_u.auswahlSpeichern();
     const QDateTime start = m_u.jetzt();
@@ -392,12 +400,6 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
         datenbank = TMain_DM::ReportDatabaseName(m_u.datenbank);
     }
 
-    if (conn.attachmentCount() > 1) {
-        MsgDlg(QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Datensicherung nicht möglich. "
-                              "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben."),
-               mtInformation, 0, mbOK);
-        return ergebnis;
-    }
     if (art == 0) {
         // Only now that the run goes ahead: the previous backup file is kept as "_alt".
         const QString alt = m_u.settingsDir + Datensicherung::AlteDatenSicherung;

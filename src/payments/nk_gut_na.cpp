@@ -269,10 +269,21 @@ int NKGutNaSollstellung::buchen(int onr, const std::vector<NKGutNaZeile>& rows, 
 {
     db::UnitOfWork einheit(m_conn);
     int n = 0;
+    m_anderswo.clear();
     try {
-        for (const NKGutNaZeile& z : rows)
-            VerrechneAlteSollstellungen(onr, z, v.datum);
+        // Each row is claimed while it still has the status it was read with: a run of another
+        // workstation that posted it meanwhile keeps it, and this run leaves it out.
+        std::vector<NKGutNaZeile> eigene;
+        Query anspruch(m_conn, QStringLiteral("update NKGUTNA set STATUS=coalesce(STATUS, 0) where ONR=:ONR and KNR=:KNR and "
+                                              "coalesce(STATUS, 0)=:ALT"));
         for (const NKGutNaZeile& z : rows) {
+            anspruch.bind("ONR", onr).bind("KNR", z.knr).bind("ALT", z.status).exec();
+            (anspruch.rowsAffected() > 0 ? eigene : m_anderswo).push_back(z);
+        }
+        anspruch.close();
+        for (const NKGutNaZeile& z : eigene)
+            VerrechneAlteSollstellungen(onr, z, v.datum);
+        for (const NKGutNaZeile& z : eigene) {
             if (vorKonto)
                 vorKonto(z.knr);
             const int status = einzeln(z);
@@ -293,6 +304,21 @@ int NKGutNaSollstellung::buchen(int onr, const std::vector<NKGutNaZeile>& rows, 
         throw;
     }
     return n;
+}
+
+QString NKGutNaSollstellung::anderswoText() const
+{
+    if (m_anderswo.empty())
+        return QString();
+    QStringList konten;
+    for (const NKGutNaZeile& z : m_anderswo)
+        konten << QString::number(z.knr) + (z.kbez.trimmed().isEmpty() ? QString() : u' ' + z.kbez.trimmed());
+    return (m_anderswo.size() == 1 ? QStringLiteral("\n\nDer Eintrag für Konto ") + konten.front() +
+                                         QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz sollgestellt und ist hier "
+                                                        "ausgelassen.")
+                                   : QStringLiteral("\n\nDie Einträge für die Konten ") + konten.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" wurden inzwischen an einem anderen Arbeitsplatz sollgestellt und sind "
+                                                        "hier ausgelassen."));
 }
 
 int NKGutNaSollstellung::NachzahlungenSollstellen(int onr, Bereich bereich, std::optional<int> markierterStatus,
@@ -322,12 +348,13 @@ int NKGutNaSollstellung::NachzahlungenSollstellen(int onr, Bereich bereich, std:
         return lastschrift ? 1 : 2;
     });
     if (n == 0)
-        MsgDlg(QStringLiteral("Es müssen keine Nachzahlungen sollgestellt werden."), mtInformation, 0, mbOK);
+        MsgDlg(QStringLiteral("Es müssen keine Nachzahlungen sollgestellt werden.") + anderswoText(), mtInformation, 0, mbOK);
     else
         MsgDlg(QStringLiteral("Es wurden ") + QString::number(n) +
                    QStringLiteral(" Nachzahlungen sollgestellt. Für die Teilnehmer am Lastschrift-Einzugsverfahren können Sie jetzt im "
                                   "Register Buchhaltung - Lastschriften Lastschriften erstellen. Mit \"Buchen - Sollstellungen buchen\" "
-                                  "werden die Nachzahlungen nach Zahlungseingang verbucht."),
+                                  "werden die Nachzahlungen nach Zahlungseingang verbucht.") +
+                   anderswoText(),
                mtInformation, 0, mbOK);
     return n;
 }
@@ -362,7 +389,8 @@ int NKGutNaSollstellung::GuthabenSollstellen(int onr, Bereich bereich, const NKG
     });
     MsgDlg(QStringLiteral("Die Überweisungen können Sie jetzt im Register \"Buchen - Überweisungen\" ausdrucken oder auf DTA-Disk "
                           "erstellen. Die Guthaben wurden sollgestellt. Mit \"Buchen - Sollstellungen buchen\" werden die Guthaben nach "
-                          "erfolgter Auszahlung verbucht."),
+                          "erfolgter Auszahlung verbucht.") +
+               anderswoText(),
            mtInformation, 0, mbOK);
     return n;
 }

@@ -106,12 +106,17 @@ private:
     /// The hint before settling open prepayment items; false ends the posting.
     [[nodiscard]] static bool IstVZHinweis();
     /// Both passes over the rows in one unit of work; `buchen` posts one row and gives its new status.
+    /// A row whose status another workstation changed since it was read is left out (`m_anderswo`).
     int buchen(int onr, const std::vector<NKGutNaZeile>& rows, const NKGutNaVorgaben& v,
                const std::function<int(const NKGutNaZeile&)>& buchen);
+
+    /// The sentence naming the rows the last run left out; empty when there are none.
+    [[nodiscard]] QString anderswoText() const;
 
     db::Connection& m_conn;
     TDM_2& m_dm2;
     TU1_DM& m_u1;
+    std::vector<NKGutNaZeile> m_anderswo;
 };
 
 } // namespace kovaro
