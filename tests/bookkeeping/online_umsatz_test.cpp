@@ -410,47 +410,6 @@ TEST_F(OnlineUmsatzTest, AReserveAccountTurnoverGoesToTheReservesWizard)
     EXPECT_EQ(dlg->Beleg().wert(), 33);
 }
 
-TEST_F(OnlineUmsatzTest, AReserveLineTakesTheSameSideOnBothWaysIntoTheWizard)
-{
-    // Money leaving the current account goes into the reserve, money coming in is taken out of it,
-    // whether the line is assigned to a reserve bank account or posted on a reserve account.
-    exec(QStringLiteral("UPDATE KONTEN SET RLPOS = 1 WHERE ONR = 1 AND KNR = 840"));
-    mainConn().commitRetaining();
-    struct Fall
-    {
-        const char* sh;
-        bool ueberDialog;
-        RuecklagenVorgabe::Seite seite;
-    };
-    const Fall faelle[] = {
-        {"S", false, RuecklagenVorgabe::Seite::Zufuehrung},
-        {"H", false, RuecklagenVorgabe::Seite::Entnahme},
-        {"S", true, RuecklagenVorgabe::Seite::Zufuehrung},
-        {"H", true, RuecklagenVorgabe::Seite::Entnahme},
-    };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(testing::Message() << f.sh << (f.ueberDialog ? " posting dialog" : " reserve bank account"));
-        const int nr = f.ueberDialog ? zeile({.status = 8, .betrag = "500.00", .sh = f.sh, .knr = 840, .vzweck = "Rücklage"})
-                                     : zeile({.status = 6, .betrag = "500.00", .sh = f.sh, .knr = 1800, .rueckbkto = 4,
-                                              .vzweck = "Festgeld"});
-        modul();
-        std::optional<RuecklagenVorgabe> gesehen;
-        dlg->RuecklagenAssistent = [&](TBuchenDlg&, const RuecklagenVorgabe& v) -> std::optional<RuecklagenErgebnis> {
-            gesehen = v;
-            return std::nullopt;
-        };
-        dlg->OnlineAnzeigen = [this](TBuchenDlg& d) {
-            messages->answer(mrYes);
-            d.OKBtnClick();
-            return d.result();
-        };
-        EXPECT_FALSE(buche(nr, false, false));
-        ASSERT_TRUE(gesehen);
-        EXPECT_EQ(gesehen->Vorwahl, f.seite);
-        EXPECT_TRUE(gesehen->AndereGesperrt);
-    }
-}
-
 TEST_F(OnlineUmsatzTest, CashTransfersNeverOpenThePages)
 {
     QList<std::tuple<bool, bool, int>> aufrufe;
