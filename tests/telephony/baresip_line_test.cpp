@@ -4,6 +4,7 @@
 // and calling back, dialling from a contact, the agent lost during a call and the provider chosen
 // in the settings window are all seen through the program's windows.
 
+#include "tapi_test_support.h"
 #include "support/app_fixture.h"
 #include "support/layout_check.h"
 #include "support/sql_helpers.h"
@@ -179,13 +180,6 @@ private:
     QList<BaresipMessage> m_events;
 };
 
-class StilleLeitung : public RingOutSound
-{
-public:
-    void play(const QString&) override {}
-    void stop() override {}
-};
-
 class BaresipLineTest : public kovaro::test::AppTest
 {
 protected:
@@ -263,7 +257,7 @@ protected:
     }
 
     kovaro::test::MemorySecretStore secrets;
-    StilleLeitung sound;
+    test::SilentSound sound;
     MemoryDataset missed;
     std::unique_ptr<Agent> peer;
     quint16 ownSipPort = 0;
@@ -321,8 +315,9 @@ TEST_F(BaresipLineTest, ACallFromAContactRingsTheOtherPartyAndBothHangUpCleanly)
             dlg->Host()->DialButtonClick();
         else
             peer->command(QStringLiteral("hangup"));
-        if (weHangUp)
+        if (weHangUp) {
             ASSERT_TRUE(peer->waitFor(QStringLiteral("CALL_CLOSED")));
+        }
         ASSERT_TRUE(waitUntil([&] { return dlg->DialButton->text() == QStringLiteral("Dial"); }));
         EXPECT_FALSE(anruf->isVisible());
     }
