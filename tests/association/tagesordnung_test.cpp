@@ -276,9 +276,16 @@ TEST_F(VersThemenDlgTest, TreeButtonsChangeTheAgendaAndCommit)
     const int onr = meeting(4, 4);
     auto dlg = editor(onr);
     dlg->Auswaehlen(2); // 1.2
+    messages->answer(mrYes);
     dlg->spLoeschenClick();
+    EXPECT_EQ(messages->texts().last(), QStringLiteral("Thema 1.2 \"U1.2\" wirklich löschen?"));
     EXPECT_EQ(baum(*dlg).mid(0, 5), (QStringList{"1. H1", "1.1 U1.1", "1.2 U1.3", "1.3 U1.4", "2. H2"}));
     dlg->Auswaehlen(4); // main point 2
+    dlg->spLoeschenClick();
+    EXPECT_EQ(messages->texts().last(),
+              QStringLiteral("Thema 2 \"H2\" wirklich löschen?\n\nMit ihm werden 4 Unterpunkte gelöscht."));
+    EXPECT_EQ(baum(*dlg).mid(4, 2), (QStringList{"2. H2", "2.1 U2.1"})) << "No keeps the item";
+    messages->answer(mrYes);
     dlg->spLoeschenClick();
     EXPECT_EQ(baum(*dlg).mid(4, 2), (QStringList{"2. H3", "2.1 U3.1"}));
     dlg->Auswaehlen(9); // main point 3 (the former 4)
@@ -297,9 +304,11 @@ TEST_F(VersThemenDlgTest, TreeButtonsChangeTheAgendaAndCommit)
     // The last main point cannot go.
     for (int i = 0; i < 2; ++i) {
         dlg->Auswaehlen(0);
+        messages->answer(mrYes);
         dlg->spLoeschenClick();
     }
     dlg->Auswaehlen(0);
+    messages->answer(mrYes);
     dlg->spLoeschenClick();
     EXPECT_EQ(messages->texts().last(),
               QStringLiteral("Der Tagesordnungspunkt kann nicht gelöscht werden. Zu der Versammlung MUSS mindestens ein Thema vorhanden sein."));

@@ -298,20 +298,37 @@ TEST_F(VerListeDlgTest, CopyAsksForAFreeNumberAndTakesTheAgendaWithoutResolution
               QStringLiteral("WEG Linde|%1").arg(ziel));
 }
 
-TEST_F(VerListeDlgTest, DeleteRemovesTheChosenMeetingAtOnce)
+TEST_F(VerListeDlgTest, DeleteAsksFirstNamingWhatGoesAlong)
 {
     const int onr = wegHaus();
     versammlung(onr, 1);
     versammlung(onr, 2);
-    thema(onr, 2, 1, 0, QStringLiteral("Dach"));
+    exec(QStringLiteral("UPDATE VERSAMMLUNG SET VERDAT = '2024-05-14' WHERE ONR = %1 AND VERNR = 2").arg(onr));
+    const int t = thema(onr, 2, 1, 0, QStringLiteral("Dach"), true);
+    thema(onr, 2, 1, 1, QStringLiteral("Angebote"));
+    const int eig = teilnehmer(onr, 2, adresse(QStringLiteral("Alt"), QStringLiteral("Anna")), 1);
+    stimme(onr, 2, t, eig, QStringLiteral("Dach"));
+    mainConn().commitRetaining();
     auto dlg = liste();
     ASSERT_TRUE(dlg->grid()->locate(QStringLiteral("VERNR"), 2));
+    const QString frage = QStringLiteral("Versammlung 2 vom 14.05.2024 wirklich löschen?\n\nMit ihr werden 2 Tagesordnungspunkte, "
+                                         "1 Teilnehmer und 1 Abstimmungsergebnis gelöscht.");
+
+    // No keeps everything.
     dlg->btnLoeschenClick();
-    EXPECT_TRUE(messages->texts().isEmpty()) << "no question";
+    EXPECT_EQ(messages->texts(), QStringList{frage});
+    EXPECT_EQ(dlg->model().rowCount(), 2);
+    EXPECT_EQ(zeilen(QStringLiteral("VERTHEMEN"), onr, 2), 2);
+
+    messages->answer(mrYes);
+    dlg->btnLoeschenClick();
+    EXPECT_EQ(messages->texts(), (QStringList{frage, frage}));
     EXPECT_EQ(dlg->model().rowCount(), 1);
     EXPECT_EQ(zeilen(QStringLiteral("VERTHEMEN"), onr, 2), 0);
     mainConn().rollbackRetaining();
     EXPECT_EQ(zeilen(QStringLiteral("VERSAMMLUNG"), onr, 2), 0) << "committed";
+    EXPECT_EQ(zeilen(QStringLiteral("VEREIG"), onr, 2), 0);
+    EXPECT_EQ(zeilen(QStringLiteral("VERERG"), onr, 2), 0);
 }
 
 // --- The meeting data dialog --------------------------------------------------------------------

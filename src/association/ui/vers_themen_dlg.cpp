@@ -610,6 +610,15 @@ void TVersThemenDlg::spLoeschenClick()
         return;
     }
     const ThemaKnoten t = m_agenda[index];
+    QString frage;
+    try {
+        frage = ThemaLoeschFrage(MainConnection(), m_onr, m_vernr, t.htp, t.utp, t.kurzbez);
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Das Thema konnte nicht gelöscht werden."), e);
+        return;
+    }
+    if (MsgDlg(frage, mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
     ThemaLoeschErgebnis ergebnis = ThemaLoeschErgebnis::Geloescht;
     if (!aendern(QStringLiteral("Das Thema konnte nicht gelöscht werden."),
                  [&](db::Connection& conn) { ergebnis = ThemaLoeschen(conn, m_onr, m_vernr, t.htp, t.utp); }))
