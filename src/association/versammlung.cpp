@@ -190,7 +190,7 @@ QString VersammlungLoeschFrage(db::Connection& conn, int onr, int vernr)
         if (q.execFirst() && !q.isNull(QStringLiteral("VERDAT")))
             datum = QStringLiteral(" vom ") + q.asDate(QStringLiteral("VERDAT")).toString(QStringLiteral("dd.MM.yyyy"));
     }
-    const auto teil = [](int n, const char* eins, const char* mehrere) {
+    const auto teil = [](int n, const char* eins, const char* mehrere) -> QString {
         return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? eins : mehrere);
     };
     return QStringLiteral("Versammlung ") + QString::number(vernr) + datum + QStringLiteral(" wirklich löschen?\n\nMit ihr werden ") +

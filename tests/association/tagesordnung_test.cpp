@@ -283,7 +283,7 @@ TEST_F(VersThemenDlgTest, TreeButtonsChangeTheAgendaAndCommit)
     dlg->Auswaehlen(4); // main point 2
     dlg->spLoeschenClick();
     EXPECT_EQ(messages->texts().last(),
-              QStringLiteral("Thema 2 \"H2\" wirklich löschen?\n\nMit ihm werden 4 Unterpunkte gelöscht."));
+              QStringLiteral("Thema 2. \"H2\" wirklich löschen?\n\nMit ihm werden 4 Unterpunkte gelöscht."));
     EXPECT_EQ(baum(*dlg).mid(4, 2), (QStringList{"2. H2", "2.1 U2.1"})) << "No keeps the item";
     messages->answer(mrYes);
     dlg->spLoeschenClick();
