@@ -88,7 +88,12 @@ TEST_F(HausDialogWirtschaftsjahrTest, TheHouseDialogMovesItsRowToTheNextYear)
         << "stored when the message says so";
 }
 
-TEST_F(HausDialogWirtschaftsjahrTest, TheNewYearIsStoredEvenWhenTheHouseWindowIsCancelledAfterwards)
+/// A suite of its own: storing the new year commits the fixture's rows too.
+class NeuesWirtschaftsjahrTest : public AbrechnungAssistentTest
+{
+};
+
+TEST_F(NeuesWirtschaftsjahrTest, TheNewYearIsStoredEvenWhenTheHouseWindowIsCancelledAfterwards)
 {
     exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2024-01-01', BKBIS = '2024-12-31', HKVON = '2024-01-01', HKBIS = '2024-12-31' "
                         "WHERE ONR = 2"));
