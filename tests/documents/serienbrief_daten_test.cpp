@@ -312,7 +312,8 @@ TEST_F(SerienbriefDatenTest, MixedHouseRowCarriesResidentAndOwnerWithShareKeys)
     g.FillBewEigZeile(3, 1, 100100, 200100, true);
     EXPECT_EQ(g.text(0, 3), QStringLiteral("Kraus"));
     EXPECT_EQ(zellen(g, 0, {69, 70, 71, 72, 73}), (QStringList(5, QStringLiteral("75,50"))));
-    EXPECT_EQ(zellen(g, 0, {76, 77, 79}), (QStringList{"Hans", "Huber", ""}));
+    // No stored letter salutation: the general one, never an empty line.
+    EXPECT_EQ(zellen(g, 0, {76, 77, 79}), (QStringList{"Hans", "Huber", "Sehr geehrte Damen und Herren,"}));
     EXPECT_EQ(zellen(g, 0, {94, 95, 98}), (QStringList{"-80,00 €", "-85,00 €", "250,00 €"}));
     EXPECT_EQ(zellen(g, 0, {107, 108}), (QStringList{"12,50", "0,00"}));
     EXPECT_EQ(g.text(0, 114), QStringLiteral("Dach"));
