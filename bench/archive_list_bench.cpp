@@ -1,14 +1,22 @@
 // The archive list over a generated archive of 300,000 records in 40 folders over ten years, filed
 // the way serial runs file them (one record per recipient of a letter): the list of one folder for
-// the current year refreshed and shown, and a search text over every folder and the whole period.
+// the current year refreshed and shown, a search text over every folder and the whole period, and
+// every folder over the whole period opened and scrolled through.
 #include "documents/ui/nw_list_dlg.h"
 #include "foundation/db/query.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QDate>
 
 #include <algorithm>
+#include <vector>
+
+#include <unistd.h>
 
 #include "bench_datenbank.h"
 #include "bench_smoke.h"
@@ -101,6 +109,69 @@ void BM_SucheUeberAlle(benchmark::State& state)
     state.counters["Zeilen"] = zeilen;
 }
 BENCHMARK(BM_SucheUeberAlle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The resident memory of the process in MB.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> teile = f.readAll().split(' ');
+    return teile.size() > 1 ? teile[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+/// Every folder over the whole period, as a user opens it and scrolls: the time until the first
+/// rows are shown, then page by page down from the top, a jump to the middle and on, and a jump to
+/// the end and back up; the 95th percentile and the slowest of the page steps, and the memory the
+/// list holds.
+void BM_AlleOrdnerGesamterZeitraumBlaettern(benchmark::State& state)
+{
+    archiv();
+    TNwListDlg liste;
+    liste.Vorbereiten();
+    liste.resize(1024, 768);
+    liste.show();
+    liste.waehleOrdner(10001);
+    liste.ZeitCBox->setCurrentIndex(8); // "Gesamter Zeitraum"
+    QApplication::processEvents();
+    const double speicherVorher = residentMb();
+    QScrollBar* leiste = liste.Liste->verticalScrollBar();
+    std::vector<double> erste, seiten;
+    int zeilen = 0;
+    for (auto _ : state) {
+        liste.waehleOrdner(10001); // the next choice reads anew
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        liste.waehleOrdner(1); // "<alle>"
+        QApplication::processEvents();
+        erste.push_back(double(t.nsecsElapsed()) / 1e6);
+        zeilen = liste.Liste->topLevelItemCount();
+        const auto blaettern = [&](int schritte, int richtung) {
+            for (int i = 0; i < schritte; ++i) {
+                QElapsedTimer s;
+                s.start();
+                leiste->setValue(leiste->value() + richtung * leiste->pageStep());
+                QApplication::processEvents();
+                seiten.push_back(double(s.nsecsElapsed()) / 1e6);
+            }
+        };
+        blaettern(30, 1);
+        leiste->setValue(leiste->maximum() / 2);
+        blaettern(30, 1);
+        leiste->setValue(leiste->maximum());
+        blaettern(30, -1);
+    }
+    std::sort(erste.begin(), erste.end());
+    std::sort(seiten.begin(), seiten.end());
+    state.counters["first_rows_ms"] = erste[erste.size() / 2];
+    state.counters["page_p95_ms"] = seiten[size_t(double(seiten.size()) * 0.95)];
+    state.counters["page_max_ms"] = seiten.back();
+    state.counters["memory_mb"] = residentMb() - speicherVorher;
+    state.counters["Zeilen"] = zeilen;
+    kovaro::bench::expectSane(zeilen > 0, QStringLiteral("every folder over the whole period lists records"));
+}
+BENCHMARK(BM_AlleOrdnerGesamterZeitraumBlaettern)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

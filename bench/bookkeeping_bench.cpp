@@ -1,9 +1,10 @@
 // The books of a realistic installation: 50 houses with 2,000 units and 1,000,000 postings over ten
 // years (monthly target postings split by payment kind and their payments, supplier invoices and
 // their payments, bank costs; the first ten houses share one bank). The generated database is kept
-// beside this program and reused while the schema stays the same; each run works on a copy.
+// beside this program (or in KOVARO_BENCH_BOOK_DIR) and reused; a change of the schema brings a copy
+// up to date through the structure upgrade rather than making the book anew. Each run works on a copy.
 //
-//   (a) payments of open items through TDM_2::WriteBuchung beside the same work in plain SQL
+//   (a) payments of open items through TDM_2::WriteBuchung beside the same work in plain SQL, in turns
 //   (b) balances up to a date and open items of one account, of the busiest account and of the
 //       shared bank (p95_ms counters; page fetches and reads per call, which the load does not move)
 //   (c) the recomputation of the stored balances of one house and of the whole book; renumbering a
@@ -29,6 +30,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/progress.h"
 #include "foundation/schema.h"
+#include "foundation/strukturabgleich.h"
 #include "foundation/ui/data_grid.h"
 #include "reports/buchungslisten.h"
 #include "reports/buchungslisten2.h"
@@ -43,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "bench_interleaved.h"
 #include "bench_smoke.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +71,15 @@ using kovaro::bench::expectSane;
 #endif
 
 // The smoke run keeps houses 20 and 30 (the measured ones) and the shared bank, with little else.
-const int kHaeuser = kovaro::bench::size(50, 30);
+// A program that includes this file may ask for a book of fewer houses (KOVARO_BOOK_HAEUSER), kept
+// under a name of its own (KOVARO_BOOK_NAME).
+#ifndef KOVARO_BOOK_HAEUSER
+#define KOVARO_BOOK_HAEUSER 50
+#endif
+#ifndef KOVARO_BOOK_NAME
+#define KOVARO_BOOK_NAME "bookkeeping"
+#endif
+const int kHaeuser = kovaro::bench::size(KOVARO_BOOK_HAEUSER, std::min(KOVARO_BOOK_HAEUSER, 30));
 const int kEinheiten = kovaro::bench::size(40, 2); // per house
 constexpr int kErstesJahr = 2015;
 // KOVARO_BENCH_JAHRE makes a shorter book (kept apart from the full one) where making the full one
@@ -81,11 +92,22 @@ const int kGemeinsameBank = kHaeuser + 1; // shared by houses 1..10
 constexpr int kLieferanten = 20;
 constexpr int kGeneratorVersion = 4;
 // The book made once and kept; the smoke run keeps its own.
-const QString kBookPrefix = kovaro::bench::smoke() ? QStringLiteral("bookkeeping_smoke-") : QStringLiteral("bookkeeping_book-");
+const QString kBookPrefix = kovaro::bench::smoke() ? QStringLiteral(KOVARO_BOOK_NAME "_smoke-") : QStringLiteral(KOVARO_BOOK_NAME "_book-");
 
 QString benchDir()
 {
     return QString::fromStdString(std::filesystem::canonical("/proc/self/exe").parent_path().string());
+}
+
+/// Where the book is kept and copied: beside the program, or in KOVARO_BENCH_BOOK_DIR (one book for
+/// several build folders, on a fast disk such as /dev/shm).
+QString bookDir()
+{
+    const QString dir = qEnvironmentVariable("KOVARO_BENCH_BOOK_DIR");
+    if (dir.isEmpty())
+        return benchDir();
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
 }
 
 int bankOf(int onr)
@@ -227,29 +249,48 @@ struct Book
 
     Book()
     {
-        const QString dir = benchDir();
+        const QString dir = bookDir();
         QString error;
-        if (!db::prepareFirebirdEnvironment(dir + QStringLiteral("/firebird"), &error))
+        if (!db::prepareFirebirdEnvironment(benchDir() + QStringLiteral("/firebird"), &error))
             qFatal("%s", qPrintable(error));
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(QByteArray::number(kGeneratorVersion));
-        hash.addData(QByteArray(QByteArray::number(kHaeuser) + ',' + QByteArray::number(kEinheiten) + ',' + QByteArray::number(kJahre)));
+        // The book is made once for its generator and size. A book made under an older structure is
+        // brought up to date by the program's structure upgrade, as an installation is, and kept
+        // beside it: seconds, where making it anew takes many minutes on a busy machine.
+        QCryptographicHash art(QCryptographicHash::Sha1);
+        art.addData(QByteArray::number(kGeneratorVersion));
+        art.addData(QByteArray(QByteArray::number(kHaeuser) + ',' + QByteArray::number(kEinheiten) + ',' + QByteArray::number(kJahre)));
+        QCryptographicHash struktur(QCryptographicHash::Sha1);
         for (const QString& script : Schema::scripts(Schema::Database::Main)) {
             QFile f(script);
             if (f.open(QIODevice::ReadOnly))
-                hash.addData(f.readAll());
+                struktur.addData(f.readAll());
         }
-        const QString cached = dir + u'/' + kBookPrefix + QString::fromLatin1(hash.result().toHex().left(10)) + QStringLiteral(".fdb");
+        const QString stamm = kBookPrefix + QString::fromLatin1(art.result().toHex().left(10));
+        const QString cached = dir + u'/' + stamm + u'-' + QString::fromLatin1(struktur.result().toHex().left(10)) + QStringLiteral(".fdb");
         if (!QFile::exists(cached)) {
-            for (const QString& old : QDir(dir).entryList({kBookPrefix + QStringLiteral("*.fdb")}))
-                QFile::remove(dir + u'/' + old);
             QElapsedTimer t;
             t.start();
-            // A generation that was cut off leaves its file behind; the engine will not create over it.
-            QFile::remove(cached + QStringLiteral(".tmp"));
-            generate(cached + QStringLiteral(".tmp"));
-            QFile::rename(cached + QStringLiteral(".tmp"), cached);
-            fprintf(stderr, "generated the book in %.1f s\n", double(t.elapsed()) / 1000);
+            // A run that was cut off leaves its file behind; the engine will not create over it.
+            const QString tmp = cached + QStringLiteral(".tmp");
+            QFile::remove(tmp);
+            const QStringList aeltere = QDir(dir).entryList({stamm + QStringLiteral("-*.fdb")}, QDir::Files, QDir::Time);
+            if (!aeltere.isEmpty()) {
+                QFile::copy(dir + u'/' + aeltere.first(), tmp);
+                QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner);
+                db::Connection c;
+                c.attach(db::ConnectParams{tmp});
+                (void)Strukturabgleich::bringUpToDate(c, Schema::Database::Main);
+                c.commit();
+                c.detach();
+                fprintf(stderr, "brought %s up to date in %.1f s\n", qPrintable(aeltere.first()), double(t.elapsed()) / 1000);
+            } else {
+                // Books of another generator or size are of no further use.
+                for (const QString& old : QDir(dir).entryList({kBookPrefix + QStringLiteral("*.fdb")}))
+                    QFile::remove(dir + u'/' + old);
+                generate(tmp);
+                fprintf(stderr, "generated the book in %.1f s\n", double(t.elapsed()) / 1000);
+            }
+            QFile::rename(tmp, cached);
         }
         work = dir + u'/' + kBookPrefix + QStringLiteral(KOVARO_BOOK_WORK ".fdb");
         QFile::remove(work);
@@ -351,62 +392,92 @@ void seitenZaehler(benchmark::State& state, const SeitenArbeit& vorher, const Se
     state.counters["writes"] = double(nachher.writes - vorher.writes) / n;
 }
 
-void BM_ZahlungWriteBuchung(benchmark::State& state)
+/// One payment of an open item through the program's posting writer.
+void zahlungWriteBuchung(bool retaining)
 {
-    const bool retaining = state.range(0) != 0;
-    makeItems(4 * kZahlungen);
     Book& b = book();
-    const SeitenArbeit vorher = seitenArbeit(b.conn());
-    for (auto _ : state) {
-        const auto [item, knr] = nextItem();
-        TBuchungDaten z;
-        z.Onr = 20;
-        z.KSoll = 1200, z.KlasseSoll = 20, z.BankSoll = 20;
-        z.KHaben = knr, z.KlasseHaben = 60;
-        z.Datum = z.WDatum = QDate(2025, 1, 5);
-        z.Mwst = 0;
-        z.Betrag = Money::fromCents(10000);
-        z.Text = QStringLiteral("Zahlung");
-        z.Art = 5;
-        z.ArtOP = 13, z.KnrOP = 60090, z.MwstOP = 0;
-        int op = item;
-        benchmark::DoNotOptimize(b.dm2->WriteBuchung(z, op));
-        if (retaining)
-            b.conn().commitRetaining();
-    }
-    b.conn().commit();
-    seitenZaehler(state, vorher, seitenArbeit(b.conn())); // after the loop: not timed
-    state.SetItemsProcessed(state.iterations());
+    const auto [item, knr] = nextItem();
+    TBuchungDaten z;
+    z.Onr = 20;
+    z.KSoll = 1200, z.KlasseSoll = 20, z.BankSoll = 20;
+    z.KHaben = knr, z.KlasseHaben = 60;
+    z.Datum = z.WDatum = QDate(2025, 1, 5);
+    z.Mwst = 0;
+    z.Betrag = Money::fromCents(10000);
+    z.Text = QStringLiteral("Zahlung");
+    z.Art = 5;
+    z.ArtOP = 13, z.KnrOP = 60090, z.MwstOP = 0;
+    int op = item;
+    benchmark::DoNotOptimize(b.dm2->WriteBuchung(z, op));
+    if (retaining)
+        b.conn().commitRetaining();
 }
-BENCHMARK(BM_ZahlungWriteBuchung)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benchmark::kMicrosecond);
 
-void BM_ZahlungPlainSql(benchmark::State& state)
+/// The same payment in plain SQL: the floor for the writer.
+void zahlungPlainSql(bool retaining)
+{
+    db::Connection& c = book().conn();
+    const auto [item, knr] = nextItem();
+    const int64_t bnr = c.nextGeneratorValue(QStringLiteral("BUCHUNG_BNR_GEN"));
+    Query up(c, QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = OPBETRAG - :RB WHERE BNR = :BNR"));
+    up.bind("RB", Decimal{10000, 2}).bind("BNR", item).exec();
+    Query ins(c, QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, MWST, TEXT, "
+                                "BANKNRSOLL, OPNR, ARTOP, KNROP, MWSTOP) VALUES (:BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, "
+                                ":WDATUM, :BETRAG, :MWST, :TEXT, :BANKNRSOLL, :OPNR, :ARTOP, :KNROP, :MWSTOP)"));
+    ins.bind("BNR", bnr).bind("ONRSOLL", 20).bind("ONRHABEN", 20).bind("KSOLL", 1200).bind("KHABEN", knr);
+    ins.bind("DATUM", QDate(2025, 1, 5)).bind("WDATUM", QDate(2025, 1, 5)).bind("BETRAG", Decimal{10000, 2});
+    ins.bind("MWST", Decimal{0, 2}).bind("TEXT", QStringLiteral("Zahlung")).bind("BANKNRSOLL", 20).bind("OPNR", item);
+    ins.bind("ARTOP", 13).bind("KNROP", 60090).bind("MWSTOP", Decimal{0, 2}).exec();
+    if (retaining)
+        c.commitRetaining();
+}
+
+constexpr int kZahlungenJeZug = 100;
+
+/// Payments through WriteBuchung and in plain SQL in turns (bench_interleaved.h), with the page
+/// work per payment of each way, read between the turns where it is not timed.
+void BM_Zahlung(benchmark::State& state)
 {
     const bool retaining = state.range(0) != 0;
+    const int zug = std::min(kZahlungenJeZug, kZahlungen);
     makeItems(4 * kZahlungen);
     Book& b = book();
-    db::Connection& c = b.conn();
-    const SeitenArbeit vorher = seitenArbeit(c);
-    for (auto _ : state) {
-        const auto [item, knr] = nextItem();
-        const int64_t bnr = c.nextGeneratorValue(QStringLiteral("BUCHUNG_BNR_GEN"));
-        Query up(c, QStringLiteral("UPDATE BUCHUNG SET OPBETRAG = OPBETRAG - :RB WHERE BNR = :BNR"));
-        up.bind("RB", Decimal{10000, 2}).bind("BNR", item).exec();
-        Query ins(c, QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, MWST, TEXT, "
-                                    "BANKNRSOLL, OPNR, ARTOP, KNROP, MWSTOP) VALUES (:BNR, :ONRSOLL, :ONRHABEN, :KSOLL, :KHABEN, :DATUM, "
-                                    ":WDATUM, :BETRAG, :MWST, :TEXT, :BANKNRSOLL, :OPNR, :ARTOP, :KNROP, :MWSTOP)"));
-        ins.bind("BNR", bnr).bind("ONRSOLL", 20).bind("ONRHABEN", 20).bind("KSOLL", 1200).bind("KHABEN", knr);
-        ins.bind("DATUM", QDate(2025, 1, 5)).bind("WDATUM", QDate(2025, 1, 5)).bind("BETRAG", Decimal{10000, 2});
-        ins.bind("MWST", Decimal{0, 2}).bind("TEXT", QStringLiteral("Zahlung")).bind("BANKNRSOLL", 20).bind("OPNR", item);
-        ins.bind("ARTOP", 13).bind("KNROP", 60090).bind("MWSTOP", Decimal{0, 2}).exec();
-        if (retaining)
-            c.commitRetaining();
+    SeitenArbeit summe[2], vorher;
+    int zuege[2] = {0, 0};
+    const auto weg = [&](int w, void (*zahlung)(bool)) {
+        kovaro::bench::Way way;
+        way.name = w == 0 ? "WriteBuchung" : "PlainSql";
+        way.before = [&] { vorher = seitenArbeit(b.conn()); };
+        way.turn = [=](int n) {
+            for (int i = 0; i < n; ++i)
+                zahlung(retaining);
+        };
+        way.after = [&, w] {
+            b.conn().commit();
+            const SeitenArbeit nachher = seitenArbeit(b.conn());
+            summe[w].fetches += nachher.fetches - vorher.fetches;
+            summe[w].marks += nachher.marks - vorher.marks;
+            summe[w].writes += nachher.writes - vorher.writes;
+            ++zuege[w];
+        };
+        return way;
+    };
+    kovaro::bench::runInterleaved(state, {weg(0, zahlungWriteBuchung), weg(1, zahlungPlainSql)}, zug,
+                                  retaining ? "retaining" : "one-transaction");
+    for (int w = 0; w < 2; ++w) {
+        const double n = double(std::max(1, zuege[w] * zug));
+        const std::string name = w == 0 ? "WriteBuchung" : "PlainSql";
+        state.counters[name + "_fetches"] = double(summe[w].fetches) / n;
+        state.counters[name + "_marks"] = double(summe[w].marks) / n;
+        state.counters[name + "_writes"] = double(summe[w].writes) / n;
     }
-    c.commit();
-    seitenZaehler(state, vorher, seitenArbeit(c)); // after the loop: not timed
-    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ZahlungPlainSql)->Arg(0)->Arg(1)->Iterations(kZahlungen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Zahlung)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("retaining")
+    ->Iterations(std::max(1, kZahlungen / std::min(kZahlungenJeZug, kZahlungen)))
+    ->Unit(benchmark::kMillisecond);
 
 /// The page fetches and the pages read from the file by this attachment so far. The monitoring
 /// tables are a snapshot per transaction: the reading transaction is committed first.

@@ -305,6 +305,135 @@ TEST_F(Buchungslisten2Test, OpenItemsSmallerThanAnAmountAreBoundAsMoney)
     }
 }
 
+/// The open-item list as it was read before it kept to the open rows: every candidate posting and
+/// split part of the period through a plain comparison with 0, the rows built the same way.
+/// Its variables keep their colons, so its five inputs are bound by position.
+const char* const kOffenePostenVorher = R"(EXECUTE BLOCK (IONR INTEGER = ?, KNRVON INTEGER = ?, KNRBIS INTEGER = ?,
+    DTVON DATE = ?, DTBIS DATE = ?)
+  RETURNS (BNR INTEGER, LBNR INTEGER, SPLITNR INTEGER, ONR INTEGER, KNR INTEGER, KKLASSE SMALLINT,
+    KNRSTR VARCHAR(15), DATUM DATE, TEXT CHAR(80), MWST FLOAT, OPGESBETRAG NUMERIC(18,2),
+    OPBETRAG NUMERIC(18,2), ZAHLUNG NUMERIC(18,2), LASTERZEUGT SMALLINT, ISDEBITOR SMALLINT,
+    BEMERKUNG CHAR(4), BELEGNR INTEGER) AS
+DECLARE VARIABLE ONRS INTEGER; DECLARE VARIABLE ONRH INTEGER; DECLARE VARIABLE KS INTEGER;
+DECLARE VARIABLE KH INTEGER; DECLARE VARIABLE AS_ SMALLINT; DECLARE VARIABLE AH SMALLINT;
+DECLARE VARIABLE STRS VARCHAR(15); DECLARE VARIABLE STRH VARCHAR(15); DECLARE VARIABLE T VARCHAR(70);
+DECLARE VARIABLE LE SMALLINT; DECLARE VARIABLE ALLE SMALLINT;
+BEGIN
+  ALLE = IIF(IONR = -1, 1, 0);
+  FOR SELECT B.BNR, B.LBNR, B.SPLITNR, B.ONRSOLL, B.ONRHABEN, B.KSOLL, B.KHABEN, B.ARTSOLL, B.ARTHABEN,
+        B.KSTRSOLL, B.KSTRHABEN, B.DATUM, B.TEXT, B.MWST, B.BETRAG, B.OPBETRAG, B.LASTERZEUGT, B.BELEGNR
+      FROM BUCHUNG B
+      WHERE B.SPLITNR IS NULL AND B.OPBETRAG <> 0 AND B.DATUM BETWEEN :DTVON AND :DTBIS
+        AND (:ALLE = 1 OR ((B.ONRSOLL = :IONR OR B.ONRHABEN = :IONR)
+          AND (B.KSOLL BETWEEN :KNRVON AND :KNRBIS OR B.KHABEN BETWEEN :KNRVON AND :KNRBIS)))
+    UNION
+    SELECT B.BNR, B.LBNR, B.SPLITNR, B.ONRSOLL, B.ONRHABEN, B.KSOLL, B.KHABEN, B.ARTSOLL, B.ARTHABEN,
+        B.KSTRSOLL, B.KSTRHABEN, B.DATUM, B.TEXT, B.MWST, S.BETRAG, S.OPBETRAG, B.LASTERZEUGT, B.BELEGNR
+      FROM SPLITBUCH S JOIN BUCHUNG B ON B.BNR = S.BNR
+      WHERE B.SPLITNR IS NOT NULL AND S.OPBETRAG <> 0 AND B.DATUM BETWEEN :DTVON AND :DTBIS
+        AND (:ALLE = 1 OR ((B.ONRSOLL = :IONR OR B.ONRHABEN = :IONR)
+          AND (B.KSOLL BETWEEN :KNRVON AND :KNRBIS OR B.KHABEN BETWEEN :KNRVON AND :KNRBIS)))
+      INTO :BNR, :LBNR, :SPLITNR, :ONRS, :ONRH, :KS, :KH, :AS_, :AH, :STRS, :STRH, :DATUM, :T, :MWST,
+        :OPGESBETRAG, :OPBETRAG, :LE, :BELEGNR DO
+  BEGIN
+    ISDEBITOR = 0;
+    LASTERZEUGT = COALESCE(LE, 0);
+    IF (AS_ BETWEEN 60 AND 62 OR AH BETWEEN 60 AND 62) THEN
+    BEGIN
+      ISDEBITOR = 1;
+      IF (AS_ BETWEEN 60 AND 62) THEN
+      BEGIN ONR = ONRS; KNR = KS; KNRSTR = STRS; KKLASSE = AS_; END
+      ELSE
+      BEGIN ONR = ONRH; KNR = KH; KNRSTR = STRH; KKLASSE = AH; END
+    END
+    ELSE IF (AS_ = 71 OR AH = 71) THEN
+    BEGIN
+      ISDEBITOR = 2;
+      LASTERZEUGT = -1;
+      IF (AS_ = 71) THEN
+      BEGIN ONR = ONRH; KNR = KS; KNRSTR = STRS; KKLASSE = AS_; END
+      ELSE
+      BEGIN ONR = ONRS; KNR = KH; KNRSTR = STRH; KKLASSE = AH; END
+    END
+    IF (ISDEBITOR > 0) THEN
+    BEGIN
+      ZAHLUNG = OPGESBETRAG - OPBETRAG;
+      TEXT = COALESCE(T, '');
+      IF (LBNR IS NOT NULL) THEN
+      BEGIN BEMERKUNG = 'DTA'; TEXT = '[S] ' || COALESCE(T, ''); END
+      ELSE IF (SPLITNR IS NOT NULL) THEN BEMERKUNG = 'OP..';
+      ELSE BEMERKUNG = 'OP';
+      SUSPEND;
+    END
+  END
+END)";
+
+/// Every column of every row, in the order the statement gives them.
+QStringList alleZeilen(db::Query& q)
+{
+    QStringList out;
+    for (q.exec(); q.next();) {
+        QStringList zeile;
+        for (int i = 0; i < q.columnCount(); ++i)
+            zeile << db::debugText(q.value(i));
+        out << zeile.join(u'|');
+    }
+    q.close();
+    return out;
+}
+
+TEST_F(Buchungslisten2Test, OpenItemsListGivesWhatTheFullReadGave)
+{
+    // Beside the fixture's partly paid, settled and split items: a target settled by its reversal,
+    // a reversal standing open against an open target, a credit and a settled split in house 2, an
+    // open split with a credit part, and a supplier's credit.
+    const Buchung mehr[] = {
+        {40, 2, 100100, 2, 60000, "2024-09-01", "200.00", "0.00", 40},
+        {41, 2, 100100, 2, 60000, "2024-09-02", "-200.00", "0.00", 41},
+        {42, 2, 100100, 2, 60000, "2024-10-01", "150.00", "150.00", 42},
+        {43, 2, 100100, 2, 60000, "2024-10-02", "-150.00", "-150.00", 43},
+        {44, 2, 100100, 2, 60000, "2024-11-01", "-60.00", "-60.00", 44},
+        {45, 2, 100100, 2, 60000, "2024-12-01", "100.00", "0.00", 45, 0, 0, "0", nullptr, 45},
+        {46, 2, 100100, 2, 60000, "2024-12-01", "20.00", "0.00", 45, 0, 0, "0", nullptr, 45},
+        {47, 1, 100300, 1, 60000, "2024-12-01", "90.00", "90.00", 47, 0, 0, "0", nullptr, 47},
+        {48, 1, 100300, 1, 60010, "2024-12-01", "-10.00", "-10.00", 47, 0, 0, "0", nullptr, 47},
+        {49, 0, 70001, 1, 4000, "2024-11-15", "80.00", "-80.00", 49, 0, 0, "19"},
+    };
+    for (const Buchung& b : mehr)
+        post(b);
+    exec("UPDATE OR INSERT INTO SPLITBUCH (BNR, BETRAG, OPBETRAG) VALUES (45, 120.00, 0.00) MATCHING (BNR)");
+    exec("UPDATE OR INSERT INTO SPLITBUCH (BNR, BETRAG, OPBETRAG) VALUES (47, 80.00, 80.00) MATCHING (BNR)");
+
+    const struct
+    {
+        const char* fall;
+        int onr, knrVon, knrBis;
+        QDate von, bis;
+        int mindestens; ///< rows at least, so that an empty list cannot pass
+    } faelle[] = {
+        {"all houses, whole period", -1, 0, 0, QDate(1753, 1, 1), QDate(9999, 12, 31), 14},
+        {"all houses, one year", -1, 0, 0, QDate(2024, 1, 1), QDate(2024, 12, 31), 11},
+        {"house 1, debtors", 1, 100000, 299999, QDate(1753, 1, 1), QDate(9999, 12, 31), 9},
+        {"house 1, suppliers", 1, 0, 99999, QDate(1753, 1, 1), QDate(9999, 12, 31), 2},
+        {"house 2, every account", 2, 0, 999999, QDate(1753, 1, 1), QDate(9999, 12, 31), 4},
+        {"house 3, nothing open", 3, 0, 999999, QDate(1753, 1, 1), QDate(9999, 12, 31), 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        const std::vector<db::DbValue> werte{int64_t(f.onr), int64_t(f.knrVon), int64_t(f.knrBis), f.von, f.bis};
+        const auto zeilen = [&](const QString& sql, db::Query::Params art) {
+            db::Query q(mainConn(), sql, art);
+            for (int i = 0; i < int(werte.size()); ++i)
+                q.bindAt(i, werte[size_t(i)]);
+            return alleZeilen(q);
+        };
+        const QStringList vorher = zeilen(QString::fromLatin1(kOffenePostenVorher), db::Query::Params::None);
+        const QStringList jetzt = zeilen(QStringLiteral("SELECT * FROM OFFENE_POSTEN_LISTE(?, ?, ?, ?, ?)"), db::Query::Params::None);
+        EXPECT_GE(vorher.size(), f.mindestens);
+        EXPECT_EQ(jetzt, vorher);
+    }
+}
+
 // --- Financial status ---------------------------------------------------------------------------------
 
 TEST_F(Buchungslisten2Test, FinancialStatusCountsTheStatusDayAndGroupsBothWays)

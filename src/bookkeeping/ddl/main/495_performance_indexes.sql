@@ -5,3 +5,7 @@ CREATE INDEX IX_BUCHUNG_OPHABEN ON BUCHUNG (ONRHABEN, KHABEN, OPBETRAG);
 /* A renumbered account gives its new number to the payments that name it as the counter account
    of the item they paid (KONTEN_AU). */
 CREATE INDEX IX_BUCHUNG_KNROP ON BUCHUNG (KNROP);
+/* The open items of every house (OFFENE_POSTEN_LISTE): settled items have 0 and payments no open
+   amount, so the ranges above and below 0 hold only what is open. */
+CREATE INDEX IX_BUCHUNG_OPBETRAG ON BUCHUNG (OPBETRAG);
+CREATE INDEX IX_SPLITBUCH_OPBETRAG ON SPLITBUCH (OPBETRAG);
