@@ -3,6 +3,11 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 
+#include <QSet>
+
+#include <map>
+#include <vector>
+
 namespace kovaro::DatevKonten {
 
 using db::Query;
@@ -86,6 +91,67 @@ int AllenZuordnen(db::Connection& conn, int onr, bool bewohner, std::optional<in
     q.bind("DATEV", datevKnr ? db::DbValue(int64_t(*datevKnr)) : db::DbValue()).bind("ONR", onr).bind("KLASSE", bewohner ? 60 : 62);
     q.exec();
     return int(q.rowsAffected());
+}
+
+QString StandardKontoName(int klasse)
+{
+    switch (klasse) {
+    case 10: return QStringLiteral("Mieterträge Wohnraum");
+    case 11: return QStringLiteral("Umlagen Betriebskosten");
+    case 12: return QStringLiteral("Umlagen Heizkosten");
+    case 13: return QStringLiteral("Grundstückserträge");
+    // Reserve payments are part of the owners' house money.
+    case 15:
+    case 16:
+    case 18: return QStringLiteral("Hausgeld");
+    case 20: return QStringLiteral("Bank");
+    case 60:
+    case 62: return QStringLiteral("Debitoren");
+    case 71: return QStringLiteral("Kreditoren");
+    default: return QString();
+    }
+}
+
+int StandardZuordnen(db::Connection& conn, int onr, std::optional<int> knr)
+{
+    std::map<QString, int64_t> chart; // name -> lowest DATEV number of that name
+    {
+        Query q(conn, QStringLiteral("select KNR, KONTO from DATEVS04 order by KNR desc"));
+        for (q.exec(); q.next();)
+            chart[q.asString(QStringLiteral("KONTO")).trimmed()] = q.asInt(QStringLiteral("KNR"));
+    }
+    QSet<int64_t> vorhanden;
+    for (const auto& [name, nr] : chart)
+        vorhanden.insert(nr);
+
+    struct Zuordnung
+    {
+        int knr;
+        int64_t datev;
+    };
+    std::vector<Zuordnung> neu;
+    {
+        Query q(conn, QStringLiteral("select K.KNR, K.KKLASSE, B.DATEVKNR as BANKDATEV from KONTEN K "
+                                     "left join BANKEN B on B.NR = K.BANKNR and K.KKLASSE = 20 "
+                                     "where K.ONR = :ONR and K.DATEVKNR is null")
+                          + (knr ? QStringLiteral(" and K.KNR = :KNR") : QString()));
+        q.bind("ONR", onr);
+        if (knr)
+            q.bind("KNR", *knr);
+        for (q.exec(); q.next();) {
+            const int64_t bank = q.asInt(QStringLiteral("BANKDATEV"), -1);
+            if (bank > 0 && vorhanden.contains(bank)) {
+                neu.push_back({int(q.asInt(QStringLiteral("KNR"))), bank});
+                continue;
+            }
+            const auto it = chart.find(StandardKontoName(int(q.asInt(QStringLiteral("KKLASSE")))));
+            if (it != chart.end() && !it->first.isEmpty())
+                neu.push_back({int(q.asInt(QStringLiteral("KNR"))), it->second});
+        }
+    }
+    for (const Zuordnung& z : neu)
+        KontoZuordnen(conn, onr, z.knr, int(z.datev));
+    return int(neu.size());
 }
 
 } // namespace kovaro::DatevKonten

@@ -54,6 +54,16 @@ void KontoZuordnen(db::Connection& conn, int onr, int knr, std::optional<int> da
 /// No commit. Returns the accounts changed.
 int AllenZuordnen(db::Connection& conn, int onr, bool bewohner, std::optional<int> datevKnr);
 
+/// The account of the standard DATEV charts a ledger class is booked to ("Bank", "Mieterträge
+/// Wohnraum", "Debitoren" ...), by its name in the charts; empty for a class without one (costs and
+/// the accounts of the chart templates carry their own).
+[[nodiscard]] QString StandardKontoName(int klasse);
+/// Gives the accounts of house `onr` that have no DATEV account the standard one of their class, as
+/// far as the DATEV chart in use holds an account of that name; a bank link takes its bank's DATEV
+/// account when the chart holds it. Only account `knr` when it is given. No commit. Returns the
+/// accounts changed.
+int StandardZuordnen(db::Connection& conn, int onr, std::optional<int> knr = std::nullopt);
+
 } // namespace DatevKonten
 
 } // namespace kovaro

@@ -285,6 +285,8 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
         return false;
     }
 
+    m_ausgelassen = 0;
+    m_ohneDatev.clear();
     m_journal.disableControls();
     m_journal.clearRows();
     m_summe = Money();
@@ -335,8 +337,15 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
             const int kHaben = int(db::toInt(b[sKHaben]));
             const int64_t konto = datevKonto(kSoll);
             const int64_t gegenkonto = datevKonto(kHaben);
-            if (konto <= 0 || gegenkonto <= 0)
+            if (konto <= 0 || gegenkonto <= 0) {
+                // Named, not dropped silently: the adviser's books would otherwise miss them unseen.
+                ++m_ausgelassen;
+                if (konto <= 0)
+                    m_ohneDatev.try_emplace({onrSoll, kSoll}, db::toString(b[sKStrSoll]).trimmed());
+                if (gegenkonto <= 0)
+                    m_ohneDatev.try_emplace({onrHaben, kHaben}, db::toString(b[sKStrHaben]).trimmed());
                 continue;
+            }
 
             MemoryDataset::Row row(size_t(m_journal.fieldCount()));
             auto setze = [&](int i, const DbValue& wert) {
@@ -396,9 +405,50 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
         m_status = QStringLiteral("Mandantensumme:   ") + FormatFloat(QStringLiteral("#,##0.00 "), m_summe.toDecimal())
                    + journalGeldSymbol() + QString(10, QLatin1Char(' '));
     }
+    kontenNamen();
+    if (m_ausgelassen > 0)
+        m_status += AuslassungText();
     m_journal.enableControls();
     m_journal.first();
     return true;
+}
+
+void TDatevJournal::kontenNamen()
+{
+    Query q(m_conn, QStringLiteral("select KNRSTR, KBEZ from KONTEN where ONR = :ONR and KNR = :KNR"));
+    for (auto& [schluessel, text] : m_ohneDatev) {
+        q.close();
+        q.bind("ONR", schluessel.first).bind("KNR", schluessel.second);
+        QString nummer = text;
+        QString name;
+        if (q.execFirst()) {
+            if (nummer.isEmpty())
+                nummer = q.asString(QStringLiteral("KNRSTR")).trimmed();
+            name = q.asString(QStringLiteral("KBEZ")).trimmed();
+        }
+        if (nummer.isEmpty())
+            nummer = QString::number(schluessel.second);
+        text = QStringLiteral("%1/%2").arg(schluessel.first, 3, 10, QLatin1Char('0')).arg(nummer)
+               + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+    }
+}
+
+QStringList TDatevJournal::KontenOhneDatev() const
+{
+    QStringList liste;
+    for (const auto& [schluessel, text] : m_ohneDatev)
+        liste << text;
+    return liste;
+}
+
+QString TDatevJournal::AuslassungText() const
+{
+    if (m_ausgelassen <= 0)
+        return QString();
+    return QStringLiteral("Nicht exportiert: %1 %2 auf Konten ohne DATEV-Konto (%3)")
+        .arg(m_ausgelassen)
+        .arg(m_ausgelassen == 1 ? QStringLiteral("Buchung") : QStringLiteral("Buchungen"))
+        .arg(KontenOhneDatev().join(QStringLiteral(", ")));
 }
 
 } // namespace kovaro

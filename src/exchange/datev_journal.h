@@ -117,6 +117,12 @@ public:
     /// The rows whose account and contra account are equal; the export refuses while there are any.
     [[nodiscard]] const QStringList& FehlerZeilen() const { return m_fehler; }
     [[nodiscard]] MemoryDataset& Journal() { return m_journal; }
+    /// The postings of the period left out because one of their accounts has no DATEV account.
+    [[nodiscard]] int Ausgelassen() const { return m_ausgelassen; }
+    /// Those accounts, "997/01200 Bank" (house/displayed number and name), in house and number order.
+    [[nodiscard]] QStringList KontenOhneDatev() const;
+    /// What the journal left out, for the status line and the export's refusal; empty when nothing.
+    [[nodiscard]] QString AuslassungText() const;
 
 private:
     struct Zuordnung
@@ -125,6 +131,8 @@ private:
         QSet<int> gemischt;           // IFREI1 = 2
     };
     Zuordnung kontenZuordnung(int onr);
+    /// Completes the left-out accounts' texts with their numbers and names.
+    void kontenNamen();
     QString belegfeld(const db::DbValue& belegNr, const db::DbValue& opNr, const db::DbValue& bnr,
                       const db::DbValue& opBetrag);
     db::DbValue belegDerBuchung(int64_t bnr);
@@ -137,6 +145,8 @@ private:
     std::unique_ptr<db::Query> m_beleg;
     std::unique_ptr<db::Query> m_zahlung;
     int m_anzahl = 0;
+    int m_ausgelassen = 0;
+    std::map<std::pair<int, int>, QString> m_ohneDatev; // (house, account) -> "997/01200 Bank"
     Money m_summe;
     QString m_status;
     QStringList m_fehler;

@@ -174,17 +174,39 @@ HeizVorgaben LadeHeizVorgaben(db::Connection& conn, int onr)
     v.schluesselLeer = q.isNull(QStringLiteral("BUSCHL1"));
     v.kaltWasserLeer = q.isNull(QStringLiteral("KWUSCHL"));
     v.prozentLeer = q.isNull(QStringLiteral("WWFEST")) || q.isNull(QStringLiteral("HEIZBRENNKPROZ"));
+    q.close();
+    if (v.schluesselLeer) {
+        Query k(conn, QStringLiteral("select IHEIZEXT, KUSCHLNR1 from KONTEN where ONR=:IONR and KKLASSE=1 and KKSTNR=2 "
+                                     "and KUSCHLNR1 between 50 and 99 and coalesce(RLPOS, -1) < 0 order by KNR"));
+        for (k.bind("IONR", onr).exec(); k.next();) {
+            const int nr = int(k.asInt(QStringLiteral("KUSCHLNR1")));
+            if (k.asInt(QStringLiteral("IHEIZEXT"), -1) == 30) {
+                if (v.eigWwSchluessel < 0)
+                    v.eigWwSchluessel = nr;
+            } else if (v.eigHeizSchluessel < 0) {
+                v.eigHeizSchluessel = nr;
+            }
+        }
+    }
     return v;
 }
 
 void SetzeHeizVorgaben(HeizHaus& h, const HeizVorgaben& v)
 {
     const bool bew = h.bewohnerSeite();
-    if (v.schluesselLeer) {
-        h.buschl1 = bew ? 1 : 50;
-        h.buschl2 = bew ? 7 : 56;
-        h.wuschl1 = bew ? 1 : 50;
-        h.wuschl2 = bew ? 5 : 57;
+    if (v.schluesselLeer && bew) {
+        h.buschl1 = 1;
+        h.buschl2 = 7;
+        h.wuschl1 = 1;
+        h.wuschl2 = 5;
+    } else if (v.schluesselLeer) {
+        // The owners' keys 56 and 57 of old charts are parking spaces or nothing: the house's own
+        // heating and warm-water keys say what its heating is shared by.
+        const int heiz = v.eigHeizSchluessel > 0 ? v.eigHeizSchluessel : 50;
+        h.buschl1 = heiz;
+        h.buschl2 = heiz;
+        h.wuschl1 = heiz;
+        h.wuschl2 = v.eigWwSchluessel > 0 ? v.eigWwSchluessel : heiz;
     }
     if (v.kaltWasserLeer)
         h.kwuschl = bew ? 6 : 55;
@@ -194,11 +216,25 @@ void SetzeHeizVorgaben(HeizHaus& h, const HeizVorgaben& v)
     }
 }
 
-BrennstoffKonten LadeBrennstoffKonten(TDM_2& dm2, int onr, int brennKostKto)
+std::optional<int> VorschlagBrennstoffKonto(db::Connection& conn, int onr)
+{
+    // Reserve accounts are expense accounts too and come first by number; they never hold fuel.
+    Query q(conn, QStringLiteral("select first 1 KNR from KONTEN where ONR=:IONR and KKLASSE=1 and coalesce(RLPOS, -1) < 0 "
+                                 "order by iif(BHEIZ='J', 0, iif(IHEIZEXT=10, 1, iif(KKSTNR=2, 2, 3))), KNR"));
+    if (q.bind("IONR", onr).execFirst())
+        return int(q.asInt(QStringLiteral("KNR")));
+    return std::nullopt;
+}
+
+BrennstoffKonten LadeBrennstoffKonten(db::Connection& conn, TDM_2& dm2, int onr, int brennKostKto)
 {
     BrennstoffKonten k;
     dm2.FillKontenListByFilter(3, brennKostKto, onr, k.texte, &k.knrs);
-    k.index = std::max(0, int(k.knrs.indexOf(brennKostKto)));
+    int index = int(k.knrs.indexOf(brennKostKto));
+    if (index < 0)
+        if (const std::optional<int> vorschlag = VorschlagBrennstoffKonto(conn, onr))
+            index = int(k.knrs.indexOf(*vorschlag));
+    k.index = std::max(0, index);
     return k;
 }
 
@@ -234,22 +270,26 @@ void SpeichereHeizAbschluss(db::Connection& conn, const HeizHaus& h, const HeizA
 
     if (a.extern_ || !a.brennKostKto)
         return;
-    // The fuel-cost flag moves to the chosen account.
+    BrennstoffKontoSetzen(conn, h.onr, *a.brennKostKto);
+}
+
+void BrennstoffKontoSetzen(db::Connection& conn, int onr, int knr)
+{
     int alterKnr = -1;
     {
         Query alt(conn, QStringLiteral("select first 1 KNR from KONTEN where ONR=:IONR and BHEIZ='J' order by KNR"));
-        if (alt.bind("IONR", h.onr).execFirst())
+        if (alt.bind("IONR", onr).execFirst())
             alterKnr = int(alt.asInt(QStringLiteral("KNR")));
     }
-    if (alterKnr >= 0 && alterKnr != *a.brennKostKto)
+    if (alterKnr >= 0 && alterKnr != knr)
         Query(conn, QStringLiteral("update KONTEN set BHEIZ='N' where ONR=:IONR and KNR=:IKNR"))
-            .bind("IONR", h.onr)
+            .bind("IONR", onr)
             .bind("IKNR", alterKnr)
             .exec();
     Query(conn, QStringLiteral("update KONTEN set BHEIZ='J', KKSTNR=3, IHEIZK=0, KUSCHLNR1=-1, KUSCHLNR2=-1 "
                                "where ONR=:IONR and KNR=:IKNR"))
-        .bind("IONR", h.onr)
-        .bind("IKNR", *a.brennKostKto)
+        .bind("IONR", onr)
+        .bind("IKNR", knr)
         .exec();
 }
 

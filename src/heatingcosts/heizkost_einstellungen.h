@@ -62,11 +62,17 @@ struct HeizVorgaben
     bool schluesselLeer = false;         ///< BUSCHL1 NULL
     bool kaltWasserLeer = false;         ///< KWUSCHL NULL
     bool prozentLeer = false;            ///< WWFEST or HEIZBRENNKPROZ NULL
+    /// The key the house's owner-side heating accounts distribute by, and that of its warm-water
+    /// account (-1 when it has none): the owners' presets, where the fixed keys would name
+    /// parking spaces or a key the house does not have.
+    int eigHeizSchluessel = -1;
+    int eigWwSchluessel = -1;
 };
 /// The dialog's settings of house `onr` (all empty when the house does not exist).
 [[nodiscard]] HeizVorgaben LadeHeizVorgaben(db::Connection& conn, int onr);
 /// Fills the presets of a new house row into `h`: the five keys by side (1, 7, 1, 5 and 6; owners
-/// 50, 56, 50, 57 and 55) and the percentages 82 and 18, each only where `v` found them empty.
+/// the house's heating key for heating and warm water with its warm-water key as the second, else
+/// 50, and 55) and the percentages 82 and 18, each only where `v` found them empty.
 void SetzeHeizVorgaben(HeizHaus& h, const HeizVorgaben& v);
 
 /// The fuel-cost accounts a house offers: its expense accounts as "00000    name".
@@ -74,9 +80,16 @@ struct BrennstoffKonten
 {
     QStringList texte;
     QList<int> knrs;
-    int index = 0; ///< the fuel-cost account's item, the first when it is not listed
+    int index = 0; ///< the fuel-cost account's item; when it is not listed, the proposal's
 };
-[[nodiscard]] BrennstoffKonten LadeBrennstoffKonten(TDM_2& dm2, int onr, int brennKostKto);
+[[nodiscard]] BrennstoffKonten LadeBrennstoffKonten(db::Connection& conn, TDM_2& dm2, int onr, int brennKostKto);
+/// The fuel-cost account proposed for a house that has none yet: its account for fuel costs (the
+/// billing firm's kind 10), else its first heating-cost account, else its first expense account
+/// that is no reserve account; none when it has no such account.
+[[nodiscard]] std::optional<int> VorschlagBrennstoffKonto(db::Connection& conn, int onr);
+/// Makes `knr` the house's fuel-cost account of the internal statement: the flag moves there from
+/// the account that had it, and the account takes cost kind 3 without keys. No commit.
+void BrennstoffKontoSetzen(db::Connection& conn, int onr, int knr);
 
 /// What closing the dialog stores beside the house columns of `HeizHaus`.
 struct HeizAbschluss

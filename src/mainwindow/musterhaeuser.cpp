@@ -11,6 +11,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "heatingcosts/heizkost_einstellungen.h"
 #include "mainwindow/global_objects.h"
 #include "mainwindow/u2_dm.h"
 #include "masterdata/einheit_stammdaten.h"
@@ -349,6 +350,19 @@ void anlegen(db::Connection& conn)
     OPTeile.Clear();
     sollUndZahlungen(conn, ctx, lastschriftBanken);
     rechnungen(conn, ctx);
+    // A house that settles its heating with the program's own statement (its results of the year
+    // are in the data files) has its fuel account flagged as the heating-cost dialog leaves it;
+    // flagged only now, so that the invoices are posted without the fuel-quantity question.
+    {
+        std::vector<std::pair<int, int>> brennstoff;
+        db::Query q(conn, QStringLiteral("select ONR, BRENNKOSTKTO from OBJEKTE where ONR between 997 and 999 and "
+                                         "HEIZEXTERN = 'N' and BRENNKOSTKTO is not null"));
+        for (q.exec(); q.next();)
+            brennstoff.emplace_back(int(q.asInt("ONR")), int(q.asInt("BRENNKOSTKTO")));
+        q.close();
+        for (const auto& [onr, knr] : brennstoff)
+            heating::BrennstoffKontoSetzen(conn, onr, knr);
+    }
     for (const int onr : lastschriftBanken.keys()) {
         ctx.HausWechsel(onr);
         ctx.SaveBelegNr(onr);

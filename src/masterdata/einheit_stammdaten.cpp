@@ -3,6 +3,7 @@
 // graduated-rent checks and the unit picker's list.
 #include "masterdata/einheit_stammdaten.h"
 
+#include "bookkeeping/datev_konten.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/such_bedingung.h"
@@ -20,6 +21,8 @@ void NeueEinheitEinfuegen(db::Connection& conn, int onr, int enr)
     Query q(conn, QStringLiteral("insert into WOHNUNG (ONR, ENR, BKNR, EKNR, ART) values (:ONR, :ENR, :BKNR, :EKNR, :ART)"));
     q.bind("ONR", onr).bind("ENR", enr).bind("BKNR", BewohnerKonto(enr)).bind("EKNR", EigentuemerKonto(enr));
     q.bind("ART", QStringLiteral("Wohnung")).exec();
+    DatevKonten::StandardZuordnen(conn, onr, BewohnerKonto(enr));
+    DatevKonten::StandardZuordnen(conn, onr, EigentuemerKonto(enr));
 }
 
 QList<int> EinheitNummern(db::Connection& conn, int onr)

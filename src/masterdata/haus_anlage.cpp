@@ -1,6 +1,7 @@
 // Creating a house from a chart template and copying a house.
 #include "masterdata/haus_anlage.h"
 
+#include "bookkeeping/datev_konten.h"
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
@@ -184,6 +185,7 @@ bool NeuesHausAbschliessen(db::Connection& conn, int onr, int hausArt, const QSt
 {
     conn.commitRetaining();
     CreateRuecklagenKonten(conn, onr, hausArt, obez);
+    DatevKonten::StandardZuordnen(conn, onr);
     DM_2->CopyMusterSchluessel(onr, false);
     conn.commitRetaining();
     Vars->LoadUmlageschluessel(onr, false);

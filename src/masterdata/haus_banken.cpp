@@ -1,6 +1,7 @@
 // Bank links, direct-debit banks and reserve accounts of a house.
 #include "masterdata/haus_banken.h"
 
+#include "bookkeeping/datev_konten.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
@@ -89,6 +90,7 @@ bool BankVerknuepfen(db::Connection& conn, int onr, int bankNr, int knr, const Q
         konto.bind("KNRSTR", kurzBez).bind("BANKNR", bankNr).exec();
         Query link(conn, QStringLiteral("insert into objbanken (ONR, BANKNR, KNR) values (:IONR,:IBNR,:IKNR)"));
         link.bind("IONR", onr).bind("IBNR", bankNr).bind("IKNR", knr).exec();
+        DatevKonten::StandardZuordnen(conn, onr, knr);
         scope.release();
     } catch (const db::DbError&) {
         return false;

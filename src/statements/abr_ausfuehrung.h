@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/rl_anteile.h"
+#include "statements/abr_kostenpruefung.h"
 #include "statements/abr_umgebung.h"
 #include "statements/abr_vorgaben.h"
 
@@ -66,6 +67,9 @@ struct AbrErgebnis
     int rechNr = 0;           ///< the invoice number after the run
     bool nurAbrNr1 = false;
     AbrSchluessel schluessel{}; ///< the house's keys with the run's totals
+    /// The costs of the period the run's lines did not pass on in full, to be named before the
+    /// statements go out.
+    std::vector<AbrNichtVerteilt> nichtVerteilt;
 };
 
 /// The fixed amounts asked for before the shares are written, given the run's key totals; false

@@ -105,6 +105,10 @@ TEST_F(DatevJournal, PostingsOfTheClientsHousesBecomeRowsWithDatevAccountsSignAn
     EXPECT_EQ(spalte("UMSATZ"), QStringList({"500.00", "-20.00", "7.00", "7.00"}));
     EXPECT_EQ(j.Summe(), Money::fromCents(49400));
     EXPECT_TRUE(j.StatusText().startsWith(QStringLiteral("Mandantensumme:   494,00 ")));
+    EXPECT_EQ(j.Ausgelassen(), 1);
+    EXPECT_EQ(j.KontenOhneDatev(), QStringList{QStringLiteral("012/4200")});
+    EXPECT_TRUE(j.StatusText().endsWith(QStringLiteral("Nicht exportiert: 1 Buchung auf Konten ohne DATEV-Konto (012/4200)")))
+        << j.StatusText().toStdString();
     EXPECT_TRUE(j.FehlerZeilen().isEmpty());
     EXPECT_TRUE(messages->messages().isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
 #include "foundation/db/query.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
@@ -82,7 +83,7 @@ TEST_F(HeizkostDlgTest, ANewHouseGetsTheKeysOfItsSideAndThePresetPercentages)
     };
     // A house of kind 2 (residents and owners) uses the residents' keys.
     for (const Fall& f : {Fall{940, 0, 1, 7, 1, 5, 6, "Bew."}, Fall{941, 2, 1, 7, 1, 5, 6, "Bew."},
-                          Fall{942, 1, 50, 56, 50, 57, 55, "Eig."}}) {
+                          Fall{942, 1, 50, 50, 50, 50, 55, "Eig."}}) {
         SCOPED_TRACE(f.onr);
         hausMitKosten(f.onr, f.art);
         auto dlg = zeige(f.onr);
@@ -104,6 +105,49 @@ TEST_F(HeizkostDlgTest, ANewHouseGetsTheKeysOfItsSideAndThePresetPercentages)
         EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT WWFEST FROM OBJEKTE WHERE ONR = %1").arg(f.onr)), 18);
         EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT HEIZBRENNKPROZ FROM OBJEKTE WHERE ONR = %1").arg(f.onr)), 82);
     }
+}
+
+TEST_F(HeizkostDlgTest, AnAssociationWithoutSettingsIsProposedItsHeatingAccountAndKeysNeverAReserve)
+{
+    // As a new owners' association has it: the reserve account first by number, the fuel and
+    // warm-water accounts of its chart with their keys, no fuel account chosen yet.
+    const int onr = 943;
+    haus(onr, 1, 2);
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, RLPOS) VALUES (%1, 30000, "
+                        "'Zuführung Rücklagen', 1, 'N', 3, 1)").arg(onr));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, KUSCHLNR1, KUSCHLPROZ1) VALUES (%1, 50200, "
+                        "'Wasserversorgung', 1, 'N', 1, 50, 10000)").arg(onr));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, IHEIZK, IHEIZEXT, KUSCHLNR1, KUSCHLPROZ1) "
+                        "VALUES (%1, 50400, 'Brennstoffkosten Heizung', 1, 'N', 2, 0, 10, 53, 10000)").arg(onr));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, IHEIZK, IHEIZEXT, KUSCHLNR1, KUSCHLPROZ1) "
+                        "VALUES (%1, 50500, 'Warmwasserbereitung', 1, 'N', 2, 0, 30, 55, 10000)").arg(onr));
+    exec(QStringLiteral("UPDATE OBJEKTE SET HEIZEXTERN = 'J' WHERE ONR = %1").arg(onr));
+    mainConn().commitRetaining();
+
+    auto dlg = zeige(onr);
+    EXPECT_TRUE(dlg->KontenCBox->currentText().startsWith(QStringLiteral("50400    "))) << dlg->KontenCBox->currentText().toStdString();
+    EXPECT_EQ(dlg->BUSchlCBox->currentText().left(5), QStringLiteral("53 - "));
+    EXPECT_EQ(dlg->BUschl2CBox->currentText().left(5), QStringLiteral("53 - "));
+    EXPECT_EQ(dlg->WUschl2CBox->currentText().left(5), QStringLiteral("55 - "));
+    dlg->resize(1024, 768);
+    (void)checkWindow(dlg.get(), QStringLiteral("heizkost_vorschlag_weg"));
+
+    // Switching to the own statement: the note that asks for "Weiter" finds it open.
+    bool weiterOffen = false;
+    messages->onMessage = [&](const MessageRequest& m) {
+        if (m.text.contains(QStringLiteral("Klicken Sie bitte auf \"Weiter\"")))
+            weiterOffen = dlg->btnWeiter->isEnabled();
+    };
+    dlg->HeizKOVARButton->setChecked(true);
+    dlg->HeizKOVARButtonClick();
+    EXPECT_TRUE(messages->saw(QStringLiteral("Klicken Sie bitte auf \"Weiter\"")));
+    EXPECT_TRUE(weiterOffen);
+    messages->onMessage = nullptr;
+    dlg->done(QDialog::Accepted);
+    EXPECT_EQ(num(QStringLiteral("SELECT BRENNKOSTKTO FROM OBJEKTE WHERE ONR = %1").arg(onr)), 50400);
+    EXPECT_EQ(text(QStringLiteral("SELECT BUSCHL1 || ',' || BUSCHL2 || ',' || WUSCHL1 || ',' || WUSCHL2 FROM OBJEKTE WHERE ONR = %1")
+                       .arg(onr)),
+              QStringLiteral("53,53,53,55"));
 }
 
 TEST_F(HeizkostDlgTest, FuelCalorificPresetsAndUnits)

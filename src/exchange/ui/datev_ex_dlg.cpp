@@ -73,6 +73,7 @@ TDatevExDlg::TDatevExDlg(const DatevMandant& mandant, QWidget* parent) : QDialog
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setFrameShape(QFrame::StyledPanel);
+    StatusLabel->setWordWrap(true); // the left-out accounts may be many
     root->addWidget(StatusLabel);
     auto* knoepfe = new QHBoxLayout;
     DruckenBtn = AddDialogButton(this, knoepfe, QStringLiteral("&Primanota drucken"), QStringLiteral("DruckenBtn"),
@@ -229,6 +230,12 @@ void TDatevExDlg::DatevExportBtnClick()
 {
     if (!m_journal || !Vars)
         return;
+    if (m_journal->Anzahl() == 0 && m_journal->Ausgelassen() > 0) {
+        showInformation(QStringLiteral("Keine Buchung des Zeitraums kann exportiert werden.\n")
+                        + m_journal->AuslassungText()
+                        + QStringLiteral(".\nOrdnen Sie diesen Konten ein DATEV-Konto zu (Haus-Kontenrahmen-Konten-Bearbeiten-DATEV-Konto)."));
+        return;
+    }
     TLaufBForm lauf(this);
     lauf.show();
     QApplication::processEvents();

@@ -824,7 +824,7 @@ void THeizkostDlg::FormShow()
     KontenCBox->blockSignals(true);
     KontenCBox->clear();
     try {
-        m_konten = LadeBrennstoffKonten(*DM_2, m_haus.onr, m_haus.brennKostKto);
+        m_konten = LadeBrennstoffKonten(MainConnection(), *DM_2, m_haus.onr, m_haus.brennKostKto);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Konten des Hauses konnten nicht gelesen werden."), e);
     }
@@ -907,12 +907,13 @@ void THeizkostDlg::HeizKOVARButtonClick()
     btnInfo->setEnabled(false);
     BrennstoffCBox->setVisible(!FernwaermeRButton->isChecked());
     ladeKosten();
+    // "Weiter" is open before the note that asks for it.
+    navigation();
     if (Angezeigt) {
         BerechneHeizkosten();
         heizMeldung(QStringLiteral("Sie haben die Heizkostenabrechnung mit Kovaro ausgewählt. Klicken Sie bitte auf \"Weiter\" "
                                    "und wählen Sie das Brennstoffkostenkonto aus."));
     }
-    navigation();
 }
 
 void THeizkostDlg::HeizExternRButtonClick()

@@ -991,6 +991,9 @@ bool TAbrAuswDlg::runModi1bis5()
         Vars->Schluessel = e.schluessel;
         AbrID = e.abrId;
         NurAbrNr1 = e.nurAbrNr1;
+        // Named before the statements go out: a cost no line passes on would otherwise vanish unseen.
+        if (const QString fehlt = NichtVerteiltText(e.nichtVerteilt); !fehlt.isEmpty())
+            MsgDlg(fehlt, mtWarning, 0, mbOK);
         if (abrAusgabeAufrufe().AbrDrucken)
             abrAusgabeAufrufe().AbrDrucken(*this, m_modus, ziel);
         else

@@ -1,0 +1,103 @@
+#include "statements/abr_kostenpruefung.h"
+
+#include "bookkeeping/dm_2.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/query.h"
+#include "foundation/format_mask.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace kovaro {
+
+namespace {
+
+QString betragText(const Money& m)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), m.toDecimal()) + QStringLiteral(" €");
+}
+
+} // namespace
+
+std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& dm2, const AbrPruefLauf& lauf)
+{
+    std::vector<AbrNichtVerteilt> liste;
+    if (lauf.modus < 1 || lauf.modus > 3)
+        return liste;
+    const bool bewohner = lauf.modus == 1 || lauf.modus == 2 || (lauf.modus == 3 && lauf.hausArt == 2);
+    const bool eigentuemer = lauf.modus == 2 || lauf.modus == 3;
+
+    // The fuel account of the internal heating-cost statement is no allocable account of its own
+    // (cost kind 3), yet its costs are heating costs all the same.
+    db::Query konten(conn, QStringLiteral("select KNR, KNRSTR, KBEZ, KBEW, iif(BHEIZ = 'J', 2, KKSTNR) as KKSTNR from KONTEN "
+                                          "where ONR=:IONR and KKLASSE=1 and KNR<100000 and (KKSTNR in (1, 2) or BHEIZ = 'J') "
+                                          "order by KBEW, KNR"));
+    db::Query zeilen(conn, QStringLiteral("select count(*) as ANZ, sum(coalesce(KBRUTTOANTEIL, KANTEIL)) as VERTEILT, "
+                                          "max(coalesce(KBRUTTOGESAMT, KGESAMT)) as GESAMT from NKDETAIL "
+                                          "where ONR=:IONR and trim(KANRS)=:KANRS and KBEW=:KBEW"));
+    struct Konto
+    {
+        int knr, kkst;
+        QString knrStr, kbez, kbew;
+    };
+    std::vector<Konto> kandidaten;
+    for (konten.bind("IONR", lauf.onr).exec(); konten.next();) {
+        Konto k{int(konten.asInt(QStringLiteral("KNR"))), int(konten.asInt(QStringLiteral("KKSTNR"))),
+                konten.asString(QStringLiteral("KNRSTR")).trimmed(), konten.asString(QStringLiteral("KBEZ")).trimmed(),
+                konten.asString(QStringLiteral("KBEW")).trimmed()};
+        const bool seiteJ = k.kbew == u"J";
+        if ((seiteJ && !bewohner) || (!seiteJ && !eigentuemer))
+            continue;
+        if (k.kkst == 2 && lauf.heizIntern)
+            continue; // the heating line of the internal heating-cost statement carries these
+        if (seiteJ && ((k.kkst == 2 && lauf.kostenArt == 1) || (k.kkst == 1 && lauf.kostenArt == 2)))
+            continue; // a run restricted to one kind of cost
+        kandidaten.push_back(k);
+    }
+    konten.close();
+
+    for (const Konto& k : kandidaten) {
+        Money netto;
+        Money kosten = dm2.GetKontoSaldo(lauf.onr, k.knr, lauf.von, lauf.bis, true, netto);
+        const QString knrStr = k.knrStr.isEmpty() ? QString::number(k.knr) : k.knrStr;
+        zeilen.close();
+        zeilen.bind("IONR", lauf.onr).bind("KANRS", knrStr).bind("KBEW", k.kbew);
+        int anzahl = 0;
+        Money verteilt;
+        if (zeilen.execFirst()) {
+            anzahl = int(zeilen.asInt(QStringLiteral("ANZ")));
+            if (!zeilen.isNull(QStringLiteral("VERTEILT")))
+                verteilt = Money::fromDecimal(db::toDecimal(zeilen.value(QStringLiteral("VERTEILT"))));
+            // A line states the amount the run set out to distribute: fixed amounts entered for
+            // the run replace the booked cost, and that is no cost gone missing.
+            if (anzahl > 0 && !zeilen.isNull(QStringLiteral("GESAMT")))
+                kosten = Money::fromDecimal(db::toDecimal(zeilen.value(QStringLiteral("GESAMT"))));
+        }
+        if (kosten.isZero())
+            continue;
+        // Each line rounds its share: a cent per line is rounding, more is a cost gone missing.
+        const Money abweichung = kosten - verteilt;
+        const Money toleranz = Money::fromCents(std::max(anzahl, 1));
+        if (abweichung <= toleranz && -abweichung <= toleranz)
+            continue;
+        liste.push_back({k.knr, knrStr, k.kbez, k.kbew, kosten, verteilt, anzahl == 0});
+    }
+    return liste;
+}
+
+QString NichtVerteiltText(const std::vector<AbrNichtVerteilt>& liste)
+{
+    if (liste.empty())
+        return QString();
+    QStringList zeilen;
+    for (const AbrNichtVerteilt& n : liste) {
+        const QString grund = n.ohneZeile ? QStringLiteral("keine Abrechnungsposition nimmt sie auf")
+                                          : QStringLiteral("verteilt wurden %1").arg(betragText(n.verteilt));
+        zeilen << QStringLiteral("Konto %1 %2: %3 (%4)").arg(n.knrStr, n.kbez, betragText(n.kosten), grund);
+    }
+    return QStringLiteral("Diese Kosten des Abrechnungszeitraums werden nicht vollständig verteilt:\n") + zeilen.join(u'\n')
+           + QStringLiteral("\nPrüfen Sie die Umlageschlüssel und Anteile der Konten, bevor Sie die Abrechnungen versenden.");
+}
+
+} // namespace kovaro

@@ -1,0 +1,99 @@
+// The statements of the sample houses a new installation brings, and the check that names a cost
+// of the period no statement line passes on.
+#include "statement_fixture.h"
+
+#include "bookkeeping/dm_2.h"
+#include "foundation/haus_auswahl.h"
+#include "foundation/main_dm.h"
+#include "foundation/tvars.h"
+#include "statements/abr_ausfuehrung.h"
+#include "statements/abr_empfaenger.h"
+#include "statements/abr_kostenpruefung.h"
+#include "support/shipped_database.h"
+
+#include <gtest/gtest.h>
+
+namespace kovaro::test {
+namespace {
+
+class SampleStatementTest : public StatementTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setShippedDatabase(true);
+        StatementTest::SetUpTestSuite();
+    }
+
+    /// A run of the whole year 2025 for every recipient, as the statement window starts it.
+    AbrAuftrag auftrag(int onr, int modus)
+    {
+        Vars->Auswahl().Aendern({.objekt = onr});
+        Vars->LoadUmlageschluessel(onr, false);
+        Vars->AbrModus = modus;
+        AbrAuftrag a;
+        a.umgebung = umgebung();
+        LeseHausVorgaben(mainConn(), onr, modus, a.vorgaben);
+        a.vorgaben.abrVon = a.basisVon = d(2025, 1, 1);
+        a.vorgaben.abrBis = a.basisBis = d(2025, 12, 31);
+        EmpfaengerAnfrage e;
+        e.onr = onr;
+        e.modus = modus;
+        e.hausArt = a.umgebung.haus.hausArt();
+        e.abrVon = a.vorgaben.abrVon;
+        e.abrBis = a.vorgaben.abrBis;
+        const EmpfaengerListe l = FillEmpfaenger(mainConn(), e);
+        a.zielZeilen = l.quelle;
+        a.vorgaben.abrSeite = l.abrSeite;
+        return a;
+    }
+};
+
+TEST_F(SampleStatementTest, EachSampleHouseDistributesTheCostsOfItsYear)
+{
+    const struct
+    {
+        int onr, modus;
+    } faelle[] = {{997, 1}, {998, 3}, {999, 3}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.onr);
+        const AbrErgebnis e = FuehreAbrechnungAus(dm(), *DM_2, auftrag(f.onr, f.modus), {}, nullptr);
+        ASSERT_TRUE(e.ausgefuehrt);
+        EXPECT_EQ(NichtVerteiltText(e.nichtVerteilt), QString());
+        EXPECT_GT(num(QStringLiteral("SELECT COUNT(*) FROM NKDETAIL WHERE ONR = %1").arg(f.onr)), 0);
+    }
+    // The associations' heating of the year reaches the statements through their heating line.
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT SUM(KANTEIL) FROM NKDETAIL WHERE ONR = 998 AND TRIM(KANRS) = '50400'")), 3420.0);
+    // The rental house's residents carry their share of the heating: no prepayment goes back whole.
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = 997 AND KNR < 200000 AND COALESCE(HKANT, 0) <= 0")), 0);
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT SUM(HKANT) FROM NKMASTER WHERE ONR = 997")), 3850.0);
+}
+
+TEST_F(SampleStatementTest, ACostThatNoLineTakesOrAKeyTotalOfZeroIsNamedWithItsAmount)
+{
+    // Water by persons with nobody counted, and the owners' fuel of a house billed by an outside firm.
+    exec(QStringLiteral("UPDATE PERSONEN SET PTNR = NULL WHERE ONR = 997"));
+    const AbrErgebnis e = FuehreAbrechnungAus(dm(), *DM_2, auftrag(997, 1), {}, nullptr);
+    ASSERT_TRUE(e.ausgefuehrt);
+    QStringList namen;
+    for (const AbrNichtVerteilt& n : e.nichtVerteilt)
+        namen << QStringLiteral("%1 %2 %3").arg(n.knrStr).arg(n.kosten.toDouble(), 0, 'f', 2).arg(n.verteilt.toDouble(), 0, 'f', 2);
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("40200 2440.00 0.00"), QStringLiteral("40810 760.00 0.00")}));
+    EXPECT_TRUE(NichtVerteiltText(e.nichtVerteilt).contains(QStringLiteral("Konto 40200 Wasserversorgung: 2.440,00 € (verteilt wurden 0,00 €)")))
+        << NichtVerteiltText(e.nichtVerteilt).toStdString();
+    // The run commits: the sample's own settings go back for the next case.
+    exec(QStringLiteral("UPDATE PERSONEN SET PTNR = 1 WHERE ONR = 997"));
+    mainConn().commit();
+
+    exec(QStringLiteral("UPDATE OBJEKTE SET HEIZEXTERN = 'J' WHERE ONR = 998"));
+    const AbrErgebnis weg = FuehreAbrechnungAus(dm(), *DM_2, auftrag(998, 3), {}, nullptr);
+    ASSERT_EQ(weg.nichtVerteilt.size(), 1u);
+    EXPECT_EQ(weg.nichtVerteilt[0].knr, 50400);
+    EXPECT_TRUE(weg.nichtVerteilt[0].ohneZeile);
+    EXPECT_TRUE(NichtVerteiltText(weg.nichtVerteilt).contains(QStringLiteral("3.420,00 € (keine Abrechnungsposition nimmt sie auf)")));
+    exec(QStringLiteral("UPDATE OBJEKTE SET HEIZEXTERN = 'N' WHERE ONR = 998"));
+    mainConn().commit();
+}
+
+} // namespace
+} // namespace kovaro::test
