@@ -168,20 +168,54 @@ void save(db::Connection& conn, const BankOrtDaten& eintrag, const QString& alte
     q.exec();
 }
 
-db::Query listQuery(db::Connection& conn, int art)
+db::Query listQuery(db::Connection& conn, int art, const QString& suchText)
 {
     // The banks' directory also offers the shipped bank codes (ONLBBLZ) whose code no own entry
     // names, each code in the groups the entries are typed in ("370 501 98").
-    db::Query q(conn, QStringLiteral("select BANK, BLZ, KURZBEZ, ART, 1 as EIGEN from BANKORT where ART = :iART "
-                                     "union all "
-                                     "select C.BANK, substring(C.NR from 1 for 3) || ' ' || substring(C.NR from 4 for 3) || ' ' || "
-                                     "substring(C.NR from 7 for 2), cast(null as varchar(10)), 0, 0 "
-                                     "from (select BANK, lpad(cast(BLZ as varchar(8)), 8, '0') as NR from ONLBBLZ) C "
-                                     "where :iBANKEN = 0 and not exists "
-                                     "(select 1 from BANKORT B where B.ART = 0 and replace(B.BLZ, ' ', '') = C.NR) "
-                                     "order by 1"));
+    QString sql = QStringLiteral("select BANK, BLZ, KURZBEZ, ART, EIGEN from ("
+                                 "select BANK, BLZ, KURZBEZ, ART, 1 as EIGEN from BANKORT where ART = :iART "
+                                 "union all "
+                                 "select C.BANK, substring(C.NR from 1 for 3) || ' ' || substring(C.NR from 4 for 3) || ' ' || "
+                                 "substring(C.NR from 7 for 2), cast(null as varchar(10)), 0, 0 "
+                                 "from (select BANK, lpad(cast(BLZ as varchar(8)), 8, '0') as NR from ONLBBLZ) C "
+                                 "where :iBANKEN = 0 and not exists "
+                                 "(select 1 from BANKORT B where B.ART = 0 and replace(B.BLZ, ' ', '') = C.NR)) L");
+    const QString such = suchText.trimmed().left(kMaxSuchText);
+    QString ziffern = such;
+    ziffern.remove(u' ');
+    if (!such.isEmpty()) {
+        sql += QStringLiteral(" where ") + TextEnthalten(QStringLiteral("SUCH"), QStringLiteral("UPPER(L.BANK)"));
+        if (!ziffern.isEmpty())
+            sql += QStringLiteral(" or ") + TextEnthalten(QStringLiteral("ZIFFERN"), QStringLiteral("replace(coalesce(L.BLZ, ''), ' ', '')"));
+    }
+    sql += QStringLiteral(" order by 1");
+    db::Query q(conn, sql);
     q.bind("iART", art).bind("iBANKEN", art);
+    if (!such.isEmpty()) {
+        q.bind("SUCH", such);
+        if (!ziffern.isEmpty())
+            q.bind("ZIFFERN", ziffern);
+    }
     return q;
+}
+
+QString bankZurBlz(db::Connection& conn, const QString& blz)
+{
+    QString ziffern;
+    for (const QChar c : blz)
+        if (c.isDigit())
+            ziffern += c;
+    if (ziffern.isEmpty())
+        return {};
+    db::Query eigen(conn, QStringLiteral("select first 1 BANK from BANKORT where ART = 0 and replace(BLZ, ' ', '') = :BLZ order by BANK"));
+    if (eigen.bind("BLZ", ziffern).execFirst())
+        return eigen.asString(QStringLiteral("BANK")).trimmed();
+    bool ok = false;
+    const qlonglong nummer = ziffern.toLongLong(&ok);
+    if (!ok || ziffern.size() > 8)
+        return {};
+    db::Query geliefert(conn, QStringLiteral("select BANK from ONLBBLZ where BLZ = :BLZ"));
+    return geliefert.bind("BLZ", nummer).execFirst() ? geliefert.asString(QStringLiteral("BANK")).trimmed() : QString();
 }
 
 void remove(db::Connection& conn, const QString& bank)

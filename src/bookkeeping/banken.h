@@ -82,7 +82,11 @@ namespace BankOrte {
 void save(db::Connection& conn, const BankOrtDaten& eintrag, const QString& alteBank);
 /// The entries of a kind by name, bound and ready to execute; column EIGEN is 1 for the directory's
 /// own entries. The banks (kind 0) also list the shipped bank codes that no own entry names (EIGEN 0).
-[[nodiscard]] db::Query listQuery(db::Connection& conn, int art);
+/// A search text keeps the entries whose name holds it or whose sort code holds its digits.
+[[nodiscard]] db::Query listQuery(db::Connection& conn, int art, const QString& suchText = {});
+/// The name of the bank with this sort code, blanks aside ("370 501 98" = "37050198"): the
+/// directory's own entry first, else the shipped bank codes; empty when neither knows it.
+[[nodiscard]] QString bankZurBlz(db::Connection& conn, const QString& blz);
 /// Deletes the entry. Does not commit.
 void remove(db::Connection& conn, const QString& bank);
 

@@ -22,6 +22,15 @@ QString anredeWorte(const QString& anrede)
     return {};
 }
 
+/// A salutation that only makes sense with a name after it ("Sehr geehrte Frau", "Lieber Herr").
+bool wartetAufNamen(const QString& anrede)
+{
+    for (const char* wort : {"Frau", "Herr", "Herrn", "Familie", "Dr.", "Prof."})
+        if (anrede.endsWith(u' ' + QLatin1String(wort), Qt::CaseInsensitive) || anrede.compare(QLatin1String(wort), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString Briefanrede(const QString& briefAn, const QString& anrede, const QString& titel, const QString& name)
@@ -32,6 +41,8 @@ QString Briefanrede(const QString& briefAn, const QString& anrede, const QString
         return gespeichert;
     if (gespeichert.startsWith(kAllgemein))
         return gespeichert + u',';
+    if (!gespeichert.isEmpty() && n.isEmpty() && wartetAufNamen(gespeichert))
+        return kAllgemein + u','; // "Sehr geehrte Frau," names no one
     if (!gespeichert.isEmpty())
         return n.isEmpty() ? QString(gespeichert + u',') : QString(gespeichert + u' ' + n + u',');
     const QString worte = anredeWorte(anrede.trimmed());

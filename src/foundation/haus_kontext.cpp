@@ -1,5 +1,6 @@
 #include "foundation/haus_kontext.h"
 
+#include "foundation/anzeige_texte.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 
@@ -147,9 +148,9 @@ std::optional<HausKontext> HausKontext::laden(db::Connection& conn, int onr)
     h.m_bezeichnung = q.asString("OBEZ");
     h.m_strasse = q.asString("OSTRASSE");
     h.m_plzOrt = q.asString("OPLZORT");
-    h.m_kurzText = QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("  ") + h.m_bezeichnung.trimmed() +
+    h.m_kurzText = HausNrText(onr) + QStringLiteral("  ") + h.m_bezeichnung.trimmed() +
                    u' ' + h.m_strasse.trimmed();
-    h.m_langText = h.m_art + u' ' + QStringLiteral("%1").arg(onr, 3, 10, QChar(u'0')) + QStringLiteral("->") +
+    h.m_langText = h.m_art + u' ' + HausNrText(onr) + QStringLiteral("->") +
                    h.m_bezeichnung + u' ' + h.m_strasse + QStringLiteral(", ") + h.m_plzOrt;
     h.m_bkVon = q.asDate("BKVON");
     h.m_bkBis = q.asDate("BKBIS");

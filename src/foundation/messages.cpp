@@ -27,7 +27,7 @@ QString msgDlgTitle(int dlgType)
     case mtError:
         return QStringLiteral("Fehler");
     case mtConfirmation:
-        return QStringLiteral("Bestätigen");
+        return QStringLiteral("Bestätigung");
     default:
         return QStringLiteral("Informationen");
     }

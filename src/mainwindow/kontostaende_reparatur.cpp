@@ -3,6 +3,7 @@
 #include "association/rueck_positionen.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/anzeige_texte.h"
 #include "foundation/index_statistics.h"
 
 #include <QList>
@@ -244,7 +245,7 @@ QString KontostaendeReparatur::Meldung(int onr)
 {
     if (onr == -1)
         return QStringLiteral("Die Kontostände aller Häuser und Banken wurden aktualisiert");
-    return QStringLiteral("Die Kontostände des Hauses \"%1\" und der zugeordneten Banken wurden aktualisiert").arg(onr);
+    return QStringLiteral("Die Kontostände des Hauses \"%1\" und der zugeordneten Banken wurden aktualisiert").arg(HausNrText(onr));
 }
 
 } // namespace kovaro

@@ -12,6 +12,16 @@ bool IstMitgeliefert(int mkrnr)
     return mkrnr >= 1 && mkrnr <= 11;
 }
 
+int Vorschlag(int land, int hausArt)
+{
+    const int art = hausArt < 0 || hausArt > 2 ? 0 : hausArt;
+    if (land == 2 || land == 3)
+        return (land == 2 ? 6 : 9) + art;
+    // Germany: "Mietshaus", "Wohnungseigentümergemeinschaft", "Miet- und WEG-Verwaltung".
+    constexpr int deutsch[] = {1, 3, 4};
+    return deutsch[art];
+}
+
 QString MitgeliefertMeldung(const QString& name, const QString& aktion)
 {
     return QStringLiteral("Der Musterkontenrahmen \"%1\" ist im Lieferumfang von %2 vorhanden und kann nicht %3 werden.")

@@ -13,6 +13,9 @@ class Connection;
 namespace Musterkontenrahmen {
 
 [[nodiscard]] bool IstMitgeliefert(int mkrnr);
+/// The shipped template that fits a new house of kind `hausArt` (0 rental, 1 owners' association,
+/// 2 both) in country `land` (1 Germany, 2 Austria, 3 Switzerland).
+[[nodiscard]] int Vorschlag(int land, int hausArt);
 /// The refusal for a template that came with the program; `aktion` "umbenannt" or "gelöscht".
 [[nodiscard]] QString MitgeliefertMeldung(const QString& name, const QString& aktion);
 

@@ -6,6 +6,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/anzeige_texte.h"
 #include "foundation/haus_kontext.h"
 #include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"
@@ -222,7 +223,7 @@ void AutomatischeSollstellung::SollstellungKonto(Lauf& lauf, const Person& p)
 {
     const double faktor = MonatsFaktor(p.beginn, p.ende, lauf.erster, lauf.letzter, p.leerstand);
     const QString kontoText = KontoNrToText(p.knr);
-    lauf.fortschritt->setText(QStringLiteral("Sollstellung läuft: Haus ") + QString::number(p.onr) + QStringLiteral(" Konto ") +
+    lauf.fortschritt->setText(QStringLiteral("Sollstellung läuft: Haus ") + HausNrText(p.onr) + QStringLiteral(" Konto ") +
                               kontoText);
     if (faktor == 0.0)
         return;

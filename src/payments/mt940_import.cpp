@@ -1,5 +1,6 @@
 #include "payments/mt940_import.h"
 
+#include "foundation/anzeige_texte.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
@@ -142,6 +143,10 @@ Mt940Dateiliste ListMT940Files(const QString& ordner, const QString& ext)
     if (!pfad.endsWith(u'/') && !pfad.endsWith(u'\\'))
         pfad += u'/';
     const QDir dir(pfad);
+    // The folder the bank's files are saved to is made on first use; only one that cannot be made
+    // (or entered) is reported.
+    if (!dir.exists())
+        QDir().mkpath(pfad);
     if (!dir.exists() || !QFileInfo(pfad).isExecutable()) {
         liste.meldungen << QStringLiteral("Der Stammordner %1 für die MT940 Dateien wurde gelöscht oder entfernt. "
                                           "Wählen Sie einen anderen Ordner aus.")
@@ -302,10 +307,12 @@ QString Mt940Schluessel(int64_t cent, const QString& datumText, const QString& s
 
 QString Mt940ImportErgebnis::Abschluss() const
 {
-    return QStringLiteral("Es wurden insgesamt %1 Umsätze verarbeitet. Davon wurden %2 Umsätze importiert (bereits "
+    const QString umsatz = QStringLiteral("Umsatz");
+    const QString umsaetze = QStringLiteral("Umsätze");
+    return QStringLiteral("Es wurden insgesamt %1 verarbeitet. Davon wurde%2 %3 importiert (bereits "
                           "importierte Umsätze wurden nicht berücksichtigt).")
-        .arg(verarbeitet)
-        .arg(importiert);
+        .arg(AnzahlText(verarbeitet, umsatz, umsaetze), importiert == 1 ? QString() : QStringLiteral("n"),
+             AnzahlText(importiert, umsatz, umsaetze));
 }
 
 Mt940ImportErgebnis ImportMT940(db::Connection& conn, const QStringList& dateien, const Mt940BankLookup& banken,

@@ -70,7 +70,7 @@ TEST_F(BankEdDlgTest, ChecksComeInOrderAndKeepTheDialogOpen)
     dlg.Bezeichnung->setText(QStringLiteral("Volksbank"));
     EXPECT_FALSE(dlg.Speichern());
     EXPECT_EQ(messages->texts().join(u'|'), QStringLiteral("Bitte geben Sie eine Kurzbezeichnung ein.|Bitte geben Sie eine Konto-Nr. ein.|"
-                                                           "Bitte wählen Sie zuerst aus dem anschließenden Fenster ein Bankkonto aus.|"
+                                                           "Bitte wählen Sie zuerst aus dem anschließenden Fenster eine Bank aus.|"
                                                            "Keine eindeutige Kurzbezeichnung.\nDiese Kurzbezeichnung ist bereits vorhanden, "
                                                            "bitte geben Sie eine neue eindeutige Kurzbezeichnung an."));
     // A short name with a quote is compared as it is.

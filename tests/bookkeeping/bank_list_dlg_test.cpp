@@ -334,5 +334,103 @@ TEST_F(BankListDlgTest, TheShippedBankCodesAreInTheDirectory)
     execSql(mainConn(), QStringLiteral("DELETE FROM ONLBBLZ"));
 }
 
+// A new house's bank account as a user makes it: a titled dialog, the name typed or found by the
+// typed code (the directory's own entries first), a directory chosen from without losing the typed
+// code, and a directory that is searched by name or code.
+TEST_F(BankListDlgTest, ANewBankAccountIsFoundByItsTypedCode)
+{
+    execSql(mainConn(), QStringLiteral("DELETE FROM ONLBBLZ"));
+    for (const char* sql : {"INSERT INTO ONLBBLZ (BLZ, BANK) VALUES (37050198, 'Sparkasse KölnBonn')",
+                            "INSERT INTO ONLBBLZ (BLZ, BANK) VALUES (86055592, 'Sparkasse Leipzig')",
+                            "INSERT INTO BANKORT (BANK, BLZ, KURZBEZ, ART) VALUES ('Meine Bank', '100 200 30', 'MB', 0)",
+                            "INSERT INTO BANKORT (BANK, ART) VALUES ('Bank ohne BLZ', 0)"})
+        execSql(mainConn(), QString::fromUtf8(sql));
+    mainConn().commit();
+
+    TBankEdDlg konto;
+    QString vorgabe;
+    QString wahlBank, wahlBlz;
+    konto.BankListeWaehlen = [&](int, QString& bank, QString& blz) {
+        vorgabe = blz;
+        bank = wahlBank;
+        blz = wahlBlz;
+        return true;
+    };
+    konto.BeginNew(0);
+    konto.resize(1024, 768);
+    konto.show();
+    QApplication::setActiveWindow(&konto);
+    EXPECT_EQ(konto.windowTitle(), QStringLiteral("Neues Bankkonto"));
+    EXPECT_FALSE(konto.Bezeichnung->isReadOnly());
+
+    // Clicked into the middle of the empty code, the digits still fill it from the front.
+    QTest::mouseClick(konto.Blz, Qt::LeftButton, {}, konto.Blz->rect().center());
+    QTest::keyClicks(konto.Blz, QStringLiteral("10020030"));
+    EXPECT_EQ(konto.Blz->text(), QStringLiteral("100 200 30"));
+    Q_EMIT konto.Blz->editingFinished();
+    EXPECT_EQ(konto.Bezeichnung->text(), QStringLiteral("Meine Bank")) << "the directory's own entry of the code";
+    konto.Blz->setText(QStringLiteral("86055592"));
+    messages->answer(mrYes);
+    Q_EMIT konto.Blz->editingFinished();
+    EXPECT_EQ(konto.Bezeichnung->text(), QStringLiteral("Sparkasse Leipzig")) << "a shipped code, taken on request";
+    konto.grab().save(bildOrdnerBankKonto() + QStringLiteral("/bank_ed_neu.png"));
+
+    QPushButton* liste = nullptr;
+    for (QPushButton* b : konto.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Liste"))
+            liste = b;
+    ASSERT_TRUE(liste);
+    // A chosen bank without a code, or with the typed one, keeps the typed code without a word.
+    messages->clear();
+    wahlBank = QStringLiteral("Bank ohne BLZ");
+    wahlBlz = QString();
+    liste->click();
+    EXPECT_EQ(vorgabe, QStringLiteral("860 555 92")) << "the directory opens on the typed code";
+    EXPECT_EQ(konto.Bezeichnung->text() + u'|' + konto.Blz->text(), QStringLiteral("Bank ohne BLZ|860 555 92"));
+    EXPECT_TRUE(messages->texts().isEmpty());
+    // Another code replaces the typed one only when the user says so.
+    wahlBank = QStringLiteral("Sparkasse KölnBonn");
+    wahlBlz = QStringLiteral("370 501 98");
+    liste->click(); // answered No
+    EXPECT_EQ(konto.Bezeichnung->text() + u'|' + konto.Blz->text(), QStringLiteral("Sparkasse KölnBonn|860 555 92"));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("BLZ '370 501 98' der gewählten Bank übernehmen?")});
+    messages->answer(mrYes);
+    liste->click();
+    EXPECT_EQ(konto.Blz->text(), QStringLiteral("370 501 98"));
+    konto.hide();
+
+    // Without a name, saving asks for a bank, not for a bank account.
+    TBankEdDlg leer;
+    leer.BankListeWaehlen = [](int, QString&, QString&) { return false; };
+    leer.BeginNew(0);
+    leer.KurzBez->setText(QStringLiteral("Neu"));
+    leer.Konto->setText(QStringLiteral("1"));
+    messages->clear();
+    EXPECT_FALSE(leer.Speichern());
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster eine Bank aus.")});
+    leer.BeginEdit(11);
+    EXPECT_EQ(leer.windowTitle(), QStringLiteral("Bankkonto bearbeiten"));
+
+    // The directory's search keeps the banks whose name or code holds the text.
+    TBankOrtDlg dlg;
+    dlg.resize(1024, 768);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    EXPECT_EQ(dlg.anzahlLabel()->text(), QStringLiteral("Anzahl: 4"));
+    const auto suche = [&](const QString& text) {
+        dlg.suche()->setFocus();
+        dlg.suche()->selectAll();
+        QTest::keyClicks(dlg.suche(), text);
+        QTest::keyClick(dlg.suche(), Qt::Key_Return);
+        return dlg.anzahlLabel()->text() + u' ' + dlg.grid()->currentValue(QStringLiteral("BANK")).toString();
+    };
+    EXPECT_EQ(suche(QStringLiteral("köln")), QStringLiteral("Anzahl: 1 Sparkasse KölnBonn"));
+    EXPECT_EQ(suche(QStringLiteral("86055592")), QStringLiteral("Anzahl: 1 Sparkasse Leipzig"));
+    EXPECT_EQ(suche(QStringLiteral("100 200")), QStringLiteral("Anzahl: 1 Meine Bank"));
+    EXPECT_EQ(suche(QStringLiteral("SPARKASSE")), QStringLiteral("Anzahl: 2 Sparkasse KölnBonn"));
+    dlg.grab().save(bildOrdnerBankKonto() + QStringLiteral("/bank_ort_suche.png"));
+    execSql(mainConn(), QStringLiteral("DELETE FROM ONLBBLZ"));
+}
+
 } // namespace
 } // namespace kovaro::test

@@ -101,7 +101,7 @@ TEST(MessageBoxPresenterTest, QuestionWithGermanButtons)
     const int result = showAndClick(messageBox(mtConfirmation, mbYesNoCancel, QStringLiteral("Speichern?")),
                                     QStringLiteral("&Nein"), seen);
     EXPECT_EQ(result, mrNo);
-    EXPECT_EQ(seen.title, QStringLiteral("Bestätigen"));
+    EXPECT_EQ(seen.title, QStringLiteral("Bestätigung"));
     EXPECT_EQ(seen.text, QStringLiteral("Speichern?"));
     EXPECT_EQ(seen.icon, QMessageBox::Question);
     QStringList captions = seen.captions;

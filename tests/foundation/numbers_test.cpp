@@ -1,3 +1,4 @@
+#include "foundation/anzeige_texte.h"
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
 
@@ -146,4 +147,17 @@ TEST(FesteSpalte, NamesOnlyTheColumnsThatExist)
     EXPECT_EQ(kovaro::festeSpalte("Z", 9), nullptr);
     EXPECT_EQ(kovaro::festeSpalte("ZAnf", 17), nullptr);
     EXPECT_EQ(kovaro::festeSpalte("X", 1), nullptr);
+}
+
+// Counts and house numbers read as the program writes them elsewhere.
+TEST(Zaehltexte, TheNounFollowsTheCountAndHousesHaveThreeDigits)
+{
+    const QString einzahl = QStringLiteral("Umsatz");
+    const QString mehrzahl = QStringLiteral("Umsätze");
+    EXPECT_EQ(kovaro::AnzahlText(1, einzahl, mehrzahl), QStringLiteral("1 Umsatz"));
+    EXPECT_EQ(kovaro::AnzahlText(0, einzahl, mehrzahl), QStringLiteral("0 Umsätze"));
+    EXPECT_EQ(kovaro::AnzahlText(2, einzahl, mehrzahl), QStringLiteral("2 Umsätze"));
+    EXPECT_EQ(kovaro::AnzahlText(-1, einzahl, mehrzahl), QStringLiteral("-1 Umsätze"));
+    EXPECT_EQ(kovaro::HausNrText(1), QStringLiteral("001"));
+    EXPECT_EQ(kovaro::HausNrText(998), QStringLiteral("998"));
 }

@@ -191,7 +191,7 @@ TEST(RepairMessage, NamesAllHousesOrTheOne)
 {
     EXPECT_EQ(KontostaendeReparatur::Meldung(-1), QStringLiteral("Die Kontostände aller Häuser und Banken wurden aktualisiert"));
     EXPECT_EQ(KontostaendeReparatur::Meldung(12),
-              QStringLiteral("Die Kontostände des Hauses \"12\" und der zugeordneten Banken wurden aktualisiert"));
+              QStringLiteral("Die Kontostände des Hauses \"012\" und der zugeordneten Banken wurden aktualisiert"));
 }
 
 } // namespace

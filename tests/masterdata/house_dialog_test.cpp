@@ -6,9 +6,11 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
 #include "foundation/ui/number_edit.h"
 #include "mainwindow/main_selection.h"
 #include "masterdata/haus_banken.h"
+#include "masterdata/musterkontenrahmen.h"
 #include "masterdata/ui/bank_knr_input_dlg.h"
 #include "masterdata/ui/h_stamm_dlg.h"
 #include "masterdata/ui/hz_arten_dlg.h"
@@ -66,7 +68,7 @@ TEST_F(NewHouseTest, WithoutTemplateItGetsDefaultsKindsAndThePreviousHousesKeys)
             dlg.BankWaehlen = [] { return std::optional(giro()); };
             dlg.HinzufuegenClick();
             EXPECT_EQ(dlg.LastschriftCBox->count(), 1);
-            dlg.LastschriftCBox->setCurrentIndex(0);
+            EXPECT_EQ(dlg.LastschriftCBox->currentIndex(), 0) << "the only bank takes the direct debits";
             dlg.SpeichernClick();
         })
         .then<TBankKNRInputDlg>([](TBankKNRInputDlg& d) {
@@ -98,6 +100,45 @@ TEST_F(NewHouseTest, WithoutTemplateItGetsDefaultsKindsAndThePreviousHousesKeys)
     EXPECT_EQ(text(QStringLiteral("SELECT BEZ FROM BUSCHLU WHERE ONR = 5 AND NR = 1")), QStringLiteral("Wohnfläche"));
     EXPECT_EQ(text(QStringLiteral("SELECT BEZ FROM EUSCHLU WHERE ONR = 5 AND NR = 50")), QStringLiteral("MEA"));
     EXPECT_EQ(Vars->Schluessel[1].Bez, QStringLiteral("Wohnfläche")) << "the new house's keys are loaded";
+}
+
+// The chart templates open on the one that fits the kind the house was given.
+TEST_F(NewHouseTest, TheChartListOpensOnTheTemplateOfTheHousesKind)
+{
+    for (const char* sql : {"UPDATE OR INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (1, 'Mietshaus', 1) MATCHING (MKRNR)",
+                            "UPDATE OR INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (3, 'Wohnungseigentümergemeinschaft', 1) MATCHING (MKRNR)",
+                            "UPDATE OR INSERT INTO MUSTERKR (MKRNR, NAME, LAND) VALUES (4, 'Miet- und WEG-Verwaltung', 1) MATCHING (MKRNR)"})
+        exec(QString::fromUtf8(sql));
+    Vars->Land = 1;
+    ModalDriver driver;
+    mitNummer(driver, 8);
+    int vorgeschlagen = -1;
+    driver
+        .then<THStammDlg>([](THStammDlg& dlg) {
+            adresse(dlg, QStringLiteral("Wohnanlage"));
+            dlg.rbWeg->click();
+            dlg.BankWaehlen = [] { return std::optional(giro()); };
+            dlg.HinzufuegenClick();
+            dlg.SpeichernClick();
+        })
+        .then<TBankKNRInputDlg>([](TBankKNRInputDlg& d) { d.SpeichernClick(); })
+        .then<TMKrListDlg>([&](TMKrListDlg& liste) {
+            vorgeschlagen = liste.grid()->currentValue(QStringLiteral("MKRNR")).toInt();
+            liste.reject();
+        });
+    messages->answer(mrYes); // a template is wanted
+    THStammDlg dlg;
+    int nummer = 8;
+    QString kurz, lang;
+    bool angelegt = false;
+    dlg.NewHaus(nummer, kurz, angelegt, lang);
+    EXPECT_EQ(driver.pending(), 0) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(angelegt);
+    EXPECT_EQ(vorgeschlagen, 3) << "an owners' association, not a rental house";
+    EXPECT_EQ(Musterkontenrahmen::Vorschlag(1, 0), 1);
+    EXPECT_EQ(Musterkontenrahmen::Vorschlag(1, 2), 4);
+    EXPECT_EQ(Musterkontenrahmen::Vorschlag(2, 1), 7);
+    EXPECT_EQ(Musterkontenrahmen::Vorschlag(3, 2), 11);
 }
 
 TEST_F(NewHouseTest, CancelledNewHouseLeavesNothing)

@@ -121,7 +121,7 @@ TEST_F(AutoSollTest, PostsEveryHouseKindByItsSidesAndShares)
         EXPECT_EQ(flags(onr), QStringLiteral("000100000000")) << onr;
     EXPECT_EQ(progress.schritte, QList<double>{25.0});
     EXPECT_EQ(progress.stepIts, 4);
-    EXPECT_TRUE(progress.texte.contains(QStringLiteral("Sollstellung läuft: Haus 2 Konto B.001.01")));
+    EXPECT_TRUE(progress.texte.contains(QStringLiteral("Sollstellung läuft: Haus 002 Konto B.001.01")));
 }
 
 TEST_F(AutoSollTest, OnlyTheKindsDueInTheMonthAreWritten)

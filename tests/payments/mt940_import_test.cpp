@@ -124,7 +124,12 @@ TEST(Mt940Files, ListsByExtensionAndTheStartumsRule)
     EXPECT_EQ(Mt940Erweiterung(QString()), QStringLiteral("."));
     EXPECT_EQ(Mt940Erweiterung(QStringLiteral(".txt")), QStringLiteral(".txt"));
 
-    const Mt940Dateiliste weg = ListMT940Files(dir.filePath(QStringLiteral("fehlt")), QStringLiteral(".sta"));
+    // A folder not made yet is made on first use, without a word; one that cannot be made is named.
+    const Mt940Dateiliste neu = ListMT940Files(dir.filePath(QStringLiteral("neu/mt940")), QStringLiteral(".sta"));
+    EXPECT_TRUE(neu.dateien.isEmpty());
+    EXPECT_TRUE(neu.meldungen.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("neu/mt940"))).isDir());
+    const Mt940Dateiliste weg = ListMT940Files(dir.filePath(QStringLiteral("d_leer.sta/mt940")), QStringLiteral(".sta"));
     EXPECT_TRUE(weg.dateien.isEmpty());
     ASSERT_EQ(weg.meldungen.size(), 1);
     EXPECT_TRUE(weg.meldungen[0].startsWith(QStringLiteral("Der Stammordner ")));
@@ -219,6 +224,11 @@ TEST_F(Mt940ImportTest, EdgeCasesOfTheFormatAreStoredColumnByColumn)
     EXPECT_TRUE(e.meldungen.isEmpty());
     EXPECT_EQ(e.Abschluss(), QStringLiteral("Es wurden insgesamt 11 Umsätze verarbeitet. Davon wurden 11 Umsätze importiert "
                                             "(bereits importierte Umsätze wurden nicht berücksichtigt)."));
+    Mt940ImportErgebnis einer = e;
+    einer.verarbeitet = 2;
+    einer.importiert = 1;
+    EXPECT_EQ(einer.Abschluss(), QStringLiteral("Es wurden insgesamt 2 Umsätze verarbeitet. Davon wurde 1 Umsatz importiert "
+                                                "(bereits importierte Umsätze wurden nicht berücksichtigt)."));
     const QString eigen = QStringLiteral("12345678|1234567|");
     EXPECT_EQ(gespeichert(),
               (QStringList{

@@ -114,6 +114,11 @@ TEST(Briefanrede, StoredOrBuiltFromSalutationTitleAndName)
         {"Sehr geehrte Damen und Herren", "", "", "Wolf GmbH", "Sehr geehrte Damen und Herren,"},
         {"Liebe Frau Wolf,", "Frau", "", "Wolf", "Liebe Frau Wolf,"},
         {"", "", "", "", ""},
+        // A salutation that waits for a name never stands alone.
+        {"Sehr geehrte Frau", "Frau", "", "", "Sehr geehrte Damen und Herren,"},
+        {"Frau", "", "", " ", "Sehr geehrte Damen und Herren,"},
+        {"", "Frau", "", "", "Sehr geehrte Damen und Herren,"},
+        {"Hallo zusammen", "", "", "", "Hallo zusammen,"},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(Briefanrede(QString::fromUtf8(f.briefAn), QString::fromUtf8(f.anrede), QString::fromUtf8(f.titel),

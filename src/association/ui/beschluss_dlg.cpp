@@ -46,9 +46,8 @@ const QDate kBeschlussKeinDatum(1752, 12, 31);
 
 QDateEdit* beschlussDatumsfeld(QWidget* parent, const QString& name, QHBoxLayout* zeile)
 {
-    QDateEdit* d = NeuesDatumsfeld(parent, name);
-    d->setMinimumDate(kBeschlussKeinDatum);
-    d->setSpecialValueText(QStringLiteral(" "));
+    TDatumEdit* d = NeuesDatumsfeld(parent, name);
+    d->LeerErlauben(kBeschlussKeinDatum);
     auto* heute = new QToolButton(parent);
     heute->setText(QStringLiteral("Heute"));
     heute->setToolTip(QStringLiteral("Heutiges Datum"));

@@ -118,14 +118,26 @@ TBuchRLZinsenDlg::TBuchRLZinsenDlg(int rueckpos, QWidget* parent) : QDialog(pare
 
     WDatumWaehlen = [this](int onr, const QDate& d, QDate& wdatum) { return WertDatumFragen(this, onr, d, wdatum); };
     ApplyLookAndFeel(this);
-    KeepLayoutMinimum(this);
-    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
+    groesseAnpassen();
+}
+
+void TBuchRLZinsenDlg::groesseAnpassen()
+{
+    // A fixed size taken before the head had its two lines squeezed the amount fields flat.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int breite = std::max(560, sizeHint().width());
+    QLayout* l = layout();
+    const int hoehe = l->hasHeightForWidth() ? std::max(l->totalHeightForWidth(breite), l->totalMinimumSize().height())
+                                             : sizeHint().height();
+    setFixedSize(breite, hoehe);
 }
 
 void TBuchRLZinsenDlg::SetKopf(const QString& bez, const QString& bank, const QString& blz, const QString& konto, const QString& zeitraum)
 {
     KopfLabel->setText(bez + QStringLiteral("   ") + bank + QStringLiteral("   BLZ: ") + blz + QStringLiteral("   Konto: ") + konto +
                        QStringLiteral("\nAbrechnungszeitraum ") + zeitraum);
+    groesseAnpassen();
 }
 
 void TBuchRLZinsenDlg::BeginNew()

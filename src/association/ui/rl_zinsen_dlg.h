@@ -68,6 +68,8 @@ public:
     QPushButton* AbbruchBtn = nullptr;
 
 private:
+    /// The window as large as its content, which grows with the head's text.
+    void groesseAnpassen();
     void anzeigen();
     void wdatumZeigen();
 

@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/anfangsb_dlg.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/anzeige_texte.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -301,7 +302,7 @@ void TRueckEdDlg::BestandskontenClick()
 {
     if (BestandskontenZeigen)
         BestandskontenZeigen(Haus, m_nr,
-                             QStringLiteral("Rücklagen-Bestandskonten für Haus ") + QString::number(Haus) + QStringLiteral(" (") +
+                             QStringLiteral("Rücklagen-Bestandskonten für Haus ") + HausNrText(Haus) + QStringLiteral(" (") +
                                  Name() + u')');
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -93,13 +94,10 @@ QWidget* TVersDatDlg::baueVersammlungsFelder()
     form->addRow(QStringLiteral("Strasse vom Versammlungsort:"), VerstrEdit);
     VerplzortEdit = versDatFeld(box, QStringLiteral("VerplzortEdit"), 40);
     form->addRow(QStringLiteral("PLZ/Ort der Versammlung:"), VerplzortEdit);
-    VerdatEdit = NeuesDatumsfeld(box, QStringLiteral("VerdatEdit"));
-    VerdatEdit->setMinimumDate(kVersDatOhneDatum);
-    VerdatEdit->setSpecialValueText(QStringLiteral(" "));
-    VerdatEdit->setDate(kVersDatOhneDatum);
+    VerdatEdit = NeuesLeeresDatumsfeld(box, QStringLiteral("VerdatEdit"), kVersDatOhneDatum);
     form->addRow(QStringLiteral("Datum der Versammlung:"), VerdatEdit);
-    VerzeitEdit = versDatFeld(box, QStringLiteral("VerzeitEdit"), 5);
-    VerzeitEdit->setInputMask(QStringLiteral("90:00;_"));
+    VerzeitEdit = new TMaskEdit(box, QStringLiteral("90:00;_"));
+    VerzeitEdit->setObjectName(QStringLiteral("VerzeitEdit"));
     VerzeitEdit->setFixedWidth(70);
     form->addRow(QStringLiteral("Uhrzeit der Versammlung:"), VerzeitEdit);
     VlnameEdit = versDatFeld(box, QStringLiteral("VlnameEdit"), 100);

@@ -14,6 +14,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/number_edit.h"
 
 #include <QCheckBox>
@@ -53,7 +54,7 @@ TAusUmbuDlg::TAusUmbuDlg(QWidget* parent) : QDialog(parent)
     kopf->addWidget(new QLabel(QStringLiteral("Datum:"), this), 1, 0);
     DatumEdit = new QLineEdit(this);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(DatumEdit, QStringLiteral("99.99.9999;_"));
     DatumEdit->setFixedWidth(100);
     kopf->addWidget(DatumEdit, 1, 1, Qt::AlignLeft);
     kopf->setColumnStretch(1, 1);

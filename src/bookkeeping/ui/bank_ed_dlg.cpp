@@ -12,7 +12,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
-#include "reports/u1_dm.h"
+#include "foundation/ui/mask_edit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -40,8 +40,8 @@ TBankEdDlg::TBankEdDlg(QWidget* parent) : QDialog(parent)
             *labelOut = l;
     };
     feld(KurzBez, QStringLiteral("Kurzbezeichnung:"), 15);
+    // The bank's name is typed, found by its sort code or chosen from the directory.
     feld(Bezeichnung, QStringLiteral("Bezeichnung:"), 27);
-    Bezeichnung->setReadOnly(true);
     auto* liste = new QPushButton(QStringLiteral("&Liste"), m_rahmen);
     form->addRow(QString(), liste);
     connect(liste, &QPushButton::clicked, this, &TBankEdDlg::listeOeffnen);
@@ -71,6 +71,9 @@ QString TBankEdDlg::RahmenTitel() const
 void TBankEdDlg::anpassen()
 {
     m_rahmen->setTitle(RahmenTitel());
+    setWindowTitle(!m_neu ? RahmenTitel() + QStringLiteral(" bearbeiten")
+                   : Art == 1 ? QStringLiteral("Neue Kasse")
+                              : QStringLiteral("Neues ") + RahmenTitel());
     const bool kasse = Art == 1;
     for (QWidget* w : {static_cast<QWidget*>(Blz), static_cast<QWidget*>(Konto), static_cast<QWidget*>(m_blzLabel),
                        static_cast<QWidget*>(m_kontoLabel)})
@@ -79,7 +82,7 @@ void TBankEdDlg::anpassen()
     const int land = Vars ? Vars->Land : 1;
     const QString maske = Art == 0 && land != 2 && land != 3 ? QStringLiteral("999 999 99;_") : QString();
     if (Blz->inputMask() != maske)
-        Blz->setInputMask(maske);
+        SetEditMask(Blz, maske);
     const bool auszug = Art == 0 && DM_2 && DM_2->MitKAuszugNr;
     for (QWidget* w : {static_cast<QWidget*>(KAuszugNr), static_cast<QWidget*>(KAuszugBlatt), static_cast<QWidget*>(m_auszugLabel)})
         w->setVisible(auszug);
@@ -142,15 +145,23 @@ bool TBankEdDlg::EditBank(int nr)
 
 void TBankEdDlg::BlzVerlassen()
 {
-    if (Art != 0 || !U1_DM || Blz->text().trimmed().isEmpty())
+    if (Art != 0 || MaskeLeer(Blz))
         return;
-    QString bank = Bezeichnung->text().trimmed();
+    QString gefunden;
     try {
-        if (U1_DM->UpdateBankNameFromBLZ(Blz->text(), bank))
-            Bezeichnung->setText(bank);
+        gefunden = BankOrte::bankZurBlz(MainConnection(), Blz->text());
     } catch (const db::DbError&) {
         // Without the table of bank codes there is no name to offer.
+        return;
     }
+    const QString bank = Bezeichnung->text().trimmed();
+    if (gefunden.isEmpty() || gefunden == bank)
+        return;
+    if (!bank.isEmpty()
+        && MsgDlg(QStringLiteral("Neue Bezeichnung '") + gefunden + QStringLiteral("' aus BLZ-Datenbank übernehmen?"), mtConfirmation,
+                  0, mbYesNo) != mrYes)
+        return;
+    Bezeichnung->setText(gefunden);
 }
 
 void TBankEdDlg::listeOeffnen()
@@ -158,11 +169,19 @@ void TBankEdDlg::listeOeffnen()
     if (!BankListeWaehlen)
         return;
     QString bank = Bezeichnung->text();
-    QString blz = Blz->text();
-    if (BankListeWaehlen(Art, bank, blz)) {
-        Bezeichnung->setText(bank);
+    const QString getippt = MaskeLeer(Blz) ? QString() : Blz->text().trimmed();
+    QString blz = getippt;
+    if (!BankListeWaehlen(Art, bank, blz))
+        return;
+    Bezeichnung->setText(bank);
+    // A typed sort code stays unless the chosen bank has another one and the user takes it.
+    const auto ziffern = [](QString t) { return t.remove(u' '); };
+    if (blz.trimmed().isEmpty() || ziffern(blz) == ziffern(getippt))
+        return;
+    if (getippt.isEmpty()
+        || MsgDlg(QStringLiteral("BLZ '") + blz.trimmed() + QStringLiteral("' der gewählten Bank übernehmen?"), mtConfirmation, 0,
+                  mbYesNo) == mrYes)
         Blz->setText(blz);
-    }
 }
 
 bool TBankEdDlg::kurzBezEindeutig() const
@@ -183,8 +202,10 @@ bool TBankEdDlg::Speichern()
     if (Bezeichnung->text().trimmed().isEmpty())
         BlzVerlassen(); // a code found among the bank codes names the bank
     if (Bezeichnung->text().trimmed().isEmpty()) {
-        showInformation(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster ") + (Art == 1 ? QStringLiteral("eine ") : QStringLiteral("ein "))
-             + RahmenTitel() + QStringLiteral(" aus."));
+        // A bank account takes its name from a bank of the directory.
+        showInformation(QStringLiteral("Bitte wählen Sie zuerst aus dem anschließenden Fenster ")
+                        + (Art == 0 ? QStringLiteral("eine Bank") : Art == 1 ? QStringLiteral("eine Kasse") : QStringLiteral("ein Anlagekonto"))
+                        + QStringLiteral(" aus."));
         listeOeffnen();
         return false;
     }

@@ -15,6 +15,8 @@
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/search_box.h"
+#include "foundation/such_bedingung.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +35,11 @@ TBankOrtDlg::TBankOrtDlg(QWidget* parent) : QDialog(parent)
     m_model.setCaption(QStringLiteral("BANK"), QStringLiteral("Bezeichnung"));
     m_model.setCaption(QStringLiteral("BLZ"), QStringLiteral("BLZ"));
     auto* root = new QVBoxLayout(this);
+    // Thousands of shipped bank codes: the directory is searched by name or sort code.
+    m_suche = new SearchBox(this);
+    m_suche->setObjectName(QStringLiteral("SuchEdit"));
+    m_suche->setMaxLength(kMaxSuchText);
+    root->addWidget(m_suche);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGridBankOrt"));
     m_grid->setModel(&m_model);
@@ -63,6 +70,10 @@ TBankOrtDlg::TBankOrtDlg(QWidget* parent) : QDialog(parent)
     connect(auswahl, &QPushButton::clicked, this, &TBankOrtDlg::AuswahlClick);
     connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &DataGrid::rowActivated, this, &TBankOrtDlg::AendernClick);
+    connect(m_suche, &SearchBox::searchRequested, this, [this] {
+        if (isVisible())
+            RefreshList();
+    });
     ApplyLookAndFeel(this);
     RestoreGridLayout(m_grid);
 }
@@ -110,7 +121,7 @@ void TBankOrtDlg::RefreshList()
     setWindowTitle(Art == 0   ? QStringLiteral("Liste der Bankenbezeichnungen und BLZ")
                    : Art == 1 ? QStringLiteral("Liste der Kassen")
                               : QStringLiteral("Liste der Anlagekonten"));
-    Query q = BankOrte::listQuery(MainConnection(), Art);
+    Query q = BankOrte::listQuery(MainConnection(), Art, m_suche->searchText());
     m_model.load(q);
     m_grid->setColumnVisible(QStringLiteral("BLZ"), Art != 1);
     m_anzahl->setText(QStringLiteral("Anzahl: %1").arg(m_model.rowCount()));

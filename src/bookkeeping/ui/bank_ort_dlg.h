@@ -17,6 +17,7 @@ class UnitOfWork;
 }
 
 class DataGrid;
+class SearchBox;
 class TBankOrtEDlg;
 
 /// The bank directory: the names (with sort codes) of one kind from which asset accounts, residents,
@@ -51,6 +52,7 @@ public:
 
     [[nodiscard]] DataGrid* grid() const { return m_grid; }
     [[nodiscard]] QLabel* anzahlLabel() const { return m_anzahl; }
+    [[nodiscard]] SearchBox* suche() const { return m_suche; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +66,7 @@ private:
     [[nodiscard]] bool ausDerBlzDatei() const;
 
     ResultTableModel m_model;
+    SearchBox* m_suche = nullptr;
     DataGrid* m_grid = nullptr;
     QLabel* m_anzahl = nullptr;
     TBankOrtEDlg* m_editor = nullptr;

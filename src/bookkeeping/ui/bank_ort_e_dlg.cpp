@@ -9,6 +9,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "reports/u1_dm.h"
 
 #include <QFormLayout>
@@ -54,7 +55,7 @@ void TBankOrtEDlg::anpassen()
     const int land = Vars ? Vars->Land : 1;
     const QString maske = land == 2 || land == 3 ? QString() : QStringLiteral("999 999 99;_");
     if (Blz->inputMask() != maske)
-        Blz->setInputMask(maske);
+        SetEditMask(Blz, maske);
 }
 
 void TBankOrtEDlg::BlzVerlassen()

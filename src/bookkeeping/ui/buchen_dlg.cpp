@@ -20,6 +20,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -326,7 +327,7 @@ QWidget* TBuchenDlg::eintragSeite()
     g->addWidget(label(QStringLiteral("Datum:"), BuchGroupBox), r, 0);
     DatumBuchEdit = new QLineEdit(BuchGroupBox);
     DatumBuchEdit->setObjectName(QStringLiteral("DatumBuchEdit"));
-    DatumBuchEdit->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(DatumBuchEdit, QStringLiteral("99.99.9999;_"));
     DatumBuchEdit->setFixedWidth(100);
     auto* datumZeile = new QHBoxLayout;
     datumZeile->addWidget(mitPfeilen(DatumBuchEdit, DatumUpBtn, DatumDownBtn, BuchGroupBox));

@@ -27,6 +27,7 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/wait_cursor.h"
 #include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -210,7 +211,7 @@ QWidget* TBuchenDlg::opSeite()
     kopf->addSpacing(12);
     kopf->addWidget(new QLabel(QStringLiteral("Datum der Zahlung:"), seite));
     ZahlDatumEdit = new QLineEdit(seite);
-    ZahlDatumEdit->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(ZahlDatumEdit, QStringLiteral("99.99.9999;_"));
     ZahlDatumEdit->setFixedWidth(90);
     kopf->addWidget(ZahlDatumEdit);
     kopf->addWidget(spinPaar(ZahlDatumUpBtn, ZahlDatumDownBtn, seite));
@@ -282,7 +283,7 @@ void TBuchenDlg::opSeiteSuche(QWidget* seite, QGridLayout* g)
     SuchWhgEdit = suchFeld(box, 50);
     SuchBetragEdit = suchFeld(box, 90);
     SuchDatumEdit = suchFeld(box, 80);
-    SuchDatumEdit->setInputMask(QStringLiteral("99.99.99;_"));
+    SetEditMask(SuchDatumEdit, QStringLiteral("99.99.99;_"));
     SuchDatumEdit->setText(QString());
     SuchNameEdit = suchFeld(box, 96);
     SuchStrEdit = suchFeld(box, 96);

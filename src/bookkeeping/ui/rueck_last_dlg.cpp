@@ -17,6 +17,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/number_edit.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ QString ruecklastGeld(const Money& m)
 QLineEdit* datumsFeld(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(e, QStringLiteral("99.99.9999;_"));
     e->setFixedWidth(100);
     return e;
 }

@@ -12,6 +12,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "reports/report_captions.h"
 #include "reports/report_layout.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -136,7 +137,7 @@ QWidget* TStapBuDlg::filterBereich()
     auto* h = new QHBoxLayout(box);
     VorDatumCheck = new QCheckBox(QStringLiteral("Sollstellungen nach dem"), box);
     DatumEdit = new QLineEdit(box);
-    DatumEdit->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(DatumEdit, QStringLiteral("99.99.9999;_"));
     DatumEdit->setFixedWidth(90);
     h->addWidget(VorDatumCheck);
     h->addWidget(DatumEdit);

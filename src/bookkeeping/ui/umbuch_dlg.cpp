@@ -9,6 +9,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/number_edit.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ TUmbuchDlg::TUmbuchDlg(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     DatumEdit = new QLineEdit(this);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(DatumEdit, QStringLiteral("99.99.9999"));
     DatumEdit->setFixedWidth(100);
     form->addRow(QStringLiteral("Datum:"), DatumEdit);
     BelegNrEdit = new QLineEdit(this);

@@ -511,6 +511,10 @@ void TAnWenDlg::LoadEmpfaenger()
         throw;
     }
     m_ready = true;
+    // The hint speaks of the house whose recipients are listed, which a caller may have chosen
+    // apart from the current house.
+    if (ObjektNr >= 0 && Vars)
+        Werte.AktHausArt = Vars->GetHausArt(ObjektNr);
     const bool eigentuemer = dxBarComboEmpfaender->currentIndex() == 1;
     if (k.AktHausArt == 0 && eigentuemer) {
         LabelWEGPro->setText(QStringLiteral("Miethaus, bitte Empfänger: Bewohner einstellen"));

@@ -51,6 +51,16 @@ NwAuswahlListen NachweisAuswahlListen(const QComboBox* haus, const QComboBox* ei
     return l;
 }
 
+void BearbeiterFuellen(QComboBox* box, const QStringList& namen)
+{
+    const QSignalBlocker sperre(box);
+    box->clear();
+    box->addItem(QString());
+    for (const QString& name : namen)
+        if (!name.trimmed().isEmpty() && name != QStringLiteral("<alle>"))
+            box->addItem(name);
+}
+
 void BearbeiterUebernehmen(QComboBox* box)
 {
     const QString name = box->currentText().trimmed();

@@ -23,6 +23,10 @@ void NachweisWahlFuellen(QComboBox* box, const QList<NachweisWahl>& liste, int i
                                                     const QComboBox* kontakt, const QComboBox* eig,
                                                     const QComboBox* bearb, NachweisZuordnung modus);
 
+/// Fills the processor box of a record or appointment with the list's processor names: the list's
+/// "<alle>" becomes an empty first entry, as "<alle>" is a filter and no processor.
+void BearbeiterFuellen(QComboBox* box, const QStringList& namen);
+
 /// A processor name typed into `box` that the box does not know yet becomes an entry of its own and
 /// is added to the stored processor names (`STATUS.TERMBEAR`) that both dialogs offer.
 void BearbeiterUebernehmen(QComboBox* box);

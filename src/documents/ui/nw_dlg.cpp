@@ -10,6 +10,7 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/pfad_label.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
@@ -140,13 +141,9 @@ void TNWDlg::baueFelder(QWidget* links)
     l->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
     auto* datumZeile = new QHBoxLayout;
-    DatumEdit = new QDateEdit(links);
-    DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setCalendarPopup(true);
-    DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DatumEdit->setSpecialValueText(QStringLiteral(" "));
-    DatumEdit->setMinimumDate(QDate(1899, 12, 31));
-    DatumEdit->setMinimumWidth(110);
+    TDatumEdit* datum = NeuesDatumsfeld(links, QStringLiteral("DatumEdit"));
+    datum->LeerErlauben(QDate(1899, 12, 31));
+    DatumEdit = datum;
     auto* heute = new QPushButton(QStringLiteral("Heute"), links);
     WotagLabel = new QLabel(links);
     WotagLabel->setMinimumWidth(24);
@@ -329,11 +326,7 @@ void TNWDlg::zeigeSatz()
     NachweisWahlFuellen(HausCBox, m_listen.haeuser, m_listen.haus);
     NachweisWahlFuellen(EigCBox, m_listen.eigentuemer, m_listen.eig);
     NachweisWahlFuellen(KontaktCBox, m_listen.kontakte, m_listen.kontakt);
-    {
-        const QSignalBlocker sperre(BearbCBox);
-        BearbCBox->clear();
-        BearbCBox->addItems(m_listen.bearbeiter);
-    }
+    BearbeiterFuellen(BearbCBox, m_listen.bearbeiter);
     const int objekt = m_satz.zahl(QStringLiteral("OBJEKT"));
     nwDlgWaehleOderErgaenze(HausCBox, objekt, QStringLiteral("%1").arg(objekt, 3, 10, QLatin1Char('0')));
     m_hausArt = FillEinheiten(EinheitCBox, hausNr(), m_einheitKonten);

@@ -11,6 +11,7 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 
@@ -101,13 +102,9 @@ TTerminDlg::TTerminDlg(const NwAuswahlListen& listen, std::optional<int> gnr, QW
     auto* termin = new QGroupBox(QStringLiteral("Termin"), this);
     auto* form = new QFormLayout(termin);
     auto* datumZeile = new QHBoxLayout;
-    DatumEdit = new QDateEdit(termin);
-    DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setCalendarPopup(true);
-    DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DatumEdit->setSpecialValueText(QStringLiteral(" "));
-    DatumEdit->setMinimumDate(QDate(1899, 12, 31));
-    DatumEdit->setMinimumWidth(110);
+    TDatumEdit* datum = NeuesDatumsfeld(termin, QStringLiteral("DatumEdit"));
+    datum->LeerErlauben(QDate(1899, 12, 31));
+    DatumEdit = datum;
     WotagLabel = new QLabel(termin);
     WotagLabel->setMinimumWidth(24);
     ZeitCBox = new QComboBox(termin);
@@ -262,11 +259,7 @@ void TTerminDlg::zeigeSatz()
     NachweisWahlFuellen(HausCBox, m_listen.haeuser, m_listen.haus);
     NachweisWahlFuellen(EigCBox, m_listen.eigentuemer, m_listen.eig);
     NachweisWahlFuellen(KontaktCBox, m_listen.kontakte, m_listen.kontakt);
-    {
-        const QSignalBlocker sperre(BearbCBox);
-        BearbCBox->clear();
-        BearbCBox->addItems(m_listen.bearbeiter);
-    }
+    BearbeiterFuellen(BearbCBox, m_listen.bearbeiter);
     const bool objektNull = db::isNull(m_satz.werte().value(QStringLiteral("OBJEKT")));
     terminWaehle(HausCBox, m_satz.zahl(QStringLiteral("OBJEKT")), objektNull);
     QList<int> konten;

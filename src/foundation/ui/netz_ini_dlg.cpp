@@ -1,4 +1,5 @@
 #include "foundation/help.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/netz_ini_dlg.h"
 
 #include "foundation/main_dm.h"
@@ -28,7 +29,7 @@ TNetzIniDlg::TNetzIniDlg(TMain_DM& dm, QWidget* parent) : QDialog(parent), m_dm(
     for (int i = 0; i < 4; ++i) {
         m_ip[i] = new QLineEdit;
         m_ip[i]->setObjectName(QStringLiteral("IP%1MaskEdit").arg(i + 1));
-        m_ip[i]->setInputMask(QStringLiteral("000; "));
+        SetEditMask(m_ip[i], QStringLiteral("000; "));
         m_ip[i]->setMaximumWidth(50);
         ipRow->addWidget(m_ip[i]);
         if (i < 3)

@@ -11,6 +11,7 @@
 #include "foundation/smtp_passwords.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/new_password_dlg.h"
 #include "foundation/ui/password_dlg.h"
 
@@ -110,7 +111,7 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     bForm->addRow(QStringLiteral("Konto-Nr.:"), edit(QStringLiteral("KONTO"), 16));
     auto* blzRow = new QHBoxLayout;
     QLineEdit* blz = edit(QStringLiteral("BLZ"), 10);
-    blz->setInputMask(QStringLiteral("999 999 99;_"));
+    SetEditMask(blz, QStringLiteral("999 999 99;_"));
     blzRow->addWidget(blz);
     auto* blzLoeschen = makeDialogButton(bank, QStringLiteral("BLZ löschen"), QKeySequence());
     connect(blzLoeschen, &QPushButton::clicked, this, &TVerwDatenDlg::BlzLoeschenClick);

@@ -10,6 +10,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/lauf_b_form.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/wait_cursor.h"
 #include "heatingcosts/a_datenblatt.h"
@@ -394,7 +395,7 @@ QWidget* TMainForm::baueKosten()
             betrag->SetDisplayFormat(QStringLiteral("#,##0.00"));
             dat = new QLineEdit(Bestandsfelder);
             dat->setObjectName(QStringLiteral("ed%1Datum").arg(QLatin1String(n)));
-            dat->setInputMask(QStringLiteral("99.99.9999"));
+            SetEditMask(dat, QStringLiteral("99.99.9999"));
             InstallEnterToNextControl(dat);
             bg->addWidget(menge, r, 1);
             bg->addWidget(betrag, r, 2);

@@ -8,6 +8,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/mask_edit.h"
 #include "lettingmanagement/sev_abrechnung.h"
 #include "lettingmanagement/sev_man_soll.h"
 #include "lettingmanagement/ui/sev_dlg.h"
@@ -86,7 +87,7 @@ TSEVAbstimmSeite::TSEVAbstimmSeite(TSEVDlg& sev, QWidget* parent) : QWidget(pare
     NumberEditAbstimm->setMinimumWidth(90);
     MaskEditAbstimmSollDatum = new QLineEdit(PanelSollstellen);
     MaskEditAbstimmSollDatum->setObjectName(QStringLiteral("MaskEditAbstimmSollDatum"));
-    MaskEditAbstimmSollDatum->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(MaskEditAbstimmSollDatum, QStringLiteral("99.99.9999"));
     MaskEditAbstimmSollDatum->setFixedWidth(100);
     MaskEditAbstimmSollDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     minimum->addWidget(new QLabel(QStringLiteral("Beträge kleiner als "), PanelSollstellen));

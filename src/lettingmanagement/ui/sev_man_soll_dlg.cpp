@@ -10,6 +10,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "lettingmanagement/sev_vertrag.h"
 #include "lettingmanagement/sev_verwaltung.h"
 #include "lettingmanagement/ui/beleg_zeile.h"
@@ -68,7 +69,7 @@ TSEVManSollDlg::TSEVManSollDlg(QWidget* parent) : QDialog(parent)
     auto* g = new QGridLayout(gruppe);
     DatumEdit = new QLineEdit(gruppe);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(DatumEdit, QStringLiteral("99.99.9999"));
     DatumEdit->setMaximumWidth(110);
     HeuteBtn = new QToolButton(gruppe);
     HeuteBtn->setText(QStringLiteral("Heute"));

@@ -9,6 +9,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/mask_edit.h"
 #include "lettingmanagement/sev_man_soll.h"
 #include "lettingmanagement/sev_ueb_last.h"
 #include "lettingmanagement/ui/sev_dlg.h"
@@ -38,7 +39,7 @@ QLineEdit* datumEdit(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(e, QStringLiteral("99.99.9999"));
     e->setMaximumWidth(110);
     e->setText(QDate::currentDate().toString(kDatumFormat));
     return e;

@@ -14,6 +14,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/mask_edit.h"
 #include "lettingmanagement/sev_man_soll.h"
 #include "lettingmanagement/ui/sev_dlg.h"
 #include "lettingmanagement/ui/sev_man_soll_dlg.h"
@@ -81,7 +82,7 @@ TSEVSollBuSeite::TSEVSollBuSeite(TSEVDlg& sev, QWidget* parent, bool mietuebersc
     dh->setContentsMargins(0, 0, 0, 0);
     SollBuDatumMaskEdit = new QLineEdit(datumSeite);
     SollBuDatumMaskEdit->setObjectName(QStringLiteral("SollBuDatumMaskEdit"));
-    SollBuDatumMaskEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(SollBuDatumMaskEdit, QStringLiteral("99.99.9999"));
     SollBuDatumMaskEdit->setMaximumWidth(110);
     SollBuDatumMaskEdit->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     dh->addWidget(new QLabel(QStringLiteral("Buchungsdatum: "), datumSeite));

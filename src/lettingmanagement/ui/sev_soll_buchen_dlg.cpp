@@ -6,6 +6,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "lettingmanagement/sev_vertrag.h"
 #include "lettingmanagement/ui/beleg_zeile.h"
 #include "reports/u1_dm.h"
@@ -46,7 +47,7 @@ TSEVSollBuchenDlg::TSEVSollBuchenDlg(QWidget* parent) : QDialog(parent)
     auto* g = new QGridLayout(Gruppe);
     DatumEdit = new QLineEdit(Gruppe);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(DatumEdit, QStringLiteral("99.99.9999"));
     DatumEdit->setMaximumWidth(110);
     g->addWidget(new QLabel(QStringLiteral("Datum:"), Gruppe), 0, 0);
     g->addWidget(DatumEdit, 0, 1, Qt::AlignLeft);

@@ -12,6 +12,7 @@
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "lettingmanagement/sev_formulare.h"
 #include "lettingmanagement/sev_man_soll.h"
 #include "lettingmanagement/ui/sev_dlg.h"
@@ -103,7 +104,7 @@ TSEVUebLastSeite::TSEVUebLastSeite(TSEVDlg& sev, QWidget* parent) : QWidget(pare
     UebLastArtDTAPapierCBox->addItems({QStringLiteral("DTAUS Datei"), QStringLiteral("Formulare DIN A4")});
     LSUebDatumEdit = new QLineEdit(this);
     LSUebDatumEdit->setObjectName(QStringLiteral("LSUebDatumMaskEdit"));
-    LSUebDatumEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(LSUebDatumEdit, QStringLiteral("99.99.9999"));
     LSUebDatumEdit->setMaximumWidth(110);
     LSUebDatumEdit->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     OrtLabel = new QLabel(QStringLiteral("Ausstellungsort:"), this);

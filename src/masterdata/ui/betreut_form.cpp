@@ -9,6 +9,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "masterdata/ui/lief_list_dlg.h"
 #include "reports/bericht_kopf.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -123,7 +124,7 @@ QWidget* TBetreutForm::seiteBewohner()
     g->addWidget(new QLabel(QStringLiteral("Geburtstag:"), seite), 1, 0);
     m_geburtstagText = new QLineEdit(seite);
     m_geburtstagText->setObjectName(QStringLiteral("GEBURTSTAG"));
-    m_geburtstagText->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(m_geburtstagText, QStringLiteral("99.99.9999;_"));
     m_geburtstagText->setMaximumWidth(m_geburtstagText->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     g->addWidget(m_geburtstagText, 1, 1, Qt::AlignLeft);
     edit(g, 2, QStringLiteral("Geburtsname:"), QStringLiteral("GEBURTSNAME"), 82);

@@ -3,6 +3,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 
@@ -31,11 +32,9 @@ TEPersEditDlg::TEPersEditDlg(QWidget* parent) : QDialog(parent)
     AnzEdit->setMaximumWidth(120);
     grid->addWidget(AnzEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Ab Datum:")), 1, 0);
-    AbEdit = new QDateEdit;
-    AbEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    AbEdit->setCalendarPopup(true);
-    AbEdit->setMinimumDate(QDate(1753, 1, 1));
-    AbEdit->setSpecialValueText(QStringLiteral(" "));
+    TDatumEdit* ab = NeuesDatumsfeld(nullptr);
+    ab->LeerErlauben(QDate(1753, 1, 1));
+    AbEdit = ab;
     AbEdit->setMinimumWidth(AbEdit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
     auto* heute = new QPushButton(QStringLiteral("Heute"));
     connect(heute, &QPushButton::clicked, this, [this] { AbEdit->setDate(QDate::currentDate()); });

@@ -11,6 +11,7 @@
 #include "foundation/money.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/num_aus_dlg.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
@@ -963,7 +964,7 @@ void TEStammDlg::vorbereiten()
         break;
     }
     if (HausArt != 1 && Vars->Land == 1)
-        qobject_cast<QLineEdit*>(feld('B', QStringLiteral("BBLZ")))->setInputMask(QStringLiteral("000 000 00;_"));
+        SetEditMask(qobject_cast<QLineEdit*>(feld('B', QStringLiteral("BBLZ"))), QStringLiteral("000 000 00;_"));
     auto fuellen = [this](const QString& prefix, const QStringList* liste) {
         for (const QString& s : {QString(), QStringLiteral("2")})
             if (auto* c = qobject_cast<QComboBox*>(feld('B', prefix + s)); c && liste) {

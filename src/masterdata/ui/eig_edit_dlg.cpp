@@ -8,6 +8,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "masterdata/ui/form_karte.h"
 #include "reports/u1_dm.h"
 
@@ -265,7 +266,7 @@ void TEigEditDlg::blzMaskeSetzen()
     QLineEdit* blz = m_edits[QStringLiteral("EBLZ")];
     const QString text = blz->text();
     const bool deutsch = !Vars || (Vars->Land != 2 && Vars->Land != 3);
-    blz->setInputMask(deutsch ? QStringLiteral("000 000 00;_") : QString());
+    SetEditMask(blz, deutsch ? QStringLiteral("000 000 00;_") : QString());
     blz->setText(text);
 }
 

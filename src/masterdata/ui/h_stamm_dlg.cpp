@@ -8,6 +8,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/frei_ein_dlg.h"
 #include "foundation/ui/enter_edit.h"
@@ -19,6 +20,7 @@
 #include "foundation/wait_cursor.h"
 #include "foundation/haus_auswahl.h"
 #include "masterdata/haus_anlage.h"
+#include "masterdata/musterkontenrahmen.h"
 #include "masterdata/zahlungsarten.h"
 #include "masterdata/ui/bank_knr_input_dlg.h"
 #include "masterdata/ui/hz_arten_dlg.h"
@@ -53,15 +55,8 @@ const QString kHStammNichtVerfuegbar = QStringLiteral("Noch nicht verfügbar");
 
 QDateEdit* datumAuswahl(QWidget* parent, const QString& name)
 {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kHStammLeer);
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(kHStammLeer);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 48);
-    InstallEnterToNextControl(e);
+    TDatumEdit* e = NeuesLeeresDatumsfeld(parent, name, kHStammLeer);
+    e->setMaximumWidth(std::max(e->minimumWidth(), e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 48));
     return e;
 }
 
@@ -849,6 +844,11 @@ void THStammDlg::LoadHausBanken()
     }
     LastschriftCBox->setCurrentIndex(m_banken.indexOf(int(m_satz->integer(QStringLiteral("LEVBANKNR"), -1))));
     Lastschrift2CBox->setCurrentIndex(m_banken.indexOf(int(m_satz->integer(QStringLiteral("LEVBANKNR2"), -1))));
+    // A new house's only bank account is the one its direct debits go to, until another is chosen.
+    if (m_neu && m_banken.nummern.size() == 1)
+        for (QComboBox* box : {LastschriftCBox, Lastschrift2CBox})
+            if (box->currentIndex() < 0)
+                box->setCurrentIndex(0);
 }
 
 void THStammDlg::ladeBankGrid()
@@ -1263,6 +1263,7 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
                mtInformation, 0, mbOK);
         TMKrListDlg liste(this);
         liste.Verwalten = false;
+        liste.Vorschlag = Musterkontenrahmen::Vorschlag(Vars ? Vars->Land : 1, m_hausArt);
         if (liste.exec() == QDialog::Accepted && liste.MKRNR != -1) {
             WaitCursor warten;
             Vars->LoadUmlageschluessel(liste.MKRNR, true);

@@ -13,6 +13,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "masterdata/ui/form_karte.h"
 #include "masterdata/ui/lief_list_dlg.h"
 #include "reports/u1_dm.h"
@@ -433,7 +434,7 @@ void TLiefEdDlg::Laden(const LiefSatz& satz, bool neu)
     const QString ueberschrift = LiefUeberschrift(satz.text(QStringLiteral("NAME")), satz.text(QStringLiteral("VORNAME")));
     m_bankGruppe->setTitle(ueberschrift);
     m_notizLabel->setText(QStringLiteral("Notizen ") + ueberschrift);
-    m_edits.value(QStringLiteral("BLZ"))->setInputMask(Vars && (Vars->Land == 2 || Vars->Land == 3)
+    SetEditMask(m_edits.value(QStringLiteral("BLZ")), Vars && (Vars->Land == 2 || Vars->Land == 3)
                                                           ? QString()
                                                           : QStringLiteral("000\\ 000\\ 00;_"));
     m_edits.value(QStringLiteral("BLZ"))->setText(satz.text(QStringLiteral("BLZ")));

@@ -3,6 +3,7 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/pfad_label.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -184,7 +185,7 @@ QWidget* TLiegEdDlg::buildStammSeite()
     SnrEdit = new TEnterEdit;
     SnrEdit->setMaxLength(80);
     KaufdatumEdit = new TEnterEdit;
-    KaufdatumEdit->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(KaufdatumEdit, QStringLiteral("99.99.9999;_"));
     KaufdatumEdit->setMaximumWidth(110);
     KategorieCombo = new QComboBox;
     KategorieCombo->addItem(kGeraeteAlle);

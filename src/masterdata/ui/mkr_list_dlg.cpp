@@ -128,7 +128,7 @@ void TMKrListDlg::Vorbereiten()
     UmbenennenBtn->setVisible(Verwalten);
     OKBtn->setText(Verwalten ? QStringLiteral("&Zurück") : QStringLiteral("&Auswahl"));
     AbbruchBtn->setVisible(!Verwalten);
-    LoadListe();
+    LoadListe(Vorschlag);
 }
 
 void TMKrListDlg::LoadListe(int mkrnr)

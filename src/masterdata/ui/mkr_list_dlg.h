@@ -31,6 +31,7 @@ public:
 
     bool Verwalten = false; ///< management mode, set by the caller before showing
     int MKRNR = -1;         ///< the chosen template after OK; -1 for an empty list
+    int Vorschlag = -1;     ///< the template the list opens on (the first when -1 or gone)
 
     /// What showing does: the buttons of the mode and the list read.
     void Vorbereiten();

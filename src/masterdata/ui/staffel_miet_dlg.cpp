@@ -5,6 +5,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/money.h"
+#include "foundation/ui/mask_edit.h"
 #include "masterdata/einheit_stammdaten.h"
 
 #include <QCloseEvent>
@@ -51,7 +52,7 @@ TStaffelMietDlg::TStaffelMietDlg(RecordDataset& bewohner, QWidget* parent) : QDi
         grid->addWidget(BetragEdit[size_t(n)], n, 1);
         grid->addWidget(new QLabel(QStringLiteral("ab")), n, 2);
         DatumEdit[size_t(n)] = new QLineEdit;
-        DatumEdit[size_t(n)]->setInputMask(QStringLiteral("99.99.9999;_"));
+        SetEditMask(DatumEdit[size_t(n)], QStringLiteral("99.99.9999;_"));
         DatumEdit[size_t(n)]->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
         grid->addWidget(DatumEdit[size_t(n)], n, 3);
     }

@@ -10,6 +10,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "payments/ui/bu_kaut_ed_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
@@ -113,7 +114,7 @@ QWidget* TBuKautListDlg::buildKautionskonto()
     ListeBtn->setObjectName(QStringLiteral("ListeBtn"));
     AbgerechnetEdit = new QLineEdit(daten);
     AbgerechnetEdit->setObjectName(QStringLiteral("AbgerechnetEdit"));
-    AbgerechnetEdit->setInputMask(QStringLiteral("99.99.9999;_"));
+    SetEditMask(AbgerechnetEdit, QStringLiteral("99.99.9999;_"));
     AbgerechnetEdit->setMinimumWidth(AbgerechnetEdit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     g->addWidget(new QLabel(QStringLiteral("Vereinbarte Kaution:"), daten), 0, 0);
     g->addWidget(VereinbartEdit, 0, 1);

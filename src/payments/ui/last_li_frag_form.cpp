@@ -20,7 +20,7 @@ const QString kLastSVKey = QStringLiteral("SV");
 TLastLiFragForm::TLastLiFragForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("LastLiFragForm"));
-    setWindowTitle(QStringLiteral("Bestätigen"));
+    setWindowTitle(QStringLiteral("Bestätigung"));
     auto* root = new QVBoxLayout(this);
     TextLabel = new QLabel(this);
     TextLabel->setObjectName(QStringLiteral("TextLabel"));

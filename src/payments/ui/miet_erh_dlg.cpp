@@ -12,6 +12,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/ui/my_grid.h"
 #include "payments/ui/erhoehung_rundschreiben.h"
 #include "reports/u1_dm.h"
@@ -162,7 +163,7 @@ QWidget* TMietErhDlg::buildKopf()
 
     DatumEdit = new QLineEdit(box);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(DatumEdit, QStringLiteral("99.99.9999"));
     DatumEdit->setFixedWidth(100);
     g->addWidget(new QLabel(QStringLiteral("Gültig ab:"), box), 4, 0);
     g->addWidget(DatumEdit, 4, 1, Qt::AlignLeft);

@@ -4,6 +4,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/online_umsatz.h"
 #include "bookkeeping/ui/buchen_dlg.h"
+#include "foundation/anzeige_texte.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/db_error.h"
@@ -1308,7 +1309,7 @@ void TOnlineBDlg::StapelBuchenClick()
     ShowUmsatzCount();
     if (m_fehler)
         return;
-    showInformation(QStringLiteral("Es wurden insgesamt\n\n") + QString::number(anzahl) + QStringLiteral(" Umsätze ( ") + geld(summe)
+    showInformation(QStringLiteral("Es wurden insgesamt\n\n") + AnzahlText(anzahl, QStringLiteral("Umsatz"), QStringLiteral("Umsätze")) + QStringLiteral(" ( ") + geld(summe)
                     + QStringLiteral(")\n\nim Stapel gebucht."));
 }
 

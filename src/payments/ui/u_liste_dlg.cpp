@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "payments/ueb_formular.h"
 #include "payments/ui/ueb_ausw_dlg.h"
 #include "payments/ui/ueb_dlg.h"
@@ -183,7 +184,7 @@ QWidget* TUListeDlg::buildKopf()
     AlleBankenCheck->setVisible(m_modus == UebModus::Formular);
     DatumEdit = new QLineEdit(kopf);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
-    DatumEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(DatumEdit, QStringLiteral("99.99.9999"));
     DatumEdit->setMaximumWidth(100);
     KeinDatumBtn = new QToolButton(kopf);
     KeinDatumBtn->setObjectName(QStringLiteral("KeinDatumBtn"));

@@ -11,6 +11,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "masterdata/lieferanten.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "masterdata/ui/lief_list_dlg.h"
@@ -235,7 +236,7 @@ QWidget* TUebDlg::buildEmpfaenger()
     EmpfKontoEdit->setMaxLength(16);
     EmpfBlzEdit = new QLineEdit(box);
     EmpfBlzEdit->setObjectName(QStringLiteral("EmpfBlzEdit"));
-    EmpfBlzEdit->setInputMask(kUebBlzMaske);
+    SetEditMask(EmpfBlzEdit, kUebBlzMaske);
     EmpfBlzEdit->setMaximumWidth(110);
     EmpfBankEdit = new QLineEdit(box);
     EmpfBankEdit->setObjectName(QStringLiteral("EmpfBankEdit"));

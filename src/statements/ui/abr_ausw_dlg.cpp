@@ -13,6 +13,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_weiter.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/mask_edit.h"
 #include "foundation/wait_cursor.h"
 #include "statements/abr_ausfuehrung.h"
 #include "statements/abr_schluessel.h"
@@ -232,7 +233,7 @@ QWidget* TAbrAuswDlg::buildDaten()
     OrtEdit->setObjectName(QStringLiteral("OrtEdit"));
     HeuteMEdit = new QLineEdit(w);
     HeuteMEdit->setObjectName(QStringLiteral("HeuteMEdit"));
-    HeuteMEdit->setInputMask(QStringLiteral("99.99.9999"));
+    SetEditMask(HeuteMEdit, QStringLiteral("99.99.9999"));
     kopf->addWidget(new QLabel(QStringLiteral("Ausstellungsort:"), w), 0, 0);
     kopf->addWidget(OrtEdit, 0, 1);
     kopf->addWidget(new QLabel(QStringLiteral("Abrechn. erstellt am:"), w), 1, 0);
