@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QSplitter>
 #include <QFile>
