@@ -155,6 +155,8 @@ protected:
         body.InsertText(0, QStringLiteral("Guten Tag \n"));
         const int feld = body.FieldInsert(10, QStringLiteral("«B-Name1»"));
         body.SetFieldData(feld, 4);
+        // As a stored template opens: nothing to save yet.
+        editor->bearbeitung().Modified = false;
     }
 
     void TearDown() override
@@ -562,6 +564,8 @@ protected:
         for (const char* sql : {"DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'", "DELETE FROM WOHNUNG WHERE ONR = 1 AND ENR = 4",
                                 "DELETE FROM BEWOHNER WHERE ONR = 1 AND KNR = 100400", "DELETE FROM KONTEN WHERE ONR = 1 AND KNR IN (100400, 200400)"})
             execSql(mainConn(), QString::fromUtf8(sql));
+        // The run committed the fourth resident with its fees: the next test starts without them.
+        mainConn().commit();
         SerienLaufTest::TearDown();
     }
 
@@ -584,9 +588,16 @@ protected:
             d.SollCheckBox->setChecked(true);
             d.OKBtnClick();
         });
+        // A failed run says so in two boxes before it offers to raise the level.
+        if (fehlerBei != 0)
+            for (int box = 0; box < 2; ++box)
+                messages->answer(mrOk);
         messages->answer(raise);
         act("dxBarButtonSDEMailClick")->trigger();
         EXPECT_EQ(driver.pending(), 0);
+        ASSERT_FALSE(messages->texts().isEmpty());
+        EXPECT_TRUE(messages->texts().last().startsWith(QStringLiteral("Für die ausgedruckten Mahnbriefe der Mahnstufe 1")))
+            << qPrintable(messages->texts().join(u'\n'));
     }
     /// Account, fee count, level and whether the dunning date is today, per resident.
     QStringList stand() const
@@ -634,9 +645,23 @@ TEST_F(MahnLaufTest, FailureAtTheThirdOfFourThenASecondRunChargesEveryoneOnce)
 class DruckTest : public SerienLaufTest
 {
 protected:
+    // The print system reads CUPS_SERVER and its printers once, as it is first touched: the suite's
+    // queue exists before that.
+    static void SetUpTestSuite()
+    {
+        QString fehler;
+        s_queue = CupsTestServer::neueWarteschlange(QStringLiteral("Serienbrief"), false, &fehler);
+        s_fehler = fehler;
+        SerienLaufTest::SetUpTestSuite();
+    }
+
     void SetUp() override
     {
         SerienLaufTest::SetUp();
+        // The editor opened for a resident's letter, as from the unit or the dunning list.
+        anWen->EinheitNr = 1;
+        anWen->BewohnerKnr = 100100;
+        anWen->FillEmpfaenger();
         QTranslator* t = InstallDeutscheQtTexte(*QCoreApplication::instance());
         m_deutsch.reset(t);
         editor->setDrucker(std::make_unique<TxDruckerQt>(editor.get()));
@@ -648,6 +673,7 @@ protected:
         body.SetFieldData(feld, saldoSpalte() + 1);
         body.InsertText(body.document().characterCount() - 1, QStringLiteral("\nGebühr 1.234,56 €"));
         editor->FillSerienFelder();
+        editor->bearbeitung().Modified = false;
     }
     void TearDown() override
     {
@@ -683,6 +709,8 @@ protected:
     }
 
     std::unique_ptr<QTranslator> m_deutsch;
+    static inline QString s_queue;
+    static inline QString s_fehler;
 };
 
 TEST_F(DruckTest, PrintDialogsPdfFileTakesTheLetterAndTheSerialPrintPutsEveryLetterInOrderIntoIt)
@@ -733,9 +761,8 @@ TEST_F(DruckTest, PrintDialogsPdfFileTakesTheLetterAndTheSerialPrintPutsEveryLet
 
 TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamedAndChangesNothing)
 {
-    QString fehler;
-    const QString queue = CupsTestServer::neueWarteschlange(QStringLiteral("Serienbrief"), false, &fehler);
-    ASSERT_FALSE(queue.isEmpty()) << qPrintable(fehler);
+    const QString queue = s_queue;
+    ASSERT_FALSE(queue.isEmpty()) << qPrintable(s_fehler);
     const auto waehleDrucker = [](ModalDriver& driver, const QString& name) {
         driver.then<QPrintDialog>([name](QPrintDialog& d) {
             auto* drucker = d.findChild<QComboBox*>(QStringLiteral("printers"));
@@ -860,19 +887,22 @@ TEST_F(SerienLaufTest, APrinterThatRefusesOrIsMissingIsNamedAndChangesNothing)
                                                      "WHERE ONR = 1 AND KNR IN (100100, 100200, 100300) ORDER BY KNR")),
               QStringList(3, QStringLiteral("1|kein")));
     EXPECT_FALSE(editor->WerteAnzeigen());
-    EXPECT_FALSE(editor->bearbeitung().Modified);
+    EXPECT_FALSE(editor->bearbeitung().Modified) << "the merged values are nothing to save";
 
-    // No printer at all: the single print says so; the letter stays as it was.
+    // No printer at all: the single print says so; the letter, with an edit not yet saved, stays
+    // as it was.
     messages->clear();
     anWen->MahnModus = false;
     drucker->ablehnen = false;
     drucker->keinDrucker = true;
+    editor->bearbeitung().Modified = true;
     act("dxBarButtonPrintClick")->trigger();
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Fehler beim Drucken von Mahnung\n\nEs ist kein Drucker eingerichtet.")))
         << qPrintable(messages->texts()[0]);
     EXPECT_FALSE(editor->WerteAnzeigen());
-    EXPECT_FALSE(editor->bearbeitung().Modified);
+    EXPECT_TRUE(editor->bearbeitung().Modified) << "the edit is still to be saved";
+    EXPECT_EQ(editor->bearbeitung().Dokument.Body().document().toPlainText().count(QStringLiteral("«B-Name1»")), 1);
 }
 
 } // namespace
