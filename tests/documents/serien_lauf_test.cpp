@@ -650,7 +650,7 @@ protected:
     static void SetUpTestSuite()
     {
         QString fehler;
-        s_queue = CupsTestServer::neueWarteschlange(QStringLiteral("Serienbrief"), false, &fehler);
+        s_queue = CupsTestServer::neueWarteschlange(QStringLiteral("Serienbrief"), true, &fehler);
         s_fehler = fehler;
         SerienLaufTest::SetUpTestSuite();
     }
@@ -708,6 +708,69 @@ protected:
         });
     }
 
+    /// Answers Qt's print dialog with the queue `name`.
+    static void waehleDrucker(ModalDriver& driver, const QString& name)
+    {
+        driver.then<QPrintDialog>([name](QPrintDialog& d) {
+            auto* drucker = d.findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(drucker, nullptr);
+            const int i = drucker->findText(name);
+            ASSERT_GE(i, 0) << qPrintable(name);
+            drucker->setCurrentIndex(i);
+            d.accept();
+        });
+    }
+
+    /// A dunning serial print of every resident at level 1 with a fee of 5.00 as a target posting;
+    /// with `archiv` the letters are filed as PDF in "Post".
+    void mahnlauf(bool archiv)
+    {
+        Vars->MahnGeb1 = 5;
+        Vars->MahnenAb = 0;
+        anWen->MahnModus = true;
+        anWen->Mahnstufe = 1;
+        editor->MahnUmlageBew = false;
+        execSql(mainConn(), QStringLiteral("DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'"));
+        ModalDriver driver;
+        driver.then<TAnWenDlg>([archiv](TAnWenDlg& a) {
+            a.Mahn1RButton->setChecked(true);
+            a.BIncAllBtn->click();
+            a.CheckBoxNachweis->setChecked(archiv);
+            a.OKBtnClick();
+        });
+        if (archiv)
+            driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
+                n.OrdnerCombo->setCurrentIndex(1);
+                n.FormatCombo->setCurrentIndex(2);
+                n.WeiterClick();
+            });
+        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
+            d.RadioButton2->setChecked(true);
+            d.SollCheckBox->setChecked(true);
+            d.OKBtnClick();
+        });
+        act("dxBarButtonSDDruckClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << qPrintable(driver.unexpected().join(u' '));
+    }
+    /// Fee postings, level and dunning date of the three residents.
+    QStringList mahnstand() const
+    {
+        return queryColumn(mainConn(),
+                           QStringLiteral("SELECT K.KNR || '|' || (SELECT COUNT(*) FROM BUCHUNG B WHERE B.KSOLL = K.KNR AND B.SPLITNR IS NULL "
+                                          "AND B.TEXT STARTING WITH 'Mahngebühr') || '|' || K.KMAHNSTUFE || '|' || "
+                                          "IIF(K.MAHNDATUM = CURRENT_DATE, 'heute', 'kein') FROM KONTEN K WHERE K.ONR = 1 AND "
+                                          "K.KNR IN (100100, 100200, 100300) ORDER BY K.KNR"));
+    }
+
+    static QStringList seitenVon(const QString& pdf)
+    {
+        QStringList seiten = pdfText(pdf).split(u'\f');
+        while (!seiten.isEmpty() && seiten.last().trimmed().isEmpty())
+            seiten.removeLast();
+        return seiten;
+    }
+
     std::unique_ptr<QTranslator> m_deutsch;
     static inline QString s_queue;
     static inline QString s_fehler;
@@ -763,17 +826,9 @@ TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamed
 {
     const QString queue = s_queue;
     ASSERT_FALSE(queue.isEmpty()) << qPrintable(s_fehler);
-    const auto waehleDrucker = [](ModalDriver& driver, const QString& name) {
-        driver.then<QPrintDialog>([name](QPrintDialog& d) {
-            auto* drucker = d.findChild<QComboBox*>(QStringLiteral("printers"));
-            ASSERT_NE(drucker, nullptr);
-            const int i = drucker->findText(name);
-            ASSERT_GE(i, 0) << qPrintable(name);
-            drucker->setCurrentIndex(i);
-            d.accept();
-        });
-    };
-    // The queue chosen once in the print dialog takes the single letter and the serial print.
+    // "Drucken" goes to the default printer without a dialog; the queue chosen once in the print
+    // dialog then takes the single letter and the serial print.
+    act("dxBarButtonPrintClick")->trigger();
     {
         ModalDriver driver;
         waehleDrucker(driver, queue);
@@ -788,18 +843,21 @@ TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamed
         EXPECT_EQ(driver.pending(), 0);
     }
     ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'\n'));
-    const QStringList jobs = CupsTestServer::warteAufAuftraege(queue, 1);
-    ASSERT_EQ(jobs.size(), 2);
-    EXPECT_TRUE(pdfText(jobs[0]).contains(QStringLiteral("Guten Tag Müller")));
-    QStringList seiten = pdfText(jobs[1]).split(u'\f');
-    while (!seiten.isEmpty() && seiten.last().trimmed().isEmpty())
-        seiten.removeLast();
+    const QStringList jobs = CupsTestServer::warteAufAuftraege(queue, 2);
+    ASSERT_EQ(jobs.size(), 3);
+    for (const int j : {0, 1}) {
+        const QStringList brief = seitenVon(jobs[j]);
+        ASSERT_EQ(brief.size(), 1) << j;
+        EXPECT_TRUE(brief[0].contains(QStringLiteral("Guten Tag Müller"))) << j << qPrintable(brief[0]);
+    }
+    const QStringList seiten = seitenVon(jobs[2]);
     ASSERT_EQ(seiten.size(), 3);
     EXPECT_TRUE(seiten[0].contains(QStringLiteral("Guten Tag Müller")));
     EXPECT_TRUE(seiten[1].contains(QStringLiteral("Guten Tag Berger")));
     EXPECT_TRUE(seiten[2].contains(QStringLiteral("Guten Tag Kraus")));
 
-    // A queue that takes no jobs: the message names it, nothing is recorded.
+    // A queue that takes no jobs: the message names it; neither the single letter nor a dunning run
+    // with archive copies records anything, charges a fee or dates a letter.
     messages->clear();
     {
         ModalDriver driver;
@@ -808,12 +866,7 @@ TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamed
         act("dxBarButtonPrintMenuClick")->trigger();
         EXPECT_EQ(driver.pending(), 0);
     }
-    {
-        ModalDriver driver;
-        waehlen(driver, 2);
-        act("dxBarButtonSDDruckClick")->trigger();
-        EXPECT_EQ(driver.pending(), 0);
-    }
+    mahnlauf(true);
     ASSERT_EQ(messages->texts().size(), 3) << qPrintable(messages->texts().join(u'\n'));
     for (const int i : {1, 2}) {
         EXPECT_TRUE(messages->texts()[i].startsWith(QStringLiteral("Fehler beim Drucken von Mahnung")));
@@ -821,8 +874,41 @@ TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamed
     }
     EXPECT_TRUE(nachweise(QStringLiteral("NR")).isEmpty());
     EXPECT_TRUE(dateien().isEmpty());
-    EXPECT_FALSE(editor->bearbeitung().Modified);
+    EXPECT_EQ(mahnstand(), (QStringList{QStringLiteral("100100|0|1|kein"), QStringLiteral("100200|0|1|kein"),
+                                        QStringLiteral("100300|0|1|kein")}));
     EXPECT_FALSE(editor->WerteAnzeigen());
+    // Closing the letter asks nothing: the merged values were never an edit.
+    messages->clear();
+    editor->reject();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
+}
+
+TEST_F(DruckTest, ADunningRunPrintedToTheQueueChargesExactlyTheLettersPrinted)
+{
+    ASSERT_FALSE(s_queue.isEmpty()) << qPrintable(s_fehler);
+    const int vorher = int(CupsTestServer::auftraege(s_queue).size());
+    messages->answer(mrYes); // raise the level
+    mahnlauf(false);
+    ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'\n'));
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Für die ausgedruckten Mahnbriefe der Mahnstufe 1")));
+    const QStringList jobs = CupsTestServer::warteAufAuftraege(s_queue, vorher);
+    ASSERT_EQ(jobs.size(), vorher + 1);
+    const QStringList seiten = seitenVon(jobs.last());
+    ASSERT_EQ(seiten.size(), 3);
+    const QStringList namen{QStringLiteral("Müller"), QStringLiteral("Berger"), QStringLiteral("Kraus")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(seiten[i].contains(QStringLiteral("Guten Tag ") + namen[i])) << i << qPrintable(seiten[i]);
+    EXPECT_EQ(mahnstand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
+                                        QStringLiteral("100300|1|2|heute")}));
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT BETRAG || ' ' || TEXT FROM BUCHUNG WHERE SPLITNR IS NULL AND "
+                                                     "TEXT STARTING WITH 'Mahngebühr' ORDER BY KSOLL")),
+              (QStringList{QStringLiteral("5.00 Mahngebühr Max Müller"), QStringLiteral("5.00 Mahngebühr Bea Berger"),
+                           QStringLiteral("5.00 Mahngebühr Kai Kraus")}));
+    EXPECT_FALSE(editor->bearbeitung().Modified);
+    const QString aus = qEnvironmentVariable("KOVARO_DOCS_OUT");
+    if (!aus.isEmpty())
+        QFile::copy(jobs.last(), aus + QStringLiteral("/mahnlauf.pdf"));
 }
 
 TEST_F(DruckTest, TheEditorsPreviewShowsTheLetterWithValuesInGerman)
@@ -837,10 +923,19 @@ TEST_F(DruckTest, TheEditorsPreviewShowsTheLetterWithValuesInGerman)
                                         QStringLiteral("&Schließen")}));
         d.resize(1024, 768);
         d.grab().save(screenshotDir() + QStringLiteral("/tx_druckvorschau.png"));
+        // Its "Drucken" prints the letter it shows, through the print dialog.
+        d.PrintBtn->click();
         d.CloseBtn->click();
     });
+    const QString datei = printed.filePath(QStringLiteral("vorschau.pdf"));
+    pdfDrucker(driver, datei);
     act("dxBarButtonPrintPreviewClick")->trigger();
     EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << qPrintable(driver.unexpected().join(u' '));
+    EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
+    const QStringList seiten = seitenVon(datei);
+    ASSERT_EQ(seiten.size(), 1);
+    EXPECT_TRUE(seiten[0].contains(QStringLiteral("Guten Tag Müller"))) << qPrintable(seiten[0]);
     EXPECT_FALSE(editor->WerteAnzeigen());
     EXPECT_FALSE(editor->bearbeitung().Modified);
 }
