@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QDateTime>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace kovaro {
 
@@ -145,11 +147,20 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
             MsgDlg(t, mtInformation, 0, mbOK);
             return false;
         }
+        // The mail program reads the attachments whenever it likes: it gets copies of its own, as
+        // they were read for this recipient.
+        const std::optional<QStringList> kopien = AnhaengeAblegen(ordner, dateien);
+        if (!kopien) {
+            fehler(QStringLiteral("Die Anhänge der E-Mail können nicht im Ordner \"%1\" abgelegt werden.")
+                       .arg(QDir::toNativeSeparators(ordner + QStringLiteral("Anhaenge"))));
+            alle = false;
+            continue;
+        }
         // The program builds the mailto: address itself: the checked addresses, subject and body,
         // each percent-encoded. Attachments come only from the program's own list.
         QStringList argumente{QStringLiteral("--utf8")};
-        for (const QString& pfad : anhaenge)
-            argumente << QStringLiteral("--attach") << QFileInfo(pfad).absoluteFilePath();
+        for (const QString& pfad : *kopien)
+            argumente << QStringLiteral("--attach") << pfad;
         argumente << mailtoAddress(*an, ohneZeilenumbruch(betreff), text);
         m_vars.SMTPStatus(QStringLiteral("Übergebe E-Mail an %1").arg(an->join(QStringLiteral(", "))));
         if (!m_dienste.starter(QStringLiteral("xdg-email"), argumente)) {
@@ -162,8 +173,54 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
     return alle;
 }
 
+std::optional<QStringList> AnhaengeAblegen(const QString& ausgang, const QList<MailAnhang>& anhaenge)
+{
+    if (anhaenge.isEmpty())
+        return QStringList();
+    const QString basis = withTrailingSlash(ausgang) + QStringLiteral("Anhaenge");
+    if (!QDir().mkpath(basis))
+        return std::nullopt;
+    QFile::setPermissions(basis, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A new folder per message (mkdtemp: made here, never one that was there).
+    QTemporaryDir ordner(basis + QStringLiteral("/") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-")) +
+                         QStringLiteral("XXXXXX"));
+    if (!ordner.isValid())
+        return std::nullopt;
+    QStringList pfade;
+    for (const MailAnhang& a : anhaenge) {
+        QString name = QFileInfo(a.dateiName).fileName();
+        if (name.isEmpty())
+            name = QStringLiteral("anhang");
+        // Two attachments of one message with the same name each keep their content.
+        QString pfad = ordner.filePath(name);
+        for (int n = 2; pfade.contains(pfad); ++n) {
+            const QFileInfo info(name);
+            pfad = ordner.filePath(QStringLiteral("%1 (%2)").arg(info.completeBaseName()).arg(n) +
+                                   (info.suffix().isEmpty() ? QString() : u'.' + info.suffix()));
+        }
+        QSaveFile datei(pfad);
+        if (!datei.open(QIODevice::WriteOnly) || datei.write(a.inhalt) != a.inhalt.size() || !datei.commit())
+            return std::nullopt; // the folder goes with `ordner`
+        pfade << pfad;
+    }
+    ordner.setAutoRemove(false);
+    return pfade;
+}
+
+void AlteAnhaengeEntfernen(const QString& ausgang, int tage)
+{
+    const QDir basis(withTrailingSlash(ausgang) + QStringLiteral("Anhaenge"));
+    if (!basis.exists())
+        return;
+    const QDateTime grenze = QDateTime::currentDateTime().addDays(-tage);
+    for (const QFileInfo& info : basis.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (info.lastModified() < grenze)
+            QDir(info.absoluteFilePath()).removeRecursively();
+}
+
 void installMailVersand(TVars& vars, MailVersandDienste dienste)
 {
+    AlteAnhaengeEntfernen(MailVersand::postausgang(), kAnhangAufbewahrungTage);
     auto versand = std::make_shared<MailVersand>(vars, std::move(dienste));
     vars.MailSender = [versand](const QString& betreff, const QString& text, int count, int index,
                                 const QStringList& anhaenge, const QStringList& empfaenger) {

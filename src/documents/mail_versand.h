@@ -49,7 +49,23 @@ private:
     MailVersandDienste m_dienste;
 };
 
-/// Installs MailVersand as vars.MailSender.
+struct MailAnhang;
+
+/// How long the attachments handed to the mail program are kept: it may read them long after the
+/// hand-off (a composition window left open), but not after days.
+inline constexpr int kAnhangAufbewahrungTage = 7;
+
+/// Writes the attachments of one message handed to the mail program into a new folder of their own
+/// below `ausgang` + "Anhaenge/" (open to the user only), under their own names, and returns their
+/// paths: the mail program reads them after the hand-off, when the caller may already have removed
+/// its file or written the next recipient's letter over it. A folder is never used twice. Nothing
+/// when a file cannot be written (what was written is removed again).
+[[nodiscard]] std::optional<QStringList> AnhaengeAblegen(const QString& ausgang, const QList<MailAnhang>& anhaenge);
+/// Removes the attachment folders below `ausgang` + "Anhaenge/" older than `tage` days.
+void AlteAnhaengeEntfernen(const QString& ausgang, int tage);
+
+/// Installs MailVersand as vars.MailSender; attachments handed over in earlier runs and older than
+/// kAnhangAufbewahrungTage are removed.
 void installMailVersand(TVars& vars, MailVersandDienste dienste);
 
 } // namespace kovaro

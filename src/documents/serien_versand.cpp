@@ -7,6 +7,7 @@
 #include "foundation/safe_file_name.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ bool NachweisKopien::hinzufuegen(db::Connection& conn, const TxDocument& doc, co
             m_fehler = e.text();
             return false;
         }
+        m_geschrieben << pfad;
         satz.dokument = pfad;
         NachweisAutomatischAnlegen(conn, satz);
         ++m_anzahl;
@@ -185,10 +187,20 @@ bool NachweisKopien::schreiben(db::Connection& conn)
             alle = false;
             continue;
         }
+        m_geschrieben << k.pfad;
         NachweisAutomatischAnlegen(conn, k.satz);
         ++m_anzahl;
     }
     return alle && m_fehler.isEmpty();
+}
+
+void NachweisKopien::verwerfen()
+{
+    m_warten.clear();
+    for (const QString& pfad : std::as_const(m_geschrieben))
+        QFile::remove(pfad);
+    m_geschrieben.clear();
+    m_anzahl = 0;
 }
 
 // --- Dunning --------------------------------------------------------------------------------------

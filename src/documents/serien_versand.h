@@ -74,6 +74,9 @@ public:
     /// copy whose file was written.
     bool schreiben(db::Connection& conn);
     [[nodiscard]] const QString& fehler() const { return m_fehler; }
+    /// Drops what waits and removes the copies written so far (their records go with the caller's
+    /// unit): the letters they stand for were not produced after all.
+    void verwerfen();
     /// Records appended so far.
     [[nodiscard]] int anzahl() const { return m_anzahl; }
 
@@ -89,6 +92,7 @@ private:
     int m_stapel;
     std::vector<Kopie> m_warten;
     QSet<QString> m_reserviert;
+    QStringList m_geschrieben;
     QString m_fehler;
     int m_anzahl = 0;
 };

@@ -317,4 +317,88 @@ bool TxDruckeSeiten(const TxPagePainter& seiten, QPagedPaintDevice& device, int 
     return painter.end();
 }
 
+TxDruckAuftrag::TxDruckAuftrag(TxDrucker* drucker, QString titel) : m_drucker(drucker), m_titel(std::move(titel)) {}
+
+TxDruckAuftrag::~TxDruckAuftrag()
+{
+    if (m_painter && m_painter->isActive()) {
+        m_drucker->Verwerfen();
+        m_painter->end();
+    }
+}
+
+bool TxDruckAuftrag::scheitern(const QString& grund)
+{
+    m_kaputt = true;
+    if (m_fehler.isEmpty())
+        m_fehler = grund;
+    if (m_painter && m_painter->isActive()) {
+        m_drucker->Verwerfen();
+        m_painter->end();
+    }
+    return false;
+}
+
+bool TxDruckAuftrag::drucken(const TxPagePainter& seiten, int von, int bis, int kopien)
+{
+    if (m_kaputt)
+        return false;
+    const QString name = m_drucker ? m_drucker->Name() : QString();
+    if (!m_begonnen) {
+        m_begonnen = true;
+        m_device = m_drucker ? m_drucker->Geraet(m_titel) : nullptr;
+        if (!m_device) {
+            const QString grund = m_drucker ? m_drucker->Grund() : QString();
+            if (name.isEmpty())
+                return scheitern(QStringLiteral("Es ist kein Drucker eingerichtet. Bitte richten Sie einen Drucker ein oder wählen "
+                                                "Sie unter \"Drucken mit Druckmenü\" die Ausgabe in eine PDF-Datei."));
+            return scheitern(grund.isEmpty() ? QStringLiteral("Der Drucker \"%1\" ist nicht bereit.").arg(name) : grund);
+        }
+        // The page size is set while the printer is idle: a QPrinter refuses it during a job.
+        m_device->setPageLayout(QPageLayout(QPageSize(seiten.PageSizeTwips() / 20.0, QPageSize::Point), QPageLayout::Portrait,
+                                            QMarginsF()));
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_device))
+            return scheitern(QStringLiteral("Der Drucker \"%1\" kann den Auftrag nicht beginnen.").arg(name));
+    } else if (!m_device->newPage()) {
+        return scheitern(QStringLiteral("Der Drucker \"%1\" hat den Auftrag abgebrochen.").arg(name));
+    }
+    von = std::max(1, von);
+    bis = std::min(bis, seiten.CurrentPages());
+    bool erste = true;
+    for (int k = 0; k < std::max(1, kopien); ++k) {
+        for (int page = von; page <= bis; ++page) {
+            if (!erste && !m_device->newPage())
+                return scheitern(QStringLiteral("Der Drucker \"%1\" hat den Auftrag abgebrochen.").arg(name));
+            erste = false;
+            seiten.PaintPage(*m_painter, page);
+        }
+    }
+    ++m_briefe;
+    return true;
+}
+
+bool TxDruckAuftrag::beenden()
+{
+    if (m_kaputt)
+        return false;
+    if (!m_painter || !m_painter->isActive())
+        return scheitern(QStringLiteral("Der Auftrag enthält keine Seite."));
+    const QString name = m_drucker->Name();
+    if (!m_painter->end())
+        return scheitern(QStringLiteral("Der Drucker \"%1\" hat den Auftrag abgebrochen.").arg(name));
+    QString grund;
+    if (!m_drucker->Angenommen(grund))
+        return scheitern(QStringLiteral("Der Drucker \"%1\" hat den Auftrag abgelehnt: %2").arg(name, grund));
+    return true;
+}
+
+QString TxDruckFehlerText(const QString& docName, const QString& fehler)
+{
+    QString text = QStringLiteral("Fehler beim Drucken von ") + docName;
+    if (!fehler.isEmpty())
+        text += QStringLiteral("\n\n") + fehler;
+    return text;
+}
+
 } // namespace kovaro

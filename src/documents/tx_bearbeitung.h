@@ -6,9 +6,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace kovaro {
 
@@ -116,12 +118,64 @@ class TxDrucker
 {
 public:
     virtual ~TxDrucker() = default;
-    /// The device of a new job titled `titel`; nullptr when there is no printer to print on.
+    /// The device of a new job titled `titel`; nullptr when there is no printer to print on or the
+    /// printer cannot take a job now.
     virtual QPagedPaintDevice* Geraet(const QString& titel) = 0;
-    /// The print dialog for pages 1..`seiten`, with one copy and every page preset: false on cancel,
-    /// otherwise the chosen range (the whole document when none was chosen) and copies.
-    virtual bool Druckdialog(int seiten, int& von, int& bis, int& kopien) = 0;
+    /// The print dialog for pages 1..`seiten` of the document `titel`, with one copy and every page
+    /// preset: false on cancel, otherwise the chosen range (the whole document when none was chosen)
+    /// and copies.
+    virtual bool Druckdialog(const QString& titel, int seiten, int& von, int& bis, int& kopien) = 0;
+    /// The printer as the user knows it (queue name, or the PDF file); empty when there is none.
+    [[nodiscard]] virtual QString Name() const = 0;
+    /// Why the last `Geraet` gave no device (empty when it gave one or does not say).
+    [[nodiscard]] virtual QString Grund() const { return {}; }
+    /// Asked after the painter on the last device ended: false when the printer turned the job
+    /// down after all (a queue that takes no jobs), `grund` then says why.
+    virtual bool Angenommen(QString& grund)
+    {
+        (void)grund;
+        return true;
+    }
+    /// Drops the job on the last device without printing it.
+    virtual void Verwerfen() {}
 };
+
+/// One print job of the editor: the pages of one letter or, in a serial print, of every letter one
+/// after the other, each page on a sheet of its own. The job starts with its first letter and counts
+/// as printed only when `beenden` succeeds; a job dropped before that is abandoned.
+class TxDruckAuftrag
+{
+public:
+    TxDruckAuftrag(TxDrucker* drucker, QString titel);
+    ~TxDruckAuftrag();
+    TxDruckAuftrag(const TxDruckAuftrag&) = delete;
+    TxDruckAuftrag& operator=(const TxDruckAuftrag&) = delete;
+
+    /// Adds pages `von`..`bis` of the laid-out letter `kopien` times. False on a printer error; the
+    /// job is then lost.
+    bool drucken(const TxPagePainter& seiten, int von, int bis, int kopien);
+    /// Ends the job and hands it to the printer: false when it failed or nothing was added.
+    bool beenden();
+    /// Why the job failed, in German, naming the printer (empty while nothing failed).
+    [[nodiscard]] const QString& fehler() const { return m_fehler; }
+    /// How many letters were added to the job.
+    [[nodiscard]] int briefe() const { return m_briefe; }
+
+private:
+    bool scheitern(const QString& grund);
+
+    TxDrucker* m_drucker;
+    QString m_titel;
+    QPagedPaintDevice* m_device = nullptr;
+    std::unique_ptr<QPainter> m_painter;
+    bool m_begonnen = false;
+    bool m_kaputt = false;
+    int m_briefe = 0;
+    QString m_fehler;
+};
+
+/// The message of a print that failed: "Fehler beim Drucken von " + document, the printer and why.
+[[nodiscard]] QString TxDruckFehlerText(const QString& docName, const QString& fehler);
 
 /// The job title of a printed letter: the document's name, for one of several recipients followed
 /// by "(position von anzahl)".

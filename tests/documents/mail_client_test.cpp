@@ -8,7 +8,11 @@
 
 #include <libical/ical.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,9 +63,22 @@ TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithout
     // are the only other arguments.
     const QString query = QStringLiteral("?subject=Mahnung%20f%C3%BCr%20M%C3%A4rzX-Evil%3A%201"
                                          "&body=Guten%20Tag%2C%0D%0A%22bitte%22%20%24%28zahlen%29%20%3B%20%60heute%60.");
-    EXPECT_EQ(started[0], (QStringList{QStringLiteral("xdg-email"), QStringLiteral("--utf8"), QStringLiteral("--attach"), pdf,
-                                       QStringLiteral("mailto:a@example.org") + query}));
+    // The mail program gets a copy of its own of each attachment, one folder per message, in the
+    // outbox: the caller's file may be gone or hold the next letter when it reads it.
+    ASSERT_EQ(started[0].size(), 5);
+    EXPECT_EQ(started[0].mid(0, 3), (QStringList{QStringLiteral("xdg-email"), QStringLiteral("--utf8"), QStringLiteral("--attach")}));
+    EXPECT_EQ(started[0][4], QStringLiteral("mailto:a@example.org") + query);
     EXPECT_EQ(started[1].last(), QStringLiteral("mailto:b@example.org,c@example.org") + query);
+    const QString kopie1 = started[0][3], kopie2 = started[1][3];
+    EXPECT_NE(kopie1, pdf);
+    EXPECT_NE(QFileInfo(kopie1).absolutePath(), QFileInfo(kopie2).absolutePath());
+    EXPECT_TRUE(kopie1.startsWith(MailVersand::postausgang() + QStringLiteral("Anhaenge/"))) << qPrintable(kopie1);
+    EXPECT_EQ(QFileInfo(kopie1).fileName(), QStringLiteral("Brief Müller.pdf"));
+    EXPECT_EQ(QFileInfo(QFileInfo(kopie1).absolutePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    QFile::remove(pdf);
+    QFile k(kopie2);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    EXPECT_EQ(k.readAll(), QByteArray("%PDF-1.4 x"));
 
     const QStringList files = outbox();
     ASSERT_EQ(files.size(), 2);
@@ -80,6 +97,23 @@ TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithout
     EXPECT_TRUE(eml.contains("filename*=UTF-8''Brief%20M%C3%BCller.pdf"));
     EXPECT_TRUE(eml.contains(QByteArray("%PDF-1.4 x").toBase64()));
     EXPECT_TRUE(eml.contains(body.toUtf8().replace("\n", "\r\n").toBase64().left(40)));
+}
+
+TEST_F(MailClientTest, HandedOverAttachmentsAreRemovedOnALaterStartAfterSomeDays)
+{
+    const QString pdf = file(QStringLiteral("Brief.pdf"), "%PDF-1.4 x");
+    ASSERT_TRUE(vars->SendMail(QStringLiteral("Alt"), {}, 1, 1, {pdf}, {QStringLiteral("a@example.org")}));
+    ASSERT_TRUE(vars->SendMail(QStringLiteral("Neu"), {}, 1, 1, {pdf}, {QStringLiteral("a@example.org")}));
+    ASSERT_EQ(started.size(), 2);
+    const QString alt = QFileInfo(started[0][3]).absolutePath();
+    const QString neu = QFileInfo(started[1][3]).absolutePath();
+    const std::filesystem::path ordner(alt.toStdString());
+    std::filesystem::last_write_time(ordner, std::filesystem::last_write_time(ordner) - std::chrono::hours(24 * (kAnhangAufbewahrungTage + 1)));
+    // The next start of the program.
+    installMailVersand(*vars, MailVersandDienste{});
+    EXPECT_FALSE(QFileInfo::exists(alt));
+    EXPECT_TRUE(QFileInfo::exists(started[1][3]));
+    EXPECT_TRUE(QFileInfo::exists(neu));
 }
 
 TEST_F(MailClientTest, AddressesCarryingUrlPartsNeverReachTheMailProgram)

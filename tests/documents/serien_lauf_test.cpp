@@ -10,7 +10,10 @@
 #include "documents/ui/fax_daten_dlg.h"
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
+#include "documents/ui/tx_drucker_qt.h"
+#include "documents/ui/tx_preview_dlg.h"
 #include "documents/ui/tx_tv_dlg.h"
+#include "mainwindow/ui/deutsche_texte.h"
 #include "documents/mail_versand.h"
 #include "foundation/settings.h"
 #include "foundation/smtp_passwords.h"
@@ -24,7 +27,10 @@
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/app_fixture.h"
+#include "support/cups_test_server.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
+#include "support/pdf_text.h"
 #include "support/recording_tx_printer.h"
 #include "support/shipped_layouts.h"
 #include "support/sql_helpers.h"
@@ -33,6 +39,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -40,7 +47,9 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QTranslator>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -146,6 +155,8 @@ protected:
         body.InsertText(0, QStringLiteral("Guten Tag \n"));
         const int feld = body.FieldInsert(10, QStringLiteral("«B-Name1»"));
         body.SetFieldData(feld, 4);
+        // As a stored template opens: nothing to save yet.
+        editor->bearbeitung().Modified = false;
     }
 
     void TearDown() override
@@ -194,14 +205,6 @@ protected:
     {
         return queryColumn(mainConn(), QStringLiteral("SELECT %1 FROM NACHWEIS ORDER BY NR").arg(spalten));
     }
-    /// The greeting line of each printed job.
-    QStringList gruesse()
-    {
-        QStringList out;
-        for (size_t i = 0; i < drucker->jobs.size(); ++i)
-            out << drucker->sheets(i).value(0).section(u'\n', 0, 0).trimmed();
-        return out;
-    }
     QAction* act(const char* name) { return editor->action(QString::fromLatin1(name)); }
 
     QTemporaryDir docs;
@@ -224,11 +227,14 @@ TEST_F(SerienLaufTest, SerialPrintWithArchiveCopiesAndASecondRunInTheSameMinuteK
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_TRUE(driver.unexpected().isEmpty());
     }
-    ASSERT_EQ(drucker->jobs.size(), 6u);
-    EXPECT_EQ(drucker->jobs[0].titel, QStringLiteral("Mahnung(1 von 3)"));
-    EXPECT_EQ(drucker->jobs[2].titel, QStringLiteral("Mahnung(3 von 3)"));
-    EXPECT_EQ(gruesse().mid(0, 3), (QStringList{QStringLiteral("Guten Tag Müller"), QStringLiteral("Guten Tag Berger"),
-                                                QStringLiteral("Guten Tag Kraus")}));
+    // Each run is one job with every letter in order.
+    ASSERT_EQ(drucker->jobs.size(), 2u);
+    EXPECT_EQ(drucker->jobs[0].titel, QStringLiteral("Mahnung"));
+    QStringList gruss;
+    for (const QString& sheet : drucker->sheets(0))
+        gruss << sheet.section(u'\n', 0, 0).trimmed();
+    EXPECT_EQ(gruss, (QStringList{QStringLiteral("Guten Tag Müller"), QStringLiteral("Guten Tag Berger"),
+                                  QStringLiteral("Guten Tag Kraus")}));
     EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
 
     const QStringList files = dateien();
@@ -265,26 +271,26 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
         waehlen(driver);
         act("dxBarButtonSDDruckClick")->trigger();
     }
-    ASSERT_EQ(drucker->jobs.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        const QStringList sheets = drucker->sheets(i);
-        ASSERT_EQ(sheets.size(), 1) << i;
-        EXPECT_TRUE(sheets[0].contains(QStringLiteral("Zeile 90"))) << qPrintable(sheets[0]);
-        EXPECT_FALSE(sheets[0].contains(QStringLiteral("Guten Tag")));
+    ASSERT_EQ(drucker->jobs.size(), 1u);
+    const QStringList sheets = drucker->sheets(0);
+    ASSERT_EQ(sheets.size(), 3) << "page 2 of each letter";
+    for (const QString& sheet : sheets) {
+        EXPECT_TRUE(sheet.contains(QStringLiteral("Zeile 90"))) << qPrintable(sheet);
+        EXPECT_FALSE(sheet.contains(QStringLiteral("Guten Tag")));
     }
 
-    // The printer fails at the second letter: the first keeps its record, one box tells.
+    // The printer cannot start the job: no letter, no record, one box naming the printer.
     drucker->jobs.clear();
-    drucker->kaputtAb = 2;
+    drucker->kaputtAb = 1;
     {
         ModalDriver driver;
         waehlen(driver, 2);
         act("dxBarButtonSDDruckClick")->trigger();
     }
-    EXPECT_EQ(drucker->jobs.size(), 2u);
-    EXPECT_EQ(nachweise(QStringLiteral("KNR")), QStringList{QStringLiteral("100100")});
-    EXPECT_EQ(dateien().size(), 1);
-    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Fehler beim Senden von Mahnung")});
+    EXPECT_TRUE(nachweise(QStringLiteral("KNR")).isEmpty());
+    EXPECT_TRUE(dateien().isEmpty());
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Fehler beim Drucken von Mahnung\n\nDer Drucker \"Testdrucker\" kann den "
+                                                            "Auftrag nicht beginnen.")});
 
     // Cancel during the first letter: the run ends after it, without a message.
     drucker->jobs.clear();
@@ -296,7 +302,8 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
         waehlen(driver);
         act("dxBarButtonSDDruckClick")->trigger();
     }
-    EXPECT_EQ(drucker->jobs.size(), 1u);
+    ASSERT_EQ(drucker->jobs.size(), 1u);
+    EXPECT_EQ(drucker->sheets(0).size(), 1);
     EXPECT_TRUE(messages->texts().isEmpty());
     EXPECT_EQ(TSerienbrSplashForm::aktuell(), nullptr);
 }
@@ -430,7 +437,8 @@ TEST_F(SerienLaufTest, DunningRunBooksFeesAndRaisesTheLevelAfterYes)
     messages->answer(mrYes);
     act("dxBarButtonSDDruckClick")->trigger();
     EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(drucker->jobs.size(), 3u);
+    ASSERT_EQ(drucker->jobs.size(), 1u);
+    EXPECT_EQ(drucker->sheets(0).size(), 3);
     EXPECT_EQ(uebersichten.gedruckt, 3) << "one payment overview per letter";
     EXPECT_EQ(editor->zahlungsuebersichtDlg().windowTitle(), QStringLiteral("Bericht auswählen"));
     EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT KSOLL || ' ' || BETRAG || ' ' || TEXT FROM BUCHUNG WHERE SPLITNR IS NULL AND "
@@ -479,6 +487,517 @@ TEST_F(SerienLaufTest, DunningRunRefusesAHouseWithoutFeeAccountAndLevelThreeOffe
     EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT KMAHNSTUFE || '|' || MAHNDATUM FROM KONTEN WHERE ONR = 1 AND KNR = 100100")),
               QStringList{QStringLiteral("1|") + QDate::currentDate().toString(Qt::ISODate)});
     EXPECT_EQ(anWen->Ausgewaehlt().size(), 1);
+}
+
+/// The mail program reads each attachment only after the run ended, as a composition window left
+/// open does: every mail still carries its own recipient's letter.
+TEST_F(SerienLaufTest, MailProgramThatReadsLateGetsEachRecipientsOwnLetter)
+{
+    Vars->MailOutlook = true;
+    const std::function<bool()> vorherClient = Vars->MailClientVorhanden;
+    Vars->MailClientVorhanden = [] { return true; };
+    const auto zurueck = qScopeGuard([&] {
+        Vars->MailOutlook = false;
+        Vars->MailClientVorhanden = vorherClient;
+    });
+    QList<QStringList> gestartet;
+    installMailVersand(*Vars, MailVersandDienste{{}, [&gestartet](const QString&, const QStringList& args) {
+                                                     gestartet << args;
+                                                     return true;
+                                                 }});
+    ModalDriver driver;
+    waehlen(driver);
+    driver.then<TEMailDatenDlg>([](TEMailDatenDlg& d) {
+        d.CBoxBetreff->setCurrentText(QStringLiteral("Mahnung"));
+        d.OKBtnClick();
+    });
+    act("dxBarButtonSDEMailClick")->trigger();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
+
+    ASSERT_EQ(gestartet.size(), 3);
+    QStringList anhaenge;
+    const QStringList namen{QStringLiteral("Müller"), QStringLiteral("Berger"), QStringLiteral("Kraus")};
+    for (int i = 0; i < 3; ++i) {
+        const int at = int(gestartet[i].indexOf(QStringLiteral("--attach")));
+        ASSERT_GE(at, 0) << qPrintable(gestartet[i].join(u' '));
+        const QString anhang = gestartet[i].value(at + 1);
+        anhaenge << anhang;
+        EXPECT_TRUE(gestartet[i].last().startsWith(QStringLiteral("mailto:")));
+        EXPECT_EQ(QFileInfo(anhang).fileName(), QStringLiteral("Mahnung.pdf"));
+        EXPECT_TRUE(pdfText(anhang).contains(QStringLiteral("Guten Tag ") + namen[i]))
+            << i << " " << qPrintable(anhang) << ": " << qPrintable(pdfText(anhang));
+        EXPECT_FALSE(QFileInfo(anhang).absolutePath().startsWith(docs.path())) << "never in the documents folder";
+    }
+    anhaenge.removeDuplicates();
+    EXPECT_EQ(anhaenge.size(), 3) << "no file serves two recipients";
+}
+
+/// Dunning letters as e-mails through a stand-in sender, so that the run can be cancelled or fail
+/// at a chosen recipient; a fourth resident joins the three of the suite.
+class MahnLaufTest : public SerienLaufTest
+{
+protected:
+    void SetUp() override
+    {
+        SerienLaufTest::SetUp();
+        execSql(mainConn(), QStringLiteral("DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'"));
+        execSql(mainConn(), QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, BKNR, EKNR, EBEZ) VALUES (1, 4, 100400, 200400, 'UG')"));
+        execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BVNAME = 'Ida', BNAME = 'Idler', BEMAIL = 'ida@idler.de', "
+                                           "EMAIL_JA = 'J' WHERE ONR = 1 AND KNR = 100400"));
+        execSql(mainConn(), QStringLiteral("UPDATE KONTEN SET KBEZ = 'Idler', KMAHNSTUFE = 1 WHERE ONR = 1 AND KNR = 100400"));
+        Vars->MahnGeb1 = 5;
+        Vars->MahnenAb = 0;
+        anWen->MahnModus = true;
+        anWen->Mahnstufe = 1;
+        editor->MahnUmlageBew = false;
+        Vars->MailSender = [this](const QString&, const QString&, int, int index, const QStringList&, const QStringList&) {
+            gesendet << index;
+            if (index == abbruchBei)
+                if (TSerienbrSplashForm* f = TSerienbrSplashForm::aktuell())
+                    f->cxButtonAbbruch->click();
+            return index != fehlerBei;
+        };
+    }
+    void TearDown() override
+    {
+        for (const char* sql : {"DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'", "DELETE FROM WOHNUNG WHERE ONR = 1 AND ENR = 4",
+                                "DELETE FROM BEWOHNER WHERE ONR = 1 AND KNR = 100400", "DELETE FROM KONTEN WHERE ONR = 1 AND KNR IN (100400, 200400)"})
+            execSql(mainConn(), QString::fromUtf8(sql));
+        // The run committed the fourth resident with its fees: the next test starts without them.
+        mainConn().commit();
+        SerienLaufTest::TearDown();
+    }
+
+    /// One run at level 1 over everyone the dialog lists at that level, with fees, answering `raise`.
+    void lauf(int raise = mrYes)
+    {
+        gesendet.clear();
+        ModalDriver driver;
+        driver.then<TAnWenDlg>([](TAnWenDlg& a) {
+            a.Mahn1RButton->setChecked(true);
+            a.BIncAllBtn->click();
+            a.OKBtnClick();
+        });
+        driver.then<TEMailDatenDlg>([](TEMailDatenDlg& d) {
+            d.CBoxBetreff->setCurrentText(QStringLiteral("Mahnung"));
+            d.OKBtnClick();
+        });
+        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
+            d.RadioButton2->setChecked(true);
+            d.SollCheckBox->setChecked(true);
+            d.OKBtnClick();
+        });
+        // A failed run says so in two boxes before it offers to raise the level.
+        if (fehlerBei != 0)
+            for (int box = 0; box < 2; ++box)
+                messages->answer(mrOk);
+        messages->answer(raise);
+        act("dxBarButtonSDEMailClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        ASSERT_FALSE(messages->texts().isEmpty());
+        EXPECT_TRUE(messages->texts().last().startsWith(QStringLiteral("Für die ausgedruckten Mahnbriefe der Mahnstufe 1")))
+            << qPrintable(messages->texts().join(u'\n'));
+    }
+    /// Account, fee count, level and whether the dunning date is today, per resident.
+    QStringList stand() const
+    {
+        return queryColumn(mainConn(),
+                           QStringLiteral("SELECT K.KNR || '|' || (SELECT COUNT(*) FROM BUCHUNG B WHERE B.KSOLL = K.KNR AND B.SPLITNR IS NULL "
+                                          "AND B.TEXT STARTING WITH 'Mahngebühr') || '|' || K.KMAHNSTUFE || '|' || "
+                                          "IIF(K.MAHNDATUM = CURRENT_DATE, 'heute', 'kein') FROM KONTEN K WHERE K.ONR = 1 AND "
+                                          "K.KNR IN (100100, 100200, 100300, 100400) ORDER BY K.KNR"));
+    }
+
+    QList<int> gesendet;
+    int abbruchBei = 0;
+    int fehlerBei = 0;
+};
+
+TEST_F(MahnLaufTest, CancelAfterTheSecondOfFourChargesAndDatesOnlyTheFirstTwo)
+{
+    abbruchBei = 2;
+    lauf();
+    EXPECT_EQ(gesendet, (QList<int>{1, 2}));
+    EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
+                                    QStringLiteral("100300|0|1|kein"), QStringLiteral("100400|0|1|kein")}));
+}
+
+TEST_F(MahnLaufTest, FailureAtTheThirdOfFourThenASecondRunChargesEveryoneOnce)
+{
+    fehlerBei = 3;
+    lauf();
+    EXPECT_EQ(gesendet, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
+                                    QStringLiteral("100300|0|1|kein"), QStringLiteral("100400|0|1|kein")}));
+    // The second run lists those still at level 1.
+    fehlerBei = 0;
+    messages->clear();
+    lauf();
+    EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
+                                    QStringLiteral("100300|1|2|heute"), QStringLiteral("100400|1|2|heute")}));
+}
+
+// --- Printing through Qt's print system ---------------------------------------------------------
+
+/// The editor's own printer (a QPrinter chosen in Qt's print dialog); the letter also shows a
+/// balance field and a fixed amount.
+class DruckTest : public SerienLaufTest
+{
+protected:
+    // The print system reads CUPS_SERVER and its printers once, as it is first touched: the suite's
+    // queue exists before that.
+    static void SetUpTestSuite()
+    {
+        QString fehler;
+        s_queue = CupsTestServer::neueWarteschlange(QStringLiteral("Serienbrief"), true, &fehler);
+        s_fehler = fehler;
+        SerienLaufTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        SerienLaufTest::SetUp();
+        // The editor opened for a resident's letter, as from the unit or the dunning list.
+        anWen->EinheitNr = 1;
+        anWen->BewohnerKnr = 100100;
+        anWen->FillEmpfaenger();
+        QTranslator* t = InstallDeutscheQtTexte(*QCoreApplication::instance());
+        m_deutsch.reset(t);
+        editor->setDrucker(std::make_unique<TxDruckerQt>(editor.get()));
+        drucker = nullptr;
+        TxPart& body = editor->bearbeitung().Dokument.Body();
+        const int ende = body.document().characterCount() - 1;
+        body.InsertText(ende, QStringLiteral("\nIhr Kontostand: "));
+        const int feld = body.FieldInsert(body.document().characterCount() - 1, QStringLiteral("«B-Saldo»"));
+        body.SetFieldData(feld, saldoSpalte() + 1);
+        body.InsertText(body.document().characterCount() - 1, QStringLiteral("\nGebühr 1.234,56 €"));
+        editor->FillSerienFelder();
+        editor->bearbeitung().Modified = false;
+    }
+    void TearDown() override
+    {
+        if (m_deutsch)
+            QCoreApplication::removeTranslator(m_deutsch.get());
+        m_deutsch.reset();
+        SerienLaufTest::TearDown();
+    }
+
+    int saldoSpalte() const
+    {
+        const TSerienBrForm& g = anWen->serienBrForm();
+        for (int c = 0; c < 400; ++c)
+            if (g.caption(c).remove(u'«').remove(u'»') == QStringLiteral("B-Saldo"))
+                return c;
+        ADD_FAILURE() << "no column B-Saldo";
+        return 0;
+    }
+
+    /// Answers Qt's print dialog with its PDF file output into `datei`.
+    void pdfDrucker(ModalDriver& driver, const QString& datei)
+    {
+        driver.then<QPrintDialog>([datei](QPrintDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Drucken")) << "Qt's dialog speaks German";
+            auto* drucker = d.findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(drucker, nullptr);
+            drucker->setCurrentIndex(drucker->count() - 1); // "In PDF-Datei drucken" is the last entry
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(name, nullptr);
+            name->setText(datei);
+            d.accept();
+        });
+    }
+
+    /// Answers Qt's print dialog with the queue `name`.
+    static void waehleDrucker(ModalDriver& driver, const QString& name)
+    {
+        driver.then<QPrintDialog>([name](QPrintDialog& d) {
+            auto* drucker = d.findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(drucker, nullptr);
+            const int i = drucker->findText(name);
+            ASSERT_GE(i, 0) << qPrintable(name);
+            drucker->setCurrentIndex(i);
+            d.accept();
+        });
+    }
+
+    /// A dunning serial print of every resident at level 1 with a fee of 5.00 as a target posting;
+    /// with `archiv` the letters are filed as PDF in "Post".
+    void mahnlauf(bool archiv)
+    {
+        Vars->MahnGeb1 = 5;
+        Vars->MahnenAb = 0;
+        anWen->MahnModus = true;
+        anWen->Mahnstufe = 1;
+        editor->MahnUmlageBew = false;
+        execSql(mainConn(), QStringLiteral("DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'"));
+        ModalDriver driver;
+        driver.then<TAnWenDlg>([archiv](TAnWenDlg& a) {
+            a.Mahn1RButton->setChecked(true);
+            a.BIncAllBtn->click();
+            a.CheckBoxNachweis->setChecked(archiv);
+            a.OKBtnClick();
+        });
+        if (archiv)
+            driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
+                n.OrdnerCombo->setCurrentIndex(1);
+                n.FormatCombo->setCurrentIndex(2);
+                n.WeiterClick();
+            });
+        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
+            d.RadioButton2->setChecked(true);
+            d.SollCheckBox->setChecked(true);
+            d.OKBtnClick();
+        });
+        act("dxBarButtonSDDruckClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << qPrintable(driver.unexpected().join(u' '));
+    }
+    /// Fee postings, level and dunning date of the three residents.
+    QStringList mahnstand() const
+    {
+        return queryColumn(mainConn(),
+                           QStringLiteral("SELECT K.KNR || '|' || (SELECT COUNT(*) FROM BUCHUNG B WHERE B.KSOLL = K.KNR AND B.SPLITNR IS NULL "
+                                          "AND B.TEXT STARTING WITH 'Mahngebühr') || '|' || K.KMAHNSTUFE || '|' || "
+                                          "IIF(K.MAHNDATUM = CURRENT_DATE, 'heute', 'kein') FROM KONTEN K WHERE K.ONR = 1 AND "
+                                          "K.KNR IN (100100, 100200, 100300) ORDER BY K.KNR"));
+    }
+
+    static QStringList seitenVon(const QString& pdf)
+    {
+        QStringList seiten = pdfText(pdf).split(u'\f');
+        while (!seiten.isEmpty() && seiten.last().trimmed().isEmpty())
+            seiten.removeLast();
+        return seiten;
+    }
+
+    std::unique_ptr<QTranslator> m_deutsch;
+    static inline QString s_queue;
+    static inline QString s_fehler;
+};
+
+TEST_F(DruckTest, PrintDialogsPdfFileTakesTheLetterAndTheSerialPrintPutsEveryLetterInOrderIntoIt)
+{
+    const QString datei = printed.filePath(QStringLiteral("brief.pdf"));
+    {
+        ModalDriver driver;
+        pdfDrucker(driver, datei);
+        messages->answer(mrYes);
+        act("dxBarButtonPrintMenuClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << qPrintable(driver.unexpected().join(u' '));
+    }
+    ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'\n'));
+    const QString brief = pdfText(datei);
+    EXPECT_TRUE(brief.contains(QStringLiteral("Guten Tag Müller"))) << qPrintable(brief);
+    EXPECT_TRUE(brief.contains(QStringLiteral("1.234,56 €")));
+    EXPECT_FALSE(editor->WerteAnzeigen()) << "the fields show their names again";
+    EXPECT_FALSE(editor->bearbeitung().Modified) << "printing changes nothing to save";
+
+    // The serial print goes to the printer chosen there: one file with every letter in order.
+    QFile::remove(datei);
+    messages->clear();
+    {
+        ModalDriver driver;
+        waehlen(driver);
+        act("dxBarButtonSDDruckClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
+    QStringList seiten = pdfText(datei).split(u'\f');
+    while (!seiten.isEmpty() && seiten.last().trimmed().isEmpty())
+        seiten.removeLast();
+    ASSERT_EQ(seiten.size(), 3) << qPrintable(seiten.join(QStringLiteral("\n----\n")));
+    const QStringList namen{QStringLiteral("Müller"), QStringLiteral("Berger"), QStringLiteral("Kraus")};
+    const TSerienBrForm& g = anWen->serienBrForm();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(seiten[i].contains(QStringLiteral("Guten Tag ") + namen[i])) << i << qPrintable(seiten[i]);
+        const QString saldo = g.text(i, saldoSpalte());
+        EXPECT_FALSE(saldo.isEmpty());
+        EXPECT_TRUE(seiten[i].simplified().contains(QStringLiteral("Ihr Kontostand: ") + saldo)) << qPrintable(saldo) << qPrintable(seiten[i]);
+    }
+    EXPECT_FALSE(editor->bearbeitung().Modified);
+    const QString aus = qEnvironmentVariable("KOVARO_DOCS_OUT");
+    if (!aus.isEmpty())
+        QFile::copy(datei, aus + QStringLiteral("/seriendruck.pdf"));
+}
+
+TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamedAndChangesNothing)
+{
+    const QString queue = s_queue;
+    ASSERT_FALSE(queue.isEmpty()) << qPrintable(s_fehler);
+    // "Drucken" goes to the default printer without a dialog; the queue chosen once in the print
+    // dialog then takes the single letter and the serial print.
+    act("dxBarButtonPrintClick")->trigger();
+    {
+        ModalDriver driver;
+        waehleDrucker(driver, queue);
+        messages->answer(mrYes);
+        act("dxBarButtonPrintMenuClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    {
+        ModalDriver driver;
+        waehlen(driver);
+        act("dxBarButtonSDDruckClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'\n'));
+    const QStringList jobs = CupsTestServer::warteAufAuftraege(queue, 2);
+    ASSERT_EQ(jobs.size(), 3);
+    for (const int j : {0, 1}) {
+        const QStringList brief = seitenVon(jobs[j]);
+        ASSERT_EQ(brief.size(), 1) << j;
+        EXPECT_TRUE(brief[0].contains(QStringLiteral("Guten Tag Müller"))) << j << qPrintable(brief[0]);
+    }
+    const QStringList seiten = seitenVon(jobs[2]);
+    ASSERT_EQ(seiten.size(), 3);
+    EXPECT_TRUE(seiten[0].contains(QStringLiteral("Guten Tag Müller")));
+    EXPECT_TRUE(seiten[1].contains(QStringLiteral("Guten Tag Berger")));
+    EXPECT_TRUE(seiten[2].contains(QStringLiteral("Guten Tag Kraus")));
+
+    // A queue that takes no jobs: the message names it; neither the single letter nor a dunning run
+    // with archive copies records anything, charges a fee or dates a letter.
+    messages->clear();
+    {
+        ModalDriver driver;
+        waehleDrucker(driver, CupsTestServer::abgelehnt());
+        messages->answer(mrYes);
+        act("dxBarButtonPrintMenuClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    mahnlauf(true);
+    ASSERT_EQ(messages->texts().size(), 3) << qPrintable(messages->texts().join(u'\n'));
+    for (const int i : {1, 2}) {
+        EXPECT_TRUE(messages->texts()[i].startsWith(QStringLiteral("Fehler beim Drucken von Mahnung")));
+        EXPECT_TRUE(messages->texts()[i].contains(CupsTestServer::abgelehnt())) << qPrintable(messages->texts()[i]);
+    }
+    EXPECT_TRUE(nachweise(QStringLiteral("NR")).isEmpty());
+    EXPECT_TRUE(dateien().isEmpty());
+    EXPECT_EQ(mahnstand(), (QStringList{QStringLiteral("100100|0|1|kein"), QStringLiteral("100200|0|1|kein"),
+                                        QStringLiteral("100300|0|1|kein")}));
+    EXPECT_FALSE(editor->WerteAnzeigen());
+    // Closing the letter asks nothing: the merged values were never an edit.
+    messages->clear();
+    editor->reject();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
+}
+
+TEST_F(DruckTest, ADunningRunPrintedToTheQueueChargesExactlyTheLettersPrinted)
+{
+    ASSERT_FALSE(s_queue.isEmpty()) << qPrintable(s_fehler);
+    const int vorher = int(CupsTestServer::auftraege(s_queue).size());
+    messages->answer(mrYes); // raise the level
+    mahnlauf(false);
+    ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'\n'));
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Für die ausgedruckten Mahnbriefe der Mahnstufe 1")));
+    const QStringList jobs = CupsTestServer::warteAufAuftraege(s_queue, vorher);
+    ASSERT_EQ(jobs.size(), vorher + 1);
+    const QStringList seiten = seitenVon(jobs.last());
+    ASSERT_EQ(seiten.size(), 3);
+    const QStringList namen{QStringLiteral("Müller"), QStringLiteral("Berger"), QStringLiteral("Kraus")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(seiten[i].contains(QStringLiteral("Guten Tag ") + namen[i])) << i << qPrintable(seiten[i]);
+    EXPECT_EQ(mahnstand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
+                                        QStringLiteral("100300|1|2|heute")}));
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT BETRAG || ' ' || TEXT FROM BUCHUNG WHERE SPLITNR IS NULL AND "
+                                                     "TEXT STARTING WITH 'Mahngebühr' ORDER BY KSOLL")),
+              (QStringList{QStringLiteral("5.00 Mahngebühr Max Müller"), QStringLiteral("5.00 Mahngebühr Bea Berger"),
+                           QStringLiteral("5.00 Mahngebühr Kai Kraus")}));
+    EXPECT_FALSE(editor->bearbeitung().Modified);
+    const QString aus = qEnvironmentVariable("KOVARO_DOCS_OUT");
+    if (!aus.isEmpty())
+        QFile::copy(jobs.last(), aus + QStringLiteral("/mahnlauf.pdf"));
+}
+
+TEST_F(DruckTest, TheEditorsPreviewShowsTheLetterWithValuesInGerman)
+{
+    ModalDriver driver;
+    driver.then<TTxPreviewDlg>([](TTxPreviewDlg& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Druckvorschau - Seite 1 von 1"));
+        const QStringList knoepfe{d.PrintBtn->text(), d.NextBtn->text(), d.PreviousBtn->text(), d.TwoPagesBtn->text(),
+                                  d.ZoomInBtn->text(), d.ZoomOutBtn->text(), d.CloseBtn->text()};
+        EXPECT_EQ(knoepfe, (QStringList{QStringLiteral("&Drucken"), QStringLiteral("&Nächste Seite"), QStringLiteral("&Vorige Seite"),
+                                        QStringLiteral("&Zwei Seiten"), QStringLiteral("Ver&größern"), QStringLiteral("Ver&kleinern"),
+                                        QStringLiteral("&Schließen")}));
+        d.resize(1024, 768);
+        d.grab().save(screenshotDir() + QStringLiteral("/tx_druckvorschau.png"));
+        // Its "Drucken" prints the letter it shows, through the print dialog.
+        d.PrintBtn->click();
+        d.CloseBtn->click();
+    });
+    const QString datei = printed.filePath(QStringLiteral("vorschau.pdf"));
+    pdfDrucker(driver, datei);
+    act("dxBarButtonPrintPreviewClick")->trigger();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << qPrintable(driver.unexpected().join(u' '));
+    EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
+    const QStringList seiten = seitenVon(datei);
+    ASSERT_EQ(seiten.size(), 1);
+    EXPECT_TRUE(seiten[0].contains(QStringLiteral("Guten Tag Müller"))) << qPrintable(seiten[0]);
+    EXPECT_FALSE(editor->WerteAnzeigen());
+    EXPECT_FALSE(editor->bearbeitung().Modified);
+}
+
+TEST_F(SerienLaufTest, APrinterThatRefusesOrIsMissingIsNamedAndChangesNothing)
+{
+    // A dunning serial print with archive records to a queue that turns the job down.
+    Vars->MahnGeb1 = 5;
+    Vars->MahnenAb = 0;
+    anWen->MahnModus = true;
+    anWen->Mahnstufe = 1;
+    editor->MahnUmlageBew = false;
+    execSql(mainConn(), QStringLiteral("DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'"));
+    drucker->ablehnen = true;
+    {
+        ModalDriver driver;
+        driver.then<TAnWenDlg>([](TAnWenDlg& a) {
+            a.Mahn1RButton->setChecked(true);
+            a.BIncAllBtn->click();
+            a.CheckBoxNachweis->setChecked(true);
+            a.OKBtnClick();
+        });
+        driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
+            n.OrdnerCombo->setCurrentIndex(1);
+            n.FormatCombo->setCurrentIndex(2);
+            n.WeiterClick();
+        });
+        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
+            d.RadioButton2->setChecked(true);
+            d.SollCheckBox->setChecked(true);
+            d.OKBtnClick();
+        });
+        act("dxBarButtonSDDruckClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'\n'));
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Fehler beim Drucken von Mahnung")));
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("Der Drucker \"Testdrucker\" hat den Auftrag abgelehnt")));
+    EXPECT_TRUE(drucker->jobs.empty());
+    EXPECT_TRUE(nachweise(QStringLiteral("NR")).isEmpty());
+    EXPECT_TRUE(dateien().isEmpty()) << qPrintable(dateien().join(u'\n'));
+    EXPECT_EQ(queryInt(mainConn(), QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'")), 0);
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT KMAHNSTUFE || '|' || COALESCE(MAHNDATUM, 'kein') FROM KONTEN "
+                                                     "WHERE ONR = 1 AND KNR IN (100100, 100200, 100300) ORDER BY KNR")),
+              QStringList(3, QStringLiteral("1|kein")));
+    EXPECT_FALSE(editor->WerteAnzeigen());
+    EXPECT_FALSE(editor->bearbeitung().Modified) << "the merged values are nothing to save";
+
+    // No printer at all: the single print says so; the letter, with an edit not yet saved, stays
+    // as it was.
+    messages->clear();
+    anWen->MahnModus = false;
+    drucker->ablehnen = false;
+    drucker->keinDrucker = true;
+    editor->bearbeitung().Modified = true;
+    act("dxBarButtonPrintClick")->trigger();
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Fehler beim Drucken von Mahnung\n\nEs ist kein Drucker eingerichtet.")))
+        << qPrintable(messages->texts()[0]);
+    EXPECT_FALSE(editor->WerteAnzeigen());
+    EXPECT_TRUE(editor->bearbeitung().Modified) << "the edit is still to be saved";
+    EXPECT_EQ(editor->bearbeitung().Dokument.Body().document().toPlainText().count(QStringLiteral("«B-Name1»")), 1);
 }
 
 } // namespace

@@ -492,11 +492,13 @@ TEST_F(TxEditorTest, PrinterErrorIsReported)
         drucker->antwort = RecordingTxPrinter::DialogAnswer{1, 2, 1};
         messages->answer(mrYes);
         dlg.dxBarButtonPrintMenuClick();
-        EXPECT_EQ(messages->texts().value(1), QStringLiteral("Fehler beim Drucken von Rundschreiben"));
+        EXPECT_EQ(messages->texts().value(1), QStringLiteral("Fehler beim Drucken von Rundschreiben\n\nDer Drucker \"Testdrucker\" kann "
+                                                             "den Auftrag nicht beginnen."));
         EXPECT_EQ(messages->messages().value(1).kind, int(mtError));
         drucker->keinDrucker = true;
         dlg.dxBarButtonPrintClick();
-        EXPECT_EQ(messages->texts().value(2), QStringLiteral("Fehler beim Drucken von Rundschreiben"));
+        EXPECT_TRUE(messages->texts().value(2).startsWith(QStringLiteral("Fehler beim Drucken von Rundschreiben\n\nEs ist kein Drucker "
+                                                                         "eingerichtet.")));
         dlg.close();
     });
     d->EditLetter(1, 2, nr, -1, -1, -1, -1);

@@ -148,7 +148,7 @@ TEST_F(EditorSideDialogsTest, PrintPreviewPagesZoomsPrintsAndGivesThePrintZoomBa
         EXPECT_FALSE(dlg.TwoPagesBtn->isEnabled());
         EXPECT_FALSE(dlg.NextBtn->isEnabled());
         EXPECT_FALSE(dlg.PreviousBtn->isEnabled());
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Print Preview - Page 1 of 1"));
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Druckvorschau - Seite 1 von 1"));
     }
 
     const TxDocument drei = seitenDokument(3);
@@ -161,7 +161,7 @@ TEST_F(EditorSideDialogsTest, PrintPreviewPagesZoomsPrintsAndGivesThePrintZoomBa
     EXPECT_TRUE(dlg.TwoPagesBtn->isEnabled());
     dlg.TwoPagesClick();
     EXPECT_TRUE(dlg.zweiSeiten());
-    EXPECT_EQ(dlg.TwoPagesBtn->text(), QStringLiteral("One Page"));
+    EXPECT_EQ(dlg.TwoPagesBtn->text(), QStringLiteral("&Eine Seite"));
     EXPECT_TRUE(dlg.NextBtn->isEnabled());
     dlg.NextClick();
     EXPECT_FALSE(dlg.NextBtn->isEnabled()); // pages 2 and 3 shown
@@ -190,7 +190,7 @@ TEST_F(EditorSideDialogsTest, PrintPreviewPagesZoomsPrintsAndGivesThePrintZoomBa
         EXPECT_TRUE(sheets[i].contains(QStringLiteral("Seite %1").arg(i % 2 + 1))) << i;
     drucker.defekt = true;
     dlg.PrintClick();
-    EXPECT_TRUE(messages->saw(QStringLiteral("ERROR printing Print Preview - Page")));
+    EXPECT_TRUE(messages->saw(QStringLiteral("Fehler beim Drucken von Druckvorschau - Seite")));
 
     dlg.done(QDialog::Rejected);
     EXPECT_EQ(printZoom, 77);

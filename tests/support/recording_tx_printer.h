@@ -5,6 +5,7 @@
 #include "support/pdf_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPdfWriter>
 
 #include <memory>
@@ -43,8 +44,9 @@ public:
         return m_writers.back().get();
     }
 
-    bool Druckdialog(int seiten, int& von, int& bis, int& kopien) override
+    bool Druckdialog(const QString& titel, int seiten, int& von, int& bis, int& kopien) override
     {
+        dialogTitel = titel;
         dialogSeiten = seiten;
         if (!antwort)
             return false;
@@ -52,6 +54,20 @@ public:
         bis = antwort->bis;
         kopien = antwort->kopien;
         return true;
+    }
+
+    [[nodiscard]] QString Name() const override { return keinDrucker ? QString() : QStringLiteral("Testdrucker"); }
+
+    /// A queue that turns the job down once it was handed over.
+    bool Angenommen(QString& grund) override
+    {
+        if (!ablehnen)
+            return true;
+        m_writers.clear();
+        QFile::remove(jobs.back().file);
+        jobs.pop_back();
+        grund = QStringLiteral("Der Drucker nimmt keine Aufträge an.");
+        return false;
     }
 
     /// The text of each sheet of a job, in print order.
@@ -67,7 +83,9 @@ public:
     std::vector<Job> jobs;
     std::optional<DialogAnswer> antwort;
     int dialogSeiten = 0;
+    QString dialogTitel;
     bool defekt = false;
+    bool ablehnen = false;
     bool keinDrucker = false;
 
 private:

@@ -204,6 +204,46 @@ void TAnWenDlg::UpdateMahnstufe()
     }
 }
 
+int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const std::function<void(int index)>& gebuehr)
+{
+    if (konten.isEmpty())
+        return 0;
+    const int stufe = Mahn1RButton->isChecked() ? 1 : Mahn2RButton->isChecked() ? 2 : 3;
+    const bool erhoehen = stufe < 3 && MsgDlg(MahnstufeFrageText(stufe), mtConfirmation, 0, mbYesNo) == mrYes;
+    const QDate heute = QDate::currentDate();
+    int geschrieben = 0;
+    for (int i = 0; i < konten.size(); ++i) {
+        const EmpfaengerKonto& k = konten[i];
+        const QMap<int, QList<int>> konto{{k.onr, QList<int>{k.knr}}};
+        try {
+            db::UnitOfWork einheit(MainConnection());
+            if (gebuehr)
+                gebuehr(i);
+            if (erhoehen)
+                MahnstufeErhoehen(MainConnection(), konto, stufe + 1);
+            MahndatumSetzen(MainConnection(), konto, heute);
+            einheit.commit();
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Die Mahngebühr und die Mahnstufe können nicht gespeichert werden."), e);
+            break;
+        }
+        ++geschrieben;
+    }
+    if (erhoehen) {
+        // The raised letters leave the chosen list; those never reached stay chosen for the next run.
+        for (int row = BDstList->count() - 1; row >= 0; --row) {
+            const EmpfaengerKonto z = ParseEmpfaengerZeile(BDstList->item(row)->text());
+            for (int i = 0; i < geschrieben; ++i)
+                if (konten[i].onr == z.onr && konten[i].knr == z.knr) {
+                    delete BDstList->takeItem(row);
+                    break;
+                }
+        }
+        BSetButtons();
+    }
+    return geschrieben;
+}
+
 // --- Letters of the external word processor and dunning letters -------------------------------------
 
 TQRDPrWasDlg& TAnWenDlg::zahlungsuebersichtDlg()

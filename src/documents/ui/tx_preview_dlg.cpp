@@ -43,7 +43,7 @@ private:
 
 TTxPreviewDlg::TTxPreviewDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Print Preview"));
+    setWindowTitle(QStringLiteral("Druckvorschau"));
     auto* layout = new QVBoxLayout(this);
     auto* knoepfe = new QHBoxLayout;
     const auto knopf = [this, knoepfe](const QString& text) {
@@ -52,13 +52,13 @@ TTxPreviewDlg::TTxPreviewDlg(QWidget* parent) : QDialog(parent)
         knoepfe->addWidget(b);
         return b;
     };
-    PrintBtn = knopf(QStringLiteral("&Print"));
-    NextBtn = knopf(QStringLiteral("&Next"));
-    PreviousBtn = knopf(QStringLiteral("&Previous"));
-    TwoPagesBtn = knopf(QStringLiteral("&Two Pages"));
-    ZoomInBtn = knopf(QStringLiteral("Zoom &In"));
-    ZoomOutBtn = knopf(QStringLiteral("Zoom &Out"));
-    CloseBtn = knopf(QStringLiteral("&Close"));
+    PrintBtn = knopf(QStringLiteral("&Drucken"));
+    NextBtn = knopf(QStringLiteral("&Nächste Seite"));
+    PreviousBtn = knopf(QStringLiteral("&Vorige Seite"));
+    TwoPagesBtn = knopf(QStringLiteral("&Zwei Seiten"));
+    ZoomInBtn = knopf(QStringLiteral("Ver&größern"));
+    ZoomOutBtn = knopf(QStringLiteral("Ver&kleinern"));
+    CloseBtn = knopf(QStringLiteral("&Schließen"));
     knoepfe->addStretch(1);
     layout->addLayout(knoepfe);
     m_ansicht = new QWidget(this);
@@ -168,8 +168,8 @@ void TTxPreviewDlg::ToggleButtons()
     TwoPagesBtn->setEnabled(m_zoomModus == 0 && n > 1);
     ZoomInBtn->setEnabled(m_zoomModus < 2);
     ZoomOutBtn->setEnabled(m_zoomModus > 0);
-    TwoPagesBtn->setText(m_zweiSeiten ? QStringLiteral("One Page") : QStringLiteral("Two Pages"));
-    setWindowTitle(QStringLiteral("Print Preview - Page %1 of %2").arg(m_seite).arg(n));
+    TwoPagesBtn->setText(m_zweiSeiten ? QStringLiteral("&Eine Seite") : QStringLiteral("&Zwei Seiten"));
+    setWindowTitle(QStringLiteral("Druckvorschau - Seite %1 von %2").arg(m_seite).arg(n));
 }
 
 void TTxPreviewDlg::SetZoomMode(int mode)
@@ -323,11 +323,12 @@ void TTxPreviewDlg::PrintClick()
     const int zoom = *m_printZoom;
     const int n = seitenAnzahl();
     int von = 1, bis = n, kopien = 1;
-    if (m_drucker && m_drucker->Druckdialog(n, von, bis, kopien)) {
+    const QString titel = m_docName.isEmpty() ? windowTitle() : m_docName;
+    if (m_drucker && m_drucker->Druckdialog(titel, n, von, bis, kopien)) {
         *m_printZoom = 100;
-        QPagedPaintDevice* geraet = m_drucker->Geraet(windowTitle());
-        if (!geraet || !TxDruckeSeiten(*m_doc, *geraet, von, bis, kopien))
-            MsgDlg(QStringLiteral("ERROR printing ") + windowTitle(), mtError, 0, mbOK);
+        TxDruckAuftrag auftrag(m_drucker, titel);
+        if (!auftrag.drucken(*m_painter, von, bis, kopien) || !auftrag.beenden())
+            MsgDlg(TxDruckFehlerText(titel, auftrag.fehler()), mtError, 0, mbOK);
     }
     *m_printZoom = zoom;
 }

@@ -13,7 +13,7 @@ class TxDocument;
 class TxDrucker;
 class TxPagePainter;
 
-/// "Print Preview": the pages of the editor's document as they print, one or two at a time, whole,
+/// "Druckvorschau": the pages of the editor's document as they print, one or two at a time, whole,
 /// at three quarters or at real size, and printing a range of them.
 class TTxPreviewDlg : public QDialog
 {
@@ -28,6 +28,9 @@ public:
     int ShowPreview(const TxDocument& doc, int& printZoom, TxDrucker* drucker);
     /// The same without the modal run (the tests drive the window).
     void Vorbereiten(const TxDocument& doc, int& printZoom, TxDrucker* drucker);
+
+    /// The document's name: the title of the printed job and of its messages.
+    void setDocName(const QString& name) { m_docName = name; }
 
     /// `CalculatePrintZoom` for a surface of that size: the smaller of the zooms by width and by
     /// height; below 10 nothing is painted (0).
@@ -80,6 +83,7 @@ private:
     int* m_printZoom = nullptr;
     int m_printZoomVorher = 100;
     TxDrucker* m_drucker = nullptr;
+    QString m_docName;
     QWidget* m_ansicht;
     Flaeche* m_flaeche1;
     Flaeche* m_flaeche2;

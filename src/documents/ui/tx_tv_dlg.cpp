@@ -494,8 +494,13 @@ void TtxTvDlg::ApplicationMenuExtraPaneItemClick(int index)
 
 void TtxTvDlg::dxBarButtonPrintPreviewClick()
 {
-    TTxPreviewDlg preview(this);
-    preview.ShowPreview(m_b.Dokument, PrintZoom, m_drucker.get());
+    // The preview shows the letter as it prints: with the recipient's values.
+    druckenMitWerten([this] {
+        TTxPreviewDlg preview(this);
+        preview.setDocName(m_b.DocName);
+        preview.ShowPreview(m_b.Dokument, PrintZoom, m_drucker.get());
+        return true;
+    });
 }
 
 void TtxTvDlg::dxBarButtonSeiteEinrichtenClick()
@@ -528,25 +533,42 @@ bool TtxTvDlg::DruckeEmpfaenger(int position, bool archiv, int anzahl)
         PrintTo = seiten.CurrentPages();
         Kopien = 1;
     }
-    QPagedPaintDevice* device = m_drucker ? m_drucker->Geraet(TxDruckTitel(m_b.DocName, position, anzahl)) : nullptr;
-    if (!device || !TxDruckeSeiten(seiten, *device, PrintFrom, PrintTo, Kopien))
-        return false;
+    if (m_auftrag) {
+        // A serial print: the letter joins the run's one job.
+        if (!m_auftrag->drucken(seiten, PrintFrom, PrintTo, Kopien)) {
+            m_druckFehler = m_auftrag->fehler();
+            return false;
+        }
+    } else {
+        TxDruckAuftrag auftrag(m_drucker.get(), TxDruckTitel(m_b.DocName, position, anzahl));
+        const bool ok = auftrag.drucken(seiten, PrintFrom, PrintTo, Kopien) && auftrag.beenden();
+        m_druckFehler = auftrag.fehler();
+        if (!ok)
+            return false;
+    }
     // The archive copy of a printed letter belongs to the serial run.
     return !archiv || serienEmpfaenger(position, anzahl, true, seiten);
 }
 
-void TtxTvDlg::dxBarButtonPrintClick()
+void TtxTvDlg::druckenMitWerten(const std::function<bool()>& drucken)
 {
-    // A letter prints with the recipient's values, whatever the fields show.
+    // A letter prints with the recipient's values, whatever the fields show; afterwards the fields
+    // and the document's state are as before, whether the print worked or not.
     const bool umschalten = !m_b.FileMode && AnWenDlg && !WerteAnzeigen();
     const bool modified = m_b.Modified;
     if (umschalten)
         SetWerteAnzeigen(true);
-    if (!DruckeEmpfaenger(-1, false, 1))
-        MsgDlg(QStringLiteral("Fehler beim Drucken von ") + m_b.DocName, mtError, 0, mbOK);
+    const bool ok = drucken();
     if (umschalten)
         SetWerteAnzeigen(false);
     setModified(modified);
+    if (!ok)
+        MsgDlg(TxDruckFehlerText(m_b.DocName, m_druckFehler), mtError, 0, mbOK);
+}
+
+void TtxTvDlg::dxBarButtonPrintClick()
+{
+    druckenMitWerten([this] { return DruckeEmpfaenger(-1, false, 1); });
 }
 
 void TtxTvDlg::dxBarButtonPrintMenuClick()
@@ -557,7 +579,7 @@ void TtxTvDlg::dxBarButtonPrintMenuClick()
     int von = 1;
     int bis = seiten;
     int kopien = 1;
-    if (!m_drucker || !m_drucker->Druckdialog(seiten, von, bis, kopien))
+    if (!m_drucker || !m_drucker->Druckdialog(m_b.DocName, seiten, von, bis, kopien))
         return;
     PrintRangeSet = true;
     PrintFrom = std::max(1, von);
@@ -567,8 +589,7 @@ void TtxTvDlg::dxBarButtonPrintMenuClick()
                               "Wollen Sie das Dokument nun drucken?"),
                mtConfirmation, 0, mbYesNo) != mrYes)
         return;
-    if (!DruckeEmpfaenger(-1, false, 1))
-        MsgDlg(QStringLiteral("Fehler beim Drucken von ") + m_b.DocName, mtError, 0, mbOK);
+    druckenMitWerten([this] { return DruckeEmpfaenger(-1, false, 1); });
 }
 
 bool TtxTvDlg::Export(int streamType)

@@ -279,6 +279,8 @@ private:
     bool serienEmpfaenger(int p, int n, bool archiv, const TxPagePainter& seiten);
     void serienEinstellungenLesen();
     QString pdfAnhangPfad();
+    /// Runs a print with the merge fields showing values and says when it failed.
+    void druckenMitWerten(const std::function<bool()>& drucken);
 
     TxBearbeitung m_b;
     std::unique_ptr<TxSerienZustand> m_serien;
@@ -290,6 +292,9 @@ private:
     std::unique_ptr<TDocSaveAsDlg> m_saveAs;
     std::unique_ptr<TOpenDocDlg> m_archiv;
     std::unique_ptr<TxDrucker> m_drucker;
+    TxDruckAuftrag* m_auftrag = nullptr; ///< the one job of the serial print in progress
+    QString m_druckFehler;               ///< why the last print failed
+    int m_versandt = 0;                  ///< mails or faxes of the run handed over so far
     std::unique_ptr<TxFileDialog> m_ownExportDialog;
     TxFileDialog* m_exportDialog = nullptr;
     bool m_vorlagenOffen = false;

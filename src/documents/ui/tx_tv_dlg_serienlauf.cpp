@@ -270,20 +270,32 @@ void TtxTvDlg::SerienLauf()
     // that cannot be written stops the run at its own recipient.
     NachweisKopien kopien(NachweisPfad, konverter ? 200 : 1);
     m_kopien = archiv ? &kopien : nullptr;
+    // A serial print is one job with every letter in order; it counts only once the printer took it.
+    std::optional<TxDruckAuftrag> auftrag;
+    if (!versand)
+        auftrag.emplace(m_drucker.get(), m_b.DocName);
+    m_auftrag = auftrag ? &*auftrag : nullptr;
+    m_versandt = 0;
+    const bool modifiedVorher = m_b.Modified;
     const auto ende = qScopeGuard([this] {
         m_kopien = nullptr;
+        m_auftrag = nullptr;
         if (Vars)
             Vars->SmtpStatusListe.clear();
     });
     if (versand)
         Vars->SmtpStatusListe.clear();
 
-    // The archive records and the fees of the recipients that were served are kept even when a
-    // later recipient fails.
+    // The archive records of the recipients that were served are kept even when a later recipient
+    // fails; those of a print job the printer did not take are not.
     std::optional<db::UnitOfWork> einheit;
-    if (archiv || z.mahnLauf)
+    if (archiv)
         einheit.emplace(MainConnection());
+    // The accounts and fee texts of a dunning run, by position, for the letters that were produced.
+    QList<EmpfaengerKonto> mahnKonten;
+    QStringList mahnNamen;
     int fehler = 0;
+    bool druckFehler = false;
     {
         auto fortschritt = std::make_unique<TSerienbrSplashForm>(n, this);
         fortschritt->setUeberschrift(QStringLiteral("Verarbeitung läuft"));
@@ -298,37 +310,42 @@ void TtxTvDlg::SerienLauf()
                       : modus == kBerichtFax ? FaxEmpfaenger(p, n, archiv)
                                              : DruckeEmpfaenger(p, archiv, n);
             QCoreApplication::processEvents();
-            if (ok && z.mahnLauf) {
+            if (z.mahnLauf) {
                 const int gruppe = empfaengerGruppe();
-                const EmpfaengerKonto konto = SerienEmpfaengerNummern(gruppe, z.zeilen.value(p - 1));
-                try {
-                    if (!z.wahl.keine) {
-                        // A fee that fails half-way leaves nothing of itself behind.
-                        db::UnitOfWork gebuehr(MainConnection());
-                        const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), konto.onr, konto.knr);
-                        BucheMahngebuehr(*DM_2, z.wahl, konto.onr, konto.knr, z.mahnStufe, mk ? mk->konto : -1,
-                                         mk ? mk->schluessel : 0, gruppe == 1 ? MahnUmlageBew : MahnUmlageEig,
-                                         MahngebuehrNameText(gruppe, *g, p - 1));
-                        gebuehr.commit();
-                    }
-                } catch (const std::exception& e) {
-                    Vars->ShowDbError(QStringLiteral("Die Mahngebühr kann nicht gebucht werden."), e);
-                    ok = false;
-                }
+                mahnKonten << SerienEmpfaengerNummern(gruppe, z.zeilen.value(p - 1));
+                mahnNamen << MahngebuehrNameText(gruppe, *g, p - 1);
                 if (ok && z.mitUebersicht)
-                    ok = PrintZahlungsuebersicht(zahlungsuebersichtDlg(), konto.onr, konto.knr, z.uebersichtTage,
-                                                 QDate::currentDate().addDays(-z.uebersichtTage));
+                    ok = PrintZahlungsuebersicht(zahlungsuebersichtDlg(), mahnKonten.last().onr, mahnKonten.last().knr,
+                                                 z.uebersichtTage, QDate::currentDate().addDays(-z.uebersichtTage));
             }
             return ok;
         });
-        if (archiv && !kopien.schreiben(MainConnection()) && fehler == 0)
+        // Letters that reached the printer or the mail program, in order.
+        int erledigt = versand ? m_versandt : auftrag->briefe();
+        if (auftrag && auftrag->briefe() > 0 && !auftrag->beenden()) {
+            erledigt = 0;
+            druckFehler = true;
+        } else if (auftrag && fehler != 0 && auftrag->briefe() == 0) {
+            druckFehler = true;
+        }
+        if (druckFehler) {
+            m_druckFehler = auftrag->fehler();
+            kopien.verwerfen();
+            if (einheit)
+                einheit->rollback();
+            einheit.reset();
+        } else if (archiv && !kopien.schreiben(MainConnection()) && fehler == 0) {
             fehler = n;
+        }
+        mahnKonten = mahnKonten.mid(0, erledigt);
         fortschritt->hide();
     }
     if (einheit)
         einheit->commit();
 
-    if (fehler != 0) {
+    if (druckFehler) {
+        MsgDlg(TxDruckFehlerText(m_b.DocName, m_druckFehler), mtError, 0, mbOK);
+    } else if (fehler != 0) {
         MsgDlg(QStringLiteral("Fehler beim Senden von ") + m_b.DocName, mtInformation, 0, mbOK);
         if (!kopien.fehler().isEmpty())
             MsgDlg(kopien.fehler(), mtError, 0, mbOK);
@@ -344,8 +361,22 @@ void TtxTvDlg::SerienLauf()
     else
         FillSerienFelder();
     refreshKopfFuss();
-    if (z.mahnLauf && fehler == 0)
-        AnWenDlg->UpdateMahnstufe();
+    // Showing each recipient's values is no change of the letter.
+    setModified(modifiedVorher);
+
+    // A dunning letter that was produced carries its fee, level and date; one that was not, none.
+    if (z.mahnLauf) {
+        const int gruppe = empfaengerGruppe();
+        const bool umlage = gruppe == 1 ? MahnUmlageBew : MahnUmlageEig;
+        AnWenDlg->MahnstandSchreiben(mahnKonten, [&](int i) {
+            if (z.wahl.keine)
+                return;
+            const EmpfaengerKonto& k = mahnKonten[i];
+            const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
+            BucheMahngebuehr(*DM_2, z.wahl, k.onr, k.knr, z.mahnStufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0, umlage,
+                             mahnNamen.value(i));
+        });
+    }
 }
 
 // --- Per recipient -----------------------------------------------------------------------------------
@@ -403,6 +434,7 @@ bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
         return false;
     if (!Vars->SendMail(d.Betreff(), body, n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
         return false;
+    ++m_versandt;
     if (!archiv)
         return true;
     const int gruppe = empfaengerGruppe();
@@ -442,6 +474,7 @@ bool TtxTvDlg::FaxEmpfaenger(int p, int n, bool archiv)
         return false;
     if (!Vars->SendMail(QString(), QString(), n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
         return false;
+    ++m_versandt;
     if (!archiv)
         return true;
     const int gruppe = empfaengerGruppe();
