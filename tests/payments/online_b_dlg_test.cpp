@@ -12,6 +12,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "mainwindow/main_selection.h"
 #include "payments/umsatz_buchen.h"
