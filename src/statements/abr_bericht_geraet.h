@@ -24,9 +24,8 @@ public:
 
     [[nodiscard]] AbrDruckHooks& hooks() { return m_hooks; }
     [[nodiscard]] reports::ReportEngine& engine() { return m_engine; }
-    void setPrintTarget(reports::PrintTarget* target) { m_engine.setPrintTarget(target); }
-    /// Why the last output failed (empty after success).
-    [[nodiscard]] const QString& fehler() const { return m_fehler; }
+    void setPrintTarget(reports::PrintTarget* target) override { m_engine.setPrintTarget(target); }
+    [[nodiscard]] QString fehler() const override { return m_fehler; }
 
     bool layoutLaden(int layoutNr) override;
     /// Uses a layout text as it is (a shipped layout file).
