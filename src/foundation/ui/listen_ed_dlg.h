@@ -118,6 +118,8 @@ public:
     QPushButton* WaehrungBtn;
     QRadioButton *rbLand_D, *rbLand_A, *rbLand_CH;
     QCheckBox *TermCheckBox, *CheckBoxTermineOutlook;
+    QLineEdit* KalenderProgrammEdit;
+    QPushButton* KalenderProgrammBtn;
     QComboBox* SuchMonateCBox;
     QLineEdit* MaWagnisNumberEdit;
     QSpinBox* neSicherung;

@@ -275,10 +275,21 @@ QWidget* TListenEdDlg::optionenPage()
 
     auto* optionen = new QVBoxLayout;
     TermCheckBox = named(new QCheckBox(QStringLiteral("&Termine beim Start anzeigen")), "TermCheckBox");
-    CheckBoxTermineOutlook = named(new QCheckBox(QStringLiteral("Termine in Outlook verwalten")), "CheckBoxTermineOutlook");
-    connect(CheckBoxTermineOutlook, &QCheckBox::clicked, this, &TListenEdDlg::outlookClick);
+    CheckBoxTermineOutlook = named(new QCheckBox(QStringLiteral("Termine im Kalenderprogramm verwalten")), "CheckBoxTermineOutlook");
+    connect(CheckBoxTermineOutlook, &QCheckBox::toggled, this, &TListenEdDlg::outlookClick);
     optionen->addWidget(TermCheckBox);
     optionen->addWidget(CheckBoxTermineOutlook);
+    auto* kalender = new QHBoxLayout;
+    kalender->setContentsMargins(20, 0, 0, 0);
+    KalenderProgrammEdit = named(new QLineEdit, "KalenderProgrammEdit");
+    KalenderProgrammBtn = named(new QPushButton(QStringLiteral("Programm auswählen")), "KalenderProgrammBtn");
+    kalender->addWidget(new QLabel(QStringLiteral("Kalenderprogramm:")));
+    kalender->addWidget(KalenderProgrammEdit, 1);
+    kalender->addWidget(KalenderProgrammBtn);
+    optionen->addLayout(kalender);
+    connect(KalenderProgrammBtn, &QPushButton::clicked, this, [this] { chooseProgram(KalenderProgrammEdit); });
+    KalenderProgrammEdit->setEnabled(false);
+    KalenderProgrammBtn->setEnabled(false);
     auto* form = new QFormLayout;
     SuchMonateCBox = named(new QComboBox, "SuchMonateCBox");
     for (int m : VoreinstellungenIni::SuchMonateWerte)
