@@ -8,6 +8,7 @@
 #include "reports/report_captions.h"
 #include "reports/report_engine.h"
 #include "reports/ui/report_printer.h"
+#include "support/cups_test_server.h"
 #include "support/druck_dialog.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
@@ -22,6 +23,8 @@
 namespace kovaro::reports::test {
 namespace {
 
+using kovaro::test::CupsTestServer;
+using kovaro::test::druckDialogAufDrucker;
 using kovaro::test::druckDialogInDatei;
 using kovaro::test::pdfText;
 
@@ -145,6 +148,44 @@ TEST_F(ReportPrinterTest, APrinterThatCannotPrintIsNamedAndNothingCountsAsPrinte
     EXPECT_FALSE(ReportPrinter::printPages(*seiten(QStringLiteral("Liste"), 1), ohneDatei, &fehler));
     EXPECT_FALSE(fehler.isEmpty());
     EXPECT_EQ(ohneDatei.printerState(), QPrinter::Idle) << "a printer that never began stays usable";
+}
+
+TEST_F(ReportPrinterTest, ARunPrintsAsOneJobOnTheQueueChosenInThePrintDialog)
+{
+    QString fehler;
+    const QString queue = CupsTestServer::neueWarteschlange(QStringLiteral("Bericht"), false, &fehler);
+    ASSERT_FALSE(queue.isEmpty()) << fehler.toStdString();
+    ReportPrinter drucker;
+    kovaro::test::ModalDriver fahrer;
+    fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogAufDrucker(d, queue); });
+    ASSERT_TRUE(drucker.beginRun());
+    for (const auto& s : {seiten(QStringLiteral("Anna"), 2), seiten(QStringLiteral("Berta"), 1)})
+        ASSERT_TRUE(drucker.printPages(*s, &fehler)) << fehler.toStdString();
+    ASSERT_TRUE(drucker.finishRun(&fehler)) << fehler.toStdString();
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+    const QStringList jobs = CupsTestServer::warteAufAuftraege(queue, 0);
+    ASSERT_EQ(jobs.size(), 1) << "one job for the whole run";
+    EXPECT_EQ(seitenZeilen(jobs.front()),
+              (QStringList{QStringLiteral("Anna Seite 1"), QStringLiteral("Anna Seite 2"), QStringLiteral("Berta Seite 1")}));
+}
+
+TEST_F(ReportPrinterTest, AQueueThatRefusesJobsIsNamedAndNothingCountsAsPrinted)
+{
+    QString fehler;
+    ASSERT_FALSE(CupsTestServer::neueWarteschlange(QStringLiteral("Vorrat"), false, &fehler).isEmpty()) << fehler.toStdString();
+    ReportPrinter drucker;
+    kovaro::test::ModalDriver fahrer;
+    fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogAufDrucker(d, CupsTestServer::abgelehnt()); });
+    fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogAufDrucker(d, CupsTestServer::abgelehnt()); });
+    EXPECT_FALSE(drucker.printPages(*seiten(QStringLiteral("Liste"), 1), &fehler));
+    EXPECT_TRUE(fehler.contains(CupsTestServer::abgelehnt())) << fehler.toStdString();
+    fehler.clear();
+    ASSERT_TRUE(drucker.beginRun());
+    EXPECT_FALSE(drucker.printPages(*seiten(QStringLiteral("Anna"), 1), &fehler));
+    EXPECT_TRUE(fehler.contains(CupsTestServer::abgelehnt())) << fehler.toStdString();
+    EXPECT_FALSE(drucker.printPages(*seiten(QStringLiteral("Berta"), 1), &fehler)) << "the run stays failed";
+    EXPECT_FALSE(drucker.finishRun(&fehler));
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
 }
 
 TEST_F(ReportPrinterTest, EveryComponentPreviewsInThePreviewWindowUnlessAHookRoutesItElsewhere)

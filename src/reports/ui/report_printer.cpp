@@ -1,5 +1,6 @@
 #include "reports/ui/report_printer.h"
 
+#include "foundation/ui/druck_system.h"
 #include "reports/page_renderer.h"
 
 #include <QApplication>
@@ -24,14 +25,12 @@ void setUp(QPrinter& printer, const PageSet& pages)
 }
 
 /// A printer that cannot begin a job says why before the painter tries: Qt's PDF output without a
-/// file name, or a queue that is no longer there.
+/// file name, a queue that is gone (Qt would print on the default printer instead) or that refuses
+/// jobs. A painter that failed to begin would leave the printer active and unusable.
 bool canPrint(const QPrinter& printer, QString* error)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Es ist kein Drucker eingerichtet und keine PDF-Datei gewählt.");
+    if (!druck::bereit(printer, error))
         return false;
-    }
     if (!printer.isValid()) {
         if (error)
             *error = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar.").arg(ReportPrinter::printerLabel(printer));
@@ -45,6 +44,12 @@ QString cannotPrint(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::PdfFormat
                ? QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(printer.outputFileName())
                : QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(printer.printerName());
+}
+
+/// After the painter ended: whether the job reached the print server (or the file was written).
+bool accepted(const QPrinter& printer, QString* error)
+{
+    return druck::angenommen(printer, error);
 }
 
 QWidget* dialogParentFor(QWidget* wanted)
@@ -92,21 +97,23 @@ bool ReportPrinter::printPages(const PageSet& pages, QPrinter& printer, QString*
             printer.newPage();
         PageRenderer::paint(painter, pages.pages[i - 1]);
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+    if (!painter.end()) {
         if (error)
             *error = cannotPrint(printer);
         return false;
     }
-    return true;
+    return accepted(printer, error);
 }
 
 bool ReportPrinter::printNow(const PageSet& pages, const QString& printerName, QString* error)
 {
+    // Qt takes the default printer in place of a named one that is gone.
+    if (!druck::bereit(printerName, error))
+        return false;
     const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
         if (error)
-            *error = printerName.isEmpty() ? QStringLiteral("Es ist kein Standarddrucker eingerichtet.")
-                                           : QStringLiteral("Der Drucker \"%1\" ist nicht eingerichtet.").arg(printerName);
+            *error = QStringLiteral("Der Drucker \"%1\" ist nicht eingerichtet.").arg(printerName);
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
@@ -142,11 +149,10 @@ bool ReportPrinter::choose(int pageCount)
     if (m_cancelled)
         return false;
     if (!m_printerName.isEmpty()) {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(m_printerName);
-        m_printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
-                                  : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        if (info.isNull())
-            m_printer->setPrinterName(m_printerName); // fails with that name in canPrint
+        // A queue that is gone stays named (canPrint then says so) instead of Qt's default printer.
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::NativeFormat);
+        m_printer->setPrinterName(m_printerName);
         return true;
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -171,6 +177,14 @@ bool ReportPrinter::printPages(const PageSet& pages, QString* error)
 {
     if (pages.pageCount() == 0)
         return true;
+    // A named queue that is gone or refuses jobs: Qt would print elsewhere or report it printed.
+    if (!m_printerName.isEmpty() && m_failure.isEmpty() && !m_painter && !druck::bereit(m_printerName, &m_failure)) {
+        if (error)
+            *error = m_failure;
+        if (!m_inRun)
+            m_failure.clear();
+        return false;
+    }
     if (!m_inRun) {
         const bool chosen = choose(pages.pageCount());
         m_cancelled = false; // the next print command asks anew
@@ -239,12 +253,12 @@ bool ReportPrinter::endJob(QString* error)
     const bool ended = m_painter->end();
     m_painter.reset();
     m_pageOpen = false;
-    if (!ended || m_printer->printerState() == QPrinter::Error || m_printer->printerState() == QPrinter::Aborted) {
+    if (!ended) {
         if (error)
             *error = cannotPrint(*m_printer);
         return false;
     }
-    return true;
+    return accepted(*m_printer, error);
 }
 
 bool ReportPrinter::finishRun(QString* error)
