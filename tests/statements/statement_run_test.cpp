@@ -16,6 +16,7 @@
 #include "statements/ui/ein_aus_zeit_dlg.h"
 #include "statements/ui/fest_b_ed_dlg.h"
 #include "reports/page_set.h"
+#include "reports/report_engine.h"
 #include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "statements/ui/abr_ausgabe_anschluss.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QPrintDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -417,8 +419,14 @@ TEST_F(StatementRunTest, TheDispatchWindowPreviewsAndPrintsEveryStatement)
 {
     const int onr = 768;
     hausMitLauf(onr, 0);
+    // The program's dispatch window and preview window, as the main window connects them.
+    const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
     AbrAusgabeAnschliessen();
     TPreviewForm::installAsPreviewHandler();
+    const auto zurueck = qScopeGuard([vorher] {
+        abrAusgabeAufrufe() = vorher;
+        reports::setPreviewHandler(nullptr);
+    });
     QTemporaryDir ordner(workDir() + QStringLiteral("/abrdruckXXXXXX"));
     const QString pdf = ordner.filePath(QStringLiteral("abrechnungen.pdf"));
     ModalDriver fahrer;
