@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-ocr-b
   qt6-pdf-dev
   cups-daemon cups-client libcups2-dev openbox x11-utils
+  baresip-core
 )
 
 missing=()

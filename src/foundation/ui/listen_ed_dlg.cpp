@@ -260,6 +260,7 @@ void TListenEdDlg::fillIniControls()
     (v.textvIntern ? RadioButtonTxTv : RadioButtonExterneTV)->setChecked(true);
     EnterEdit4->setText(v.textvPfad);
     m_filling = false;
+    fillSip();
 }
 
 void TListenEdDlg::fillStatusControls()
