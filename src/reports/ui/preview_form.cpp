@@ -424,7 +424,16 @@ void TPreviewForm::changeEvent(QEvent* e)
     } else if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         // Only minimising asks: a click into another window of the program is no leaving, and the
         // question would stand between the user and every window the preview was opened over.
-        QTimer::singleShot(0, this, &TPreviewForm::FormDeactivate);
+        // The platform may report the minimising more than once: one question, and none once the
+        // answer has shown the preview again.
+        if (!m_minimiertGemeldet) {
+            m_minimiertGemeldet = true;
+            QTimer::singleShot(0, this, [this] {
+                m_minimiertGemeldet = false;
+                if (windowState() & Qt::WindowMinimized)
+                    FormDeactivate();
+            });
+        }
     }
 }
 

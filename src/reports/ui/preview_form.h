@@ -117,6 +117,7 @@ private:
     int m_ownDialogs = 0; // the preview's own modal dialogs do not count as another window
     static inline int s_wartet = 0;
     bool m_asking = false;
+    bool m_minimiertGemeldet = false; // a question about minimising is on its way
 };
 
 } // namespace kovaro
