@@ -406,6 +406,12 @@ bool Report::Run::printBandTree(ReportBand& band)
     if (printed)
         if (const auto it = m_childOf.find(&band); it != m_childOf.end())
             printBandTree(*it->second);
+    // A list below a group's closing lines (the association's banks under each owner's totals)
+    // runs each time that footer printed; data bands run their own sub-details per row.
+    if (printed && band.type == BandType::GroupFooter)
+        if (const auto it = m_subDetailsOf.find(&band); it != m_subDetailsOf.end())
+            for (ReportBand* sub : it->second)
+                runDataBand(*sub);
     return printed;
 }
 
