@@ -58,8 +58,8 @@ public:
     HeizBerichtGeraet(db::Connection& conn, db::Connection& berichte, HeizDruckDaten daten, int runId);
 
     [[nodiscard]] reports::ReportEngine& engine() { return m_engine; }
-    void setPrintTarget(reports::PrintTarget* target) { m_engine.setPrintTarget(target); }
-    [[nodiscard]] const QString& fehler() const { return m_fehler; }
+    void setPrintTarget(reports::PrintTarget* target) override { m_engine.setPrintTarget(target); }
+    [[nodiscard]] QString fehler() const override { return m_fehler; }
     [[nodiscard]] const HeizDruckDaten& daten() const { return m_daten; }
 
     bool layoutLaden(int layoutNr) override;

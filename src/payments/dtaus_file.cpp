@@ -4,6 +4,7 @@
 #include "foundation/settings.h"
 #include "foundation/text_files.h"
 #include "foundation/tvars.h"
+#include "reports/report_engine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,14 +164,17 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
 
     if (withCoverSheets && !job.printer)
         MsgDlg(QStringLiteral("Es ist kein Drucker eingerichtet."), mtWarning, 0, mbOK);
-    if (withCoverSheets && job.printer) {
-        for (const DtausCoverSheet& sheet : coverSheets) {
-            QString error;
-            if (!PrintDtausCoverSheet(sheet, *job.printer, &error)) {
-                MsgDlg(error, mtWarning, 0, mbOK);
+    // The cover sheets go out as one job on the printer chosen once; a cancelled choice prints none.
+    if (withCoverSheets && job.printer && job.printer->beginRun()) {
+        QString error;
+        for (const DtausCoverSheet& sheet : coverSheets)
+            if (!PrintDtausCoverSheet(sheet, *job.printer, &error))
                 break;
-            }
-        }
+        QString jobError;
+        if (!job.printer->finishRun(&jobError) && error.isEmpty())
+            error = jobError;
+        if (!error.isEmpty())
+            MsgDlg(error, mtWarning, 0, mbOK);
     }
     MsgDlg(folder + job.fileName + job.successSuffix, mtInformation, 0, mbOK);
     return DtausFileResult::Created;

@@ -23,6 +23,8 @@ struct RenderedElement
     bool stretching = false;
     bool done = false;
     QImage image;
+    int anchor = -1; ///< the grown element above that pushed this one down
+    double gap = 0;  ///< the distance to that element's bottom, kept while the band splits
 
     [[nodiscard]] int remainingLines() const { return lineCount - firstLine; }
 };
@@ -115,6 +117,7 @@ private:
     void printFrameBand(ReportBand& band, double y);
 
     RenderedBand render(ReportBand& band);
+    void pushDown(RenderedBand& rb);
     void renderElement(RenderedElement& r, bool bandStretches, double bandHeight);
     QString elementText(const ReportElement& element);
     void place(RenderedBand& rb);
@@ -403,6 +406,12 @@ bool Report::Run::printBandTree(ReportBand& band)
     if (printed)
         if (const auto it = m_childOf.find(&band); it != m_childOf.end())
             printBandTree(*it->second);
+    // A list below a group's closing lines (the association's banks under each owner's totals)
+    // runs each time that footer printed; data bands run their own sub-details per row.
+    if (printed && band.type == BandType::GroupFooter)
+        if (const auto it = m_subDetailsOf.find(&band); it != m_subDetailsOf.end())
+            for (ReportBand* sub : it->second)
+                runDataBand(*sub);
     return printed;
 }
 
@@ -617,11 +626,51 @@ RenderedBand Report::Run::render(ReportBand& band)
         RenderedElement& r = rb.elements.emplace_back();
         r.element = &e;
         renderElement(r, band.mayStretch, band.height);
-        if (band.mayStretch)
-            rb.height = std::max(rb.height, r.rect.bottom());
         rb.splittable = rb.splittable || r.stretching;
     }
+    if (band.mayStretch)
+        pushDown(rb);
     return rb;
+}
+
+void Report::Run::pushDown(RenderedBand& rb)
+{
+    // What stands below a text that grew moves down with it, and the band grows by as much: a
+    // closing text of several lines is never printed over by the greeting under it.
+    std::vector<RenderedElement>& els = rb.elements;
+    std::vector<size_t> order(els.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return els[a].element->geometry.top() < els[b].element->geometry.top();
+    });
+    std::vector<double> shift(els.size(), 0.0);
+    double bottomShift = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        const QRectF g = els[i].element->geometry;
+        for (size_t m = 0; m < k; ++m) {
+            const size_t j = order[m];
+            const QRectF gj = els[j].element->geometry;
+            const double grown = std::max(0.0, els[j].rect.height() - gj.height());
+            if (shift[j] + grown <= kEpsilon || gj.bottom() > g.top() + kEpsilon)
+                continue;
+            if (gj.right() <= g.left() + kEpsilon || gj.left() >= g.right() - kEpsilon)
+                continue; // beside it, not below
+            if (shift[j] + grown > shift[i]) {
+                shift[i] = shift[j] + grown;
+                els[i].anchor = int(j);
+            }
+        }
+        if (shift[i] > kEpsilon) {
+            els[i].rect.translate(0, shift[i]);
+            els[i].gap = els[i].rect.top() - els[size_t(els[i].anchor)].rect.bottom();
+        }
+        bottomShift = std::max(bottomShift, shift[i] + std::max(0.0, els[i].rect.height() - g.height()));
+    }
+    rb.height = std::max(rb.height, rb.band->height + bottomShift);
+    for (const RenderedElement& r : els)
+        rb.height = std::max(rb.height, r.rect.bottom());
 }
 
 void Report::Run::accumulate(const ReportBand& band, RenderedBand& rb)
@@ -723,7 +772,12 @@ double Report::Run::emitPiece(RenderedBand& rb, double available, bool firstPiec
         if (r.done)
             continue;
         if (!r.stretching) {
-            if (firstPiece) {
+            if (r.anchor >= 0 && r.rect.top() >= available - kEpsilon) {
+                // Pushed below this piece by a text that continues: it follows that text on the
+                // next piece.
+                continue;
+            }
+            if (firstPiece || r.anchor >= 0) {
                 emitElement(r, x0, m_y, r.lineCount, r.rect.height());
                 used = std::max(used, r.rect.bottom());
                 progressed = true;
@@ -749,10 +803,20 @@ double Report::Run::emitPiece(RenderedBand& rb, double available, bool firstPiec
             r.rect.moveTop(0);
         r.rect.setHeight(r.remainingLines() * lineHeight);
     }
+    // Elements waiting for the next piece keep their distance to the text that pushed them.
+    for (RenderedElement& r : rb.elements) {
+        if (r.done || r.anchor < 0)
+            continue;
+        const RenderedElement& a = rb.elements[size_t(r.anchor)];
+        if (a.stretching && !a.done && (!r.stretching || r.firstLine == 0))
+            r.rect.moveTop(a.rect.bottom() + r.gap);
+        else if (!r.stretching)
+            r.rect.moveTop(std::max(0.0, r.rect.top() - available));
+    }
     rb.height = 0;
     for (const RenderedElement& r : rb.elements)
         if (!r.done)
-            rb.height = std::max(rb.height, r.rect.top() + r.remainingLines() * r.text.lineHeight);
+            rb.height = std::max(rb.height, r.stretching ? r.rect.top() + r.remainingLines() * r.text.lineHeight : r.rect.bottom());
     return rb.height > 0 ? available : std::max(used, firstPiece ? rb.band->height : 0.0);
 }
 
@@ -784,9 +848,11 @@ void Report::Run::place(RenderedBand& rb)
         bool canSplit = false;
         if (rb.splittable) {
             double needed = 0;
-            for (const RenderedElement& r : rb.elements)
+            for (const RenderedElement& r : rb.elements) {
+                const bool waits = r.anchor >= 0 && r.rect.top() >= available - kEpsilon; // follows on the next piece
                 needed = std::max(needed, r.stretching ? r.rect.top() + r.text.lineHeight
-                                                       : (firstPiece ? r.rect.bottom() : 0.0));
+                                                       : (firstPiece && !waits ? r.rect.bottom() : 0.0));
+            }
             canSplit = needed <= available + kEpsilon;
         }
         if (!canSplit && !fresh) {

@@ -21,7 +21,8 @@ using AfterPrintHook = std::function<void(ReportBand& band, bool printed)>;
 /// Structure: a group header belongs to a data band (`master`, empty = the detail band), starts
 /// whenever its `expression` changes (an empty expression: once around all rows) and closes with
 /// its `footer` band. A sub-detail runs over its own `dataset` after each row of its `master` data
-/// band (a caller's hook re-opens that dataset per master row). A child band prints after its
+/// band (a caller's hook re-opens that dataset per master row), or each time its `master` group
+/// footer printed. A child band prints after its
 /// `parent` whenever the parent printed.
 class ReportBand
 {

@@ -6,14 +6,6 @@
 
 namespace kovaro::reports {
 
-namespace {
-PreviewHandler& previewHandler()
-{
-    static PreviewHandler handler;
-    return handler;
-}
-} // namespace
-
 void FillBerichtLayout(ReportLayout& layout, const BerichtKopf& kopf)
 {
     if (!kopf.titel.isEmpty())
@@ -48,23 +40,9 @@ void FillBerichtLayout(ReportLayout& layout, const BerichtKopf& kopf)
     }
 }
 
-void setPreviewHandler(PreviewHandler handler)
-{
-    previewHandler() = std::move(handler);
-}
-
 void SetUpReportComponent(ReportEngine& engine)
 {
     engine.afterLayoutLoaded = [&engine](ReportLayout& layout) { FillBerichtLayout(layout, engine.kopf); };
-    engine.afterReportCreated = [&engine](Report& report) {
-        // Without a preview window the report has no preview (the run then says so).
-        if (const PreviewHandler& handler = previewHandler())
-            report.onPreview = [handler, ausgabe = engine.kopf.ausgabe](std::shared_ptr<PageSet> pages) {
-                handler(std::move(pages), ausgabe);
-            };
-        else
-            report.onPreview = nullptr;
-    };
 }
 
 } // namespace kovaro::reports

@@ -2,6 +2,7 @@
 
 #include "reports/bericht_kopf.h"
 #include "reports/page_set.h"
+#include "reports/report_engine.h"
 
 #include <QString>
 
@@ -20,14 +21,8 @@ class ReportLayout;
 /// left alone.
 void FillBerichtLayout(ReportLayout& layout, const BerichtKopf& kopf);
 
-/// Where previews go: the program installs its preview window, tests a recorder. `ausgabe` is the
-/// output mode of the printout (AusgabeDrucken, AusgabeEMail, AusgabeFax).
-using PreviewHandler = std::function<void(std::shared_ptr<PageSet> pages, int ausgabe)>;
-void setPreviewHandler(PreviewHandler handler);
-
 /// Sets up a report component of a printing dialog: loaded layouts are filled as above with the
-/// component's `kopf`, and every preview goes to the one preview window with the header's output
-/// mode. Dialogs with fills of their own wrap `afterLayoutLoaded` afterwards and call
+/// component's `kopf` (every engine's preview goes to the one preview window by itself). Dialogs with fills of their own wrap `afterLayoutLoaded` afterwards and call
 /// FillBerichtLayout with the component's `kopf` first.
 void SetUpReportComponent(ReportEngine& engine);
 

@@ -2,6 +2,19 @@
 
 namespace kovaro::reports {
 
+namespace {
+PreviewHandler& previewHandler()
+{
+    static PreviewHandler handler;
+    return handler;
+}
+} // namespace
+
+void setPreviewHandler(PreviewHandler handler)
+{
+    previewHandler() = std::move(handler);
+}
+
 std::unique_ptr<Report> ReportEngine::createReport(const QString& layoutText, QString* error)
 {
     std::optional<ReportLayout> layout = ReportLayout::fromJson(layoutText.toUtf8(), error);
@@ -10,6 +23,13 @@ std::unique_ptr<Report> ReportEngine::createReport(const QString& layoutText, QS
     if (afterLayoutLoaded)
         afterLayoutLoaded(*layout);
     auto report = std::make_unique<Report>(std::move(*layout), m_datasets);
+    // Every report previews in the preview window unless a hook routes it elsewhere; the output
+    // mode is read when the preview opens, after the hooks had their say.
+    if (previewHandler())
+        report->onPreview = [this](std::shared_ptr<PageSet> pages) {
+            if (const PreviewHandler& handler = previewHandler())
+                handler(std::move(pages), kopf.ausgabe);
+        };
     if (afterReportCreated)
         afterReportCreated(*report);
     return report;

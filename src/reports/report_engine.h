@@ -16,14 +16,33 @@ class PrintTarget
 public:
     virtual ~PrintTarget() = default;
     virtual bool printPages(const PageSet& pages, QString* error) = 0;
+    /// Several printouts of one command (every account statement of a selection, every sheet of a
+    /// house) go out as one job on one printer chosen once; false when the user cancelled that
+    /// choice. Targets without jobs ignore both.
+    virtual bool beginRun(int expectedPages = 0)
+    {
+        (void)expectedPages;
+        return true;
+    }
+    virtual bool finishRun(QString* error = nullptr)
+    {
+        (void)error;
+        return true;
+    }
 };
+
+/// Where previews go: the program installs its preview window, tests a recorder. `ausgabe` is the
+/// output mode of the printout (AusgabeDrucken, AusgabeEMail, AusgabeFax).
+using PreviewHandler = std::function<void(std::shared_ptr<PageSet> pages, int ausgabe)>;
+void setPreviewHandler(PreviewHandler handler);
 
 /// The report component a printing dialog owns: runs a stored layout text over the datasets the
 /// dialog registered, with the dialog's hooks.
 ///
 /// Every run loads the layout, calls `afterLayoutLoaded` (fill captions, bind band hooks), creates
-/// the report, calls `afterReportCreated` (route its preview to the preview window, follow its
-/// progress), prepares the pages and hands them on.
+/// the report with its preview going to the program's preview window (with the output mode of
+/// `kopf`), calls `afterReportCreated` (band hooks, progress; it may route the preview elsewhere),
+/// prepares the pages and hands them on.
 class ReportEngine
 {
 public:
@@ -37,6 +56,7 @@ public:
 
     /// The printer for print(); not owned.
     void setPrintTarget(PrintTarget* target) { m_printTarget = target; }
+    [[nodiscard]] PrintTarget* printTarget() const { return m_printTarget; }
 
     /// Loads a layout and runs both hooks; nullptr and a message when the text is no layout.
     [[nodiscard]] std::unique_ptr<Report> createReport(const QString& layoutText, QString* error = nullptr);

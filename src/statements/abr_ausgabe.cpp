@@ -343,15 +343,21 @@ AbrAusgabeErgebnis ausgabeSchleife(db::Connection& conn, const AbrAusgabeAuftrag
         const QString status = heizkosten ? row->knrStr + u' ' + row->name + u' ' + row->vname : ZeileOhneAdressbuch(zeile);
         const bool weiter = !fortschritt || fortschritt(status.trimmed());
         const int eignr = knr >= 200001 ? AdressbuchNrDerZeile(zeile) : -1;
+        bool ok = false;
         if (eignr >= 0 && heizkosten) {
             EigNrWechsel wechsel(conn, a.onr, knr, eignr);
-            ausgabeEmpfaenger(conn, a, *row, zeile, true, geraet, e);
+            ok = ausgabeEmpfaenger(conn, a, *row, zeile, true, geraet, e);
         } else if (eignr >= 0) {
             AdressblockLeihe leihe(conn, a.onr, knr, eignr);
-            ausgabeEmpfaenger(conn, a, *row, zeile, false, geraet, e);
+            ok = ausgabeEmpfaenger(conn, a, *row, zeile, false, geraet, e);
         } else {
-            ausgabeEmpfaenger(conn, a, *row, zeile, heizkosten, geraet, e);
+            ok = ausgabeEmpfaenger(conn, a, *row, zeile, heizkosten, geraet, e);
         }
+        if (!ok && e.fehler.isEmpty())
+            e.fehler = geraet.fehler();
+        // A printer that failed or was not chosen fails every further statement alike.
+        if (!ok && a.ausgabe == kAusgabeDrucken)
+            break;
         if (!weiter) {
             e.abgebrochen = true;
             break;

@@ -16,6 +16,9 @@ namespace kovaro {
 namespace db {
 class Connection;
 }
+namespace reports {
+class PrintTarget;
+}
 
 /// Which statement rows of a house are open for the output (`VermietendeEigentuemer`: the owners
 /// who do not live in their unit, for the tenants' household-services certificates).
@@ -97,6 +100,10 @@ public:
     /// Exports the statement of one account as PDF; false without a PDF filter or on failure.
     virtual bool pdfExportieren(int onr, int knr, const QString& pfad) = 0;
     virtual void layoutSchliessen() {}
+    /// The printer that drucken() prints on; not owned.
+    virtual void setPrintTarget(reports::PrintTarget* /*target*/) {}
+    /// Why the last output failed; empty after success and when the user cancelled the printer choice.
+    [[nodiscard]] virtual QString fehler() const { return {}; }
 };
 
 /// One run of the output loop.
@@ -121,6 +128,7 @@ struct AbrAusgabeErgebnis
     QStringList gewaehlt;      ///< the lines handed to the bulk sender (without address-book part)
     QStringList dateien;       ///< the PDFs made, in order
     bool abgebrochen = false;
+    QString fehler;            ///< why an output failed (a print run stops at the first failure)
 };
 
 /// Progress of an output run: the status before each recipient; false stops after that recipient.

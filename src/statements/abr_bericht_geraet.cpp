@@ -1,6 +1,7 @@
 #include "statements/abr_bericht_geraet.h"
 
 #include "foundation/db/query.h"
+#include "foundation/format_mask.h"
 #include "reports/page_renderer.h"
 #include "reports/qrreport_store.h"
 #include "statements/hd_bescheinigung.h"
@@ -11,12 +12,27 @@ AbrBerichtGeraet::AbrBerichtGeraet(db::Connection& conn, db::Connection& bericht
                                    bool umlageZuerst)
     : m_conn(conn), m_berichte(berichte), m_hooks(std::move(einstellungen)), m_umlageZuerst(umlageZuerst), m_master(conn),
       m_detail(conn), m_verwalter(conn), m_hdTexte(conn, QStringLiteral("select HD_EINLTEXT, HD_ABSCHLTEXT from STATUS where NR = 1")),
-      m_engine(m_registry)
+      m_banken(conn), m_engine(m_registry)
 {
     m_registry.add(QStringLiteral("NKMasterIBDataSet"), &m_master);
     m_registry.add(QStringLiteral("NKDETAIL"), &m_detail);
     m_registry.add(QStringLiteral("Verwalter"), &m_verwalter);
     m_registry.add(QStringLiteral("HDTexte"), &m_hdTexte);
+    m_registry.add(QStringLiteral("WEGBankenQuery"), &m_banken);
+    // The balance of a bank at the start of the statement period and at the day after its end.
+    const auto saldo = [this](bool ende) {
+        return [this, ende](const ReportDataset& d, const db::DbValue&) -> QString {
+            const AbrDruckEinstellungen& e = m_hooks.einstellungen();
+            const QDate tag = ende ? (e.abrBis.isValid() ? e.abrBis.addDays(1) : QDate()) : e.abrVon;
+            if (!tag.isValid())
+                return QString();
+            db::Query q(m_conn, QStringLiteral("select SALDO from BANKSALDO_ALT(:IGKONTO, :DTBIS)"));
+            q.bind("IGKONTO", db::toInt(d.fieldValue(QStringLiteral("NR")))).bind("DTBIS", tag);
+            return FormatFloat(QStringLiteral("#,##0.00"), q.execFirst() ? q.asDecimal("SALDO") : db::Decimal{});
+        };
+    };
+    m_banken.setDisplayHandler(QStringLiteral("KSTANDALT"), saldo(false));
+    m_banken.setDisplayHandler(QStringLiteral("KSTAND"), saldo(true));
     // The band handlers work on the layout the report runs (the loaded one is copied into it).
     m_engine.afterReportCreated = [this](reports::Report& report) {
         m_hooks.anpassen(report.layout(), m_master, m_detail);
@@ -92,6 +108,21 @@ void AbrBerichtGeraet::oeffnen(int onr, int knr)
     m_verwalter.open();
     if (modus == 200 && !m_hdTexte.isOpen())
         m_hdTexte.open();
+    bankenLaden(onr);
+}
+
+void AbrBerichtGeraet::bankenLaden(int onr)
+{
+    m_banken.close();
+    const AbrDruckEinstellungen& e = m_hooks.einstellungen();
+    if (e.modus != 3 || e.hausArt != 2)
+        return; // only the joint statement of a mixed house lists the association's banks
+    m_banken.setSql(QStringLiteral("select B.NR, B.ART, B.KURZBEZ, B.BEZEICHNUNG, B.BLZ, B.KONTO, O.KNR, "
+                                   "cast(0 as numeric(18,2)) as KSTANDALT, cast(0 as numeric(18,2)) as KSTAND "
+                                   "from OBJBANKEN O join BANKEN B on B.NR = O.BANKNR where O.ONR = :IONR order by O.KNR"));
+    m_banken.clearParams();
+    m_banken.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(onr)));
+    m_banken.open();
 }
 
 std::shared_ptr<reports::PageSet> AbrBerichtGeraet::seiten(int onr, int knr)

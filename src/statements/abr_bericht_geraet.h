@@ -13,6 +13,8 @@ namespace kovaro {
 /// The statements' report component: a stored statement layout over the datasets
 /// "NKMasterIBDataSet" (the statement row being output), "NKDETAIL" (its detail lines) and
 /// "Verwalter" (the sender), adapted by the statement hooks; prints on the print target or writes PDF.
+/// The joint statement of a mixed house (mode 3) also has "WEGBankenQuery", the house's bank
+/// accounts with their balances at the start and end of the statement period.
 /// While certificates print (mode 200), "NKDETAIL" holds the person's household-services rows and
 /// "HDTexte" the certificate texts of the status row.
 class AbrBerichtGeraet : public AbrAusgabeGeraet
@@ -24,9 +26,8 @@ public:
 
     [[nodiscard]] AbrDruckHooks& hooks() { return m_hooks; }
     [[nodiscard]] reports::ReportEngine& engine() { return m_engine; }
-    void setPrintTarget(reports::PrintTarget* target) { m_engine.setPrintTarget(target); }
-    /// Why the last output failed (empty after success).
-    [[nodiscard]] const QString& fehler() const { return m_fehler; }
+    void setPrintTarget(reports::PrintTarget* target) override { m_engine.setPrintTarget(target); }
+    [[nodiscard]] QString fehler() const override { return m_fehler; }
 
     bool layoutLaden(int layoutNr) override;
     /// Uses a layout text as it is (a shipped layout file).
@@ -43,6 +44,7 @@ public:
 private:
     void oeffnen(int onr, int knr);
     void detailsLaden(int onr, int knr);
+    void bankenLaden(int onr);
 
     db::Connection& m_conn;
     db::Connection& m_berichte;
@@ -52,6 +54,7 @@ private:
     QueryDataset m_detail;
     QueryDataset m_verwalter;
     QueryDataset m_hdTexte;
+    QueryDataset m_banken;
     DatasetRegistry m_registry;
     reports::ReportEngine m_engine;
     QString m_layout;

@@ -269,7 +269,9 @@ void AbrDruckHooks::anpassen(ReportLayout& layout, const ReportDataset& master, 
     };
     layout.setBeforePrint(QStringLiteral("NKBAND3"), seite);
     layout.setBeforePrint(QStringLiteral("HGBAND3"), seite);
-    layout.setBeforePrint(QStringLiteral("HGBANDBANKEN"), [this](ReportBand&, bool& print) { print = m_e.bankenAnzeigen; });
+    const auto banken = [this](ReportBand&, bool& print) { print = m_e.bankenAnzeigen; };
+    layout.setBeforePrint(QStringLiteral("HGBANDBANKEN"), banken);
+    layout.setBeforePrint(QStringLiteral("HGBANKENKOPF"), banken); // the list's heading goes with it
     const auto passend = [&master, &detail](ReportBand&, bool& print) { print = passendeZeile(master, detail); };
     layout.setBeforePrint(QStringLiteral("HGBAND22"), passend);
     layout.setBeforePrint(QStringLiteral("HGBAND23"), passend);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace kovaro {
@@ -25,6 +26,7 @@ struct AbrDruckEinstellungen
     int kostenArt = 3;              ///< 1 operating costs only, 2 heating costs only, 3 both
     bool neueVZAusweisen = false;   ///< " Neue Vorauszahlungen in der Abrechnung der aktuellen Bewohner ausweisen"
     bool bankenAnzeigen = false;    ///< "Bankkonten in der Abrechnung anzeigen" shown and ticked
+    QDate abrVon, abrBis;           ///< the statement period: the association's bank balances at its start and end
     bool imAuftragEigentuemer = false; ///< "Abrechnung f. Bew. im Auftrag des Eigentümers" shown and ticked
     bool spitzeAusweisen = false;   ///< `SpitzeAusweisen`
     bool nurAbrNr1 = false;

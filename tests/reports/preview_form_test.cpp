@@ -14,6 +14,7 @@
 #include "reports/ui/qrd_neu_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kovaro::reports::test {
@@ -271,7 +273,7 @@ TEST_F(PreviewFormTest, SendFileNames)
     EXPECT_EQ(uniquePdfPath(documentsDir.path(), QStringLiteral("unbenannt")), documentsDir.filePath(QStringLiteral("unbenannt.pdf")));
 }
 
-TEST_F(PreviewFormTest, OpensInFrontOfTheWindowThatAskedForItAndStaysThereAfterTheSelection)
+TEST_F(PreviewFormTest, FromAModalDialogItIsTheNextModalWindowInFrontAndUsableUntilClosed)
 {
     QWidget hauptfenster;
     hauptfenster.show();
@@ -279,8 +281,40 @@ TEST_F(PreviewFormTest, OpensInFrontOfTheWindowThatAskedForItAndStaysThereAfterT
     QDialog auswahl(&hauptfenster); // the report selection, modal over the main window
     auswahl.setModal(true);
     auswahl.show();
+    auswahl.activateWindow();
     QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &auswahl);
 
+    // Looked at while it is open: the caller waits in Zeigen until the user closes it.
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TPreviewForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr) << "the preview is the modal window in front";
+        gesehen = true;
+        EXPECT_EQ(form->parentWidget(), &auswahl) << "owned by the dialog that asked, above it";
+        EXPECT_TRUE(form->isWindow());
+        EXPECT_TRUE(form->isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), form) << "the active window";
+        EXPECT_EQ(form->page(), 1);
+        EXPECT_EQ(form->statusPageText(), QStringLiteral("Seite 1 von 3"));
+        // Usable at once: paging works while the selection still waits behind it.
+        form->BtnNextPage->click();
+        EXPECT_EQ(form->page(), 2);
+        form->BtnOK->click(); // "Zurück"
+    });
+    EXPECT_EQ(TPreviewForm::Zeigen(threePages(), AusgabeDrucken), nullptr);
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(QApplication::activeModalWidget(), &auswahl) << "back to the selection once the preview closed";
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+}
+
+TEST_F(PreviewFormTest, WithoutAModalDialogItOpensInFrontOfItsWindowAndStaysOpen)
+{
+    QWidget hauptfenster;
+    hauptfenster.show();
+    hauptfenster.activateWindow();
+    QCoreApplication::processEvents();
     QList<QWidget*> vorne;
     const auto frueher = TPreviewForm::NachVorne();
     TPreviewForm::NachVorne() = [&vorne, frueher](QWidget* w) {
@@ -288,48 +322,45 @@ TEST_F(PreviewFormTest, OpensInFrontOfTheWindowThatAskedForItAndStaysThereAfterT
         frueher(w);
     };
     QPointer<TPreviewForm> form = TPreviewForm::Zeigen(threePages(), AusgabeDrucken);
-    ASSERT_FALSE(form.isNull());
-    EXPECT_EQ(form->parentWidget(), &hauptfenster) << "owned by the main window, not by the selection that closes";
-    EXPECT_TRUE(form->isWindow());
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(vorne, QList<QWidget*>{form.data()});
-
-    auswahl.reject(); // "Abbruch"
-    QCoreApplication::processEvents();
-    EXPECT_EQ(vorne.size(), 2) << "to the front again once the selection has closed";
-    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     TPreviewForm::NachVorne() = frueher;
     ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->parentWidget(), &hauptfenster);
+    EXPECT_FALSE(form->isModal());
+    EXPECT_EQ(vorne, QList<QWidget*>{form.data()});
     form->Schliesst = true;
     form->close();
 }
 
-TEST_F(PreviewFormTest, LosingTheFrontAsksBeforeClosing)
+TEST_F(PreviewFormTest, OnlyMinimisingAsksBeforeClosing)
 {
     QPointer<TPreviewForm> form = open();
-    form->FormDeactivate();
+    form->activateWindow();
+    QCoreApplication::processEvents();
+
+    // Another window of the program taking the front is no reason to ask.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QDeadlineTimer deadline(300);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    ASSERT_FALSE(form.isNull());
+
+    // Minimising asks; No keeps it open and shown.
+    form->showMinimized();
+    deadline = QDeadlineTimer(2000);
+    while (messages->messages().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(messages->texts(),
               QStringList{QStringLiteral("Das Deaktivieren/Minimieren der Vorschau schließt das Vorschaufenster. Fortfahren?")});
-    EXPECT_TRUE(form->isVisible()) << "No keeps it open";
+    ASSERT_FALSE(form.isNull());
+    EXPECT_FALSE(form->windowState() & Qt::WindowMinimized) << "No restores it";
 
     messages->answer(mrYes);
     form->FormDeactivate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull()) << "Yes closes and frees it";
-
-    // Another window of the program taking the front asks the same.
-    form = open();
-    form->activateWindow();
-    QWidget other;
-    other.show();
-    messages->clear();
-    other.activateWindow();
-    QDeadlineTimer deadline(2000);
-    while (messages->messages().isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(messages->saw(QStringLiteral("Fortfahren?")));
-    ASSERT_FALSE(form.isNull());
-    form->close();
 }
 
 } // namespace

@@ -9,7 +9,12 @@
 #include "statements/ui/haus_abr_dlg.h"
 #include "reports/ui/auswahl_listen.h"
 #include "support/app_fixture.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+#include "support/druck_dialog.h"
+#include "foundation/main_dm.h"
+#include "support/shipped_layouts.h"
 #include "support/layout_check.h"
+#include "support/modal_driver.h"
 #include "support/pdf_text.h"
 #include "support/qt_printers.h"
 #include "support/sql_helpers.h"
@@ -23,7 +28,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QScopeGuard>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -388,6 +397,60 @@ TEST_F(HouseStatementDialog, EveryLayoutPrintsForOneHouseAndForThree)
         for (const QString& t : it.value())
             EXPECT_TRUE(texte.value(it.key()).contains(t)) << it.key().toStdString() << ": " << t.toStdString() << "\n"
                                                           << texte.value(it.key()).toStdString();
+}
+
+// "Bestandskonten drucken (2. Seite)" through the program's own report selection and Qt's print
+// system: the stock accounts' page follows the statement, printed without asking as one job, and
+// asked for page by page with the report selection.
+TEST_F(HouseStatementDialog, TheStockAccountsPagePrintsAfterTheStatement)
+{
+    QTemporaryDir ordner(workDir() + QStringLiteral("/hausabrXXXXXX"));
+    for (const QString typ : {QStringLiteral("THausAbr"), QStringLiteral("THausabr2")})
+        ASSERT_TRUE(GelieferteLayoutsAblegen(dm().IBDatabaseBerichte, typ));
+    // The program's shared report selection, as the main window makes it.
+    TQRDPrWasDlg auswahl;
+    QRDPrWasDlg = &auswahl;
+    const auto zurueck = qScopeGuard([] { QRDPrWasDlg = nullptr; });
+    const auto seiten = [](const QString& pdf) {
+        const QString text = pdfText(pdf);
+        return QStringList{text.contains(QStringLiteral("Hausabrechnung (Ist-Buchhaltung) Haus 5")) ? QStringLiteral("Abrechnung") : QString(),
+                           text.contains(QStringLiteral("Hausabrechnung (2) (Ist-Buchhaltung) Haus 5")) &&
+                                   text.contains(QStringLiteral("Summe der Bestandskonten"))
+                               ? QStringLiteral("Bestandskonten")
+                               : QString()};
+    };
+    {
+        // Printed without asking: one print dialog, both pages in its file.
+        druckModus = false;
+        auto dlg = dialog(false, hausabr::Hausabrechnung, {5});
+        dlg->Ausgabe = nullptr;
+        dlg->BestandCheckBox->setChecked(true);
+        ModalDriver fahrer;
+        fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogInDatei(d, ordner.filePath(QStringLiteral("ohne.pdf"))); });
+        dlg->Ausgeben();
+        EXPECT_EQ(fahrer.pending(), 0);
+        EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+        EXPECT_EQ(seiten(ordner.filePath(QStringLiteral("ohne.pdf"))), (QStringList{QStringLiteral("Abrechnung"), QStringLiteral("Bestandskonten")}))
+            << messages->texts().join(u'|').toStdString();
+    }
+    {
+        // Asked first: the report selection for each page, each printed where the user chose.
+        druckModus = true;
+        auto dlg = dialog(false, hausabr::Hausabrechnung, {5});
+        dlg->Ausgabe = nullptr;
+        dlg->BestandCheckBox->setChecked(true);
+        ModalDriver fahrer;
+        for (const QString name : {QStringLiteral("seite1.pdf"), QStringLiteral("seite2.pdf")}) {
+            fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnDrucken->click(); });
+            fahrer.then<QPrintDialog>([&ordner, name](QPrintDialog& d) { druckDialogInDatei(d, ordner.filePath(name)); });
+        }
+        dlg->Ausgeben();
+        EXPECT_EQ(fahrer.pending(), 0);
+        EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+        EXPECT_EQ(seiten(ordner.filePath(QStringLiteral("seite1.pdf"))), (QStringList{QStringLiteral("Abrechnung"), QString()}));
+        EXPECT_EQ(seiten(ordner.filePath(QStringLiteral("seite2.pdf"))), (QStringList{QString(), QStringLiteral("Bestandskonten")}))
+            << messages->texts().join(u'|').toStdString();
+    }
 }
 
 TEST_F(HouseStatementDialog, FitsASmallScreen)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,7 +146,8 @@ TEST_F(StatementLayoutsTest, OwnersSeparateAndJointWithReserveShares)
     for (const int knr : {200100, 200200})
         row(893, knr, knr == 200100 ? QStringLiteral("E.001.00") : QStringLiteral("E.002.00"),
             knr == 200100 ? QStringLiteral("Karl Eigner") : QStringLiteral("Erika Zweit"),
-            QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, ENTRL_ANTEIL = 600, HAUSGVZ = 3900, HAUSGERG = 300, HGNEUVZ = 310, HGALT = 325"));
+            QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, WEG_ZUF_GES_SOLL = 800, ENTRL_ANTEIL = 45, HAUSGVZ = 3945, "
+                           "HAUSGERG = 300, HGNEUVZ = 310, HGALT = 325"));
     zeilen(893, 200100, 8, 450);
     zeilen(893, 200200, 8, 450);
     AbrDruckEinstellungen e;
@@ -156,14 +158,18 @@ TEST_F(StatementLayoutsTest, OwnersSeparateAndJointWithReserveShares)
         e.modus = nr == 701 ? 2 : 3;
         const QString text = drucken(nr, 893, 200100, e);
         enthaelt(text, {"Hausgeldabrechnung", "Karl Eigner", "Gesamtkosten Objekt:", "24.000,00", "Summe Ihrer Kosten:", "3.600,00",
-                        "Zuführung zur Instandhaltungsrücklage:", "600,00", "Hausgeld-Vorauszahlungen:", "3.900,00", "Ihr Guthaben:",
+                        "Hausgeld-Vorauszahlungen:", "3.945,00", "Ihr Guthaben:",
                         "Ihre neue monatliche Hausgeldvorauszahlung (gerundet):", "310,00", "Volksbank", "Anteil Eigentümer"});
+        // The reserve line shows the share of the reserve charged with the costs, not the share of
+        // the withdrawals.
+        static const QRegularExpression ruecklage(QStringLiteral("darin Zuführung zur Instandhaltungsrücklage:\\s+(\\S+)"));
+        EXPECT_EQ(ruecklage.match(text).captured(1), QStringLiteral("800,00")) << nr << "\n" << text.toStdString();
         // Only the modes that add up the owner's shares print the sum line under them.
         EXPECT_EQ(text.contains(QStringLiteral("Summe:")), nr == 703) << nr << "\n" << text.toStdString();
     }
     e.modus = 3;
     const QString joint = drucken(702, 893, 200200, e);
-    enthaelt(joint, {"Erika Zweit", "Summe:", "3.600,00 €"});
+    enthaelt(joint, {"Erika Zweit", "Summe:", "3.600,00 €", "darin Zuführung zur Instandhaltungsrücklage:", "800,00 €"});
 }
 
 TEST_F(StatementLayoutsTest, BudgetPlansShowPlannedCostsAndTheNewHouseMoney)
@@ -187,6 +193,63 @@ TEST_F(StatementLayoutsTest, BudgetPlansShowPlannedCostsAndTheNewHouseMoney)
     e.spitzeAusweisen = true;
     const QString mitSpitze = drucken(706, 894, 200100, e);
     enthaelt(mitSpitze, {"Abrechnungsspitze aus dem Vorjahr:", "Neues Hausgeld monatlich", "Bisheriges Hausgeld monatlich"});
+}
+
+// The joint statement of a mixed house lists the association's bank accounts with their balances
+// at the start and the end of the statement period, under the totals and before the closing text,
+// only while "Bankkonten in der Abrechnung anzeigen" is ticked.
+TEST_F(StatementLayoutsTest, TheJointStatementOfAMixedHouseListsTheAssociationsBanksWhenAsked)
+{
+    haus(896, 2, 1);
+    row(896, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
+        QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, HAUSGVZ = 3900, HAUSGERG = 300, HGNEUVZ = 310"));
+    zeilen(896, 200100, 3, 450);
+    const struct
+    {
+        int nr, knr;
+        const char* bez;
+        const char* konto;
+        double vorher, imJahr;
+    } banken[] = {{8961, 1201, "Sparkasse Girokonto WEG", "1234567", 5000, 1234.56},
+                  {8962, 1202, "Volksbank Rücklagenkonto", "7654321", 12000.5, -250}};
+    for (const auto& b : banken) {
+        exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, BLZ, KONTO) VALUES (%1, 0, 'WEG', '%2', '86055592', '%3')")
+                 .arg(b.nr)
+                 .arg(QString::fromUtf8(b.bez), QString::fromUtf8(b.konto)));
+        exec(QStringLiteral("INSERT INTO OBJBANKEN (ONR, BANKNR, KNR) VALUES (896, %1, %2)").arg(b.nr).arg(b.knr));
+        // Moved before the period and within it.
+        exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (%1, '2023-11-01', %2)").arg(b.nr).arg(b.vorher));
+        exec(QStringLiteral("INSERT INTO BANKMONAT (BANKNR, MONAT, BETRAG) VALUES (%1, '2024-06-01', %2)").arg(b.nr).arg(b.imJahr));
+    }
+    AbrDruckEinstellungen e;
+    e.modus = 3;
+    e.hausArt = 2;
+    e.hausArtText = QStringLiteral("Haus");
+    e.abrVon = QDate(2024, 1, 1);
+    e.abrBis = QDate(2024, 12, 31);
+    e.bankenAnzeigen = true;
+    const QString mit = drucken(702, 896, 200100, e);
+    enthaelt(mit, {"Bankkonten der Eigentümergemeinschaft", "Stand Beginn", "Stand Ende"});
+    const QStringList zeilen = mit.split(u'\n');
+    const auto zeile = [&zeilen](const QString& bez) {
+        for (const QString& z : zeilen)
+            if (z.contains(bez))
+                return z.simplified();
+        return QString();
+    };
+    EXPECT_EQ(zeile(QStringLiteral("Sparkasse Girokonto WEG")),
+              QStringLiteral("Sparkasse Girokonto WEG 1234567 / 86055592 5.000,00 6.234,56")) << mit.toStdString();
+    EXPECT_EQ(zeile(QStringLiteral("Volksbank Rücklagenkonto")),
+              QStringLiteral("Volksbank Rücklagenkonto 7654321 / 86055592 12.000,50 11.750,50")) << mit.toStdString();
+    const qsizetype liste = mit.indexOf(QStringLiteral("Bankkonten der Eigentümergemeinschaft"));
+    EXPECT_GT(liste, mit.indexOf(QStringLiteral("Ihr Guthaben:"))) << "under the totals";
+    EXPECT_LT(liste, mit.indexOf(QStringLiteral("Für Rückfragen"))) << "before the closing text";
+
+    e.bankenAnzeigen = false;
+    const QString ohne = drucken(702, 896, 200100, e);
+    enthaelt(ohne, {"Karl Eigner", "Ihr Guthaben:", "Für Rückfragen"});
+    for (const char* t : {"Bankkonten der Eigentümergemeinschaft", "Sparkasse Girokonto WEG", "Volksbank Rücklagenkonto"})
+        EXPECT_FALSE(ohne.contains(QString::fromUtf8(t))) << t;
 }
 
 // A cost type's name longer than its column wraps in the row, which grows with it, in every letter

@@ -15,7 +15,23 @@
 #include "statements/ui/abr_ausw_dlg.h"
 #include "statements/ui/ein_aus_zeit_dlg.h"
 #include "statements/ui/fest_b_ed_dlg.h"
+#include "reports/page_set.h"
+#include "reports/report_engine.h"
+#include "reports/ui/preview_form.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+#include "statements/ui/abr_ausgabe_anschluss.h"
+#include "statements/ui/abr_email_fax_drucken_dlg.h"
+#include "support/druck_dialog.h"
 #include "support/modal_driver.h"
+#include "support/pdf_text.h"
+#include "support/sql_helpers.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,6 +410,67 @@ TEST_F(StatementRunTest, ACorrectedOccupancyFromTheProblemsTab)
     EXPECT_EQ(text(QStringLiteral("SELECT VBEGINN || '/' || COALESCE(VENDE, 'offen') FROM BEWOHNER WHERE ONR = %1 AND KNR = 100100")
                        .arg(onr)),
               QStringLiteral("2026-01-01/offen"));
+}
+
+// The finished run's dispatch window as the user meets it: "Vorschau oder anderen Bericht wählen"
+// shows the chosen layout with the run's statements in front of the window chain, and
+// "Abrechnungen drucken (n)" asks for the printer once and prints every statement, in order, into
+// the PDF file chosen in the print dialog.
+TEST_F(StatementRunTest, TheDispatchWindowPreviewsAndPrintsEveryStatement)
+{
+    const int onr = 768;
+    hausMitLauf(onr, 0);
+    // The program's dispatch window and preview window, as the main window connects them.
+    const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
+    AbrAusgabeAnschliessen();
+    TPreviewForm::installAsPreviewHandler();
+    const auto zurueck = qScopeGuard([vorher] {
+        abrAusgabeAufrufe() = vorher;
+        reports::setPreviewHandler(nullptr);
+    });
+    QTemporaryDir ordner(workDir() + QStringLiteral("/abrdruckXXXXXX"));
+    const QString pdf = ordner.filePath(QStringLiteral("abrechnungen.pdf"));
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
+        dlg.IncAllBtn->click();
+        dlg.OKBtn->click();
+    });
+    fahrer.then<TFestBEdDlg>([](TFestBEdDlg& f) { f.OKBtn->click(); });
+    QString gedruckt, bericht;
+    fahrer.then<TAbrEMailFaxDruckenDlg>([&](TAbrEMailFaxDruckenDlg& d) {
+        d.cxButtonVorschau->click();
+        bericht = d.BerichtLabel->text();
+        d.cxButtonDruck->click();
+        gedruckt = d.DruckStatus->text();
+        d.OKBtn->click();
+    });
+    fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnVorschau->click(); });
+    QStringList ersteSeite;
+    bool vorne = false;
+    fahrer.then<TPreviewForm>([&](TPreviewForm& p) {
+        vorne = QApplication::activeModalWidget() == &p && QApplication::activeWindow() == &p;
+        EXPECT_EQ(p.page(), 1);
+        for (const reports::PageItem& item : p.pages().pages.front().items)
+            ersteSeite << item.lines;
+        p.BtnOK->click();
+    });
+    fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnDrucken->click(); }); // "Auswahl"
+    fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogInDatei(d, pdf); });
+    TAbrAuswDlg dlg;
+    dlg.RunAbrechnung(lauf(1));
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+    EXPECT_TRUE(vorne) << "the preview is the active window, in front of the dispatch window";
+    EXPECT_TRUE(ersteSeite.join(u' ').contains(QStringLiteral("Betriebskostenabrechnung"))) << ersteSeite.join(u'|').toStdString();
+    EXPECT_FALSE(bericht.isEmpty());
+    EXPECT_EQ(gedruckt, QStringLiteral("Status: 2 gedruckt."));
+    EXPECT_FALSE(messages->saw(QStringLiteral("keine Vorschau"))) << messages->texts().join(u'|').toStdString();
+    const QString text = pdfText(pdf);
+    const QStringList konten = queryColumn(mainConn(), QStringLiteral("SELECT TRIM(KNRSTR) FROM NKMASTER WHERE ONR = %1 ORDER BY KNR").arg(onr));
+    ASSERT_EQ(konten.size(), 2);
+    const qsizetype erste = text.indexOf(konten[0]), zweite = text.indexOf(konten[1]);
+    EXPECT_GE(erste, 0) << text.toStdString();
+    EXPECT_GT(zweite, erste) << "every statement, in order, in the one file";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The main of every test program: Qt runs headless, the embedded engine gets its configuration.
+#include "support/cups_test_server.h"
 #include "support/test_database.h"
 
 #include "foundation/password_hash.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
         qputenv("DISPLAY", display.readAll().trimmed());
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+    // Printing goes to the run's own print server when it runs. libcups settles on its server the
+    // first time anything asks it, so this comes before Qt and every test.
+    if (QFile server(kovaro::test::CupsTestServer::ordner() + QStringLiteral("/server")); server.open(QIODevice::ReadOnly))
+        qputenv("CUPS_SERVER", server.readAll().trimmed());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does: the map's browser, loaded late, shares its GL contexts with the windows.

@@ -385,9 +385,10 @@ bool TSEVUebLastSeite::PrintUebLastFormulare(QueryDataset& liste, bool ueberweis
         } catch (const std::exception& e) {
             Vars->ShowDbError(QStringLiteral("Die Formulare können nicht gedruckt werden."), e);
         }
-        if (seiten && (!Drucker || !Drucker->printPages(*seiten, &fehler)))
-            MsgDlg(fehler.isEmpty() ? QStringLiteral("Es ist kein Drucker eingerichtet.") : fehler, mtWarning, 0, mbOK);
-        else if (!seiten && !fehler.isEmpty())
+        if (seiten && (!Drucker || !Drucker->printPages(*seiten, &fehler))) {
+            if (!fehler.isEmpty()) // empty: the print dialog was cancelled
+                MsgDlg(fehler, mtWarning, 0, mbOK);
+        } else if (!seiten && !fehler.isEmpty())
             MsgDlg(fehler, mtWarning, 0, mbOK);
         if (ListeFragen && ListeFragen(ueberweisung)) {
             reports::BerichtKopf kopf;

@@ -20,17 +20,28 @@ void StammBlaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern
     reports::ReportPrinter drucker;
     engine.setPrintTarget(ziel ? ziel : &drucker);
     engine.afterLayoutLoaded = fuellen;
+    // The sheets of one command print as one job on the printer chosen once.
+    reports::PrintTarget& druckZiel = *engine.printTarget();
+    const bool drucken = ergebnis != 1;
+    if (drucken && !druckZiel.beginRun())
+        return;
+    QString fehler;
     for (const QString& nr : nummern) {
         if (nr.isEmpty())
             continue;
-        QString fehler;
         const auto bericht = reports::loadLayoutFromQrReport(Main_DM->IBDatabaseBerichte, nr.toInt(), &fehler);
         const QString text = bericht ? QString::fromUtf8(bericht->layout.toJson()) : QString();
-        if (!bericht || !(ergebnis == 1 ? engine.preview(text, &fehler) : engine.print(text, &fehler))) {
-            MsgDlg(fehler, mtError, 0, mbOK);
-            return;
-        }
+        if (!bericht || !(drucken ? engine.print(text, &fehler) : engine.preview(text, &fehler)))
+            break;
+        fehler.clear();
     }
+    if (drucken) {
+        QString jobFehler;
+        if (!druckZiel.finishRun(&jobFehler) && fehler.isEmpty())
+            fehler = jobFehler;
+    }
+    if (!fehler.isEmpty())
+        MsgDlg(fehler, mtError, 0, mbOK);
 }
 
 void HausDatenblaetterAusfuehren(int onr, const QString& hausText, int ergebnis, const std::array<QString, 4>& nummern,

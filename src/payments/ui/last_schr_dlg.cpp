@@ -513,8 +513,8 @@ void TLastSchrDlg::runFormulare()
             return;
         }
         const auto seiten = BesrFormSeiten(m_listen.unten(), BesrSettings::read(), &fehler);
-        if (!seiten || !drucker.printPages(*seiten, &fehler))
-            MsgDlg(fehler, mtWarning, 0, mbOK);
+        if ((!seiten || !drucker.printPages(*seiten, &fehler)) && !fehler.isEmpty())
+            MsgDlg(fehler, mtWarning, 0, mbOK); // no message: the print dialog was cancelled
         return;
     }
     if (MsgDlg(QStringLiteral("Bitte legen Sie die vorgedruckten Lastschriftformulare in Ihren Drucker ein. Der "
@@ -525,7 +525,8 @@ void TLastSchrDlg::runFormulare()
     const auto seiten = LastFormSeiten(m_listen.unten(), e.textKey, Vars ? Vars->Druckrand : 0.0,
                                        Vars ? Vars->DruckrandLinks : 0.0, &fehler);
     if (!seiten || !drucker.printPages(*seiten, &fehler)) {
-        MsgDlg(fehler, mtWarning, 0, mbOK);
+        if (!fehler.isEmpty()) // empty: the print dialog was cancelled, nothing is marked as made
+            MsgDlg(fehler, mtWarning, 0, mbOK);
         return;
     }
     listeFragen();

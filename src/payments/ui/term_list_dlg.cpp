@@ -923,8 +923,8 @@ void TTermListDlg::OPBtnClick()
         druck.datum = DruckDatumEdit->text();
         QString fehler;
         const std::shared_ptr<reports::PageSet> seiten = UebFormularSeiten(r.Auftraege, druck, &fehler);
-        if (!seiten || !Drucker || !Drucker->printPages(*seiten, &fehler))
-            MsgDlg(fehler.isEmpty() ? QStringLiteral("Es ist kein Drucker eingerichtet.") : fehler, mtWarning, 0, mbOK);
+        if ((!seiten || !Drucker || !Drucker->printPages(*seiten, &fehler)) && !fehler.isEmpty())
+            MsgDlg(fehler, mtWarning, 0, mbOK); // no message: the print dialog was cancelled
     }
     if (const QString meldung = ZTAbschlussMeldung(r); !meldung.isEmpty())
         MsgDlg(meldung, mtInformation, 0, mbOK);

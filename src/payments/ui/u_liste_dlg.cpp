@@ -498,8 +498,8 @@ bool TUListeDlg::druckeFormulare(const QList<UebAuftrag>& auftraege)
     m_druckt = true;
     const bool ok = seiten && Drucker && Drucker->printPages(*seiten, &fehler);
     m_druckt = false;
-    if (!ok)
-        MsgDlg(fehler.isEmpty() ? QStringLiteral("Es ist kein Drucker eingerichtet.") : fehler, mtWarning, 0, mbOK);
+    if (!ok && !fehler.isEmpty()) // empty: the print dialog was cancelled
+        MsgDlg(fehler, mtWarning, 0, mbOK);
     return ok;
 }
 

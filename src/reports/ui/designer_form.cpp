@@ -340,7 +340,9 @@ void TDesignerForm::preview()
         MsgDlg(error, mtError, 0, mbOK);
         return;
     }
-    if (!report->onPreview)
+    // The designer's own runs preview beside the design; a caller's component previews as it does
+    // for its printouts.
+    if (!m_engine || !report->onPreview)
         report->onPreview = [this](std::shared_ptr<PageSet> pages) {
             auto* dlg = new DesignerPreviewDialog(std::move(pages), this);
             dlg->setAttribute(Qt::WA_DeleteOnClose);

@@ -472,16 +472,24 @@ void TListenForm::druckeEinzelkontoauszuege(reports::BerichtKopf kopf)
             KontoVorgegeben = true;
             if (PrStatusGezeigt)
                 PrStatusGezeigt(status);
-            for (const QString& eintrag : konten) {
-                fuellen(eintrag);
-                if (!status.Weiter)
-                    break;
-                status.lblDruckstatus->setText(QStringLiteral("Drucke Einzelkontoauszug für ") + eintrag);
-                if (!designer.print(text, &fehler)) {
-                    MsgDlg(fehler, mtError, 0, mbOK);
-                    break;
+            // Every chosen account statement goes out as one job on the printer chosen once.
+            reports::PrintTarget* ziel = designer.printTarget();
+            if (ziel && ziel->beginRun()) {
+                for (const QString& eintrag : konten) {
+                    fuellen(eintrag);
+                    if (!status.Weiter)
+                        break;
+                    status.lblDruckstatus->setText(QStringLiteral("Drucke Einzelkontoauszug für ") + eintrag);
+                    if (!designer.print(text, &fehler))
+                        break;
+                    fehler.clear();
+                    QApplication::processEvents();
                 }
-                QApplication::processEvents();
+                QString jobFehler;
+                if (!ziel->finishRun(&jobFehler) && fehler.isEmpty())
+                    fehler = jobFehler;
+                if (!fehler.isEmpty())
+                    MsgDlg(fehler, mtError, 0, mbOK);
             }
             KontoVorgegeben = false;
         } else if (ergebnis != mrCancel && row) {

@@ -15,10 +15,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -181,14 +183,25 @@ TPreviewForm* TPreviewForm::Zeigen(std::shared_ptr<reports::PageSet> pages, int 
 {
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* besitzer = modal ? modal : QApplication::activeWindow();
-    while (besitzer && besitzer->isModal() && besitzer->parentWidget())
-        besitzer = besitzer->parentWidget()->window();
     auto* form = new TPreviewForm(std::move(pages), ausgabe, besitzer);
+    if (!modal && s_wartet == 0) {
+        // Owned by the window that asked: the window manager keeps it above that window.
+        form->show();
+        NachVorne()(form);
+        return form;
+    }
+    // A caller inside a modal chain (the report selection, a dispatch or transfer dialog) waits
+    // for the preview: it is the chain's next modal window, in front and usable at once, and the
+    // caller goes on when it closes. Shown beside the chain, every modal window would block it.
+    form->setWindowModality(Qt::ApplicationModal);
+    QPointer<TPreviewForm> offen(form);
+    QEventLoop warten;
+    connect(form, &QObject::destroyed, &warten, &QEventLoop::quit);
     form->show();
     NachVorne()(form);
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        connect(dialog, &QDialog::finished, form, [form] { NachVorne()(form); }, Qt::SingleShotConnection);
-    return form;
+    if (offen)
+        warten.exec(QEventLoop::DialogExec);
+    return nullptr;
 }
 
 void TPreviewForm::applyButtonRules()
@@ -406,14 +419,21 @@ void TPreviewForm::closeEvent(QCloseEvent* e)
 void TPreviewForm::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange) {
-        if (isActiveWindow()) {
-            move(x(), 0);
-        } else if (QApplication::activeWindow() && QApplication::activeWindow() != this) {
-            QTimer::singleShot(0, this, &TPreviewForm::FormDeactivate);
-        }
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        move(x(), 0);
     } else if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        QTimer::singleShot(0, this, &TPreviewForm::FormDeactivate);
+        // Only minimising asks: a click into another window of the program is no leaving, and the
+        // question would stand between the user and every window the preview was opened over.
+        // The platform may report the minimising more than once: one question, and none once the
+        // answer has shown the preview again.
+        if (!m_minimiertGemeldet) {
+            m_minimiertGemeldet = true;
+            QTimer::singleShot(0, this, [this] {
+                m_minimiertGemeldet = false;
+                if (windowState() & Qt::WindowMinimized)
+                    FormDeactivate();
+            });
+        }
     }
 }
 

@@ -30,10 +30,21 @@ public:
 
     /// Makes every preview of the program open in a new preview window.
     static void installAsPreviewHandler();
-    /// A new preview window in front of the window that asked for it: owned by that window (by the
-    /// owner of a modal dialog such as the report selection, which closes again), so that the window
-    /// manager keeps it above; brought to the front again when that dialog closes.
+    /// A new preview window in front of the window that asked for it, owned by that window so
+    /// that the window manager keeps it above. Asked from inside a modal dialog, the preview is
+    /// modal over that dialog and returns (nullptr) only once it has closed; otherwise it returns
+    /// the open preview.
     static TPreviewForm* Zeigen(std::shared_ptr<reports::PageSet> pages, int ausgabe);
+    /// While one exists, the caller waits for the previews it opens (the report selection shows
+    /// itself again after a preview): they are modal as from inside a modal dialog.
+    class AufruferWartet
+    {
+    public:
+        AufruferWartet() { ++s_wartet; }
+        ~AufruferWartet() { --s_wartet; }
+        AufruferWartet(const AufruferWartet&) = delete;
+        AufruferWartet& operator=(const AufruferWartet&) = delete;
+    };
     /// How a preview is brought to the front (raise and activate); tests watch it.
     static std::function<void(QWidget*)>& NachVorne();
 
@@ -79,8 +90,8 @@ public Q_SLOTS:
     void BtnPrintOptionsClick();
     void BtnPrintClick();
     void BtnExportClick();
-    /// Another window of the program became active or the preview was minimised: asks whether to
-    /// close the preview (not while it closes, sends or shows a dialog of its own).
+    /// The preview was minimised: asks whether to close it (not while it closes, sends or shows a
+    /// dialog of its own).
     void FormDeactivate();
 
 protected:
@@ -104,7 +115,9 @@ private:
     int m_page = 1;
     int m_zoom = 100;
     int m_ownDialogs = 0; // the preview's own modal dialogs do not count as another window
+    static inline int s_wartet = 0;
     bool m_asking = false;
+    bool m_minimiertGemeldet = false; // a question about minimising is on its way
 };
 
 } // namespace kovaro

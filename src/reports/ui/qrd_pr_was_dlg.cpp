@@ -9,6 +9,7 @@
 #include "reports/layout_designer.h"
 #include "reports/report_captions.h"
 #include "reports/u1_dm.h"
+#include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_neu_dlg.h"
 
 #include <QGroupBox>
@@ -434,11 +435,14 @@ bool TQRDPrWasDlg::runCurrent(reports::ReportEngine& designer, bool preview)
     // The caller's component runs with the header handed to this dialog.
     designer.kopf = m_designer.kopf;
     QString error;
+    // The selection shows itself again after a preview: the preview is used before that.
+    const TPreviewForm::AufruferWartet wartet;
     try {
         const QString text = m_list.layoutText(row->nr);
         if (preview ? designer.preview(text, &error) : designer.print(text, &error))
             return true;
-        MsgDlg(error, mtError, 0, mbOK);
+        if (!error.isEmpty()) // empty: the print dialog was cancelled
+            MsgDlg(error, mtError, 0, mbOK);
     } catch (const std::exception& e) {
         showDbError(e);
     }

@@ -72,6 +72,8 @@ public:
     [[nodiscard]] reports::ReportEngine& ReportDesignerDialog1() { return m_designer; }
     /// Where "Drucken" prints (the default printer unless set; not owned).
     void setPrintTarget(reports::PrintTarget* target);
+    /// Where this dialog's own component prints (the print dialog's choice unless a test set one).
+    [[nodiscard]] reports::PrintTarget& printTarget() { return *m_designer.printTarget(); }
 
     // --- Controls callers and tests reach ------------------------------------------------------------
     QLabel* WasLabel = nullptr;

@@ -22,6 +22,32 @@ namespace kovaro {
 
 namespace {
 
+/// A print run prints every statement as one job on the printer chosen once, before the progress
+/// window shows; a cancelled choice prints nothing, and a job the printer refused counts nothing.
+AbrAusgabeErgebnis druckLauf(reports::ReportPrinter& drucker, const AbrAusgabeAuftrag& a,
+                             const std::function<AbrAusgabeErgebnis()>& ausgeben)
+{
+    if (a.ausgabe != kAusgabeDrucken)
+        return ausgeben();
+    if (!drucker.beginRun())
+        return {};
+    AbrAusgabeErgebnis e;
+    try {
+        e = ausgeben();
+    } catch (...) {
+        QString ignoriert;
+        drucker.finishRun(&ignoriert);
+        throw;
+    }
+    QString fehler;
+    if (!drucker.finishRun(&fehler)) {
+        e.anzahl = 0;
+        if (e.fehler.isEmpty())
+            e.fehler = fehler;
+    }
+    return e;
+}
+
 /// The dispatch dialog over one printout of the front end: the recipient lines, the report kind and
 /// the layouts adapted to `e`.
 void abrVersandZeigen(TAbrAuswDlg& front, int modus, const QString& berichtTyp, const QStringList& zeilen,
@@ -31,7 +57,7 @@ void abrVersandZeigen(TAbrAuswDlg& front, int modus, const QString& berichtTyp, 
     const int onr = front.Onr();
     const EmpfaengerZaehler z = ZaehleEmpfaenger(zeilen);
     AbrBerichtGeraet geraet(conn, Main_DM->IBDatabaseBerichte, e, front.UmlageZuerst());
-    reports::ReportPrinter drucker;
+    reports::ReportPrinter drucker(QString(), &front);
     geraet.setPrintTarget(&drucker);
 
     TAbrEMailFaxDruckenDlg d(&front);
@@ -51,13 +77,15 @@ void abrVersandZeigen(TAbrAuswDlg& front, int modus, const QString& berichtTyp, 
                            : a.ausgabe == kAusgabeEMail     ? z.email
                            : a.ausgabe == kAusgabeFax       ? z.fax
                                                             : z.drucken;
-        TSerienbrSplashForm fortschritt(anzahl, &front);
-        fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, false));
-        fortschritt.show();
-        return AusgabeAbrechnungen(conn, a, geraet, [&](const QString& status) {
-            fortschritt.setText(status);
-            fortschritt.StepIt();
-            return !fortschritt.Abgebrochen();
+        return druckLauf(drucker, a, [&] {
+            TSerienbrSplashForm fortschritt(anzahl, &front);
+            fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, false));
+            fortschritt.show();
+            return AusgabeAbrechnungen(conn, a, geraet, [&](const QString& status) {
+                fortschritt.setText(status);
+                fortschritt.StepIt();
+                return !fortschritt.Abgebrochen();
+            });
         });
     };
     d.ChooseAbrBericht = [&](const QString& typ, AbrLayoutWahl& wahl) {
@@ -165,14 +193,18 @@ void ShowEMailFaxDrucken(QWidget* parent, const HeizkostenVersand& v)
     d.Vorlage.onr = v.onr;
     d.Vorlage.abrModus = 10;
     d.Vorlage.periodenJahr = v.periodenJahr;
+    reports::ReportPrinter drucker(QString(), parent);
+    v.geraet->setPrintTarget(&drucker);
     d.Ausgabe = [&](const AbrAusgabeAuftrag& a) {
-        TSerienbrSplashForm fortschritt(int(v.zeilen.size()), parent);
-        fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, true));
-        fortschritt.show();
-        return AusgabeHeizkostenabrechnungen(conn, a, *v.empfaenger, *v.geraet, [&](const QString& status) {
-            fortschritt.setText(status);
-            fortschritt.StepIt();
-            return !fortschritt.Abgebrochen();
+        return druckLauf(drucker, a, [&] {
+            TSerienbrSplashForm fortschritt(int(v.zeilen.size()), parent);
+            fortschritt.setUeberschrift(AusgabeUeberschrift(a.ausgabe, true));
+            fortschritt.show();
+            return AusgabeHeizkostenabrechnungen(conn, a, *v.empfaenger, *v.geraet, [&](const QString& status) {
+                fortschritt.setText(status);
+                fortschritt.StepIt();
+                return !fortschritt.Abgebrochen();
+            });
         });
     };
     if (v.layoutWahl)

@@ -1040,6 +1040,8 @@ AbrDruckEinstellungen TAbrAuswDlg::DruckEinstellungen() const
     e.kostenArt = m_modus == 5 || m_opt.bkhk == 1 ? 3 : m_opt.bkhk == 2 ? 1 : 2;
     e.neueVZAusweisen = m_opt.neuVZ;
     e.bankenAnzeigen = m_sicht.wegBanken && m_opt.wegBanken;
+    e.abrVon = AbrVon;
+    e.abrBis = AbrBis;
     e.imAuftragEigentuemer = m_sicht.eigMitBew && m_opt.eigMitBew;
     e.nurAbrNr1 = NurAbrNr1;
     e.nachkommastellen = Vars->AbrNachkommastellen;

@@ -202,7 +202,10 @@ AbrAusgabeErgebnis TAbrEMailFaxDruckenDlg::ausgeben(int ausgabe, int ordner, boo
 
 void TAbrEMailFaxDruckenDlg::cxButtonDruckClick()
 {
-    const int n = ausgeben(kAusgabeDrucken, 0, false).anzahl;
+    const AbrAusgabeErgebnis e = ausgeben(kAusgabeDrucken, 0, false);
+    if (!e.fehler.isEmpty())
+        MsgDlg(e.fehler, mtError, 0, mbOK);
+    const int n = e.anzahl;
     if (n > 0) {
         DruckStatus->setText(QStringLiteral("Status: %1 gedruckt.").arg(n));
         abrVersandGruen(DruckStatus, true);

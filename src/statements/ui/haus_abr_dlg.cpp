@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -528,6 +529,16 @@ void THausAbrDlg::DruckeHausabrechnung()
 {
     if (!U1_DM)
         return;
+    // Printed without the report selection, every house and both pages go out as one job on the
+    // printer chosen once.
+    reports::PrintTarget* lauf = !Ausgabe && !m_optionen.erstFragen && QRDPrWasDlg ? &QRDPrWasDlg()->printTarget() : nullptr;
+    if (lauf && !lauf->beginRun())
+        return;
+    const auto laufEnde = qScopeGuard([lauf] {
+        QString fehler;
+        if (lauf && !lauf->finishRun(&fehler) && !fehler.isEmpty())
+            MsgDlg(fehler, mtError, 0, mbOK);
+    });
     const hausabr::Auswahl a = Auswahl();
     const QList<int> haeuser = GewaehlteHaeuser();
     const bool ue = a.art == hausabr::EinnahmeUeberschuss;
