@@ -9,12 +9,16 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/versions_import.h"
+#include "support/child_role.h"
 #include "support/sql_helpers.h"
 
 #include "foundation/db/database_shutdown.h"
+#include "foundation/db/maintenance_note.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -256,6 +260,119 @@ TEST_F(MaintenanceTest, ARunEndedAnywhereLeavesADatabaseAndTheNextStartSaysWhich
         merkerEntfernen();
         QFile::remove(DatenbankReorg::AlteDatei(datei));
     }
+}
+
+/// Another program on this PC that books rows into the database in a loop until the file `halt`
+/// appears: "einzeln" attaches for each row, "bleibt" keeps one attachment. It prints "ok <nr>" for
+/// every commit that returned.
+int buchendesProgramm(const QStringList& a)
+{
+    const QString datenbank = a.value(0), halt = a.value(1), art = a.value(3);
+    int nr = a.value(2).toInt();
+    db::Connection bleibend;
+    while (!QFile::exists(halt)) {
+        try {
+            db::Connection einzeln;
+            db::Connection& c = art == QStringLiteral("bleibt") ? bleibend : einzeln;
+            if (!c.isConnected())
+                c.attach(db::ConnectParams(datenbank));
+            execSql(c, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (%1, 'Nachbar', 1)").arg(nr));
+            c.commit();
+            std::printf("ok %d\n", nr);
+            std::fflush(stdout);
+        } catch (const std::exception&) {
+            bleibend.detach();
+        }
+        ++nr;
+        QThread::msleep(20);
+    }
+    return 0;
+}
+
+[[maybe_unused]] const bool buchendesProgrammDa = registerChildRole("buchend", buchendesProgramm);
+
+TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
+{
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    for (const char* art : {"einzeln", "bleibt"}) {
+        SCOPED_TRACE(art);
+        Main_DM->Disconnect();
+        QTemporaryDir ablage;
+        const QString halt = ablage.filePath(QStringLiteral("halt"));
+        QProcess nachbar;
+        startChildRole(nachbar, QStringLiteral("buchend"), {datei, halt, QStringLiteral("70000"), QString::fromLatin1(art)});
+        // It books before the run begins.
+        QElapsedTimer warten;
+        warten.start();
+        while (!nachbar.canReadLine() && warten.elapsed() < 20000)
+            nachbar.waitForReadyRead(200);
+        ASSERT_TRUE(nachbar.canReadLine()) << nachbar.readAllStandardError().toStdString();
+
+        const ReorgErgebnis e = DatenbankReorg::Ausfuehren(parameter(db::gbakProgram()));
+        QThread::msleep(200);
+        {
+            QFile haltDatei(halt);
+            ASSERT_TRUE(haltDatei.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(nachbar.waitForFinished(20000));
+        QStringList gebucht;
+        for (const QByteArray& zeile : nachbar.readAllStandardOutput().split('\n'))
+            if (zeile.startsWith("ok "))
+                gebucht << QString::fromLatin1(zeile.mid(3));
+        ASSERT_FALSE(gebucht.isEmpty());
+        // The run either stopped because the other program was there, or replaced the database.
+        EXPECT_TRUE(e.art == ReorgErgebnis::Art::Fertig || e.art == ReorgErgebnis::Art::KeinAlleinzugriff) << int(e.art);
+        if (QString::fromLatin1(art) == QStringLiteral("bleibt")) {
+            EXPECT_EQ(e.art, ReorgErgebnis::Art::KeinAlleinzugriff);
+        }
+
+        Main_DM->Connect(Vars->DatabaseName);
+        const QStringList da = queryColumn(mainConn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR >= 70000 ORDER BY NR"));
+        for (const QString& nr : gebucht)
+            EXPECT_TRUE(da.contains(nr)) << "a committed row is gone: " << nr.toStdString();
+        EXPECT_FALSE(QFile::exists(DatenbankReorg::MerkerDatei(datei)));
+        EXPECT_FALSE(db::isShutDown(db::ConnectParams(Vars->DatabaseName)));
+        exec(QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR >= 70000"));
+        mainConn().commit();
+        QFile::remove(DatenbankReorg::AlteDatei(datei));
+    }
+}
+
+TEST_F(MaintenanceTest, WhileARunHoldsTheDatabaseNoOtherAttachmentOfThisPcStays)
+{
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    ReorgParameter p = parameter(db::gbakProgram());
+    QStringList gesehen;
+    auto versuch = [&](const char* wann) {
+        try {
+            db::Connection andere;
+            andere.attach(db::ConnectParams(Vars->DatabaseName));
+            gesehen << QStringLiteral("%1: angemeldet").arg(QString::fromLatin1(wann));
+        } catch (const db::DbError& e) {
+            gesehen << QStringLiteral("%1: %2").arg(QString::fromLatin1(wann), e.message().left(48));
+        }
+    };
+    p.beiSchritt = [&](ReorgSchritt s) {
+        if (s == ReorgSchritt::Gesichert)
+            versuch("gesichert");
+        if (s == ReorgSchritt::Ersetzt)
+            versuch("ersetzt");
+    };
+    Main_DM->Disconnect();
+    const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
+    ASSERT_EQ(e.art, ReorgErgebnis::Art::Fertig) << e.ausgabe.toStdString();
+    EXPECT_EQ(gesehen, (QStringList{QStringLiteral("gesichert: Die Datenbank wird gerade reorganisiert. Bitte warten"),
+                                    QStringLiteral("ersetzt: Die Datenbank wird gerade reorganisiert. Bitte warten")}));
+    // A second run while one holds the note stops at once, and the start of another program says why it cannot open.
+    {
+        db::MaintenanceNote laufend(Vars->DatabaseName);
+        ASSERT_TRUE(laufend.locked());
+        EXPECT_EQ(DatenbankReorg::Ausfuehren(parameter(db::gbakProgram())).art, ReorgErgebnis::Art::KeinAlleinzugriff);
+        EXPECT_EQ(DatenbankReorg::Wiederaufnehmen(parameter(QString())).art, ReorgWiederaufnahme::Art::Laeuft);
+        laufend.remove();
+    }
+    Main_DM->Connect(Vars->DatabaseName);
+    QFile::remove(DatenbankReorg::AlteDatei(datei));
 }
 
 TEST(ReorgPaths, ServerPrefixAndFileNames)
