@@ -9,14 +9,15 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/versions_import.h"
-#include "support/child_role.h"
 #include "support/sql_helpers.h"
 
 #include "foundation/db/database_shutdown.h"
 #include "foundation/db/maintenance_note.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -262,18 +263,19 @@ TEST_F(MaintenanceTest, ARunEndedAnywhereLeavesADatabaseAndTheNextStartSaysWhich
     }
 }
 
-/// Another program on this PC that books rows into the database in a loop until the file `halt`
-/// appears: "einzeln" attaches for each row, "bleibt" keeps one attachment. It prints "ok <nr>" for
-/// every commit that returned.
-int buchendesProgramm(const QStringList& a)
+// Another program on this PC, for the next test: books rows into the database in a loop until the
+// file KOVARO_HALT appears; "einzeln" attaches for each row, "bleibt" keeps one attachment. It says
+// "ok <nr>" for every commit that returned.
+TEST(DISABLED_BuchendesProgramm, BuchtBisZumHalt)
 {
-    const QString datenbank = a.value(0), halt = a.value(1), art = a.value(3);
-    int nr = a.value(2).toInt();
+    const QString datenbank = qEnvironmentVariable("KOVARO_DATENBANK"), halt = qEnvironmentVariable("KOVARO_HALT");
+    const bool bleibt = qEnvironmentVariable("KOVARO_ART") == QStringLiteral("bleibt");
+    ASSERT_FALSE(datenbank.isEmpty());
     db::Connection bleibend;
-    while (!QFile::exists(halt)) {
+    for (int nr = 70000; !QFile::exists(halt); ++nr) {
         try {
             db::Connection einzeln;
-            db::Connection& c = art == QStringLiteral("bleibt") ? bleibend : einzeln;
+            db::Connection& c = bleibt ? bleibend : einzeln;
             if (!c.isConnected())
                 c.attach(db::ConnectParams(datenbank));
             execSql(c, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (%1, 'Nachbar', 1)").arg(nr));
@@ -283,13 +285,9 @@ int buchendesProgramm(const QStringList& a)
         } catch (const std::exception&) {
             bleibend.detach();
         }
-        ++nr;
         QThread::msleep(20);
     }
-    return 0;
 }
-
-[[maybe_unused]] const bool buchendesProgrammDa = registerChildRole("buchend", buchendesProgramm);
 
 TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
 {
@@ -300,13 +298,23 @@ TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
         QTemporaryDir ablage;
         const QString halt = ablage.filePath(QStringLiteral("halt"));
         QProcess nachbar;
-        startChildRole(nachbar, QStringLiteral("buchend"), {datei, halt, QStringLiteral("70000"), QString::fromLatin1(art)});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KOVARO_DATENBANK"), datei);
+        env.insert(QStringLiteral("KOVARO_HALT"), halt);
+        env.insert(QStringLiteral("KOVARO_ART"), QString::fromLatin1(art));
+        nachbar.setProcessEnvironment(env);
+        nachbar.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                                QStringLiteral("--gtest_filter=DISABLED_BuchendesProgramm.BuchtBisZumHalt")});
+        ASSERT_TRUE(nachbar.waitForStarted());
         // It books before the run begins.
         QElapsedTimer warten;
         warten.start();
-        while (!nachbar.canReadLine() && warten.elapsed() < 20000)
+        QByteArray ausgabe;
+        while (!ausgabe.contains("ok ") && warten.elapsed() < 20000 && nachbar.state() == QProcess::Running) {
             nachbar.waitForReadyRead(200);
-        ASSERT_TRUE(nachbar.canReadLine()) << nachbar.readAllStandardError().toStdString();
+            ausgabe += nachbar.readAllStandardOutput();
+        }
+        ASSERT_TRUE(ausgabe.contains("ok ")) << nachbar.readAllStandardError().toStdString();
 
         const ReorgErgebnis e = DatenbankReorg::Ausfuehren(parameter(db::gbakProgram()));
         QThread::msleep(200);
@@ -316,7 +324,8 @@ TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
         }
         ASSERT_TRUE(nachbar.waitForFinished(20000));
         QStringList gebucht;
-        for (const QByteArray& zeile : nachbar.readAllStandardOutput().split('\n'))
+        ausgabe += nachbar.readAllStandardOutput();
+        for (const QByteArray& zeile : ausgabe.split('\n'))
             if (zeile.startsWith("ok "))
                 gebucht << QString::fromLatin1(zeile.mid(3));
         ASSERT_FALSE(gebucht.isEmpty());

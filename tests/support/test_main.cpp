@@ -1,5 +1,4 @@
 // The main of every test program: Qt runs headless, the embedded engine gets its configuration.
-#include "support/child_role.h"
 #include "support/test_database.h"
 
 #include "foundation/password_hash.h"
@@ -73,14 +72,6 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // German output must not depend on it
-    // Started again by a test as a second program of the same PC: only the role it names runs.
-    if (argc > 1 && QByteArray(argv[1]).startsWith("--kovaro-rolle=")) {
-        kovaro::test::prepareTestEnvironment();
-        kovaro::setMinimalPasswordHashCostForTests(true);
-        int exitCode = 2;
-        kovaro::test::runChildRole(argc, argv, &exitCode);
-        return exitCode;
-    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new SuiteFailurePrinter(listeners.Release(listeners.default_result_printer())));
