@@ -55,8 +55,7 @@ public:
     /// Such a folder never gets a new installation over its files.
     [[nodiscard]] static bool madeBefore(const QString& progDir);
     /// The files of the data folder a missing main database can be brought back from, the most
-    /// recent kind first: a restored file whose swap did not happen, the database the last
-    /// reorganisation replaced, the one the last restore replaced, then the backups.
+    /// recent kind first: the database the last reorganisation replaced, then the backups.
     [[nodiscard]] static QStringList restoreSources(const QString& progDir);
     /// Brings the main database back from `source` (one of restoreSources): a database file is
     /// copied, a backup restored with gbak. Refuses (throws std::runtime_error) when a main

@@ -35,13 +35,11 @@ db::GbakLauf gbak(const ReorgParameter& p, const QStringList& argumente)
     return db::runGbak(p.gbak, argumente, p.benutzer, p.passwort);
 }
 
-/// The run's own attachments, which its note does not turn away.
 db::ConnectParams verbindung(const ReorgParameter& p, const QString& datenbank)
 {
     db::ConnectParams params(datenbank);
     params.user = p.benutzer;
     params.password = p.passwort;
-    params.maintenance = true;
     return params;
 }
 
@@ -65,6 +63,7 @@ bool reorgOeffnen(const ReorgParameter& p, const QString& datenbank, int versuch
             // It was not closed, or someone holds its one place, or the file is gone.
         }
         try {
+            const db::MaintenanceNotePass eigene; // the run's own look, past its note
             if (!db::isShutDown(verbindung(p, datenbank)))
                 return true;
         } catch (const std::exception&) {
@@ -91,6 +90,7 @@ bool andereAngemeldet(db::Connection& c)
 bool andereAngemeldet(const ReorgParameter& p)
 {
     try {
+        const db::MaintenanceNotePass eigene;
         db::Connection c;
         c.attach(verbindung(p, p.datenbank));
         const bool andere = andereAngemeldet(c);
@@ -220,6 +220,7 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     // that one committed after the backup would be lost with the old file.
     db::Connection halter;
     try {
+        const db::MaintenanceNotePass eigene;
         halter.attach(verbindung(p, p.datenbank));
     } catch (const std::exception&) {
         return abbrechen({Art::KeinAlleinzugriff, 0, {}});

@@ -3,6 +3,7 @@
 
 #include "foundation/db/database_shutdown.h"
 #include "foundation/db/firebird_env.h"
+#include "foundation/db/maintenance_note.h"
 #include "mainwindow/datenbank_reorg.h"
 #include "support/sql_helpers.h"
 
@@ -103,9 +104,8 @@ TEST_F(ServerReorganisationTest, AWorkstationTakingTheOnePlaceAfterTheShutdownLe
             return;
         // A workstation on another PC, which cannot see the run's note, attaches in the moment after
         // the shutdown and takes the one place the closed database has.
-        db::ConnectParams ws = database().params();
-        ws.maintenance = true;
-        arbeitsplatz.attach(ws);
+        const db::MaintenanceNotePass anderswo;
+        arbeitsplatz.attach(database().params());
     };
     const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
     EXPECT_NE(e.art, ReorgErgebnis::Art::Fertig);

@@ -220,7 +220,7 @@ void Connection::attach(const ConnectParams& params)
     // Looked at only once attached: a run that takes the note after this look finds this attachment
     // among the database's users and stops, and one that took it before is seen here. The embedded
     // engine lets a second process in despite the run's shutdown, so the note is what keeps it out.
-    if (!params.maintenance && maintenanceUnderWay(params.database)) {
+    if (!MaintenanceNotePass::active() && maintenanceUnderWay(params.database)) {
         detach();
         throw DbError(QStringLiteral("Die Datenbank wird gerade reorganisiert. Bitte warten Sie, bis die Reorganisation "
                                      "beendet ist, und versuchen Sie es dann erneut."));

@@ -19,9 +19,6 @@ struct ConnectParams
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString role;
-    /// An attachment of a reorganisation run itself (or of a workstation on another PC, which cannot
-    /// see the run's note): it is not turned away while a run holds the note of the database.
-    bool maintenance = false;
 };
 
 class Query;
@@ -36,7 +33,7 @@ enum class WriteMode { Forced, Buffered };
 void setForcedWrites(const ConnectParams& params, bool on);
 
 /// One attachment with the one shared transaction the whole program works on
-/// (read_committed, rec_version, a wait of two seconds at most for a row another one holds). Writers end with commitRetaining(); the transaction is
+/// (read_committed, rec_version, nowait). Writers end with commitRetaining(); the transaction is
 /// started on demand. Prepared statements are cached by their SQL text and reused.
 /// Called after every successful attach or create (not owned; nullptr for none). The program uses
 /// it to take SIGTERM and SIGINT back from the database client, which claims them when its engine
@@ -51,8 +48,7 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    /// Attaches to an existing database; throws DbError. While a reorganisation on this PC holds the
-    /// database's note the attachment goes away again and DbError says so (unless `maintenance`).
+    /// Attaches to an existing database; throws DbError.
     void attach(const ConnectParams& params);
     /// Creates a new database (default character set WIN1252, dialect 3) and stays attached.
     void create(const ConnectParams& params, int pageSize = 8192, WriteMode mode = WriteMode::Forced);

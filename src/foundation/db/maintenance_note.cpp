@@ -11,6 +11,25 @@
 
 namespace kovaro::db {
 
+namespace {
+thread_local bool t_pass = false;
+} // namespace
+
+MaintenanceNotePass::MaintenanceNotePass() : m_before(t_pass)
+{
+    t_pass = true;
+}
+
+MaintenanceNotePass::~MaintenanceNotePass()
+{
+    t_pass = m_before;
+}
+
+bool MaintenanceNotePass::active()
+{
+    return t_pass;
+}
+
 QString maintenanceNotePath(const QString& database)
 {
     // A plain path starts with "/"; anything before the first ":" of another string is the server.

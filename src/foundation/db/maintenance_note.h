@@ -13,6 +13,23 @@ namespace kovaro::db {
 /// is what an ended run left behind; the next start deals with it.
 [[nodiscard]] bool maintenanceUnderWay(const QString& database);
 
+/// While one lives on a thread, the attachments that thread makes pass a run's note: the run's own,
+/// or a workstation's on another PC, which cannot see the note (the tests play one).
+class MaintenanceNotePass
+{
+public:
+    MaintenanceNotePass();
+    ~MaintenanceNotePass();
+    MaintenanceNotePass(const MaintenanceNotePass&) = delete;
+    MaintenanceNotePass& operator=(const MaintenanceNotePass&) = delete;
+
+    /// Whether one lives on this thread.
+    [[nodiscard]] static bool active();
+
+private:
+    bool m_before;
+};
+
 /// The note of one run, locked for as long as this object lives: every attachment a program of this
 /// installation makes on this PC looks at the lock once it is attached and goes away while a run
 /// holds it (see Connection::attach), and the lock ends with the process that holds it, however it
