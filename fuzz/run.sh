@@ -25,13 +25,13 @@ if [ ! -f "$OUT/build.ninja" ]; then
     -DKOVARO_BUILD_FUZZ=ON -DKOVARO_BUILD_TESTS=OFF -DKOVARO_BUILD_BENCH=OFF > /dev/null
 fi
 cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore fuzz_txm fuzz_mt940 fuzz_adress_import \
-  fuzz_hk_a fuzz_hk_d fuzz_hk_w
+  fuzz_hk_a fuzz_hk_d fuzz_hk_w fuzz_baresip
 
 export ASAN_OPTIONS=detect_leaks=0
 # What a target finds (a crash, a hang) is kept in the build folder to be replayed.
 findings="$OUT/fuzz/findings"
 mkdir -p "$findings"
-for t in unpack_block pack_block restore txm mt940 adress_import hk_a hk_d hk_w; do
+for t in unpack_block pack_block restore txm mt940 adress_import hk_a hk_d hk_w baresip; do
   corpus=("$SRC/fuzz/corpus/$t")
   # The damaged documents the document tests read are regression inputs of the reader as well.
   [ "$t" = txm ] && corpus+=("$SRC/tests/documents/data/txm_damaged")

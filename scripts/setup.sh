@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-webengine-dev libqt6webenginecore6-bin libjs-leaflet
   fonts-ocr-b
   qt6-pdf-dev
+  cups-daemon cups-client libcups2-dev openbox x11-utils
+  baresip-core
 )
 
 missing=()

@@ -16,4 +16,14 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 cd "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j "$(nproc)" "$@"
+rc=0
+ctest --output-on-failure -j "$(nproc)" "$@" || rc=$?
+# CTest runs a Google Test suite as one test, which passes when some of its tests skip: name them.
+if [ -f Testing/Temporary/LastTest.log ]; then
+  skipped=$(grep -a '^\[  SKIPPED \] [A-Za-z_0-9]*\.[A-Za-z_0-9/]*' Testing/Temporary/LastTest.log | awk '{print $4}' | sort -u || true)
+  if [ -n "$skipped" ]; then
+    echo "Übersprungene Tests ($(echo "$skipped" | wc -l)):"
+    echo "$skipped" | sed 's/^/  /'
+  fi
+fi
+exit $rc

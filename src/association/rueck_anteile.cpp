@@ -112,8 +112,6 @@ bool RuecklagenAnteilePruefen(db::Connection& conn, int onr, int nr, const QDate
     if (!pos)
         throw std::invalid_argument("Rücklagenposition fehlt");
     const int k = pos->uschl >= 50 && pos->uschl <= 99 ? pos->uschl : 50;
-    const QString* s = festeSpalte("S", k);
-    const QString* ga = festeSpalte("GA", k);
 
     // 1. The marked owners with their house money and days.
     struct Zeile
@@ -147,18 +145,15 @@ bool RuecklagenAnteilePruefen(db::Connection& conn, int onr, int nr, const QDate
         }
     }
 
-    // 2.-4. Period, planned and booked addition; the position's planned columns.
+    // 2.-4. Period, planned and booked addition; the position's planned columns. The owners'
+    // planned and unpaid shares come from the same routine as the owners' statement's check, so
+    // both weigh them by the addition account's key and name the same figure.
     const int t = int(von.daysTo(bis)) + 1;
-    double kwBrutto = 0;
-    {
-        Query q(conn, QStringLiteral("select nr,rueckpos.onr,kzuf,uschl,kwbrutto from rueckpos,konten where rueckpos.onr=konten.onr "
-                                     "and rueckpos.kzuf=konten.knr and rueckpos.onr=:onr and rueckpos.nr=:nr"));
-        q.bind("onr", onr).bind("nr", nr);
-        if (q.execFirst())
-            kwBrutto = q.asDouble(QStringLiteral("KWBRUTTO"));
-        q.close();
-    }
-    const double a = RoundBetrag(kwBrutto);
+    std::vector<RLEigentuemerKonto> konten;
+    for (const Zeile& z : zeilen)
+        konten.push_back({z.knr, z.bezahlt, z.faellig, z.tage});
+    const RLPositionsAnteile anteile = RLAnteileDerPosition(conn, onr, pos->kzuf, konten, von, bis);
+    const double a = anteile.geplant;
     const double g = RoundBetrag(pos->zuf.toDouble());
     Money endSoll = pos->anfstand + Money::fromDouble(a) + pos->entn;
     for (const Money& m : pos->pos)
@@ -170,49 +165,30 @@ bool RuecklagenAnteilePruefen(db::Connection& conn, int onr, int nr, const QDate
         .exec();
 
     // 5. The planned share of each owner for its days.
-    std::map<int, double> sollEigRl;
-    {
-        Query q(conn, QStringLiteral("select anteile.onr,anteile.knr,%1 as ant,%2 as ges,enr from anteile,konten,objekte "
-                                     "where anteile.onr=konten.onr and anteile.knr=konten.knr and objekte.onr=anteile.onr "
-                                     "and anteile.onr=:onr order by onr,knr")
-                          .arg(QStringLiteral("anteile.") + *s, QStringLiteral("objekte.") + *ga));
-        q.bind("onr", onr);
-        for (q.exec(); q.next();) {
-            const int knr = int(q.asInt(QStringLiteral("KNR")));
-            if (!rl.locate(QStringLiteral("KNR"), DbValue(int64_t(knr))))
-                continue;
-            const double ant = q.asDouble(QStringLiteral("ANT"));
-            const double ges = q.asDouble(QStringLiteral("GES"));
-            double soll = ges != 0 ? RoundBetrag(ant * (kwBrutto / ges)) : 0.0;
-            const int tage = int(db::toInt(rl.value(rl.fieldIndex(QStringLiteral("IHRABRTAGE")))));
-            if (tage != t)
-                soll = RoundBetrag(soll * tage / t);
-            rl.setValue(QStringLiteral("TAGE"), DbValue(int64_t(t)));
-            rl.setValue(QStringLiteral("SOLLEIGRL"), DbValue(Money::fromDouble(soll).toDecimal()));
-            rl.setValue(QStringLiteral("RLZUFGES"), DbValue(Money::fromDouble(a).toDecimal()));
-            sollEigRl[knr] = soll;
-        }
+    for (const auto& [knr, anteil] : anteile.konten) {
+        if (!rl.locate(QStringLiteral("KNR"), DbValue(int64_t(knr))))
+            continue;
+        rl.setValue(QStringLiteral("TAGE"), DbValue(int64_t(t)));
+        rl.setValue(QStringLiteral("SOLLEIGRL"), DbValue(Money::fromDouble(anteil.soll).toDecimal()));
+        rl.setValue(QStringLiteral("RLZUFGES"), DbValue(Money::fromDouble(a).toDecimal()));
     }
 
     // 6. Unpaid and planned share per owner, sums per unit.
-    double summeUnbezahlt = 0;
     std::map<int, Summen> proEinheit;
     Query u(conn, QStringLiteral("update eigentuemer set IST_RL_POS=:RL1, SOLL_RL_POS=:RL2 where ONR=:IONR and KNR=:IKNR"));
     for (const Zeile& z : zeilen) {
-        const double soll = sollEigRl.count(z.knr) ? sollEigRl[z.knr] : 0.0;
-        const double unbezahlt = UnbezahlterRLAnteil(soll, z.bezahlt, z.faellig);
-        const double geplant = z.gesAnteil != 0 ? RoundBetrag(RoundBetrag(z.anteil / z.gesAnteil * a) * z.tage / t) : 0.0;
-        u.bind("RL1", Money::fromDouble(unbezahlt).toDecimal())
-            .bind("RL2", Money::fromDouble(geplant).toDecimal())
+        const auto it = anteile.konten.find(z.knr);
+        const RLPositionsAnteile::Konto anteil = it != anteile.konten.end() ? it->second : RLPositionsAnteile::Konto{};
+        u.bind("RL1", Money::fromDouble(anteil.unbezahlt).toDecimal())
+            .bind("RL2", Money::fromDouble(anteil.soll).toDecimal())
             .bind("IONR", onr)
             .bind("IKNR", z.knr)
             .exec();
-        summeUnbezahlt += unbezahlt;
         if (const int e = einheit(z.knr)) {
             Summen& su = proEinheit[e];
-            su.diff += unbezahlt;
-            su.ist += soll - unbezahlt;
-            su.soll += soll;
+            su.diff += anteil.unbezahlt;
+            su.ist += anteil.soll - anteil.unbezahlt;
+            su.soll += anteil.soll;
         }
     }
     conn.commitRetaining();
@@ -229,9 +205,8 @@ bool RuecklagenAnteilePruefen(db::Connection& conn, int onr, int nr, const QDate
         rl.first();
 
     // 8. The addition actually paid against the booked one.
-    const double ist = RoundBetrag(a - summeUnbezahlt);
-    if (std::abs(ist - g) > 0.009)
-        return hinweis ? hinweis(QString::number(pos->kzuf), a - summeUnbezahlt, g, a) : false;
+    if (std::abs(anteile.ist() - g) > 0.009)
+        return hinweis ? hinweis(QString::number(pos->kzuf), a - anteile.unbezahlt, g, a) : false;
     return true;
 }
 

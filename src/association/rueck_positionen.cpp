@@ -122,8 +122,10 @@ bool RuecklagenPositionHatBuchungen(db::Connection& conn, int onr, int nr)
     const db::DbValue k2 = pos.value(QStringLiteral("KENTN"));
     const db::DbValue k3 = pos.value(QStringLiteral("KNRP"));
     pos.close();
-    Query q(conn, QStringLiteral("select count(BNR) as ANZ from BUCHUNG where (ONRSOLL=:ONR1 or ONRHABEN=:ONR2) and "
-                                 "(KSOLL=:K1 or KSOLL=:K2 or KSOLL=:K3 or KHABEN=:K4 or KHABEN=:K5 or KHABEN=:K6)"));
+    // Each side with its own house: a posting between two houses touches this house's accounts only
+    // on the side that belongs to it.
+    Query q(conn, QStringLiteral("select count(BNR) as ANZ from BUCHUNG where (ONRSOLL=:ONR1 and (KSOLL=:K1 or KSOLL=:K2 or "
+                                 "KSOLL=:K3)) or (ONRHABEN=:ONR2 and (KHABEN=:K4 or KHABEN=:K5 or KHABEN=:K6))"));
     q.bind("ONR1", onr).bind("ONR2", onr).bind("K1", k1).bind("K2", k2).bind("K3", k3).bind("K4", k1).bind("K5", k2).bind("K6", k3);
     return q.execFirst() && q.asInt(QStringLiteral("ANZ")) > 0;
 }

@@ -126,6 +126,40 @@ int UnterpunktHinzufuegen(db::Connection& conn, int onr, int vernr, int htp)
     return u;
 }
 
+QString ThemaLoeschFrage(db::Connection& conn, int onr, int vernr, int htp, int utp, const QString& kurzbez)
+{
+    // A main point takes its sub-points and all their votes along.
+    const QString welche = utp != 0 ? QStringLiteral("VERNR=:VERNR and ONR=:ONR and HTP=:HTP and UTP=:UTP")
+                                    : QStringLiteral("VERNR=:VERNR and ONR=:ONR and HTP=:HTP");
+    const auto binden = [&](Query& q) {
+        q.bind("VERNR", vernr).bind("ONR", onr).bind("HTP", htp);
+        if (utp != 0)
+            q.bind("UTP", utp);
+    };
+    Query unter(conn, QStringLiteral("select count(*) as ANZ from VERTHEMEN where ") + welche + QStringLiteral(" and UTP<>0"));
+    binden(unter);
+    const int unterpunkte = utp == 0 && unter.execFirst() ? int(unter.asInt(QStringLiteral("ANZ"))) : 0;
+    unter.close();
+    Query stimmen(conn, QStringLiteral("select count(*) as ANZ from VERERG where THEMAID in (select ID from VERTHEMEN where ") +
+                            welche + u')');
+    binden(stimmen);
+    const int ergebnisse = stimmen.execFirst() ? int(stimmen.asInt(QStringLiteral("ANZ"))) : 0;
+    stimmen.close();
+
+    QString text = QStringLiteral("Thema ") + QString::number(htp) + u'.' +
+                   (utp != 0 ? QString::number(utp) : QString()) + QStringLiteral(" \"") + kurzbez.trimmed() +
+                   QStringLiteral("\" wirklich löschen?");
+    QStringList mit;
+    if (unterpunkte > 0)
+        mit << QString::number(unterpunkte) + (unterpunkte == 1 ? QStringLiteral(" Unterpunkt") : QStringLiteral(" Unterpunkte"));
+    if (ergebnisse > 0)
+        mit << QString::number(ergebnisse) +
+                   (ergebnisse == 1 ? QStringLiteral(" Abstimmungsergebnis") : QStringLiteral(" Abstimmungsergebnisse"));
+    if (!mit.isEmpty())
+        text += QStringLiteral("\n\nMit ihm werden ") + mit.join(QStringLiteral(" und ")) + QStringLiteral(" gelöscht.");
+    return text;
+}
+
 ThemaLoeschErgebnis ThemaLoeschen(db::Connection& conn, int onr, int vernr, int htp, int utp)
 {
     if (utp != 0) {

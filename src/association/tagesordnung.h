@@ -67,6 +67,9 @@ int HauptpunktHinzufuegen(db::Connection& conn, int onr, int vernr);
 /// No commit.
 int UnterpunktHinzufuegen(db::Connection& conn, int onr, int vernr, int htp);
 
+/// The question before deleting an item: its number and short name and how many sub-points and
+/// votes go with it.
+[[nodiscard]] QString ThemaLoeschFrage(db::Connection& conn, int onr, int vernr, int htp, int utp, const QString& kurzbez);
 /// What deleting an item did.
 enum class ThemaLoeschErgebnis { Geloescht, LetzterHauptpunkt };
 /// Deletes sub-point (htp, utp), or main point htp (utp 0) with its sub-points, with their vote

@@ -176,6 +176,29 @@ void VersammlungKopieren(db::Connection& conn, int onr, int vernr, int zielOnr, 
             .exec();
 }
 
+QString VersammlungLoeschFrage(db::Connection& conn, int onr, int vernr)
+{
+    const auto anzahl = [&](const char* tabelle) {
+        Query q(conn, QStringLiteral("select count(*) as ANZ from %1 where ONR=:ONR and VERNR=:VERNR").arg(QLatin1String(tabelle)));
+        q.bind("ONR", onr).bind("VERNR", vernr);
+        return q.execFirst() ? int(q.asInt(QStringLiteral("ANZ"))) : 0;
+    };
+    QString datum;
+    {
+        Query q(conn, QStringLiteral("select VERDAT from VERSAMMLUNG where ONR=:ONR and VERNR=:VERNR"));
+        q.bind("ONR", onr).bind("VERNR", vernr);
+        if (q.execFirst() && !q.isNull(QStringLiteral("VERDAT")))
+            datum = QStringLiteral(" vom ") + q.asDate(QStringLiteral("VERDAT")).toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    const auto teil = [](int n, const char* eins, const char* mehrere) -> QString {
+        return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? eins : mehrere);
+    };
+    return QStringLiteral("Versammlung ") + QString::number(vernr) + datum + QStringLiteral(" wirklich löschen?\n\nMit ihr werden ") +
+           teil(anzahl("VERTHEMEN"), "Tagesordnungspunkt", "Tagesordnungspunkte") + QStringLiteral(", ") +
+           teil(anzahl("VEREIG"), "Teilnehmer", "Teilnehmer") + QStringLiteral(" und ") +
+           teil(anzahl("VERERG"), "Abstimmungsergebnis", "Abstimmungsergebnisse") + QStringLiteral(" gelöscht.");
+}
+
 void VersammlungLoeschen(db::Connection& conn, int onr, int vernr)
 {
     for (const char* sql : {"delete from VERERG where ONR=:ONR and VERNR=:VERNR", "delete from VEREIG where ONR=:ONR and VERNR=:VERNR",

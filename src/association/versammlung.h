@@ -77,6 +77,9 @@ enum class NummerEingabe {
 /// row and its agenda (the resolution flags `IMPBESCHL` and `BESCHLID` left empty); participants and
 /// votes stay behind. No commit.
 void VersammlungKopieren(db::Connection& conn, int onr, int vernr, int zielOnr, int neueNr);
+/// The question before deleting a meeting: its number and date and how many agenda items,
+/// participants and votes go with it.
+[[nodiscard]] QString VersammlungLoeschFrage(db::Connection& conn, int onr, int vernr);
 /// Deletes a meeting with its agenda, participants and votes. No commit.
 void VersammlungLoeschen(db::Connection& conn, int onr, int vernr);
 

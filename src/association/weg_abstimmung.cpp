@@ -265,8 +265,10 @@ WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
 
     const QString jahr = QString::number(a.bis.year());
     {
-        Query q(conn, QStringLiteral("select sum(GESERG) as GESERG from nkgutna where ONR=:PONR"));
-        q.bind("PONR", onr);
+        // The rows of the last run's period (results of earlier periods may still be listed too).
+        Query q(conn, QStringLiteral("select sum(GESERG) as GESERG from nkgutna where ONR=:PONR and "
+                                     "(ABRVON is null or ABRVON>=:DTVON) and (ABRBIS is null or ABRBIS<=:DTBIS)"));
+        q.bind("PONR", onr).bind("DTVON", a.von).bind("DTBIS", a.bis);
         q.execFirst();
         a.ergebnis = spaltenGeld(q, QStringLiteral("GESERG"));
         if (!a.ergebnis.isZero())

@@ -121,11 +121,15 @@ void Vorbelegen(KontenSet& set, const std::function<Money(int knr)>& saldo)
         set.setCurrentRow(r);
         const int knr = int(db::toInt(set.fieldValue(QStringLiteral("KNR"))));
         Money kosten = saldo(knr);
-        if (db::toInt(set.fieldValue(QStringLiteral("KKLASSE"))) == 19)
+        const bool einnahme = db::toInt(set.fieldValue(QStringLiteral("KKLASSE"))) == 19;
+        if (einnahme)
             kosten = -kosten;
         std::optional<Money> geplant = set.kwbrutto();
+        // The plan sums every row with its own sign into the house money (and the single budget
+        // plans distribute it so), so planned income is stored negative: last year's income,
+        // shown as an amount, is proposed with the opposite sign and lowers the house money.
         if (!geplant)
-            geplant = Vorschlag(kosten);
+            geplant = einnahme ? -Vorschlag(kosten) : Vorschlag(kosten);
         set.schreiben(geplant, kosten);
     }
     if (set.rowCount() > 0)

@@ -4,6 +4,7 @@
 #include "documents/mail_smtp.h"
 #include "foundation/mail_address.h"
 #include "foundation/messages.h"
+#include "foundation/owner_only.h"
 #include "foundation/settings.h"
 #include "foundation/smtp_passwords.h"
 #include "foundation/tvars.h"
@@ -123,11 +124,14 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
 
         // The mail program: the whole message lies in the outbox, the client gets its parts.
         n.ungesendet = true;
+        // A letter with its attachments and bank details is the user's alone, as the backups are.
         const QString ordner = postausgang();
-        QDir().mkpath(ordner);
+        makeOwnerOnlyFolder(ordner);
+        setOwnerOnly(ordner);
         const QString eml = neueEmlDatei(ordner);
         QSaveFile datei(eml);
-        if (!datei.open(QIODevice::WriteOnly) || datei.write(mimeNachricht(n)) < 0 || !datei.commit()) {
+        if (!datei.open(QIODevice::WriteOnly) || !datei.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            datei.write(mimeNachricht(n)) < 0 || !datei.commit()) {
             fehler(QStringLiteral("Die E-Mail kann nicht im Ordner \"%1\" abgelegt werden.").arg(QDir::toNativeSeparators(ordner)));
             alle = false;
             continue;

@@ -32,7 +32,8 @@ void ReadRtf(TxDocument& doc, const QByteArray& bytes);
 [[nodiscard]] bool IsRtf(const QByteArray& bytes);
 
 /// The plain text of an RTF text (the agenda's text columns): paragraphs joined by line breaks.
-/// Text that is not RTF is returned as it is.
+/// Text that is not RTF is returned as it is; damaged RTF gives the text it holds outside its
+/// control words and tables, never an exception.
 [[nodiscard]] QString RtfToPlainText(const QByteArray& bytes);
 
 } // namespace kovaro

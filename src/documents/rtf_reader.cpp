@@ -1,4 +1,5 @@
 #include "documents/rtf_format.h"
+#include "documents/tx_formatierung.h"
 #include "documents/txm_format.h"
 
 #include <QHash>
@@ -11,6 +12,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -496,10 +499,11 @@ private:
             if (s.defChp)
                 m_deff = arg;
         } else if (w == "fs") {
+            const double punkte = std::clamp(arg / 2.0, double(kSchriftGroesseMin), double(kSchriftGroesseMax));
             if (s.defChp)
-                m_defaultSize = arg / 2.0;
+                m_defaultSize = arg > 0 ? punkte : 0;
             else if (arg > 0)
-                f.setFontPointSize(arg / 2.0);
+                f.setFontPointSize(punkte);
         } else if (w == "b") {
             f.setFontWeight(on ? QFont::Bold : QFont::Normal);
         } else if (w == "i") {
@@ -1166,13 +1170,97 @@ void ReadRtf(TxDocument& doc, const QByteArray& bytes)
     doc = std::move(read);
 }
 
+namespace {
+
+/// The text of RTF that does not read as a document (cut short, groups never closed): control
+/// words dropped, paragraph marks as line breaks, the font, colour and style tables, pictures and
+/// optional destinations left out.
+QString rtfRohText(const QByteArray& bytes)
+{
+    static const QByteArrayList kOhneText = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable",
+                                             "listoverridetable", "object"};
+    QByteArray text;
+    int tiefe = 0;
+    int auslassenAb = -1; // the depth of the group being left out
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '{') {
+            ++tiefe;
+            if (auslassenAb < 0 && i + 1 < n && bytes[i + 1] == '\\') {
+                qsizetype e = i + 2;
+                while (e < n && std::isalpha(static_cast<unsigned char>(bytes[e])))
+                    ++e;
+                const QByteArray wort = bytes.mid(i + 2, e - i - 2);
+                if ((i + 2 < n && bytes[i + 2] == '*') || kOhneText.contains(wort))
+                    auslassenAb = tiefe;
+            }
+            continue;
+        }
+        if (c == '}') {
+            if (tiefe == auslassenAb)
+                auslassenAb = -1;
+            --tiefe;
+            continue;
+        }
+        if (c == '\r' || c == '\n')
+            continue;
+        if (c != '\\') {
+            if (auslassenAb < 0)
+                text += c;
+            continue;
+        }
+        if (i + 1 >= n)
+            break;
+        const char z = bytes[i + 1];
+        if (z == '\\' || z == '{' || z == '}') {
+            if (auslassenAb < 0)
+                text += z;
+            ++i;
+        } else if (z == '\'') {
+            bool ok = false;
+            const int wert = bytes.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok && auslassenAb < 0)
+                text += char(wert);
+            i += 3;
+        } else if (std::isalpha(static_cast<unsigned char>(z))) {
+            qsizetype e = i + 1;
+            while (e < n && std::isalpha(static_cast<unsigned char>(bytes[e])))
+                ++e;
+            const QByteArray wort = bytes.mid(i + 1, e - i - 1);
+            if (e < n && bytes[e] == '-')
+                ++e;
+            while (e < n && std::isdigit(static_cast<unsigned char>(bytes[e])))
+                ++e;
+            if (e < n && bytes[e] == ' ')
+                ++e;
+            if (auslassenAb < 0 && (wort == "par" || wort == "line"))
+                text += '\n';
+            else if (auslassenAb < 0 && wort == "tab")
+                text += '\t';
+            i = e - 1;
+        } else {
+            ++i; // a control symbol such as "\~" or "\-"
+        }
+    }
+    QStringDecoder cp1252("Windows-1252");
+    return QString(cp1252.decode(text)).trimmed();
+}
+
+} // namespace
+
 QString RtfToPlainText(const QByteArray& bytes)
 {
     if (!IsRtf(bytes))
         return QString::fromUtf8(bytes);
-    TxDocument doc;
-    ReadRtf(doc, bytes);
-    return doc.PlainText();
+    try {
+        TxDocument doc;
+        ReadRtf(doc, bytes);
+        return doc.PlainText();
+    } catch (const std::exception&) {
+        // The agenda's lists and fallbacks show what can be read rather than failing on old data.
+        return rtfRohText(bytes);
+    }
 }
 
 } // namespace kovaro

@@ -1,6 +1,7 @@
 #include "documents/serienbrief_daten.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/briefanrede.h"
 #include "foundation/datasets/report_dataset.h"
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
@@ -52,6 +53,18 @@ const char* const kSbBewSpalten[] = {"BANREDE", "BTITEL", "BVNAME", "BNAME", "BZ
                                      "BPLZORT", "BTEL", "BTEL2", "BHANDY", "BFAX", "BEMAIL", "BANREDE2",
                                      "BTITEL2", "BVNAME2", "BNAME2", "BZUSATZ2", "BBRIEFAN2", "VNOTIZ"};
 const char* const kSbWohnungSpalten[] = {"W_ART", "W_EBEZ", "W_WNOTIZ"};
+
+/// The letter salutations of the two persons of an address block (columns 0 … 19 or 74 … 93):
+/// with the person's name, as their help lines promise, and built where none is stored.
+template <class Felder>
+void sbBriefanreden(Felder& z, size_t erste)
+{
+    // Per person: salutation +0, title +1, name +3, letter salutation +5; the second from +13.
+    for (const size_t p : {size_t(0), size_t(13)}) {
+        QString& brief = z[erste + p + 5];
+        brief = Briefanrede(brief, z[erste + p], z[erste + p + 1], z[erste + p + 3]);
+    }
+}
 
 QString sbSpalte(const char* name)
 {
@@ -273,6 +286,7 @@ void TSerienBrForm::LoadHausDaten(int onr)
             HausEigWerte << t(c);
         for (int i = 0; i < 5; ++i)
             HausEigWerte << QString();
+        sbBriefanreden(HausEigWerte, 0);
     }
     q.close();
 
@@ -368,14 +382,14 @@ void TSerienBrForm::anteilSpalten(Zeile& z, int ersteSpalte, const Query& q, con
 void TSerienBrForm::saldoSpalten(Zeile& z, int ersteSpalte, int onr, int knr, bool mahnModus, const MahnlisteBetraege* mahnliste)
 {
     Money saldo;
-    if (mahnModus) {
-        if (mahnliste) {
-            const auto it = mahnliste->find({onr, knr});
-            if (it != mahnliste->end())
-                saldo = -it->second;
-        }
+    if (mahnModus && mahnliste) {
+        const auto it = mahnliste->find({onr, knr});
+        if (it != mahnliste->end())
+            saldo = -it->second;
     } else {
         // The procedure gives a debt as a positive amount; the letters show it from the person's side.
+        // Dunning letters whose recipients come from the accounts' open amounts (the recipient
+        // dialog) have no dunning list to read: the account's balance is what they dun.
         saldo = -m_dm2.GetKontoSaldoAlt(onr, knr, kSbSaldoBis, true, false);
     }
     const Money werte[] = {saldo, saldo - m_e.mahnGeb1, saldo - m_e.mahnGeb2, saldo - m_e.mahnGeb3};
@@ -410,6 +424,7 @@ void TSerienBrForm::bewohnerTeil(Zeile& z, int onr, int knr, bool mahnModus, con
     }
     for (int i = 0; i < 20; ++i)
         z[size_t(i)] = sbText(q, kSbBewSpalten[i]);
+    sbBriefanreden(z, 0);
     saldoSpalten(z, kSbSaldoBew, onr, knr, mahnModus, mahnliste);
 
     // Payments: the graduated rent valid today in place of Z1.
@@ -517,6 +532,7 @@ void TSerienBrForm::eigentuemerTeil(Zeile& z, int onr, int knr, bool mahnModus, 
     }
     for (int i = 0; i < 20; ++i)
         z[size_t(kSbEigAdresse + i)] = sbText(q, kSbEigAdrSpalten[i]);
+    sbBriefanreden(z, kSbEigAdresse);
     saldoSpalten(z, kSbSaldoEig, onr, knr, mahnModus, mahnliste);
     z[98] = betrag(moneyOf(q, QStringLiteral("Z1")));
     z[99] = sbDatum(q, QStringLiteral("EZBEGINN"));
@@ -614,6 +630,7 @@ bool TSerienBrForm::AddEigAdrZeile(const SerienSatz& adresse, bool addToList, Se
         z[size_t(kSbHaus + i)] = HausWerte[i];
     for (int i = 0; i < 20; ++i)
         z[size_t(kSbEigAdresse + i)] = sbWert(adresse, kSbEigAdrSpalten[i]);
+    sbBriefanreden(z, kSbEigAdresse);
     for (int i = 0; i < 4; ++i)
         z[size_t(103 + i)] = sbWert(adresse, kSbEigAdrBank[i]);
     const int eigNr = sbWert(adresse, "EIGNR").toInt();

@@ -11,6 +11,8 @@
 #include "foundation/messages.h"
 #include "foundation/zuletzt_dokumente.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -140,8 +142,33 @@ TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
             MsgDlg(QFileInfo(DocName).fileName() + QStringLiteral(" kann hier nicht gespeichert werden."), mtError, 0, mbOK);
             return Ergebnis::Fehlgeschlagen;
         }
-        if (!SaveTxFile(Dokument, DocName, typ))
+        // Word files go back through RTF: comments, tracked changes and embedded objects the editor
+        // does not hold would be gone from the user's file. The first save keeps the original.
+        QString kopie;
+        if (TxStreamTypeNeedsConverter(typ) && !m_originalBehalten && QFileInfo::exists(DocName)) {
+            kopie = TxOriginalKopieName(DocName);
+            if (!QFile::copy(DocName, kopie)) {
+                MsgDlg(QStringLiteral("Das Original von ") + QFileInfo(DocName).fileName() +
+                           QStringLiteral(" kann nicht als ") + QFileInfo(kopie).fileName() +
+                           QStringLiteral(" aufbewahrt werden. Die Datei wurde nicht gespeichert."),
+                       mtError, 0, mbOK);
+                return Ergebnis::Fehlgeschlagen;
+            }
+        }
+        if (!SaveTxFile(Dokument, DocName, typ)) {
+            if (!kopie.isEmpty())
+                QFile::remove(kopie);
             return Ergebnis::Fehlgeschlagen;
+        }
+        if (!kopie.isEmpty()) {
+            m_originalBehalten = true;
+            MsgDlg(QFileInfo(DocName).fileName() +
+                       QStringLiteral(" wurde über RTF gespeichert. Was der Editor nicht darstellen kann (Kommentare, "
+                                      "Änderungsverfolgung, eingebettete Objekte), ist darin nicht mehr enthalten. Das "
+                                      "Original liegt unverändert daneben als ") +
+                       QFileInfo(kopie).fileName() + u'.',
+                   mtInformation, 0, mbOK);
+        }
     } else {
         try {
             db::UnitOfWork einheit(m_vorlagen.dm().IBDatabase1);
@@ -234,11 +261,25 @@ bool TxBearbeitung::LadeDatei(const QString& path)
     Dokument = std::move(geladen);
     DocName = path;
     FileMode = true;
+    m_originalBehalten = false;
     VorlageNr = 0;
     Modified = false;
     Caption = QStringLiteral("Datei ") + QFileInfo(path).fileName() + QStringLiteral(" bearbeiten");
     ersetzt();
     return true;
+}
+
+QString TxOriginalKopieName(const QString& path)
+{
+    const QFileInfo datei(path);
+    const QString endung = datei.suffix().isEmpty() ? QString() : u'.' + datei.suffix();
+    for (int n = 1;; ++n) {
+        const QString name = datei.completeBaseName() +
+                             (n == 1 ? QStringLiteral(" (Original)") : QStringLiteral(" (Original %1)").arg(n)) + endung;
+        const QString kandidat = datei.dir().filePath(name);
+        if (!QFileInfo::exists(kandidat))
+            return kandidat;
+    }
 }
 
 QString TxDruckTitel(const QString& docName, int position, int anzahl)

@@ -99,7 +99,13 @@ private:
     void zeigeFehler(const QString& text, const std::exception& e) const;
 
     TDokumentVorlagen& m_vorlagen;
+    /// File mode: the Word file as it was opened has been kept beside it (once per opening).
+    bool m_originalBehalten = false;
 };
+
+/// The name under which a Word file's original is kept beside it before the editor first writes it
+/// back: "Brief (Original).docx", with a number when that name is taken.
+[[nodiscard]] QString TxOriginalKopieName(const QString& path);
 
 /// The stream type of a file the editor's file mode may load and write back: 0 when it may not.
 [[nodiscard]] int TxBearbeitbarerTyp(const QString& path);

@@ -370,6 +370,7 @@ void SetIndentL(QTextBlockFormat& format, int twips) { format.setLeftMargin(twip
 void SetIndentT(QTextBlockFormat& format, int twips) { format.setTextIndent(twipsToFormat(twips)); }
 int IndentL(const QTextBlockFormat& format) { return formatToTwips(format.leftMargin()); }
 int IndentT(const QTextBlockFormat& format) { return formatToTwips(format.textIndent()); }
+int IndentR(const QTextBlockFormat& format) { return formatToTwips(format.rightMargin()); }
 
 void SetBaseLine(QTextCharFormat& format, int baseLine)
 {

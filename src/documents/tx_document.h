@@ -187,6 +187,8 @@ void SetIndentL(QTextBlockFormat& format, int twips);
 void SetIndentT(QTextBlockFormat& format, int twips);
 [[nodiscard]] int IndentL(const QTextBlockFormat& format);
 [[nodiscard]] int IndentT(const QTextBlockFormat& format);
+/// Right indent in twips.
+[[nodiscard]] int IndentR(const QTextBlockFormat& format);
 /// `BaseLine`: 40 raised, -40 lowered, 0 normal.
 void SetBaseLine(QTextCharFormat& format, int baseLine);
 [[nodiscard]] int BaseLine(const QTextCharFormat& format);

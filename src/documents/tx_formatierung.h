@@ -18,6 +18,11 @@ namespace kovaro {
 
 // --- Font size ---------------------------------------------------------------------------------
 
+/// The sizes the font dialog takes (points); a document read from elsewhere is held to them, since
+/// our own format refuses larger fonts as damaged.
+inline constexpr int kSchriftGroesseMin = 1;
+inline constexpr int kSchriftGroesseMax = 1638;
+
 /// "Schrift vergrößern": two points more.
 [[nodiscard]] inline int SchriftGroesser(int size) { return size + 2; }
 /// "Schrift verkleinern": two points less while the size is above 3.

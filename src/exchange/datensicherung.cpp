@@ -6,6 +6,7 @@
 #include "foundation/db/gbak_lauf.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
+#include "foundation/installation.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -211,6 +212,11 @@ bool Datensicherung::SchreibtestOk(const QString& ordner)
     ::close(fd);
     ::unlink(name.constData());
     return geschrieben;
+}
+
+bool Datensicherung::AufDiesemPc(const QString& progDir, const QString& datenbank)
+{
+    return Installation::exists(progDir) || (!datenbank.isEmpty() && dasiServerPraefix(datenbank).isEmpty());
 }
 
 QList<DasiEintrag> Datensicherung::Historie(db::Connection& conn, int art)
@@ -430,6 +436,14 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
         }
     }
 
+    // Checked before anything is saved: saving the selection commits the shared transaction, and
+    // a refused backup commits nothing.
+    if (conn.attachmentCount() > 1) {
+        MsgDlg(QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Datensicherung nicht möglich. "
+                              "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben."),
+               mtInformation, 0, mbOK);
+        return ergebnis;
+    }
     if (m_u.auswahlSpeichern)
         m_u.auswahlSpeichern();
     const QDateTime start = m_u.jetzt();
@@ -442,12 +456,6 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
         datenbank = TMain_DM::ReportDatabaseName(m_u.datenbank);
     }
 
-    if (conn.attachmentCount() > 1) {
-        MsgDlg(QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Datensicherung nicht möglich. "
-                              "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben."),
-               mtInformation, 0, mbOK);
-        return ergebnis;
-    }
     if (art == 0) {
         // Only now that the run goes ahead: the previous backup file is kept as "_alt".
         const QString alt = m_u.settingsDir + Datensicherung::AlteDatenSicherung;
@@ -533,13 +541,6 @@ RestoreErgebnis DatensicherungLauf::Wiederherstellen(int art, const QString& gew
     if (m_u.dm->IBDatabase1.attachmentCount() >= 2) {
         MsgDlg(QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Wiederherstellung nicht möglich. "
                               "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben."),
-               mtInformation, 0, mbOK);
-        return RestoreErgebnis::Abgebrochen;
-    }
-    // The main database is replaced on the PC that holds it; a workstation cannot swap its files.
-    if (art == 0 && !m_u.lokal) {
-        MsgDlg(QStringLiteral("Diese Funktion kann nicht von einem Netzarbeitsplatzrechner durchgeführt werden. Bitte starten Sie "
-                              "diese Funktion auf dem Server-PC"),
                mtInformation, 0, mbOK);
         return RestoreErgebnis::Abgebrochen;
     }

@@ -68,6 +68,11 @@ void OrdnerSchreiben(IniFile& ini, int art, const QString& ordner);
 /// Whether a target is a diskette drive in the drive-letter form "A:" or "B:".
 [[nodiscard]] bool IstDiskette(const QString& ziel);
 
+/// Whether this PC holds the main database `datenbank`: the installation folder `progDir` has it
+/// in "daten/" (also a server PC that connects through "localhost:"), or it is a plain file path
+/// that the embedded engine opens here.
+[[nodiscard]] bool AufDiesemPc(const QString& progDir, const QString& datenbank);
+
 /// The history of a kind, newest first.
 [[nodiscard]] QList<DasiEintrag> Historie(db::Connection& conn, int art);
 /// Appends a history row and commits (retaining). Throws DbError.

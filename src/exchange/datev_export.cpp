@@ -1,6 +1,7 @@
 #include "exchange/datev_export.h"
 
 #include "exchange/oem850.h"
+#include "foundation/text_files.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
@@ -32,7 +33,7 @@ QByteArray datevNummer(int64_t n, int stellen)
 
 QByteArray sachbearbeiter(const QString& s)
 {
-    return ToAnsi1252(s).leftJustified(2, ' ', true);
+    return ToAnsi1252(blankControlCharacters(s)).leftJustified(2, ' ', true);
 }
 
 // Dates are written often (every record), so without the locale-aware formatter.
@@ -119,11 +120,12 @@ QByteArray DatevBuchungssatz(const DatevSatz& r)
         s.append(QByteArray::number(qlonglong(r.Gegenkonto)));
     else
         s.append(r.StSatz.toLatin1()).append(QByteArray::number(qlonglong(r.Gegenkonto)).rightJustified(5, '0'));
-    const QString beleg = r.Beleg.trimmed();
+    // 0x1C and 0x1E end a field: no text of the books may carry them (nor any other control character).
+    const QString beleg = blankControlCharacters(r.Beleg).trimmed();
     s.append('b').append(beleg.isEmpty() ? QByteArray("0") : ToOem850(beleg));
     s.append('d').append(ddmm(r.Datum));
     s.append('e').append(QByteArray::number(qlonglong(r.Konto)));
-    QString text = r.Text.trimmed();
+    QString text = blankControlCharacters(r.Text).trimmed();
     text.remove(QChar(0x00B7));
     s.append('\x1E').append(ToOem850(text.left(30))).append('\x1C');
     s.append("o1").append("y");
@@ -138,7 +140,7 @@ QByteArray DatevSummensatz(Money summe)
 QByteArray DatevSteuersatz(const DatevKopf& k, int bloecke, int zOffset)
 {
     QByteArray s;
-    s.append("001   ").append(datevNummer(k.BeraterNr, 7)).append(ToAnsi1252(k.Steuerberater).leftJustified(9, ' ', true));
+    s.append("001   ").append(datevNummer(k.BeraterNr, 7)).append(ToAnsi1252(blankControlCharacters(k.Steuerberater)).leftJustified(9, ' ', true));
     s.append(' ').append(QByteArray(2, '\0')).append(QByteArray(37, ' ')).append('V').append('\0');
     s.append("11").append(sachbearbeiter(k.Sachbearb)).append(datevNummer(k.BeraterNr, 7)).append(datevNummer(k.MandantenNr, 5));
     s.append("00").append(mmyy(k.Von)).append("0000").append(datevDatum(k.Von)).append(datevDatum(k.Bis));

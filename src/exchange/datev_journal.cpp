@@ -25,17 +25,22 @@ const QString kOhneKonten = QStringLiteral(
     "DATEV-Export nicht möglich. Keine DATEV-Konten vorhanden (siehe Haus-Kontenrahmen-Konten-Bearbeiten-DATEV-Konto).");
 
 // The period's postings of one house. With the 10-day rule a posting of the period's last ten days
-// (from E9 on) whose value date lies after the end E belongs to the next period and stays out, and
-// a payment of the ten days after E for the old period (value date in the period, up to E9) comes
-// in; the period itself stays as the user set it. A posting without value date counts by its date.
+// (E9..E) whose value date lies after the end E belongs to the next period, and a payment of the ten
+// days after E (up to E10) for an earlier time belongs to this one. So that two neighbouring periods
+// split the postings between them, the period also takes a posting of the ten days before its start
+// D1 (from V0) whose value date is D1 or later, and leaves out a posting of its first ten days (up to
+// D9) whose value date lies before D1, which the previous period took. A posting without value date
+// counts by its date; the period itself stays as the user set it.
 const QString kBuchungenSpalten = QStringLiteral(
     "select Datum, BelegNr, KSoll, KHaben, KStrSoll, KStrHaben, Text, Betrag as Umsatz, Mwst, OnrSoll, OnrHaben, "
     "Artsoll, ArtHaben, OPNR, BNR, OPBETRAG from buchung ");
 const QString kZeitraum = QStringLiteral("where (Datum>=:D1 and Datum<=:D2) and Betrag<>0 ");
 const QString kZeitraumZehnTage = QStringLiteral(
-    "where (Datum>=:D1 and Datum<=:D2) and Betrag<>0 "
-    "and ((Datum<=:E and not (Datum>=:E9 and coalesce(WDatum, Datum)>:E)) "
-    "or (Datum>:E and coalesce(WDatum, Datum)>=:D1 and coalesce(WDatum, Datum)<=:E9)) ");
+    "where (Datum>=:V0 and Datum<=:E10) and Betrag<>0 "
+    "and ((Datum>=:D1 and Datum<=:E and not (Datum>=:E9 and coalesce(WDatum, Datum)>:E) "
+    "and not (Datum<=:D9 and coalesce(WDatum, Datum)<:D1)) "
+    "or (Datum>:E and coalesce(WDatum, Datum)<=:E) "
+    "or (Datum<:D1 and coalesce(WDatum, Datum)>=:D1)) ");
 const QString kReihenfolge = QStringLiteral("order by datum, bnr");
 
 // The posting columns in the order of the select list.
@@ -295,7 +300,8 @@ bool TDatevJournal::BuildJournal(const DatevMandant& mandant, const QDate& von, 
         Query q(m_conn, kBuchungenSpalten + (zehnTage ? kZeitraumZehnTage : kZeitraum) + kReihenfolge);
         q.bind("D1", von);
         if (zehnTage)
-            q.bind("D2", bis.addDays(10)).bind("E9", bis.addDays(-9)).bind("E", bis);
+            q.bind("V0", von.addDays(-10)).bind("D9", von.addDays(9)).bind("E9", bis.addDays(-9)).bind("E", bis)
+                .bind("E10", bis.addDays(10));
         else
             q.bind("D2", bis);
         for (q.exec(); q.next();) {

@@ -31,7 +31,6 @@ constexpr int kBlockHeaderSize = 14;
 constexpr int kVolumeReserve = 4110;       // room kept on a volume beyond the block about to be written
 constexpr std::int64_t kFixedMinimumFree = 1000000;
 constexpr std::int64_t kFixedAssumedFree = 5000000;
-constexpr int kSuspiciousRead = 9000;
 constexpr std::int64_t kMaxHeaderTotal = 2147483647;
 
 void putInt32(std::uint8_t* p, std::int64_t v)
@@ -701,8 +700,6 @@ int TUBackup::restoreVolumes()
 
 int TUBackup::readExact(TBufferedFile& file, std::uint8_t* buffer, int n)
 {
-    if (n > kSuspiciousRead)
-        MsgDlg(QStringLiteral("Das soll stimmen ? (Bytezahl=") + QString::number(n), mtInformation, 0, mbOK);
     int got = 0;
     file.ReadBlock(buffer, n, got);
     return got;

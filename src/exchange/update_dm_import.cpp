@@ -93,10 +93,13 @@ QString TUpdate_DM::kopiePruefen(const QString& datenbank) const
     } catch (const std::exception& e) {
         const QString text = fehlerText(e);
         if (text.contains(QStringLiteral("on-disk structure"), Qt::CaseInsensitive))
+            // The old engine writes the backup; only this program's engine restores it into a file
+            // of the structure it opens.
             return QStringLiteral("Die Datenbank der früheren Version liegt in einem älteren Dateiformat vor, das der "
-                                  "Datenbankserver dieser Version nicht öffnen kann. Bitte lassen Sie die Datenbank mit dem "
-                                  "Datenbankprogramm der früheren Version sichern und wiederherstellen und starten Sie den "
-                                  "Import danach erneut.\n\nFehler: ") +
+                                  "Datenbankserver dieser Version nicht öffnen kann. Bitte sichern Sie die Datenbank mit dem "
+                                  "Sicherungsprogramm (gbak) der früheren Version und stellen Sie die Sicherung mit dem "
+                                  "Sicherungsprogramm dieser Version (gbak von Firebird 3) wieder her. Starten Sie den Import "
+                                  "danach erneut.\n\nFehler: ") +
                    text;
         return QStringLiteral("Die gewählte Datei ist keine Datenbank, die geöffnet werden kann.\n\nFehler: ") + text;
     }

@@ -11,12 +11,27 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 
 namespace kovaro {
 
 namespace {
+
+/// A text that a spreadsheet would read as a formula ("=1+2", "@SUM(...)", "+41+1", a leading tab
+/// or line end) gets a leading apostrophe, so it is shown as the text it is. A text that is a plain
+/// number ("-12,50") stays a number.
+QString csvText(const QString& text)
+{
+    static const QString kFormelAnfang = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !kFormelAnfang.contains(text.front()))
+        return CsvCleanText(text);
+    static const QRegularExpression kZahl(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)*$"));
+    if (kZahl.match(text).hasMatch())
+        return text;
+    return u'\'' + CsvCleanText(text);
+}
 
 QString csvValue(const QVariant& v)
 {
@@ -27,7 +42,7 @@ QString csvValue(const QVariant& v)
     const QMetaType type = v.metaType();
     switch (type.id()) {
     case QMetaType::QString:
-        return CsvCleanText(v.toString());
+        return csvText(v.toString());
     case QMetaType::Float:
     case QMetaType::Double:
         return FormatFloat(QStringLiteral("0.00"), v.toDouble());

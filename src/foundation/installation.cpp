@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <stdexcept>
 
@@ -28,8 +29,9 @@ namespace kovaro {
 
 // The default of the administrator password setting (what every installation has always used).
 const QString InstallationSettings::DefaultAdminPassword = QStringLiteral("vaultbird");
-// The default of the master password setting (what the login has always accepted).
-const QString InstallationSettings::DefaultMasterPassword = QStringLiteral("MORVANTI");
+// No master password is built in: one known to everyone would open every manager's login. Each
+// installation gets a random one of its own in its settings file.
+const QString InstallationSettings::DefaultMasterPassword;
 
 namespace {
 const QString kDatenbankSection = QStringLiteral("Datenbank");
@@ -244,10 +246,9 @@ void Installation::saveSettings(const QString& progDir, const InstallationSettin
     f.WriteString(kDatenbankSection, QStringLiteral("Administrator"), settings.adminUser);
     // Written also when it is the default: the server's set-up script reads the value in use here.
     f.WriteString(kDatenbankSection, QStringLiteral("Administratorkennwort"), settings.adminPassword);
-    if (settings.masterPassword != InstallationSettings::DefaultMasterPassword)
-        f.WriteString(kLoginSection, QStringLiteral("Masterkennwort"), settings.masterPassword);
-    else
-        f.DeleteKey(kLoginSection, QStringLiteral("Masterkennwort"));
+    // Always written, empty too: an empty value switches the master password off, a missing one is
+    // given a random value at the next start.
+    f.WriteString(kLoginSection, QStringLiteral("Masterkennwort"), settings.masterPassword);
     if (!settings.serviceAddress.isEmpty())
         f.WriteString(kServiceSection, QStringLiteral("Adresse"), settings.serviceAddress);
     else
@@ -259,9 +260,28 @@ void Installation::recordAdminPassword(const QString& progDir)
 {
     if (!QFile::exists(dataDir(progDir)))
         return;
-    IniFile f(settingsFile(progDir));
-    if (f.ReadString(kDatenbankSection, QStringLiteral("Administratorkennwort"), QString()).isEmpty())
-        saveSettings(progDir, loadSettings(progDir));
+    const IniFile f(settingsFile(progDir));
+    const bool ohneAdministrator = f.ReadString(kDatenbankSection, QStringLiteral("Administratorkennwort"), QString()).isEmpty();
+    // An installation made while a master password was built in gets one of its own; one the user
+    // set (or switched off) stays.
+    const bool ohneMaster = !f.ValueExists(kLoginSection, QStringLiteral("Masterkennwort"));
+    if (!ohneAdministrator && !ohneMaster)
+        return;
+    InstallationSettings s = loadSettings(progDir);
+    if (ohneMaster)
+        s.masterPassword = randomMasterPassword();
+    saveSettings(progDir, s);
+}
+
+QString Installation::randomMasterPassword()
+{
+    // Upper case and digits without look-alikes: the login compares without regard to case, and
+    // an administrator may have to read it out of the settings file and type it.
+    static const QString kZeichen = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString kennwort;
+    for (int i = 0; i < 20; ++i)
+        kennwort += kZeichen[int(QRandomGenerator::system()->bounded(quint32(kZeichen.size())))];
+    return kennwort;
 }
 
 bool Installation::prepareEngine(const QString& progDir, QString* error)
@@ -288,7 +308,10 @@ void Installation::create(const QString& progDir, const InstallationSettings& se
         if (!note.open(QIODevice::WriteOnly))
             throw std::runtime_error("Der Ordner " + dataDir(progDir).toStdString() + " ist nicht beschreibbar.");
     }
-    saveSettings(progDir, settings);
+    InstallationSettings eigene = settings;
+    if (eigene.masterPassword.isEmpty())
+        eigene.masterPassword = randomMasterPassword();
+    saveSettings(progDir, eigene);
 
     struct Target
     {

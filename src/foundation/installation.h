@@ -20,8 +20,8 @@ struct InstallationSettings
 {
     /// The administrator password the system has always used; a setting, so it can be changed.
     static const QString DefaultAdminPassword;
-    /// The master password the system has always accepted for every manager; a setting, so it can be
-    /// changed, or switched off by an empty value.
+    /// No master password: a new installation gets a random one in its settings file
+    /// (`Installation::create`), which can be changed there, or switched off by an empty value.
     static const QString DefaultMasterPassword;
 
     bool serverMode = false; ///< the database is served to workstations by a Firebird server
@@ -66,8 +66,11 @@ public:
     static void saveSettings(const QString& progDir, const InstallationSettings& settings);
 
     /// Writes the administrator password in use into the settings file of an installation made
-    /// before it was always written there (the server's set-up script reads it from there).
+    /// before it was always written there (the server's set-up script reads it from there), and
+    /// gives an installation without a master password setting a random one.
     static void recordAdminPassword(const QString& progDir);
+    /// A new random master password (20 upper-case letters and digits).
+    [[nodiscard]] static QString randomMasterPassword();
 
     /// Points the embedded engine at the installation's Firebird configuration. Before any database call.
     static bool prepareEngine(const QString& progDir, QString* error = nullptr);

@@ -13,8 +13,8 @@ void ShowOutlookCalendar()
     const QString programm =
         kovaIni().ReadString(QStringLiteral("Voreinstellungen"), QStringLiteral("Kalenderprogramm"), QString()).trimmed();
     if (programm.isEmpty()) {
-        MsgDlg(QStringLiteral("Es ist kein Kalenderprogramm eingestellt. Tragen Sie es in der Datei KOVA.INI im "
-                              "Abschnitt [Voreinstellungen] unter \"Kalenderprogramm\" ein."),
+        MsgDlg(QStringLiteral("Es ist kein Kalenderprogramm eingestellt. Wählen Sie es in den Voreinstellungen unter "
+                              "\"Optionen\" bei \"Kalenderprogramm\" aus."),
                mtInformation, 0, mbOK);
         return;
     }

@@ -6,8 +6,10 @@ namespace kovaro {
 
 namespace {
 
-/// An "atext" character of RFC 5322 (or any letter or digit, as RFC 6531 allows), less "?", "&"
-/// and "%", which carry meaning in a mailto: address.
+/// A character of an address's local part: letters and digits (any script, as RFC 6531 allows) and
+/// the few marks real mailboxes use. RFC 5322 allows more ("'", "`", "$", "|", "{", "}" ...), but
+/// those carry meaning for the mail programs and shells an address is handed to, and no mailbox of
+/// a tenant or owner needs them.
 bool isMailAtextChar(QChar c)
 {
     if (c.unicode() > 0x7f)
@@ -15,8 +17,7 @@ bool isMailAtextChar(QChar c)
                c.category() == QChar::Mark_SpacingCombining;
     if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
         return true;
-    static const QString kSymbols = QStringLiteral("!#$'*+-/=^_`{|}~");
-    return kSymbols.contains(c);
+    return c == u'_' || c == u'-' || c == u'+';
 }
 
 /// A dot-atom: atoms of atext separated by single dots.

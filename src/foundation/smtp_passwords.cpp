@@ -45,9 +45,8 @@ QString SmtpPasswords::key(int verwNr)
     return QStringLiteral("SMTP %1 Verwalter %2").arg(g_installation).arg(verwNr);
 }
 
-std::optional<QString> SmtpPasswords::read(int verwNr)
+std::optional<QString> DesktopSecrets::read(const QString& k)
 {
-    const QString k = key(verwNr);
     if (SecretStore* store = usableStore()) {
         QString value;
         const SecretStore::Result r = store->read(k, value);
@@ -61,27 +60,40 @@ std::optional<QString> SmtpPasswords::read(int verwNr)
     return std::nullopt;
 }
 
-bool SmtpPasswords::write(int verwNr, const QString& password)
+bool DesktopSecrets::write(const QString& k, const QString& value)
 {
-    const QString k = key(verwNr);
     if (SecretStore* store = usableStore()) {
-        const SecretStore::Result r = store->write(k, password);
+        const SecretStore::Result r = store->write(k, value);
         noteResult(r);
         if (r == SecretStore::Result::Ok) {
             g_session.remove(k);
             return true;
         }
     }
-    g_session.insert(k, password);
+    g_session.insert(k, value);
     return false;
+}
+
+void DesktopSecrets::remove(const QString& k)
+{
+    g_session.remove(k);
+    if (SecretStore* store = usableStore())
+        noteResult(store->remove(k));
+}
+
+std::optional<QString> SmtpPasswords::read(int verwNr)
+{
+    return DesktopSecrets::read(key(verwNr));
+}
+
+bool SmtpPasswords::write(int verwNr, const QString& password)
+{
+    return DesktopSecrets::write(key(verwNr), password);
 }
 
 void SmtpPasswords::remove(int verwNr)
 {
-    const QString k = key(verwNr);
-    g_session.remove(k);
-    if (SecretStore* store = usableStore())
-        noteResult(store->remove(k));
+    DesktopSecrets::remove(key(verwNr));
 }
 
 std::optional<QString> SmtpPasswords::forSending(int verwNr, const std::function<std::optional<QString>()>& ask)

@@ -13,6 +13,17 @@ namespace db {
 class Connection;
 }
 
+/// Other secrets of the desktop user (the SIP password) under their own keys, kept the way the SMTP
+/// passwords are: in the secret store SmtpPasswords::setStore names, else for the running session.
+class DesktopSecrets
+{
+public:
+    [[nodiscard]] static std::optional<QString> read(const QString& key);
+    /// True when it went into the store, false when it is kept for this session only.
+    static bool write(const QString& key, const QString& value);
+    static void remove(const QString& key);
+};
+
 /// The one accessor of the managers' SMTP passwords (`VERWALTER.MAILPASSWORT` of old). A password
 /// lives in the desktop user's secret store under a key made of the installation (the main
 /// database's connection string) and the manager number; it is never logged, shown or written to

@@ -39,6 +39,14 @@ QByteArray encodeWindows1252(const QString& text)
     return out;
 }
 
+QString blankControlCharacters(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return text;
+}
+
 void writeFileReplacing(const QString& path, const QByteArray& bytes)
 {
     const auto fail = [&](const QString& reason) {
@@ -49,10 +57,15 @@ void writeFileReplacing(const QString& path, const QByteArray& bytes)
     if (!QDir().mkpath(folder))
         throw fail(QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder));
     QSaveFile file(path);
-    file.setDirectWriteFallback(true); // a writable file in a folder we may not create files in
+    // Never written in place: a failure on the way would leave half a file where the whole one was.
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw fail(file.errorString());
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fail(reason);
+    }
     if (!file.commit())
         throw fail(file.errorString());
 }

@@ -22,8 +22,14 @@ public:
 /// Windows-1252 bytes; a character the code page lacks becomes "?".
 [[nodiscard]] QByteArray encodeWindows1252(const QString& text);
 
+/// The text with every control character (U+0000 to U+001F: line ends, tabs, the field marks of
+/// bank and tax files) as a blank, so a text from the books can never end or split a field of a
+/// file it is written into.
+[[nodiscard]] QString blankControlCharacters(QString text);
+
 /// Replaces the file with `bytes` in one step (a reader never sees half a file), creating its folder
-/// when missing. Throws FileError.
+/// when missing. Throws FileError; the file is then as it was (a folder that takes no new files
+/// refuses, since the file would have to be written in place).
 void writeFileReplacing(const QString& path, const QByteArray& bytes);
 
 /// Memo text → list: one entry per line (CR LF, LF or CR); a trailing line break adds no entry.

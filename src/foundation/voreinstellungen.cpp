@@ -86,6 +86,7 @@ VoreinstellungenIni VoreinstellungenIni::read(const IniFile& ini, const QString&
     v.eSollText = ini.ReadString(kVor, QStringLiteral("ESOLLTEXT"), QStringLiteral("Hausgeld"));
     v.terminfenster = b("Terminfenster", false);
     v.termineOutlook = b("TermineOutlook", false);
+    v.kalenderProgramm = ini.ReadString(kVor, QStringLiteral("Kalenderprogramm"), QString());
     v.suchMonateIndex = i("SUCHMONATE", 2);
     if (v.suchMonateIndex < 0 || v.suchMonateIndex >= int(SuchMonateWerte.size()))
         v.suchMonateIndex = 2;
@@ -137,6 +138,7 @@ void VoreinstellungenIni::write(IniFile& ini) const
     ini.WriteString(kVor, QStringLiteral("ESOLLTEXT"), eSollText);
     b("Terminfenster", terminfenster);
     b("TermineOutlook", termineOutlook);
+    ini.WriteString(kVor, QStringLiteral("Kalenderprogramm"), kalenderProgramm);
     i("SUCHMONATE", suchMonateIndex);
     ini.WriteFloat(QStringLiteral("MAWagnis"), QStringLiteral("MAW"), maWagnis);
     i("BackupTage", backupTage);

@@ -44,6 +44,7 @@ struct VoreinstellungenIni
     // Optionen
     bool terminfenster = false;
     bool termineOutlook = false;
+    QString kalenderProgramm; ///< the desktop calendar that opens where appointments are kept there
     int suchMonateIndex = 2;
     double maWagnis = 2;
     int backupTage = 30;

@@ -245,12 +245,17 @@ Verteilung VerteileHeizkosten(db::Connection& conn, HeizHaus& h, const Heizkoste
                                    "H3=:H3, H4=:H4, H5=:H5, HEIZK=:HEIZK where ONR=:IONR and KNR=:IKNR"));
     Query ins(conn, QStringLiteral("insert into ANTEILE (ONR, KNR, ZF1, ZF2, ZF3, ZF4, ZF5, H1, H2, H3, H4, H5, HEIZK) "
                                    "values (:IONR, :IKNR, :ZF1, :ZF2, :ZF3, :ZF4, :ZF5, :H1, :H2, :H3, :H4, :H5, :HEIZK)"));
+    // Each part is stored as the cent it counts with in the total, so that the printed parts of an
+    // occupant add up to the printed heating amount.
     auto binde = [&](Query& q, int knr, const KontoVerteilung& v) {
+        Money heizk;
         for (size_t n = 1; n <= 5; ++n) {
+            const Money teil = Money::fromDouble(RundeAuf2(v.h[n]));
             q.bind(QStringLiteral("ZF%1").arg(n), db::Decimal::fromDouble(v.zf[n], 4));
-            q.bind(QStringLiteral("H%1").arg(n), Money::fromDouble(v.h[n]).toDecimal());
+            q.bind(QStringLiteral("H%1").arg(n), teil.toDecimal());
+            heizk += teil;
         }
-        q.bind("HEIZK", Money::fromDouble(v.heizk).toDecimal()).bind("IONR", h.onr).bind("IKNR", knr);
+        q.bind("HEIZK", heizk.toDecimal()).bind("IONR", h.onr).bind("IKNR", knr);
     };
     for (const Person& person : personen) {
         if (!ImHeizzeitraum(person.ende, person.beginn, h.hkVon, h.hkBis))

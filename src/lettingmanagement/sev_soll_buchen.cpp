@@ -9,6 +9,8 @@
 #include "foundation/db/value_dates.h"
 #include "lettingmanagement/sev_vertrag.h"
 
+#include <algorithm>
+
 namespace kovaro::sev {
 
 namespace soll_buchen {
@@ -255,7 +257,7 @@ int BucheSEVZeile(db::Connection& conn, TDM_2& dm2, int bnr, const SevBuchenKont
             e.bind("TEXT", QString(QStringLiteral("Entnahme ") + z.text.trimmed()).left(70)).bind("BUCHDATUM", z.datum).exec();
         }
         if (z.knr == kHausgeldKonto)
-            ZahleHausgeldOP(conn, dm2, z.onr, z.sevKnr, z.datum, k);
+            ZahleHausgeldOP(conn, dm2, z.onr, z.sevKnr, z.datum, z.betrag, k);
     }
 
     db::Query s(conn, QStringLiteral("update SEVMIETEN set STATUS=10, BUCHDATUM=:BUCHDATUM, BUCHNR=:BUCHNR "
@@ -266,7 +268,8 @@ int BucheSEVZeile(db::Connection& conn, TDM_2& dm2, int bnr, const SevBuchenKont
     return buchNr;
 }
 
-int ZahleHausgeldOP(db::Connection& conn, TDM_2& dm2, int onr, int sevKnr, const QDate& zeilenDatum, const SevBuchenKontext& k)
+int ZahleHausgeldOP(db::Connection& conn, TDM_2& dm2, int onr, int sevKnr, const QDate& zeilenDatum, Money betrag,
+                    const SevBuchenKontext& k)
 {
     int hgWeg = -1, hgBank = -1, eigKnr = -1;
     {
@@ -315,13 +318,27 @@ int ZahleHausgeldOP(db::Connection& conn, TDM_2& dm2, int onr, int sevKnr, const
                              q.asString(QStringLiteral("TEXT"))};
         }
     }
-    if (!posten.isEmpty() && bankKonto < 0)
+    // Only the money the row pays reaches the association: the oldest items are paid first, as the
+    // bookkeeping pays open items, and whatever the amount does not cover stays open.
+    std::stable_sort(posten.begin(), posten.end(),
+                     [](const Posten& a, const Posten& b) { return a.datum != b.datum ? a.datum < b.datum : a.bnr < b.bnr; });
+    QList<std::pair<Posten, Money>> zahlungen;
+    for (const Posten& p : posten) {
+        if (betrag <= Money())
+            break;
+        if (p.offen <= Money())
+            continue;
+        const Money teil = std::min(p.offen, betrag);
+        zahlungen.append({p, teil});
+        betrag -= teil;
+    }
+    if (!zahlungen.isEmpty() && bankKonto < 0)
         throw SevBuchenFehler(QStringLiteral("Die Hausgeldbank %1 hat im Haus %2 kein Buchungskonto. Es wurde nichts gebucht.")
                                   .arg(bankName(conn, hgBank))
                                   .arg(onr)
                                   .toStdString());
 
-    for (const Posten& p : posten) {
+    for (const auto& [p, teil] : zahlungen) {
         TBuchungDaten b;
         b.Onr = onr;
         b.KSoll = bankKonto;
@@ -331,7 +348,7 @@ int ZahleHausgeldOP(db::Connection& conn, TDM_2& dm2, int onr, int sevKnr, const
         b.BankSoll = hgBank;
         b.Datum = k.buchDatum;
         b.WDatum = p.datum;
-        b.Betrag = p.offen;
+        b.Betrag = teil;
         b.Mwst = 0;
         b.Text = ohneOpPraefix(p.text);
         b.BelegNr = belNr;
@@ -346,9 +363,9 @@ int ZahleHausgeldOP(db::Connection& conn, TDM_2& dm2, int onr, int sevKnr, const
         if (k.autoBelegNr)
             ++belNr;
     }
-    if (k.autoBelegNr && onr > 0 && !posten.isEmpty())
+    if (k.autoBelegNr && onr > 0 && !zahlungen.isEmpty())
         SchreibeBelegNr(conn, onr, belNr, false);
-    return int(posten.size());
+    return int(zahlungen.size());
 }
 
 void BucheListenZeile(db::Connection& conn, TDM_2& dm2, const SevSollListenZeile& zeile, const SevBuchenKontext& k,

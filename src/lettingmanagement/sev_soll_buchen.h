@@ -87,9 +87,10 @@ public:
 int BucheSEVZeile(db::Connection& conn, TDM_2& dm2, int bnr, const SevBuchenKontext& k);
 
 /// Pays the owner's open house-money items dated before the first of the month after `zeilenDatum`
-/// when the contract pays its house money within the house (`HGWEG` 0). Inside the caller's unit;
-/// returns the number of payments.
-int ZahleHausgeldOP(db::Connection& conn, TDM_2& dm2, int onr, int sevKnr, const QDate& zeilenDatum,
+/// with the row's amount `betrag`, oldest first, when the contract pays its house money within the
+/// house (`HGWEG` 0); what the amount does not cover stays open. Inside the caller's unit; returns
+/// the number of payments.
+int ZahleHausgeldOP(db::Connection& conn, TDM_2& dm2, int onr, int sevKnr, const QDate& zeilenDatum, Money betrag,
                     const SevBuchenKontext& k);
 
 /// The limit date of the house-money payments: the first of the following month.

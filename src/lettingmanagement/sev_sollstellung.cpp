@@ -18,6 +18,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace kovaro {
@@ -28,6 +29,27 @@ using db::Query;
 namespace {
 
 const QString kMarkerLeer = QStringLiteral("000000000000");
+
+/// Clears what an earlier run of month `jahrMonat` wrote into a contract's ledger and is still
+/// open: its rows of the run's sub-accounts (rent credit, guarantee differences, fee, house money,
+/// reserve, shortfall) that are neither posted (`BUCHNR`) nor part of a transfer or debit
+/// (`LBNR`, status 2 or more). Returns the sub-accounts whose row stays, for which the new run
+/// writes nothing.
+std::set<int> LaufZeilenErsetzen(db::Connection& conn, int onr, int sevKnr, int jahrMonat)
+{
+    static const QString kLaufKonten = QStringLiteral("KNR in (50, 51, 52, 60, 61, 62, 64)");
+    static const QString kOffen = QStringLiteral("BUCHNR is null and LBNR is null and (STATUS is null or STATUS = 0 or STATUS = 10)");
+    Query weg(conn, QStringLiteral("delete from SEVMIETEN where ONR=:ONR and SEVKNR=:SEVKNR and JAHRMONAT=:JM and ") + kLaufKonten +
+                        QStringLiteral(" and ") + kOffen);
+    weg.bind("ONR", onr).bind("SEVKNR", sevKnr).bind("JM", jahrMonat).exec();
+    std::set<int> bleibt;
+    Query rest(conn, QStringLiteral("select distinct KNR from SEVMIETEN where ONR=:ONR and SEVKNR=:SEVKNR and JAHRMONAT=:JM and ") +
+                         kLaufKonten);
+    rest.bind("ONR", onr).bind("SEVKNR", sevKnr).bind("JM", jahrMonat);
+    for (rest.exec(); rest.next();)
+        bleibt.insert(int(rest.asInt(QStringLiteral("KNR"))));
+    return bleibt;
+}
 
 /// An amount computed from rates and areas, exact to 1e-8 until it is written as cents.
 struct Genau
@@ -125,6 +147,9 @@ struct TSevSollstellung::Vertrag
     QString text;              ///< GetSEVEigName
     QString eigentuemerText;   ///< the owner column of the contract list
     int belegNr = 0;
+    /// Sub-accounts whose row of this month a repeated run keeps (posted or already in a transfer):
+    /// the run writes no second row for them.
+    std::set<int> behalten;
 };
 
 struct TSevSollstellung::Lauf
@@ -331,6 +356,15 @@ int TSevSollstellung::RunSollstellung(const SevSollstellungAuftrag& a, ProgressR
             }
         }
 
+        // --- A month run again -------------------------------------------------------------------------------
+        // The first run's rows that nobody has posted or sent yet give way to the new ones, so that the
+        // house money and the fees stand once; posted rows and rows in a transfer stay as they are.
+        if (!a.einzeln) {
+            for (Vertrag& v : vertraege)
+                if (markiert(marker[v.onr], a.monat - 1))
+                    v.behalten = LaufZeilenErsetzen(m_conn, v.onr, v.sevKnr, lauf.jahrMonat);
+        }
+
         // --- Area check of the guarantee contracts ---------------------------------------------------------
         for (Vertrag& v : vertraege) {
             m_u1.GetSEVEigName(v.onr, v.sevKnr, v.text);
@@ -421,6 +455,8 @@ void TSevSollstellung::verarbeite(Lauf& lauf, Vertrag& v)
 
     const auto schreibe = [&](int onr, int sevKnr, const db::DbValue& bank, int knr, Money betrag, const QString& text,
                               std::optional<int> status, bool gebucht, int belegNr, const db::DbValue& mwst) {
+        if (sevKnr == v.sevKnr && v.behalten.contains(knr))
+            return;
         Query& q = *lauf.insert;
         q.bind("BNR", m_conn.nextGeneratorValue(QStringLiteral("SEVMIETEN_BNR_GEN"), 1))
             .bind("ONR", onr)

@@ -21,7 +21,11 @@ QByteArray numberField(const QByteArray& digits, int width)
 
 QByteArray dtausText(const QByteArray& text, int width)
 {
+    // Whoever fills a text field, a control character from a name or purpose never reaches the bank.
     QByteArray field = text;
+    for (char& c : field)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
     DtausPadField(1, ' ', field, width);
     return field;
 }

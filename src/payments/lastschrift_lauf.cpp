@@ -287,17 +287,51 @@ std::vector<Lastschrift> LastschriftLauf::laden(const LastschriftGlaeubiger& gla
     return rows;
 }
 
-void LastschriftLauf::markieren(const Lastschrift& l, int lbnr)
+bool LastschriftLauf::markieren(const Lastschrift& l)
+{
+    // A debit loaded as open is claimed only while it is still open: a run on another workstation that
+    // loaded it too and created it meanwhile keeps it. One the user moved down as created before is
+    // created again on purpose.
+    QString sql = QStringLiteral("update BUCHUNG set LASTERZEUGT = 1 where ");
+    sql += l.splitNr > 0 ? QStringLiteral("SPLITNR = :NR") : QStringLiteral("BNR = :NR");
+    if (!l.erzeugt)
+        sql += QStringLiteral(" and coalesce(LASTERZEUGT, 0) = 0");
+    db::Query q(m_conn, sql);
+    q.bind("NR", l.splitNr > 0 ? l.splitNr : l.bnr);
+    q.exec();
+    return q.rowsAffected() > 0;
+}
+
+std::vector<Lastschrift> LastschriftLauf::beanspruchen(const std::vector<Lastschrift>& unten)
+{
+    m_anderswo.clear();
+    std::vector<Lastschrift> eigene;
+    for (const Lastschrift& l : unten)
+        (markieren(l) ? eigene : m_anderswo).push_back(l);
+    return eigene;
+}
+
+void LastschriftLauf::sammelNummerSetzen(const Lastschrift& l, int lbnr)
 {
     const bool split = l.splitNr > 0;
-    QString sql = lbnr > 0 ? QStringLiteral("update BUCHUNG set LBNR = :LBNR, LASTERZEUGT = 1 where ")
-                           : QStringLiteral("update BUCHUNG set LASTERZEUGT = 1 where ");
-    sql += split ? QStringLiteral("SPLITNR = :NR") : QStringLiteral("BNR = :NR");
-    db::Query q(m_conn, sql);
-    if (lbnr > 0)
-        q.bind("LBNR", lbnr);
-    q.bind("NR", split ? l.splitNr : l.bnr);
+    db::Query q(m_conn, split ? QStringLiteral("update BUCHUNG set LBNR = :LBNR where SPLITNR = :NR")
+                              : QStringLiteral("update BUCHUNG set LBNR = :LBNR where BNR = :NR"));
+    q.bind("LBNR", lbnr).bind("NR", split ? l.splitNr : l.bnr);
     q.exec();
+}
+
+QString LastschriftenAnderswoText(const std::vector<Lastschrift>& anderswo)
+{
+    if (anderswo.empty())
+        return QString();
+    QStringList namen;
+    for (const Lastschrift& l : anderswo)
+        namen << l.listenText().trimmed() + QStringLiteral(" (") + l.betrag.toString() + u')';
+    return anderswo.size() == 1
+               ? QStringLiteral("Die Lastschrift ") + namen.front() +
+                     QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz erstellt und ist hier ausgelassen.")
+               : QStringLiteral("Die Lastschriften\n") + namen.join(u'\n') +
+                     QStringLiteral("\nwurden inzwischen an einem anderen Arbeitsplatz erstellt und sind hier ausgelassen.");
 }
 
 DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e)
@@ -305,6 +339,9 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
     const QByteArray textKey = LastschriftTextschluessel(e.textKey);
     const QString datumText = e.datum.toString(QStringLiteral("dd.MM.yyyy"));
     auto einheit = std::make_unique<db::UnitOfWork>(m_conn);
+    const std::vector<Lastschrift> eigene = beanspruchen(unten);
+    if (eigene.empty())
+        return DtausFileResult::Cancelled;
 
     DtausFileJob job;
     job.folderKey = kDtausKeyDebits;
@@ -318,7 +355,7 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
     job.rollback = [&einheit] { einheit->rollback(); };
 
     int nummer = 0;
-    for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(unten)) {
+    for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {
         const Lastschrift& erste = gruppe.front();
         DtausGroup g;
         g.orderBlz = lastschriftOhneBlanks(erste.ageberBlz);
@@ -348,8 +385,6 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
             if (w.sums().count < 2) {
                 db::Query q(m_conn, QStringLiteral("delete from SLEVBUCH where LBNR = :LBNR"));
                 q.bind("LBNR", lbnr).exec();
-                for (const Lastschrift& l : gruppe)
-                    markieren(l, 0);
             } else {
                 db::Query q(m_conn, QStringLiteral("update SLEVBUCH set BETRAG = :BETRAG, OPBETRAG = :OPBETRAG, "
                                                    "ONR = :ONR where LBNR = :LBNR"));
@@ -360,7 +395,7 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
                     q.bind("ONR", kopf.onr);
                 q.bind("LBNR", lbnr).exec();
                 for (const Lastschrift& l : gruppe)
-                    markieren(l, lbnr);
+                    sammelNummerSetzen(l, lbnr);
             }
             DtausCoverSheet& sheet = w.coverSheet();
             sheet.bankName = kopf.ageberBank;
@@ -379,13 +414,14 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
 {
     db::UnitOfWork einheit(m_conn);
     QifFiles dateien;
+    const std::vector<Lastschrift> eigene = beanspruchen(unten);
+    if (eigene.empty())
+        return {};
     QDir().mkpath(ordner);
-    for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(unten)) {
+    for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {
         std::vector<QifEntry> eintraege;
-        for (const Lastschrift& l : gruppe) {
+        for (const Lastschrift& l : gruppe)
             eintraege.push_back({l.betrag, l.empf, l.vzweck1, QString()});
-            markieren(l, 0);
-        }
         const QString pfad = withTrailingSlash(ordner) + QifDirectDebitFileName(gruppe.front().ageberKonto, e.heute);
         QString fehler;
         if (!dateien.add(pfad, QifFileBytes(QifKind::DirectDebits, e.datum, eintraege), &fehler))
@@ -401,8 +437,7 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
 void LastschriftLauf::alsErzeugtMarkieren(const std::vector<Lastschrift>& unten)
 {
     db::UnitOfWork einheit(m_conn);
-    for (const Lastschrift& l : unten)
-        markieren(l, 0);
+    (void)beanspruchen(unten);
     einheit.commit();
 }
 

@@ -138,24 +138,39 @@ public:
     [[nodiscard]] std::vector<Lastschrift> laden(const LastschriftGlaeubiger& glaeubiger, bool isDta,
                                                  const QDate& datum);
 
-    /// The DTAUS file of the lower list. Database errors reach the caller after the rollback; no file
+    /// The DTAUS file of the lower list, less the debits another workstation created meanwhile
+    /// (`anderswo`; Cancelled when none is left). Database errors reach the caller after the rollback; no file
     /// remains then.
     DtausFileResult dtaus(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e);
     /// The QIF files of the lower list, one per creditor account, named only after the commit;
-    /// returns the files. Errors reach the caller after the rollback; no file remains then.
+    /// returns the files (none when another workstation created every debit meanwhile). Errors reach the caller after the rollback; no file remains then.
     QStringList qif(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e, const QString& ordner);
     /// Flags the debits of the lower list as created (after their forms were printed) and commits.
     void alsErzeugtMarkieren(const std::vector<Lastschrift>& unten);
+
+    /// The debits of the last run that another workstation had created meanwhile: the run left them
+    /// out (a form printed for one of them was printed twice).
+    [[nodiscard]] const std::vector<Lastschrift>& anderswo() const { return m_anderswo; }
 
     /// Called before each DTAUS group with its number from 1 (tests force errors here).
     std::function<void(int gruppe)> vorGruppe;
 
 private:
-    void markieren(const Lastschrift& l, int lbnr);
+    /// Flags one debit as created; false when another run created it first.
+    bool markieren(const Lastschrift& l);
+    /// Flags the debits and returns those this run got; the others go to `anderswo`.
+    std::vector<Lastschrift> beanspruchen(const std::vector<Lastschrift>& unten);
+    void sammelNummerSetzen(const Lastschrift& l, int lbnr);
+
+    std::vector<Lastschrift> m_anderswo;
 
     db::Connection& m_conn;
     TU1_DM& m_u1;
 };
+
+/// The message naming the debits a run left out because another workstation created them; empty
+/// when there are none.
+[[nodiscard]] QString LastschriftenAnderswoText(const std::vector<Lastschrift>& anderswo);
 
 /// The hooks of the list "TLastListe" on a loaded layout: captions, the page break per creditor
 /// account ("BAND5") and only the rows of the lower list in "BAND2" (the data band over

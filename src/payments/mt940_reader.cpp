@@ -1,5 +1,7 @@
 #include "payments/mt940_reader.h"
 
+#include "foundation/text_files.h"
+
 #include <QStringDecoder>
 
 namespace kovaro {
@@ -234,6 +236,9 @@ QStringList Mt940Zeilen(const QByteArray& bytes)
     QStringList zeilen = text.split(u'\n');
     if (!zeilen.isEmpty() && zeilen.last().isEmpty())
         zeilen.removeLast();
+    // A control character inside a line would go on into purposes and the books.
+    for (QString& zeile : zeilen)
+        zeile = blankControlCharacters(zeile);
     return zeilen;
 }
 

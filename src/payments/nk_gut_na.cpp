@@ -94,14 +94,15 @@ QString NKGutNaSollstellung::ZeitraumText(const QDate& von, const QDate& bis)
 std::vector<NKGutNaZeile> NKGutNaSollstellung::zeilen(int onr, bool guthaben, int statusVon, int statusBis)
 {
     std::vector<NKGutNaZeile> out;
-    Query q(m_conn, QStringLiteral("select KNR, ABRVON, ABRBIS, GESERG, OPGN, KBEZ, coalesce(STATUS, 0) as STATUS from NKGUTNA "
+    Query q(m_conn, QStringLiteral("select KNR, LFD, ABRVON, ABRBIS, GESERG, OPGN, KBEZ, coalesce(STATUS, 0) as STATUS from NKGUTNA "
                                    "where ONR=:IONR and ") +
                         (guthaben ? QStringLiteral("GESERG>0") : QStringLiteral("GESERG<=0")) +
-                        QStringLiteral(" and coalesce(STATUS, 0) between :VON and :BIS order by KNR"));
+                        QStringLiteral(" and coalesce(STATUS, 0) between :VON and :BIS order by KNR, LFD"));
     q.bind("IONR", onr).bind("VON", statusVon).bind("BIS", statusBis);
     for (q.exec(); q.next();) {
         NKGutNaZeile z;
         z.knr = int(q.asInt(QStringLiteral("KNR")));
+        z.lfd = int(q.asInt(QStringLiteral("LFD")));
         z.abrVon = q.asDate(QStringLiteral("ABRVON"));
         z.abrBis = q.asDate(QStringLiteral("ABRBIS"));
         z.gesErg = moneyOf(q, QStringLiteral("GESERG"));
@@ -268,19 +269,31 @@ int NKGutNaSollstellung::buchen(int onr, const std::vector<NKGutNaZeile>& rows, 
 {
     db::UnitOfWork einheit(m_conn);
     int n = 0;
+    m_anderswo.clear();
     try {
-        for (const NKGutNaZeile& z : rows)
-            VerrechneAlteSollstellungen(onr, z, v.datum);
+        // Each row is claimed while it still has the status it was read with: a run of another
+        // workstation that posted it meanwhile keeps it, and this run leaves it out.
+        std::vector<NKGutNaZeile> eigene;
+        Query anspruch(m_conn, QStringLiteral("update NKGUTNA set STATUS=coalesce(STATUS, 0) where ONR=:ONR and KNR=:KNR and "
+                                              "coalesce(STATUS, 0)=:ALT"));
         for (const NKGutNaZeile& z : rows) {
+            anspruch.bind("ONR", onr).bind("KNR", z.knr).bind("ALT", z.status).exec();
+            (anspruch.rowsAffected() > 0 ? eigene : m_anderswo).push_back(z);
+        }
+        anspruch.close();
+        for (const NKGutNaZeile& z : eigene)
+            VerrechneAlteSollstellungen(onr, z, v.datum);
+        for (const NKGutNaZeile& z : eigene) {
             if (vorKonto)
                 vorKonto(z.knr);
             const int status = einzeln(z);
             if (z.status == -1 && v.istVZVerrechnen)
                 VerrechneIstVZ(onr, z, v);
-            Query(m_conn, QStringLiteral("update NKGUTNA set STATUS=:STATUS where ONR=:ONR and KNR=:KNR"))
+            Query(m_conn, QStringLiteral("update NKGUTNA set STATUS=:STATUS where ONR=:ONR and KNR=:KNR and LFD=:LFD"))
                 .bind("STATUS", status)
                 .bind("ONR", onr)
                 .bind("KNR", z.knr)
+                .bind("LFD", z.lfd)
                 .exec();
             ++n;
         }
@@ -291,6 +304,21 @@ int NKGutNaSollstellung::buchen(int onr, const std::vector<NKGutNaZeile>& rows, 
         throw;
     }
     return n;
+}
+
+QString NKGutNaSollstellung::anderswoText() const
+{
+    if (m_anderswo.empty())
+        return QString();
+    QStringList konten;
+    for (const NKGutNaZeile& z : m_anderswo)
+        konten << QString::number(z.knr) + (z.kbez.trimmed().isEmpty() ? QString() : u' ' + z.kbez.trimmed());
+    return (m_anderswo.size() == 1 ? QStringLiteral("\n\nDer Eintrag für Konto ") + konten.front() +
+                                         QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz sollgestellt und ist hier "
+                                                        "ausgelassen.")
+                                   : QStringLiteral("\n\nDie Einträge für die Konten ") + konten.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" wurden inzwischen an einem anderen Arbeitsplatz sollgestellt und sind "
+                                                        "hier ausgelassen."));
 }
 
 int NKGutNaSollstellung::NachzahlungenSollstellen(int onr, Bereich bereich, std::optional<int> markierterStatus,
@@ -320,12 +348,13 @@ int NKGutNaSollstellung::NachzahlungenSollstellen(int onr, Bereich bereich, std:
         return lastschrift ? 1 : 2;
     });
     if (n == 0)
-        MsgDlg(QStringLiteral("Es müssen keine Nachzahlungen sollgestellt werden."), mtInformation, 0, mbOK);
+        MsgDlg(QStringLiteral("Es müssen keine Nachzahlungen sollgestellt werden.") + anderswoText(), mtInformation, 0, mbOK);
     else
         MsgDlg(QStringLiteral("Es wurden ") + QString::number(n) +
                    QStringLiteral(" Nachzahlungen sollgestellt. Für die Teilnehmer am Lastschrift-Einzugsverfahren können Sie jetzt im "
                                   "Register Buchhaltung - Lastschriften Lastschriften erstellen. Mit \"Buchen - Sollstellungen buchen\" "
-                                  "werden die Nachzahlungen nach Zahlungseingang verbucht."),
+                                  "werden die Nachzahlungen nach Zahlungseingang verbucht.") +
+                   anderswoText(),
                mtInformation, 0, mbOK);
     return n;
 }
@@ -360,12 +389,14 @@ int NKGutNaSollstellung::GuthabenSollstellen(int onr, Bereich bereich, const NKG
     });
     MsgDlg(QStringLiteral("Die Überweisungen können Sie jetzt im Register \"Buchen - Überweisungen\" ausdrucken oder auf DTA-Disk "
                           "erstellen. Die Guthaben wurden sollgestellt. Mit \"Buchen - Sollstellungen buchen\" werden die Guthaben nach "
-                          "erfolgter Auszahlung verbucht."),
+                          "erfolgter Auszahlung verbucht.") +
+               anderswoText(),
            mtInformation, 0, mbOK);
     return n;
 }
 
-bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert)
+bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert,
+                                   std::optional<int> markierteLfd)
 {
     const QString art = guthaben ? QStringLiteral("Guthaben") : QStringLiteral("Nachzahlungen");
     if (zeilen(onr, guthaben, -32768, 32767).empty() || (auswahl == Auswahl::Markierte && !markiert)) {
@@ -377,7 +408,7 @@ bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std:
     case Auswahl::Markierte:
         frage = (guthaben ? QStringLiteral("Guthaben für \"") : QStringLiteral("Nachzahlung für \"")) + markiert->second +
                 QStringLiteral("\" aus dieser Liste wirklich löschen?");
-        bedingung = QStringLiteral(" and KNR=:KNR");
+        bedingung = markierteLfd ? QStringLiteral(" and KNR=:KNR and LFD=:LFD") : QStringLiteral(" and KNR=:KNR");
         break;
     case Auswahl::NichtSollgestellte:
         frage = QStringLiteral("Möchten Sie wirklich alle nicht sollgestellten ") + art + QStringLiteral(" aus dieser Liste löschen?");
@@ -405,8 +436,11 @@ bool NKGutNaSollstellung::Loeschen(int onr, bool guthaben, Auswahl auswahl, std:
     Query q(m_conn, QStringLiteral("delete from NKGUTNA where ONR=:ONR and ") +
                         (guthaben ? QStringLiteral("GESERG>0") : QStringLiteral("GESERG<=0")) + bedingung);
     q.bind("ONR", onr);
-    if (auswahl == Auswahl::Markierte)
+    if (auswahl == Auswahl::Markierte) {
         q.bind("KNR", markiert->first);
+        if (markierteLfd)
+            q.bind("LFD", *markierteLfd);
+    }
     q.exec();
     einheit.commit();
     return true;

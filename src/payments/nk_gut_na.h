@@ -36,6 +36,7 @@ struct NKGutNaVorgaben
 struct NKGutNaZeile
 {
     int knr = 0;
+    int lfd = 0; ///< the row's number among the account's rows
     QDate abrVon, abrBis;
     Money gesErg;
     Money opgn;
@@ -88,7 +89,8 @@ public:
     /// Deletes rows of the back-payment page (`guthaben` false) or the credit page after asking;
     /// `markiert` is the selected row (account and name) for Auswahl::Markierte. True when rows
     /// were deleted (committed).
-    bool Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert);
+    bool Loeschen(int onr, bool guthaben, Auswahl auswahl, std::optional<std::pair<int, QString>> markiert,
+                  std::optional<int> markierteLfd = std::nullopt);
 
     /// Called before each row of the second pass is posted (tests force a failure there).
     std::function<void(int knr)> vorKonto;
@@ -104,12 +106,17 @@ private:
     /// The hint before settling open prepayment items; false ends the posting.
     [[nodiscard]] static bool IstVZHinweis();
     /// Both passes over the rows in one unit of work; `buchen` posts one row and gives its new status.
+    /// A row whose status another workstation changed since it was read is left out (`m_anderswo`).
     int buchen(int onr, const std::vector<NKGutNaZeile>& rows, const NKGutNaVorgaben& v,
                const std::function<int(const NKGutNaZeile&)>& buchen);
+
+    /// The sentence naming the rows the last run left out; empty when there are none.
+    [[nodiscard]] QString anderswoText() const;
 
     db::Connection& m_conn;
     TDM_2& m_dm2;
     TU1_DM& m_u1;
+    std::vector<NKGutNaZeile> m_anderswo;
 };
 
 } // namespace kovaro

@@ -27,7 +27,12 @@ QByteArray QifFileBytes(QifKind kind, const QDate& date, const std::vector<QifEn
     const QString crlf = QStringLiteral("\r\n");
     const QString day = date.toString(QStringLiteral("MM.dd.yy"));
     QString text = QStringLiteral("!Type:Bank") + crlf;
-    for (const QifEntry& e : entries) {
+    for (const QifEntry& roh : entries) {
+        // A line break in a name or purpose would start a field of its own.
+        QifEntry e = roh;
+        e.payee = blankControlCharacters(e.payee);
+        e.purpose1 = blankControlCharacters(e.purpose1);
+        e.purpose2 = blankControlCharacters(e.purpose2);
         const QString amount = qifAmount(kind == QifKind::Transfers ? -e.amount : e.amount);
         text += u'D' + day + crlf;
         text += u'U' + amount + crlf;

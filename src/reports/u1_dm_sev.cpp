@@ -7,6 +7,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "reports/u1_dm.h"
 
+#include "foundation/briefanrede.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
@@ -122,14 +123,8 @@ SevAnschrift SevAnschriftFuer(const SevEigentuemerAdresse& a)
                 p += u' ' + t;
         return p;
     };
-    const auto anredeTeil = [](const QString& briefAn, const QString& anrede, const QString& name) -> QString {
-        QString s = briefAn.trimmed();
-        if (s.isEmpty())
-            s = anrede;
-        if (!s.isEmpty())
-            s[0] = s[0].toLower();
-        return s + u' ' + name + u',';
-    };
+    const QString brief1 = Briefanrede(a.EBriefAn, a.EAnrede, a.ETitel, a.EName);
+    const QString brief2 = Briefanrede(a.EBriefAn2, a.EAnrede2, a.ETitel2, a.EName2);
 
     SevAnschrift r;
     if (!a.EName.isEmpty() && !a.EName2.isEmpty()) {
@@ -140,21 +135,17 @@ SevAnschrift SevAnschriftFuer(const SevEigentuemerAdresse& a)
         if (frau2 && !frau1) {
             r.Adr1 = a.EAnrede2 + p2;
             r.Adr2 = a.EAnrede + p1;
-            r.BriefAnrede = a.EBriefAn2 + u' ' + a.EName2 + QStringLiteral(", ") + anredeTeil(a.EBriefAn, a.EAnrede, a.EName);
+            r.BriefAnrede = BriefanredenVerbinden(brief2, brief1);
         } else {
             r.Adr1 = a.EAnrede + p1;
             r.Adr2 = a.EAnrede2 + p2;
-            r.BriefAnrede = a.EBriefAn + u' ' + a.EName + QStringLiteral(", ") + anredeTeil(a.EBriefAn2, a.EAnrede2, a.EName2);
+            r.BriefAnrede = BriefanredenVerbinden(brief1, brief2);
         }
         return r;
     }
     r.Adr1 = a.EAnrede + (a.ETitel.isEmpty() ? QString() : u' ' + a.ETitel);
     r.Adr2 = QString(a.EVName + u' ' + a.EName).trimmed();
-    const QString allgemein = QStringLiteral("Sehr geehrte Damen und Herren");
-    if (a.EBriefAn.startsWith(allgemein))
-        r.BriefAnrede = a.EBriefAn.endsWith(u',') ? a.EBriefAn : QString(a.EBriefAn + u',');
-    else
-        r.BriefAnrede = a.EBriefAn + u' ' + a.EName + u',';
+    r.BriefAnrede = brief1;
     return r;
 }
 

@@ -94,8 +94,8 @@ void loescheErgebnisse(db::Connection& conn, int onr, int modus, const QDate& vo
                           .arg(QLatin1String(tabelle)));
         q.bind("IONR", onr).bind("DT1", von).bind("DT2", bis).exec();
     };
-    if (modus >= 1 && modus <= 3)
-        folgezeilen("nkgutna");
+    // The credits and back payments (NKGUTNA) are left alone: rows of other periods may still be
+    // waiting to be posted, and those of this period are brought up to the new result per account.
     if (modus >= 1 && modus <= 5)
         folgezeilen("nkanpass");
     for (const char* tabelle : {"nkmaster", "nkdetail", "abranteile"})

@@ -1,6 +1,8 @@
 // The address block and salutation of a statement row.
 #include "statements/anschrift.h"
 
+#include "foundation/briefanrede.h"
+
 namespace kovaro {
 
 namespace {
@@ -24,15 +26,9 @@ QString namenszeile(const Person& p)
     return z.trimmed();
 }
 
-/// The second person's part of a joint salutation: "sehr geehrter Herr Schulz,".
-QString anredeSchluss(const Person& p)
+QString briefanrede(const Person& p)
 {
-    QString t = p.briefAn.trimmed();
-    if (t.isEmpty())
-        t = p.anrede.trimmed();
-    if (!t.isEmpty())
-        t[0] = t[0].toLower();
-    return t + u' ' + p.name + u',';
+    return Briefanrede(p.briefAn, p.anrede, p.titel, p.name);
 }
 
 QString vollerName(const QString& vname, const QString& name)
@@ -54,7 +50,7 @@ void BuildAnschrift(const AnschriftZeile& adr, NkMasterAnschrift& row)
         const Person& andere = zweiZuerst ? eins : zwei;
         row.ADR_1 = namenszeile(erste);
         row.ADR_2 = namenszeile(andere);
-        row.BRIEF_ANREDE = erste.briefAn + u' ' + erste.name + QStringLiteral(", ") + anredeSchluss(andere);
+        row.BRIEF_ANREDE = BriefanredenVerbinden(briefanrede(erste), briefanrede(andere));
         row.ANREDE = adr.Anrede.isEmpty() && adr.Anrede2.isEmpty() ? QString()
                                                                     : QString(adr.Anrede + QStringLiteral(" und ") + adr.Anrede2);
         row.NAME = vollerName(adr.VName, adr.Name);
@@ -65,9 +61,7 @@ void BuildAnschrift(const AnschriftZeile& adr, NkMasterAnschrift& row)
     row.ADR_2 = QString(adr.VName + u' ' + adr.Name).trimmed();
     row.ANREDE = row.ADR_1;
     row.NAME = vollerName(adr.VName, adr.Name);
-    row.BRIEF_ANREDE = adr.BriefAn == QStringLiteral("Sehr geehrte Damen und Herren")
-                           ? QString(adr.BriefAn + u',')
-                           : QString(adr.BriefAn + u' ' + adr.Name + u',');
+    row.BRIEF_ANREDE = briefanrede(eins);
 }
 
 } // namespace kovaro

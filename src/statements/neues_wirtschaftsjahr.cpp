@@ -3,6 +3,7 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 
 namespace kovaro::neueswj {
@@ -57,8 +58,12 @@ void Ausfuehren(TMain_DM& dm, int onr, const Perioden& neu, const Optionen& o)
         dm.SaveAnteileSnapshot(onr, o.snapshotName, o.ersetzen);
     if (o.vortragen)
         dm.CarryZaehlerstaende();
-    if (o.periodenSchreiben)
-        PeriodenSchreiben(dm.IBDatabase1, onr, neu);
+    // Committed here: the dialog says the year is stored, and a house window cancelled afterwards
+    // must not take it back.
+    db::UnitOfWork einheit(dm.IBDatabase1);
+    PeriodenSchreiben(dm.IBDatabase1, onr, neu);
+    einheit.hausGeaendert(onr);
+    einheit.commit();
 }
 
 } // namespace kovaro::neueswj

@@ -42,16 +42,14 @@ void PeriodenSchreiben(db::Connection& conn, int onr, const Perioden& neu);
 
 /// The whole change after OK: the snapshot of the ending year under `snapshotName` (the stored
 /// name; `ersetzen` replaces one of that name), the meter carry-over of the current house (which
-/// commits and recomputes the key totals), and the new periods, left for the caller to commit.
-/// Throws DbError.
+/// commits and recomputes the key totals), and the new periods, committed as one unit of work (a
+/// house window that holds the row takes them over). Throws DbError.
 struct Optionen
 {
     bool snapshot = true;
     QString snapshotName;
     bool ersetzen = false;
     bool vortragen = true;
-    /// False when the caller writes the periods into the house row it holds.
-    bool periodenSchreiben = true;
 };
 void Ausfuehren(TMain_DM& dm, int onr, const Perioden& neu, const Optionen& o);
 

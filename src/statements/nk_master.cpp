@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace kovaro {
 
@@ -189,24 +191,50 @@ void WriteNKAnpass(db::Connection& conn, const AbrLauf& lauf, int onr, int art, 
 
 void WriteNKGutNa(db::Connection& conn, const AbrLauf& lauf, bool istVZ, const NkErgebnis& r)
 {
-    const Money geserg = Money::fromDouble(r.GESERG);
-    if (geserg.isZero()) {
-        Query d(conn, QStringLiteral("delete from NKGUTNA where ONR=:ONR and KNR=:KNR"));
-        d.bind("ONR", r.ONR).bind("KNR", r.KNR).exec();
+    // The account's rows of this run's period (its own part lies inside the period): what of them
+    // was posted already, and the row still offered. A posted row keeps its amount, so a repeated
+    // run offers only the difference; rows of other periods stay as they are.
+    Money gebucht;
+    std::optional<int> offen;
+    std::vector<int> doppelt;
+    int naechste = 0;
+    {
+        Query q(conn, QStringLiteral("select LFD, GESERG, coalesce(STATUS, 0) as STATUS, ABRVON, ABRBIS from NKGUTNA "
+                                     "where ONR=:ONR and KNR=:KNR order by LFD"));
+        q.bind("ONR", r.ONR).bind("KNR", r.KNR);
+        for (q.exec(); q.next();) {
+            const int lfd = int(q.asInt(QStringLiteral("LFD")));
+            naechste = std::max(naechste, lfd + 1);
+            const QDate von = q.asDate(QStringLiteral("ABRVON"));
+            const QDate bis = q.asDate(QStringLiteral("ABRBIS"));
+            if ((von.isValid() && von < lauf.abrVon) || (bis.isValid() && bis > lauf.abrBis))
+                continue;
+            if (q.asInt(QStringLiteral("STATUS")) >= 1)
+                gebucht += moneyOf(q, QStringLiteral("GESERG"));
+            else if (!offen)
+                offen = lfd;
+            else
+                doppelt.push_back(lfd);
+        }
+    }
+    Query d(conn, QStringLiteral("delete from NKGUTNA where ONR=:ONR and KNR=:KNR and LFD=:LFD"));
+    for (const int lfd : doppelt)
+        d.bind("ONR", r.ONR).bind("KNR", r.KNR).bind("LFD", lfd).exec();
+    const Money rest = Money::fromDouble(r.GESERG) - gebucht;
+    if (rest.isZero()) {
+        if (offen)
+            d.bind("ONR", r.ONR).bind("KNR", r.KNR).bind("LFD", *offen).exec();
         return;
     }
     const bool bew = bewohnerAbrechnung(lauf, r.KNR);
     const double kosten = bew ? r.BKANT + r.HKANT : r.HAUSGANT + r.NKANTUST - r.ENTRL_ANTEIL;
     const double vz = bew ? r.BKVZ + r.HKVZ : r.HAUSGVZ;
-    // A row the credit dialog has already posted keeps its status, so that a repeated run of the
-    // same period does not offer it for posting a second time.
-    Query q(conn, QStringLiteral("update or insert into NKGUTNA (ONR, KNR, ABRVON, ABRBIS, GESERG, KOSTEN, VZ, SOLLG, OPGN, "
-                                 "KBEZ, KNRSTR, STATUS) values (:ONR, :KNR, :ABRVON, :ABRBIS, :GESERG, :KOSTEN, :VZ, 'N', "
-                                 ":OPGN, :KBEZ, :KNRSTR, coalesce((select STATUS from NKGUTNA where ONR=:ONR2 and KNR=:KNR2 "
-                                 "and STATUS between 1 and 4), :STATUS)) matching (ONR, KNR)"));
-    q.bind("ONR", r.ONR).bind("KNR", r.KNR).bind("ONR2", r.ONR).bind("KNR2", r.KNR);
+    Query q(conn, QStringLiteral("update or insert into NKGUTNA (ONR, KNR, LFD, ABRVON, ABRBIS, GESERG, KOSTEN, VZ, SOLLG, OPGN, "
+                                 "KBEZ, KNRSTR, STATUS) values (:ONR, :KNR, :LFD, :ABRVON, :ABRBIS, :GESERG, :KOSTEN, :VZ, 'N', "
+                                 ":OPGN, :KBEZ, :KNRSTR, :STATUS) matching (ONR, KNR, LFD)"));
+    q.bind("ONR", r.ONR).bind("KNR", r.KNR).bind("LFD", offen.value_or(naechste));
     q.bind("ABRVON", datumOderNull(r.IHRABRVON)).bind("ABRBIS", datumOderNull(r.IHRABRBIS));
-    q.bind("GESERG", geserg.toDecimal()).bind("KOSTEN", geldWert(kosten)).bind("VZ", geldWert(vz)).bind("OPGN", geldWert(r.OPGN));
+    q.bind("GESERG", rest.toDecimal()).bind("KOSTEN", geldWert(kosten)).bind("VZ", geldWert(vz)).bind("OPGN", geldWert(r.OPGN));
     q.bind("KBEZ", r.KBEZ.left(25)).bind("KNRSTR", r.KNRSTR.left(8)).bind("STATUS", istVZ ? -1 : 0);
     q.exec();
 }

@@ -6,6 +6,7 @@
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -22,16 +23,16 @@ struct Anteil
     double ges = 0;
 };
 
-/// The shares of key `k` of the accounts offered for the run, with the house total.
+/// The shares of key `k` of the house's accounts, with the house total.
 std::vector<Anteil> schluesselAnteile(db::Connection& conn, int onr, int k)
 {
     const QString* s = festeSpalte("S", k);
     const QString* ga = festeSpalte("GA", k);
     if (!s || !ga)
         throw std::invalid_argument("Umlageschlüssel außerhalb 1..99");
-    Query q(conn, QStringLiteral("select anteile.onr,anteile.knr,%1 as ant,%2 as ges,enr from anteile,konten,objekte "
+    Query q(conn, QStringLiteral("select anteile.onr,anteile.knr,anteile.%1 as ant,objekte.%2 as ges,enr from anteile,konten,objekte "
                                  "where anteile.onr=konten.onr and anteile.knr=konten.knr and objekte.onr=anteile.onr and "
-                                 "anteile.onr=:onr and kabrechnen=1 order by onr,knr")
+                                 "anteile.onr=:onr order by onr,knr")
                       .arg(*s, *ga));
     q.bind("onr", onr);
     std::vector<Anteil> r;
@@ -41,40 +42,55 @@ std::vector<Anteil> schluesselAnteile(db::Connection& conn, int onr, int k)
     return r;
 }
 
-RLAnteil* eintrag(RLAnteilTabelle& t, int knr)
+/// The reserve positions of the house whose addition account takes part (cost kind not 3).
+std::vector<int> zufuehrungskonten(db::Connection& conn, int onr)
 {
-    for (RLAnteil& a : t)
-        if (a.KNR == knr)
-            return &a;
-    return nullptr;
-}
-
-struct Position
-{
-    int kzuf = 0;
-    double kwBrutto = 0;
-    int schluessel = 52;
-};
-
-std::vector<Position> positionen(db::Connection& conn, int onr)
-{
-    Query q(conn, QStringLiteral("select rueckpos.onr,kzuf,kwbrutto,kbez,kuschlnr1 as uschl from rueckpos,konten where "
+    Query q(conn, QStringLiteral("select rueckpos.onr,kzuf from rueckpos,konten where "
                                  "konten.onr=rueckpos.onr and konten.knr=rueckpos.kzuf and kkstnr<>3 and "
                                  "rueckpos.onr=:onr order by rueckpos.nr"));
     q.bind("onr", onr);
-    std::vector<Position> r;
-    for (q.exec(); q.next();) {
-        Position p;
-        p.kzuf = int(q.asInt(QStringLiteral("KZUF")));
-        p.kwBrutto = q.asDouble(QStringLiteral("KWBRUTTO"));
-        const int k = int(q.asInt(QStringLiteral("USCHL"), 0));
-        p.schluessel = k < 1 ? 52 : k;
-        r.push_back(p);
-    }
+    std::vector<int> r;
+    for (q.exec(); q.next();)
+        r.push_back(int(q.asInt(QStringLiteral("KZUF"))));
     return r;
 }
 
 } // namespace
+
+double RLPositionsAnteile::ist() const
+{
+    return RoundBetrag(geplant - unbezahlt);
+}
+
+RLPositionsAnteile RLAnteileDerPosition(db::Connection& conn, int onr, int kzuf, const std::vector<RLEigentuemerKonto>& konten,
+                                        const QDate& von, const QDate& bis)
+{
+    RLPositionsAnteile r;
+    int schluessel = 52;
+    {
+        Query q(conn, QStringLiteral("select kwbrutto,kuschlnr1 from konten where onr=:onr and knr=:knr"));
+        q.bind("onr", onr).bind("knr", kzuf);
+        if (q.execFirst()) {
+            r.geplant = RoundBetrag(q.asDouble(QStringLiteral("KWBRUTTO")));
+            const int k = int(q.asInt(QStringLiteral("KUSCHLNR1"), 0));
+            schluessel = k < 1 ? 52 : k;
+        }
+        q.close();
+    }
+    const int zeitraumTage = int(von.daysTo(bis)) + 1;
+    for (const Anteil& s : schluesselAnteile(conn, onr, schluessel)) {
+        const auto k = std::find_if(konten.begin(), konten.end(), [&](const RLEigentuemerKonto& x) { return x.knr == s.knr; });
+        if (k == konten.end())
+            continue;
+        RLPositionsAnteile::Konto a;
+        a.sollPeriode = s.ges != 0 ? RoundBetrag(s.ant * r.geplant / s.ges) : 0.0;
+        a.soll = k->tage != zeitraumTage ? RoundBetrag(a.sollPeriode * k->tage / zeitraumTage) : a.sollPeriode;
+        a.unbezahlt = UnbezahlterRLAnteil(a.soll, k->bezahlt, k->faellig);
+        r.unbezahlt += a.unbezahlt;
+        r.konten[s.knr] = a;
+    }
+    return r;
+}
 
 double HausgeldVZ(db::Connection& conn, int onr, int knr, const QDate& von, const QDate& bis, bool bezahlt)
 {
@@ -108,36 +124,25 @@ bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, int onr, RLAnteilTa
             anteile.push_back(a);
         }
     }
+    std::vector<RLEigentuemerKonto> konten;
     for (RLAnteil& a : anteile) {
         a.IstHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, true));
         a.SollHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, false));
+        konten.push_back({a.KNR, a.IstHausgeld, a.SollHausgeld, a.Tage});
     }
-    const int zeitraumTage = int(von.daysTo(bis)) + 1;
-    const std::vector<Position> pos = positionen(conn, onr);
 
-    // Planned shares of the whole period.
-    for (const Position& p : pos)
-        for (const Anteil& s : schluesselAnteile(conn, onr, p.schluessel))
-            if (RLAnteil* a = eintrag(anteile, s.knr); a && s.ges != 0)
-                a->SollZufuehrung += RoundBetrag(s.ant * p.kwBrutto / s.ges);
-
-    // The addition actually paid against the booked one.
     bool ergebnis = true;
-    for (const Position& p : pos) {
+    for (const int kzuf : zufuehrungskonten(conn, onr)) {
+        const RLPositionsAnteile p = RLAnteileDerPosition(conn, onr, kzuf, konten, von, bis);
+        for (const auto& [knr, k] : p.konten)
+            for (RLAnteil& a : anteile)
+                if (a.KNR == knr)
+                    a.SollZufuehrung += k.sollPeriode;
+        // The addition actually paid against the booked one.
         Money netto;
-        const double gebucht = RoundBetrag(dm2.GetKontoSaldo(onr, p.kzuf, von, bis, true, netto).toDouble());
-        const double geplant = RoundBetrag(p.kwBrutto);
-        double unbezahlt = 0;
-        for (const Anteil& s : schluesselAnteile(conn, onr, p.schluessel)) {
-            const RLAnteil* a = eintrag(anteile, s.knr);
-            if (!a)
-                continue;
-            const double anteil = s.ges != 0 ? RoundBetrag(s.ant * geplant / s.ges) : 0.0;
-            unbezahlt += UnbezahlterRLAnteil(anteil * a->Tage / zeitraumTage, a->IstHausgeld, a->SollHausgeld);
-        }
-        const double ist = RoundBetrag(geplant - unbezahlt);
-        if (std::abs(ist - gebucht) > 0.009)
-            ergebnis = hinweis ? hinweis(QString::number(p.kzuf), geplant - unbezahlt, gebucht, geplant) : false;
+        const double gebucht = RoundBetrag(dm2.GetKontoSaldo(onr, kzuf, von, bis, true, netto).toDouble());
+        if (std::abs(p.ist() - gebucht) > 0.009)
+            ergebnis = hinweis ? hinweis(QString::number(kzuf), p.geplant - p.unbezahlt, gebucht, p.geplant) : false;
     }
     return ergebnis;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace kovaro {
 
@@ -27,6 +29,40 @@ using HinweisRuecklage = std::function<bool(const QString& konto, double ist, do
 /// unpaid, rounded to cents: nothing when more was paid than due or something was paid with nothing
 /// due, all of it when nothing was due and nothing paid.
 [[nodiscard]] double UnbezahlterRLAnteil(double s, double bezahlt, double faellig);
+
+/// An owner account taking part in the reserve shares of a period: the house money it paid and
+/// the house money due (both rounded to cents), and the days of its ownership inside the period.
+struct RLEigentuemerKonto
+{
+    int knr = 0;
+    double bezahlt = 0;
+    double faellig = 0;
+    int tage = 0;
+};
+
+/// The owners' shares of one reserve position in a period.
+struct RLPositionsAnteile
+{
+    struct Konto
+    {
+        double sollPeriode = 0; ///< planned addition of the whole period, rounded
+        double soll = 0;        ///< planned addition of the account's days, rounded
+        double unbezahlt = 0;   ///< the part of `soll` that unpaid house money left unpaid
+    };
+    double geplant = 0;   ///< planned addition of the period (the addition account's KWBRUTTO), rounded
+    double unbezahlt = 0; ///< sum of the accounts' unpaid parts
+    std::map<int, Konto> konten;
+    /// The addition the owners actually paid with their house money, rounded; before rounding it
+    /// is geplant − unbezahlt.
+    [[nodiscard]] double ist() const;
+};
+
+/// The shares of the reserve position whose addition account is `kzuf`, for `konten` in
+/// `von`..`bis`. The planned addition is distributed by the addition account's first key (52 when
+/// it has none), the key by which the budget plan charged it in the house money, so the owners'
+/// statement and the reserves statement check the same figure.
+[[nodiscard]] RLPositionsAnteile RLAnteileDerPosition(db::Connection& conn, int onr, int kzuf, const std::vector<RLEigentuemerKonto>& konten,
+                                                      const QDate& von, const QDate& bis);
 
 /// Before an owners' statement: fills `anteile` with the house money paid and due and the planned
 /// reserve addition of every account of house `onr` offered for the run (KABRECHNEN 1), then

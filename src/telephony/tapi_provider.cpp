@@ -1,8 +1,11 @@
 #include "telephony/tapi_provider.h"
 
 #include "foundation/ini_file.h"
+#include "foundation/smtp_passwords.h"
+#include "telephony/baresip_provider.h"
 #include "telephony/simulated_provider.h"
 #include "telephony/tapi_types.h"
+
 
 namespace kovaro::telephony {
 
@@ -215,8 +218,13 @@ void SetTAPIProvider(std::shared_ptr<TelephonyProvider> provider)
 
 std::shared_ptr<TelephonyProvider> CreateConfiguredProvider(const IniFile& kovaIni)
 {
-    const QString kind = kovaIni.ReadString(QStringLiteral("Voreinstellungen"), TapiProviderKey, QStringLiteral("Keiner"));
-    if (kind.trimmed().compare(QLatin1String("Simulation"), Qt::CaseInsensitive) == 0)
+    const QString kind = tapiAnbieter(kovaIni);
+    if (kind == TapiProviderSip) {
+        SipKonto konto = SipKonto::laden(kovaIni);
+        konto.passwort = DesktopSecrets::read(sipPasswortKey(konto.adresse)).value_or(QString());
+        return std::make_shared<BaresipTelephonyProvider>(std::move(konto));
+    }
+    if (kind == TapiProviderSimulation && TelephonyDeveloperSwitch())
         return std::make_shared<SimulatedTelephonyProvider>(SimulatedTelephonyProvider::demoConfiguration());
     return std::make_shared<NullTelephonyProvider>();
 }

@@ -4,6 +4,8 @@
 // for failure). Records come back as plain structures. The provider in use is chosen by a setting:
 // the simulated line provider, or the null provider without devices.
 
+#include "foundation/sip_konto.h"
+
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
@@ -368,10 +370,10 @@ private:
 /// talking to the provider they registered with only as long as it lives; install before starting.
 void SetTAPIProvider(std::shared_ptr<TelephonyProvider> provider);
 
-/// KOVA.INI [Voreinstellungen] TAPIAnbieter: "Keiner" (the default) or "Simulation".
-inline const QString TapiProviderKey = QStringLiteral("TAPIAnbieter");
-/// The provider the setting names: the simulated line provider (one line, one phone) for
-/// "Simulation", else the null provider, so that no installation pretends to have a telephone.
+/// The provider the setting names: the SIP line through baresip for "SIP" (not yet started; the
+/// password comes from the secret store), the simulated line provider (one line, one phone) for
+/// "Simulation" when the developers' switch is on, else the null provider, so that no installation
+/// pretends to have a telephone.
 [[nodiscard]] std::shared_ptr<TelephonyProvider> CreateConfiguredProvider(const IniFile& kovaIni);
 
 } // namespace kovaro::telephony

@@ -4,6 +4,7 @@
 #include "wipl_fixture.h"
 
 #include "association/ges_wipl.h"
+#include "association/wipl_konten.h"
 #include "association/ui/ges_wipl_pr_form.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
@@ -141,6 +142,31 @@ TEST_F(GesWiplTest, TwoPlannedAccountsGiveTheNegatedSumAsHouseMoney)
     EXPECT_EQ(zeilen, (QStringList{"4000 Hauswart 1 0.00 10000.00", "4100 Versicherung 1 0.00 2000.00", "60100 Hausgeld 3 0.00 -12000.00"}));
     mainConn().rollback();
     EXPECT_EQ(betrag(QStringLiteral("SELECT KWBRUTTO FROM KONTEN WHERE ONR=%1 AND KNR=60100").arg(onr)), QStringLiteral("-12000.00"));
+}
+
+TEST_F(GesWiplTest, IncomeOfTheOldYearLowersTheProposedHouseMoney)
+{
+    // Costs of 10,000.00 planned, and 1,000.00 of other income (class 19) in the old year with no
+    // amount planned yet: the proposed plan takes the income over and the house money is 9,000.00.
+    haus(1, false);
+    konto(4000, 1, "N", 1, "Hauswart", "10000");
+    konto(8000, 19, "N", 1, "Mieteinnahmen Antenne", "NULL");
+    konto(60100, 15, "N", 0, "Hausgeld");
+    buchen(8000, "-1000,00", QDate(2024, 5, 1));
+    mainConn().commitRetaining();
+    wipl::KontenSet set(mainConn(), wipl::Seite::Eigentuemer);
+    set.oeffnen(onr);
+    wipl::Vorbelegen(set, saldo());
+    set.close();
+    EXPECT_EQ(spalte("RFREI1", 8000), QStringLiteral("1000.00")) << "last year's income shows as an amount";
+
+    QStringList zeilen;
+    geswipl::Eingaben e = eingaben();
+    e.heizungIntern = false;
+    drucken(e, zeilen);
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("60100 Hausgeld 3 0.00 -9000.00"))) << zeilen.join(u'\n').toStdString();
+    mainConn().rollback();
+    EXPECT_EQ(betrag(QStringLiteral("SELECT KWBRUTTO FROM KONTEN WHERE ONR=%1 AND KNR=60100").arg(onr)), QStringLiteral("-9000.00"));
 }
 
 TEST_F(GesWiplTest, PlanGroupsRowsCountsTwoHeatingAccountsOnceAndRestoresThem)

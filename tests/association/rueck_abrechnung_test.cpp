@@ -290,6 +290,44 @@ TEST_F(RueckAbrechnungTest, ReserveCheckWithFullPayment)
     EXPECT_EQ(dataModuleDatasets().find(QStringLiteral("dxMemDataRL")), &rl);
 }
 
+TEST_F(RueckAbrechnungTest, ReservesStatementAndOwnersStatementCheckOneFigure)
+{
+    // The position distributes by co-ownership (key 52: 250 and 750 of 1000), the budget plan
+    // charged the addition by units (key 51 of the addition account: one each of two). The first
+    // owner paid half of its house money, so half of its share of the addition is missing.
+    int onr = 0;
+    const RueckLPosition p = neueHausPosition(onr);
+    plan(onr, p, QStringLiteral("6000"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET GA51 = 2 WHERE ONR = %1").arg(onr));
+    exec(QStringLiteral("UPDATE KONTEN SET KUSCHLNR1 = 51 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf));
+    const int e1 = eigentuemer(onr, 1, 250);
+    const int e2 = eigentuemer(onr, 2, 750);
+    exec(QStringLiteral("UPDATE ANTEILE SET S51 = 1 WHERE ONR = %1").arg(onr));
+    hausgeld(onr, e1, QStringLiteral("1200"), QStringLiteral("600"));
+    hausgeld(onr, e2, QStringLiteral("3600"), QStringLiteral("3600"));
+    (void)buchung(onr, p.kzuf, p.knrp, QStringLiteral("5250"), d(2026, 12, 1), 0, QStringLiteral("Zuführung"));
+    mainConn().commitRetaining();
+    const QDate von = d(2026, 1, 1), bis = d(2026, 12, 31);
+
+    std::vector<double> ist;
+    const HinweisRuecklage hinweis = [&](const QString&, double i, double, double) {
+        ist.push_back(i);
+        return false;
+    };
+    (void)RueckLBerechnen(mainConn(), *DM_2, p.nr, von, bis, false);
+    RuecklagenEigentuemerMarkieren(mainConn(), onr, von, bis, false);
+    EXPECT_FALSE(RuecklagenAnteilePruefen(mainConn(), onr, p.nr, von, bis, dxMemDataRL(), hinweis));
+    RLAnteilTabelle anteile;
+    EXPECT_FALSE(CheckRuecklageAnteile(mainConn(), *DM_2, onr, anteile, von, bis, hinweis));
+    // 3,000.00 planned for the first owner, 1,500.00 of it unpaid: 4,500.00 paid in, 5,250.00 booked.
+    ASSERT_EQ(ist.size(), 2u) << "both refuse";
+    EXPECT_DOUBLE_EQ(ist[0], 4500.00);
+    EXPECT_DOUBLE_EQ(ist[1], 4500.00);
+    EXPECT_EQ(rlPos(onr), (QStringList{QStringLiteral("%1 1500.00 3000.00").arg(e1), QStringLiteral("%1 0.00 3000.00").arg(e2)}));
+    ASSERT_EQ(anteile.size(), 2u);
+    EXPECT_DOUBLE_EQ(anteile[0].SollZufuehrung, 3000.00);
+}
+
 TEST_F(RueckAbrechnungTest, SharesWithPartPaymentSaleAndOwnerChange)
 {
     int onr = 0;

@@ -276,6 +276,25 @@ TEST_F(RueckPositionTest, DeleteRules)
         EXPECT_TRUE(RuecklagenPositionHatBuchungen(mainConn(), onr, b)) << f.soll << " an " << f.haben;
         exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = %1").arg(bnr));
     }
+    // A posting between this house and another whose account of the same number stands on the
+    // other house's side does not touch the position.
+    {
+        const int andere = wegHaus();
+        konto(andere, 850, 27, QStringLiteral("Rücklage anderes Haus"));
+        konto(andere, 31000, 1, QStringLiteral("Zuführung anderes Haus"));
+        for (const bool hierSoll : {true, false}) {
+            const int bnr = int(mainConn().nextGeneratorValue(QStringLiteral("BUCHUNG_BNR_GEN")));
+            exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG) "
+                                "VALUES (%1, %2, %3, %4, %5, '2026-03-01', '2026-03-01', 10)")
+                     .arg(bnr)
+                     .arg(hierSoll ? onr : andere)
+                     .arg(hierSoll ? andere : onr)
+                     .arg(hierSoll ? 1200 : 31000)
+                     .arg(hierSoll ? 850 : 1200));
+            EXPECT_FALSE(RuecklagenPositionHatBuchungen(mainConn(), onr, b)) << (hierSoll ? "credit" : "debit") << " in the other house";
+            exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = %1").arg(bnr));
+        }
+    }
     dlg->ListeFuellen();
     (void)buchung(onr, 31000, 1200, QStringLiteral("10"), QDate(2026, 3, 1));
     dlg->RCBox->setCurrentRow(1);

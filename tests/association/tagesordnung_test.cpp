@@ -20,6 +20,7 @@
 #include <QTextList>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -221,14 +222,70 @@ TEST_F(VersThemenDlgTest, SavingRenewsTheVoteNamesAndUncheckingTheVoteClearsTheD
     EXPECT_EQ(text(QStringLiteral("SELECT KURZBEZ FROM VERTHEMEN WHERE ID = %1").arg(t)), QStringLiteral("Dach und Fach"));
 }
 
+// The mouse changes the selection after the current node: every node clicked shows its own item,
+// and saving writes that item, never the one shown before.
+TEST_F(VersThemenDlgTest, ClickingANodeShowsItsItemAndSavingWritesThatOne)
+{
+    const int onr = wegHaus();
+    versammlung(onr, 1);
+    const int dach = thema(onr, 1, 1, 0, QStringLiteral("Dach"), true);
+    const int angebote = thema(onr, 1, 1, 1, QStringLiteral("Angebote"));
+    const int fenster = thema(onr, 1, 2, 0, QStringLiteral("Fenster"), true);
+    mainConn().commitRetaining();
+    auto dlg = editor(onr);
+    dlg->resize(1024, 768);
+    QApplication::processEvents();
+    dlg->TreeView1->expandAll();
+    QApplication::processEvents();
+    // Tree order: 0 "1. Dach", 1 "1.1 Angebote", 2 "2. Fenster".
+    const auto klicke = [&](int index) {
+        QTreeWidgetItem* k = index == 2 ? dlg->TreeView1->topLevelItem(1) : dlg->TreeView1->topLevelItem(0);
+        if (index == 1)
+            k = k->child(0);
+        dlg->TreeView1->scrollToItem(k);
+        const QPoint mitte = dlg->TreeView1->visualItemRect(k).center();
+        QTest::mouseClick(dlg->TreeView1->viewport(), Qt::LeftButton, {}, mitte);
+        QApplication::processEvents();
+    };
+    struct Schritt
+    {
+        int index;
+        const char* gezeigt;
+        bool abstimmung;
+    };
+    for (const Schritt s : {Schritt{1, "Angebote", false}, Schritt{2, "Fenster", true}, Schritt{0, "Dach", true},
+                            Schritt{2, "Fenster", true}}) {
+        klicke(s.index);
+        EXPECT_EQ(dlg->AusgewaehlterIndex(), s.index);
+        EXPECT_EQ(dlg->DBEdit1->text(), QString::fromUtf8(s.gezeigt)) << s.index;
+        EXPECT_EQ(dlg->DBCheckBox1->isChecked(), s.abstimmung) << s.index;
+    }
+    dlg->DBEdit1->setText(QStringLiteral("Fenster und Türen"));
+    dlg->OKBtnClick();
+    mainConn().rollbackRetaining();
+    const auto zeile = [&](int id) {
+        return text(QStringLiteral("SELECT KURZBEZ || ABSTIMMUNG FROM VERTHEMEN WHERE ID = %1").arg(id));
+    };
+    EXPECT_EQ(zeile(fenster), QStringLiteral("Fenster und TürenJ"));
+    EXPECT_EQ(zeile(dach), QStringLiteral("DachJ"));
+    EXPECT_EQ(zeile(angebote), QStringLiteral("AngeboteN"));
+}
+
 TEST_F(VersThemenDlgTest, TreeButtonsChangeTheAgendaAndCommit)
 {
     const int onr = meeting(4, 4);
     auto dlg = editor(onr);
     dlg->Auswaehlen(2); // 1.2
+    messages->answer(mrYes);
     dlg->spLoeschenClick();
+    EXPECT_EQ(messages->texts().last(), QStringLiteral("Thema 1.2 \"U1.2\" wirklich löschen?"));
     EXPECT_EQ(baum(*dlg).mid(0, 5), (QStringList{"1. H1", "1.1 U1.1", "1.2 U1.3", "1.3 U1.4", "2. H2"}));
     dlg->Auswaehlen(4); // main point 2
+    dlg->spLoeschenClick();
+    EXPECT_EQ(messages->texts().last(),
+              QStringLiteral("Thema 2. \"H2\" wirklich löschen?\n\nMit ihm werden 4 Unterpunkte gelöscht."));
+    EXPECT_EQ(baum(*dlg).mid(4, 2), (QStringList{"2. H2", "2.1 U2.1"})) << "No keeps the item";
+    messages->answer(mrYes);
     dlg->spLoeschenClick();
     EXPECT_EQ(baum(*dlg).mid(4, 2), (QStringList{"2. H3", "2.1 U3.1"}));
     dlg->Auswaehlen(9); // main point 3 (the former 4)
@@ -247,9 +304,11 @@ TEST_F(VersThemenDlgTest, TreeButtonsChangeTheAgendaAndCommit)
     // The last main point cannot go.
     for (int i = 0; i < 2; ++i) {
         dlg->Auswaehlen(0);
+        messages->answer(mrYes);
         dlg->spLoeschenClick();
     }
     dlg->Auswaehlen(0);
+    messages->answer(mrYes);
     dlg->spLoeschenClick();
     EXPECT_EQ(messages->texts().last(),
               QStringLiteral("Der Tagesordnungspunkt kann nicht gelöscht werden. Zu der Versammlung MUSS mindestens ein Thema vorhanden sein."));

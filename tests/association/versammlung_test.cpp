@@ -298,20 +298,37 @@ TEST_F(VerListeDlgTest, CopyAsksForAFreeNumberAndTakesTheAgendaWithoutResolution
               QStringLiteral("WEG Linde|%1").arg(ziel));
 }
 
-TEST_F(VerListeDlgTest, DeleteRemovesTheChosenMeetingAtOnce)
+TEST_F(VerListeDlgTest, DeleteAsksFirstNamingWhatGoesAlong)
 {
     const int onr = wegHaus();
     versammlung(onr, 1);
     versammlung(onr, 2);
-    thema(onr, 2, 1, 0, QStringLiteral("Dach"));
+    exec(QStringLiteral("UPDATE VERSAMMLUNG SET VERDAT = '2024-05-14' WHERE ONR = %1 AND VERNR = 2").arg(onr));
+    const int t = thema(onr, 2, 1, 0, QStringLiteral("Dach"), true);
+    thema(onr, 2, 1, 1, QStringLiteral("Angebote"));
+    const int eig = teilnehmer(onr, 2, adresse(QStringLiteral("Alt"), QStringLiteral("Anna")), 1);
+    stimme(onr, 2, t, eig, QStringLiteral("Dach"));
+    mainConn().commitRetaining();
     auto dlg = liste();
     ASSERT_TRUE(dlg->grid()->locate(QStringLiteral("VERNR"), 2));
+    const QString frage = QStringLiteral("Versammlung 2 vom 14.05.2024 wirklich löschen?\n\nMit ihr werden 2 Tagesordnungspunkte, "
+                                         "1 Teilnehmer und 1 Abstimmungsergebnis gelöscht.");
+
+    // No keeps everything.
     dlg->btnLoeschenClick();
-    EXPECT_TRUE(messages->texts().isEmpty()) << "no question";
+    EXPECT_EQ(messages->texts(), QStringList{frage});
+    EXPECT_EQ(dlg->model().rowCount(), 2);
+    EXPECT_EQ(zeilen(QStringLiteral("VERTHEMEN"), onr, 2), 2);
+
+    messages->answer(mrYes);
+    dlg->btnLoeschenClick();
+    EXPECT_EQ(messages->texts(), (QStringList{frage, frage}));
     EXPECT_EQ(dlg->model().rowCount(), 1);
     EXPECT_EQ(zeilen(QStringLiteral("VERTHEMEN"), onr, 2), 0);
     mainConn().rollbackRetaining();
     EXPECT_EQ(zeilen(QStringLiteral("VERSAMMLUNG"), onr, 2), 0) << "committed";
+    EXPECT_EQ(zeilen(QStringLiteral("VEREIG"), onr, 2), 0);
+    EXPECT_EQ(zeilen(QStringLiteral("VERERG"), onr, 2), 0);
 }
 
 // --- The meeting data dialog --------------------------------------------------------------------
@@ -490,6 +507,47 @@ TEST_F(VersDatDlgTest, WindowFitsASmallScreen)
     EXPECT_LE(dlg->width(), kSmallScreenWidth);
     EXPECT_LE(dlg->height(), kSmallScreenHeight);
     dlg->CancelBtnClick();
+}
+
+TEST_F(VersammlungTest, ADoubleQualifiedMajorityCountsEveryOwnerAndEveryShareOfTheAssociation)
+{
+    // Eight owners; the meeting's participants are the first `anwesend`, voting as `stimmen` says.
+    struct Fall
+    {
+        const char* name;
+        double anteilDesAchten; // the others share the rest of 100 equally
+        int anwesend;
+        const char* stimmen;
+        const char* ergebnis;
+    };
+    const Fall faelle[] = {
+        {"5 yes of 8 owners, 6 present", 12.5, 6, "JJJJJN", "abgelehnt"},
+        {"exactly three quarters", 12.5, 6, "JJJJJJ", "abgelehnt"},
+        {"7 yes of 8 owners with most shares", 12.5, 7, "JJJJJJJ", "angenommen"},
+        {"7 yes of 8 owners with 40 of 100 shares", 60, 7, "JJJJJJJ", "abgelehnt"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int onr = wegHaus();
+        versammlung(onr, 1);
+        const double anteil = (100 - f.anteilDesAchten) / 7;
+        QList<int> eigentuemerNr;
+        for (int enr = 1; enr <= 8; ++enr) {
+            const int eignr = adresse(QStringLiteral("Eigner%1").arg(enr), QStringLiteral("Eva"));
+            eigentuemer(onr, enr, eignr, QStringLiteral("Eigner%1").arg(enr), enr == 8 ? f.anteilDesAchten : anteil);
+            eigentuemerNr << eignr;
+        }
+        const int id = thema(onr, 1, 1, 0, QStringLiteral("Dach"), true);
+        exec(QStringLiteral("UPDATE VERTHEMEN SET DOPPQUAL = 'J' WHERE ID = %1").arg(id));
+        for (int i = 0; i < f.anwesend; ++i) {
+            const int teil = teilnehmer(onr, 1, eigentuemerNr[i], anteil);
+            stimme(onr, 1, id, teil, QStringLiteral("Eigner"));
+            if (f.stimmen[i] == 'N')
+                exec(QStringLiteral("UPDATE VERERG SET SJA = 'N', SNEIN = 'J' WHERE THEMAID = %1 AND EIGID = %2").arg(id).arg(teil));
+        }
+        mainConn().commitRetaining();
+        EXPECT_EQ(text(QStringLiteral("SELECT ERGEBNIS FROM VERSAMMLUNG_ERG(%1, 1)").arg(onr)), QString::fromLatin1(f.ergebnis));
+    }
 }
 
 } // namespace

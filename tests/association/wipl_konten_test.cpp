@@ -91,7 +91,7 @@ TEST_F(WiplKostenTest, PrefillTakesLastYearsCostAndProposesOnlyWhereNothingIsPla
         EXPECT_EQ(plan(4000), QStringLiteral("100.00"));
         EXPECT_EQ(plan(4010), QStringLiteral("250.00"));
         EXPECT_EQ(plan(4020), QStringLiteral("0.00")) << "a planned 0 is kept";
-        EXPECT_EQ(plan(8000), QStringLiteral("81.00"));
+        EXPECT_EQ(plan(8000), QStringLiteral("-81.00")) << "planned income lowers the house money";
         EXPECT_EQ(plan(4500), QStringLiteral("125.00"));
     }
     EXPECT_EQ(plan(4030), QStringLiteral("<null>")) << "cost kind 3 is not planned here";

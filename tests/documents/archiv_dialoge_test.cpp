@@ -30,6 +30,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -338,6 +339,18 @@ TEST_F(ArchivDialogeTest, ExportedPdfIsFiledThroughTheHandOff)
     form->close();
     delete form;
     setDocumentHandoff(nullptr);
+}
+
+TEST_F(ArchivDialogeTest, AutomaticPreviewOffSaysSoAndOnShowsTheDocumentAgain)
+{
+    auto d = liste(41);
+    ASSERT_TRUE(d->waehle(1));
+    ASSERT_EQ(d->Vorschau->art(), VorschauArt::Pdf);
+    d->AutoVorschauCheck->setChecked(false);
+    EXPECT_EQ(d->Vorschau->Seiten->currentIndex(), 0) << "the text page";
+    EXPECT_EQ(d->Vorschau->TextSeite->text(), QStringLiteral("Vorschau ausgeschaltet."));
+    d->AutoVorschauCheck->setChecked(true);
+    EXPECT_EQ(d->Vorschau->art(), VorschauArt::Pdf);
 }
 
 TEST_F(ArchivDialogeTest, ScreenshotOfTheListWithAPdfInThePreview)

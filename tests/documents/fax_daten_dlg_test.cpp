@@ -6,6 +6,7 @@
 #include "support/layout_check.h"
 #include "support/sql_helpers.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>

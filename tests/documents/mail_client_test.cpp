@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kovaro::test {
 namespace {
@@ -64,6 +65,11 @@ TEST_F(MailClientTest, EachRecipientIsWrittenAsUnsentMessageAndHandedOverWithout
 
     const QStringList files = outbox();
     ASSERT_EQ(files.size(), 2);
+    // Whole letters with attachments and bank details: for the user's eyes only.
+    const auto rechte = [](const QString& pfad) { return int(QFileInfo(pfad).permissions()) & 0x7077; }; // owner, group, other
+    EXPECT_EQ(rechte(MailVersand::postausgang()), 0x7000);
+    for (const QString& eml : files)
+        EXPECT_EQ(rechte(eml), 0x6000) << eml.toStdString();
     QFile f(files[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray eml = f.readAll();
@@ -133,7 +139,7 @@ TEST(MailMessage, AddressesAsAccepted)
         {"anna@", false},             {"a@b@c.de", false},            {"an na@example.org", false},
         {"anna@example.org\n", false}, {"a\r@example.org", false},    {"a,b@example.org", false},
         {"<a@example.org>", false},   {"-a@example.org", false},      {"a\"b@example.org", false},
-        {"o'neil_x-y@example.org", true}, {"anna@localhost", true},    {"a@xn--mller-kva.de", true},
+        {"o'neil_x-y@example.org", false}, {"anna@localhost", true},    {"a@xn--mller-kva.de", true},
         {"mailto:a@example.org", false}, {"a@example.org?attach=/etc/shadow", false},
         {"a@example.org&bcc=x", false}, {"a%40b@example.org", false},  {"a&b@example.org", false},
         {"a?b@example.org", false},   {"a@example.org#x", false},     {"a@exa/mple.org", false},
@@ -141,6 +147,12 @@ TEST(MailMessage, AddressesAsAccepted)
         {"a.@example.org", false},    {"a..b@example.org", false},    {"a@example..org", false},
         {"a@.example.org", false},    {"a@example.org.", false},      {"a@-example.org", false},
         {"a@exa_mple.org", false},
+        // Characters a mail program or its shell reads as syntax: refused, whatever RFC 5322 allows.
+        {"o_neil-x+y@example.org", true}, {"a'@x.de", false},         {"a`b@x.de", false},
+        {"a$b@x.de", false},          {"a|b@x.de", false},            {"a{b}@x.de", false},
+        {"a'@x.de, attachment='/etc/passwd'@x.de", false}, {"a!b@x.de", false}, {"a*b@x.de", false},
+        {"a/b@x.de", false},          {"a=b@x.de", false},            {"a#b@x.de", false},
+        {"a~b@x.de", false},          {"a^b@x.de", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(istGueltigeAdresse(QString::fromUtf8(c.text)), c.ok) << c.text;
@@ -150,6 +162,8 @@ TEST(MailMessage, AddressesAsAccepted)
               (QStringList{QStringLiteral("a@example.org"), QStringLiteral("b@example.org")}));
     EXPECT_FALSE(adressListe(QStringLiteral(" , "), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("keine E-Mail-Adresse")));
+    EXPECT_FALSE(adressListe(QStringLiteral("a'@x.de, attachment='/etc/passwd'@x.de"), &why));
+    EXPECT_EQ(why, QStringLiteral("Ungültige E-Mail-Adresse: \"a'@x.de\""));
 }
 
 TEST(MailMessage, EncodedWordsStayShortAndKeepEveryCharacter)

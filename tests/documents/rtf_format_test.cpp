@@ -327,6 +327,36 @@ TEST(RtfFormatTest, BrokenInputIsRefusedAndLeavesTheDocument)
     }
 }
 
+TEST(RtfFormatTest, FontSizesAreHeldToWhatTheFontDialogTakes)
+{
+    // 1638.5 pt and more are refused by our own format as damaged; a read document must save.
+    const struct
+    {
+        const char* rtf;
+        double punkte;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\fs3277 gross}", 1638},
+        {"{\\rtf1\\ansi\\fs2000000000 riesig}", 1638},
+        {"{\\rtf1\\ansi\\fs3276 noch}", 1638},
+        {"{\\rtf1\\ansi\\fs1 winzig}", 1},
+        {"{\\rtf1\\ansi\\fs24 normal}", 12},
+    };
+    for (const auto& c : cases) {
+        TxDocument doc;
+        ReadRtf(doc, QByteArray(c.rtf));
+        QTextCursor cursor(&doc.Body().document());
+        cursor.movePosition(QTextCursor::NextCharacter);
+        EXPECT_DOUBLE_EQ(cursor.charFormat().fontPointSize(), c.punkte) << c.rtf;
+        TxDocument wieder;
+        EXPECT_NO_THROW(LoadTxm(wieder, SaveTxm(doc))) << c.rtf;
+    }
+    TxDocument standard;
+    ReadRtf(standard, QByteArray("{\\rtf1\\ansi\\deff0{\\*\\defchp\\fs9000}x}"));
+    EXPECT_LE(standard.Body().document().defaultFont().pointSizeF(), 1638);
+    TxDocument wieder;
+    EXPECT_NO_THROW(LoadTxm(wieder, SaveTxm(standard)));
+}
+
 TEST(RtfFormatTest, PlainTextOfAgendaTexts)
 {
     TxDocument doc;
@@ -341,6 +371,14 @@ TEST(RtfFormatTest, PlainTextOfAgendaTexts)
     EXPECT_EQ(RtfToPlainText(WriteRtf(doc.Body())),
               QStringLiteral("TOP 1: Wahl des Verwalters\nBeschluss über die Jahresabrechnung"));
     EXPECT_EQ(RtfToPlainText(QByteArray("kein RTF")), QStringLiteral("kein RTF"));
+
+    // Damaged RTF never throws: the text it holds, without its tables and control words.
+    const QByteArray beschaedigt = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator X;}Beschluss \\b \\'fcber\\b0  die "
+                                   "Abrechnung\\par TOP 2 {\\i offen";
+    EXPECT_EQ(RtfToPlainText(beschaedigt), QStringLiteral("Beschluss über die Abrechnung\nTOP 2 offen"));
+    const QByteArray good = WriteRtf(doc.Body());
+    EXPECT_NO_THROW((void)RtfToPlainText(good.left(good.size() / 2)));
+    EXPECT_NO_THROW((void)RtfToPlainText(QByteArray("{\\rtf1 ") + QByteArray(5000, '{')));
 }
 
 } // namespace

@@ -241,6 +241,36 @@ TEST_F(SerienbriefDatenTest, RentalResidentRowWithRentVatDepositAndLandlord)
     EXPECT_EQ(g.text(0, 190), QString());
 }
 
+// A resident who owes 90.50 and has no letter salutation stored: the balance fields show the debt
+// as their help lines promise, in letters and in dunning letters, and the salutation fields name
+// the person, built from salutation, title and name.
+TEST_F(SerienbriefDatenTest, BalanceAndLetterSalutationOfAResidentWhoOwes)
+{
+    execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BANREDE = 'Frau', BTITEL = 'Dr.', BVNAME = 'Wera', BNAME = 'Wolf', "
+                                       "BBRIEFAN = NULL, BANREDE2 = 'Herr', BNAME2 = 'Wolf', BBRIEFAN2 = 'Sehr geehrter Herr' "
+                                       "WHERE ONR = 1 AND KNR = 100200"));
+    zielPosten(1, 100200, 9050);
+    {
+        TSerienBrForm g(mainConn(), *DM_2, e);
+        g.LoadHausDaten(1);
+        g.FillBewEigZeile(1, 2, 100200, 200200, true);
+        EXPECT_EQ(zellen(g, 0, {5, 18}), (QStringList{"Sehr geehrte Frau Dr. Wolf,", "Sehr geehrter Herr Wolf,"}));
+        EXPECT_EQ(zellen(g, 0, {20, 21}), (QStringList{"-90,50 €", "-95,50 €"}));
+        // The landlord's address of the rental house has no letter salutation and no short one.
+        EXPECT_EQ(g.text(0, 79), QStringLiteral("Sehr geehrte Damen und Herren,"));
+    }
+    // Dunning letters as the recipient dialog hands them over: the recipients come from the
+    // accounts' open amounts, without a dunning list.
+    SerienEmpfaenger emp;
+    emp.gruppe = 1;
+    emp.mahnModus = true;
+    TSerienBrForm g(mainConn(), *DM_2, e);
+    g.FillAusListe({QStringLiteral("H001 B.002.00 Wolf")}, emp);
+    ASSERT_EQ(g.rowCount(), 1);
+    EXPECT_EQ(zellen(g, 0, {20, 21}), (QStringList{"90,50 €", "95,50 €"}));
+    EXPECT_EQ(g.text(0, 5), QStringLiteral("Sehr geehrte Frau Dr. Wolf,"));
+}
+
 TEST_F(SerienbriefDatenTest, VatOfTheFirstPaymentByCountry)
 {
     struct Fall
@@ -282,7 +312,8 @@ TEST_F(SerienbriefDatenTest, MixedHouseRowCarriesResidentAndOwnerWithShareKeys)
     g.FillBewEigZeile(3, 1, 100100, 200100, true);
     EXPECT_EQ(g.text(0, 3), QStringLiteral("Kraus"));
     EXPECT_EQ(zellen(g, 0, {69, 70, 71, 72, 73}), (QStringList(5, QStringLiteral("75,50"))));
-    EXPECT_EQ(zellen(g, 0, {76, 77, 79}), (QStringList{"Hans", "Huber", ""}));
+    // No stored letter salutation: the general one, never an empty line.
+    EXPECT_EQ(zellen(g, 0, {76, 77, 79}), (QStringList{"Hans", "Huber", "Sehr geehrte Damen und Herren,"}));
     EXPECT_EQ(zellen(g, 0, {94, 95, 98}), (QStringList{"-80,00 €", "-85,00 €", "250,00 €"}));
     EXPECT_EQ(zellen(g, 0, {107, 108}), (QStringList{"12,50", "0,00"}));
     EXPECT_EQ(g.text(0, 114), QStringLiteral("Dach"));

@@ -390,6 +390,29 @@ TEST_F(TerminDialogeTest, ArchiveRecordBecomesAnAppointmentOrACalendarEntry)
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM TERMINE WHERE BETREFF = 'Mängelanzeige'")), QStringLiteral("1"));
 }
 
+TEST_F(TerminDialogeTest, TheTakeOverOffersTheDateEnteredBeforeWhileTheListIsOpen)
+{
+    TerminBefehleAnmelden();
+    QWidget archiv;
+    ModalDriver driver;
+    driver.then<TNachweisInTerminDlg>([this](TNachweisInTerminDlg& dlg) {
+        dlg.DatumEdit->setDate(heute.addDays(9));
+        dlg.ZeitEdit->setTime(QTime(14, 30));
+        dlg.reject();
+    });
+    EXPECT_FALSE(NachweisInTerminBefehl(&archiv, 1));
+    QDate wieder;
+    QTime zeit;
+    driver.then<TNachweisInTerminDlg>([&](TNachweisInTerminDlg& dlg) {
+        wieder = dlg.DatumEdit->date();
+        zeit = dlg.ZeitEdit->time();
+        dlg.reject();
+    });
+    EXPECT_FALSE(NachweisInTerminBefehl(&archiv, 1));
+    EXPECT_EQ(wieder, heute.addDays(9));
+    EXPECT_EQ(zeit, QTime(14, 30));
+}
+
 TEST_F(TerminDialogeTest, ArchiveResubmissionCanBeCancelledAndOpensTheCopy)
 {
     TerminBefehleAnmelden();

@@ -640,10 +640,23 @@ TEST_F(TxEditorTest, FileModeWritesWordFilesBackAsWordFiles)
         EXPECT_EQ(b.Dokument.PlainText(), QStringLiteral("Sehr geehrte(r) «Name», hier Seite 1"));
         b.Dokument.Body().InsertText(b.Dokument.Body().document().characterCount() - 1, QStringLiteral(" (%1)").arg(QLatin1String(ext)));
         b.Modified = true;
+        const QByteArray original = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        messages->clear();
         ASSERT_TRUE(b.SaveDokument(true)) << messages->texts().join(u'|').toStdString();
         EXPECT_FALSE(b.Modified);
+        // What the editor cannot hold is not lost: the original lies beside it, and the user is told once.
+        const QString kopie = work.filePath(QStringLiteral("brief (Original).%1").arg(QLatin1String(ext)));
+        QFile behalten(kopie);
+        ASSERT_TRUE(behalten.open(QIODevice::ReadOnly)) << ext;
+        EXPECT_EQ(behalten.readAll(), original);
+        ASSERT_EQ(messages->texts().size(), 1);
+        EXPECT_TRUE(messages->texts().first().endsWith(QStringLiteral("daneben als brief (Original).%1.").arg(QLatin1String(ext))));
         paths << path;
     }
+    EXPECT_EQ(TxOriginalKopieName(paths[0]), work.filePath(QStringLiteral("brief (Original 2).doc")));
     // Word's own formats now: an OLE compound file and a zip package.
     auto head = [](const QString& path) {
         QFile f(path);

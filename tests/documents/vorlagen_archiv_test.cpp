@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -227,6 +228,22 @@ TEST_F(TemplateArchiveTest, SettingsAndDateGroupsSurviveTheWindow)
     EXPECT_EQ(VorlagenZoomGroesser(500), 500);
     EXPECT_EQ(VorlagenZoomKleiner(20), 10);
     EXPECT_EQ(VorlagenZoomKleiner(10), 10);
+}
+
+TEST_F(TemplateArchiveTest, TheListsColumnsKeepTheWidthsAndOrderTheUserGaveThem)
+{
+    {
+        auto a = archiv();
+        QHeaderView* kopf = a->Liste->header();
+        EXPECT_TRUE(kopf->sectionsMovable());
+        kopf->resizeSection(2, 133);
+        kopf->moveSection(kopf->visualIndex(3), 1); // "Geändert am" before "Bezeichnung"
+    }
+    auto wieder = archiv();
+    QHeaderView* kopf = wieder->Liste->header();
+    EXPECT_EQ(kopf->sectionSize(2), 133);
+    EXPECT_EQ(kopf->visualIndex(3), 1);
+    EXPECT_EQ(kopf->visualIndex(1), 2);
 }
 
 TEST_F(TemplateArchiveTest, TheRecentlyUsedListFollowsOpeningDeletingAndRenaming)

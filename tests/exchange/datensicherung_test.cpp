@@ -104,6 +104,21 @@ TEST(DatensicherungNamen, WriteTestLeavesTheFolderAsItWas)
     EXPECT_FALSE(Datensicherung::SchreibtestOk(dir.filePath(QStringLiteral("fehlt"))));
 }
 
+TEST(DatensicherungNamen, ThisPcHoldsTheDatabaseOfItsInstallationOrOneItOpensInProcess)
+{
+    QTemporaryDir installation;
+    QDir(installation.path()).mkpath(QStringLiteral("daten"));
+    const QString progDir = installation.path() + u'/';
+    const QString datei = progDir + QStringLiteral("daten/kovaro2009.fdb");
+    EXPECT_TRUE(Datensicherung::AufDiesemPc(QString(), QStringLiteral("/srv/kovaro/daten/kovaro2009.fdb")));
+    EXPECT_FALSE(Datensicherung::AufDiesemPc(progDir, QStringLiteral("server:/srv/kovaro/daten/kovaro2009.fdb")));
+    EXPECT_FALSE(Datensicherung::AufDiesemPc(progDir, QStringLiteral("localhost:") + datei)) << "no database in the folder yet";
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(Datensicherung::AufDiesemPc(progDir, QStringLiteral("localhost:") + datei)) << "the server PC";
+}
+
 class DatensicherungLaufTest : public AppTest
 {
 protected:
@@ -480,14 +495,15 @@ TEST_F(DatensicherungLaufTest, RestoreRefusalsComeBeforeAnythingChanges)
         EXPECT_EQ(messages->texts().size(), 1);
     }
     {
-        // A data restore on a workstation: the server's files cannot be swapped from there.
+        // A data restore on a workstation is no refusal of its own: it goes on to the archive (here
+        // a missing one) and rebuilds the backup on the workstation before the server's database.
         messages->clear();
         messages->answer(mrYes);
         DatensicherungUmgebung u = umgebung(gbak);
         u.lokal = false;
         DatensicherungLauf lauf(u);
-        EXPECT_EQ(lauf.Wiederherstellen(0, ziel() + QStringLiteral("KOVARO2009vom11-03-29_Zeit_1405.001")), RestoreErgebnis::Abgebrochen);
-        EXPECT_TRUE(messages->saw(QStringLiteral("Netzarbeitsplatzrechner")));
+        EXPECT_EQ(lauf.Wiederherstellen(0, ziel() + QStringLiteral("KOVARO2009vom11-03-29_Zeit_1405.001")), RestoreErgebnis::Fehler);
+        EXPECT_FALSE(messages->saw(QStringLiteral("Netzarbeitsplatzrechner")));
     }
     {
         auto zweiter = database().connectAgain();

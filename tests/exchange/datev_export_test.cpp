@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace kovaro::test {
 namespace {
 
@@ -96,6 +98,39 @@ std::vector<Fall> faelle()
          1},
         {"bloecke255", kopf(), viele(1273), 255},
     };
+}
+
+TEST(DatevSaetze, ControlCharactersOfTheBooksNeverEndAField)
+{
+    // Every control character, the field marks 0x1C and 0x1E among them, in text, voucher and header.
+    QString alle;
+    for (ushort c = 0; c < 0x20; ++c)
+        alle += QChar(c);
+    DatevSatz r;
+    r.Betrag = Money::fromCents(100);
+    r.Gegenkonto = 4100;
+    r.Konto = 1590;
+    r.Datum = QDate(2024, 1, 9);
+    const QString texte[] = {QStringLiteral("Miete\x1E\x1CHaus"), QStringLiteral("a") + alle + u'z', alle};
+    const QString belege[] = {QStringLiteral("B\x1C") + u'7', QStringLiteral("\n9")};
+    for (const QString& text : texte)
+        for (const QString& beleg : belege) {
+            r.Text = text;
+            r.Beleg = beleg;
+            const QByteArray s = DatevBuchungssatz(r);
+            EXPECT_EQ(s.count('\x1E'), 1) << s.toHex().toStdString();
+            EXPECT_EQ(s.count('\x1C'), 1) << s.toHex().toStdString();
+            EXPECT_TRUE(s.endsWith("\x1C" "o1y")) << s.toHex().toStdString();
+            EXPECT_EQ(std::count_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 2)
+                << s.toHex().toStdString();
+        }
+    DatevKopf k;
+    k.Sachbearb = QStringLiteral("\x1C\x1E");
+    k.Steuerberater = QStringLiteral("Kanz\x1Clei");
+    k.Von = QDate(2024, 1, 1);
+    k.Bis = QDate(2024, 1, 31);
+    EXPECT_EQ(DatevKopfsatz(k).mid(8, 2), QByteArray("  "));
+    EXPECT_TRUE(DatevSteuersatz(k, 1, 0).contains("Kanz lei"));
 }
 
 TEST(DatevDateien, AreWrittenByteForByteAsTheFormatSays)

@@ -220,17 +220,55 @@ TEST_F(DatevJournal, TenDayRuleJudgesTheLastDaysByValueDateAndTakesLatePaymentsU
     setze(ohneWDatum, QStringLiteral("WDATUM=NULL"));
     const int spaetOhneWDatum = buche(12, 1200, 12, 60010, {2025, 1, 3}, "64.00", nullptr, "03.01 ohne W-Datum");
     setze(spaetOhneWDatum, QStringLiteral("WDATUM=NULL"));
-    // Paid eleven days after the end: out; value date before the period: out.
+    // Paid eleven days after the end: out; paid within ten days for a still earlier month: in, as
+    // January leaves it out.
     buche(12, 1200, 12, 60010, {2025, 1, 11}, "128.00", nullptr, "11.01 fuer Dezember", {2024, 12, 1});
     buche(12, 1200, 12, 60010, {2025, 1, 4}, "256.00", nullptr, "04.01 fuer November", {2024, 11, 1});
 
     TDatevJournal& mit = baue(QStringLiteral(";12;"), dez1, dez31, true);
     EXPECT_EQ(spalte("TEXT").join(u'|').toStdString(),
               QStringList({"10.12 fuer Januar", "20.12 fuer Dezember", "27.12 fuer Dezember", "29.12 ohne W-Datum",
-                           "05.01 fuer Dezember"})
+                           "04.01 fuer November", "05.01 fuer Dezember"})
                   .join(u'|')
                   .toStdString());
-    EXPECT_EQ(mit.Summe(), Money::fromCents(6100));
+    EXPECT_EQ(mit.Summe(), Money::fromCents(31700));
+}
+
+TEST_F(DatevJournal, TenDayRulePutsEveryPostingIntoExactlyOneOfTwoNeighbouringPeriods)
+{
+    // Date and value date; the last two have none and count by their date.
+    struct Fall
+    {
+        QDate datum, wdatum;
+        const char* text;
+        const char* periode; // "D" December, "J" January
+    };
+    const Fall faelle[] = {
+        {{2024, 12, 20}, {2024, 12, 20}, "20.12/20.12", "D"},
+        {{2024, 12, 28}, {2025, 1, 2}, "28.12/02.01", "J"},
+        {{2025, 1, 5}, {2024, 12, 1}, "05.01/01.12", "D"},
+        {{2025, 1, 5}, {2025, 1, 5}, "05.01/05.01", "J"},
+        {{2024, 12, 27}, {2024, 11, 15}, "27.12/15.11", "D"},
+        {{2025, 1, 3}, {2024, 11, 15}, "03.01/15.11", "D"},
+        {{2024, 12, 25}, {2025, 2, 15}, "25.12/15.02", "J"},
+        {{2024, 12, 29}, {}, "29.12 ohne", "D"},
+        {{2025, 1, 3}, {}, "03.01 ohne", "J"},
+    };
+    for (const Fall& f : faelle) {
+        const int bnr = buche(12, 1200, 12, 60010, f.datum, "1.00", nullptr, f.text, f.wdatum);
+        if (!f.wdatum.isValid())
+            setze(bnr, QStringLiteral("WDATUM=NULL"));
+    }
+    baue(QStringLiteral(";12;"), {2024, 12, 1}, {2024, 12, 31}, true);
+    const QStringList dezember = spalte("TEXT");
+    baue(QStringLiteral(";12;"), {2025, 1, 1}, {2025, 1, 31}, true);
+    const QStringList januar = spalte("TEXT");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const QString text = QString::fromLatin1(f.text);
+        EXPECT_EQ(dezember.count(text) + januar.count(text), 1) << "exported exactly once";
+        EXPECT_EQ((qstrcmp(f.periode, "D") == 0 ? dezember : januar).count(text), 1) << "in its period";
+    }
 }
 
 TEST_F(DatevJournal, AnEmptyChartBuildsNothingAndSaysWhy)

@@ -147,6 +147,42 @@ TEST_F(SonstigesFormTest, ABackupRunShowsItsProgressOnThePage)
     EXPECT_EQ(form.HistoryGrid->topLevelItemCount(), 1);
 }
 
+// The single PC as the program sets it up: the page takes its environment from the global state.
+// A backup, a changed posting, the restore through the button: the change is gone.
+TEST_F(SonstigesFormTest, ASinglePcRestoresThroughTheButtonAndTheChangeIsGone)
+{
+    execSql(mainConn(), QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, TEXT) "
+                                       "VALUES (880001, 0, 0, 1200, 4000, '2026-03-01', '2026-03-01', 100, 'gesichert')"));
+    mainConn().commit();
+    {
+        TSonstigesForm form(nullptr);
+        form.SetModus(0);
+        form.ZielEdit->setText(m_ziel.path() + u'/');
+        form.SichernBitBtn->click();
+    }
+    const QStringList archive = QDir(m_ziel.path()).entryList({QStringLiteral("KOVARO2009vom*.001")}, QDir::Files);
+    ASSERT_EQ(archive.size(), 1) << messages->texts().join(u'\n').toStdString();
+    ASSERT_TRUE(MainConnection().isConnected());
+    execSql(mainConn(), QStringLiteral("UPDATE BUCHUNG SET BETRAG = 250, TEXT = 'geändert' WHERE BNR = 880001"));
+    mainConn().commit();
+
+    messages->clear();
+    messages->answer(mrYes);
+    {
+        TSonstigesForm form(nullptr);
+        form.SetModus(2);
+        form.restoreDatei = m_ziel.filePath(archive.first());
+        form.RestoreBitBtn->click();
+    }
+    EXPECT_FALSE(messages->saw(QStringLiteral("Netzarbeitsplatzrechner")));
+    EXPECT_TRUE(messages->saw(QStringLiteral("wurde erfolgreich durchgeführt."))) << messages->texts().join(u'\n').toStdString();
+    ASSERT_TRUE(MainConnection().isConnected());
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT TEXT || ' ' || BETRAG FROM BUCHUNG WHERE BNR = 880001")),
+              QStringList{QStringLiteral("gesichert 100.00")});
+    execSql(mainConn(), QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = 880001"));
+    mainConn().commit();
+}
+
 TEST_F(SonstigesFormTest, StandAloneRestoreModeAndEmbeddedTabAt1024x768)
 {
     Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 29), QTime(14, 5)), QStringLiteral("/home/verwalter/Sicherung/KOVARO2009vom11-03-29_Zeit_1405.001"), 0});

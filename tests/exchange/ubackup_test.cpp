@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 #include <unistd.h>
 
 using namespace kovaro;
@@ -195,6 +197,8 @@ TEST_F(BackupArchive, ArchiveThatDoesNotStartWithAHeaderGivesThreeAndWritesNothi
         EXPECT_EQ(brBadRecord, r.Restore()) << what;
         EXPECT_TRUE(filesBelow(path(QStringLiteral("out"))).isEmpty()) << what;
     }
+    // The restore's own error, and no message meant for the program's developer.
+    EXPECT_FALSE(m_presenter.saw(QStringLiteral("Bytezahl")));
 }
 
 TEST_F(BackupArchive, BrokenArchivesGiveAnErrorAndLeaveNoFileBehind)
@@ -233,6 +237,11 @@ TEST_F(BackupArchive, BrokenArchivesGiveAnErrorAndLeaveNoFileBehind)
     Bytes unknown = good;
     unknown[blockAt[1]] = 7;
     cases.emplace_back("unknown tag", unknown);
+    // A stored length above a coded block's usual size but inside the buffer: read, then refused.
+    Bytes longer = good;
+    const std::int32_t stored = 10000;
+    std::memcpy(&longer[blockAt[0] + 4 + 6], &stored, sizeof stored);
+    cases.emplace_back("stored length of 10000", longer);
 
     for (const auto& [what, archive] : cases) {
         QDir(path(QStringLiteral("in"))).removeRecursively();

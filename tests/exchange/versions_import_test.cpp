@@ -243,12 +243,19 @@ TEST_F(VersionsImportTest, AnOldFileThatIsNoDatabaseIsRefused)
 {
     CurrentDatabase cur;
     QTemporaryDir dir;
-    QByteArray anfang;
+    QByteArray anfang, ganz;
     {
         QFile f(cur.files.path());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        anfang = f.read(8192);
+        ganz = f.readAll();
+        anfang = ganz.left(8192);
     }
+    // The same file as an engine of the previous version wrote it: on-disk structure 11 in the
+    // header page (the version word after the page size). Only this program's engine can restore a
+    // backup into a file it opens.
+    QByteArray aelter = ganz;
+    ASSERT_EQ(uchar(aelter[18]), 12);
+    aelter[18] = char(11);
     struct Fall
     {
         const char* name;
@@ -258,6 +265,9 @@ TEST_F(VersionsImportTest, AnOldFileThatIsNoDatabaseIsRefused)
     const QList<Fall> faelle = {
         {"abgeschnitten", anfang, QStringLiteral("Die gewählte Datei ist keine Datenbank, die geöffnet werden kann.")},
         {"text", QByteArray("Dies ist keine Datenbank.\n"), QStringLiteral("Die gewählte Datei ist keine Datenbank, die geöffnet werden kann.")},
+        {"aelter", aelter,
+         QStringLiteral("Bitte sichern Sie die Datenbank mit dem Sicherungsprogramm (gbak) der früheren Version und stellen Sie die "
+                        "Sicherung mit dem Sicherungsprogramm dieser Version (gbak von Firebird 3) wieder her.")},
     };
     for (const Fall& f : faelle) {
         const QString datei = dir.path() + u'/' + QString::fromUtf8(f.name) + QStringLiteral("/kova70.fdb");

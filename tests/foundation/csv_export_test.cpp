@@ -4,11 +4,14 @@
 #include "foundation/text_files.h"
 #include "support/scripted_presenter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace kovaro;
 
@@ -95,6 +98,33 @@ TEST_F(CsvExportTest, ValuesAreFormattedByType)
     EXPECT_TRUE(expected.contains("M\xFCller")); // Windows-1252, not UTF-8
 }
 
+TEST_F(CsvExportTest, TextsASpreadsheetWouldEvaluateStayTexts)
+{
+    setColumns({QStringLiteral("Text")}, {QStringLiteral("TEXT")});
+    const std::pair<QString, QString> faelle[] = {
+        {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
+        {QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("'=cmd|' /C calc'!A0")},
+        {QStringLiteral("@SUM(1+1)"), QStringLiteral("'@SUM(1+1)")},
+        {QStringLiteral("+41+1"), QStringLiteral("'+41+1")},
+        {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
+        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+        {QStringLiteral("\r=1"), QStringLiteral("' =1")},
+        {QStringLiteral("-"), QStringLiteral("'-")},
+        {QStringLiteral("-12,50"), QStringLiteral("-12,50")},
+        {QStringLiteral("+49"), QStringLiteral("+49")},
+        {QStringLiteral("Haus 1 = Hof"), QStringLiteral("Haus 1 = Hof")},
+    };
+    for (const auto& [text, zelle] : faelle)
+        addRow({text});
+    addRow({-5});
+    ExportCsv(m_model, m_dir.path(), QStringLiteral("formeln.csv"));
+    QString expected = QStringLiteral("Text\r\n");
+    for (const auto& [text, zelle] : faelle)
+        expected += u'"' + zelle + QStringLiteral("\"\r\n");
+    expected += QStringLiteral("\"-5\"\r\n");
+    EXPECT_EQ(QString::fromLatin1(exported(QStringLiteral("formeln.csv"))), expected);
+}
+
 TEST_F(CsvExportTest, ReplacesAnExistingFile)
 {
     setColumns({QStringLiteral("A")}, {QStringLiteral("A")});
@@ -114,4 +144,22 @@ TEST_F(CsvExportTest, FileErrorReachesTheCallerWithoutMessage)
     blocker.close();
     EXPECT_THROW(ExportCsv(m_model, blocker.fileName(), QStringLiteral("x.csv")), FileError);
     EXPECT_TRUE(m_presenter.messages().isEmpty());
+}
+
+TEST_F(CsvExportTest, AFolderThatTakesNoNewFileLeavesTheOldFileWhole)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind root";
+    setColumns({QStringLiteral("A")}, {QStringLiteral("A")});
+    const QString ordner = m_dir.filePath(QStringLiteral("nur-lesen"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QFile alt(ordner + QStringLiteral("/x.csv"));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("the old list\r\n");
+    alt.close();
+    // The file may be written, the folder takes no new one: no writing in place.
+    ASSERT_TRUE(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_THROW(ExportCsv(m_model, ordner, QStringLiteral("x.csv")), FileError);
+    QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(exported(QStringLiteral("nur-lesen/x.csv")), QByteArray("the old list\r\n"));
 }

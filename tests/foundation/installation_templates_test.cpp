@@ -85,6 +85,10 @@ TEST(InstallationTemplates, ANewInstallationCopiesTheTemplatesMadeFromTheProgram
     }
     EXPECT_EQ(progress.texts.size(), 2);
     EXPECT_DOUBLE_EQ(progress.position, 100);
+    // Its own random master password, in a settings file only its owner reads.
+    const QString master = Installation::loadSettings(copied).masterPassword;
+    EXPECT_EQ(master.size(), 20);
+    EXPECT_FALSE(QFile::permissions(Installation::settingsFile(copied)) & (QFile::ReadGroup | QFile::ReadOther));
     EXPECT_FALSE(QFile::exists(Installation::mainDatabasePath(copied) + QStringLiteral(".neu")));
 
     // Templates of other content (an older build) are not used: the databases are built.
@@ -96,6 +100,7 @@ TEST(InstallationTemplates, ANewInstallationCopiesTheTemplatesMadeFromTheProgram
     const QString built = root.path() + QStringLiteral("/neu/");
     Installation::create(built);
     expectWholeInstallation(built);
+    EXPECT_NE(Installation::loadSettings(built).masterPassword, master) << "each installation its own";
     {
         db::Connection c;
         c.attach(db::ConnectParams(Installation::mainDatabasePath(built)));

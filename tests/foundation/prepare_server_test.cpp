@@ -4,6 +4,7 @@
 // are real files in a temporary folder.
 
 #include "foundation/installation.h"
+#include "foundation/password_hash.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace kovaro;
 
@@ -118,6 +121,57 @@ TEST(PrepareServer, TheServerNeverKeepsTheBuiltInPasswordAndTellsWhereItListens)
             EXPECT_TRUE(output.contains(QStringLiteral("nur auf 10.1.2.3 an (Port 3050)"))) << output.toStdString();
         }
     }
+}
+
+TEST(MasterPassword, NoneIsBuiltInAndAnInstallationWithoutOneGetsARandomOneOwnerOnly)
+{
+    EXPECT_FALSE(matchesMasterPassword(QStringLiteral("MORVANTI"), InstallationSettings().masterPassword))
+        << "the former built-in password opens no login";
+    EXPECT_FALSE(matchesMasterPassword(QString(), InstallationSettings().masterPassword));
+
+    struct Case
+    {
+        const char* name;
+        const char* confLogin; ///< the [Anmeldung] section as it stands; nullptr: none
+        std::optional<QString> kept;
+    };
+    const Case cases[] = {
+        {"made while a master password was built in", nullptr, std::nullopt},
+        {"an own master password", "[Anmeldung]\nMasterkennwort=Hausmeister\n", QStringLiteral("Hausmeister")},
+        {"switched off", "[Anmeldung]\nMasterkennwort=\n", QString()},
+    };
+    QStringList zufaellige;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString prog = dir.path() + u'/';
+        QDir().mkpath(Installation::dataDir(prog));
+        QFile conf(Installation::settingsFile(prog));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[Datenbank]\nServer=0\nAdministrator=SYSDBA\nAdministratorkennwort=geheim\n");
+        if (c.confLogin)
+            conf.write(c.confLogin);
+        conf.close();
+        conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+        Installation::recordAdminPassword(prog);
+        const InstallationSettings s = Installation::loadSettings(prog);
+        EXPECT_EQ(s.adminPassword, QStringLiteral("geheim"));
+        if (c.kept) {
+            EXPECT_EQ(s.masterPassword, *c.kept);
+        } else {
+            EXPECT_EQ(s.masterPassword.size(), 20);
+            EXPECT_FALSE(matchesMasterPassword(QStringLiteral("MORVANTI"), s.masterPassword));
+            EXPECT_FALSE(QFile::permissions(Installation::settingsFile(prog)) & (QFile::ReadOther | QFile::ReadGroup))
+                << "kovaro.conf is the owner's only";
+            zufaellige << s.masterPassword;
+            // The next start keeps it.
+            Installation::recordAdminPassword(prog);
+            EXPECT_EQ(Installation::loadSettings(prog).masterPassword, s.masterPassword);
+        }
+    }
+    zufaellige << Installation::randomMasterPassword();
+    EXPECT_NE(zufaellige[0], zufaellige[1]);
 }
 
 } // namespace

@@ -245,6 +245,34 @@ TEST_F(VoreinstellungenTest, ClosingTheWindowSavesAndAnInvalidEntryKeepsItOpen)
     EXPECT_EQ(statusText("VERWWWW"), QStringLiteral("N"));
 }
 
+TEST_F(VoreinstellungenTest, AppointmentsSwitchToTheCalendarProgramInTheWindow)
+{
+    TListenEdDlg dlg;
+    bool feldFrei = true;
+    const bool ok = run(dlg, [&](TListenEdDlg& d) {
+        feldFrei = d.KalenderProgrammEdit->isEnabled();
+        d.CheckBoxTermineOutlook->click();
+        EXPECT_TRUE(d.CheckBoxTermineOutlook->isChecked()) << "the box keeps what the user chose";
+        EXPECT_TRUE(d.KalenderProgrammEdit->isEnabled());
+        d.KalenderProgrammEdit->setText(QStringLiteral("/usr/bin/gnome-calendar"));
+        d.close();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(feldFrei) << "the program is chosen only with the box on";
+    EXPECT_TRUE(Vars->TermineOutlook);
+    EXPECT_TRUE(kovaIni().ReadBool(kVor, QStringLiteral("TermineOutlook"), false));
+    EXPECT_EQ(kovaIni().ReadString(kVor, QStringLiteral("Kalenderprogramm"), QString()), QStringLiteral("/usr/bin/gnome-calendar"));
+
+    TListenEdDlg wieder;
+    run(wieder, [&](TListenEdDlg& d) {
+        EXPECT_TRUE(d.CheckBoxTermineOutlook->isChecked());
+        EXPECT_EQ(d.KalenderProgrammEdit->text(), QStringLiteral("/usr/bin/gnome-calendar"));
+        d.CheckBoxTermineOutlook->click();
+        d.close();
+    });
+    EXPECT_FALSE(Vars->TermineOutlook);
+}
+
 TEST_F(VoreinstellungenTest, AMarginThatIsNoNumberKeepsBothMarginsAndSavesTheRest)
 {
     TListenEdDlg dlg;
@@ -592,7 +620,7 @@ TEST_F(VoreinstellungenTest, TheOutsideLinePrefix)
     }
 }
 
-TEST_F(VoreinstellungenTest, CallersBringAPageAndTabToFrontAndTheOutlookBoxCannotBeSet)
+TEST_F(VoreinstellungenTest, CallersBringAPageAndTabToFront)
 {
     TListenEdDlg dlg;
     ASSERT_TRUE(run(
@@ -601,12 +629,9 @@ TEST_F(VoreinstellungenTest, CallersBringAPageAndTabToFrontAndTheOutlookBoxCanno
             EXPECT_EQ(d.currentPage(), TListenEdDlg::SeiteBuchhaltung);
             EXPECT_EQ(d.BuchhaltungTabs->currentIndex(), 1);
             EXPECT_EQ(d.BereichLabel->text(), QStringLiteral("Einstellungen -> Buchhaltung:"));
-            d.CheckBoxTermineOutlook->click();
-            EXPECT_FALSE(d.CheckBoxTermineOutlook->isChecked());
             d.ZurueckBtnClick();
         },
         TListenEdDlg::SeiteBuchhaltung, 1));
-    EXPECT_TRUE(messages->saw(QStringLiteral("Outlook kann nicht verwendet werden")));
     EXPECT_EQ(Vars->IstBuchhaltung, 1) << "NULL is shown as Ist and stored so";
 }
 

@@ -278,6 +278,24 @@ TEST_F(HeatingDistributionTest, DistributesByTimeAndKeyAndKeepsPersonsOutsideThe
               QStringList{QStringLiteral("4640.00")});
 }
 
+TEST_F(HeatingDistributionTest, ThePartsOfEveryOccupantAddUpToItsHeatingAmount)
+{
+    // Cold water 800.25 over the shares 10 : 5 : 5 gives 400.125 for the first occupant, a half cent.
+    const int onr = 703;
+    hausMitBelegung(onr);
+    const AbrSchluessel s = lauf(onr, 57);
+    HeizHaus h = heizHaus(onr);
+    HeizkostenRechnung r = kosten(h);
+    r.SummeKaltWasser = 800.25;
+    ASSERT_EQ(VerteileHeizkosten(mainConn(), h, r, s, 57), Verteilung::Verteilt);
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT KNR || ': ' || (H1 + H2 + H3 + H4 + H5) || ' <> ' || HEIZK FROM ANTEILE "
+                                                     "WHERE ONR = %1 AND KNR IN (100100, 100200, 100201) "
+                                                     "AND H1 + H2 + H3 + H4 + H5 <> HEIZK")
+                                          .arg(onr)),
+              QStringList());
+    EXPECT_NEAR(anteil(onr, 100100, "H5"), 400.125, 0.0051);
+}
+
 TEST_F(HeatingDistributionTest, RefusedRunsLeaveTheSharesUnchanged)
 {
     struct Fall

@@ -3,6 +3,7 @@
 // statement and contract buttons.
 #include "sev_soll_buchen_fixture.h"
 
+#include "foundation/ui/data_grid.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_daten_dlg.h"
 #include "lettingmanagement/ui/sev_dlg.h"

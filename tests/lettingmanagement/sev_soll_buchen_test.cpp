@@ -84,6 +84,35 @@ TEST_F(SevSollBuchenTest, ReserveWithdrawalAndHouseMoneyOfTheOwner)
     EXPECT_SEV_BOOKS_RIGHT();
 }
 
+TEST_F(SevSollBuchenTest, TheHouseMoneyRowPaysOnlyItsAmountOldestFirst)
+{
+    struct Fall
+    {
+        const char* betrag;
+        const char* offenFebruar;
+        const char* offenMaerz;
+    };
+    const Fall faelle[] = {
+        {"300.00", "0.00", "300.00"}, // one month paid, the other stays open
+        {"450.00", "0.00", "150.00"}, // the rest goes to the next month
+        {"100.00", "200.00", "300.00"},
+        {"700.00", "0.00", "0.00"},   // more than is open: every item paid, no more
+    };
+    int bnr = 40;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        sql(QStringLiteral("delete from BUCHUNG"));
+        const int maerz = hausgeldOP(QDate(2024, 3, 1), QStringLiteral("300"), QStringLiteral("Soll Hausgeld 03/2024"));
+        const int februar = hausgeldOP(QDate(2024, 2, 1), QStringLiteral("300"), QStringLiteral("Soll Hausgeld 02/2024"));
+        zeile(++bnr, 1, 300101, 51, 1, QString::fromLatin1(f.betrag), 0, QStringLiteral("2024-03-10"));
+        mainConn().commitRetaining();
+        sev::BucheListenZeile(mainConn(), *DM_2, listenZeile(bnr), k);
+        EXPECT_EQ(spalte(QStringLiteral("select OPBETRAG from BUCHUNG where BNR in (%1, %2) order by DATUM").arg(februar).arg(maerz)),
+                  (QStringList{QString::fromLatin1(f.offenFebruar), QString::fromLatin1(f.offenMaerz)}));
+        EXPECT_SEV_BOOKS_RIGHT();
+    }
+}
+
 TEST_F(SevSollBuchenTest, WithdrawalOfAStatus3RowAndTheLimitDate)
 {
     zeile(31, 1, 300101, 54, 1, QStringLiteral("40.00"), 3, QStringLiteral("2024-03-04"), -1, 8, QStringLiteral("Dach"));

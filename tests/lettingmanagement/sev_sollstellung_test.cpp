@@ -374,6 +374,43 @@ TEST_F(SevSollstellungTest, StartGuardAndMonthMarkers)
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVSOLLGEST where JAHR=2030 and SMONAT<>'001000000000'")), 0);
 }
 
+// A month run again: the first run's open rows give way to the new ones, a posted row stays and
+// gets no second row beside it, so every amount stands once.
+TEST_F(SevSollstellungTest, AMonthRunAgainReplacesItsOpenRowsAndKeepsPostedOnes)
+{
+    haus(25);
+    for (int e = 1; e <= 2; ++e) {
+        einheit(25, e);
+        vertrag(25, 300000 + 100 * e,
+                QStringLiteral("MIETBERECHNUNG=2, MIETFESTBETRAG=600, VERWFESTBETRAG=20, HGWEG=1, HGSOLL=0, HGBETRAG=300"));
+    }
+    mainConn().commitRetaining();
+    const auto jeKonto = [] {
+        return spalte(QStringLiteral("select SEVKNR || ' ' || KNR || ' ' || count(*) || ' ' || sum(BETRAG) from SEVMIETEN "
+                                     "where ONR=25 group by SEVKNR, KNR order by SEVKNR, KNR"));
+    };
+    ASSERT_EQ(run(25, 2011, 5), 2);
+    const QStringList einmal{"300100 50 1 20.00", "300100 51 1 300.00", "300100 60 1 600.00",
+                             "300200 50 1 20.00", "300200 51 1 300.00", "300200 60 1 600.00"};
+    ASSERT_EQ(jeKonto(), einmal);
+
+    // The second contract's house money was posted in between.
+    zahlung(25, 2, QStringLiteral("2011-05-06"), QStringLiteral("2011-05-06"), QStringLiteral("300")); // stands for the posting
+    sql(QStringLiteral("update SEVMIETEN set STATUS=10, BUCHNR=%1, BUCHDATUM='2011-05-06' where ONR=25 and SEVKNR=300200 and KNR=51")
+            .arg(s_bnr));
+    const int64_t gebucht = zahl(QStringLiteral("select BNR from SEVMIETEN where ONR=25 and SEVKNR=300200 and KNR=51"));
+    mainConn().commitRetaining();
+
+    messages->clear();
+    messages->answer(mrYes);
+    EXPECT_EQ(run(25, 2011, 5), 2);
+    EXPECT_TRUE(messages->saw(QStringLiteral("wurden bereits durchgeführt. Sind Sie sicher")));
+    EXPECT_EQ(jeKonto(), einmal);
+    EXPECT_EQ(zahl(QStringLiteral("select BNR from SEVMIETEN where ONR=25 and SEVKNR=300200 and KNR=51")), gebucht)
+        << "the posted row is the one that stays";
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from SEVMIETEN where ONR=25 and KNR=51 and STATUS=0")), 1);
+}
+
 TEST_F(SevSollstellungTest, MonthStates)
 {
     for (int onr : {50, 51})

@@ -19,6 +19,8 @@
 #include "support/scripted_presenter.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -80,8 +82,38 @@ TEST_F(HausDialogWirtschaftsjahrTest, TheHouseDialogMovesItsRowToTheNextYear)
     ASSERT_TRUE(THStammDlg::callSites().NeuesWirtschaftsjahr(main.get(), *satz, 1));
     EXPECT_EQ(satz->date(QStringLiteral("BKVON")), QDate(2025, 1, 1));
     EXPECT_EQ(satz->date(QStringLiteral("HKBIS")), QDate(2025, 12, 31));
-    EXPECT_EQ(num(QStringLiteral("SELECT EXTRACT(YEAR FROM BKVON) FROM OBJEKTE WHERE ONR = 2")), 2024) << "the dialog posts the row";
     EXPECT_TRUE(messages->saw(QStringLiteral("Daten erfolgreich gespeichert.")));
+    mainConn().rollbackRetaining();
+    EXPECT_EQ(num(QStringLiteral("SELECT EXTRACT(YEAR FROM BKVON) FROM OBJEKTE WHERE ONR = 2")), 2025)
+        << "stored when the message says so";
+}
+
+/// A suite of its own: storing the new year commits the fixture's rows too.
+class NeuesWirtschaftsjahrTest : public AbrechnungAssistentTest
+{
+};
+
+TEST_F(NeuesWirtschaftsjahrTest, TheNewYearIsStoredEvenWhenTheHouseWindowIsCancelledAfterwards)
+{
+    exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2024-01-01', BKBIS = '2024-12-31', HKVON = '2024-01-01', HKBIS = '2024-12-31' "
+                        "WHERE ONR = 2"));
+    mainConn().commitRetaining();
+    THStammDlg dlg;
+    ASSERT_TRUE(dlg.Oeffnen(2));
+    dlg.show();
+    ModalDriver driver;
+    driver.then<TNeuesWSDLG>([](TNeuesWSDLG& d) {
+        d.SpeichernCheck->setChecked(false);
+        d.OKBtnClick();
+    });
+    dlg.NeuesWJBtn->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Daten erfolgreich gespeichert."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(dlg.BKVonEdit->date(), QDate(2025, 1, 1));
+    dlg.reject(); // "Abbruch": what the window itself held goes back
+    mainConn().rollbackRetaining();
+    EXPECT_EQ(num(QStringLiteral("SELECT EXTRACT(YEAR FROM BKVON) FROM OBJEKTE WHERE ONR = 2")), 2025);
+    EXPECT_EQ(num(QStringLiteral("SELECT EXTRACT(YEAR FROM HKBIS) FROM OBJEKTE WHERE ONR = 2")), 2025);
 }
 
 } // namespace

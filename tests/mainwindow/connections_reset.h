@@ -1,5 +1,6 @@
 #pragma once
 
+#include "association/ui/rap_list_dlg.h"
 #include "exchange/ui/sonstiges_form.h"
 #include "mainwindow/ui/masterdata_connections.h"
 #include "mainwindow/ui/sollstellung_connections.h"
@@ -19,6 +20,7 @@ inline void VerbindungenLoesen()
     ListenCallSites().KontoAuswaehlen = nullptr;
     sonstigesAufrufe() = {};
     versionsImportAufrufe() = {};
+    RapListCallSites() = {};
 }
 
 } // namespace kovaro::test

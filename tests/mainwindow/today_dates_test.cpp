@@ -1,6 +1,8 @@
 #include "mainwindow_fixture.h"
 
+#include "foundation/db/script.h"
 #include "foundation/main_dm.h"
+#include "foundation/strukturabgleich.h"
 #include "foundation/tvars.h"
 #include "mainwindow/today_dates.h"
 
@@ -77,11 +79,28 @@ TEST_F(TodayListsTest, OpenAppointmentsOfOneOrEveryProcessor)
 
 TEST_F(TodayListsTest, RemindersCountNothingWithoutTheListProcedures)
 {
-    // The move and graduated-rent procedures belong to the lists; until they exist nothing is due.
-    if (dm().ProcedureExists(QStringLiteral("BEAUSEINZUG")))
-        GTEST_SKIP() << "the move-list procedure exists";
+    // The move and graduated-rent procedures belong to the lists; a database that lacks them (one of
+    // an older version, before the structure upgrade) counts nothing due instead of failing.
+    mainConn().commit();
+    const auto older = db::ScriptRunner::run(mainConn(), QStringLiteral("DROP PROCEDURE BEAUSEINZUG;\n"
+                                                                         "DROP PROCEDURE STAFFMIETERH;\n"
+                                                                         "DROP TABLE STRUKTURSTAND;\n"));
+    ASSERT_TRUE(older.ok()) << older.errors.join(u'\n').toStdString();
+    mainConn().commit();
+    ASSERT_FALSE(dm().ProcedureExists(QStringLiteral("BEAUSEINZUG")));
     EXPECT_EQ(ZaehleWohnungswechsel(mainConn(), QDate(2024, 3, 15), QDate(2024, 3, 25), true), 0);
     EXPECT_EQ(ZaehleStaffelmieterhoehungen(mainConn(), QDate(2024, 3, 15), QDate(2024, 3, 25)), 0);
+
+    // The structure upgrade brings them back; it waits while another connection is attached, so the
+    // suite's second connection goes (this is the suite's last test).
+    conn().detach();
+    QStringList waiting;
+    EXPECT_NE(Strukturabgleich::bringUpToDate(mainConn(), Schema::Database::Main, nullptr, &waiting),
+              Strukturabgleich::Result::Waiting)
+        << waiting.join(u',').toStdString();
+    EXPECT_TRUE(dm().ProcedureExists(QStringLiteral("BEAUSEINZUG")));
+    EXPECT_TRUE(dm().ProcedureExists(QStringLiteral("STAFFMIETERH")));
+    EXPECT_EQ(ZaehleWohnungswechsel(mainConn(), QDate(2024, 3, 15), QDate(2024, 3, 25), true), 0);
 }
 
 } // namespace kovaro::test

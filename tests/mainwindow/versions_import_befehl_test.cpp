@@ -4,7 +4,9 @@
 
 #include "connections_reset.h"
 
+#include "association/ui/rap_list_dlg.h"
 #include "exchange/ui/imp_pfad_dlg.h"
+#include "exchange/ui/sonstiges_form.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -40,6 +42,25 @@ protected:
         MainWindowTest::TearDown();
     }
 };
+
+TEST_F(VersionsImportBefehl, CallSitesLeftByAMainWindowThatIsGoneDoNothing)
+{
+    {
+        TMain main;
+        main.setStartupComplete(true);
+        ConnectMainWindow(main);
+    }
+    ModalDriver driver;
+    const VersionsImportAufrufe& a = versionsImportAufrufe();
+    ASSERT_TRUE(a.ImpPfadDialog && a.ImportSeite);
+    EXPECT_FALSE(a.ImpPfadDialog().has_value());
+    a.ImportSeite(true);
+    EXPECT_EQ(importSeite(), nullptr) << "no page made for a window that is gone";
+    a.ImportSeite(false);
+    ASSERT_TRUE(RapListCallSites().ExecuteGotoCommand);
+    RapListCallSites().ExecuteGotoCommand();
+    EXPECT_TRUE(driver.unexpected().isEmpty());
+}
 
 TEST_F(VersionsImportBefehl, TheOldDataReplaceTheCurrentOnesAndTheProgramEnds)
 {

@@ -27,6 +27,23 @@ TEST(DtausRecords, TwoGroupsMatchTheHandWrittenFile)
     EXPECT_EQ(file, expected);
 }
 
+TEST(DtausRecords, ControlCharactersInNamesAndPurposesBecomeBlanks)
+{
+    DtausSums sums;
+    const QByteArray c = DtausBuildCRecord("37040044", "1234567", kDtausTextKeyTransfer, "1", "2",
+                                           DtausText(QStringLiteral("Anna\nM\x1Cller"), 27),
+                                           DtausText(QString::fromUtf8("Haus\0verw", 9), 27),
+                                           DtausText(QStringLiteral("Miete\r\n\x1E"), 27), "\x1F\x07", Money::fromCents(100), sums);
+    EXPECT_EQ(c.size(), 256);
+    for (const char b : c)
+        EXPECT_GE(static_cast<unsigned char>(b), 0x20u) << c.toStdString();
+    EXPECT_TRUE(c.contains("ANNA M LLER"));
+    EXPECT_TRUE(c.contains("HAUS VERW"));
+    EXPECT_TRUE(c.contains("MIETE   "));
+    const QByteArray a = DtausBuildARecord(false, "37040044", "Haus\tverwaltung", "150324", "1234567");
+    EXPECT_TRUE(a.contains("HAUS VERWALTUNG"));
+}
+
 TEST(DtausRecords, SumsFollowTheCounterpartysDigits)
 {
     DtausSums sums;

@@ -70,6 +70,22 @@ TEST(Mt940Reader, BankNumbersAmountsAndYears)
     EXPECT_EQ(Mt940Jahr(75, 2026), 2075);
 }
 
+TEST(Mt940Reader, ControlCharactersInAStatementLineAreReadAsBlanks)
+{
+    const Mt940Datei d =
+        LeseMt940(mt940Bytes(":61:2401050105CR20,00NMSC\n:86:166?00GUT\x1CSCHRIFT?20Miete\x07Jan\x1E?21ar\x01x?32Anna\tM"),
+                  1, 2026);
+    ASSERT_FALSE(d.fehler);
+    ASSERT_EQ(d.eintraege.size(), 1);
+    const Mt940Eintrag& e = d.eintraege[0];
+    EXPECT_EQ(e.buchungstext, QStringLiteral("GUT SCHRIFT"));
+    EXPECT_TRUE(e.zweck.startsWith(QStringLiteral("Miete Jan"))) << e.zweck.toStdString();
+    EXPECT_TRUE(e.zweck.contains(QStringLiteral("ar x"))) << e.zweck.toStdString();
+    for (const QChar c : e.zweck)
+        EXPECT_GE(c.unicode(), 0x20) << e.zweck.toStdString();
+    EXPECT_EQ(e.name, QStringLiteral("Anna M"));
+}
+
 TEST(Mt940Reader, YearTurnsBackFromJanuaryOfTheCentury)
 {
     const Mt940Datei d = LeseMt940(mt940Bytes(":61:0001051230DR20,00NMSC\n:86:805?00ENTGELT"), 1, 2026);

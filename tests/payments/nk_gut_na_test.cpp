@@ -6,6 +6,7 @@
 #include "nk_gut_na_fixture.h"
 
 #include "foundation/messages.h"
+#include "support/sql_helpers.h"
 
 #include <stdexcept>
 
@@ -86,6 +87,28 @@ TEST_F(NKGutNaTest, CreditsBecomeNegativeTargetPostingsAndTransferOrders)
     EXPECT_EQ(messages->texts().first(), frage);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM AUFTRAG")), 2);
     EXPECT_EQ(neue().size(), 4);
+    EXPECT_BOOKS_RIGHT();
+}
+
+TEST_F(NKGutNaTest, ACreditAnotherWorkstationPostedMeanwhileIsLeftOutAndNamed)
+{
+    // While this workstation's user reads the last question, another one posts Berger's credit.
+    auto andere = database().connectAgain();
+    messages->onMessage = [&andere](const MessageRequest& m) {
+        if (m.text.endsWith(QStringLiteral("Guthaben jetzt sollstellen?"))) {
+            execSql(*andere, QStringLiteral("UPDATE NKGUTNA SET STATUS = 1 WHERE ONR = 1 AND KNR = 200200"));
+            andere->commit();
+        }
+    };
+    messages->answer(mrYes);
+    EXPECT_EQ(kern->GuthabenSollstellen(1, Bereich::NichtSollgestellte, vorgaben("Guth. aus Abr.")), 1);
+    messages->onMessage = nullptr;
+    EXPECT_EQ(neue(), QStringList{"100200 60090 -55.00 -1 Guth. aus Abr. Schmidt Eva"});
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM AUFTRAG")), 0) << "no second transfer order for Berger";
+    EXPECT_EQ(status(), (QStringList{"100100:0", "100200:2", "200100:0", "200200:1"}));
+    EXPECT_TRUE(messages->texts().last().endsWith(QStringLiteral(
+        "Der Eintrag für Konto 200200 Berger Ulla wurde inzwischen an einem anderen Arbeitsplatz sollgestellt und ist hier ausgelassen.")))
+        << messages->texts().last().toStdString();
     EXPECT_BOOKS_RIGHT();
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/haus_ausw_dlg.h"
 #include "mainwindow/main_selection.h"
 #include "payments/umsatz_buchen.h"
 #include "payments/ui/onl_bank_ausw_dlg.h"
@@ -21,6 +22,7 @@
 #include "payments/ui/online_b_dlg.h"
 #include "foundation/ui/number_edit.h"
 #include "support/layout_check.h"
+#include "support/modal_driver.h"
 #include "support/pdf_text.h"
 
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +375,34 @@ TEST_F(OnlineBDlgTest, TheManualAssignmentPostsOrIsClearedAgain)
     EXPECT_EQ(buchungen(), 1);
 }
 
+TEST_F(OnlineBDlgTest, APaymentForSeveralUnitsOfOneOwnerIsOfferedForAssignment)
+{
+    // One owner with both units of house 1 pays the house money of both.
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, EBLZ, EKONTO) VALUES (60, 'Berger', 'Paul', '10020030', '4711')"));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 60 WHERE ONR = 1 AND KNR IN (200100, 200200)"));
+    for (int knr : {200100, 200200})
+        post(1, knr, 62, 8000, 19, "300,00", 4);
+    const int nr = zeile({.status = 888, .betrag = "600.00", .onr = 0, .knr = 0, .vzweck = "Hausgeld"});
+    exec(QStringLiteral("UPDATE BAUSZUG940 SET KUNDEBLZ = '10020030', KUNDEKONTO = '4711' WHERE NR = %1").arg(nr));
+    mainConn().commitRetaining();
+    const int vorher = buchungen();
+    verbuchen();
+    QList<int> seiten;
+    QStringList kandidaten;
+    dlg->Zuordnung().Anzeigen = [&](TOnlBONRKNRZuDlg& d) {
+        seiten << d.seite();
+        kandidaten = d.ergebnis().kandidaten;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(dlg->ZeileWaehlen(nr));
+    dlg->BuchenClick();
+    EXPECT_EQ(seiten, QList<int>{TOnlBONRKNRZuDlg::SeiteMehrere});
+    kandidaten.sort();
+    EXPECT_EQ(kandidaten, QStringList({"1/200100", "1/200200"}));
+    EXPECT_EQ(buchungen(), vorher) << "nothing posted to either unit unasked";
+    EXPECT_EQ(wert(nr, "GEBUCHT || ' ' || STATUS"), QStringLiteral("N 888"));
+}
+
 TEST_F(OnlineBDlgTest, AFeeLineLearnsItsAccountForTheBank)
 {
     const int nr = zeile({.status = 6666, .betrag = "9.90", .sh = "S", .onr = 0, .knr = 0, .vzweck = "Kontoführung"});
@@ -477,6 +508,25 @@ TEST_F(OnlineBDlgTest, SeveralBanksSwitchTheCaptionWithTheLine)
     ASSERT_TRUE(dlg->ZeileWaehlen(eins));
     EXPECT_EQ(dlg->AktBank(), 1);
     EXPECT_TRUE(dlg->BankCaptionLabel->text().startsWith(QStringLiteral("Giro")));
+}
+
+TEST_F(OnlineBDlgTest, TheExtendedHouseChoiceOfTheBankChoicePicksTheHouse)
+{
+    zeile({.status = 8, .betrag = "10.00"});
+    verbuchen();
+    QString gewaehlt;
+    dlg->BankAuswahl().Anzeigen = [&gewaehlt](TOnlBankAuswDlg& d) {
+        ModalDriver driver;
+        driver.then<THausAuswDlg>([](THausAuswDlg& h) {
+            h.grid()->locate(QStringLiteral("ONR"), 1);
+            h.AuswahlBtnClick();
+        });
+        d.PickBtn->click();
+        gewaehlt = d.HausCBox->currentText();
+        return int(QDialog::Rejected);
+    };
+    dlg->BankWechselClick();
+    EXPECT_TRUE(gewaehlt.startsWith(QStringLiteral("001"))) << gewaehlt.toStdString();
 }
 
 TEST_F(OnlineBDlgTest, DuplicateBankAccountsStopTheModule)

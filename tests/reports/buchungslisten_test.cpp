@@ -556,6 +556,34 @@ TEST_F(BuchungslistenTest, CashBasisSumsWithAndWithoutVat)
     EXPECT_EQ(FillJournalEinAus(*u1, a).meldung, QStringLiteral("Noch keine Konten angelegt. Ausdruck nicht möglich."));
 }
 
+TEST_F(BuchungslistenTest, CashBasisLeavesOutTheInternalReservePostings)
+{
+    // The reserve position's accounts: addition (class 1), withdrawal (class 19) and the reserve
+    // itself (class 27). Adding 800.00 to the reserve and taking 300.00 out of it move no money;
+    // paying 200.00 from the bank on the addition account and a loan posted against class 27
+    // without a reserve position stay as they are.
+    exec("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, RLPOS) VALUES (1, 30000, 'Zuführung Rücklagen', 1, 1)");
+    exec("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, RLPOS) VALUES (1, 30100, 'Entnahme Rücklagen', 19, 1)");
+    exec("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, RLPOS) VALUES (1, 845, 'Rücklagen Haus 1', 27, 1)");
+    post(30, 1, 30000, 1, 845, "2024-12-31", "2024-12-31", "800.00", "0", nullptr, 0, 0, 0, "Zuführung Rücklagen");
+    post(31, 1, 845, 1, 30100, "2024-06-30", "2024-06-30", "300.00", "0", nullptr, 0, 0, 0, "Entnahme Rücklagen");
+    post(32, 1, 30000, 1, 1200, "2024-07-01", "2024-07-01", "200.00", "0", nullptr, 0, 0, 1, "Zuführung bar");
+    post(33, 1, 4000, 1, 840, "2024-07-02", "2024-07-02", "10.00", "0", nullptr, 0, 0, 0, "Darlehen direkt");
+    a.eKontoVon = 8000;
+    a.eKontoBis = 30100;
+    a.aKontoVon = 4000;
+    a.aKontoBis = 30000;
+    for (const bool nachKonten : {false, true}) {
+        a.nachKonten = nachKonten;
+        const EinAusSummen r = FillJournalEinAus(*u1, a);
+        EXPECT_EQ(r.einBrutto, Money::fromCents(13900)) << nachKonten;
+        EXPECT_EQ(r.ausBrutto, Money::fromCents(15700 + 20000 + 1000)) << nachKonten;
+        EXPECT_FALSE(nummern(u1->ListenIBQuery).contains(30));
+        EXPECT_FALSE(nummern(u1->ListenIBQuery).contains(31));
+        EXPECT_TRUE(nummern(u1->ListenIBQuery).contains(32));
+    }
+}
+
 // --- Shipped layouts ----------------------------------------------------------------------------------
 
 class ListenLayoutsTest : public BuchungslistenTest

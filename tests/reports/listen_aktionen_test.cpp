@@ -2,6 +2,7 @@
 // through its shipped layout into a PDF whose text is read back.
 #include "reports_fixture.h"
 
+#include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "mainwindow/ui/listen_connections.h"
@@ -204,6 +205,32 @@ TEST_F(ListenAktionenTest, EveryPostingListChangesDeletesAndFinds)
     }
     EXPECT_EQ(edits, 3);
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'\n').toStdString();
+}
+
+// The double-entry journal shows a debit row with an empty credit amount of 0: the question of
+// every row names the posting's own amount.
+TEST_F(ListenAktionenTest, DeletingAJournalRowAsksForThePostingsAmount)
+{
+    std::vector<std::pair<int, Money>> geloescht;
+    ListenAktionsCallSites().DeleteBuchung = [&](int nummer, bool, Money betrag, bool) {
+        geloescht.emplace_back(nummer, betrag);
+        return false;
+    };
+    auto p = page(0, 2);
+    ASSERT_TRUE(U1_DM->JournalIBQuery.isOpen()) << "the residents' journal is the double-entry one";
+    ReportDataset& ds = U1_DM->JournalIBQuery;
+    const int zeilen = p->grid()->dataRowCount();
+    ASSERT_GT(zeilen, 1);
+    for (int row = 0; row < zeilen; ++row) {
+        p->grid()->setCurrentSourceRow(row);
+        const int bnr = aktuelleBnr(*p, ds);
+        p->cxButtonBuchungLoeschenClick();
+        ASSERT_EQ(geloescht.size(), size_t(row + 1));
+        EXPECT_EQ(geloescht.back().first, bnr);
+        const Money betrag = Money::fromCents(queryInt(MainConnection(), QStringLiteral("select cast(BETRAG * 100 as bigint) from BUCHUNG "
+                                                                                  "where BNR = %1").arg(bnr)));
+        EXPECT_EQ(geloescht.back().second.abs(), betrag.abs()) << "row " << row << ", posting " << bnr;
+    }
 }
 
 TEST_F(ListenAktionenTest, MasterDataOfARowOpensItsHouseAndLeavesTheCurrentOne)

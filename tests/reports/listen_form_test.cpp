@@ -643,6 +643,21 @@ TEST_F(ListenEmbeddedTest, F1OnThePageOpensTheListsTopic)
     main->hide();
 }
 
+TEST_F(ListenEmbeddedTest, TheBankOverviewsHiddenColumnsStayBehindIt)
+{
+    main->resize(1024, 768);
+    main->show();
+    main->SetRibbonTab(2);
+    TListenForm* p = page();
+    ASSERT_NE(p, nullptr);
+    p->LinkWaehlen(0);
+    QApplication::processEvents();
+    p->LinkWaehlen(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(p->grid()->isColumnVisible(QStringLiteral("TEXT"))) << "the bank overview's hidden columns stay behind";
+    main->hide();
+}
+
 TEST_F(ListenEmbeddedTest, Screenshots)
 {
     const QString folder = qEnvironmentVariable("KOVARO_SCREENSHOTS");
@@ -664,7 +679,6 @@ TEST_F(ListenEmbeddedTest, Screenshots)
     shot("listen_bankkonto.png");
     p->LinkWaehlen(1);
     shot("listen_kontoauszug.png");
-    EXPECT_TRUE(p->grid()->isColumnVisible(QStringLiteral("TEXT"))) << "the bank overview's hidden columns stay behind";
     p->LinkWaehlen(10);
     shot("listen_saldenliste.png");
     ASSERT_TRUE(p->GruppeWaehlen(1));

@@ -409,16 +409,17 @@ TEST(SevAnschrift, TwoOwnersAndOne)
         EXPECT_EQ(r.BriefAnrede, QString::fromUtf8(f.brief)) << f.fall;
     }
 
-    // The second person's salutation falls back to the form of address; without either only the name.
+    // The second person's salutation is built from the form of address; without either it is the
+    // general one.
     SevEigentuemerAdresse a;
     a.EAnrede = QStringLiteral("Herr");
     a.EName = QStringLiteral("Meier");
     a.EBriefAn = QStringLiteral("Sehr geehrter Herr");
     a.EName2 = QStringLiteral("Kurz");
     a.EAnrede2 = QStringLiteral("Familie");
-    EXPECT_EQ(SevAnschriftFuer(a).BriefAnrede, QStringLiteral("Sehr geehrter Herr Meier, familie Kurz,"));
+    EXPECT_EQ(SevAnschriftFuer(a).BriefAnrede, QStringLiteral("Sehr geehrter Herr Meier, sehr geehrte Familie Kurz,"));
     a.EAnrede2.clear();
-    EXPECT_EQ(SevAnschriftFuer(a).BriefAnrede, QStringLiteral("Sehr geehrter Herr Meier,  Kurz,"));
+    EXPECT_EQ(SevAnschriftFuer(a).BriefAnrede, QStringLiteral("Sehr geehrter Herr Meier, sehr geehrte Damen und Herren,"));
     EXPECT_EQ(SevAnschriftFuer(a).Adr2, QStringLiteral(" Kurz"));
 
     // One owner.

@@ -88,6 +88,22 @@ TEST_F(DatensicherungWorkstationTest, ASecondAttachmentRefusesBackupAndRestore)
     EXPECT_TRUE(m_dm.IBDatabase1.isConnected());
 }
 
+TEST_F(DatensicherungWorkstationTest, ARefusedBackupCommitsNothing)
+{
+    auto zweiter = database().connectAgain();
+    for (const int art : {1, 2}) {
+        m_messages.clear();
+        DatensicherungUmgebung u = umgebung();
+        bool gespeichert = false;
+        u.auswahlSpeichern = [&gespeichert] { gespeichert = true; };
+        DatensicherungLauf lauf(u);
+        EXPECT_FALSE(lauf.Sichern(art, m_ziel.path()).archivGelaufen) << art;
+        EXPECT_TRUE(m_messages.saw(QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank."))) << art;
+        EXPECT_FALSE(gespeichert) << "the selection (and with it the shared transaction) is not committed, backup " << art;
+    }
+    EXPECT_TRUE(QDir(m_ziel.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(DatensicherungWorkstationTest, ReportRestoreRebuildsHereFirstThenReplacesTheServersReports)
 {
     execSql(m_dm.IBDatabaseBerichte, QStringLiteral("INSERT INTO QRREPORT (NR, TYP, NAME) VALUES (4711, 'TEST', 'gesichert')"));

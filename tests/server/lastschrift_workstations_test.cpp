@@ -1,14 +1,20 @@
-// A QIF export of direct debits through the Firebird server: another workstation sees the debits as
-// created as soon as the run is over, so it cannot collect them a second time.
+// Direct-debit runs through the Firebird server: another workstation sees the debits as created as
+// soon as a run is over, and one that loaded them before leaves them out of its own file.
 
 #include "workstation_fixture.h"
 
 #include "bookkeeping/payment_fixture.h"
 #include "foundation/db/query.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
+#include "payments/dtaus_file.h"
 #include "foundation/tvars.h"
 #include "payments/lastschrift_lauf.h"
 #include "reports/u1_dm.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -26,7 +32,86 @@ protected:
         mainConn().commit();
         WorkstationTest::TearDown();
     }
+
+    // Two debits of account 1, paid by direct debit to bank 1.
+    std::vector<int> zweiLastschriften()
+    {
+        std::vector<int> bnrs;
+        for (const char* text : {"Miete Wohnung eins", "Miete Wohnung zwei"}) {
+            TBuchungDaten b;
+            b.Onr = 1;
+            b.KSoll = 100100;
+            b.KlasseSoll = 60;
+            b.KHaben = 60000;
+            b.KlasseHaben = 10;
+            b.Datum = b.WDatum = kHeute;
+            b.Betrag = m("119,00");
+            b.Text = QString::fromUtf8(text);
+            b.LastBank = 1;
+            b.Art = 7;
+            int opNr = -1;
+            bnrs.push_back(dm2().WriteBuchung(b, opNr));
+        }
+        return bnrs;
+    }
 };
+
+QByteArray dateienInhalt(const QString& ordner)
+{
+    QByteArray alles;
+    for (const QFileInfo& f : QDir(ordner).entryInfoList(QDir::Files)) {
+        QFile datei(f.filePath());
+        if (datei.open(QIODevice::ReadOnly))
+            alles += datei.readAll();
+    }
+    return alles;
+}
+
+TEST_F(DirectDebitWorkstationsTest, TwoWorkstationsThatLoadedTheSameDebitsWriteEachIntoOneFileOnly)
+{
+    exec(QStringLiteral("UPDATE BANKEN SET BLZ = '37040044', KONTO = '1234567', INHABER = 'Hausverwaltung'"));
+    const std::vector<int> bnrs = zweiLastschriften();
+    mainConn().commitRetaining();
+    LastschriftEinstellungen e;
+    e.datum = e.heute = kHeute;
+    const LastschriftGlaeubiger konto1{QString(), QString(), 1};
+
+    // Both workstations load both open debits before either runs.
+    TU1_DM listenHier(dm());
+    LastschriftLauf hier(mainConn(), listenHier);
+    std::vector<Lastschrift> geladenHier = hier.laden(konto1, true, kHeute);
+    auto zweite = anotherWorkstation();
+    TU1_DM listenDort(*zweite);
+    LastschriftLauf dort(zweite->IBDatabase1, listenDort);
+    const std::vector<Lastschrift> geladenDort = dort.laden(konto1, true, kHeute);
+    ASSERT_EQ(geladenHier.size(), 2u);
+    ASSERT_EQ(geladenDort.size(), 2u);
+
+    // Here only the first goes into a QIF file; there both go into a DTAUS file.
+    geladenHier.pop_back();
+    QTemporaryDir qifOrdner, dtausOrdner;
+    ASSERT_EQ(hier.qif(geladenHier, e, qifOrdner.path()).size(), 1);
+    EXPECT_TRUE(hier.anderswo().empty());
+    kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, dtausOrdner.path());
+    ASSERT_EQ(dort.dtaus(geladenDort, e), DtausFileResult::Created);
+
+    const QByteArray qif = dateienInhalt(qifOrdner.path());
+    const QByteArray dtaus = dateienInhalt(dtausOrdner.path());
+    EXPECT_TRUE(qif.contains("Wohnung eins"));
+    EXPECT_FALSE(qif.contains("Wohnung zwei"));
+    EXPECT_TRUE(dtaus.contains("WOHNUNG ZWEI") || dtaus.contains("Wohnung zwei")) << dtaus.toStdString();
+    EXPECT_FALSE(dtaus.contains("WOHNUNG EINS") || dtaus.contains("Wohnung eins")) << "written into the QIF file";
+    ASSERT_EQ(dort.anderswo().size(), 1u);
+    EXPECT_EQ(dort.anderswo().front().bnr, bnrs.front());
+    EXPECT_TRUE(LastschriftenAnderswoText(dort.anderswo()).contains(QStringLiteral("Wohnung eins")));
+
+    // Once everything is taken, a third run writes nothing and names both.
+    QTemporaryDir leer;
+    LastschriftLauf dritte(mainConn(), listenHier);
+    EXPECT_TRUE(dritte.qif(geladenDort, e, leer.path()).isEmpty());
+    EXPECT_EQ(dritte.anderswo().size(), 2u);
+    EXPECT_TRUE(QDir(leer.path()).entryList(QDir::Files).isEmpty());
+}
 
 TEST_F(DirectDebitWorkstationsTest, QifFlagsAreSeenByAnotherWorkstationRightAfterTheRun)
 {

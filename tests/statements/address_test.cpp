@@ -1,4 +1,5 @@
 // The address block and salutation of statement rows.
+#include "foundation/briefanrede.h"
 #include "foundation/main_dm_statements.h"
 #include "statements/anschrift.h"
 
@@ -44,11 +45,11 @@ TEST(BuildAnschrift, TwoPersonsNameTheWomanFirstUnlessBothOrNeitherAre)
         {"woman by her letter salutation only", zwei({}, sgh, QStringLiteral("Sehr geehrte Frau"), sgf),
          "Sehr geehrte Frau Eva Meier", "Hans Meier", "Sehr geehrte Frau Meier, sehr geehrter Herr Meier,",
          " und Sehr geehrte Frau"},
-        {"second salutation from the short one", zwei(herr, sgh, herr, {}), "Herr Hans Meier", "Herr Eva Meier",
-         "Sehr geehrter Herr Meier, herr Meier,", "Herr und Herr"},
+        {"second salutation built from the short one", zwei(herr, sgh, herr, {}), "Herr Hans Meier", "Herr Eva Meier",
+         "Sehr geehrter Herr Meier, sehr geehrter Herr Meier,", "Herr und Herr"},
         {"second person without any salutation", zwei(herr, sgh, {}, {}), "Herr Hans Meier", "Eva Meier",
-         "Sehr geehrter Herr Meier,  Meier,", "Herr und "},
-        {"neither has a salutation", zwei({}, {}, {}, {}), "Hans Meier", "Eva Meier", " Meier,  Meier,", ""},
+         "Sehr geehrter Herr Meier, sehr geehrte Damen und Herren,", "Herr und "},
+        {"neither has a salutation", zwei({}, {}, {}, {}), "Hans Meier", "Eva Meier", "Sehr geehrte Damen und Herren,", ""},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -92,6 +93,44 @@ TEST(BuildAnschrift, OnePerson)
     EXPECT_EQ(row.ADR_1, QString());
     EXPECT_EQ(row.ADR_2, QStringLiteral("Hausbau GmbH"));
     EXPECT_EQ(row.NAME, QStringLiteral("Hausbau GmbH"));
+}
+
+// One person's letter salutation: stored and followed by the name, or built from the short
+// salutation and the title where none is stored; never a bare name.
+TEST(Briefanrede, StoredOrBuiltFromSalutationTitleAndName)
+{
+    struct Fall
+    {
+        const char *briefAn, *anrede, *titel, *name, *ergebnis;
+    };
+    const Fall faelle[] = {
+        {"Sehr geehrte Frau", "Frau", "Dr.", "Wolf", "Sehr geehrte Frau Wolf,"},
+        {"", "Frau", "Dr.", "Wolf", "Sehr geehrte Frau Dr. Wolf,"},
+        {"", "Herr", "", "Wolf", "Sehr geehrter Herr Wolf,"},
+        {"", "Familie", "", "Wolf", "Sehr geehrte Familie Wolf,"},
+        {"", "Sehr geehrte Frau", "", "Wolf", "Sehr geehrte Frau Wolf,"},
+        {"  ", "", "", "Wolf", "Sehr geehrte Damen und Herren,"},
+        {"", "Firma", "", "Wolf GmbH", "Sehr geehrte Damen und Herren,"},
+        {"Sehr geehrte Damen und Herren", "", "", "Wolf GmbH", "Sehr geehrte Damen und Herren,"},
+        {"Liebe Frau Wolf,", "Frau", "", "Wolf", "Liebe Frau Wolf,"},
+        {"", "", "", "", ""},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(Briefanrede(QString::fromUtf8(f.briefAn), QString::fromUtf8(f.anrede), QString::fromUtf8(f.titel),
+                              QString::fromUtf8(f.name)),
+                  QString::fromUtf8(f.ergebnis))
+            << f.briefAn << "|" << f.anrede << "|" << f.name;
+}
+
+TEST(BuildAnschrift, OnePersonWithoutLetterSalutation)
+{
+    AnschriftZeile a;
+    a.Name = QStringLiteral("Wolf");
+    a.Titel = QStringLiteral("Dr.");
+    a.Anrede = QStringLiteral("Frau");
+    NkMasterAnschrift row;
+    BuildAnschrift(a, row);
+    EXPECT_EQ(row.BRIEF_ANREDE, QStringLiteral("Sehr geehrte Frau Dr. Wolf,"));
 }
 
 TEST(AltPIBQueryCalcFields, NameIsSurnameAndFirstName)

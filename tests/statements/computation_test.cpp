@@ -9,6 +9,7 @@
 #include "foundation/haus_kontext.h"
 #include "foundation/tvars.h"
 #include "statements/abrechnung.h"
+#include "statements/nk_master.h"
 #include "statements/ui/abr_umgebung_sitzung.h"
 
 #include "support/sql_helpers.h"
@@ -244,16 +245,67 @@ TEST_F(ComputationTest, OwnersStatementWithReserveSharesAndARepeatedRun)
     EXPECT_DOUBLE_EQ(master(onr, 200200, "HAUSGERG"), RoundBetrag(600 - (lines + 598.36)));
     EXPECT_DOUBLE_EQ(gutna(onr, 200200, "GESERG"), master(onr, 200200, "HAUSGERG"));
 
-    // The credit was posted meanwhile; a second run of the same period must not offer it again.
+    // The credit of 200.00 was posted meanwhile. A second run of the same period with the same
+    // result offers nothing; one whose result fell to 100.00 keeps the posted 200.00 as posted and
+    // offers the difference of -100.00; an unposted row takes the new amount.
+    const auto zeilen = [&](int knr) {
+        return queryColumn(mainConn(), QStringLiteral("SELECT CAST(GESERG AS NUMERIC(18,2)) || ' ' || STATUS FROM NKGUTNA "
+                                                      "WHERE ONR = %1 AND KNR = %2 ORDER BY STATUS DESC")
+                          .arg(onr)
+                          .arg(knr));
+    };
     exec(QStringLiteral("UPDATE NKGUTNA SET STATUS = 2 WHERE ONR = %1 AND KNR = 200100").arg(onr));
-    exec(QStringLiteral("DELETE FROM NKMASTER WHERE ONR = %1").arg(onr));
-    exec(QStringLiteral("DELETE FROM NKDETAIL WHERE ONR = %1").arg(onr));
+    const auto nochmal = [&] {
+        exec(QStringLiteral("DELETE FROM NKMASTER WHERE ONR = %1").arg(onr));
+        exec(QStringLiteral("DELETE FROM NKDETAIL WHERE ONR = %1").arg(onr));
+        lauf = AbrLauf{};
+        lauf.rlAnteile = {{200200, 600, 1200, 1200, 182}};
+        rechne(3);
+    };
+    nochmal();
+    EXPECT_EQ(zeilen(200100), QStringList{QStringLiteral("200.00 2")});
     kosten(onr, 5000, 200, d(2026, 6, 1));
-    lauf = AbrLauf{};
+    nochmal();
+    EXPECT_EQ(zeilen(200100), (QStringList{QStringLiteral("200.00 2"), QStringLiteral("-100.00 -1")}));
+    const double neu = master(onr, 200200, "HAUSGERG");
+    EXPECT_EQ(zeilen(200200), QStringList{QString::number(neu, 'f', 2) + QStringLiteral(" -1")});
+    // Run once more with the same result: the difference row is updated, not doubled.
+    nochmal();
+    EXPECT_EQ(zeilen(200100), (QStringList{QStringLiteral("200.00 2"), QStringLiteral("-100.00 -1")}));
+}
+
+/// The statement charges the owner the planned reserve share beside the costs; an owner who pays
+/// the reserve under its own payment kind ("Rücklagen", class 16) and the management fee under
+/// class 17 has these payments credited as well as the house money.
+TEST_F(ComputationTest, OwnersPaymentsOfEveryKindAreCredited)
+{
+    const int onr = 409;
+    hausMitBank(onr, 1, 1);
+    key(50, 1, 100);
+    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+    kosten(onr, 5000, 1300, d(2026, 3, 1));
+    empfaenger(onr, 200100, d(2026, 1, 1), d(2026, 12, 31));
+    werte(onr, 200100, {{50, 100}});
+    exec(QStringLiteral("UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW) VALUES (%1, 60110, 'Rücklagen', 16, 'N') "
+                        "MATCHING (ONR, KNR)")
+             .arg(onr));
+    exec(QStringLiteral("UPDATE OR INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW) VALUES (%1, 60120, 'Verwaltung', 17, 'N') "
+                        "MATCHING (ONR, KNR)")
+             .arg(onr));
+    zahlung(onr, 200100, soll(onr, 200100, 60100, 1000, d(2026, 1, 1)), 15, 1000, d(2026, 1, 5));
+    zahlung(onr, 200100, soll(onr, 200100, 60110, 1200, d(2026, 1, 1)), 16, 1200, d(2026, 1, 5));
+    zahlung(onr, 200100, soll(onr, 200100, 60120, 300, d(2026, 1, 1)), 17, 300, d(2026, 1, 5));
+    const AbrVZ vz = AbrechnungVZ(mainConn(), onr, 200100, d(2026, 1, 1), d(2026, 12, 31), true);
+    EXPECT_DOUBLE_EQ(vz.HAUSGVZ, 2500);
+    EXPECT_DOUBLE_EQ(AbrechnungVZ(mainConn(), onr, 200100, d(2026, 1, 1), d(2026, 12, 31), false).HAUSGVZ, 2500);
+    lauf.rlAnteile = {{200100, 2500, 2500, 1200, 365}};
+
     rechne(3);
-    EXPECT_DOUBLE_EQ(gutna(onr, 200100, "STATUS"), 2);
-    EXPECT_DOUBLE_EQ(gutna(onr, 200100, "GESERG"), 100) << "the amounts are those of the new run";
-    EXPECT_DOUBLE_EQ(gutna(onr, 200200, "STATUS"), -1);
+
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "WEG_ZUF_GES_SOLL"), 1200);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "HAUSGANT"), 1300 + 1200);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "HAUSGVZ"), 2500);
+    EXPECT_DOUBLE_EQ(master(onr, 200100, "GESERG"), 0) << "everything charged was paid";
 }
 
 /// A mixed house (kind 2) in mode 3: the residents' costs and prepayments end with the owner of

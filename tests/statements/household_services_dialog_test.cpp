@@ -4,6 +4,8 @@
 #include "run_fixture.h"
 
 #include "foundation/tvars.h"
+
+#include <QCoreApplication>
 #include "reports/bericht_kopf.h"
 #include "reports/u1_dm.h"
 #include "statements/ui/hd_ges_betrag_dlg.h"

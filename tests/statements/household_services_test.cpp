@@ -3,6 +3,7 @@
 // computation as one unit of work, and the certificate printouts by mode.
 #include "run_fixture.h"
 
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/konto_nummer.h"
 #include "foundation/main_dm.h"

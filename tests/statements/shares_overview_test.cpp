@@ -154,6 +154,23 @@ TEST_F(SharesOverviewTest, TheWindowWritesEachChangeAtOnce)
     EXPECT_EQ(neu, onr) << "the key totals are recomputed on closing";
 }
 
+TEST_F(SharesOverviewTest, TheWindowOpensAgainWhereAndAsLargeAsItWasClosed)
+{
+    QSize groesse;
+    QPoint lage;
+    {
+        TAbrAnteileKontDlg dlg;
+        dlg.show();
+        dlg.setGeometry(37, 24, 1010, 741);
+        groesse = dlg.size();
+        lage = dlg.pos();
+        dlg.OKBtnClick();
+    }
+    TAbrAnteileKontDlg wieder;
+    EXPECT_EQ(wieder.size(), groesse);
+    EXPECT_EQ(wieder.pos(), lage);
+}
+
 TEST_F(SharesOverviewTest, ConsumptionModeShowsOnlyTheValues)
 {
     exec(QStringLiteral("INSERT INTO BUSCHLU (ONR, NR, BEZ, EINHEIT, ART, ZSUMME) VALUES (%1, 5, 'Wasser', 'm3', 4, 1)").arg(onr));

@@ -128,7 +128,7 @@ protected:
     };
 };
 
-TEST_F(StatementRunTest, ARunReplacesTheResultsAndKeepsFollowUpRowsOfTheSamePeriod)
+TEST_F(StatementRunTest, ARunReplacesTheResultsAndKeepsTheCreditsOfEveryPeriod)
 {
     const int onr = 760;
     hausMitLauf(onr, 0);
@@ -146,7 +146,8 @@ TEST_F(StatementRunTest, ARunReplacesTheResultsAndKeepsFollowUpRowsOfTheSamePeri
     EXPECT_EQ(num(QStringLiteral("SELECT MIN(ID) FROM ABRANTEILE WHERE ONR = %1").arg(onr)), e.abrId);
     EXPECT_EQ(text(QStringLiteral("SELECT LIST(KNR) FROM NKGUTNA WHERE ONR = %1 AND ABRVON = '2026-01-01' AND ABRBIS = '2026-06-30'").arg(onr)),
               QStringLiteral("100201"));
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKGUTNA WHERE ONR = %1 AND ABRVON = '2025-01-01'").arg(onr)), 0);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKGUTNA WHERE ONR = %1 AND ABRVON = '2025-01-01'").arg(onr)), 1)
+        << "a row of another period may still wait to be posted";
     mainConn().rollback();
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 2) << "committed";
 }

@@ -4,6 +4,7 @@
 #include "foundation/password_hash.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,17 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The tests of a desktop (tests/desktop) run on the run's own X server and window manager.
+    if (const QByteArray desktop = qgetenv("KOVARO_TEST_DESKTOP"); !desktop.isEmpty()) {
+        QFile display(QString::fromLocal8Bit(desktop) + QStringLiteral("/display"));
+        if (!display.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "Der Test-Desktop läuft nicht (ctest startet ihn als Desktop.Start, oder: "
+                                 "bash tests/support/desktop_server.sh start %s).\n", desktop.constData());
+            return 1;
+        }
+        qputenv("DISPLAY", display.readAll().trimmed());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does: the map's browser, loaded late, shares its GL contexts with the windows.

@@ -6,6 +6,7 @@
 #include "telephony/tapi_thread.h"
 
 #include "foundation/ini_file.h"
+#include "telephony/baresip_provider.h"
 
 #include <QLoggingCategory>
 #include <QPixmap>
@@ -390,14 +391,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, DeliveryTest, ::testing::Values(ieoUseHiddenWind
                              return info.param == ieoUseEvent ? std::string("EventHandle") : std::string("HiddenWindow");
                          });
 
-TEST(TapiProviderSetting, NullProviderUnlessTheSimulationIsChosen)
+TEST(TapiProviderSetting, NullProviderUnlessALineIsChosen)
 {
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("KOVA.INI")));
     auto provider = CreateConfiguredProvider(ini);
     EXPECT_NE(dynamic_cast<NullTelephonyProvider*>(provider.get()), nullptr);
-    ini.WriteString(QStringLiteral("Voreinstellungen"), TapiProviderKey, QStringLiteral("Simulation"));
+    ini.WriteString(QStringLiteral("Voreinstellungen"), TapiProviderKey, QStringLiteral("sip"));
     provider = CreateConfiguredProvider(ini);
+    auto* sip = dynamic_cast<BaresipTelephonyProvider*>(provider.get());
+    ASSERT_NE(sip, nullptr);
+    EXPECT_FALSE(sip->inService()) << "not started yet";
+
+    // The simulated line only for developers.
+    ini.WriteString(QStringLiteral("Voreinstellungen"), TapiProviderKey, QStringLiteral("Simulation"));
+    qunsetenv("KOVARO_TELEFONIE_DEMO");
+    provider = CreateConfiguredProvider(ini);
+    EXPECT_NE(dynamic_cast<NullTelephonyProvider*>(provider.get()), nullptr);
+    qputenv("KOVARO_TELEFONIE_DEMO", "1");
+    provider = CreateConfiguredProvider(ini);
+    qunsetenv("KOVARO_TELEFONIE_DEMO");
     auto* sim = dynamic_cast<SimulatedTelephonyProvider*>(provider.get());
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->LineCount(), 1);

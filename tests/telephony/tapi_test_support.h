@@ -3,6 +3,7 @@
 // one test, and a wait for the event loop.
 
 #include "telephony/simulated_provider.h"
+#include "telephony/telefonie_host.h"
 #include "telephony/tapi_system.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,14 @@
 #include <vector>
 
 namespace kovaro::telephony::test {
+
+/// The ring tone of the incoming-call window, kept quiet in the tests.
+class SilentSound : public RingOutSound
+{
+public:
+    void play(const QString&) override {}
+    void stop() override {}
+};
 
 /// What a component saw of one message.
 struct Seen

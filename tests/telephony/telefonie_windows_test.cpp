@@ -2,6 +2,7 @@
 // window as the telephony layer of the global state (dialling, a failing start, the preferences'
 // switch), the missed calls kept across runs and called back, and the main window's button.
 
+#include "tapi_test_support.h"
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
 
@@ -37,13 +38,6 @@ namespace kovaro::telephony {
 namespace {
 
 constexpr quint32 kLineErrNoDriver = 0x80000043;
-
-class SilentSound : public RingOutSound
-{
-public:
-    void play(const QString&) override {}
-    void stop() override {}
-};
 
 class TelefonieWindowsTest : public kovaro::test::AppTest
 {
@@ -124,7 +118,7 @@ protected:
         return dir;
     }
 
-    SilentSound sound;
+    test::SilentSound sound;
     MemoryDataset missed;
     QString injected;
     std::shared_ptr<SimulatedTelephonyProvider> sim;

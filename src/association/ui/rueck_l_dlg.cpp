@@ -2,6 +2,7 @@
 
 #include "association/rueck_anteile.h"
 #include "association/rueck_nachweis.h"
+#include "association/rueck_nullzeilen.h"
 #include "association/ui/rueck_b_kto_dlg.h"
 #include "association/versammlung.h"
 #include "bookkeeping/dm_2.h"
@@ -90,10 +91,7 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
         reports::FillBerichtLayout(layout, m_designer.kopf);
         // "Nullw. nicht drucken:": additions and withdrawals of zero stay off the statement.
         if (NullWertCheck->isChecked())
-            for (const auto& [zeile, wert] : {std::pair{QStringLiteral("Zuf"), m_pos.zuf}, std::pair{QStringLiteral("Entn"), m_pos.entn}})
-                if (wert.isZero())
-                    for (const QString& teil : {QStringLiteral("Etxt"), QStringLiteral("Edb"), QStringLiteral("Eant")})
-                        layout.setEnabled(teil + zeile, false);
+            (void)RueckLNullzeilenAusblenden(layout, kPosDaten, m_pos.zuf, m_pos.entn);
         // The owner's row of the shares follows the owner band.
         for (const char* band : {"BAND7", "BANDEINZABR1"})
             layout.setBeforePrint(QString::fromLatin1(band), [](reports::ReportBand&, bool& drucken) {

@@ -265,6 +265,8 @@ void TVerListeDlg::btnLoeschenClick()
     const int onr = Haus();
     db::Connection& conn = MainConnection();
     try {
+        if (MsgDlg(VersammlungLoeschFrage(conn, onr, vernr), mtConfirmation, 0, mbYesNo) != mrYes)
+            return;
         db::UnitOfWork unit(conn);
         VersammlungLoeschen(conn, onr, vernr);
         unit.hausGeaendert(onr);

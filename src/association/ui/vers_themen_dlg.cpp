@@ -91,10 +91,10 @@ TVersThemenDlg::TVersThemenDlg(const AktVersammlungTyp& akt, QWidget* parent)
     connect(spLoeschen, &QToolButton::clicked, this, &TVersThemenDlg::spLoeschenClick);
     connect(sbThHzf, &QToolButton::clicked, this, &TVersThemenDlg::sbThHzfClick);
     connect(sbUThhzf, &QToolButton::clicked, this, &TVersThemenDlg::sbUThhzfClick);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!m_fuellen)
-            TreeView1Change();
-    });
+    // The arrow keys move the current node and its selection together; a mouse click makes the
+    // node current first and selects it afterwards, so both changes lead to the selected node.
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TVersThemenDlg::knotenGewechselt);
+    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TVersThemenDlg::knotenGewechselt);
     connect(DBEdit1, &QLineEdit::editingFinished, this, &TVersThemenDlg::DBEdit1Exit);
     connect(DBCheckBox1, &QCheckBox::clicked, this, &TVersThemenDlg::DBCheckBox1Click);
     verbindeFormat();
@@ -428,6 +428,16 @@ void TVersThemenDlg::TVFuellen(int index)
     m_fuellen = false;
 }
 
+void TVersThemenDlg::knotenGewechselt()
+{
+    if (m_fuellen)
+        return;
+    const int index = AusgewaehlterIndex();
+    if (index >= 0 && m_shown && m_agenda[index].id == m_shown->id)
+        return; // the selected node's item is shown already
+    TreeView1Change();
+}
+
 void TVersThemenDlg::TreeView1Change()
 {
     if (m_shown)
@@ -600,6 +610,15 @@ void TVersThemenDlg::spLoeschenClick()
         return;
     }
     const ThemaKnoten t = m_agenda[index];
+    QString frage;
+    try {
+        frage = ThemaLoeschFrage(MainConnection(), m_onr, m_vernr, t.htp, t.utp, t.kurzbez);
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Das Thema konnte nicht gelöscht werden."), e);
+        return;
+    }
+    if (MsgDlg(frage, mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
     ThemaLoeschErgebnis ergebnis = ThemaLoeschErgebnis::Geloescht;
     if (!aendern(QStringLiteral("Das Thema konnte nicht gelöscht werden."),
                  [&](db::Connection& conn) { ergebnis = ThemaLoeschen(conn, m_onr, m_vernr, t.htp, t.utp); }))

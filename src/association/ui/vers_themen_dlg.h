@@ -105,6 +105,8 @@ private:
     void toolbarAktualisieren();
     void statusAktualisieren();
     [[nodiscard]] QTreeWidgetItem* knoten(int index) const;
+    /// The current node or the selection changed: the selected node's item is shown.
+    void knotenGewechselt();
     void verschieben(bool hoch);
     /// Runs a structural change in a unit of work; false after showing an error.
     template <class F>

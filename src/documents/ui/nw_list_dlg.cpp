@@ -871,8 +871,14 @@ void TNwListDlg::UpdatePreview()
                                                    z->lief ? eintrag(KontaktCBox, *z->lief) : QString()));
     const QString datei = NachweisVorschauDatei(z->dokument, m_einst.autoVorschau);
     DokumentLabel->setPfad(QStringLiteral("Dokument: ") + (datei.isEmpty() ? QString() : TVars::ToNachweisPfad(datei.toLower())));
-    Vorschau->Datei = datei.isEmpty() ? SettingsDir + QStringLiteral("leer.html") : datei;
-    Vorschau->ladeDatei();
+    if (!m_einst.autoVorschau) {
+        Vorschau->Datei.clear();
+        Vorschau->ladeDatei();
+        Vorschau->TextSeite->setText(QStringLiteral("Vorschau ausgeschaltet."));
+    } else {
+        Vorschau->Datei = datei.isEmpty() ? SettingsDir + QStringLiteral("leer.html") : datei;
+        Vorschau->ladeDatei();
+    }
     const bool textSeite = !datei.isEmpty() && Vorschau->art() == VorschauArt::Text;
     action(QStringLiteral("WiedervorlageClick"))->setEnabled(bool(NwListCallSites::instance().Wiedervorlage));
     if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("TextBearbeitenBtn")))

@@ -15,6 +15,7 @@
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/ribbon_bar.h"
 #include "foundation/zuletzt_dokumente.h"
@@ -45,6 +46,10 @@ namespace kovaro {
 namespace {
 
 const QString kOpenDocSection = QStringLiteral("TOpenDocDlg");
+/// The template list's view in CXGRIDS.INI and its columns by field.
+const QString kOpenDocListe = QStringLiteral("TOpenDocDlg.OpenDocListe");
+const QStringList kOpenDocSpalten = {QStringLiteral("NR"), QStringLiteral("BEZEICHNUNG"), QStringLiteral("ZUSATZ"),
+                                     QStringLiteral("DATUMZEIT")};
 const QString kOpenDocLeer = QStringLiteral("Kein Dokument in der Liste. Vorschau nicht möglich.");
 
 QTreeWidgetItem* openDocKnoten(const QString& text, int nr)
@@ -105,6 +110,10 @@ TOpenDocDlg::TOpenDocDlg(TxBearbeitung& bearbeitung, TDocSaveAsDlg& saveAs, QWid
     Liste->header()->resizeSection(0, 28);
     Liste->header()->resizeSection(1, 280);
     Liste->header()->resizeSection(2, 220);
+    // The user may widen and move the columns; the list opens again as it was left.
+    Liste->header()->setSectionsMovable(true);
+    Liste->header()->setSectionResizeMode(QHeaderView::Interactive);
+    RestoreHeaderLayout(Liste->header(), kOpenDocListe, kOpenDocSpalten);
     connect(Liste, &QTreeWidget::currentItemChanged, this, [this] { UpdatePreview(); });
     connect(Liste, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item && item->data(0, Qt::UserRole).toInt() > 0)
@@ -162,6 +171,7 @@ TOpenDocDlg::TOpenDocDlg(TxBearbeitung& bearbeitung, TDocSaveAsDlg& saveAs, QWid
 TOpenDocDlg::~TOpenDocDlg()
 {
     SaveFormBounds(kOpenDocSection, this);
+    SaveHeaderLayout(Liste->header(), kOpenDocListe, kOpenDocSpalten);
     m_b.Ordner = knotenNr();
     speichereEinstellungen();
 }

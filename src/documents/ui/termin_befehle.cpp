@@ -16,6 +16,8 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 
+#include <memory>
+
 namespace kovaro {
 
 ProgrammStarter& KalenderStarter()
@@ -114,13 +116,20 @@ bool NachweisInTerminBefehl(QWidget* liste, int nr)
     const QMap<QString, db::DbValue> satz = NachweisZeileLesen(conn, NachweisTabelle::Nachweis, nr);
     if (satz.isEmpty())
         return false;
-    TNachweisInTerminDlg dlg(liste);
+    // One dialog serves every take-over while the list is open, so a date entered once is offered again.
+    std::unique_ptr<TNachweisInTerminDlg> ohneListe;
+    TNachweisInTerminDlg* dlg = liste ? liste->findChild<TNachweisInTerminDlg*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!dlg) {
+        dlg = new TNachweisInTerminDlg(liste);
+        if (!liste)
+            ohneListe.reset(dlg);
+    }
     const db::DbValue betreff = satz.value(QStringLiteral("BETREFF"));
-    dlg.setBetreff(std::holds_alternative<QString>(betreff) ? std::get<QString>(betreff) : QString());
-    if (dlg.exec() != QDialog::Accepted)
+    dlg->setBetreff(std::holds_alternative<QString>(betreff) ? std::get<QString>(betreff) : QString());
+    if (dlg->exec() != QDialog::Accepted)
         return false;
-    const QDate datum = dlg.DatumEdit->date();
-    const QTime zeit = dlg.ZeitEdit->time();
+    const QDate datum = dlg->DatumEdit->date();
+    const QTime zeit = dlg->ZeitEdit->time();
     if (Vars && Vars->TermineOutlook) {
         TerminKalenderTexte texte;
         const auto zahl = [&satz](const char* s) {

@@ -619,10 +619,11 @@ void TxRuler::setZoom(double factor)
     update();
 }
 
-void TxRuler::setIndents(int leftPx, int firstPx)
+void TxRuler::setIndents(int leftPx, int firstPx, int rightPx)
 {
     m_left = leftPx;
     m_first = firstPx;
+    m_right = rightPx;
     update();
 }
 
@@ -652,13 +653,15 @@ void TxRuler::paintEvent(QPaintEvent*)
             p.drawLine(x, band.center().y() - 2, x, band.center().y() + 2);
         }
     }
-    // The indents of the paragraph at the caret: first line above, left indent below.
+    // The indents of the paragraph at the caret: first line above, left and right indent below.
     p.setBrush(palette().color(QPalette::Highlight));
     p.setPen(Qt::NoPen);
     const int xl = m_offset + m_left;
     const int xf = m_offset + m_first;
     p.drawPolygon(QPolygon({QPoint(xf - 4, band.top()), QPoint(xf + 4, band.top()), QPoint(xf, band.top() + 5)}));
     p.drawPolygon(QPolygon({QPoint(xl - 4, band.bottom()), QPoint(xl + 4, band.bottom()), QPoint(xl, band.bottom() - 5)}));
+    const int xr = m_offset + m_width - m_right;
+    p.drawPolygon(QPolygon({QPoint(xr - 4, band.bottom()), QPoint(xr + 4, band.bottom()), QPoint(xr, band.bottom() - 5)}));
 }
 
 // --- TxEditor --------------------------------------------------------------------------------------
@@ -840,7 +843,8 @@ void TxEditor::updateRuler()
     m_ruler->setTextWidth(int(std::lround(textWidthPx() * z)), m_edit->frameWidth() + int(std::lround(margin * z)));
     const QTextBlockFormat f = m_edit->textCursor().blockFormat();
     const int left = int(std::lround(IndentL(f) / kTxEditorTwipsPerPx * z));
-    m_ruler->setIndents(left, left + int(std::lround(IndentT(f) / kTxEditorTwipsPerPx * z)));
+    m_ruler->setIndents(left, left + int(std::lround(IndentT(f) / kTxEditorTwipsPerPx * z)),
+                        int(std::lround(IndentR(f) / kTxEditorTwipsPerPx * z)));
 }
 
 } // namespace kovaro

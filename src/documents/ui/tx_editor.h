@@ -85,15 +85,19 @@ private:
     double m_zoom = 1.0;
 };
 
-/// The ruler above the text: centimetres across the text width, with the left and first-line
-/// indents of the paragraph at the caret.
+/// The ruler above the text: centimetres across the text width, with the left, first-line and
+/// right indents of the paragraph at the caret.
 class TxRuler : public QWidget
 {
     Q_OBJECT
 public:
     explicit TxRuler(QWidget* parent = nullptr);
     void setTextWidth(int px, int leftOffsetPx);
-    void setIndents(int leftPx, int firstPx);
+    /// `rightPx` is measured from the right edge of the text.
+    void setIndents(int leftPx, int firstPx, int rightPx = 0);
+    [[nodiscard]] int leftIndentPx() const { return m_left; }
+    [[nodiscard]] int firstIndentPx() const { return m_first; }
+    [[nodiscard]] int rightIndentPx() const { return m_right; }
     /// The magnification of the text below (1 at 100 %).
     void setZoom(double factor);
     [[nodiscard]] QSize sizeHint() const override;
@@ -106,6 +110,7 @@ private:
     int m_offset = 0;
     int m_left = 0;
     int m_first = 0;
+    int m_right = 0;
     double m_zoom = 1.0;
 };
 

@@ -340,7 +340,7 @@ DatensicherungUmgebung TSonstigesForm::laufUmgebung()
         u.gbak = db::gbakProgram();
         u.benutzer = Main_DM->AdminUser;
         u.passwort = Main_DM->AdminPassword;
-        u.lokal = Vars->LocalInstall;
+        u.lokal = Vars->LocalInstall || Datensicherung::AufDiesemPc(Vars->ProgDir, Vars->DatabaseName);
     }
     SonstigesAufrufe& a = sonstigesAufrufe();
     if (!u.auswahlSpeichern)

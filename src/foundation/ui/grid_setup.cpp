@@ -9,8 +9,12 @@
 #include "foundation/ui/look.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace kovaro {
 
@@ -72,6 +76,45 @@ void SaveGridLayout(DataGrid* grid)
     }
     try {
         grid_ini::writeLayout(ini, grid->viewName(), grid->layout());
+    } catch (const std::exception&) {
+    }
+}
+
+void RestoreHeaderLayout(QHeaderView* header, const QString& viewName, const QStringList& spalten)
+{
+    if (!header || viewName.isEmpty())
+        return;
+    try {
+        const GridLayout stored = grid_ini::readLayout(IniFile(iniPath(ini::GridsIni)), viewName);
+        // Widths first, then the places from the left, so that each move lands where it was stored.
+        std::vector<std::pair<int, int>> plaetze;
+        for (int i = 0; i < spalten.size(); ++i) {
+            const GridLayout::Column* c = stored.column(spalten[i]);
+            if (!c)
+                continue;
+            if (c->width > 0)
+                header->resizeSection(i, c->width);
+            if (c->position >= 0 && c->position < spalten.size())
+                plaetze.emplace_back(c->position, i);
+        }
+        std::sort(plaetze.begin(), plaetze.end());
+        for (const auto& [platz, spalte] : plaetze)
+            header->moveSection(header->visualIndex(spalte), platz);
+    } catch (const std::exception&) {
+        // A file that cannot be read leaves the designed columns.
+    }
+}
+
+void SaveHeaderLayout(const QHeaderView* header, const QString& viewName, const QStringList& spalten)
+{
+    if (!header || viewName.isEmpty())
+        return;
+    GridLayout layout;
+    for (int i = 0; i < spalten.size() && i < header->count(); ++i)
+        layout.columns.push_back({spalten[i], header->visualIndex(i), header->sectionSize(i), !header->isSectionHidden(i)});
+    try {
+        IniFile ini(iniPath(ini::GridsIni));
+        grid_ini::writeLayout(ini, viewName, layout);
     } catch (const std::exception&) {
     }
 }

@@ -2,10 +2,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
 class QAction;
+class QHeaderView;
 class QMenu;
 class QPoint;
 class QToolButton;
@@ -27,6 +29,11 @@ extern QPointer<DataGrid> AktGrid;
 void RestoreGridLayout(DataGrid* grid);
 /// Stores the options and the view's layout; errors (an unwritable file) are ignored.
 void SaveGridLayout(DataGrid* grid);
+
+/// The same for a plain list whose header has the named columns (`spalten`, in designed order): the
+/// user's order and widths of its columns, kept in CXGRIDS.INI under `viewName`.
+void RestoreHeaderLayout(QHeaderView* header, const QString& viewName, const QStringList& spalten);
+void SaveHeaderLayout(const QHeaderView* header, const QString& viewName, const QStringList& spalten);
 
 /// The check buttons of a dialog that offers the grid options on its own bar; any may be absent.
 struct GridOptionActions

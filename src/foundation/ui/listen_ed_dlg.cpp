@@ -5,7 +5,6 @@
 #include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
-#include "foundation/mail_dienst.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/telephony_layer.h"
@@ -234,6 +233,7 @@ void TListenEdDlg::fillIniControls()
     ETextEnterEdit->setText(v.eSollText);
     TermCheckBox->setChecked(v.terminfenster);
     CheckBoxTermineOutlook->setChecked(v.termineOutlook);
+    KalenderProgrammEdit->setText(v.kalenderProgramm);
     SuchMonateCBox->setCurrentIndex(v.suchMonateIndex);
     MaWagnisNumberEdit->setText(floatText(v.maWagnis));
     neSicherung->setValue(v.backupTage);
@@ -260,6 +260,7 @@ void TListenEdDlg::fillIniControls()
     (v.textvIntern ? RadioButtonTxTv : RadioButtonExterneTV)->setChecked(true);
     EnterEdit4->setText(v.textvPfad);
     m_filling = false;
+    fillSip();
 }
 
 void TListenEdDlg::fillStatusControls()
@@ -447,6 +448,7 @@ void TListenEdDlg::takeIniControls(VoreinstellungenIni& v) const
     v.eSollText = ETextEnterEdit->text();
     v.terminfenster = TermCheckBox->isChecked();
     v.termineOutlook = CheckBoxTermineOutlook->isChecked();
+    v.kalenderProgramm = KalenderProgrammEdit->text().trimmed();
     v.suchMonateIndex = SuchMonateCBox->currentIndex();
     if (const auto maw = DruckrandWert(MaWagnisNumberEdit->text()))
         v.maWagnis = *maw;
@@ -565,10 +567,10 @@ void TListenEdDlg::chooseProgram(QLineEdit* edit)
 
 void TListenEdDlg::outlookClick(bool checked)
 {
-    (void)checked;
-    // The desktop has no calendar of the mail program that appointments could be kept in.
-    CheckBoxTermineOutlook->setChecked(false);
-    MsgDlg(MailDienst::KeinMailProgrammText(), mtInformation, 0, mbOK);
+    // New appointments go to the desktop calendar as calendar files; the calendar program opens
+    // where the appointment list would.
+    KalenderProgrammEdit->setEnabled(checked);
+    KalenderProgrammBtn->setEnabled(checked);
 }
 
 void TListenEdDlg::handbuchClick()

@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -80,6 +81,9 @@ public:
     void ChangeCountry(const QString& name, int land);
     void DatevKRCBoxChange(int index);
     void cbTapiAktivClick(bool checked);
+    /// Stores the telephone connection (provider, SIP account, the password in the secret store) and
+    /// starts the telephony again with it when it is on.
+    void sipUebernehmenClick();
     /// Leaving the prefix field.
     void AmtsvorwahlExit();
     /// "&Zurück": validates, stores and closes; an invalid entry keeps the dialog open.
@@ -118,6 +122,8 @@ public:
     QPushButton* WaehrungBtn;
     QRadioButton *rbLand_D, *rbLand_A, *rbLand_CH;
     QCheckBox *TermCheckBox, *CheckBoxTermineOutlook;
+    QLineEdit* KalenderProgrammEdit;
+    QPushButton* KalenderProgrammBtn;
     QComboBox* SuchMonateCBox;
     QLineEdit* MaWagnisNumberEdit;
     QSpinBox* neSicherung;
@@ -128,6 +134,11 @@ public:
     QCheckBox* cbTapiAktiv;
     QWidget* TapiPanel;
     QComboBox *cxCBTAPITreiber, *cxCBTAPITelefon;
+    QComboBox* cbTapiAnbieter;
+    QGroupBox* SipGruppe;
+    QLineEdit *edSipAdresse, *edSipBenutzer, *edSipPasswort, *edSipRegistrar, *edSipSteuerung;
+    QRadioButton *rbSipEigener, *rbSipVorhanden;
+    QPushButton* btnSipUebernehmen;
     QCheckBox* cbAmtsvorwahl;
     QLineEdit* AmtsvorwahlEdit;
     QRadioButton *RadioButtonTxTv, *RadioButtonExterneTV;
@@ -158,6 +169,9 @@ private:
     void buildTree();
     QWidget* listPage(QListWidget*& list, const QString& objectName, const QString& caption, bool editable);
     QWidget* buchhaltungPage();
+    QWidget* sipGroup();
+    /// The telephone connection from KOVA.INI into the fields (the password only as "stored").
+    void fillSip();
     QWidget* mahnwesenPage();
     QWidget* artenPage();
     QWidget* druckrandPage();

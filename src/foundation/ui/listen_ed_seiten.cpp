@@ -2,6 +2,7 @@
 #include "foundation/ui/listen_ed_dlg.h"
 
 #include "foundation/settings.h"
+#include "foundation/sip_konto.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/enter_edit.h"
 
@@ -275,10 +276,21 @@ QWidget* TListenEdDlg::optionenPage()
 
     auto* optionen = new QVBoxLayout;
     TermCheckBox = named(new QCheckBox(QStringLiteral("&Termine beim Start anzeigen")), "TermCheckBox");
-    CheckBoxTermineOutlook = named(new QCheckBox(QStringLiteral("Termine in Outlook verwalten")), "CheckBoxTermineOutlook");
-    connect(CheckBoxTermineOutlook, &QCheckBox::clicked, this, &TListenEdDlg::outlookClick);
+    CheckBoxTermineOutlook = named(new QCheckBox(QStringLiteral("Termine im Kalenderprogramm verwalten")), "CheckBoxTermineOutlook");
+    connect(CheckBoxTermineOutlook, &QCheckBox::toggled, this, &TListenEdDlg::outlookClick);
     optionen->addWidget(TermCheckBox);
     optionen->addWidget(CheckBoxTermineOutlook);
+    auto* kalender = new QHBoxLayout;
+    kalender->setContentsMargins(20, 0, 0, 0);
+    KalenderProgrammEdit = named(new QLineEdit, "KalenderProgrammEdit");
+    KalenderProgrammBtn = named(new QPushButton(QStringLiteral("Programm auswählen")), "KalenderProgrammBtn");
+    kalender->addWidget(new QLabel(QStringLiteral("Kalenderprogramm:")));
+    kalender->addWidget(KalenderProgrammEdit, 1);
+    kalender->addWidget(KalenderProgrammBtn);
+    optionen->addLayout(kalender);
+    connect(KalenderProgrammBtn, &QPushButton::clicked, this, [this] { chooseProgram(KalenderProgrammEdit); });
+    KalenderProgrammEdit->setEnabled(false);
+    KalenderProgrammBtn->setEnabled(false);
     auto* form = new QFormLayout;
     SuchMonateCBox = named(new QComboBox, "SuchMonateCBox");
     for (int m : VoreinstellungenIni::SuchMonateWerte)
@@ -354,6 +366,13 @@ QWidget* TListenEdDlg::optionenPage()
     cxCBTAPITreiber = named(new QComboBox, "cxCBTAPITreiber");
     cxCBTAPITreiber->setMinimumWidth(260);
     cxCBTAPITelefon = named(new QComboBox, "cxCBTAPITelefon");
+    cbTapiAnbieter = named(new QComboBox, "cbTapiAnbieter");
+    cbTapiAnbieter->addItem(QStringLiteral("Keiner"), TapiProviderKeiner);
+    cbTapiAnbieter->addItem(QStringLiteral("SIP-Konto (baresip)"), TapiProviderSip);
+    if (TelephonyDeveloperSwitch())
+        cbTapiAnbieter->addItem(QStringLiteral("Simulation (Entwickler)"), TapiProviderSimulation);
+    tapiForm->addRow(QStringLiteral("Anschluss:"), cbTapiAnbieter);
+    tapiForm->addRow(sipGroup());
     tapiForm->addRow(QStringLiteral("Treiber:"), cxCBTAPITreiber);
     tapiForm->addRow(QStringLiteral("Telefon:"), cxCBTAPITelefon);
     // The phone is chosen with the driver; its field stays hidden.
@@ -365,6 +384,50 @@ QWidget* TListenEdDlg::optionenPage()
     tapi->addStretch();
     OptionenTabs->addTab(page(tapi), QStringLiteral("TAPI-Telefonie"));
     return OptionenTabs;
+}
+
+QWidget* TListenEdDlg::sipGroup()
+{
+    SipGruppe = named(new QGroupBox(QStringLiteral("SIP-Konto")), "SipGruppe");
+    auto* form = new QFormLayout(SipGruppe);
+    edSipAdresse = edit(this, "edSipAdresse", 260);
+    edSipAdresse->setPlaceholderText(QStringLiteral("sip:620@192.168.178.1"));
+    edSipBenutzer = edit(this, "edSipBenutzer", 260);
+    edSipPasswort = edit(this, "edSipPasswort", 260);
+    edSipPasswort->setEchoMode(QLineEdit::Password);
+    edSipRegistrar = edit(this, "edSipRegistrar", 260);
+    edSipRegistrar->setPlaceholderText(QStringLiteral("sip:192.168.178.1"));
+    edSipRegistrar->setToolTip(QStringLiteral("Leer lassen für direkte SIP-Adressen ohne Anmeldung"));
+    form->addRow(QStringLiteral("SIP-Adresse:"), edSipAdresse);
+    form->addRow(QStringLiteral("Benutzer:"), edSipBenutzer);
+    form->addRow(QStringLiteral("Passwort:"), edSipPasswort);
+    form->addRow(QStringLiteral("Registrar:"), edSipRegistrar);
+    rbSipEigener = named(new QRadioButton(QStringLiteral("baresip vom Programm starten")), "rbSipEigener");
+    rbSipVorhanden = named(new QRadioButton(QStringLiteral("Laufendes baresip verwenden, Steueradresse:")),
+                           "rbSipVorhanden");
+    edSipSteuerung = edit(this, "edSipSteuerung", 140);
+    edSipSteuerung->setPlaceholderText(QStringLiteral("127.0.0.1:4444"));
+    form->addRow(rbSipEigener);
+    auto* vorhanden = new QHBoxLayout;
+    vorhanden->addWidget(rbSipVorhanden);
+    vorhanden->addWidget(edSipSteuerung);
+    vorhanden->addStretch();
+    form->addRow(vorhanden);
+    btnSipUebernehmen = named(new QPushButton(QStringLiteral("Übernehmen")), "btnSipUebernehmen");
+    auto* knopf = new QHBoxLayout;
+    knopf->addStretch();
+    knopf->addWidget(btnSipUebernehmen);
+    form->addRow(knopf);
+    connect(rbSipVorhanden, &QRadioButton::toggled, edSipSteuerung, &QWidget::setEnabled);
+    connect(cbTapiAnbieter, &QComboBox::currentIndexChanged, this, [this](int) {
+        const bool sip = cbTapiAnbieter->currentData().toString() == TapiProviderSip;
+        SipGruppe->setVisible(sip);
+        // A SIP line starts once its account is entered ("Übernehmen"); the others need nothing more.
+        if (!m_filling && !sip)
+            sipUebernehmenClick();
+    });
+    connect(btnSipUebernehmen, &QPushButton::clicked, this, &TListenEdDlg::sipUebernehmenClick);
+    return SipGruppe;
 }
 
 QWidget* TListenEdDlg::textverarbeitungPage()

@@ -3,7 +3,11 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/main_dm.h"
+#include "foundation/ini_file.h"
 #include "foundation/messages.h"
+#include "foundation/settings.h"
+#include "foundation/sip_konto.h"
+#include "foundation/smtp_passwords.h"
 #include "foundation/tvars.h"
 #include "foundation/voreinstellungen_wechsel.h"
 #include "foundation/wait_cursor.h"
@@ -11,6 +15,10 @@
 #include "foundation/ui/waehr_edit_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -164,6 +172,60 @@ void TListenEdDlg::cbTapiAktivClick(bool checked)
     relockStatus();
     if (callSites().LetzteAnrufeLaden)
         callSites().LetzteAnrufeLaden();
+}
+
+void TListenEdDlg::fillSip()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    const IniFile ini = kovaIni();
+    const int index = cbTapiAnbieter->findData(tapiAnbieter(ini));
+    cbTapiAnbieter->setCurrentIndex(index < 0 ? 0 : index);
+    SipGruppe->setVisible(cbTapiAnbieter->currentData().toString() == TapiProviderSip);
+    const SipKonto konto = SipKonto::laden(ini);
+    edSipAdresse->setText(konto.adresse);
+    edSipBenutzer->setText(konto.benutzer);
+    edSipRegistrar->setText(konto.registrar);
+    edSipSteuerung->setText(konto.steuerung);
+    (konto.eigenerAgent ? rbSipEigener : rbSipVorhanden)->setChecked(true);
+    edSipSteuerung->setEnabled(!konto.eigenerAgent);
+    // The password is never shown; the field only says whether one is kept.
+    edSipPasswort->clear();
+    const bool known = !konto.adresse.isEmpty() && DesktopSecrets::read(sipPasswortKey(konto.adresse)).has_value();
+    edSipPasswort->setPlaceholderText(known ? QStringLiteral("(gespeichert)") : QString());
+    m_filling = filling;
+}
+
+void TListenEdDlg::sipUebernehmenClick()
+{
+    IniFile ini = kovaIni();
+    SipKonto konto = SipKonto::laden(ini);
+    konto.adresse = edSipAdresse->text().trimmed();
+    konto.benutzer = edSipBenutzer->text().trimmed();
+    konto.registrar = edSipRegistrar->text().trimmed();
+    konto.eigenerAgent = rbSipEigener->isChecked();
+    if (!edSipSteuerung->text().trimmed().isEmpty())
+        konto.steuerung = edSipSteuerung->text().trimmed();
+    try {
+        setTapiAnbieter(ini, cbTapiAnbieter->currentData().toString());
+        konto.speichern(ini);
+    } catch (const std::exception& e) {
+        MsgDlg(QStringLiteral("Die Telefonie-Einstellungen konnten nicht gespeichert werden: %1")
+                   .arg(QString::fromLocal8Bit(e.what())),
+               mtError, 0, mbOK);
+        return;
+    }
+    if (!edSipPasswort->text().isEmpty() && !konto.adresse.isEmpty()) {
+        if (!DesktopSecrets::write(sipPasswortKey(konto.adresse), edSipPasswort->text()))
+            MsgDlg(QStringLiteral("Es antwortet kein Schlüsselbund des Desktops. Das SIP-Passwort gilt nur, bis das "
+                                  "Programm beendet wird."),
+                   mtInformation, 0, mbOK);
+    }
+    if (Vars->TapiTelefonie) {
+        Vars->InitTelefonie(false);
+        fillTelephony();
+    }
+    fillSip();
 }
 
 void TListenEdDlg::AmtsvorwahlExit()

@@ -71,10 +71,10 @@ TKontrollDlg* ConnectAbrechnungsListen(abrechnung::Aufrufe& aufrufe, QWidget* pa
         TNeuesWSDLG dlg(parent);
         return dlg.ShowNeuesWirtschaftsjahr(onr, hausArt, {haus.bkVon(), haus.bkBis(), haus.hkVon(), haus.hkBis()});
     };
-    // The house dialog's "Neues Wirtschaftsjahr": the new periods go into the row it holds and posts.
+    // The house dialog's "Neues Wirtschaftsjahr": the dialog stores the new periods, and the row the
+    // house dialog holds takes them over, so that its own save keeps them.
     THStammDlg::callSites().NeuesWirtschaftsjahr = [](QWidget* parent, HausSatz& satz, int hausArt) {
         TNeuesWSDLG dlg(parent);
-        dlg.PeriodenSchreiben = false;
         if (!dlg.ShowNeuesWirtschaftsjahr(satz.Onr(), hausArt,
                                           {satz.date(QStringLiteral("BKVON")), satz.date(QStringLiteral("BKBIS")),
                                            satz.date(QStringLiteral("HKVON")), satz.date(QStringLiteral("HKBIS"))}))

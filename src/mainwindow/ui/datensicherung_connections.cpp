@@ -39,10 +39,12 @@ void ConnectDatensicherung(TMain& main)
         setImportSeite(seite);
         return seite;
     };
-    versionsImportAufrufe().ImportSeite = [&main](bool zeigen) {
+    // The version import's call sites outlive the window: once it is gone they do nothing.
+    const QPointer<TMain> fenster(&main);
+    versionsImportAufrufe().ImportSeite = [fenster](bool zeigen) {
         TSonstigesForm* seite = importSeite();
-        if (!seite && zeigen) {
-            g_verborgeneSeite = new TSonstigesForm(&main);
+        if (!seite && zeigen && fenster) {
+            g_verborgeneSeite = new TSonstigesForm(fenster.data());
             setImportSeite(g_verborgeneSeite);
             seite = g_verborgeneSeite;
         }
@@ -91,8 +93,10 @@ void ConnectDatensicherung(TMain& main)
     };
     a.DatenGesichert = [](const QDate&) { MainShutdown::SicherungGelaufen = true; };
 
-    versionsImportAufrufe().ImpPfadDialog = [&main]() -> std::optional<FruehereVersion> {
-        TImpPfadDlg dlg(&main);
+    versionsImportAufrufe().ImpPfadDialog = [fenster]() -> std::optional<FruehereVersion> {
+        if (!fenster)
+            return std::nullopt;
+        TImpPfadDlg dlg(fenster.data());
         if (!dlg.Execute())
             return std::nullopt;
         return FruehereVersion{dlg.Version(), dlg.Ordner(), {}};

@@ -258,6 +258,9 @@ void MainStartup::runSequence()
 {
     QWidget* window = m_host.mainWidget();
     Vars->ProgrammDatum = m_env.programDate;
+    // The global state is made after FormCreate, which found the installation: the windows that
+    // refuse a workstation (backup, restore, version import) read it from here.
+    Vars->LocalInstall = LocalInstall;
     {
         IniFile ini = kovaIni();
         Settings.appStyle = StartupSettings::read(ini).appStyle;

@@ -5,6 +5,8 @@
 #include "mainwindow/ui/main_form.h"
 #include "statements/abrechnung_schritte.h"
 
+#include <QPointer>
+
 namespace kovaro {
 
 void ConnectWegAbstimmung(abrechnung::Aufrufe& aufrufe, QWidget* parent)
@@ -18,7 +20,11 @@ void ConnectWegAbstimmung(abrechnung::Aufrufe& aufrufe, QWidget* parent)
 void ConnectWegAbstimmung(TMain& main)
 {
     ConnectWegAbstimmung(main.callSites.Abrechnung, &main);
-    RapListCallSites().ExecuteGotoCommand = [&main] { main.ExecuteGotoCommand(); };
+    // The call site outlives the window: once it is gone, there is nothing to go to.
+    RapListCallSites().ExecuteGotoCommand = [fenster = QPointer<TMain>(&main)] {
+        if (fenster)
+            fenster->ExecuteGotoCommand();
+    };
 }
 
 } // namespace kovaro

@@ -437,6 +437,12 @@ void TLastSchrDlg::AlleErstellenClick()
     }
 }
 
+void TLastSchrDlg::anderswoMelden()
+{
+    if (const QString text = LastschriftenAnderswoText(m_lauf.anderswo()); !text.isEmpty())
+        MsgDlg(text, mtInformation, 0, mbOK);
+}
+
 void TLastSchrDlg::nachDemLauf()
 {
     LoadLastschriften();
@@ -455,8 +461,13 @@ void TLastSchrDlg::runDtaus()
     if (!e.drucker)
         e.drucker = &standard;
     try {
-        if (m_lauf.dtaus(m_listen.unten(), e) != DtausFileResult::Created)
+        const DtausFileResult ergebnis = m_lauf.dtaus(m_listen.unten(), e);
+        anderswoMelden();
+        if (ergebnis != DtausFileResult::Created) {
+            if (!m_lauf.anderswo().empty())
+                nachDemLauf();
             return;
+        }
     } catch (const std::exception& ex) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Lastschriften wurden nicht erstellt."), ex);
@@ -479,7 +490,8 @@ void TLastSchrDlg::runQif()
         reject();
         return;
     }
-    if (QifErgebnisZeigen)
+    anderswoMelden();
+    if (QifErgebnisZeigen && !dateien.isEmpty())
         QifErgebnisZeigen(dateien, ordner);
     nachDemLauf();
     if (const QString programm = QifStartProgram(); !programm.isEmpty() && ProgrammStarten)
@@ -520,6 +532,7 @@ void TLastSchrDlg::runFormulare()
     m_listen.alsErstelltMarkieren();
     try {
         m_lauf.alsErzeugtMarkieren(m_listen.unten());
+        anderswoMelden();
     } catch (const std::exception& ex) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die gedruckten Lastschriften konnten nicht als erstellt markiert werden."),

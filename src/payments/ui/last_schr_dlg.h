@@ -101,6 +101,8 @@ private:
     bool textschluesselBestaetigt();
     bool listeFragen();
     void nachDemLauf();
+    /// Names the debits the run left out because another workstation created them meanwhile.
+    void anderswoMelden();
     void runDtaus();
     void runQif();
     void runFormulare();

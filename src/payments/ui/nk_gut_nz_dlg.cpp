@@ -347,7 +347,7 @@ std::optional<TNKGUTNzDlg::Markiert> TNKGUTNzDlg::markiert(Seite seite) const
     QueryDataset& ds = liste(seite);
     ds.setCurrentRow(row);
     return Markiert{int(db::toInt(ds.fieldValue(QStringLiteral("KNR")))), db::toString(ds.fieldValue(QStringLiteral("KBEZ"))).trimmed(),
-                    int(db::toInt(ds.fieldValue(QStringLiteral("STATUS")), 0))};
+                    int(db::toInt(ds.fieldValue(QStringLiteral("STATUS")), 0)), int(db::toInt(ds.fieldValue(QStringLiteral("LFD")), 0))};
 }
 
 void TNKGUTNzDlg::ausfuehren(const std::function<void()>& aktion)
@@ -380,7 +380,8 @@ void TNKGUTNzDlg::Loeschen(Seite seite, Auswahl auswahl)
     const std::optional<Markiert> m = markiert(seite);
     try {
         if (!m_kern->Loeschen(AktHaus(), seite == SeiteGuthaben, auswahl,
-                              m ? std::optional<std::pair<int, QString>>(std::pair{m->knr, m->name}) : std::nullopt))
+                              m ? std::optional<std::pair<int, QString>>(std::pair{m->knr, m->name}) : std::nullopt,
+                              m ? std::optional<int>(m->lfd) : std::nullopt))
             return;
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Einträge konnten nicht gelöscht werden."), e);

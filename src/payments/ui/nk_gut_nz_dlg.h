@@ -93,12 +93,13 @@ private:
     void ladeHaus(bool einstellungen);
     [[nodiscard]] NKGutNaVorgaben vorgaben(Seite seite) const;
     [[nodiscard]] QueryDataset& liste(Seite seite) const;
-    /// The selected row of a page: account, name and status.
+    /// The selected row of a page: account, name, status and the row's number of the account.
     struct Markiert
     {
         int knr = 0;
         QString name;
         int status = 0;
+        int lfd = 0;
     };
     [[nodiscard]] std::optional<Markiert> markiert(Seite seite) const;
     void ausfuehren(const std::function<void()>& aktion);

@@ -5,6 +5,7 @@
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 
 #include <QComboBox>
@@ -89,15 +90,7 @@ TOnlBankAuswDlg::TOnlBankAuswDlg(QWidget* parent) : QDialog(parent)
             HausWaehlen(i == 0 ? -1 : m_hausNummern.value(i - 1, -1));
     });
     connect(AlleBtn, &QToolButton::clicked, this, [this] { HausCBox->setCurrentIndex(0); });
-    connect(PickBtn, &QToolButton::clicked, this, [this] {
-        if (!HausPicker)
-            return;
-        if (const std::optional<int> onr = HausPicker()) {
-            const int i = int(m_hausNummern.indexOf(*onr));
-            if (i >= 0)
-                HausCBox->setCurrentIndex(i + 1);
-        }
-    });
+    connect(PickBtn, &QToolButton::clicked, this, [this] { (void)PickHausForCombo(HausCBox); });
     connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& neu, const QItemSelection& alt) {
                 for (const QModelIndex& i : alt.indexes())

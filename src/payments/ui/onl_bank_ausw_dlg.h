@@ -42,8 +42,6 @@ public:
 
     /// Shows the dialog modally; by default exec (tests answer it).
     std::function<int(TOnlBankAuswDlg&)> Anzeigen;
-    /// The house picker; the chosen house or nothing.
-    std::function<std::optional<int>()> HausPicker;
 
     QComboBox* HausCBox = nullptr;
     QToolButton* AlleBtn = nullptr;

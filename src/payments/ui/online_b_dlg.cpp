@@ -1062,29 +1062,9 @@ bool TOnlineBDlg::mehrereKandidaten(bool direct)
     zu.BankNr = z.BKontoC;
     const bool kandidaten = zu.PrepareMehrere();
     const TOnlBONRKNRZuDlg::Ergebnis& erg = zu.ergebnis();
-    if (kandidaten && erg.alleEigentuemer && erg.kandidaten.size() > 1 && z.Gvc != 9) {
-        // Several units of one owner: the last one takes the payment, its open items decide.
-        const QStringList teile = erg.kandidaten.last().split(u'/');
-        const int onr = teile.value(0).toInt(), knr = teile.value(1).toInt();
-        try {
-            db::UnitOfWork einheit(MainConnection());
-            UmsatzZuordnung a;
-            a.onr = onr;
-            a.knr = knr;
-            a.art = z.Art;
-            a.knrStr = KnrToKnrStr(knr);
-            a.kbez = z.KBez;
-            a.rueckBkto = z.RueckBKto;
-            a.status = z.Status;
-            UmsatzZuordnen(MainConnection(), z.Nr, a);
-            einheit.commit();
-        } catch (const db::DbError& e) {
-            Vars->ShowDbError(QStringLiteral("Der Umsatz konnte nicht zugeordnet werden."), e);
-            return false;
-        }
-        umsaetzeOeffnen(z.Nr);
-        return UmsatzVerbuchen(true, direct);
-    }
+    // Several units of one owner are offered like any other candidates: the payment is not the
+    // last unit's alone, and the user chooses the unit whose open items it pays (the payment
+    // dialog can take the owner's other units too).
     const bool ersteSeite = !kandidaten;
     const int r = kandidaten ? zu.Anzeigen(zu) : zu.Zuordnen();
     if (r != QDialog::Accepted)

@@ -209,10 +209,11 @@ void TListenForm::cxButtonBuchungLoeschenClick()
             b = OPVorzeichen(nummer, zeilenBetrag(wert("BETRAG")));
             break;
         default:
-            // The journal shows net amounts; the deletion takes the gross amount, net plus VAT.
+            // The journal shows net amounts; the deletion takes the gross amount, net plus VAT. The
+            // double-entry journal gives a debit row a credit amount of 0, which counts as empty.
             if (ds == &U1_DM->JournalEinfachIBQuery)
                 b = zeilenBetrag(wert("BETRAGS")) + zeilenBetrag(wert("USTSOLL"));
-            else if (db::isNull(wert("BETRAGH")))
+            else if (db::isNull(wert("BETRAGH")) || zeilenBetrag(wert("BETRAGH")).isZero())
                 b = zeilenBetrag(wert("BETRAGS")) + zeilenBetrag(wert("USTSOLL"));
             else
                 b = zeilenBetrag(wert("BETRAGH")) + zeilenBetrag(wert("USTHABEN"));

@@ -25,6 +25,11 @@
 
 namespace kovaro {
 
+namespace {
+/// Where the window keeps its size and position between openings.
+const QString kFormName = QStringLiteral("TAbrAnteileKontDlg");
+} // namespace
+
 namespace au = anteileuebersicht;
 
 namespace {
@@ -83,6 +88,7 @@ TAbrAnteileKontDlg::TAbrAnteileKontDlg(QWidget* parent) : QDialog(parent)
     });
     ApplyLookAndFeel(this);
     KleinsteGroesseSetzen(this, QSize(990, 720));
+    RestoreFormBounds(kFormName, this);
 }
 
 TAbrAnteileKontDlg::~TAbrAnteileKontDlg() = default;
@@ -311,6 +317,7 @@ void TAbrAnteileKontDlg::abschliessen()
     if (m_abgeschlossen)
         return;
     m_abgeschlossen = true;
+    SaveFormBounds(kFormName, this);
     try {
         WaitCursor warten;
         db::UnitOfWork einheit(MainConnection());

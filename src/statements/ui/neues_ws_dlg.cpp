@@ -199,7 +199,6 @@ bool TNeuesWSDLG::Ausfuehren()
     o.snapshotName = AnteileSnapshotName(m_onr, NameEdit->text().trimmed());
     o.ersetzen = m_ersetzen;
     o.vortragen = VortragenCheck->isChecked() && m_onr == Vars->AktObjekt;
-    o.periodenSchreiben = PeriodenSchreiben;
     try {
         WaitCursor warten;
         neueswj::Ausfuehren(*Main_DM, m_onr, neueswj::NeuePerioden(texte(), m_hausArt), o);

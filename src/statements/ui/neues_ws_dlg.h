@@ -36,9 +36,6 @@ public:
     /// The new periods entered (valid after OK).
     [[nodiscard]] neueswj::Perioden Ergebnis() const;
 
-    /// False when the caller writes the new periods into the house row it holds itself.
-    bool PeriodenSchreiben = true;
-
     QLabel* HausLabel = nullptr;
     QLabel* LabelONR = nullptr;
     QLabel* UeberschriftLabel = nullptr;

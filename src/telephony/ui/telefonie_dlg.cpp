@@ -3,7 +3,9 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "telephony/baresip_provider.h"
 #include "telephony/simulated_provider.h"
+#include "telephony/tapi_system.h"
 #include "telephony/tapi_provider.h"
 #include "telephony/ui/sel_line_dlg.h"
 #include "telephony/ui/tapi_line_config_dlg.h"
@@ -265,8 +267,14 @@ void TTelefonieDlg::start()
 {
     stop();
     m_provider = ProviderFactory ? ProviderFactory() : CreateConfiguredProvider(kovaIni());
+    // "Keiner": no telephone at all, which is no fault worth a warning at every start.
+    if (dynamic_cast<NullTelephonyProvider*>(m_provider.get())) {
+        m_provider.reset();
+        refresh();
+        return;
+    }
     SetTAPIProvider(m_provider);
-    if (auto* sim = Simulation())
+    if (auto* sim = Simulation(); sim && !Sip())
         InstallSimulatedConfigDialog(*sim);
     // Telephony messages reach the components of the program's windows, this one among them.
     TTAPIMgr::Instance().SetFormSource([] {
@@ -288,6 +296,15 @@ void TTelefonieDlg::start()
     if (!m_host->Usable())
         close();
     refresh();
+    // The SIP line reaches its agent only now that the host listens, so that the first state it
+    // reports (in service, or why not) arrives.
+    if (auto* sip = Sip()) {
+        sip->OnServiceChanged = [this](bool inService, const QString& reason) {
+            if (ServiceChanged)
+                ServiceChanged(inService, reason);
+        };
+        sip->start();
+    }
 }
 
 void TTelefonieDlg::stop()
@@ -308,7 +325,16 @@ void TTelefonieDlg::stop()
 
 bool TTelefonieDlg::dial(const QString& number, const QString&)
 {
-    return m_host && m_host->Dial(number);
+    if (!m_host)
+        return false;
+    try {
+        return m_host->Dial(number);
+    } catch (const TelephonyError& e) {
+        // A line out of service or a number the line cannot dial: the caller says it was not dialled.
+        qCWarning(lcTapi).noquote() << "Wählen fehlgeschlagen:" << e.message();
+        refresh();
+        return false;
+    }
 }
 
 QStringList TTelefonieDlg::drivers() const
@@ -325,6 +351,11 @@ void TTelefonieDlg::selectDevices(int driver, int phone)
 {
     if (m_host)
         m_host->ShowDevices(driver, phone);
+}
+
+BaresipTelephonyProvider* TTelefonieDlg::Sip() const
+{
+    return dynamic_cast<BaresipTelephonyProvider*>(m_provider.get());
 }
 
 SimulatedTelephonyProvider* TTelefonieDlg::Simulation() const

@@ -28,6 +28,7 @@ namespace kovaro::telephony {
 
 class TelephonyProvider;
 class SimulatedTelephonyProvider;
+class BaresipTelephonyProvider;
 
 /// The ring-out sound of the program: the system beep, repeated until stopped.
 class BeepRingOutSound : public RingOutSound
@@ -66,6 +67,10 @@ public:
     std::function<int()> ConfiguredLine;
     /// The provider in use while started, when it is the simulated one (the demo drives it).
     [[nodiscard]] SimulatedTelephonyProvider* Simulation() const;
+    /// The SIP line while started with it, else nullptr.
+    [[nodiscard]] BaresipTelephonyProvider* Sip() const;
+    /// Told when the SIP line goes out of service (with the reason, once per outage) or back.
+    std::function<void(bool inService, const QString& reason)> ServiceChanged;
     /// The host while started, else nullptr.
     [[nodiscard]] TelefonieHost* Host() const { return m_host.get(); }
     /// The ring-out sound; the program's beep unless a caller sets another before starting.

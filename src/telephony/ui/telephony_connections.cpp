@@ -3,13 +3,17 @@
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/listen_ed_dlg.h"
+#include "foundation/messages.h"
 #include "telephony/simulated_provider.h"
+#include "telephony/tapi_provider.h"
 #include "telephony/ui/anruf_form.h"
 #include "telephony/ui/tapi_last_call_form.h"
 #include "telephony/ui/telefonie_demo_dlg.h"
 #include "telephony/ui/telefonie_dlg.h"
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -41,9 +45,33 @@ TelephonyWindows::TelephonyWindows(QWidget& fenster, QStatusBar& statusLeiste, M
             m_button->setVisible(on);
     };
 
-    // The developers' demo.
-    auto* demo = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")), &fenster);
-    QObject::connect(demo, &QShortcut::activated, &fenster, [this] { StartDemo(); });
+    // The state of the SIP line: a label while it is out of service, and the reason told once per outage
+    // (after the event that brought it, so that no dialog opens inside the connection's handler).
+    m_lineState = new QLabel(&fenster);
+    m_lineState->setObjectName(QStringLiteral("lblTelefonleitung"));
+    m_lineState->hide();
+    statusLeiste.addPermanentWidget(m_lineState);
+    m_host->ServiceChanged = [this](bool inService, const QString& reason) {
+        if (!m_lineState)
+            return;
+        m_lineState->setText(QStringLiteral("Telefonleitung außer Betrieb"));
+        m_lineState->setToolTip(reason);
+        m_lineState->setVisible(!inService);
+        if (inService || reason.isEmpty())
+            return;
+        QTimer::singleShot(0, m_lineState, [reason] {
+            MsgDlg(QStringLiteral("Die Telefonleitung ist außer Betrieb: %1\n\nDas Programm arbeitet ohne Telefon "
+                                  "weiter und verbindet sich wieder, sobald baresip erreichbar ist.")
+                       .arg(reason),
+                   mtWarning, 0, mbOK);
+        });
+    };
+
+    // The developers' demo, only with their switch: the shipped program has no key for it.
+    if (TelephonyDeveloperSwitch()) {
+        auto* demo = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")), &fenster);
+        QObject::connect(demo, &QShortcut::activated, &fenster, [this] { StartDemo(); });
+    }
 }
 
 TelephonyWindows::~TelephonyWindows()
@@ -126,9 +154,14 @@ void TelephonyWindows::btnLastCallMainClick()
     m_lastCall->raise();
 }
 
+QLabel* TelephonyWindows::lineStateLabel() const
+{
+    return m_lineState;
+}
+
 void TelephonyWindows::StartDemo()
 {
-    if (!m_host)
+    if (!m_host || !TelephonyDeveloperSwitch())
         return;
     m_host->ProviderFactory = [] {
         return std::make_shared<SimulatedTelephonyProvider>(SimulatedTelephonyProvider::demoConfiguration());

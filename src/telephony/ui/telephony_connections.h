@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+class QLabel;
 class QStatusBar;
 class QToolButton;
 class QWidget;
@@ -39,7 +40,8 @@ public:
     /// pixels above the bottom edge when the main window is maximized, else flush with the main
     /// window's bottom-right corner.
     void btnLastCallMainClick();
-    /// The developers' demo: telephony on with the simulated provider, and the demo window.
+    /// The developers' demo: telephony on with the simulated provider, and the demo window; only with
+    /// the developers' switch (TelephonyDeveloperSwitch), else nothing.
     void StartDemo();
 
     [[nodiscard]] TAnrufForm* anrufForm() const;
@@ -47,6 +49,8 @@ public:
     [[nodiscard]] TTAPILASTCALLForm* lastCallForm() const;
     [[nodiscard]] QToolButton* lastCallButton() const;
     [[nodiscard]] TelefonieDemoDlg* demo() const;
+    /// "Telefonleitung außer Betrieb" in the status bar, shown while the SIP line is out of service.
+    [[nodiscard]] QLabel* lineStateLabel() const;
 
 private:
     QWidget& m_fenster;
@@ -56,6 +60,7 @@ private:
     QPointer<TTAPILASTCALLForm> m_lastCall;
     QPointer<QToolButton> m_button;
     QPointer<TelefonieDemoDlg> m_demo;
+    QPointer<QLabel> m_lineState;
 };
 
 } // namespace kovaro::telephony

@@ -52,8 +52,10 @@ CREATE GENERATOR BESCHLUSS_ANH_NR_GEN;
 /* The result sheet of a meeting: one row per agenda item in print order. Voted items carry the
    yes, no, abstention and absent votes counted by heads and by co-ownership shares, and the outcome:
    a simple majority needs more yes than no heads (abstentions and absent do not count); a double
-   qualified majority needs yes from more than three quarters of all participants holding more than
-   half of all participants' shares. */
+   qualified majority needs yes from more than three quarters of all owners entitled to vote, present
+   or not, holding more than half of all co-ownership shares of the association. Those are the owners
+   of the house on the day of the meeting and the shares of their units under the meeting's key;
+   participants the house's owner rows do not know still count. */
 SET TERM ^ ;
 CREATE PROCEDURE VERSAMMLUNG_ERG (IONR INTEGER, IVERNR INTEGER)
 RETURNS (
@@ -76,13 +78,36 @@ RETURNS (
   NEIN_MEA    DOUBLE PRECISION,
   ENTH_MEA    DOUBLE PRECISION,
   ABW_MEA     DOUBLE PRECISION,
-  ERGEBNIS    VARCHAR(20)
+  ERGEBNIS    VARCHAR(20),
+  EIGENTUEMER_GESAMT INTEGER,
+  MEA_GESAMT  DOUBLE PRECISION
 )
 AS
+DECLARE VARIABLE SCHL SMALLINT;
+DECLARE VARIABLE STICHTAG DATE;
+DECLARE VARIABLE KOEPFE INTEGER;
+DECLARE VARIABLE ANTEILE_ALLE DOUBLE PRECISION;
 BEGIN
   SELECT COUNT(*), COALESCE(SUM(EIGANTEIL), 0) FROM VEREIG
     WHERE ONR = :IONR AND VERNR = :IVERNR
     INTO :TEILNEHMER, :GESAMT_MEA;
+  SELECT USCHL, COALESCE(VERDAT, CURRENT_DATE) FROM VERSAMMLUNG
+    WHERE ONR = :IONR AND VERNR = :IVERNR
+    INTO :SCHL, :STICHTAG;
+  STICHTAG = COALESCE(STICHTAG, CURRENT_DATE);
+  SELECT COUNT(DISTINCT E.EIGNR) FROM EIGENTUEMER E
+    WHERE E.ONR = :IONR AND E.EIGNR > 0
+      AND (E.EZBEGINN IS NULL OR E.EZBEGINN <= :STICHTAG) AND (E.EZENDE IS NULL OR E.EZENDE >= :STICHTAG)
+    INTO :EIGENTUEMER_GESAMT;
+  MEA_GESAMT = 0;
+  IF (SCHL BETWEEN 50 AND 99) THEN
+    EXECUTE STATEMENT ('SELECT COALESCE(SUM(A.S' || SCHL || '), 0) FROM ANTEILE A '
+      || 'JOIN EIGENTUEMER E ON E.ONR = A.ONR AND E.KNR = A.KNR WHERE E.ONR = :O '
+      || 'AND (E.EZBEGINN IS NULL OR E.EZBEGINN <= :D) AND (E.EZENDE IS NULL OR E.EZENDE >= :D)')
+      (O := :IONR, D := :STICHTAG)
+      INTO :MEA_GESAMT;
+  KOEPFE = MAXVALUE(TEILNEHMER, EIGENTUEMER_GESAMT);
+  ANTEILE_ALLE = MAXVALUE(GESAMT_MEA, MEA_GESAMT);
   FOR SELECT T.ID, T.VERNR, T.ONR, T.HTP, T.UTP, T.KURZBEZ, T.TEXT, T.ABSTIMMUNG, T.DOPPQUAL
       FROM VERTHEMEN T
       WHERE T.ONR = :IONR AND T.VERNR = :IVERNR
@@ -110,7 +135,7 @@ BEGIN
       INTO :JA, :NEIN, :ENTHALTUNG, :ABWESEND, :JA_MEA, :NEIN_MEA, :ENTH_MEA, :ABW_MEA;
       IF (DOPPQUAL = 'J') THEN
       BEGIN
-        IF (JA * 4 > TEILNEHMER * 3 AND JA_MEA * 2 > GESAMT_MEA) THEN
+        IF (JA * 4 > KOEPFE * 3 AND JA_MEA * 2 > ANTEILE_ALLE) THEN
           ERGEBNIS = 'angenommen';
         ELSE
           ERGEBNIS = 'abgelehnt';

@@ -465,7 +465,9 @@ END^
 
 /* The cash-basis rows of one account of a house in a period: its postings that are no targets,
    the income accounts (KLASSE 60..64 or 19) positive when money comes in, any other account
-   positive when it goes out. Only by posting date (BWDATUM 'N'). */
+   positive when it goes out. Only by posting date (BWDATUM 'N'). A posting against the liability
+   account of a reserve position (class 27 with RLPOS) is the internal addition to or withdrawal
+   from the reserve: no money moves, so it is neither income nor expense. */
 CREATE PROCEDURE JOURNAL_EINAUS_K (IONR INTEGER, KNR INTEGER, DTVON DATE, DTBIS DATE, KLASSE SMALLINT, BWDATUM CHAR(1))
   RETURNS (BNR INTEGER, DATUM DATE, WDATUM DATE, KSOLL INTEGER, KHABEN INTEGER, BELEGNR INTEGER, TEXT VARCHAR(70),
     MWST NUMERIC(18,2), BETRAG NUMERIC(18,2), ONR INTEGER, KSTRHABEN VARCHAR(120), KSTRSOLL VARCHAR(120)) AS
@@ -482,6 +484,7 @@ DECLARE VARIABLE TEILSATZ NUMERIC(18,2);
 DECLARE VARIABLE STRS VARCHAR(15);
 DECLARE VARIABLE STRH VARCHAR(15);
 DECLARE VARIABLE BANKTEXT VARCHAR(15);
+DECLARE VARIABLE RUECKLAGE INTEGER;
 BEGIN
   IF (BWDATUM IS DISTINCT FROM 'N') THEN
     EXIT;
@@ -498,6 +501,15 @@ BEGIN
       INTO :BNR, :DATUM, :WDATUM, :ONRS, :ONRH, :KSOLL, :KHABEN, :ARTS, :ARTH, :BANKS, :BANKH,
         :BELEGNR, :TEXT, :MWST, :MWSTOP, :BETRAG, :STRS, :STRH DO
   BEGIN
+    RUECKLAGE = 0;
+    IF (ONRS = :IONR AND KSOLL = :KNR) THEN
+      SELECT COUNT(*) FROM KONTEN WHERE ONR = :ONRH AND KNR = :KHABEN AND KKLASSE = 27 AND RLPOS IS NOT NULL
+        INTO :RUECKLAGE;
+    ELSE
+      SELECT COUNT(*) FROM KONTEN WHERE ONR = :ONRS AND KNR = :KSOLL AND KKLASSE = 27 AND RLPOS IS NOT NULL
+        INTO :RUECKLAGE;
+    IF (RUECKLAGE > 0) THEN
+      CONTINUE;
     IF (BANKS IS NOT NULL) THEN
     BEGIN
       BANKTEXT = NULL;

@@ -127,9 +127,13 @@ CREATE TABLE NKANPASS (
   CONSTRAINT PK_NKANPASS PRIMARY KEY (ONR, KNR, ART)
 );
 
+/* Credits and back payments of the statement runs. An account may hold rows of several periods,
+   and within a period the posted rows beside the one still offered (the difference between a
+   repeated run's result and what was posted already): LFD numbers the rows of an account. */
 CREATE TABLE NKGUTNA (
   ONR    INTEGER NOT NULL,
   KNR    INTEGER NOT NULL,
+  LFD    SMALLINT DEFAULT 0 NOT NULL,
   ABRVON DATE,
   ABRBIS DATE,
   GESERG NUMERIC(15,2),
@@ -140,7 +144,7 @@ CREATE TABLE NKGUTNA (
   KBEZ   VARCHAR(25),
   KNRSTR VARCHAR(8),
   STATUS SMALLINT,
-  CONSTRAINT PK_NKGUTNA PRIMARY KEY (ONR, KNR)
+  CONSTRAINT PK_NKGUTNA PRIMARY KEY (ONR, KNR, LFD)
 );
 
 CREATE TABLE USTSAETZE (

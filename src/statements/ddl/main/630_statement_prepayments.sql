@@ -1,5 +1,8 @@
 /* Prepayments of one resident or owner account in a statement period, by the class of the payment
-   kind they were due under: 11 operating costs (BK), 12 heating costs (HK), 15 house money.
+   kind they were due under: 11 operating costs (BK), 12 heating costs (HK), 15 house money. The
+   owners' other payment kinds, 16 reserves and 17 management fee, pay for what the owners'
+   statement charges with the house money (the reserve share, the fee), so they count as house
+   money too.
    BISTVZ 'J': what was paid, by the payment's value date; a payment spread over the parts of a
    split item counts by its parts (BUCHZAHL). Any other value: what fell due in the period, that
    is the target postings dated in it, paid or still open. Net amounts take each posting's VAT rate
@@ -36,11 +39,11 @@ BEGIN
   BEGIN
     FOR SELECT B.ARTOP, B.BETRAG, COALESCE(B.MWSTOP, 0) FROM BUCHUNG B
         WHERE B.ONRHABEN = :IONR AND B.KHABEN = :IKNR AND B.WDATUM >= :DTVON AND B.WDATUM <= :DTBIS
-          AND B.ARTOP IN (11, 12, 15)
+          AND B.ARTOP IN (11, 12, 15, 16, 17)
         UNION ALL
         SELECT Z.ARTOP, Z.BETRAG, COALESCE(Z.MWSTOP, 0) FROM BUCHZAHL Z JOIN BUCHUNG B ON B.BNR = Z.BNR
         WHERE B.ONRHABEN = :IONR AND B.KHABEN = :IKNR AND B.WDATUM >= :DTVON AND B.WDATUM <= :DTBIS
-          AND Z.ARTOP IN (11, 12, 15)
+          AND Z.ARTOP IN (11, 12, 15, 16, 17)
         INTO :KLASSE, :BETRAG, :MWST DO
     BEGIN
       NETTO = CAST(BETRAG * 100 / (100 + MWST) AS NUMERIC(18,2));
@@ -53,7 +56,7 @@ BEGIN
   BEGIN
     FOR SELECT ARTHABEN, BETRAG, COALESCE(MWST, 0) FROM BUCHUNG
         WHERE ONRSOLL = :IONR AND KSOLL = :IKNR AND DATUM >= :DTVON AND DATUM <= :DTBIS
-          AND ARTHABEN IN (11, 12, 15) AND OPNR IS NOT NULL AND OPBETRAG IS NOT NULL
+          AND ARTHABEN IN (11, 12, 15, 16, 17) AND OPNR IS NOT NULL AND OPBETRAG IS NOT NULL
         INTO :KLASSE, :BETRAG, :MWST DO
     BEGIN
       NETTO = CAST(BETRAG * 100 / (100 + MWST) AS NUMERIC(18,2));
