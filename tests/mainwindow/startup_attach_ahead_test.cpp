@@ -6,6 +6,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/settings.h"
+#include "foundation/tvars.h"
 #include "mainwindow/datenbank_reorg.h"
 #include "mainwindow/startup_database.h"
 #include "mainwindow/startup_import_recovery.h"

@@ -10,6 +10,7 @@
 #include "mainwindow/ui/stammdaten_form.h"
 #include "support/modal_driver.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
