@@ -145,8 +145,9 @@ public:
     void NachweisFreigeben();
 
     /// After dunning letters: offers to raise the chosen accounts' level (not from level 3; Yes
-    /// empties the chosen list) and always writes today as their dunning date.
-    void UpdateMahnstufe();
+    /// empties the chosen list) and always writes today as their dunning date; `ausgelassen` are
+    /// accounts another workstation dunned meanwhile, which keep what that run gave them.
+    void UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen = {});
 
     // --- Handlers the tests drive ---------------------------------------------------------------
     void OKBtnClick();

@@ -184,10 +184,10 @@ bool TAnWenDlg::SendAbrechnungFax(int i, int n)
     return gesendet;
 }
 
-void TAnWenDlg::UpdateMahnstufe()
+void TAnWenDlg::UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen)
 {
     const int stufe = Mahn1RButton->isChecked() ? 1 : Mahn2RButton->isChecked() ? 2 : 3;
-    const QMap<int, QList<int>> konten = MahnKontenJeHaus(Ausgewaehlt());
+    const QMap<int, QList<int>> konten = MahnKontenOhne(MahnKontenJeHaus(Ausgewaehlt()), ausgelassen);
     try {
         if (stufe < 3 && MsgDlg(MahnstufeFrageText(stufe), mtConfirmation, 0, mbYesNo) == mrYes) {
             db::UnitOfWork einheit(MainConnection());
@@ -283,28 +283,38 @@ bool TAnWenDlg::mahnBriefeLauf()
         konten << k;
         zeilen << zeile;
     }
-    if (!m_mahnWahl.keine) {
-        // All fees or none: a failure half-way would otherwise charge some letters twice next time.
-        try {
-            db::UnitOfWork einheit(MainConnection());
-            for (int i = 0; i < konten.size(); ++i) {
-                const EmpfaengerKonto& k = konten[i];
-                const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
-                BucheMahngebuehr(*DM_2, m_mahnWahl, k.onr, k.knr, stufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0,
-                                 !nichtUmlage, zeilen[i]);
+    // Each account is claimed with its fee, all or none: a failure half-way would otherwise charge
+    // some letters twice next time. An account another workstation dunned meanwhile is left out.
+    QList<EmpfaengerKonto> anderswo;
+    QList<EmpfaengerKonto> eigene;
+    try {
+        db::UnitOfWork einheit(MainConnection());
+        for (int i = 0; i < konten.size(); ++i) {
+            const EmpfaengerKonto& k = konten[i];
+            if (!MahnKontoBeanspruchen(MainConnection(), k, stufe, QDate::currentDate())) {
+                anderswo << k;
+                continue;
             }
-            einheit.commit();
-        } catch (const std::exception& e) {
-            Vars->ShowDbError(QStringLiteral("Die Mahngebühren können nicht gebucht werden."), e);
-            return false;
+            eigene << k;
+            if (m_mahnWahl.keine)
+                continue;
+            const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
+            BucheMahngebuehr(*DM_2, m_mahnWahl, k.onr, k.knr, stufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0,
+                             !nichtUmlage, zeilen[i]);
         }
+        einheit.commit();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Mahngebühren können nicht gebucht werden."), e);
+        return false;
     }
+    if (!anderswo.isEmpty())
+        MsgDlg(MahnAnderswoText(anderswo), mtInformation, 0, mbOK);
     if (uebersichtDrucken) {
         const QDate ab = QDate::currentDate().addDays(-tage);
-        for (const EmpfaengerKonto& k : konten)
+        for (const EmpfaengerKonto& k : std::as_const(eigene))
             PrintZahlungsuebersicht(zahlungsuebersichtDlg(), k.onr, k.knr, tage, ab);
     }
-    UpdateMahnstufe();
+    UpdateMahnstufe(anderswo);
     return true;
 }
 

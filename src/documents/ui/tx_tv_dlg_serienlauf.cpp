@@ -284,6 +284,7 @@ void TtxTvDlg::SerienLauf()
     if (archiv || z.mahnLauf)
         einheit.emplace(MainConnection());
     int fehler = 0;
+    QList<EmpfaengerKonto> mahnAnderswo;
     {
         auto fortschritt = std::make_unique<TSerienbrSplashForm>(n, this);
         fortschritt->setUeberschrift(QStringLiteral("Verarbeitung läuft"));
@@ -302,15 +303,20 @@ void TtxTvDlg::SerienLauf()
                 const int gruppe = empfaengerGruppe();
                 const EmpfaengerKonto konto = SerienEmpfaengerNummern(gruppe, z.zeilen.value(p - 1));
                 try {
+                    // A fee that fails half-way leaves nothing of itself behind, its claim included.
+                    db::UnitOfWork gebuehr(MainConnection());
+                    if (konto.knr > 0 && !MahnKontoBeanspruchen(MainConnection(), konto, z.mahnStufe, QDate::currentDate())) {
+                        // Another workstation dunned it meanwhile: its fee and overview are that run's.
+                        mahnAnderswo << konto;
+                        return ok;
+                    }
                     if (!z.wahl.keine) {
-                        // A fee that fails half-way leaves nothing of itself behind.
-                        db::UnitOfWork gebuehr(MainConnection());
                         const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), konto.onr, konto.knr);
                         BucheMahngebuehr(*DM_2, z.wahl, konto.onr, konto.knr, z.mahnStufe, mk ? mk->konto : -1,
                                          mk ? mk->schluessel : 0, gruppe == 1 ? MahnUmlageBew : MahnUmlageEig,
                                          MahngebuehrNameText(gruppe, *g, p - 1));
-                        gebuehr.commit();
                     }
+                    gebuehr.commit();
                 } catch (const std::exception& e) {
                     Vars->ShowDbError(QStringLiteral("Die Mahngebühr kann nicht gebucht werden."), e);
                     ok = false;
@@ -344,8 +350,10 @@ void TtxTvDlg::SerienLauf()
     else
         FillSerienFelder();
     refreshKopfFuss();
+    if (!mahnAnderswo.isEmpty())
+        MsgDlg(MahnAnderswoText(mahnAnderswo), mtInformation, 0, mbOK);
     if (z.mahnLauf && fehler == 0)
-        AnWenDlg->UpdateMahnstufe();
+        AnWenDlg->UpdateMahnstufe(mahnAnderswo);
 }
 
 // --- Per recipient -----------------------------------------------------------------------------------
