@@ -1,5 +1,5 @@
-// Two workstations posting through the same bank: the second is told of the conflict within
-// seconds instead of waiting for the first, and no posting's amount is lost from the bank's balance.
+// Two workstations posting through the same bank: the second is told of the conflict at once
+// (nowait) instead of waiting, and no posting's amount is lost from the bank's balance.
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/db_error.h"
@@ -46,7 +46,7 @@ TEST_F(ConcurrentPostingTest, SecondWorkstationOnTheSameBankGetsAConflictNotAWai
 
     int none = -1;
     (void)DM_2->WriteBuchung(zahlung(1, "100"), none);
-    // The first workstation has not committed: the second fails after a short wait on the bank's balance.
+    // The first workstation has not committed: the second fails at once on the bank's balance.
     QElapsedTimer timer;
     timer.start();
     try {

@@ -65,8 +65,18 @@ using fb::Status;
 
 namespace {
 
-/// How long a write waits for a row another transaction holds; past it the write fails as a conflict.
+/// How long a write on a file of this PC waits for a row another program holds; past it the write
+/// fails as a conflict. Above DeadlockTimeout, so the wait looks once whether the holder lives.
 constexpr int kLockTimeoutSeconds = 2;
+
+/// "host:/path" (the server PC's own "localhost:" included) rather than a plain file path.
+bool isServerConnection(const QString& database)
+{
+    if (database.startsWith(u'/'))
+        return false;
+    const qsizetype colon = database.indexOf(u':');
+    return colon > 0;
+}
 
 /// `forcedWrites`: -1 leaves the database's setting alone, 0 and 1 set it.
 IXpbBuilder* makeDpb(Status& st, const ConnectParams& p, bool forCreate, int pageSize, int forcedWrites = -1)
@@ -133,12 +143,18 @@ ITransaction* Connection::Impl::startOwnTransaction(bool readOnly)
         tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
-        // A short wait rather than none: while it waits, the lock manager looks whether the holder
-        // of a row still lives (firebird_env.cpp: DeadlockTimeout), so the row of a program killed
-        // inside its transaction is free within a second; without a wait it stays taken until the
-        // engine happens to notice. A holder that lives ends the wait as a conflict.
-        tpb->insertTag(&st, isc_tpb_wait);
-        tpb->insertInt(&st, isc_tpb_lock_timeout, kLockTimeoutSeconds);
+        // On a file of this PC a short wait rather than none: while it waits, the lock manager looks
+        // whether the holder of a row still lives (firebird_env.cpp: DeadlockTimeout), so the row of
+        // another program killed inside its transaction is free within a second; without a wait it
+        // stays taken until something attaches anew. A holder that lives ends the wait as a
+        // conflict (one of this program at once). Through the server a workstation that dies loses
+        // its attachment with its network connection, so there a conflict is told at once.
+        if (isServerConnection(params.database)) {
+            tpb->insertTag(&st, isc_tpb_nowait);
+        } else {
+            tpb->insertTag(&st, isc_tpb_wait);
+            tpb->insertInt(&st, isc_tpb_lock_timeout, kLockTimeoutSeconds);
+        }
         ITransaction* t = attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
         return t;
