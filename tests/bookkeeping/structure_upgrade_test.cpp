@@ -136,7 +136,12 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
     EXPECT_BALANCES_RIGHT();
 }
 
-TEST_F(StructureUpgradeTest, AnUpgradeEndedBetweenCreatingTheBankTablesAndFillingThemFillsThemAtTheNextStart)
+/// A suite of its own: the upgrade commits the fixture's rows, which the first suite's test also does.
+class InterruptedUpgradeTest : public StructureUpgradeTest
+{
+};
+
+TEST_F(InterruptedUpgradeTest, AnUpgradeEndedBetweenCreatingTheBankTablesAndFillingThemFillsThemAtTheNextStart)
 {
     int offen = -1;
     buche(1, 100200, 60, 60000, 10, "200", QDate(2023, 10, 1), 7, &offen);

@@ -363,8 +363,7 @@ TEST_F(StartupTest, AFolderOfAnInstallationMadeBeforeNeverGetsANewOneWhenItsData
         if (c.restored) {
             const QString source = c.answers.size() == 1 ? QString::fromLatin1(c.copy) : QStringLiteral("kovaro2009.fdg");
             EXPECT_EQ(messages->texts().last(), QStringLiteral("Die Datenbank wurde aus %1 wiederhergestellt.").arg(source));
-            // The source stays, but for the restore's own file, which the start clears once the database is back.
-            EXPECT_EQ(QFile::exists(dataDir() + source), !source.endsWith(QStringLiteral("_wiederhergestellt")));
+            EXPECT_TRUE(QFile::exists(dataDir() + source)) << "the source stays";
             db::Connection opened;
             opened.attach(db::ConnectParams(main));
         }
