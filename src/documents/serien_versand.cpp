@@ -3,6 +3,7 @@
 #include "documents/serienbrief_daten.h"
 #include "documents/tx_formats.h"
 #include "documents/txm_format.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/safe_file_name.h"
 
@@ -280,6 +281,50 @@ void MahndatumSetzen(db::Connection& conn, const QMap<int, QList<int>>& konten, 
 {
     jeHausUndKonten(conn, konten, QStringLiteral("update KONTEN set MAHNDATUM=:ID where ONR=:IONR and KNR in (%1)"),
                     [&datum](db::Query& q) { q.bind("ID", db::DbValue(datum)); });
+}
+
+bool MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, int stufe, const QDate& heute)
+{
+    db::Query q(conn, QStringLiteral("update KONTEN set MAHNDATUM=:HEUTE where ONR=:IONR and KNR=:IKNR and KMAHNSTUFE=:STUFE "
+                                     "and MAHNDATUM is distinct from :HEUTE"));
+    q.bind("HEUTE", db::DbValue(heute)).bind("IONR", konto.onr).bind("IKNR", konto.knr).bind("STUFE", stufe);
+    try {
+        return q.exec().rowsAffected() > 0;
+    } catch (const db::DbError& e) {
+        // Another workstation's dunning run holds the account right now.
+        if (e.isLockConflict())
+            return false;
+        throw;
+    }
+}
+
+QString MahnAnderswoText(const QList<EmpfaengerKonto>& anderswo)
+{
+    if (anderswo.isEmpty())
+        return QString();
+    QStringList konten;
+    for (const EmpfaengerKonto& k : anderswo)
+        konten << QStringLiteral("%1 (Objekt %2)").arg(k.knr).arg(k.onr);
+    return anderswo.size() == 1
+               ? QStringLiteral("Das Konto ") + konten.front() +
+                     QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gemahnt. Mahngebühr, Zahlungsübersicht und "
+                                    "Mahnstufe sind hier ausgelassen.")
+               : QStringLiteral("Die Konten ") + konten.join(QStringLiteral(", ")) +
+                     QStringLiteral(" wurden inzwischen an einem anderen Arbeitsplatz gemahnt. Ihre Mahngebühren, "
+                                    "Zahlungsübersichten und Mahnstufen sind hier ausgelassen.");
+}
+
+QMap<int, QList<int>> MahnKontenOhne(QMap<int, QList<int>> konten, const QList<EmpfaengerKonto>& ohne)
+{
+    for (const EmpfaengerKonto& k : ohne) {
+        const auto it = konten.find(k.onr);
+        if (it == konten.end())
+            continue;
+        it->removeAll(k.knr);
+        if (it->isEmpty())
+            konten.erase(it);
+    }
+    return konten;
 }
 
 } // namespace kovaro

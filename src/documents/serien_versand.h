@@ -125,5 +125,15 @@ struct MahngebuehrKonto
 void MahnstufeErhoehen(db::Connection& conn, const QMap<int, QList<int>>& konten, int neueStufe);
 /// Sets `MAHNDATUM` of the accounts. No commit. Throws DbError.
 void MahndatumSetzen(db::Connection& conn, const QMap<int, QList<int>>& konten, const QDate& datum);
+/// Claims an account for a dunning run of level `stufe` on `heute` before its fee: the account's
+/// dunning date becomes `heute` while it still has that level and was not dunned today. So a run of
+/// another workstation that chose the same account books no second fee and prints no second
+/// overview. False when another run dunned it meanwhile or holds it right now. No commit. Throws
+/// DbError.
+[[nodiscard]] bool MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, int stufe, const QDate& heute);
+/// The message naming the accounts a dunning run left out; empty when there are none.
+[[nodiscard]] QString MahnAnderswoText(const QList<EmpfaengerKonto>& anderswo);
+/// The accounts per house without those in `ohne`.
+[[nodiscard]] QMap<int, QList<int>> MahnKontenOhne(QMap<int, QList<int>> konten, const QList<EmpfaengerKonto>& ohne);
 
 } // namespace kovaro

@@ -16,7 +16,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace kovaro {
@@ -262,6 +265,59 @@ QString DatensicherungLauf::NeueDatei(const QString& datei)
 QString DatensicherungLauf::SicherheitsKopie(const QString& datei)
 {
     return datei + QStringLiteral("vor_restore");
+}
+
+QString DatensicherungLauf::FertigeDatei(const QString& datei)
+{
+    return datei + QStringLiteral("_wiederhergestellt");
+}
+
+namespace {
+
+/// The folder of a restore holds this file locked for the whole run; the lock ends with the process.
+QString laufSperrDatei(const QString& ordner)
+{
+    return dasiMitSchraegstrich(ordner) + QStringLiteral("lauf.sperre");
+}
+
+/// Locks the folder's file for the run; -1 when that fails (the run goes on without).
+int laufSperren(const QString& ordner)
+{
+    const int fd = ::open(QFile::encodeName(laufSperrDatei(ordner)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool laufGesperrt(const QString& ordner)
+{
+    const int fd = ::open(QFile::encodeName(laufSperrDatei(ordner)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool gesperrt = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return gesperrt;
+}
+
+} // namespace
+
+void DatensicherungLauf::ResteEntfernen(const QString& settingsDir, const QStringList& datenbanken)
+{
+    const QDir ordner(settingsDir);
+    const QStringList reste =
+        ordner.entryList({QStringLiteral("wiederherstellung-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : reste)
+        if (laufGesperrt(ordner.filePath(name)))
+            return; // a restore is under way; its files are its own
+    for (const QString& name : reste)
+        QDir(ordner.filePath(name)).removeRecursively();
+    for (const QString& datei : datenbanken) {
+        QFile::remove(NeueDatei(datei));
+        if (QFile::exists(datei))
+            QFile::remove(FertigeDatei(datei));
+    }
 }
 
 void DatensicherungLauf::trennen()
@@ -544,6 +600,12 @@ RestoreErgebnis DatensicherungLauf::datenbankWiederherstellen(int art, const QSt
     if (!ablage.isValid())
         return fehlschlag(QStringLiteral("Beim Wiederherstellen aus dem Ordner %1 sind Fehler aufgetreten. Fehlercode %2.").arg(quelle).arg(int(brWriteFailed)));
     const QString ablageOrdner = ablage.path() + u'/';
+    // Locked while this run lasts, so that a start meanwhile leaves the folder and the new file alone.
+    const int sperre = laufSperren(ablageOrdner);
+    const auto sperreLoesen = qScopeGuard([sperre] {
+        if (sperre >= 0)
+            ::close(sperre);
+    });
     const int archiv = archivWiederherstellen(quelle + basis + QStringLiteral(".001"), ablageOrdner, true, nullptr);
     if (archiv != 0)
         return fehlschlag(QStringLiteral("Beim Wiederherstellen aus dem Ordner %1 sind Fehler aufgetreten. Fehlercode %2.").arg(quelle).arg(archiv));
@@ -630,16 +692,29 @@ RestoreErgebnis DatensicherungLauf::datenbankWiederherstellen(int art, const QSt
                                   QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
             }
         }
-        // The old file keeps a name of its own beside the database as the safety copy.
-        const QString kopie = SicherheitsKopie(dbDatei);
-        QFile::remove(kopie);
-        if (!QFile::rename(dbDatei, kopie)) {
+        // Complete now: it keeps a name of its own until the swap, which a start without a database
+        // offers as a source.
+        const QString fertig = FertigeDatei(dbDatei);
+        QFile::remove(fertig);
+        if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(fertig).constData()) != 0) {
             QFile::remove(neu);
             return fehlschlag(kopf);
         }
-        if (!QFile::rename(neu, dbDatei)) {
-            QFile::rename(kopie, dbDatei);
-            QFile::remove(neu);
+        // The swap as the reorganisation does it: the old file gets its second name, the safety
+        // copy, first, then the new one replaces it in one rename. At every moment the database's
+        // name holds a whole database, the old or the new one.
+        const QString kopie = SicherheitsKopie(dbDatei);
+        QFile::remove(kopie);
+        if (::link(QFile::encodeName(dbDatei).constData(), QFile::encodeName(kopie).constData()) != 0 &&
+            !QFile::copy(dbDatei, kopie)) {
+            QFile::remove(fertig);
+            return fehlschlag(kopf);
+        }
+        if (m_u.vorTausch)
+            m_u.vorTausch();
+        if (::rename(QFile::encodeName(fertig).constData(), QFile::encodeName(dbDatei).constData()) != 0) {
+            QFile::remove(kopie);
+            QFile::remove(fertig);
             return fehlschlag(kopf);
         }
     }

@@ -110,6 +110,10 @@ struct DatensicherungUmgebung
     std::function<void(const QDate&)> datenGesichert;
     /// The service scripts run again at the next start.
     std::function<void()> serviceNeu;
+    /// Hears that a database restore on this PC is about to put the restored file in the database's
+    /// place (may be empty); an exception thrown here ends the run where it stands, as an ended
+    /// process would.
+    std::function<void()> vorTausch;
     /// Chooses the restore file when none is chosen; empty result: cancelled.
     std::function<QString()> dateiWaehlen;
     /// Progress: the status text, the file at work, the percent.
@@ -151,6 +155,14 @@ public:
     /// name the replaced database keeps.
     [[nodiscard]] static QString NeueDatei(const QString& datei);
     [[nodiscard]] static QString SicherheitsKopie(const QString& datei);
+    /// The restored file once it is complete (it opens and has the current structure), until it takes
+    /// the database's place; a start that finds no database offers it (Installation::restoreSources).
+    [[nodiscard]] static QString FertigeDatei(const QString& datei);
+    /// At the start: removes what a restore that ended early left (its folder in the settings folder
+    /// with a whole backup, the unfinished file beside each database of `datenbanken`, and a complete
+    /// one beside a database that is there). Leaves everything while a restore of another program
+    /// is under way.
+    static void ResteEntfernen(const QString& settingsDir, const QStringList& datenbanken);
 
 private:
     void trennen();

@@ -130,6 +130,14 @@ bool TUpdate_DM::tabelleFehlt(const QString& table)
     return !m_main.TableExists(table);
 }
 
+bool TUpdate_DM::tabelleLeer(const QString& table)
+{
+    db::Query q(c(), QStringLiteral("select first 1 1 from %1").arg(db::quoteIdentifier(table)));
+    const bool leer = !q.execFirst();
+    q.close();
+    return leer;
+}
+
 bool TUpdate_DM::spalteFehlt(const QString& table, const QString& column)
 {
     return !m_main.FieldExists(table, column);
@@ -250,13 +258,15 @@ bool TUpdate_DM::UpdateStructureA()
     if (tabelleFehlt(S("HDBUCHUNG")))
         tabelleAnlegen(S("HDBUCHUNG"));
     StepProgress();
-    if (tabelleFehlt(S("HDBUCH"))) {
+    // The rows of HDBUCH come from HDBUCHUNG in one transaction after the table was created. A run
+    // that ended in between left the table empty beside the old rows; this run fills it.
+    const bool hdBuchNeu = tabelleFehlt(S("HDBUCH"));
+    if (hdBuchNeu)
         tabelleAnlegen(S("HDBUCH"), {S("HDBUCH_NR_GEN")});
-        if (!tabelleFehlt(S("HDBUCHUNG")))
-            haushaltsnaheDienste();
-    }
+    if (!tabelleFehlt(S("HDBUCHUNG")) && (hdBuchNeu || (tabelleLeer(S("HDBUCH")) && !spalteFehlt(S("HDBUCH"), S("BETRAG_GES")))))
+        haushaltsnaheDienste();
     StepProgress();
-    if (spalteFehlt(S("HDBUCH"), S("BETRAG_GES")))
+    if (spalteFehlt(S("HDBUCH"), S("BETRAG_GES")) || spalteFehlt(S("HDBUCH"), S("BETRAG_MATERIAL")))
         betragsAufteilung();
     StepProgress();
     // A12..A15: statement tables of household services and the last posting per house.

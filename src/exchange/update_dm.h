@@ -106,6 +106,7 @@ private:
     void dmlAusfuehren(const QString& sql);
     bool tabelleFehlt(const QString& table);
     bool spalteFehlt(const QString& table, const QString& column);
+    bool tabelleLeer(const QString& table);
     /// Type code, length in characters (bytes for other types) and scale of a column, by absolute
     /// value; zeros for a missing column.
     struct SpaltenArt

@@ -165,7 +165,10 @@ bool Installation::madeBefore(const QString& progDir)
 QStringList Installation::restoreSources(const QString& progDir)
 {
     QStringList found;
-    for (const char* name : {"kovaro2009_alt.fdb", "kovaro2009.fdg", "kovaro2009_alt.fdg"}) {
+    // A restore that ended between its complete file and the swap left "_wiederhergestellt"; the
+    // database a restore replaced stays as "vor_restore".
+    for (const char* name : {"kovaro2009.fdb_wiederhergestellt", "kovaro2009_alt.fdb", "kovaro2009.fdbvor_restore", "kovaro2009.fdg",
+                             "kovaro2009_alt.fdg"}) {
         const QString path = dataDir(progDir) + QLatin1String(name);
         if (QFileInfo(path).isFile())
             found << path;

@@ -26,6 +26,9 @@ namespace kovaro {
 namespace {
 
 const QString kStateRow = QStringLiteral("STRUKTUR");
+/// STAND of a migration that was found due and has not finished yet: it runs again, whatever its
+/// check says now (the structure it waited for may already be in place, its data not).
+const QString kMigrationOpen = QStringLiteral("offen");
 
 /// What a DDL statement defines.
 enum class Kind { Table, AlterTable, Index, Generator, GeneratorValue, Domain, Exception, Routine, Rows, Other };
@@ -470,7 +473,7 @@ QStringList Strukturabgleich::pendingChanges(db::Connection& conn, Schema::Datab
             out << a.text;
     const QHash<QString, QString> state = readState(conn, true);
     for (const SchemaMigration& m : schemaMigrations(which))
-        if (!state.contains(m.name) && m.needed(conn))
+        if (state.value(m.name) == kMigrationOpen || (!state.contains(m.name) && m.needed(conn)))
             out << migrationText(m);
     return out;
 }
@@ -485,9 +488,10 @@ Strukturabgleich::Result Strukturabgleich::bringUpToDate(db::Connection& conn, S
     const QHash<QString, QString> state = readState(conn, true);
     std::vector<const SchemaMigration*> due, idle;
     for (const SchemaMigration& m : schemaMigrations(which)) {
-        if (state.contains(m.name))
-            continue;
-        (m.needed(conn) ? due : idle).push_back(&m);
+        if (state.value(m.name) == kMigrationOpen)
+            due.push_back(&m);
+        else if (!state.contains(m.name))
+            (m.needed(conn) ? due : idle).push_back(&m);
     }
     if ((!plan.actions.empty() || !due.empty()) && conn.attachmentCount() > 1) {
         if (waiting) {
@@ -518,12 +522,29 @@ Strukturabgleich::Result Strukturabgleich::bringUpToDate(db::Connection& conn, S
         if (progress)
             progress->StepIt();
     };
-    // The steps before the structure are recorded with the others once STRUKTURSTAND exists; each
-    // finds nothing left to do when a broken-off run repeats it.
+    // A step's check looks at the old shape (a table missing), which the structure changes before
+    // the step fills it. So every due step is noted as open before anything changes, and recorded as
+    // done only after its work committed: a run that ends in between repeats the step next time.
+    if (!due.empty()) {
+        const QString stateTable = QStringLiteral("Tabelle STRUKTURSTAND");
+        bool madeState = false;
+        for (const Action& a : plan.actions) {
+            if (a.text == stateTable) {
+                run(conn, a);
+                madeState = true;
+            }
+        }
+        if (madeState)
+            plan = makePlan(conn, which);
+        for (const SchemaMigration* m : due)
+            record(conn, m->name, kMigrationOpen);
+    }
+    // The steps before the structure find nothing left to do when a broken-off run repeats them.
     bool changedBefore = false;
     for (const SchemaMigration* m : due) {
         if (m->beforeStructure) {
             migrate(m);
+            record(conn, m->name, QString());
             changedBefore = true;
         }
     }
@@ -546,9 +567,10 @@ Strukturabgleich::Result Strukturabgleich::bringUpToDate(db::Connection& conn, S
         run(conn, again);
     }
     for (const SchemaMigration* m : due) {
-        if (!m->beforeStructure)
+        if (!m->beforeStructure) {
             migrate(m);
-        record(conn, m->name, QString());
+            record(conn, m->name, QString());
+        }
     }
     for (const SchemaMigration* m : idle)
         record(conn, m->name, QString());

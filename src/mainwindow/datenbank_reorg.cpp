@@ -4,13 +4,14 @@
 #include "foundation/db/database_shutdown.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/gbak_lauf.h"
+#include "foundation/db/maintenance_note.h"
 #include "foundation/main_dm.h"
 #include "foundation/owner_only.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 
@@ -24,6 +25,10 @@ const QString DatenbankReorg::AlteSicherungsDatei = QStringLiteral("kovaro2009_a
 namespace {
 
 const QString kSupport = QStringLiteral("Kontaktieren Sie den technischen Support. Siehe Hilfe-Info in Kovaro.");
+const QString kNochGeschlossen = QStringLiteral(
+    "Die Datenbank ist noch für alle anderen Benutzer gesperrt, weil ein anderer Arbeitsplatz sie während der "
+    "Reorganisation geöffnet hat. Beenden Sie Kovaro auf allen anderen Arbeitsplätzen und starten Sie Kovaro hier neu: "
+    "beim Start wird die Datenbank wieder freigegeben.");
 
 db::GbakLauf gbak(const ReorgParameter& p, const QStringList& argumente)
 {
@@ -43,25 +48,62 @@ bool oeffnetAlsDatenbank(const ReorgParameter& p, const QString& datenbank)
     return db::opensAsDatabase(datenbank, p.benutzer, p.passwort);
 }
 
-/// Opens a database closed for the run to everyone again; one that is open stays so.
-void reorgOeffnen(const ReorgParameter& p, const QString& datenbank)
+/// Opens a database closed for the run to everyone again; true when it is open, also when it was
+/// not closed. While another attachment holds the one place a closed database has, nothing can
+/// open it; that attachment may be gone a moment later, so it is tried `versuche` times.
+bool reorgOeffnen(const ReorgParameter& p, const QString& datenbank, int versuche = 1)
+{
+    for (int i = 0; i < versuche; ++i) {
+        if (i > 0)
+            QThread::msleep(250);
+        try {
+            db::bringOnline(verbindung(p, datenbank));
+            return true;
+        } catch (const std::exception&) {
+            // It was not closed, or someone holds its one place, or the file is gone.
+        }
+        try {
+            const db::MaintenanceNotePass eigene; // the run's own look, past its note
+            if (!db::isShutDown(verbindung(p, datenbank)))
+                return true;
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
+/// Tries for about three seconds when a run stops.
+constexpr int kOeffnenVersuche = 12;
+
+/// Whether anyone but the run is attached to the database, counted across every process (the
+/// embedded engine lets another process of this PC in despite the shutdown); also when the run
+/// cannot attach itself because someone took the one place the closed database has.
+bool andereAngemeldet(db::Connection& c)
 {
     try {
-        db::bringOnline(verbindung(p, datenbank));
+        return c.attachmentCount() > 1;
     } catch (const std::exception&) {
-        // It was not closed, or the file is gone.
+        return true;
+    }
+}
+
+bool andereAngemeldet(const ReorgParameter& p)
+{
+    try {
+        const db::MaintenanceNotePass eigene;
+        db::Connection c;
+        c.attach(verbindung(p, p.datenbank));
+        const bool andere = andereAngemeldet(c);
+        c.detach();
+        return andere;
+    } catch (const std::exception&) {
+        return true;
     }
 }
 
 // What the note beside the database says: the run is under way, or the swap has begun.
 const QByteArray kMerkerLaeuft = QByteArrayLiteral("Reorganisation\n");
 const QByteArray kMerkerTausch = QByteArrayLiteral("Austausch\n");
-
-bool merkerSchreiben(const QString& pfad, const QByteArray& inhalt)
-{
-    QSaveFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size() && f.commit();
-}
 
 QByteArray merkerLesen(const QString& pfad)
 {
@@ -112,7 +154,7 @@ ReorgErgebnis DatenbankReorg::Reorganisieren(TMain_DM& dm, const ReorgParameter&
 {
     dm.Disconnect();
     const ReorgErgebnis e = Ausfuehren(p);
-    if (e.art != ReorgErgebnis::Art::Fertig)
+    if (e.art != ReorgErgebnis::Art::Fertig && !e.nochGeschlossen)
         dm.Connect(p.datenbank);
     return e;
 }
@@ -128,22 +170,34 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
 
     // From here to the swap the database is closed to everyone but one attachment: the backup
     // tool's, then this run's own, so nobody can work in a file that is about to be replaced. The
-    // note beside it lets the next start open it again should this process end on the way.
-    const QString merker = MerkerDatei(datei);
-    if (!merkerSchreiben(merker, kMerkerLaeuft))
-        return {Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(merker)};
+    // server keeps workstations out by the shutdown; the programs of this PC look at the note, which
+    // this run holds locked to the end. Should this process end on the way, the note lets the next
+    // start open the database again.
+    db::MaintenanceNote merker(p.datenbank);
+    if (!merker.locked())
+        return {Art::KeinAlleinzugriff, 0, {}}; // another run holds it
+    if (!merker.write(kMerkerLaeuft))
+        return {Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(MerkerDatei(datei))};
     try {
         db::shutDownForSingleUser(verbindung(p, p.datenbank));
     } catch (const std::exception&) {
-        QFile::remove(merker);
+        merker.remove();
         return {Art::KeinAlleinzugriff, 0, {}};
     }
-    // Every way out before the swap opens the unchanged database again.
-    auto abbrechen = [&](const ReorgErgebnis& e) {
-        reorgOeffnen(p, p.datenbank);
-        QFile::remove(merker);
+    // Every way out before the swap opens the unchanged database again. The note goes only once it
+    // is open: while someone else holds the one place, the next start still knows to open it.
+    auto abbrechen = [&](ReorgErgebnis e) {
+        if (reorgOeffnen(p, p.datenbank, kOeffnenVersuche))
+            merker.remove();
+        else
+            e.nochGeschlossen = true;
         return e;
     };
+    if (p.beiSchritt)
+        p.beiSchritt(ReorgSchritt::Geschlossen);
+    // Whoever attached before the note was there is still attached now (a later one went away).
+    if (andereAngemeldet(p))
+        return abbrechen({Art::KeinAlleinzugriff, 0, {}});
 
     const QString sicherung = p.datenDir + SicherungsDatei;
     const QString alteSicherung = p.datenDir + AlteSicherungsDatei;
@@ -162,14 +216,18 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     setOwnerOnly(sicherung);
 
     // The one attachment the closed database allows is this run's until the swap. When someone took
-    // it in the moment the tool let go, the run stops and the database stays as it is.
+    // it in the moment the tool let go, or another attachment is there besides, the run stops: what
+    // that one committed after the backup would be lost with the old file.
     db::Connection halter;
     try {
+        const db::MaintenanceNotePass eigene;
         halter.attach(verbindung(p, p.datenbank));
     } catch (const std::exception&) {
-        // The note stays: the next start opens the database to everyone should it still be closed.
-        reorgOeffnen(p, p.datenbank);
-        return {Art::KeinAlleinzugriff, 0, {}};
+        return abbrechen({Art::KeinAlleinzugriff, 0, {}});
+    }
+    if (andereAngemeldet(halter)) {
+        halter.detach();
+        return abbrechen({Art::KeinAlleinzugriff, 0, {}});
     }
     if (p.beiSchritt)
         p.beiSchritt(ReorgSchritt::Gesichert);
@@ -187,6 +245,12 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
         halter.detach();
         return abbrechen({Art::RuecksicherungFehler, restore.exitCode, restore.ausgabe});
     }
+    // Still nobody else: checked once more right before the old file goes.
+    if (andereAngemeldet(halter)) {
+        QFile::remove(neu);
+        halter.detach();
+        return abbrechen({Art::KeinAlleinzugriff, 0, {}});
+    }
 
     // The swap: the database keeps a second name "_alt" first, then the new file replaces it in one
     // rename. At every moment the database's name holds the old or the new file.
@@ -197,11 +261,11 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
         halter.detach();
         return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht umbenannt werden.").arg(datei)});
     }
-    if (!merkerSchreiben(merker, kMerkerTausch)) {
+    if (!merker.write(kMerkerTausch)) {
         QFile::remove(neu);
         QFile::remove(alt);
         halter.detach();
-        return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(merker)});
+        return abbrechen({Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(MerkerDatei(datei))});
     }
     if (p.beiSchritt)
         p.beiSchritt(ReorgSchritt::Ersetzen);
@@ -213,10 +277,12 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     }
     if (p.beiSchritt)
         p.beiSchritt(ReorgSchritt::Ersetzt);
+    // The old file's last attachment goes before the note's lock: an attachment by the database's
+    // name that the engine could still join to the old file is turned away until then.
     halter.detach();
     // The replaced file opens again for a later restore from it; nobody reaches it by the old name.
     reorgOeffnen(p, praefix + alt);
-    QFile::remove(merker);
+    merker.remove();
     return {Art::Fertig, 0, {}};
 }
 
@@ -224,20 +290,29 @@ ReorgWiederaufnahme DatenbankReorg::Wiederaufnehmen(const ReorgParameter& p)
 {
     using Art = ReorgWiederaufnahme::Art;
     const QString datei = DateiPfad(p.datenbank);
-    const QString merker = MerkerDatei(datei);
-    if (!QFile::exists(merker))
+    const QString merkerPfad = MerkerDatei(datei);
+    if (!QFile::exists(merkerPfad))
         return {};
+    // A run of another program holds the note: it is under way, and its files are its own.
+    db::MaintenanceNote merker(p.datenbank);
+    if (!merker.locked())
+        return {Art::Laeuft};
     const QString neu = NeueDatei(datei);
-    const bool tausch = merkerLesen(merker) == kMerkerTausch;
+    const bool tausch = merkerLesen(merkerPfad) == kMerkerTausch;
     const bool getauscht = tausch && !QFile::exists(neu);
     // An unfinished restore is of no use; the swap either happened (it is one rename) or not.
     QFile::remove(neu);
-    if (tausch && !getauscht)
+    if (tausch && !getauscht) {
         QFile::remove(AlteDatei(datei)); // the second name the swap gave the database itself
-    reorgOeffnen(p, p.datenbank);
+        (void)merker.write(kMerkerLaeuft);
+    }
     if (getauscht)
         reorgOeffnen(p, ServerPraefix(p.datenbank) + AlteDatei(datei));
-    QFile::remove(merker);
+    // The note stays until the database is open: while someone holds the one place of the closed
+    // database, the next start tries again.
+    if (!reorgOeffnen(p, p.datenbank, kOeffnenVersuche))
+        return {Art::Geschlossen};
+    merker.remove();
     return {getauscht ? Art::Reorganisierte : Art::Bisherige};
 }
 
@@ -246,6 +321,11 @@ QString DatenbankReorg::Meldung(const ReorgWiederaufnahme& w)
     switch (w.art) {
     case ReorgWiederaufnahme::Art::Keine:
         break;
+    case ReorgWiederaufnahme::Art::Laeuft:
+        return QStringLiteral("Die Datenbank wird gerade reorganisiert. Bitte starten Sie Kovaro erneut, wenn die "
+                              "Reorganisation beendet ist.");
+    case ReorgWiederaufnahme::Art::Geschlossen:
+        return kNochGeschlossen;
     case ReorgWiederaufnahme::Art::Bisherige:
         return QStringLiteral("Die Reorganisation der Datenbank wurde unterbrochen. Kovaro arbeitet mit der bisherigen "
                               "Datenbank weiter, sie ist unverändert.");
@@ -271,8 +351,9 @@ QString DatenbankReorg::Meldung(const ReorgErgebnis& e)
     case Art::DateiNichtErreichbar:
         return {};
     case Art::KeinAlleinzugriff:
-        return QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Reorganisation nicht möglich. "
+        text = QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Reorganisation nicht möglich. "
                               "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben.");
+        break;
     case Art::SicherungFehler:
     case Art::RuecksicherungFehler:
         text = e.exitCode != 0
@@ -286,6 +367,8 @@ QString DatenbankReorg::Meldung(const ReorgErgebnis& e)
     }
     if (!e.ausgabe.isEmpty())
         text += QStringLiteral("\n\n") + e.ausgabe;
+    if (e.nochGeschlossen)
+        text += QStringLiteral("\n\n") + kNochGeschlossen;
     return text;
 }
 

@@ -14,6 +14,7 @@ class Connection;
 
 /// The points of a reorganisation run that `ReorgParameter::beiSchritt` hears of.
 enum class ReorgSchritt {
+    Geschlossen, ///< the database is closed to others, the backup comes next
     Gesichert, ///< the backup is written, the restore comes next
     Ersetzen,  ///< the restored file is checked and about to take the database's place in one rename
     Ersetzt,   ///< the restored file is the database now, the run tidies up
@@ -47,6 +48,9 @@ struct ReorgErgebnis
     Art art = Art::Fertig;
     int exitCode = 0;
     QString ausgabe; ///< the last lines the tool wrote, for a failed step
+    /// The run stopped, and the database is still closed to others: another attachment took the one
+    /// place the closed database has. The note stays, and the next start opens it again.
+    bool nochGeschlossen = false;
 };
 
 /// What the start found of a reorganisation that did not end.
@@ -56,6 +60,8 @@ struct ReorgWiederaufnahme
         Keine,          ///< no run was interrupted
         Bisherige,      ///< it ended before the swap: the database is the one it was before
         Reorganisierte, ///< it ended after the swap: the database is the rebuilt one
+        Laeuft,         ///< a run of another program on this PC is under way: nothing is touched
+        Geschlossen,    ///< an ended run left the database closed, and another attachment keeps it so
     };
     Art art = Art::Keine;
 };
@@ -74,7 +80,8 @@ public:
     /// Another user is attached to the database besides this connection.
     [[nodiscard]] static bool AndereAngemeldet(db::Connection& conn);
     /// Disconnects both databases of `dm`, runs the reorganisation and, unless it ended with
-    /// `Fertig` (the program then ends for a restart), connects again; a failed connect throws.
+    /// `Fertig` (the program then ends for a restart) or left the database closed (`nochGeschlossen`:
+    /// the program ends, its next start opens it), connects again; a failed connect throws.
     [[nodiscard]] static ReorgErgebnis Reorganisieren(TMain_DM& dm, const ReorgParameter& p);
     /// The backup, restore and replacement alone, on a disconnected database.
     [[nodiscard]] static ReorgErgebnis Ausfuehren(const ReorgParameter& p);

@@ -2,6 +2,7 @@
 
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/text_files.h"
 
@@ -201,17 +202,38 @@ void UebStapelLoeschen(db::Connection& conn, const QList<int>& anrs)
         q.bind("ANR", anr).exec();
 }
 
-void UebAusgabeAbschliessen(db::Connection& conn, const UebListeAuswahl& auswahl, bool loeschen)
+QList<UebAuftrag> UebAuftraegeBeanspruchen(db::Connection& conn, const QList<UebAuftrag>& auftraege, QList<UebAuftrag>& anderswo)
 {
-    QString bedingung;
-    if (!uebListenBedingung(auswahl, bedingung))
-        return;
-    db::Query q(conn, (loeschen ? QStringLiteral("DELETE FROM AUFTRAG") : QStringLiteral("UPDATE AUFTRAG SET DRUCKEN = 'N'")) +
-                          bedingung + QStringLiteral(" AND DRUCKEN = 'J'"));
-    if (!auswahl.alleBanken)
-        uebBindeListe(q, QStringLiteral("B"), auswahl.bankNummern);
-    q.exec();
+    anderswo.clear();
+    QList<UebAuftrag> eigene;
+    db::Query q(conn, QStringLiteral("UPDATE AUFTRAG SET DRUCKEN = 'N' WHERE ANR = :ANR AND DRUCKEN = 'J'"));
+    for (const UebAuftrag& a : auftraege) {
+        bool genommen = false;
+        try {
+            genommen = q.bind("ANR", a.Anr).exec().rowsAffected() > 0;
+        } catch (const db::DbError& e) {
+            // Another workstation's output holds it right now: its file has it.
+            if (!e.isLockConflict())
+                throw;
+        }
+        (genommen ? eigene : anderswo).append(a);
+    }
     q.close();
+    return eigene;
+}
+
+QString UebAnderswoText(const QList<UebAuftrag>& anderswo, const QString& waehrung)
+{
+    if (anderswo.isEmpty())
+        return QString();
+    QStringList namen;
+    for (const UebAuftrag& a : anderswo)
+        namen << a.Empf.trimmed() + QStringLiteral(" (") + a.Betrag.toString() + u' ' + waehrung + u')';
+    return anderswo.size() == 1
+               ? QStringLiteral("Die Überweisung an ") + namen.front() +
+                     QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz erstellt und ist hier ausgelassen.")
+               : QStringLiteral("Die Überweisungen an\n") + namen.join(u'\n') +
+                     QStringLiteral("\nwurden inzwischen an einem anderen Arbeitsplatz erstellt und sind hier ausgelassen.");
 }
 
 DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraege, const QDate& ausfuehrung,

@@ -75,9 +75,14 @@ struct UebDtaPruefung
 /// "Stapel löschen": deletes the orders. No commit.
 void UebStapelLoeschen(db::Connection& conn, const QList<int>& anrs);
 
-/// After an output: deletes the listed orders still to be output, or sets them to done; the caller
-/// commits.
-void UebAusgabeAbschliessen(db::Connection& conn, const UebListeAuswahl& auswahl, bool loeschen);
+/// Before an output: claims each order by setting it to done while it is still to be output, so
+/// that an order another workstation wrote (or is writing) meanwhile stays out of this output. The
+/// orders claimed are the result; the others go to `anderswo`. No commit: the output commits the
+/// claim with its file or forms, or rolls it back, and the orders stay to be output.
+[[nodiscard]] QList<UebAuftrag> UebAuftraegeBeanspruchen(db::Connection& conn, const QList<UebAuftrag>& auftraege,
+                                                        QList<UebAuftrag>& anderswo);
+/// The message naming the orders an output left out; empty when there are none.
+[[nodiscard]] QString UebAnderswoText(const QList<UebAuftrag>& anderswo, const QString& waehrung);
 
 /// The DTAUS file of the orders: one logical file per ordering account (a new one wherever the
 /// account changes in list order), each with its `UEBDTA` rows under a collective number of its own

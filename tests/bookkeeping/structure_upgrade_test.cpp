@@ -7,6 +7,7 @@
 #include "foundation/db/script.h"
 #include "foundation/main_dm.h"
 #include "foundation/progress.h"
+#include "foundation/schema_migrations.h"
 #include "foundation/strukturabgleich.h"
 #include "support/schema_catalogue.h"
 
@@ -21,6 +22,24 @@ public:
     void setText(const QString&) override {}
     void setStep(double) override {}
     void StepIt() override {}
+};
+
+/// Ends the upgrade as a killed program would, at the first step after which the banks' open items
+/// and months exist as tables: what was committed stays, nothing after it runs.
+class EndsWhenBankTablesExist : public ProgressReporter
+{
+public:
+    explicit EndsWhenBankTablesExist(db::Connection& c) : m_c(c) {}
+    void setText(const QString&) override {}
+    void setStep(double) override {}
+    void StepIt() override
+    {
+        if (schemaHasTable(m_c, QStringLiteral("BANKOP")) && schemaHasTable(m_c, QStringLiteral("BANKMONAT")))
+            throw std::runtime_error("ended");
+    }
+
+private:
+    db::Connection& m_c;
 };
 
 class StructureUpgradeTest : public ClosableBooksTest
@@ -115,6 +134,37 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
     buche(1, 4000, 1, 1200, 20, "40", QDate(2024, 2, 1), 1, nullptr, -1, 1);
     mainConn().commit();
     EXPECT_BALANCES_RIGHT();
+}
+
+/// A suite of its own: the upgrade commits the fixture's rows, which the first suite's test also does.
+class InterruptedUpgradeTest : public StructureUpgradeTest
+{
+};
+
+TEST_F(InterruptedUpgradeTest, AnUpgradeEndedBetweenCreatingTheBankTablesAndFillingThemFillsThemAtTheNextStart)
+{
+    int offen = -1;
+    buche(1, 100200, 60, 60000, 10, "200", QDate(2023, 10, 1), 7, &offen);
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 1 WHERE BNR = %1").arg(offen));
+    buche(1, 4000, 1, 1200, 20, "100", QDate(2023, 6, 1), 1, nullptr, -1, 1);
+    mainConn().commit();
+    QFile f(testDataPath(QStringLiteral("bookkeeping/data/older_books_schema.sql")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(db::ScriptRunner::run(mainConn(), QString::fromUtf8(f.readAll())).ok());
+    mainConn().commit();
+
+    EndsWhenBankTablesExist ende(mainConn());
+    EXPECT_THROW((void)Strukturabgleich::bringUpToDate(mainConn(), Schema::Database::Main, &ende), std::runtime_error);
+    mainConn().rollback();
+    ASSERT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BANKMONAT")), 0);
+
+    // The next start: the tables are there, their rows are not.
+    EXPECT_EQ(Strukturabgleich::bringUpToDate(mainConn(), Schema::Database::Main), Strukturabgleich::Result::Changed);
+    EXPECT_EQ(column(QStringLiteral("SELECT BANKNR || ' ' || MONAT || ' ' || BETRAG FROM BANKMONAT ORDER BY BANKNR, MONAT")),
+              QStringList{QStringLiteral("1 2023-06-01 -100.00")});
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BANKOP")), 1);
+    EXPECT_BALANCES_RIGHT();
+    EXPECT_TRUE(Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // source, the archive records, the recently used documents and the program start; and the dunning
 // run of the letters with its fees, payment overviews and dunning state.
 #include "documents/externe_textverarbeitung.h"
+#include "documents/serien_versand.h"
 #include "documents/ui/an_wen_dlg.h"
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/tv_ordner_box.h"
@@ -585,6 +586,23 @@ TEST_F(MahnBriefeTest, FeesOverviewsAndTheLevelRaisedInEachHouse)
                            QStringLiteral("2|100100|2|") + heute}));
     EXPECT_TRUE(anWen->Ausgewaehlt().isEmpty()) << "Yes empties the chosen list";
     EXPECT_EQ(anWen->BriefZeilen(), zeilen) << "the letters' lines stay for the archive records";
+}
+
+TEST_F(MahnBriefeTest, AnAccountAnotherWorkstationDunnedMeanwhileGetsNoSecondFeeAndIsNamed)
+{
+    // Another workstation's run took Berger's account after this list was chosen: dated today.
+    execSql(mainConn(), QStringLiteral("UPDATE KONTEN SET MAHNDATUM = CURRENT_DATE WHERE ONR = 1 AND KNR = 100200"));
+    mainConn().commitRetaining();
+    messages->answer(mrOk);  // the account left out
+    messages->answer(mrYes); // raise the level
+    EXPECT_TRUE(lauf({QStringLiteral("H001 B.001.00 Müller"), QStringLiteral("H001 B.002.00 Berger")}, 1, gebuehr(true, false)));
+    EXPECT_EQ(gebuehren(), QStringList{QStringLiteral("1|100100|5.00|Mahngebühr H001 B.001.00 Müller")});
+    ASSERT_EQ(messages->texts().size(), 2);
+    EXPECT_EQ(messages->texts()[0], MahnAnderswoText({{1, 100200, 2}}));
+    const QString heute = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(stand(QStringLiteral("ONR = 1 AND KNR IN (100100, 100200)")),
+              (QStringList{QStringLiteral("1|100100|2|") + heute, QStringLiteral("1|100200|1|") + heute}))
+        << "the level of the account left out stays as the other run left it";
 }
 
 TEST_F(MahnBriefeTest, LevelThreeIsDatedButNotRaisedAndNoFeeChargesNothing)

@@ -430,6 +430,52 @@ TEST_F(DatensicherungLaufTest, AFailedRestoreLeavesDatabaseAndSettingsAsTheyWere
     mainConn().commit();
 }
 
+TEST_F(DatensicherungLaufTest, ARestoreEndedBeforeItsSwapKeepsTheDatabaseAndTheNextStartClearsWhatItLeft)
+{
+    const QString erste = datenSichern();
+    merker(60003); // after the backup: only the database as it was has it
+    const QString fertig = DatensicherungLauf::FertigeDatei(m_datenbankDatei);
+    const QStringList datenbanken{m_datenbankDatei};
+    auto resteOrdner = [this] {
+        return QDir(settingsDir()).entryList({QStringLiteral("wiederherstellung-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+
+    messages->clear();
+    messages->answer(mrYes);
+    DatensicherungUmgebung u = umgebung(werkzeug());
+    bool gefragt = false;
+    u.vorTausch = [&] {
+        gefragt = true;
+        // A start of another program meanwhile leaves the run's files alone.
+        DatensicherungLauf::ResteEntfernen(settingsDir(), datenbanken);
+        EXPECT_TRUE(QFile::exists(fertig));
+        EXPECT_EQ(resteOrdner().size(), 1);
+        throw std::runtime_error("Prozess beendet");
+    };
+    DatensicherungLauf lauf(u);
+    EXPECT_THROW((void)lauf.Wiederherstellen(0, erste), std::runtime_error);
+    ASSERT_TRUE(gefragt);
+    // The database's name never lost its file; the complete restored file waits beside it.
+    ASSERT_TRUE(QFile::exists(m_datenbankDatei));
+    EXPECT_TRUE(QFile::exists(fertig));
+
+    // What a killed run leaves besides: its folder with the whole backup, an unfinished file.
+    const QString rest = settingsDir() + QStringLiteral("wiederherstellung-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(rest));
+    dasiSchreiben(rest + QStringLiteral("/kovaro2009.fdg"), "Sicherung");
+    dasiSchreiben(DatensicherungLauf::NeueDatei(m_datenbankDatei), "halb");
+
+    DatensicherungLauf::ResteEntfernen(settingsDir(), datenbanken);
+    EXPECT_TRUE(resteOrdner().isEmpty());
+    EXPECT_FALSE(QFile::exists(DatensicherungLauf::NeueDatei(m_datenbankDatei)));
+    EXPECT_FALSE(QFile::exists(fertig));
+    Main_DM->Connect(Vars->DatabaseName);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 60003")), 1) << "the database is the one before the restore";
+    execSql(mainConn(), QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR = 60003"));
+    execSql(mainConn(), QStringLiteral("DELETE FROM DASI_HISTORY"));
+    mainConn().commit();
+}
+
 TEST_F(DatensicherungLaufTest, RestoreRefusalsComeBeforeAnythingChanges)
 {
     const QString gbak = werkzeug();

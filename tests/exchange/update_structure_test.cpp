@@ -251,6 +251,28 @@ TEST_F(UpdateStructureTest, HouseholdServiceAmountsAreSplitAndEditedCertificateT
     EXPECT_TRUE(queryValue(d.conn(), QStringLiteral("SELECT HD_ABSCHLTEXT FROM STATUS")).index() == 0);
 }
 
+TEST_F(UpdateStructureTest, HouseholdServicesOfARunEndedBeforeTheyWereCopiedAreCopiedByTheNextRun)
+{
+    ImportDatabase d;
+    d.makePrevious();
+    d.exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME, LIEFKNR) VALUES (2, 'Gärtner', 70010)"));
+    d.exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, BETRAG, DATUM) "
+                          "VALUES (500, 1, 1, 4000, 70010, 130, '2008-02-15')"));
+    d.exec(QStringLiteral("INSERT INTO HDBUCHUNG (BNR, BETRAG1, BETRAG2, BETRAG3, BETRAG4, BETRAG5) VALUES (500, 0, 50, 80, 0, 9)"));
+    ASSERT_TRUE(d.update.UpdateStructureA());
+    const QString zeilen = QStringLiteral("SELECT BNR || ' ' || ART || ' ' || BETRAG FROM HDBUCH ORDER BY ART");
+    const QStringList erwartet{QStringLiteral("500 2 50.00"), QStringLiteral("500 3 80.00")};
+    ASSERT_EQ(d.column(zeilen), erwartet);
+
+    // What a run ended after creating the table and before copying the rows leaves.
+    d.exec(QStringLiteral("DELETE FROM HDBUCH"));
+    ASSERT_TRUE(d.update.UpdateStructureA());
+    EXPECT_EQ(d.column(zeilen), erwartet);
+    // A finished run is not repeated.
+    ASSERT_TRUE(d.update.UpdateStructureA());
+    EXPECT_EQ(d.column(zeilen), erwartet);
+}
+
 TEST_F(UpdateStructureTest, ResolutionAttachmentsWithoutKeyGetItOnce)
 {
     ImportDatabase d;

@@ -1,6 +1,6 @@
 // Two programs on one database file through the embedded engine: when one of them ends in the middle
-// of a transaction (killed, crashed), the other one's next write goes through at once instead of
-// waiting for the engine to notice the dead process.
+// of a transaction (killed, crashed), the other one's next write, and a change of the very row the
+// dead one held, go through within seconds instead of waiting for the engine to notice the dead process.
 
 #include "foundation/db/db_error.h"
 #include "support/sql_helpers.h"
@@ -33,7 +33,7 @@ TEST_F(DeadWriterTest, AWriterKilledInsideItsTransactionDoesNotHoldUpTheNextWrit
     writer.write("SET AUTODDL OFF;\nSELECT GEN_ID(VERWALTER_NR_GEN, 1) FROM RDB$DATABASE;\nUPDATE ARCHIV_TREE SET BEZ = 'Schreiber' WHERE NR = 71001;\n");
     ASSERT_TRUE(writer.waitForBytesWritten());
 
-    // Until the writer holds the row, this program's write conflicts at once (no wait).
+    // Until the writer holds the row, this program's write goes through; then it conflicts.
     bool held = false;
     for (int i = 0; i < 200 && !held; ++i) {
         try {
@@ -61,6 +61,18 @@ TEST_F(DeadWriterTest, AWriterKilledInsideItsTransactionDoesNotHoldUpTheNextWrit
     EXPECT_GT(nr, 0);
     EXPECT_EQ(text(QStringLiteral("SELECT BEZ FROM ARCHIV_TREE WHERE NR = 71001")), QStringLiteral("vorher"))
         << "the killed writer's change is undone";
+
+    // The row the killed writer had changed can be saved again within seconds.
+    timer.restart();
+    try {
+        exec(QStringLiteral("UPDATE ARCHIV_TREE SET BEZ = 'gespeichert' WHERE NR = 71001"));
+        conn().commit();
+    } catch (const db::DbError& e) {
+        conn().rollback();
+        ADD_FAILURE() << "the killed writer still holds the row: " << e.what();
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(text(QStringLiteral("SELECT BEZ FROM ARCHIV_TREE WHERE NR = 71001")), QStringLiteral("gespeichert"));
     exec(QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR IN (71001, 71002)"));
     conn().commit();
 }

@@ -305,12 +305,17 @@ TEST_F(StartupTest, AFolderOfAnInstallationMadeBeforeNeverGetsANewOneWhenItsData
         QList<int> answers;     ///< to the offers, in order
         bool restored;
         const char* firstMessage; ///< a part of the first message
+        const char* copy = "kovaro2009_alt.fdb"; ///< the name the database lies under
     };
     const Case cases[] = {
         {"restored from the replaced database", true, {mrYes}, true, "Gefunden: kovaro2009_alt.fdb ("},
         {"restored from the reorganisation's backup", true, {mrNo, mrYes}, true, ", kovaro2009.fdg ("},
         {"every offer declined", true, {mrNo, mrNo}, false, ", kovaro2009.fdg ("},
         {"nothing to restore from", false, {}, false, "Es wurde keine Kopie und keine Sicherung der Datenbank gefunden."},
+        {"restored from a restore's complete file", true, {mrYes}, true, "Gefunden: kovaro2009.fdb_wiederhergestellt (",
+         "kovaro2009.fdb_wiederhergestellt"},
+        {"restored from the database a restore replaced", true, {mrYes}, true, "Gefunden: kovaro2009.fdbvor_restore (",
+         "kovaro2009.fdbvor_restore"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +328,7 @@ TEST_F(StartupTest, AFolderOfAnInstallationMadeBeforeNeverGetsANewOneWhenItsData
             gbak.start(db::gbakProgram(), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), main,
                                            dataDir() + QStringLiteral("kovaro2009.fdg")});
             ASSERT_TRUE(gbak.waitForFinished(60000) && gbak.exitCode() == 0) << gbak.readAllStandardError().toStdString();
-            ASSERT_TRUE(QFile::rename(main, dataDir() + QStringLiteral("kovaro2009_alt.fdb")));
+            ASSERT_TRUE(QFile::rename(main, dataDir() + QString::fromLatin1(c.copy)));
         } else {
             QFile::remove(main);
         }
@@ -356,7 +361,7 @@ TEST_F(StartupTest, AFolderOfAnInstallationMadeBeforeNeverGetsANewOneWhenItsData
         EXPECT_EQ(bytes(progDir() + QStringLiteral("kovaro.conf")), conf);
         EXPECT_EQ(bytes(dataDir() + TMain_DM::ReportDatabaseFile), reports);
         if (c.restored) {
-            const QString source = c.answers.size() == 1 ? QStringLiteral("kovaro2009_alt.fdb") : QStringLiteral("kovaro2009.fdg");
+            const QString source = c.answers.size() == 1 ? QString::fromLatin1(c.copy) : QStringLiteral("kovaro2009.fdg");
             EXPECT_EQ(messages->texts().last(), QStringLiteral("Die Datenbank wurde aus %1 wiederhergestellt.").arg(source));
             EXPECT_TRUE(QFile::exists(dataDir() + source)) << "the source stays";
             db::Connection opened;

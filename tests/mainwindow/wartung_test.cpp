@@ -12,9 +12,14 @@
 #include "support/sql_helpers.h"
 
 #include "foundation/db/database_shutdown.h"
+#include "foundation/db/maintenance_note.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -256,6 +261,127 @@ TEST_F(MaintenanceTest, ARunEndedAnywhereLeavesADatabaseAndTheNextStartSaysWhich
         merkerEntfernen();
         QFile::remove(DatenbankReorg::AlteDatei(datei));
     }
+}
+
+// Another program on this PC, for the next test: books rows into the database in a loop until the
+// file KOVARO_HALT appears; "einzeln" attaches for each row, "bleibt" keeps one attachment. It says
+// "ok <nr>" for every commit that returned.
+TEST(DISABLED_BuchendesProgramm, BuchtBisZumHalt)
+{
+    const QString datenbank = qEnvironmentVariable("KOVARO_DATENBANK"), halt = qEnvironmentVariable("KOVARO_HALT");
+    const bool bleibt = qEnvironmentVariable("KOVARO_ART") == QStringLiteral("bleibt");
+    ASSERT_FALSE(datenbank.isEmpty());
+    db::Connection bleibend;
+    for (int nr = 70000; !QFile::exists(halt); ++nr) {
+        try {
+            db::Connection einzeln;
+            db::Connection& c = bleibt ? bleibend : einzeln;
+            if (!c.isConnected())
+                c.attach(db::ConnectParams(datenbank));
+            execSql(c, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (%1, 'Nachbar', 1)").arg(nr));
+            c.commit();
+            std::printf("ok %d\n", nr);
+            std::fflush(stdout);
+        } catch (const std::exception&) {
+            bleibend.detach();
+        }
+        QThread::msleep(20);
+    }
+}
+
+TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
+{
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    for (const char* art : {"einzeln", "bleibt"}) {
+        SCOPED_TRACE(art);
+        Main_DM->Disconnect();
+        QTemporaryDir ablage;
+        const QString halt = ablage.filePath(QStringLiteral("halt"));
+        QProcess nachbar;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KOVARO_DATENBANK"), datei);
+        env.insert(QStringLiteral("KOVARO_HALT"), halt);
+        env.insert(QStringLiteral("KOVARO_ART"), QString::fromLatin1(art));
+        nachbar.setProcessEnvironment(env);
+        nachbar.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                                QStringLiteral("--gtest_filter=DISABLED_BuchendesProgramm.BuchtBisZumHalt")});
+        ASSERT_TRUE(nachbar.waitForStarted());
+        // It books before the run begins.
+        QElapsedTimer warten;
+        warten.start();
+        QByteArray ausgabe;
+        while (!ausgabe.contains("ok ") && warten.elapsed() < 20000 && nachbar.state() == QProcess::Running) {
+            nachbar.waitForReadyRead(200);
+            ausgabe += nachbar.readAllStandardOutput();
+        }
+        ASSERT_TRUE(ausgabe.contains("ok ")) << nachbar.readAllStandardError().toStdString();
+
+        const ReorgErgebnis e = DatenbankReorg::Ausfuehren(parameter(db::gbakProgram()));
+        QThread::msleep(200);
+        {
+            QFile haltDatei(halt);
+            ASSERT_TRUE(haltDatei.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(nachbar.waitForFinished(20000));
+        QStringList gebucht;
+        ausgabe += nachbar.readAllStandardOutput();
+        for (const QByteArray& zeile : ausgabe.split('\n'))
+            if (zeile.startsWith("ok "))
+                gebucht << QString::fromLatin1(zeile.mid(3));
+        ASSERT_FALSE(gebucht.isEmpty());
+        // The run either stopped because the other program was there, or replaced the database.
+        EXPECT_TRUE(e.art == ReorgErgebnis::Art::Fertig || e.art == ReorgErgebnis::Art::KeinAlleinzugriff) << int(e.art);
+        if (QString::fromLatin1(art) == QStringLiteral("bleibt")) {
+            EXPECT_EQ(e.art, ReorgErgebnis::Art::KeinAlleinzugriff);
+        }
+
+        Main_DM->Connect(Vars->DatabaseName);
+        const QStringList da = queryColumn(mainConn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR >= 70000 ORDER BY NR"));
+        for (const QString& nr : gebucht)
+            EXPECT_TRUE(da.contains(nr)) << "a committed row is gone: " << nr.toStdString();
+        EXPECT_FALSE(QFile::exists(DatenbankReorg::MerkerDatei(datei)));
+        EXPECT_FALSE(db::isShutDown(db::ConnectParams(Vars->DatabaseName)));
+        exec(QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR >= 70000"));
+        mainConn().commit();
+        QFile::remove(DatenbankReorg::AlteDatei(datei));
+    }
+}
+
+TEST_F(MaintenanceTest, WhileARunHoldsTheDatabaseNoOtherAttachmentOfThisPcStays)
+{
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    ReorgParameter p = parameter(db::gbakProgram());
+    QStringList gesehen;
+    // Turned away by the engine (the holder has the one place) or by the note, never attached.
+    auto versuch = [&](const char* wann) {
+        try {
+            db::Connection andere;
+            andere.attach(db::ConnectParams(Vars->DatabaseName));
+            gesehen << QStringLiteral("%1: angemeldet").arg(QString::fromLatin1(wann));
+        } catch (const db::DbError&) {
+            gesehen << QStringLiteral("%1: abgewiesen").arg(QString::fromLatin1(wann));
+        }
+    };
+    p.beiSchritt = [&](ReorgSchritt s) {
+        if (s == ReorgSchritt::Gesichert)
+            versuch("gesichert");
+        if (s == ReorgSchritt::Ersetzt)
+            versuch("ersetzt");
+    };
+    Main_DM->Disconnect();
+    const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
+    ASSERT_EQ(e.art, ReorgErgebnis::Art::Fertig) << e.ausgabe.toStdString();
+    EXPECT_EQ(gesehen, (QStringList{QStringLiteral("gesichert: abgewiesen"), QStringLiteral("ersetzt: abgewiesen")}));
+    // A second run while one holds the note stops at once, and the start of another program says why it cannot open.
+    {
+        db::MaintenanceNote laufend(Vars->DatabaseName);
+        ASSERT_TRUE(laufend.locked());
+        EXPECT_EQ(DatenbankReorg::Ausfuehren(parameter(db::gbakProgram())).art, ReorgErgebnis::Art::KeinAlleinzugriff);
+        EXPECT_EQ(DatenbankReorg::Wiederaufnehmen(parameter(QString())).art, ReorgWiederaufnahme::Art::Laeuft);
+        laufend.remove();
+    }
+    Main_DM->Connect(Vars->DatabaseName);
+    QFile::remove(DatenbankReorg::AlteDatei(datei));
 }
 
 TEST(ReorgPaths, ServerPrefixAndFileNames)

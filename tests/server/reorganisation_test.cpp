@@ -3,6 +3,7 @@
 
 #include "foundation/db/database_shutdown.h"
 #include "foundation/db/firebird_env.h"
+#include "foundation/db/maintenance_note.h"
 #include "mainwindow/datenbank_reorg.h"
 #include "support/sql_helpers.h"
 
@@ -91,6 +92,51 @@ TEST_F(ServerReorganisationTest, ARunThatCannotHaveTheDatabaseAloneStopsAndLeave
     EXPECT_TRUE(workstationBooks(61011));
     execSql(*andere, QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR > 61000"));
     andere->commit();
+}
+
+TEST_F(ServerReorganisationTest, AWorkstationTakingTheOnePlaceAfterTheShutdownLeavesTheNoteUntilTheDatabaseIsOpenAgain)
+{
+    ReorgParameter p = parameter();
+    const QString merker = DatenbankReorg::MerkerDatei(database().path());
+    db::Connection arbeitsplatz;
+    p.beiSchritt = [&arbeitsplatz](ReorgSchritt s) {
+        if (s != ReorgSchritt::Geschlossen)
+            return;
+        // A workstation on another PC, which cannot see the run's note, attaches in the moment after
+        // the shutdown and takes the one place the closed database has.
+        const db::MaintenanceNotePass anderswo;
+        arbeitsplatz.attach(database().params());
+    };
+    const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
+    EXPECT_NE(e.art, ReorgErgebnis::Art::Fertig);
+    EXPECT_TRUE(e.nochGeschlossen);
+    EXPECT_TRUE(DatenbankReorg::Meldung(e).endsWith(
+        QStringLiteral("Die Datenbank ist noch für alle anderen Benutzer gesperrt, weil ein anderer Arbeitsplatz sie während der "
+                       "Reorganisation geöffnet hat. Beenden Sie Kovaro auf allen anderen Arbeitsplätzen und starten Sie Kovaro "
+                       "hier neu: beim Start wird die Datenbank wieder freigegeben.")))
+        << DatenbankReorg::Meldung(e).toStdString();
+    EXPECT_TRUE(QFile::exists(merker)) << "the next start must still know to open the database";
+
+    // The workstation works on in the database as it was.
+    execSql(arbeitsplatz, QStringLiteral("INSERT INTO ARCHIV_TREE (NR, BEZ, ICON) VALUES (61020, 'drin', 1)"));
+    arbeitsplatz.commit();
+    // A start while it stays cannot open the database either, says so, and keeps the note.
+    const ReorgWiederaufnahme solange = DatenbankReorg::Wiederaufnehmen(parameter());
+    EXPECT_EQ(solange.art, ReorgWiederaufnahme::Art::Geschlossen);
+    EXPECT_TRUE(DatenbankReorg::Meldung(solange).startsWith(QStringLiteral("Die Datenbank ist noch für alle anderen Benutzer gesperrt")));
+    EXPECT_TRUE(QFile::exists(merker));
+
+    // Once the place is free, the next start opens it to everyone.
+    arbeitsplatz.detach();
+    EXPECT_EQ(DatenbankReorg::Wiederaufnehmen(parameter()).art, ReorgWiederaufnahme::Art::Bisherige);
+    EXPECT_FALSE(QFile::exists(merker));
+    EXPECT_FALSE(db::isShutDown(database().params()));
+    ASSERT_TRUE(workstationBooks(61021));
+    conn().attach(database().params());
+    EXPECT_EQ(queryColumn(conn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR > 61000 ORDER BY NR")),
+              (QStringList{QStringLiteral("61020"), QStringLiteral("61021")}));
+    execSql(conn(), QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR > 61000"));
+    conn().commit();
 }
 
 } // namespace

@@ -145,12 +145,14 @@ public:
     void NachweisFreigeben();
 
     /// After dunning letters: offers to raise the chosen accounts' level (not from level 3; Yes
-    /// empties the chosen list) and always writes today as their dunning date.
-    void UpdateMahnstufe();
+    /// empties the chosen list) and always writes today as their dunning date; `ausgelassen` are
+    /// accounts another workstation dunned meanwhile, which keep what that run gave them.
+    void UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen = {});
     /// After the editor's dunning letters: the state of exactly the accounts whose letter was
     /// produced, in order. After one question whether to raise the level (not from level 3), each
     /// account gets its fee (`gebuehr`, given the account's index; may throw), the raised level and
-    /// today's dunning date in one unit, so that a failure leaves that account as it was. Returns
+    /// today's dunning date in one unit, so that a failure leaves that account as it was. An account
+    /// another workstation dunned meanwhile is claimed by that run: it is left out and named. Returns
     /// how many accounts were written; the first failure is shown and ends the writing.
     int MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const std::function<void(int index)>& gebuehr);
 

@@ -184,10 +184,10 @@ bool TAnWenDlg::SendAbrechnungFax(int i, int n)
     return gesendet;
 }
 
-void TAnWenDlg::UpdateMahnstufe()
+void TAnWenDlg::UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen)
 {
     const int stufe = Mahn1RButton->isChecked() ? 1 : Mahn2RButton->isChecked() ? 2 : 3;
-    const QMap<int, QList<int>> konten = MahnKontenJeHaus(Ausgewaehlt());
+    const QMap<int, QList<int>> konten = MahnKontenOhne(MahnKontenJeHaus(Ausgewaehlt()), ausgelassen);
     try {
         if (stufe < 3 && MsgDlg(MahnstufeFrageText(stufe), mtConfirmation, 0, mbYesNo) == mrYes) {
             db::UnitOfWork einheit(MainConnection());
@@ -212,11 +212,18 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
     const bool erhoehen = stufe < 3 && MsgDlg(MahnstufeFrageText(stufe), mtConfirmation, 0, mbYesNo) == mrYes;
     const QDate heute = QDate::currentDate();
     int geschrieben = 0;
+    QList<EmpfaengerKonto> anderswo;
+    QList<int> eigene;
     for (int i = 0; i < konten.size(); ++i) {
         const EmpfaengerKonto& k = konten[i];
         const QMap<int, QList<int>> konto{{k.onr, QList<int>{k.knr}}};
         try {
             db::UnitOfWork einheit(MainConnection());
+            if (k.knr > 0 && !MahnKontoBeanspruchen(MainConnection(), k, stufe, heute)) {
+                // Another workstation dunned it meanwhile: its fee and level are that run's.
+                anderswo << k;
+                continue;
+            }
             if (gebuehr)
                 gebuehr(i);
             if (erhoehen)
@@ -228,12 +235,15 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
             break;
         }
         ++geschrieben;
+        eigene << i;
     }
+    if (!anderswo.isEmpty())
+        MsgDlg(MahnAnderswoText(anderswo), mtInformation, 0, mbOK);
     if (erhoehen) {
         // The raised letters leave the chosen list; those never reached stay chosen for the next run.
         for (int row = BDstList->count() - 1; row >= 0; --row) {
             const EmpfaengerKonto z = ParseEmpfaengerZeile(BDstList->item(row)->text());
-            for (int i = 0; i < geschrieben; ++i)
+            for (const int i : std::as_const(eigene))
                 if (konten[i].onr == z.onr && konten[i].knr == z.knr) {
                     delete BDstList->takeItem(row);
                     break;
@@ -323,28 +333,38 @@ bool TAnWenDlg::mahnBriefeLauf()
         konten << k;
         zeilen << zeile;
     }
-    if (!m_mahnWahl.keine) {
-        // All fees or none: a failure half-way would otherwise charge some letters twice next time.
-        try {
-            db::UnitOfWork einheit(MainConnection());
-            for (int i = 0; i < konten.size(); ++i) {
-                const EmpfaengerKonto& k = konten[i];
-                const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
-                BucheMahngebuehr(*DM_2, m_mahnWahl, k.onr, k.knr, stufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0,
-                                 !nichtUmlage, zeilen[i]);
+    // Each account is claimed with its fee, all or none: a failure half-way would otherwise charge
+    // some letters twice next time. An account another workstation dunned meanwhile is left out.
+    QList<EmpfaengerKonto> anderswo;
+    QList<EmpfaengerKonto> eigene;
+    try {
+        db::UnitOfWork einheit(MainConnection());
+        for (int i = 0; i < konten.size(); ++i) {
+            const EmpfaengerKonto& k = konten[i];
+            if (!MahnKontoBeanspruchen(MainConnection(), k, stufe, QDate::currentDate())) {
+                anderswo << k;
+                continue;
             }
-            einheit.commit();
-        } catch (const std::exception& e) {
-            Vars->ShowDbError(QStringLiteral("Die Mahngebühren können nicht gebucht werden."), e);
-            return false;
+            eigene << k;
+            if (m_mahnWahl.keine)
+                continue;
+            const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
+            BucheMahngebuehr(*DM_2, m_mahnWahl, k.onr, k.knr, stufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0,
+                             !nichtUmlage, zeilen[i]);
         }
+        einheit.commit();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Mahngebühren können nicht gebucht werden."), e);
+        return false;
     }
+    if (!anderswo.isEmpty())
+        MsgDlg(MahnAnderswoText(anderswo), mtInformation, 0, mbOK);
     if (uebersichtDrucken) {
         const QDate ab = QDate::currentDate().addDays(-tage);
-        for (const EmpfaengerKonto& k : konten)
+        for (const EmpfaengerKonto& k : std::as_const(eigene))
             PrintZahlungsuebersicht(zahlungsuebersichtDlg(), k.onr, k.knr, tage, ab);
     }
-    UpdateMahnstufe();
+    UpdateMahnstufe(anderswo);
     return true;
 }
 

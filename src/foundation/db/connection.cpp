@@ -1,6 +1,7 @@
 #include "foundation/db/connection.h"
 
 #include "foundation/db/fb_internal.h"
+#include "foundation/db/maintenance_note.h"
 #include "foundation/db/query.h"
 
 #include <ibase.h>
@@ -63,6 +64,19 @@ using fb::guarded;
 using fb::Status;
 
 namespace {
+
+/// How long a write on a file of this PC waits for a row another program holds; past it the write
+/// fails as a conflict. Above DeadlockTimeout, so the wait looks once whether the holder lives.
+constexpr int kLockTimeoutSeconds = 2;
+
+/// "host:/path" (the server PC's own "localhost:" included) rather than a plain file path.
+bool isServerConnection(const QString& database)
+{
+    if (database.startsWith(u'/'))
+        return false;
+    const qsizetype colon = database.indexOf(u':');
+    return colon > 0;
+}
 
 /// `forcedWrites`: -1 leaves the database's setting alone, 0 and 1 set it.
 IXpbBuilder* makeDpb(Status& st, const ConnectParams& p, bool forCreate, int pageSize, int forcedWrites = -1)
@@ -129,7 +143,18 @@ ITransaction* Connection::Impl::startOwnTransaction(bool readOnly)
         tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
-        tpb->insertTag(&st, isc_tpb_nowait);
+        // On a file of this PC a short wait rather than none: while it waits, the lock manager looks
+        // whether the holder of a row still lives (firebird_env.cpp: DeadlockTimeout), so the row of
+        // another program killed inside its transaction is free within a second; without a wait it
+        // stays taken until something attaches anew. A holder that lives ends the wait as a
+        // conflict (one of this program at once). Through the server a workstation that dies loses
+        // its attachment with its network connection, so there a conflict is told at once.
+        if (isServerConnection(params.database)) {
+            tpb->insertTag(&st, isc_tpb_nowait);
+        } else {
+            tpb->insertTag(&st, isc_tpb_wait);
+            tpb->insertInt(&st, isc_tpb_lock_timeout, kLockTimeoutSeconds);
+        }
         ITransaction* t = attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
         return t;
@@ -208,6 +233,14 @@ void Connection::attach(const ConnectParams& params)
         dpb->dispose();
         prov->release();
     });
+    // Looked at only once attached: a run that takes the note after this look finds this attachment
+    // among the database's users and stops, and one that took it before is seen here. The embedded
+    // engine lets a second process in despite the run's shutdown, so the note is what keeps it out.
+    if (!MaintenanceNotePass::active() && maintenanceUnderWay(params.database)) {
+        detach();
+        throw DbError(QStringLiteral("Die Datenbank wird gerade reorganisiert. Bitte warten Sie, bis die Reorganisation "
+                                     "beendet ist, und versuchen Sie es dann erneut."));
+    }
     m_impl->params = params;
     if (g_afterAttach)
         g_afterAttach();

@@ -8,6 +8,7 @@ namespace {
 constexpr long kDeadlock = 335544336;
 constexpr long kLockConflict = 335544345;
 constexpr long kUpdateConflict = 335544451;
+constexpr long kLockTimeout = 335544510;
 constexpr long kUniqueKey = 335544665;
 constexpr long kNoDup = 335544349;
 constexpr long kForeignKey = 335544466;
@@ -27,7 +28,7 @@ bool DbError::hasGdsCode(long code) const
 
 bool DbError::isLockConflict() const
 {
-    return hasGdsCode(kDeadlock) || hasGdsCode(kLockConflict) || hasGdsCode(kUpdateConflict);
+    return hasGdsCode(kDeadlock) || hasGdsCode(kLockConflict) || hasGdsCode(kUpdateConflict) || hasGdsCode(kLockTimeout);
 }
 
 bool DbError::isUniqueViolation() const

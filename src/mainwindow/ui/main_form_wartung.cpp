@@ -70,10 +70,17 @@ void TMain::DatenbankReorganisation1Click()
             Vars->ShowDbError(QStringLiteral("Die Verbindung zur Datenbank konnte nicht wiederhergestellt werden."), e);
             return;
         }
-        if (ergebnis.art != ReorgErgebnis::Art::Fertig) {
+        if (ergebnis.art != ReorgErgebnis::Art::Fertig && !ergebnis.nochGeschlossen) {
             SelectHaus(Vars->AktObjekt, true);
             ReloadListen();
         }
+    }
+    if (ergebnis.nochGeschlossen) {
+        // Nothing can be opened until the other workstation lets go; the next start opens it.
+        MsgDlg(DatenbankReorg::Meldung(ergebnis), mtError, 0, mbOK);
+        if (BeendenFuerNeustart)
+            BeendenFuerNeustart();
+        return;
     }
     switch (ergebnis.art) {
     case ReorgErgebnis::Art::Fertig:

@@ -21,6 +21,7 @@
 #include "foundation/ui/passw_first_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "reports/u1_dm.h"
+#include "exchange/datensicherung.h"
 #include "mainwindow/datenbank_reorg.h"
 #include "mainwindow/startup_folders.h"
 #include "mainwindow/startup_import_recovery.h"
@@ -306,9 +307,18 @@ void MainStartup::runSequence()
         reorg.datenbank = Vars->DatabaseName;
         reorg.benutzer = installation.adminUser;
         reorg.passwort = installation.adminPassword;
-        const QString meldung = DatenbankReorg::Meldung(DatenbankReorg::Wiederaufnehmen(reorg));
+        const ReorgWiederaufnahme w = DatenbankReorg::Wiederaufnehmen(reorg);
+        // A run still under way, or a database still closed, cannot be worked in: the start ends.
+        if (w.art == ReorgWiederaufnahme::Art::Laeuft || w.art == ReorgWiederaufnahme::Art::Geschlossen) {
+            fail(DatenbankReorg::Meldung(w), true);
+            return;
+        }
+        const QString meldung = DatenbankReorg::Meldung(w);
         if (!meldung.isEmpty())
             MsgDlg(meldung, mtInformation, 0, mbOK);
+        // What a restore that ended early left: its folder with a whole backup, its files.
+        const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+        DatensicherungLauf::ResteEntfernen(SettingsDir, {datei, TMain_DM::ReportDatabaseName(datei)});
     }
 
     if (!connectDatabase())

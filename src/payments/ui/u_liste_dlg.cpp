@@ -448,14 +448,16 @@ void TUListeDlg::Ausgabe(bool mehrere)
     m_nurDrucken = true;
     LoadListe();
     const QList<UebAuftrag> ausgabe = m_auftraege;
+    // The orders this output wrote: its claim set them to done, the question below may delete them.
+    QList<int> erstellte;
     bool erstellt = false;
     switch (m_modus) {
     case UebModus::Formular:
-        erstellt = !ausgabe.isEmpty() && druckeFormulare(ausgabe);
+        erstellt = !ausgabe.isEmpty() && formulareAusgeben(ausgabe, erstellte);
         break;
     case UebModus::DtausKonto:
     case UebModus::DtausBlz:
-        erstellt = schreibeDtaus(ausgabe);
+        erstellt = schreibeDtaus(ausgabe, erstellte);
         if (erstellt && MsgDlg(QStringLiteral("Die Überweisungen wurden erstellt. Wollen Sie jetzt eine Liste der erstellten "
                                               "Überweisungen drucken?"),
                                mtConfirmation, 0, mbYesNo) == mrYes)
@@ -468,13 +470,12 @@ void TUListeDlg::Ausgabe(bool mehrere)
         break;
     }
     m_nurDrucken = false;
-    if (erstellt) {
-        const bool loeschen = MsgDlg(QStringLiteral("Die Überweisungen wurden erstellt. Wollen Sie jetzt die erstellten "
-                                                    "Überweisungen löschen?"),
-                                     mtConfirmation, 0, mbYesNo) == mrYes;
+    if (erstellt && MsgDlg(QStringLiteral("Die Überweisungen wurden erstellt. Wollen Sie jetzt die erstellten "
+                                          "Überweisungen löschen?"),
+                           mtConfirmation, 0, mbYesNo) == mrYes) {
         try {
             db::UnitOfWork einheit(conn);
-            UebAusgabeAbschliessen(conn, Auswahl(), loeschen);
+            UebStapelLoeschen(conn, erstellte);
             einheit.commit();
         } catch (const db::DbError& e) {
             if (Vars)
@@ -482,6 +483,42 @@ void TUListeDlg::Ausgabe(bool mehrere)
         }
     }
     LoadListe();
+}
+
+std::optional<QList<UebAuftrag>> TUListeDlg::beanspruchen(const QList<UebAuftrag>& auftraege)
+{
+    QList<UebAuftrag> anderswo, eigene;
+    try {
+        eigene = UebAuftraegeBeanspruchen(MainConnection(), auftraege, anderswo);
+    } catch (const db::DbError& e) {
+        if (Vars)
+            Vars->ShowDbError(QStringLiteral("Die Überweisungen konnten nicht erstellt werden."), e);
+        return std::nullopt;
+    }
+    if (!anderswo.isEmpty())
+        MsgDlg(UebAnderswoText(anderswo, Vars ? Vars->GeldSymbol : QString()), mtInformation, 0, mbOK);
+    if (eigene.isEmpty())
+        return std::nullopt;
+    return eigene;
+}
+
+bool TUListeDlg::formulareAusgeben(const QList<UebAuftrag>& auftraege, QList<int>& erstellte)
+{
+    // The claim holds while the forms print and stays only when they printed.
+    db::UnitOfWork einheit(MainConnection());
+    const std::optional<QList<UebAuftrag>> eigene = beanspruchen(auftraege);
+    if (!eigene || !druckeFormulare(*eigene))
+        return false;
+    try {
+        einheit.commit();
+    } catch (const db::DbError& e) {
+        if (Vars)
+            Vars->ShowDbError(QStringLiteral("Die Überweisungen konnten nicht abgeschlossen werden."), e);
+        return false;
+    }
+    for (const UebAuftrag& a : *eigene)
+        erstellte << a.Anr;
+    return true;
 }
 
 bool TUListeDlg::druckeFormulare(const QList<UebAuftrag>& auftraege)
@@ -503,7 +540,7 @@ bool TUListeDlg::druckeFormulare(const QList<UebAuftrag>& auftraege)
     return ok;
 }
 
-bool TUListeDlg::schreibeDtaus(const QList<UebAuftrag>& auftraege)
+bool TUListeDlg::schreibeDtaus(const QList<UebAuftrag>& auftraege, QList<int>& erstellte)
 {
     const QDate ausfuehrung = datum();
     if (!ausfuehrung.isValid()) {
@@ -515,7 +552,10 @@ bool TUListeDlg::schreibeDtaus(const QList<UebAuftrag>& auftraege)
     // The batches' rows are one unit of work that the file procedure commits with the file or rolls
     // back, so that a failed file takes back its own rows only.
     db::UnitOfWork einheit(conn);
-    DtausFileJob job = UebDtausJob(conn, auftraege, ausfuehrung, QDate::currentDate());
+    const std::optional<QList<UebAuftrag>> eigene = beanspruchen(auftraege);
+    if (!eigene)
+        return false;
+    DtausFileJob job = UebDtausJob(conn, *eigene, ausfuehrung, QDate::currentDate());
     job.commit = [&einheit] { einheit.commit(); };
     job.rollback = [&einheit] { einheit.rollback(); };
     job.printer = Drucker.get();
@@ -531,7 +571,11 @@ bool TUListeDlg::schreibeDtaus(const QList<UebAuftrag>& auftraege)
         return false;
     }
     m_druckt = false;
-    return ergebnis == DtausFileResult::Created;
+    if (ergebnis != DtausFileResult::Created)
+        return false;
+    for (const UebAuftrag& a : *eigene)
+        erstellte << a.Anr;
+    return true;
 }
 
 void TUListeDlg::schreibeQif(const QList<UebAuftrag>& auftraege)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -111,7 +112,12 @@ private:
     [[nodiscard]] QDate datum() const;
     /// The prompt, then the forms straight to the printer; true when they were printed.
     bool druckeFormulare(const QList<UebAuftrag>& auftraege);
-    bool schreibeDtaus(const QList<UebAuftrag>& auftraege);
+    /// Claims the orders for an output in the caller's unit of work and names those another
+    /// workstation took; nothing when none is left or the claim failed.
+    std::optional<QList<UebAuftrag>> beanspruchen(const QList<UebAuftrag>& auftraege);
+    /// The printed forms of the claimed orders; `erstellte` gets the orders printed.
+    bool formulareAusgeben(const QList<UebAuftrag>& auftraege, QList<int>& erstellte);
+    bool schreibeDtaus(const QList<UebAuftrag>& auftraege, QList<int>& erstellte);
     void schreibeQif(const QList<UebAuftrag>& auftraege);
     void listeDrucken();
 
