@@ -840,12 +840,16 @@ void TTerminListeDlg::fuelleListe(int nr)
     static_cast<TerminListenModel*>(m_model)->setZeilen(&m_zeilen);
     // "Heute" groups by day, the coming days in date order from today on; "Liste" drops the
     // grouping and gives back the list's own order, other settings of the grid stay.
-    if (m_gruppiert && !Liste->groupColumns().contains(QStringLiteral("DATUM"), Qt::CaseInsensitive)) {
-        m_listenSortierung = Liste->sortKeys();
-        Liste->setSortKeys({{QStringLiteral("DATUM"), false}, {QStringLiteral("ZEIT"), false}});
-        Liste->groupBy(QStringLiteral("DATUM"));
-    } else if (!m_gruppiert && !Liste->groupColumns().isEmpty()) {
-        Liste->ungroupAll();
+    if (m_gruppiert) {
+        if (!m_listenSortierung) {
+            m_listenSortierung = Liste->sortKeys();
+            Liste->setSortKeys({{QStringLiteral("DATUM"), false}, {QStringLiteral("ZEIT"), false}});
+        }
+        if (!Liste->groupColumns().contains(QStringLiteral("DATUM"), Qt::CaseInsensitive))
+            Liste->groupBy(QStringLiteral("DATUM"));
+    } else {
+        if (!Liste->groupColumns().isEmpty())
+            Liste->ungroupAll();
         listenSortierungZurueck();
     }
     if (nr <= 0 || !waehle(nr))
