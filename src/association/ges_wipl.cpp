@@ -99,8 +99,9 @@ void AltUndGruppen(db::Connection& conn, const Eingaben& e, const std::function<
     }
     db::Query u(conn, QStringLiteral("update konten set RFREI1=:RB,IFREI2=:FR where ONR=:IONR and KNR=:IKNR"));
     for (const Zeile& z : zeilen) {
-        const Money b = saldo(z.knr);
-        const Money wert = (z.klasse == 19 || z.klasse == 15) ? -b : b;
+        // The old year stands with the sign the plan gives the row: income and house money are
+        // planned as credits (negative), so their balances keep their own credit sign.
+        const Money wert = saldo(z.knr);
         const int gruppe = z.ruecklage ? 2 : (z.klasse == 19 ? 3 : 1);
         u.bind("RB", wert.toDecimal()).bind("FR", gruppe).bind("IONR", e.onr).bind("IKNR", z.knr).exec();
     }

@@ -197,6 +197,22 @@ void LastschriftListen::alsErstelltMarkieren()
         l.erstellt = QStringLiteral("Erstellt");
 }
 
+void LastschriftListen::erstellteZeigen(const std::vector<Lastschrift>& vorher)
+{
+    auto gleich = [](const Lastschrift& a, const Lastschrift& b) { return a.bnr == b.bnr && a.splitNr == b.splitNr; };
+    for (const Lastschrift& l : vorher) {
+        const auto hier = [&](const std::vector<Lastschrift>& liste) {
+            return std::any_of(liste.begin(), liste.end(), [&](const Lastschrift& x) { return gleich(x, l); });
+        };
+        if (hier(m_unten) || hier(m_oben))
+            continue;
+        Lastschrift erstellt = l;
+        erstellt.erzeugt = true;
+        erstellt.erstellt = QStringLiteral("Ja");
+        einsortieren(m_oben, std::move(erstellt));
+    }
+}
+
 Money LastschriftListen::summe() const
 {
     Money s;

@@ -98,6 +98,9 @@ public:
     void alleNachOben();
     /// Marks every row of the lower list as printed now.
     void alsErstelltMarkieren();
+    /// After a file run and the reload: the rows of `vorher` (the lower list the run took) that the
+    /// reloaded lists no longer hold were created; they are shown in the upper list as created.
+    void erstellteZeigen(const std::vector<Lastschrift>& vorher);
 
     [[nodiscard]] Money summe() const;
     [[nodiscard]] int anzahl() const { return int(m_unten.size()); }

@@ -174,11 +174,12 @@ TEST_F(GesWiplTest, PlanGroupsRowsCountsTwoHeatingAccountsOnceAndRestoresThem)
     plan();
     QStringList zeilen;
     drucken(eingaben(), zeilen);
-    // Order: group, class, side, distributable, account number.
+    // Order: group, class, side, distributable, account number. Income and house money stand as
+    // credits in both years, one sign per row.
     EXPECT_EQ(zeilen, (QStringList{"4000 Hauswart 1 9800.00 10000.00", "4100 Gebäudeversicherung 1 1950.00 2000.00",
                                    "4200 Heizkosten 1 1300.00 3000.00", "4210 Heizkosten 1 0.00 0.00",
                                    "4300 Zuführung Instandhaltungsrücklage 2 1500.00 1500.00",
-                                   "60100 Hausgeld 3 14000.00 -16400.00", "8000 Zinserträge 3 80.00 -100.00"}))
+                                   "60100 Hausgeld 3 -14000.00 -16400.00", "8000 Zinserträge 3 -80.00 -100.00"}))
         << zeilen.join(u'\n').toStdString();
     mainConn().rollback();
     EXPECT_EQ(spalte("KBEZ", 4200), QStringLiteral("Heizung Gas"));

@@ -262,6 +262,32 @@ TEST_F(TerminDialogeTest, GridGroupsByDayInTheTodayViewAndKeepsTheUsersLayout)
     d->HeuteClick();
 }
 
+TEST_F(TerminDialogeTest, TheDayViewShowsTheDaysInDateOrderAndTheListKeepsItsOwn)
+{
+    termin(5, heute.addDays(25), "Zählerablesung", "EIG = 0");
+    auto d = liste(-1, 0); // "Ohne Eigentümer" today, "Versammlung" in a week, the reading in 25 days
+    d->HeuteClick();
+    d->ZeitCBox->setCurrentIndex(8);
+    ASSERT_EQ(d->Liste->groupColumns(), QStringList{QStringLiteral("DATUM")});
+    QStringList tage;
+    QAbstractItemModel* m = d->Liste->view()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data(GridViewModel::IsGroupRowRole).toBool())
+            tage << m->index(r, 0).data().toString();
+    ASSERT_EQ(tage.size(), 3) << tage.join(u'|').toStdString();
+    d->resize(1024, 768);
+    (void)checkWindow(d.get(), QStringLiteral("termin_liste_tage_geordnet"));
+    const QDate erwartet[] = {heute, heute.addDays(7), heute.addDays(25)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(tage[i].contains(NachweisDatumText(erwartet[i]))) << tage.join(u'|').toStdString();
+
+    d->ListeClick();
+    const std::vector<GridLayout::SortKey> neuesteZuerst{{QStringLiteral("DATUM"), true}, {QStringLiteral("ZEIT"), true}};
+    EXPECT_EQ(d->Liste->sortKeys(), neuesteZuerst);
+    d->HeuteClick();
+    sql(QStringLiteral("DELETE FROM TERMINE WHERE NR = 5"));
+}
+
 TEST_F(TerminDialogeTest, PreviewMovesTheListAsideAndBackWhenClosed)
 {
     QTemporaryDir dir;

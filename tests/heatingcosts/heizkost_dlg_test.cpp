@@ -111,7 +111,7 @@ TEST_F(HeizkostDlgTest, AnAssociationWithoutSettingsIsProposedItsHeatingAccountA
 {
     // As a new owners' association has it: the reserve account first by number, the fuel and
     // warm-water accounts of its chart with their keys, no fuel account chosen yet.
-    const int onr = 943;
+    const int onr = 939;
     haus(onr, 1, 2);
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, RLPOS) VALUES (%1, 30000, "
                         "'Zuführung Rücklagen', 1, 'N', 3, 1)").arg(onr));

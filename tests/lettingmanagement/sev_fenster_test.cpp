@@ -416,6 +416,25 @@ TEST_F(SevFensterTest, ChooserFiltersSearchAndChoice)
     EXPECT_EQ(dlg.SEVKNR, 300100);
 }
 
+TEST_F(SevFensterTest, ANewContractUnderTheShippedVatTableProposesNineteenPercentNotAnEmptySlot)
+{
+    // The German table as a new installation has it: 19 %, 7 %, the other slots empty; the shipped
+    // standard contract names the third slot.
+    Vars->MwstSatz.fill(0);
+    Vars->MwstSatz[1] = 0.19;
+    Vars->MwstSatz[2] = 0.07;
+    ASSERT_EQ(zahl(QStringLiteral("select VERWMWSTSATZ from SEVERTRAG_STD where ONR=0")), 2);
+    TSEVDatenDlg dlg;
+    ModalDriver driver;
+    driver.then<TSEVDatenDlg>([&](TSEVDatenDlg& d) {
+        EXPECT_TRUE(d.MwstCheck->isChecked());
+        EXPECT_EQ(d.MwstCBox->currentText(), QStringLiteral("19,00"));
+        d.AbbruchClick();
+    });
+    (void)dlg.NeuerVertrag(-1);
+    EXPECT_EQ(driver.pending(), 0);
+}
+
 TEST_F(SevFensterTest, NewContractsWithTheirChoicesRefusalsAndStandard)
 {
     haus(40, 0); // rental house

@@ -172,9 +172,17 @@ TEST_F(LastSchrDlgTest, ADtausRunAsksForTheListAndHoldsBackTheRest)
     EXPECT_TRUE(messages->saw(QStringLiteral("Ausgewählte Lastschriften wurden erstellt.")));
     EXPECT_EQ(readBytes(ziel_.path() + u'/' + kDtausFileName),
               readBytes(paymentsData(QStringLiteral("lastschriften_dtaus.bin"))));
-    // Afterwards the lists are read again and what is left is held back.
+    // Afterwards the lists are read again: what is left is held back, and what was created stands
+    // above with it, marked as created.
     EXPECT_EQ(dlg->UntenListe->topLevelItemCount(), 0);
-    EXPECT_EQ(zeilen(dlg->ObenListe), QStringList{QStringLiteral("2|B.001.00|O2W1 Garage|20,00 €|")});
+    const QStringList oben = zeilen(dlg->ObenListe);
+    EXPECT_TRUE(oben.contains(QStringLiteral("2|B.001.00|O2W1 Garage|20,00 €|"))) << oben.join(u'\n').toStdString();
+    EXPECT_GT(oben.size(), 1) << "the created debits are shown";
+    for (const QString& z : oben)
+        if (!z.contains(QStringLiteral("Garage")))
+            EXPECT_TRUE(z.endsWith(QStringLiteral("|Ja"))) << z.toStdString();
+    dlg->resize(1024, 768);
+    (void)checkWindow(dlg.get(), QStringLiteral("lastschriften_nach_dtaus"));
 
     // An empty lower list refuses the run.
     messages->clear();

@@ -391,9 +391,19 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
     zeigeSuchHinweis();
 }
 
+void TTerminListeDlg::listenSortierungZurueck()
+{
+    if (m_listenSortierung) {
+        Liste->setSortKeys(*m_listenSortierung);
+        m_listenSortierung.reset();
+    }
+}
+
 TTerminListeDlg::~TTerminListeDlg()
 {
     dataModuleDatasets().remove(kTerminDruckDaten);
+    // The stored layout keeps the list's order, not the day view's.
+    listenSortierungZurueck();
     SaveGridLayout(Liste);
     SaveFormBounds(kTerminListeForm, this);
     IniFile ini(iniPath(ini::KovaIni));
@@ -828,11 +838,20 @@ void TTerminListeDlg::fuelleListe(int nr)
 {
     const QSignalBlocker sperre(Liste);
     static_cast<TerminListenModel*>(m_model)->setZeilen(&m_zeilen);
-    // "Heute" groups by day; "Liste" only drops the grouping, other settings of the grid stay.
-    if (m_gruppiert && !Liste->groupColumns().contains(QStringLiteral("DATUM"), Qt::CaseInsensitive))
-        Liste->groupBy(QStringLiteral("DATUM"));
-    else if (!m_gruppiert && !Liste->groupColumns().isEmpty())
-        Liste->ungroupAll();
+    // "Heute" groups by day, the coming days in date order from today on; "Liste" drops the
+    // grouping and gives back the list's own order, other settings of the grid stay.
+    if (m_gruppiert) {
+        if (!m_listenSortierung) {
+            m_listenSortierung = Liste->sortKeys();
+            Liste->setSortKeys({{QStringLiteral("DATUM"), false}, {QStringLiteral("ZEIT"), false}});
+        }
+        if (!Liste->groupColumns().contains(QStringLiteral("DATUM"), Qt::CaseInsensitive))
+            Liste->groupBy(QStringLiteral("DATUM"));
+    } else {
+        if (!Liste->groupColumns().isEmpty())
+            Liste->ungroupAll();
+        listenSortierungZurueck();
+    }
     if (nr <= 0 || !waehle(nr))
         Liste->goToFirstRow();
     if (Liste->currentSourceRow() < 0 && Liste->view()->model()->rowCount() > 1) {

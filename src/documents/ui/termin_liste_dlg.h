@@ -2,6 +2,7 @@
 
 #include "documents/termine.h"
 #include "foundation/datasets/query_dataset.h"
+#include "foundation/grid_layout.h"
 #include "reports/report_engine.h"
 
 #include <QDialog>
@@ -168,6 +169,9 @@ private:
     QList<NachweisWahl> m_haeuser, m_einheiten, m_kontakte, m_eigentuemer;
     bool m_filterBereit = false;
     bool m_gruppiert = true;
+    /// The list's order while the day view sorts by date.
+    std::optional<std::vector<GridLayout::SortKey>> m_listenSortierung;
+    void listenSortierungZurueck();
     int m_letzteNr = 0;
     QueryDataset m_druckDaten;
     reports::ReportEngine m_designer;

@@ -697,7 +697,10 @@ void TSEVDatenDlg::LoadVertrag()
     const int mwst = m_satz.zahl(QStringLiteral("VERWMWSTSATZ"), 0); // NULL: ticked at 19 %
     MwstCheck->setChecked(mwst >= 0);
     MwstCBox->setEnabled(mwst >= 0);
-    MwstCBox->setCurrentIndex(m_satz.istNull(QStringLiteral("VERWMWSTSATZ")) || mwst < 0 || mwst > 7 ? m_mwst19 : mwst);
+    // A position on an empty slot of the VAT table (the shipped standard names the third, which the
+    // German table leaves at 0) would tick VAT at 0,00 %: it reads as 19 % like a missing one.
+    const bool leererSatz = mwst >= 0 && mwst <= 7 && Vars && Vars->MwstSatz[size_t(mwst + 1)] == 0.0;
+    MwstCBox->setCurrentIndex(m_satz.istNull(QStringLiteral("VERWMWSTSATZ")) || mwst < 0 || mwst > 7 || leererSatz ? m_mwst19 : mwst);
 
     HgWegCBox->setCurrentIndex(m_satz.zahl(QStringLiteral("HGWEG"), 1) < 2 ? m_satz.zahl(QStringLiteral("HGWEG"), 1) : -1);
     HgAktionCBox->setCurrentIndex(std::clamp(m_satz.zahl(QStringLiteral("HGAKTION")), 0, 2));

@@ -443,10 +443,12 @@ void TLastSchrDlg::anderswoMelden()
         MsgDlg(text, mtInformation, 0, mbOK);
 }
 
-void TLastSchrDlg::nachDemLauf()
+void TLastSchrDlg::nachDemLauf(const std::vector<Lastschrift>& genommen)
 {
     LoadLastschriften();
     m_listen.alleNachOben();
+    // A file run's query no longer offers what it created: shown above, the user sees what went out.
+    m_listen.erstellteZeigen(genommen);
     refreshLists();
 }
 
@@ -460,12 +462,13 @@ void TLastSchrDlg::runDtaus()
     LastschriftEinstellungen e = einstellungen();
     if (!e.drucker)
         e.drucker = &standard;
+    const std::vector<Lastschrift> genommen = m_listen.unten();
     try {
-        const DtausFileResult ergebnis = m_lauf.dtaus(m_listen.unten(), e);
+        const DtausFileResult ergebnis = m_lauf.dtaus(genommen, e);
         anderswoMelden();
         if (ergebnis != DtausFileResult::Created) {
             if (!m_lauf.anderswo().empty())
-                nachDemLauf();
+                nachDemLauf({});
             return;
         }
     } catch (const std::exception& ex) {
@@ -475,15 +478,16 @@ void TLastSchrDlg::runDtaus()
     }
     listeFragen();
     MsgDlg(QStringLiteral("Ausgewählte Lastschriften wurden erstellt."), mtInformation, 0, mbOK);
-    nachDemLauf();
+    nachDemLauf(genommen);
 }
 
 void TLastSchrDlg::runQif()
 {
     const QString ordner = QifExportFolder();
     QStringList dateien;
+    const std::vector<Lastschrift> genommen = m_listen.unten();
     try {
-        dateien = m_lauf.qif(m_listen.unten(), einstellungen(), ordner);
+        dateien = m_lauf.qif(genommen, einstellungen(), ordner);
     } catch (const std::exception& ex) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Ein Fehler ist aufgetreten. Bitte wiederholen Sie den Vorgang."), ex);
@@ -493,7 +497,7 @@ void TLastSchrDlg::runQif()
     anderswoMelden();
     if (QifErgebnisZeigen && !dateien.isEmpty())
         QifErgebnisZeigen(dateien, ordner);
-    nachDemLauf();
+    nachDemLauf(genommen);
     if (const QString programm = QifStartProgram(); !programm.isEmpty() && ProgrammStarten)
         ProgrammStarten(programm);
 }

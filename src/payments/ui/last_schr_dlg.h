@@ -100,7 +100,8 @@ private:
     [[nodiscard]] LastschriftEinstellungen einstellungen() const;
     bool textschluesselBestaetigt();
     bool listeFragen();
-    void nachDemLauf();
+    /// Reloads the lists after a run; `genommen` are the debits the run took.
+    void nachDemLauf(const std::vector<Lastschrift>& genommen);
     /// Names the debits the run left out because another workstation created them meanwhile.
     void anderswoMelden();
     void runDtaus();
