@@ -24,6 +24,7 @@
 #include "support/druck_dialog.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
+#include "support/shipped_layouts.h"
 #include "support/sql_helpers.h"
 #include "support/test_database.h"
 
@@ -420,6 +421,8 @@ TEST_F(StatementRunTest, TheDispatchWindowPreviewsAndPrintsEveryStatement)
 {
     const int onr = 768;
     hausMitLauf(onr, 0);
+    // The residents' statement layouts a new installation brings, for the report selection to offer.
+    ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("TBewAbrPr")));
     // The program's dispatch window and preview window, as the main window connects them.
     const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
     AbrAusgabeAnschliessen();
