@@ -4,6 +4,7 @@
 
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
