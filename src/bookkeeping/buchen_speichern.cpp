@@ -347,4 +347,9 @@ std::array<int, 20> LetzteBuchungen::Parameter(const QList<int>& liste)
     return p;
 }
 
+RuecklagenVorgabe::Seite RuecklagenSeiteDerUmsatzzeile(bool sollZeile)
+{
+    return sollZeile ? RuecklagenVorgabe::Seite::Zufuehrung : RuecklagenVorgabe::Seite::Entnahme;
+}
+
 } // namespace kovaro

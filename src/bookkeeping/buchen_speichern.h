@@ -92,6 +92,11 @@ struct RuecklagenVorgabe
     int RueckBKto = -1;           ///< banking: the reserve bank account of the turnover
 };
 
+/// The side a bank statement line of the current account takes in the reserves wizard, whichever
+/// way it reaches the wizard: money going out (a debit line, "S") is moved to the reserve's bank and
+/// added to the reserve, money coming in is taken out of it.
+[[nodiscard]] RuecklagenVorgabe::Seite RuecklagenSeiteDerUmsatzzeile(bool sollZeile);
+
 /// What the reserves wizard gives back after it has written its postings.
 struct RuecklagenErgebnis
 {

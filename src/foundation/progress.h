@@ -13,6 +13,9 @@ public:
     virtual void setText(const QString& text) = 0;
     virtual void setStep(double schritt) = 0;
     virtual void StepIt() = 0;
+    /// Lets pending window events run; true once the user asked to stop. A run that can stop
+    /// cleanly asks between its items; a reporter without a way to stop never asks to.
+    [[nodiscard]] virtual bool Abgebrochen() { return false; }
 };
 
 /// What the gauge shows of a position: rounded, within 0..100.

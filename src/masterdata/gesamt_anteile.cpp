@@ -104,13 +104,19 @@ db::Decimal SchluesselSumme(db::Connection& conn, const QString& aggregat, const
     return q.asDecimal(QStringLiteral("ERG"));
 }
 
-QString ZaehlerVerbrauchAusdruck(int mask)
+QString ZaehlerVerbrauchAusdruck(int mask, const QString& tabelle)
 {
+    const QString t = tabelle.isEmpty() ? QString() : tabelle + u'.';
     QStringList teile;
     for (int m = 1; m <= 16; ++m)
         if (mask & (1 << (m - 1)))
-            teile << QStringLiteral("CASE WHEN ZENDE%1 > ZANF%1 THEN (ZENDE%1 - ZANF%1) * ZUMRECH%1 ELSE 0 END").arg(m);
+            teile << QStringLiteral("CASE WHEN %2ZENDE%1 > %2ZANF%1 THEN (%2ZENDE%1 - %2ZANF%1) * %2ZUMRECH%1 ELSE 0 END").arg(m).arg(t);
     return teile.join(u'+');
+}
+
+QString ZaehlerSummenAggregat(int mask)
+{
+    return QStringLiteral("Sum(%1)").arg(ZaehlerVerbrauchAusdruck(mask));
 }
 
 void RecalcGesamtAnteile(db::Connection& conn, TVars& vars, int onr)
@@ -142,7 +148,7 @@ void RecalcGesamtAnteile(db::Connection& conn, TVars& vars, int onr)
             db::Decimal total{0, 4};
             if (s.Art == 4) {
                 if (s.ZSumme != 0)
-                    total = summe(conn, QStringLiteral("Sum(%1)").arg(ZaehlerVerbrauchAusdruck(s.ZSumme)), onr, b.vonKonto,
+                    total = summe(conn, ZaehlerSummenAggregat(s.ZSumme), onr, b.vonKonto,
                                   b.bisKonto, false, QStringLiteral("WZAEHLER"));
             } else if (!personenSchluessel(n)) {
                 total = summe(conn, QStringLiteral("Sum(S%1)").arg(n), onr, b.vonKonto, b.bisKonto, s.Art == 1,

@@ -14,8 +14,12 @@ class TVars;
 /// The meter consumption of one account's meter row over the meters of `mask` (bit n-1 = meter
 /// n), as an SQL expression: per meter the end reading less the start reading times the meter's
 /// rating factor ZUMRECHn (as a statement run weighs it), counted only when positive, so a meter
-/// not yet read (end 0) adds nothing instead of a negative amount.
-[[nodiscard]] QString ZaehlerVerbrauchAusdruck(int mask);
+/// not yet read (end 0) adds nothing instead of a negative amount. With `tabelle` the columns are
+/// qualified by it. The house totals, the totals of a statement run and the run's values per account
+/// all count consumption through it, so that they agree.
+[[nodiscard]] QString ZaehlerVerbrauchAusdruck(int mask, const QString& tabelle = {});
+/// The aggregate of a meter key's total for SchluesselSumme: the sum of ZaehlerVerbrauchAusdruck.
+[[nodiscard]] QString ZaehlerSummenAggregat(int mask);
 
 /// The accounts of a house that a key total runs over.
 struct SchluesselKonten

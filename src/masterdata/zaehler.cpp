@@ -8,6 +8,8 @@
 #include "foundation/settings.h"
 #include "foundation/share_columns.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 namespace kovaro {
@@ -256,10 +258,10 @@ ZaehlerKonto ZaehlerKontoLesen(db::Connection& conn, int onr, int knr)
     const bool eigentuemer = knr >= 200000;
     const QString sql =
         eigentuemer
-            ? QStringLiteral("select EName || ', ' || EVName as Name, wohnung.ENR, EBEZ, ART from eigadr, eigentuemer,wohnung "
+            ? QStringLiteral("select EName as NAME1, EVName as NAME2, wohnung.ENR, EBEZ, ART from eigadr, eigentuemer,wohnung "
                              "where eigadr.eignr=eigentuemer.eignr and eigentuemer.ONR=:IONR and eigentuemer.KNR=:IKNR and "
                              "eigentuemer.onr=wohnung.onr and eigentuemer.enr=wohnung.enr")
-            : QStringLiteral("select BName || ', ' || BVName as Name, bewohner.ENR, EBEZ, ART from bewohner,wohnung where "
+            : QStringLiteral("select BName as NAME1, BVName as NAME2, bewohner.ENR, EBEZ, ART from bewohner,wohnung where "
                              "bewohner.ONR=:IONR and KNR=:IKNR and bewohner.onr=wohnung.onr and bewohner.enr=wohnung.enr");
     db::Query q(conn, sql);
     q.bind("IONR", onr).bind("IKNR", knr);
@@ -274,7 +276,12 @@ ZaehlerKonto ZaehlerKontoLesen(db::Connection& conn, int onr, int knr)
     }
     k.gefunden = true;
     k.enr = int(q.asInt(QStringLiteral("ENR"), k.enr));
-    k.name = q.asString(QStringLiteral("NAME"));
+    // A firm has no first name and some persons no surname: the part that is there still names them.
+    QStringList teile;
+    for (const QString& teil : {q.asString(QStringLiteral("NAME1")).trimmed(), q.asString(QStringLiteral("NAME2")).trimmed()})
+        if (!teil.isEmpty())
+            teile << teil;
+    k.name = teile.join(QStringLiteral(", "));
     k.nameLabel = prefix + k.name;
     QString art = q.asString(QStringLiteral("ART")).trimmed();
     if (art.isEmpty())

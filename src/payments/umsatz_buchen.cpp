@@ -48,6 +48,60 @@ bool IstStapelStatus(int status)
     return status == 1 || status == 2 || status == 3 || status == 5 || status == 6 || status == 8;
 }
 
+StatusBild UmsatzStatusBild(int status)
+{
+    switch (status) {
+    case 0: return StatusBild::Grau;
+    case 1: case 2: case 3: case 4: case 5: case 6: case 8: return StatusBild::Gruen;
+    case 111: case 222: case 333: case 223: case 444: case 555: case 888: case 990: case 991: return StatusBild::Gelb;
+    case 2222: case 6666: case 8888: return StatusBild::Rot;
+    default: return StatusBild::Keines;
+    }
+}
+
+StatusBild GebuchtStatusBild(int status)
+{
+    return status >= kZurueckgestellt ? StatusBild::Grau : StatusBild::Gruen;
+}
+
+QString UmsatzStatusText(int status)
+{
+    QString text;
+    switch (status) {
+    case 0: text = QStringLiteral("Noch kein Suchlauf durchgeführt"); break;
+    case 1: text = QStringLiteral("Offener Posten gefunden"); break;
+    case 2: text = QStringLiteral("Lastschrift-Sammler gefunden"); break;
+    case 3: text = QStringLiteral("Sammel-Überweisung gefunden"); break;
+    case 4: text = QStringLiteral("Bareinzahlung auf die Kasse der Bank"); break;
+    case 5: text = QStringLiteral("Barabhebung von der Bank in ihre Kasse"); break;
+    case 6: text = QStringLiteral("Kontoführungsgebühren auf das Gebührenkonto"); break;
+    case 8: text = QStringLiteral("Konto gefunden, Buchung ohne offenen Posten"); break;
+    case 111: text = QStringLiteral("Konto gefunden, offener Betrag weicht ab"); break;
+    case 222: text = QStringLiteral("Mehrere passende Lastschrift-Sammler"); break;
+    case 333: text = QStringLiteral("Mehrere passende Sammel-Überweisungen"); break;
+    case 223: text = QStringLiteral("Rücklastschrift"); break;
+    case 444: text = QStringLiteral("Bareinzahlung, Kasse nicht eindeutig"); break;
+    case 555: text = QStringLiteral("Barabhebung, Kasse nicht eindeutig"); break;
+    case 888: text = QStringLiteral("Mehrere mögliche Konten"); break;
+    case 990: text = QStringLiteral("Rücklagen-Bestandskonto"); break;
+    case 991: text = QStringLiteral("Rücklagenkonto"); break;
+    case 999: text = QStringLiteral("Konto gefunden, nichts auszugleichen"); break;
+    case 2222: text = QStringLiteral("Sammellastschrift ohne Sammler"); break;
+    case 6666: text = QStringLiteral("Gebühren ohne Gebührenkonto"); break;
+    case 8888: text = QStringLiteral("Nichts gefunden, bitte zuordnen"); break;
+    default: return {};
+    }
+    // The batch takes only some of the green lines; the tip says which.
+    if (IstStapelStatus(status))
+        text += QStringLiteral(" (wird mit \"Stapel buchen\" gebucht)");
+    return text;
+}
+
+QString GebuchtStatusText(int status)
+{
+    return status >= kZurueckgestellt ? QStringLiteral("Als \"Später manuell buchen\" markiert") : QStringLiteral("Gebucht");
+}
+
 int StatusNachKandidat(int status, int gvc, int knr)
 {
     return knr > 99999 && gvc != 9 ? 111 : status;

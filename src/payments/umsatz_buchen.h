@@ -39,6 +39,20 @@ enum class ZeilenAktion {
 /// A line set aside for posting by hand carries its status plus this.
 inline constexpr int kZurueckgestellt = 10000;
 
+/// The picture of a line's status in the banking window's grids: green lines are matched (the
+/// batch posts those of IstStapelStatus), yellow ones need a look, red ones a hand assignment,
+/// grey ones are not searched yet (unposted) or set aside (posted list).
+enum class StatusBild { Keines, Grau, Gruen, Gelb, Rot };
+/// The picture of an unposted line by the status the matching run gave it.
+[[nodiscard]] StatusBild UmsatzStatusBild(int status);
+/// The picture of a row of the posted list: grey when set aside, else green.
+[[nodiscard]] StatusBild GebuchtStatusBild(int status);
+/// What the status of an unposted line means, as its picture's tool tip says it; empty for a
+/// status the matching run never writes.
+[[nodiscard]] QString UmsatzStatusText(int status);
+/// The tool tip of a row of the posted list.
+[[nodiscard]] QString GebuchtStatusText(int status);
+
 /// The status after the candidates dialog: an account above 99999 with a code other than 9 is 111.
 [[nodiscard]] int StatusNachKandidat(int status, int gvc, int knr);
 /// Whether a line of the candidates dialog is posted in open-item mode.

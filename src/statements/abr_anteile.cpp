@@ -7,6 +7,7 @@
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
 #include "foundation/konto_nummer.h"
+#include "masterdata/gesamt_anteile.h"
 #include "statements/abr_schluessel.h"
 
 #include <QStringList>
@@ -152,8 +153,7 @@ void WriteAbrAnteile(db::Connection& conn, const AbrUmgebung& u, const AbrSchlue
             spalten << QStringLiteral("anteile.") + S(n);
             spaltenSchluessel.push_back(n);
         } else if (s.Art == 4 && s.ZSumme != 0) {
-            zaehler << QStringLiteral("(%1) - (%2)").arg(ZaehlerAusdruck("ZEnde", s.ZSumme, QStringLiteral("wzaehler")),
-                                                         ZaehlerAusdruck("ZAnf", s.ZSumme, QStringLiteral("wzaehler")));
+            zaehler << QStringLiteral("(%1)").arg(ZaehlerVerbrauchAusdruck(s.ZSumme, QStringLiteral("wzaehler")));
             zaehlerSchluessel.push_back(n);
         }
     }

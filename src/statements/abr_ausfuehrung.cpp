@@ -9,6 +9,7 @@
 #include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/numbers.h"
+#include "foundation/progress.h"
 #include "statements/abr_anteile.h"
 #include "statements/abr_empfaenger.h"
 #include "statements/abr_lauf.h"
@@ -134,6 +135,7 @@ AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& a, c
 
     lauf.rechNr = a.rechNr;
     lauf.rlAnteile = a.rlAnteile;
+<<<<<<< HEAD
     ComputeAbrechnung(dm, dm2, u, a.vorgaben, lauf, progress);
     e.nichtVerteilt = NichtVerteilteKosten(conn, dm2,
                                            {.onr = onr,
@@ -143,6 +145,22 @@ AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& a, c
                                             .bis = a.vorgaben.abrBis,
                                             .kostenArt = a.vorgaben.kostenArt,
                                             .heizIntern = a.vorgaben.heizIntern});
+=======
+    if (progress) {
+        // One step per recipient: the chosen residents' and owners' accounts.
+        Query n(conn, QStringLiteral("select count(*) as ANZ from konten where ONR=:IONR and KABRECHNEN=2 and KNR>=100000"));
+        n.bind("IONR", onr);
+        const int anzahl = n.execFirst() ? int(n.asInt(QStringLiteral("ANZ"))) : 0;
+        n.close();
+        progress->setStep(anzahl > 0 ? 100.0 / anzahl : 100.0);
+    }
+    try {
+        ComputeAbrechnung(dm, dm2, u, a.vorgaben, lauf, progress);
+    } catch (const AbrechnungAbgebrochen&) {
+        e.abgebrochen = true;
+        return e; // the unit rolls back: the previous results stay
+    }
+>>>>>>> h/korrekt
 
     if ((u.modus == 3 || u.modus == 4) && u.haus.hausArt() == 1) {
         Query n(conn, QStringLiteral("select first 1 ABRNR as Anz from nkdetail where ONR=:ONR and ABRNR<>1"));

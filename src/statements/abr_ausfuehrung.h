@@ -62,7 +62,8 @@ struct AbrAuftrag
 /// What a run leaves.
 struct AbrErgebnis
 {
-    bool ausgefuehrt = false; ///< false: the fixed amounts were cancelled
+    bool ausgefuehrt = false; ///< false: the fixed amounts or the computation were cancelled
+    bool abgebrochen = false; ///< the user stopped the computation
     int abrId = 0;
     int rechNr = 0;           ///< the invoice number after the run
     bool nurAbrNr1 = false;
@@ -79,8 +80,9 @@ using FestbetragSchritt = std::function<bool(int abrSeite, const AbrSchluessel& 
 /// Runs a statement of modes 1-5 as one unit of work: deletes the house's previous results (the
 /// follow-up rows of other periods), forms the key totals, asks for the fixed amounts, chooses the
 /// accounts, draws the run id, writes the shares and computes; commits once afterwards. A
-/// cancelled fixed-amount step or an error rolls everything back, so the previous results stay;
-/// errors reach the caller.
+/// cancelled fixed-amount step, a computation stopped through `progress` or an error rolls
+/// everything back, so the previous results stay; errors reach the caller. `progress` may be null;
+/// it steps once per recipient.
 [[nodiscard]] AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& auftrag,
                                               const FestbetragSchritt& festbetraege, ProgressReporter* progress);
 

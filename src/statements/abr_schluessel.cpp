@@ -135,11 +135,8 @@ void CalcSchluesselTotals(db::Connection& conn, const AbrUmgebung& u, AbrSchlues
             break;
         case 4:
             if (s.ZSumme != 0)
-                s.Summe = gerundet(SchluesselSumme(conn,
-                                                   QStringLiteral("Sum(%1) - Sum(%2)")
-                                                       .arg(ZaehlerAusdruck("ZEnde", s.ZSumme),
-                                                            ZaehlerAusdruck("ZAnf", s.ZSumme)),
-                                                   QStringLiteral("WZAEHLER"), onr, seite(n, false, true)));
+                s.Summe = gerundet(SchluesselSumme(conn, ZaehlerSummenAggregat(s.ZSumme), QStringLiteral("WZAEHLER"), onr,
+                                                   seite(n, false, true)));
             break;
         case 2:
             s.Summe = PersonenTyp(n) != 0 ? personenTageSumme(conn, u, n, periodenEnde) : tageSumme(conn, onr, n);

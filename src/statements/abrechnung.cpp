@@ -107,6 +107,17 @@ struct AbrechnungsLauf
         if (progress)
             progress->setText(text);
     }
+    /// Between two recipients the user may stop the run: nothing of it is kept then.
+    void abbruchPruefen()
+    {
+        if (progress && progress->Abgebrochen())
+            throw AbrechnungAbgebrochen{};
+    }
+    void schritt()
+    {
+        if (progress)
+            progress->StepIt();
+    }
 
     std::vector<AbrKostenkonto> kostenkonten(bool bewohner);
     void betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, bool bewohner);
@@ -328,6 +339,7 @@ void AbrechnungsLauf::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& k
         empfaenger.push_back(AbrEmpfaengerZeile::fromQuery(q, bew));
     status(QStringLiteral("Abrechnung wird erstellt..."));
     for (size_t i = 0; i < empfaenger.size(); ++i) {
+        abbruchPruefen();
         const AbrEmpfaengerZeile& e = empfaenger[i];
         if (lauf.land == 2)
             lauf.kostenSumme = 0;
@@ -368,8 +380,7 @@ void AbrechnungsLauf::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& k
         if (!lauf.wiplLauf)
             vz = AbrechnungVZ(conn(), onr(), e.knr, lauf.abrVon, lauf.abrBis, v.istVZ);
         WriteNKMaster(conn(), umgebung, lauf, e, AbrMasterKontext{v, zahlungsarten, vz});
-        if (progress)
-            progress->StepIt();
+        schritt();
         if (i + 1 < empfaenger.size() && empfaenger[i + 1].knr != e.knr)
             ++lauf.abrNrLauf;
     }
@@ -413,6 +424,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
         const auto einheit = bewohnerJeEinheit.find(eig.enr);
         const std::vector<Konto> keine;
         for (const Konto& b : einheit != bewohnerJeEinheit.end() ? einheit->second : keine) {
+            abbruchPruefen();
             QDate von = b.von, bis = b.bis;
             int tage = 0;
             if (!TMain_DM::ClipToZeitraum(von, bis, eig.von, eig.bis, tage))
@@ -429,6 +441,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             r.close();
             lauf.empfaenger = {e.knr, e.knrStr, e.kbez, e.adr.Name, e.adr.VName};
             kostenzeilen(konten, e.knrStr, e.kbez);
+            schritt();
             if (v.hgbVZ) {
                 const AbrVZ vz = AbrechnungVZ(conn(), onr(), b.knr, lauf.abrVon, lauf.abrBis, v.istVZ);
                 const double gesamt = vz.BKVZ + vz.HKVZ;

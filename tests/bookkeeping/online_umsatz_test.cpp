@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace kovaro::test {
 namespace {
 
@@ -408,6 +410,50 @@ TEST_F(OnlineUmsatzTest, AReserveAccountTurnoverGoesToTheReservesWizard)
     EXPECT_EQ(dlg->LetzteBnr, 4711);
     EXPECT_EQ(dlg->OnlineText, QStringLiteral("Zuführung Festgeld"));
     EXPECT_EQ(dlg->Beleg().wert(), 33);
+}
+
+TEST_F(OnlineUmsatzTest, AReserveLineTakesTheSameSideOnBothWaysIntoTheWizard)
+{
+    // Money leaving the current account goes into the reserve, money coming in is taken out of it,
+    // whether the line is assigned to a reserve bank account or posted on a reserve account.
+    // The reserve's addition account (class 1) and withdrawal account (class 19), as the matching
+    // run finds them for a line (status 991).
+    exec(QStringLiteral("UPDATE KONTEN SET RLPOS = 1 WHERE ONR = 1 AND KNR IN (4000, 8000)"));
+    mainConn().commitRetaining();
+    struct Fall
+    {
+        const char* sh;
+        bool ueberDialog;
+        RuecklagenVorgabe::Seite seite;
+    };
+    const Fall faelle[] = {
+        {"S", false, RuecklagenVorgabe::Seite::Zufuehrung},
+        {"H", false, RuecklagenVorgabe::Seite::Entnahme},
+        {"S", true, RuecklagenVorgabe::Seite::Zufuehrung},
+        {"H", true, RuecklagenVorgabe::Seite::Entnahme},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.sh << (f.ueberDialog ? " posting dialog" : " reserve bank account"));
+        const bool soll = std::string_view(f.sh) == "S";
+        const int nr = f.ueberDialog ? zeile({.status = 991, .betrag = "500.00", .sh = f.sh, .knr = soll ? 4000 : 8000, .vzweck = "Rücklage"})
+                                     : zeile({.status = 6, .betrag = "500.00", .sh = f.sh, .knr = 1800, .rueckbkto = 4,
+                                              .vzweck = "Festgeld"});
+        modul();
+        std::optional<RuecklagenVorgabe> gesehen;
+        dlg->RuecklagenAssistent = [&](TBuchenDlg&, const RuecklagenVorgabe& v) -> std::optional<RuecklagenErgebnis> {
+            gesehen = v;
+            return std::nullopt;
+        };
+        dlg->OnlineAnzeigen = [this](TBuchenDlg& d) {
+            messages->answer(mrYes);
+            d.OKBtnClick();
+            return d.result();
+        };
+        EXPECT_FALSE(buche(nr, false, false));
+        ASSERT_TRUE(gesehen);
+        EXPECT_EQ(gesehen->Vorwahl, f.seite);
+        EXPECT_TRUE(gesehen->AndereGesperrt);
+    }
 }
 
 TEST_F(OnlineUmsatzTest, CashTransfersNeverOpenThePages)

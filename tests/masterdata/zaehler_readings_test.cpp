@@ -90,6 +90,32 @@ TEST_F(ZaehlerTest, MetersAreShownOnlyThroughTheCallersMeterKeys)
     EXPECT_EQ(gezeigt, (QList<int>{1, 3, 4}));
 }
 
+TEST_F(ZaehlerTest, ThePersonsLabelKeepsTheNamePartThatIsThere)
+{
+    hausMitZaehlern(75, {});
+    einheit(75, 2, QStringLiteral("OG"));
+    struct Fall
+    {
+        int knr;
+        const char* set;
+        const char* label;
+    };
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME) VALUES (975, 'Wohnbau AG', NULL)"));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = 975 WHERE ONR = 75 AND KNR = 200100"));
+    const Fall faelle[] = {
+        {100100, "BNAME = 'Meier', BVNAME = 'Eva'", "Bewohner: Meier, Eva"},
+        {100100, "BNAME = 'Hausbau GmbH', BVNAME = NULL", "Bewohner: Hausbau GmbH"},
+        {100200, "BNAME = NULL, BVNAME = 'Udo'", "Bewohner: Udo"},
+        {200100, nullptr, "Eigentümer: Wohnbau AG"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.label);
+        if (f.set)
+            exec(QStringLiteral("UPDATE BEWOHNER SET %1 WHERE ONR = 75 AND KNR = %2").arg(QLatin1String(f.set)).arg(f.knr));
+        EXPECT_EQ(ZaehlerKontoLesen(mainConn(), 75, f.knr).nameLabel, QString::fromUtf8(f.label));
+    }
+}
+
 TEST_F(ZaehlerTest, ReadingCheckAndMeterSharesOfTwoKeys)
 {
     // Meter 2 belongs to both keys.

@@ -9,7 +9,10 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/query_dataset.h"
+#include "foundation/help.h"
+#include "foundation/ui/data_grid.h"
 #include "foundation/ini_file.h"
+#include "foundation/result_table_model.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
@@ -27,6 +30,8 @@
 #include "support/pdf_text.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -40,6 +45,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace kovaro::test {
 namespace {
@@ -343,6 +351,103 @@ TEST_F(OnlineBDlgTest, ASetAsideLineComesBackWithItsStatus)
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Wollen Sie den noch nicht gebuchten Umsatz\n\n12,50 €\n\n  Gebühren März  \n\nwirklich löschen?")});
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BAUSZUG940")), 0);
     EXPECT_EQ(buchungen(), 0);
+}
+
+/// The colour a status picture shows in its middle; "keines" without a picture.
+QString bildFarbe(const QVariant& bild)
+{
+    if (!bild.isValid())
+        return QStringLiteral("keines");
+    const QImage i = bild.value<QPixmap>().toImage();
+    if (i.isNull())
+        return QStringLiteral("kein Bild");
+    const QColor c = i.pixelColor(i.width() / 2, i.height() / 2);
+    if (std::abs(c.red() - c.green()) < 20 && std::abs(c.green() - c.blue()) < 20)
+        return QStringLiteral("grau");
+    if (c.green() > c.red() + 40 && c.green() > c.blue())
+        return QStringLiteral("grün");
+    if (c.red() > 150 && c.green() > 150 && c.blue() < 100)
+        return QStringLiteral("gelb");
+    if (c.red() > c.green() + 80)
+        return QStringLiteral("rot");
+    return c.name();
+}
+
+/// The grid column of a field.
+int feldSpalte(const QAbstractItemModel& m, const char* feld)
+{
+    for (int c = 0; c < m.columnCount(); ++c)
+        if (m.headerData(c, Qt::Horizontal, ColumnNameRole).toString().compare(QLatin1String(feld), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+TEST_F(OnlineBDlgTest, StatusPicturesShowWhatALineNeedsAndWhichLinesABatchPosts)
+{
+    struct Fall
+    {
+        int status;
+        const char* farbe;
+        bool stapel;
+    };
+    const Fall faelle[] = {
+        {1, "grün", true},    {4, "grün", false},   {8, "grün", true},     {111, "gelb", false}, {990, "gelb", false},
+        {2222, "rot", false}, {8888, "rot", false}, {0, "grau", false},    {999, "keines", false},
+    };
+    QHash<int, int> zeilen; // line number -> status
+    for (const Fall& f : faelle)
+        zeilen.insert(zeile({.status = f.status, .betrag = "100.00", .knr = 8000}), f.status);
+    const int beiseite = zeile({.status = 6, .sh = "S"});
+    verbuchen();
+
+    const QAbstractItemModel& offen = *dlg->UmsatzGrid->model();
+    const int st = feldSpalte(offen, "STATUS");
+    ASSERT_GE(st, 0);
+    ASSERT_EQ(offen.rowCount(), int(std::size(faelle)) + 1);
+    for (int r = 0; r < offen.rowCount(); ++r) {
+        const QModelIndex i = offen.index(r, st);
+        const int status = offen.data(i, Qt::EditRole).toInt();
+        const auto f = std::find_if(std::begin(faelle), std::end(faelle), [&](const Fall& x) { return x.status == status; });
+        if (f == std::end(faelle))
+            continue; // the line set aside below
+        SCOPED_TRACE(status);
+        EXPECT_EQ(offen.data(i, Qt::DisplayRole).toString(), QString()) << "a picture, no number";
+        EXPECT_EQ(bildFarbe(offen.data(i, Qt::DecorationRole)), QString::fromUtf8(f->farbe));
+        const QString tipp = offen.data(i, Qt::ToolTipRole).toString();
+        EXPECT_FALSE(tipp.isEmpty()) << "every status the run writes has its meaning";
+        EXPECT_EQ(tipp.contains(QStringLiteral("Stapel buchen")), f->stapel) << tipp.toStdString();
+    }
+    EXPECT_EQ(offen.headerData(st, Qt::Horizontal).toString(), QStringLiteral("St."));
+
+    // Posted and set-aside lines: green and grey.
+    const int gebucht = zeilen.key(8);
+    ASSERT_TRUE(dlg->ZeileWaehlen(gebucht));
+    dlg->BuchenClick();
+    ASSERT_EQ(wert(gebucht, "GEBUCHT"), QStringLiteral("J"));
+    ASSERT_TRUE(dlg->ZeileWaehlen(beiseite));
+    dlg->SpaeterClick();
+    const QAbstractItemModel& fertig = *dlg->GebuchtGrid->model();
+    const int gst = feldSpalte(fertig, "STATUS");
+    const int gnr = feldSpalte(fertig, "NR");
+    ASSERT_EQ(fertig.rowCount(), 2);
+    for (int r = 0; r < fertig.rowCount(); ++r) {
+        const int nr = fertig.data(fertig.index(r, gnr), Qt::EditRole).toInt();
+        const QModelIndex i = fertig.index(r, gst);
+        EXPECT_EQ(bildFarbe(fertig.data(i, Qt::DecorationRole)), nr == beiseite ? QStringLiteral("grau") : QStringLiteral("grün"));
+        EXPECT_EQ(fertig.data(i, Qt::ToolTipRole).toString(),
+                  nr == beiseite ? QStringLiteral("Als \"Später manuell buchen\" markiert") : QStringLiteral("Gebucht"));
+        EXPECT_EQ(fertig.data(i, Qt::DisplayRole).toString(), QString());
+    }
+
+    // The help button opens the banking module's page.
+    QList<int> themen;
+    setHelpHandler([&themen](int thema) { themen << thema; });
+    dlg->findChild<QPushButton*>(QStringLiteral("HelpBtn"))->click();
+    setHelpHandler(nullptr);
+    EXPECT_EQ(themen, QList<int>{364});
+
+    dlg->resize(1024, 768);
+    EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("online_b_statusbilder")));
 }
 
 TEST_F(OnlineBDlgTest, TheManualAssignmentPostsOrIsClearedAgain)

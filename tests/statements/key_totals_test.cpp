@@ -5,7 +5,9 @@
 #include "foundation/main_dm_statements.h"
 #include "foundation/tvars.h"
 #include "masterdata/gesamt_anteile.h"
+#include "statements/abr_anteile.h"
 #include "statements/abr_schluessel.h"
+#include "support/sql_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +212,40 @@ TEST_F(KeyTotalsTest, HouseAndRunTotalsOfAMeterKeyBothWeighTheMetersByTheirFacto
     const double erwartet = (25 - 10) * 2 + (7 - 5) + 8 * 0.5;
     EXPECT_DOUBLE_EQ(keys[5].Summe, erwartet);
     EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT GA5 FROM OBJEKTE WHERE ONR = %1").arg(onr)), erwartet);
+}
+
+TEST_F(KeyTotalsTest, AMeterReadBelowItsStartCountsNothingInTheHouseTotalTheRunTotalAndTheRunsShares)
+{
+    const int onr = 105;
+    haus(onr, 0, 3);
+    exec(QStringLiteral("INSERT INTO BUSCHLU (LFDNR, NR, ONR, BEZ, EINHEIT, ART, ZSUMME) VALUES "
+                        "(GEN_ID(BUSCHLU_LFDNR_GEN, 1), 5, %1, 'Wasser', 'cbm', 4, %2)")
+             .arg(onr)
+             .arg(1 | 4));
+    for (int knr : {100100, 100200, 100300})
+        imLauf(onr, knr, 1, d(2026, 1, 1), d(2026, 12, 31));
+    auto z = [&](int knr, const char* set) {
+        exec(QStringLiteral("UPDATE WZAEHLER SET %3 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(knr).arg(QLatin1String(set)));
+    };
+    z(100100, "ZANF1 = 10, ZENDE1 = 25, ZUMRECH1 = 2, ZANF3 = 5, ZENDE3 = 7");
+    z(100200, "ZANF1 = 40, ZENDE1 = 0, ZANF3 = 1, ZENDE3 = 4");  // meter 1 not read yet
+    z(100300, "ZANF1 = 30, ZENDE1 = 12, ZUMRECH1 = 0.5");       // end reading below the start
+    mainConn().commitRetaining();
+
+    RecalcGesamtAnteile(mainConn(), *Vars, onr);
+    schluessel(5, 4, 1 | 4);
+    CalcSchluesselTotals(mainConn(), umgebung(), keys, d(2026, 12, 31));
+    exec(QStringLiteral("UPDATE KONTEN SET KABRECHNEN = 2 WHERE ONR = %1 AND KABRECHNEN = 1").arg(onr));
+    WriteAbrAnteile(mainConn(), umgebung(), keys, 78, 7, d(2026, 12, 31));
+
+    const double erwartet = (25 - 10) * 2 + (7 - 5) + (4 - 1);
+    EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT GA5 FROM OBJEKTE WHERE ONR = %1").arg(onr)), erwartet) << "house total";
+    EXPECT_DOUBLE_EQ(keys[5].Summe, erwartet) << "run total";
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT KNR || ':' || CAST(S5 AS NUMERIC(9,2)) FROM ABRANTEILE WHERE ONR = %1 AND ID = 78 "
+                                    "ORDER BY KNR")
+                         .arg(onr)),
+              (QStringList{"100100:32.00", "100200:3.00", "100300:0.00"}))
+        << "the run's shares add up to its total";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_email_fax_drucken_dlg.h"
 #include "support/druck_dialog.h"
+#include "foundation/ui/lauf_b_form.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
 #include "support/shipped_layouts.h"
@@ -47,6 +48,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +185,105 @@ TEST_F(StatementRunTest, ACancelledFixedAmountStepAndAnErrorLeaveThePreviousResu
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND KABRECHNEN = 2").arg(onr)), 0);
 }
 
+TEST_F(StatementRunTest, TheComputationReportsEachRecipientAndACancelKeepsTheResultsBefore)
+{
+    const int onr = 769;
+    hausMitLauf(onr, 0);
+    /// Records the run's texts and steps; asks to stop once `stopNach` recipients are done.
+    struct Aufzeichnung : ProgressReporter
+    {
+        QStringList texte;
+        double schritt = 0;
+        int schritte = 0;
+        int stopNach = 1000;
+        void setText(const QString& text) override { texte << text; }
+        void setStep(double s) override { schritt = s; }
+        void StepIt() override { ++schritte; }
+        bool Abgebrochen() override { return schritte >= stopNach; }
+    };
+    Aufzeichnung erster;
+    const AbrErgebnis e = FuehreAbrechnungAus(dm(), *DM_2, auftrag(onr, 1), [](int, const AbrSchluessel&) { return true; }, &erster);
+    ASSERT_TRUE(e.ausgefuehrt);
+    EXPECT_FALSE(e.abgebrochen);
+    EXPECT_DOUBLE_EQ(erster.schritt, 50) << "two recipients";
+    EXPECT_EQ(erster.schritte, 2);
+    ASSERT_FALSE(erster.texte.isEmpty());
+    EXPECT_EQ(erster.texte.first(), QStringLiteral("Abrechnung wird erstellt..."));
+    for (const char* knr : {"100100", "100200"}) {
+        const QString zeile = text(QStringLiteral("SELECT TRIM(KNRSTR) || ' ' || TRIM(KBEZ) FROM KONTEN WHERE ONR = %1 AND KNR = %2")
+                                       .arg(onr)
+                                       .arg(QLatin1String(knr)));
+        EXPECT_TRUE(erster.texte.contains(QStringLiteral("Abrechnung wird erstellt: ") + zeile)) << erster.texte.join(u'|').toStdString();
+    }
+
+    // A second run stopped after its first recipient: what the first one left stays as it was.
+    auto stand = [&] {
+        return text(QStringLiteral("SELECT (SELECT LIST(KNR || ':' || GESERG, ',') FROM NKMASTER WHERE ONR = %1) || ' ' || "
+                                   "(SELECT COUNT(*) FROM NKDETAIL WHERE ONR = %1) || ' ' || "
+                                   "(SELECT LIST(DISTINCT ID) FROM ABRANTEILE WHERE ONR = %1) || ' ' || "
+                                   "(SELECT LIST(KNR || ':' || KABRECHNEN, ',') FROM KONTEN WHERE ONR = %1 AND KNR >= 100000) "
+                                   "FROM RDB$DATABASE")
+                        .arg(onr));
+    };
+    exec(QStringLiteral("UPDATE BUCHUNG SET BETRAG = BETRAG * 2 WHERE ONRSOLL = %1 AND KSOLL = 4000").arg(onr));
+    mainConn().commitRetaining();
+    const AbrAuftrag nochmal = auftrag(onr, 1); // the recipients' list is built before the run
+    const QString vorher = stand();
+    Aufzeichnung zweiter;
+    zweiter.stopNach = 1;
+    const AbrErgebnis abbruch = FuehreAbrechnungAus(dm(), *DM_2, nochmal, [](int, const AbrSchluessel&) { return true; }, &zweiter);
+    EXPECT_TRUE(abbruch.abgebrochen);
+    EXPECT_FALSE(abbruch.ausgefuehrt);
+    EXPECT_EQ(zweiter.schritte, 1) << "stopped before the second recipient";
+    EXPECT_EQ(stand().toStdString(), vorher.toStdString());
+}
+
 // --- The dialog ---------------------------------------------------------------------------------------
+
+TEST_F(StatementRunTest, TheRunShowsItsProgressWindowWhoseCancelKeepsThePreviousResults)
+{
+    const int onr = 770;
+    hausMitLauf(onr, 0);
+    /// Clicks "&Abbruch" as soon as the run lets the shown progress window take input.
+    struct Beobachter : QObject
+    {
+        QString text;
+        bool modal = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* fenster = qobject_cast<TLaufBForm*>(watched);
+            if (fenster && event->type() == QEvent::Show)
+                QTimer::singleShot(0, fenster, [this, fenster] {
+                    text = fenster->Label1->text();
+                    modal = fenster->isModal() && !fenster->AbbruchBtn->isHidden();
+                    fenster->grab().save(bildOrdner() + QStringLiteral("/abr_lauf_fortschritt.png"));
+                    fenster->AbbruchBtn->click();
+                });
+            return false;
+        }
+    } beobachter;
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
+        dlg.IncAllBtn->click();
+        dlg.OKBtn->click();
+    });
+    TAbrAuswDlg dlg;
+    dlg.FestbetraegeFragen = [&](TFestBEdDlg&, int, const AbrSchluessel&) {
+        qApp->installEventFilter(&beobachter);
+        return true;
+    };
+    (void)dlg.RunAbrechnung(lauf(1));
+    qApp->removeEventFilter(&beobachter);
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+    EXPECT_EQ(beobachter.text, QStringLiteral("Abrechnung wird erstellt..."));
+    EXPECT_TRUE(beobachter.modal);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Die Abrechnung wurde abgebrochen. Die bisherigen Ergebnisse bleiben erhalten.")));
+    EXPECT_TRUE(alteErgebnisse(onr));
+    EXPECT_TRUE(dlg.Ausgaben().isEmpty()) << "nothing printed";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->inherits("kovaro::TLaufBForm") && w->isVisible()) << "the window goes with its run";
+}
 
 TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
 {

@@ -51,8 +51,13 @@ void ModalDriver::poll()
         }
         return;
     }
+    const bool stepFor = !m_steps.empty() && m_steps.front().matches(w);
+    // A progress window that lets the user stop a run is modal while the run goes; it closes
+    // with its run, so without a step of its own it is left alone.
+    if (!stepFor && w->inherits("kovaro::TLaufBForm"))
+        return;
     m_handled.append(w);
-    if (!m_steps.empty() && m_steps.front().matches(w)) {
+    if (stepFor) {
         const Step step = m_steps.front();
         m_steps.pop_front();
         // Run outside this timer's call: a dialog the step opens runs a nested event loop, in which

@@ -15,7 +15,8 @@ namespace kovaro::test {
 /// window (shown by exec() somewhere below the call under test) and then acts on it, typically
 /// filling fields and pressing a button. A modal dialog that no step expects is closed and noted,
 /// as is a dialog that stays the active one long after its step (the test fails instead of hanging).
-/// A dialog counts as shown anew only after it was hidden.
+/// A dialog counts as shown anew only after it was hidden. A modal progress window ("Bitte
+/// warten...") is left to its run unless a step expects it.
 class ModalDriver
 {
 public:

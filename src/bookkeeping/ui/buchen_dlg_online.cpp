@@ -143,9 +143,8 @@ bool TBuchenDlg::onlineRuecklagen()
     v.BankKnr = m_bankKnr;
     v.MitKAuszugNr = false;
     v.Text = m_online.VZweck1;
-    // Money going out of the reserve account's bank is put into the reserve, money coming in is
-    // taken out of it; the other side cannot be chosen.
-    v.Vorwahl = m_online.Soll() ? RuecklagenVorgabe::Seite::Zufuehrung : RuecklagenVorgabe::Seite::Entnahme;
+    // The other side cannot be chosen.
+    v.Vorwahl = RuecklagenSeiteDerUmsatzzeile(m_online.Soll());
     v.AndereGesperrt = true;
     const std::optional<RuecklagenErgebnis> e = RuecklagenAssistent(*this, v);
     if (!e)

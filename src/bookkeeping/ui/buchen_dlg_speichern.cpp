@@ -893,7 +893,7 @@ void TBuchenDlg::SaveViaRuecklagen()
         v.BankKnr = m_bankKnr;
         v.MitKAuszugNr = DM_2->MitKAuszugNr;
         v.Text = BTextCBox->currentText();
-        v.Vorwahl = OnlineUmsatz.Soll() ? RuecklagenVorgabe::Seite::Entnahme : RuecklagenVorgabe::Seite::Zufuehrung;
+        v.Vorwahl = RuecklagenSeiteDerUmsatzzeile(OnlineUmsatz.Soll());
         v.AndereGesperrt = true;
         v.RlPos = sollRuecklage ? m_e.Soll.RlPos : m_e.Haben.RlPos;
         const std::optional<RuecklagenErgebnis> e = RuecklagenAssistent(*this, v);

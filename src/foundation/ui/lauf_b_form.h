@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace kovaro {
 
@@ -22,11 +23,25 @@ public:
     double Schritt = 0;
     QLabel* Label1;
     QProgressBar* Gauge1;
+    /// "&Abbruch", shown only for a run that can stop cleanly (AbbruchAnbieten).
+    QPushButton* AbbruchBtn;
+
+    /// For a run that asks Abgebrochen() between its items: shows "&Abbruch" (Esc does the same)
+    /// and keeps the other windows from input while the run lets events through. Before show().
+    void AbbruchAnbieten();
 
     void setText(const QString& text) override;
     void setStep(double schritt) override { Schritt = schritt; }
     /// Position += Schritt; the gauge shows the rounded position.
     void StepIt() override;
+    /// With "&Abbruch" offered: lets the window take clicks, then whether it was pressed.
+    [[nodiscard]] bool Abgebrochen() override;
+
+public Q_SLOTS:
+    void reject() override;
+
+private:
+    bool m_abbruch = false;
 };
 
 } // namespace kovaro

@@ -53,6 +53,9 @@ namespace kovaro {
 
 namespace {
 
+/// The help page of the banking module, the same the help menu's "Banking Modul" opens.
+constexpr int kHilfeBankingModul = 364;
+
 const QString kOnlBKeinEintrag = QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.");
 const QString kOnlBGebuchtDataset = QStringLiteral("MT940GebuchtIBQuery");
 
@@ -115,12 +118,14 @@ TOnlineBDlg::TOnlineBDlg(TBuchenDlg& buchen, QWidget* parent)
           {"VERWKONTO", "Konto/BLZ Verw."}, {"BETRAGOPC", "Betrag OP"}, {"KBEZ", "Konto-Bez."}, {"ONR", "Haus"},
           {"KNRSTR", "Konto"}, {"BKONTOSTRC", "Bank"}, {"UMSINFO", "Umsatz (GVC)"}, {"VZWECK1", "Verwendungszweck"}})
         m_umsaetze.setCaption(QString::fromLatin1(feld), QString::fromUtf8(text));
-    UmsatzGrid->setModel(&m_umsaetze);
+    m_umsaetzeBilder.setSourceModel(&m_umsaetze);
+    UmsatzGrid->setModel(&m_umsaetzeBilder);
     for (const auto& [feld, text] :
          {std::pair{"STATUS", "St."}, {"DATUM", "Datum"}, {"ONR", "Haus"}, {"KNRSTR", "Konto"}, {"BETRAG", "Betrag"},
           {"SH", "S/H"}, {"MWST", "MwSt."}, {"BELNR", "Beleg"}, {"UMSINFO", "Umsatz (GVC)"}, {"TEXT", "Buchungstext"}})
         m_gebucht.setCaption(QString::fromLatin1(feld), QString::fromUtf8(text));
-    GebuchtGrid->setModel(&m_gebucht);
+    m_gebuchtBilder.setSourceModel(&m_gebucht);
+    GebuchtGrid->setModel(&m_gebuchtBilder);
 
     m_bankAusw = std::make_unique<TOnlBankAuswDlg>(this);
     m_kasse = std::make_unique<TOnlBankKasseDlg>(this);
@@ -205,7 +210,7 @@ QWidget* TOnlineBDlg::buildLeiste()
     r->addStretch(1);
     BeendenBtn = AddDialogButton(this, r, QStringLiteral("Beenden"), QStringLiteral("BeendenBtn"), QKeySequence(Qt::CTRL | Qt::Key_X));
     BeendenBtn->setToolTip(QStringLiteral("Banking-Modul schliessen"));
-    AddHelpButton(this, r, 0)->setText(QStringLiteral("&Hilfe"));
+    AddHelpButton(this, r, kHilfeBankingModul)->setText(QStringLiteral("&Hilfe"));
     connect(ZurueckBtn, &QPushButton::clicked, this, &TOnlineBDlg::ZurueckClick);
     connect(WeiterBtn, &QPushButton::clicked, this, &TOnlineBDlg::WeiterClick);
     connect(DruckenBtn, &QPushButton::clicked, this, &TOnlineBDlg::DruckenClick);

@@ -7,6 +7,7 @@
 #include "payments/mt940_import.h"
 #include "payments/mt940_suchlauf.h"
 #include "payments/umsatz_buchen.h"
+#include "payments/ui/umsatz_status_modell.h"
 #include "reports/bericht_kopf.h"
 
 #include <QDialog>
@@ -190,6 +191,8 @@ private:
     QList<BankListenZeile> m_bankZeilen;
     DatasetTableModel m_umsaetze;
     ResultTableModel m_gebucht;
+    UmsatzStatusModell m_umsaetzeBilder{[this](const QString& f) { return m_umsaetze.columnIndex(f); }, false};
+    UmsatzStatusModell m_gebuchtBilder{[this](const QString& f) { return m_gebucht.columnIndex(f); }, true};
     QHash<int, Money> m_programm;
     QHash<int, QString> m_online, m_caption, m_kurz;
     QList<int> m_gezeigt;

@@ -7,11 +7,13 @@
 #include "foundation/db/unit_of_work.h"
 #include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
+#include "foundation/progress.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_weiter.h"
+#include "foundation/ui/lauf_b_form.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/mask_edit.h"
 #include "foundation/wait_cursor.h"
@@ -40,6 +42,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 namespace kovaro {
@@ -68,6 +71,33 @@ public:
 
 private:
     std::function<void()> m_betreten;
+};
+
+/// The computation's progress window "Bitte warten..." with "&Abbruch". It shows once the
+/// computation starts: the fixed amounts are asked before, in their own window.
+class AbrLaufFortschritt : public ProgressReporter
+{
+public:
+    explicit AbrLaufFortschritt(QWidget* parent) : m_parent(parent) {}
+    void setText(const QString& text) override { fenster().setText(text); }
+    void setStep(double schritt) override { fenster().setStep(schritt); }
+    void StepIt() override { fenster().StepIt(); }
+    [[nodiscard]] bool Abgebrochen() override { return fenster().Abgebrochen(); }
+
+private:
+    TLaufBForm& fenster()
+    {
+        if (!m_fenster) {
+            m_fenster = std::make_unique<TLaufBForm>(m_parent);
+            m_fenster->AbbruchAnbieten();
+            m_fenster->setText(QStringLiteral("Abrechnung wird erstellt..."));
+            m_fenster->show();
+        }
+        return *m_fenster;
+    }
+
+    QWidget* m_parent;
+    std::unique_ptr<TLaufBForm> m_fenster;
 };
 
 QPlainTextEdit* abrMemo(QWidget* parent)
@@ -981,11 +1011,15 @@ bool TAbrAuswDlg::runModi1bis5()
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
             return weiter;
         };
-        e = FuehreAbrechnungAus(*Main_DM, *DM_2, a, festbetraege, nullptr);
+        AbrLaufFortschritt fortschritt(this);
+        e = FuehreAbrechnungAus(*Main_DM, *DM_2, a, festbetraege, &fortschritt);
     } catch (const std::exception& ex) {
         Vars->ShowDbError(QStringLiteral("Die Abrechnung konnte nicht erstellt werden. Die bisherigen Ergebnisse bleiben erhalten."),
                           ex);
     }
+    if (e.abgebrochen)
+        MsgDlg(QStringLiteral("Die Abrechnung wurde abgebrochen. Die bisherigen Ergebnisse bleiben erhalten."), mtInformation, 0,
+               mbOK);
     if (e.ausgefuehrt) {
         m_letzteVorgaben = v;
         Vars->RechNr = e.rechNr;
