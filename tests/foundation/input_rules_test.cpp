@@ -146,8 +146,8 @@ TEST_F(LocaleCFieldsTest, AnEmptyDateBoxTakesATypedDateAndLetsTabGoOn)
 
 TEST_F(LocaleCFieldsTest, TheCalendarOfAnEmptyDateBoxOpensAtToday)
 {
-    datum->setFocus();
-    QTest::keyClick(datum, Qt::Key_F4);
+    // A click on the box's arrow.
+    QTest::mouseClick(datum, Qt::LeftButton, {}, QPoint(datum->width() - 6, datum->height() / 2));
     QCalendarWidget* kalender = datum->calendarWidget();
     ASSERT_TRUE(kalender->isVisible());
     EXPECT_EQ(kalender->yearShown(), QDate::currentDate().year());

@@ -11,6 +11,8 @@
 #include "documents/ui/termin_liste_dlg.h"
 #include "exchange/datev_journal.h"
 #include "exchange/ui/datev_ex_dlg.h"
+#include "foundation/haus_auswahl.h"
+#include "foundation/tvars.h"
 #include "foundation/ui/kovaro_application.h"
 #include "foundation/ui/number_edit.h"
 #include "heatingcosts/ui/heizkost_dlg.h"
