@@ -135,17 +135,6 @@ AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& a, c
 
     lauf.rechNr = a.rechNr;
     lauf.rlAnteile = a.rlAnteile;
-<<<<<<< HEAD
-    ComputeAbrechnung(dm, dm2, u, a.vorgaben, lauf, progress);
-    e.nichtVerteilt = NichtVerteilteKosten(conn, dm2,
-                                           {.onr = onr,
-                                            .modus = u.modus,
-                                            .hausArt = u.haus.hausArt(),
-                                            .von = a.vorgaben.abrVon,
-                                            .bis = a.vorgaben.abrBis,
-                                            .kostenArt = a.vorgaben.kostenArt,
-                                            .heizIntern = a.vorgaben.heizIntern});
-=======
     if (progress) {
         // One step per recipient: the chosen residents' and owners' accounts.
         Query n(conn, QStringLiteral("select count(*) as ANZ from konten where ONR=:IONR and KABRECHNEN=2 and KNR>=100000"));
@@ -160,7 +149,14 @@ AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& a, c
         e.abgebrochen = true;
         return e; // the unit rolls back: the previous results stay
     }
->>>>>>> h/korrekt
+    e.nichtVerteilt = NichtVerteilteKosten(conn, dm2,
+                                           {.onr = onr,
+                                            .modus = u.modus,
+                                            .hausArt = u.haus.hausArt(),
+                                            .von = a.vorgaben.abrVon,
+                                            .bis = a.vorgaben.abrBis,
+                                            .kostenArt = a.vorgaben.kostenArt,
+                                            .heizIntern = a.vorgaben.heizIntern});
 
     if ((u.modus == 3 || u.modus == 4) && u.haus.hausArt() == 1) {
         Query n(conn, QStringLiteral("select first 1 ABRNR as Anz from nkdetail where ONR=:ONR and ABRNR<>1"));
