@@ -104,7 +104,8 @@ QStringList falscheFelder(QWidget* fenster)
         QTest::keyClicks(d, QStringLiteral("15.01.2027"));
         if (d->date() != QDate(2027, 1, 15))
             out << name(d) + QStringLiteral(": '15.01.2027' read as ") + d->date().toString(Qt::ISODate);
-        if (d->calendarWidget() && d->calendarWidget()->locale().language() != QLocale::German)
+        // Polished as it is when it opens.
+        if (QCalendarWidget* kalender = d->calendarWidget(); kalender && (kalender->ensurePolished(), kalender->locale().language() != QLocale::German))
             out << name(d) + QStringLiteral(": calendar not in German");
     }
     for (QLineEdit* l : fenster->findChildren<QLineEdit*>()) {

@@ -245,8 +245,12 @@ TEST_F(LastSchrDlgTest, QifRunShowsItsFiles)
     dlg->AlleErstellenClick();
     EXPECT_EQ(gezeigt, QStringList{ziel_.path() + QStringLiteral("/LOnl_Kto_1234567_vom_") +
                                    QDate::currentDate().toString(QStringLiteral("dd_MM_yy")) + QStringLiteral(".qif")});
+    // The created debits stand above, marked as created; none is left below.
     EXPECT_EQ(dlg->UntenListe->topLevelItemCount(), 0);
-    EXPECT_EQ(dlg->ObenListe->topLevelItemCount(), 0);
+    const QStringList oben = zeilen(dlg->ObenListe);
+    EXPECT_FALSE(oben.isEmpty());
+    for (const QString& z : oben)
+        EXPECT_TRUE(z.endsWith(QStringLiteral("|Ja"))) << z.toStdString();
 }
 
 } // namespace

@@ -519,7 +519,7 @@ TEST_F(StatementRunTest, ACorrectedOccupancyFromTheProblemsTab)
 // the PDF file chosen in the print dialog.
 TEST_F(StatementRunTest, TheDispatchWindowPreviewsAndPrintsEveryStatement)
 {
-    const int onr = 768;
+    const int onr = 771;
     hausMitLauf(onr, 0);
     // The residents' statement layouts a new installation brings, for the report selection to offer.
     ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("TBewAbrPr")));

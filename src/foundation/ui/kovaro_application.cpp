@@ -5,6 +5,7 @@
 #include "foundation/program_terminator.h"
 #include "foundation/ui/look.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,6 +43,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A date field's calendar is a window of its own and would take the system's language.
+        if (event->type() == QEvent::Polish) {
+            if (auto* kalender = qobject_cast<QCalendarWidget*>(watched); kalender && kalender->locale().language() != QLocale::German)
+                kalender->setLocale(QLocale(QLocale::German, QLocale::Germany));
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* edit = qobject_cast<QDateTimeEdit*>(watched);
