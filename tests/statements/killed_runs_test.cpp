@@ -75,21 +75,7 @@ protected:
     {
         Vars->Auswahl().Aendern({.objekt = onr});
         Vars->RechNr = 41;
-        Vars->AbrModus = 1;
-        AbrAuftrag a;
-        a.umgebung = umgebung();
-        a.vorgaben.abrVon = a.basisVon = d(2026, 1, 1);
-        a.vorgaben.abrBis = a.basisBis = d(2026, 12, 31);
-        EmpfaengerAnfrage e;
-        e.onr = onr;
-        e.modus = 1;
-        e.hausArt = a.umgebung.haus.hausArt();
-        e.abrVon = a.vorgaben.abrVon;
-        e.abrBis = a.vorgaben.abrBis;
-        const EmpfaengerListe l = FillEmpfaenger(mainConn(), e);
-        a.zielZeilen = l.quelle;
-        a.vorgaben.abrSeite = l.abrSeite;
-        return a;
+        return jahresAuftrag(onr, 1, 2026);
     }
     void abrechnen(int onr, ProgressReporter* fortschritt = nullptr)
     {

@@ -32,20 +32,8 @@ protected:
         Vars->LoadUmlageschluessel(onr, false);
         Vars->AbrModus = modus;
         AbrAuftrag a;
-        a.umgebung = umgebung();
         LeseHausVorgaben(mainConn(), onr, modus, a.vorgaben);
-        a.vorgaben.abrVon = a.basisVon = d(2025, 1, 1);
-        a.vorgaben.abrBis = a.basisBis = d(2025, 12, 31);
-        EmpfaengerAnfrage e;
-        e.onr = onr;
-        e.modus = modus;
-        e.hausArt = a.umgebung.haus.hausArt();
-        e.abrVon = a.vorgaben.abrVon;
-        e.abrBis = a.vorgaben.abrBis;
-        const EmpfaengerListe l = FillEmpfaenger(mainConn(), e);
-        a.zielZeilen = l.quelle;
-        a.vorgaben.abrSeite = l.abrSeite;
-        return a;
+        return jahresAuftrag(onr, modus, 2025, a);
     }
 };
 

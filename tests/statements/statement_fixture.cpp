@@ -5,6 +5,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/haus_kontext.h"
 #include "foundation/tvars.h"
+#include "statements/abr_empfaenger.h"
 #include "statements/ui/abr_umgebung_sitzung.h"
 #include "support/sql_helpers.h"
 
@@ -18,6 +19,24 @@ void StatementTest::SetUp()
     Vars->AbrNachkommastellen = 2;
     Vars->GeldSymbol = QStringLiteral("€");
     keys.fill(AllocationKeySlot{});
+}
+
+AbrAuftrag StatementTest::jahresAuftrag(int onr, int modus, int jahr, AbrAuftrag a)
+{
+    Vars->AbrModus = modus;
+    a.umgebung = umgebung();
+    a.vorgaben.abrVon = a.basisVon = d(jahr, 1, 1);
+    a.vorgaben.abrBis = a.basisBis = d(jahr, 12, 31);
+    EmpfaengerAnfrage e;
+    e.onr = onr;
+    e.modus = modus;
+    e.hausArt = a.umgebung.haus.hausArt();
+    e.abrVon = a.vorgaben.abrVon;
+    e.abrBis = a.vorgaben.abrBis;
+    const EmpfaengerListe l = FillEmpfaenger(mainConn(), e);
+    a.zielZeilen = l.quelle;
+    a.vorgaben.abrSeite = l.abrSeite;
+    return a;
 }
 
 AbrUmgebung StatementTest::umgebung()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statements/abr_ausfuehrung.h"
 #include "statements/abr_umgebung.h"
 #include "support/app_fixture.h"
 
@@ -35,6 +36,9 @@ protected:
     /// house's context (a house without an OBJEKTE row, as the line tests use, by its number alone).
     [[nodiscard]] static AbrUmgebung umgebung();
     static void personen(int onr, int knr, int ptnr, const QDate& ab, double anz);
+    /// A run of house `onr` in mode `modus` over the whole year `jahr` for every recipient, as the
+    /// statement window starts it (with `a` as the caller prepared it: its settings read already).
+    [[nodiscard]] static AbrAuftrag jahresAuftrag(int onr, int modus, int jahr, AbrAuftrag a = {});
 
     static QDate d(int y, int m, int day) { return QDate(y, m, day); }
 

@@ -110,21 +110,7 @@ protected:
     }
     AbrAuftrag auftrag(int onr, int modus)
     {
-        Vars->AbrModus = modus;
-        AbrAuftrag a;
-        a.umgebung = umgebung();
-        a.vorgaben.abrVon = a.basisVon = d(2026, 1, 1);
-        a.vorgaben.abrBis = a.basisBis = d(2026, 12, 31);
-        EmpfaengerAnfrage e;
-        e.onr = onr;
-        e.modus = modus;
-        e.hausArt = a.umgebung.haus.hausArt();
-        e.abrVon = a.vorgaben.abrVon;
-        e.abrBis = a.vorgaben.abrBis;
-        const EmpfaengerListe l = FillEmpfaenger(mainConn(), e);
-        a.zielZeilen = l.quelle;
-        a.vorgaben.abrSeite = l.abrSeite;
-        return a;
+        return jahresAuftrag(onr, modus, 2026);
     }
     abrechnung::Lauf lauf(int modus)
     {
