@@ -386,13 +386,13 @@ TEST_F(BankListDlgTest, DISABLED_ANewBankAccountIsFoundByItsTypedCode)
     wahlBlz = QString();
     liste->click();
     EXPECT_EQ(vorgabe, QStringLiteral("860 555 92")) << "the directory opens on the typed code";
-    EXPECT_EQ(konto.Bezeichnung->text() + u'|' + konto.Blz->text(), QStringLiteral("Bank ohne BLZ|860 555 92"));
+    EXPECT_EQ(QString(konto.Bezeichnung->text() + u'|' + konto.Blz->text()), QStringLiteral("Bank ohne BLZ|860 555 92"));
     EXPECT_TRUE(messages->texts().isEmpty());
     // Another code replaces the typed one only when the user says so.
     wahlBank = QStringLiteral("Sparkasse KölnBonn");
     wahlBlz = QStringLiteral("370 501 98");
     liste->click(); // answered No
-    EXPECT_EQ(konto.Bezeichnung->text() + u'|' + konto.Blz->text(), QStringLiteral("Sparkasse KölnBonn|860 555 92"));
+    EXPECT_EQ(QString(konto.Bezeichnung->text() + u'|' + konto.Blz->text()), QStringLiteral("Sparkasse KölnBonn|860 555 92"));
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("BLZ '370 501 98' der gewählten Bank übernehmen?")});
     messages->answer(mrYes);
     liste->click();
