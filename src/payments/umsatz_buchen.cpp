@@ -1,5 +1,6 @@
 #include "payments/umsatz_buchen.h"
 
+#include "foundation/anzeige_texte.h"
 #include "foundation/db/attachments.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
@@ -251,7 +252,7 @@ void GebuehrenKontoMerken(db::Connection& conn, int bank, int onr, int knr)
 
 QString UmsatzAnzahlText(int anzahl)
 {
-    return anzahl == 1 ? QStringLiteral("1 Umsatz") : QString::number(anzahl) + QStringLiteral(" Umsätze");
+    return AnzahlText(anzahl, QStringLiteral("Umsatz"), QStringLiteral("Umsätze"));
 }
 
 QString BankListeText(const QList<int>& banken)
