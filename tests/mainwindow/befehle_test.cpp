@@ -3,6 +3,7 @@
 #include "connections_reset.h"
 
 #include "foundation/haus_auswahl.h"
+#include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/installation.h"
 #include "foundation/tvars.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -432,6 +434,44 @@ TEST_F(BefehleTest, CommandsOfMissingDialogsStayDisabledAndWebLinksHiddenWithout
     VerbindungenLoesen();
 }
 
+// The help menu's module and tutorial entries each open their own topic from the classic menu.
+TEST_F(BefehleTest, TheHelpMenusModuleAndTutorialEntriesOpenTheirTopics)
+{
+    QList<int> themen;
+    setHelpHandler([&themen](int thema) { themen << thema; });
+    const struct
+    {
+        const char* text;
+        int thema;
+    } eintraege[] = {{"     Banking Modul", 364},       {"     Berichtsdesigner Modul", 73},
+                     {"     DATEV Modul", 310},         {"     KOVAHK Modul", 344},
+                     {"&Lernprogramm/Tutorial", 77},     {"     Erste Schritte", 76},
+                     {"Aufzugskosten umlegen", 277},     {"Dachsanierung per Sonderumlage (WEG)", 284},
+                     {"     Wie funktioniert die Buchhaltung in Kovaro?", 441}};
+    QList<QAction*> alle;
+    for (QAction* a : main->findChildren<QAction*>())
+        alle << a;
+    for (const auto& e : eintraege) {
+        themen.clear();
+        QAction* gefunden = nullptr;
+        for (QAction* a : alle)
+            if (a->text() == QString::fromUtf8(e.text) && !a->menu())
+                gefunden = a;
+        ASSERT_NE(gefunden, nullptr) << e.text;
+        gefunden->trigger();
+        EXPECT_EQ(themen, QList<int>{e.thema}) << e.text;
+    }
+    // The special booking cases stand in their own submenu, all seventeen of them.
+    int besondere = 0;
+    for (QAction* a : alle)
+        if (a->menu() && a->text().trimmed() == QStringLiteral("Besondere Buchungsfälle u. Umlageverfahren"))
+            besondere = int(a->menu()->actions().size());
+    EXPECT_EQ(besondere, 17);
+    setHelpHandler(nullptr);
+}
+
+// The supplier dialog saves through its own unit of work, which commits the fixture's rows as well:
+// this test stays the last of the suite.
 TEST_F(BefehleTest, NewInTheChartOfAccountsOnSuppliersOpensTheSupplierDialog)
 {
     auto picker = std::make_unique<TKtoAuswDlg>();

@@ -164,12 +164,20 @@ TEST_F(StatementLayoutsTest, OwnersSeparateAndJointWithReserveShares)
         // the withdrawals.
         static const QRegularExpression ruecklage(QStringLiteral("darin Zuführung zur Instandhaltungsrücklage:\\s+(\\S+)"));
         EXPECT_EQ(ruecklage.match(text).captured(1), QStringLiteral("800,00")) << nr << "\n" << text.toStdString();
+        // The owner's share of the withdrawals is credited in the result, so it has a line of its own.
+        static const QRegularExpression entnahme(QStringLiteral("abzüglich Ihr Anteil an Entnahmen aus der Rücklage:\\s+(\\S+)"));
+        EXPECT_EQ(entnahme.match(text).captured(1), QStringLiteral("45,00")) << nr << "\n" << text.toStdString();
         // Only the modes that add up the owner's shares print the sum line under them.
         EXPECT_EQ(text.contains(QStringLiteral("Summe:")), nr == 703) << nr << "\n" << text.toStdString();
     }
     e.modus = 3;
     const QString joint = drucken(702, 893, 200200, e);
-    enthaelt(joint, {"Erika Zweit", "Summe:", "3.600,00 €", "darin Zuführung zur Instandhaltungsrücklage:", "800,00 €"});
+    enthaelt(joint, {"Erika Zweit", "Summe:", "3.600,00 €", "darin Zuführung zur Instandhaltungsrücklage:", "800,00 €",
+                     "abzüglich Ihr Anteil an Entnahmen aus der Rücklage:", "45,00 €"});
+    // Without withdrawals the line stays away.
+    exec(QStringLiteral("UPDATE NKMASTER SET ENTRL_ANTEIL = 0 WHERE ONR = 893"));
+    e.modus = 2;
+    EXPECT_FALSE(drucken(701, 893, 200100, e).contains(QStringLiteral("Entnahmen")));
 }
 
 TEST_F(StatementLayoutsTest, BudgetPlansShowPlannedCostsAndTheNewHouseMoney)
