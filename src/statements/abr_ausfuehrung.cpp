@@ -157,6 +157,7 @@ AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& a, c
                                             .bis = a.vorgaben.abrBis,
                                             .kostenArt = a.vorgaben.kostenArt,
                                             .heizIntern = a.vorgaben.heizIntern});
+    NichtVerteiltMerken(onr, e.nichtVerteilt);
 
     if ((u.modus == 3 || u.modus == 4) && u.haus.hausArt() == 1) {
         Query n(conn, QStringLiteral("select first 1 ABRNR as Anz from nkdetail where ONR=:ONR and ABRNR<>1"));

@@ -154,6 +154,13 @@ void AbrDruckHooks::anpassen(ReportLayout& layout, const ReportDataset& master, 
     layout.setCaption(QStringLiteral("BKHKTEXT"), e.kostenArt == 1   ? QStringLiteral("Betriebskostenabrechnung")
                                                   : e.kostenArt == 2 ? QStringLiteral("Heizkostenabrechnung")
                                                                      : QStringLiteral("Betriebskostenabrechnung mit Heizkosten"));
+    // A recipient who is charged no heating costs and paid none in advance gets no heading that
+    // announces them (heating billed elsewhere, or no heating share).
+    if (reports::ReportElement* titel = layout.element(QStringLiteral("BKHKTEXT")); titel && e.kostenArt == 3) {
+        titel->type = reports::ElementType::Expression;
+        titel->expression = QStringLiteral("IF(NKMasterIBDataSet.HKANT <> 0 OR NKMasterIBDataSet.HKVZ <> 0, "
+                                           "'Betriebskostenabrechnung mit Heizkosten', 'Betriebskostenabrechnung')");
+    }
     // 5-6: the house totals.
     const bool gesamtDrucken = !e.nullwerteUnterdruecken || e.gesamtsummeDrucken;
     QString geskLabel;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 
 namespace kovaro {
 
@@ -86,18 +87,51 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
     return liste;
 }
 
-QString NichtVerteiltText(const std::vector<AbrNichtVerteilt>& liste)
+namespace {
+
+QStringList kontoZeilen(const std::vector<AbrNichtVerteilt>& liste)
 {
-    if (liste.empty())
-        return QString();
     QStringList zeilen;
     for (const AbrNichtVerteilt& n : liste) {
         const QString grund = n.ohneZeile ? QStringLiteral("keine Abrechnungsposition nimmt sie auf")
                                           : QStringLiteral("verteilt wurden %1").arg(betragText(n.verteilt));
         zeilen << QStringLiteral("Konto %1 %2: %3 (%4)").arg(n.knrStr, n.kbez, betragText(n.kosten), grund);
     }
-    return QStringLiteral("Diese Kosten des Abrechnungszeitraums werden nicht vollständig verteilt:\n") + zeilen.join(u'\n')
+    return zeilen;
+}
+
+std::map<int, std::vector<AbrNichtVerteilt>>& gemerkt()
+{
+    static std::map<int, std::vector<AbrNichtVerteilt>> m;
+    return m;
+}
+
+} // namespace
+
+QString NichtVerteiltText(const std::vector<AbrNichtVerteilt>& liste)
+{
+    if (liste.empty())
+        return QString();
+    return QStringLiteral("Diese Kosten des Abrechnungszeitraums werden nicht vollständig verteilt:\n") + kontoZeilen(liste).join(u'\n')
            + QStringLiteral("\nPrüfen Sie die Umlageschlüssel und Anteile der Konten, bevor Sie die Abrechnungen versenden.");
+}
+
+void NichtVerteiltMerken(int onr, std::vector<AbrNichtVerteilt> liste)
+{
+    gemerkt()[onr] = std::move(liste);
+}
+
+std::vector<AbrNichtVerteilt> NichtVerteiltDesLetztenLaufs(int onr)
+{
+    const auto it = gemerkt().find(onr);
+    return it == gemerkt().end() ? std::vector<AbrNichtVerteilt>{} : it->second;
+}
+
+QString NichtVerteiltListenText(const std::vector<AbrNichtVerteilt>& liste)
+{
+    if (liste.empty())
+        return QString();
+    return QStringLiteral("Nicht vollständig verteilt:\n") + kontoZeilen(liste).join(u'\n');
 }
 
 } // namespace kovaro

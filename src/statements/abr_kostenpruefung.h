@@ -49,4 +49,11 @@ struct AbrPruefLauf
 /// The warning that names each account and its amount; empty when nothing is missing.
 [[nodiscard]] QString NichtVerteiltText(const std::vector<AbrNichtVerteilt>& liste);
 
+/// Kept for the control lists of the house's last run in this session: what it left undistributed.
+void NichtVerteiltMerken(int onr, std::vector<AbrNichtVerteilt> liste);
+[[nodiscard]] std::vector<AbrNichtVerteilt> NichtVerteiltDesLetztenLaufs(int onr);
+
+/// The control list's note: one line per account and amount; empty when nothing is missing.
+[[nodiscard]] QString NichtVerteiltListenText(const std::vector<AbrNichtVerteilt>& liste);
+
 } // namespace kovaro

@@ -9,6 +9,7 @@
 #include "statements/abr_ausfuehrung.h"
 #include "statements/abr_empfaenger.h"
 #include "statements/abr_kostenpruefung.h"
+#include "statements/ui/umlage_kontroll_druck.h"
 #include "support/shipped_database.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,14 @@ TEST_F(SampleStatementTest, ACostThatNoLineTakesOrAKeyTotalOfZeroIsNamedWithItsA
     EXPECT_EQ(weg.nichtVerteilt[0].knr, 50400);
     EXPECT_TRUE(weg.nichtVerteilt[0].ohneZeile);
     EXPECT_TRUE(NichtVerteiltText(weg.nichtVerteilt).contains(QStringLiteral("3.420,00 € (keine Abrechnungsposition nimmt sie auf)")));
+    // The control list of the run names it too, under its totals.
+    abrechnung::Aufrufe aufrufe;
+    aufrufe.UmlageKontrollWahl = [](const QStringList&) { return std::optional<QString>(QString()); };
+    QString vermerk = QStringLiteral("nicht gedruckt");
+    aufrufe.Bericht = [&vermerk](const QString&, ReportDataset&, const reports::BerichtKopf& kopf) { vermerk = kopf.erg[2]; };
+    EXPECT_TRUE(abrechnung::UmlageKontrollDrucken(aufrufe, 998, QStringLiteral("998"), true, abrechnung::LeereListe::Meldung));
+    EXPECT_TRUE(vermerk.startsWith(QStringLiteral("Nicht vollständig verteilt:\nKonto 50400 "))) << vermerk.toStdString();
+    EXPECT_TRUE(vermerk.contains(QStringLiteral("3.420,00 € (keine Abrechnungsposition nimmt sie auf)"))) << vermerk.toStdString();
     exec(QStringLiteral("UPDATE OBJEKTE SET HEIZEXTERN = 'N' WHERE ONR = 998"));
     mainConn().commit();
 }

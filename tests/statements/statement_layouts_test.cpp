@@ -122,6 +122,14 @@ TEST_F(StatementLayoutsTest, TenantWithCreditAndTenantWithBackPaymentOverTwoPage
     EXPECT_GE(seiten, 2);
     enthaelt(nachzahlung, {"Berta Schulz", "Ihre Nachzahlung:", "250,00", "- Seite 2 -"});
     EXPECT_FALSE(nachzahlung.contains(QStringLiteral("- Seite 1 -")));
+
+    // A tenant charged no heating costs and without heating prepayments: the heading says so.
+    row(891, 100300, QStringLiteral("B.003.00"), QStringLiteral("Carla Ohneheiz"),
+        QStringLiteral("BKGES = 9600, HKGES = 4800, BKANT = 800, HKANT = 0, BKVZ = 900, HKVZ = 0, BKERG = 100, GESERG = 100"));
+    zeilen(891, 100300, 3, 266.67);
+    const QString ohneHeizung = drucken(700, 891, 100300, e);
+    enthaelt(ohneHeizung, {"Carla Ohneheiz", "Betriebskostenabrechnung"});
+    EXPECT_FALSE(ohneHeizung.contains(QStringLiteral("mit Heizkosten"))) << ohneHeizung.toStdString();
 }
 
 TEST_F(StatementLayoutsTest, VatLiableCommercialTenantShowsTheNetAndTheTax)

@@ -5,6 +5,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "statements/abr_kostenpruefung.h"
 
 namespace kovaro::abrechnung {
 
@@ -65,6 +66,8 @@ bool UmlageKontrollDrucken(const Aufrufe& aufrufe, int onr, const QString& hausT
         kopf.erg[0] = BetragMitSymbol(summen.kosten, Vars->GeldSymbol);
         kopf.erg[1] = BetragMitSymbol(summen.differenz, Vars->GeldSymbol);
     }
+    // What the house's last run left undistributed has no line of its own in the list.
+    kopf.erg[2] = NichtVerteiltListenText(NichtVerteiltDesLetztenLaufs(onr));
     QueryDataset daten(MainConnection(), UmlageKontrollSql(bool(position)));
     daten.setParam(QStringLiteral("ONR"), db::DbValue(int64_t(onr)));
     if (position)
