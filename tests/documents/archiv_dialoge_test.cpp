@@ -349,6 +349,7 @@ TEST_F(ArchivDialogeTest, AutomaticPreviewOffSaysSoAndOnShowsTheDocumentAgain)
     d->AutoVorschauCheck->setChecked(false);
     EXPECT_EQ(d->Vorschau->Seiten->currentIndex(), 0) << "the text page";
     EXPECT_EQ(d->Vorschau->TextSeite->text(), QStringLiteral("Vorschau ausgeschaltet."));
+    EXPECT_EQ(checkWindow(d.get(), QStringLiteral("archiv_vorschau_aus")).join(u'\n').toStdString(), "");
     d->AutoVorschauCheck->setChecked(true);
     EXPECT_EQ(d->Vorschau->art(), VorschauArt::Pdf);
 }

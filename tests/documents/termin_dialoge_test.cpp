@@ -432,6 +432,7 @@ TEST_F(TerminDialogeTest, TheTakeOverOffersTheDateEnteredBeforeWhileTheListIsOpe
     driver.then<TNachweisInTerminDlg>([&](TNachweisInTerminDlg& dlg) {
         wieder = dlg.DatumEdit->date();
         zeit = dlg.ZeitEdit->time();
+        EXPECT_EQ(checkWindow(&dlg, QStringLiteral("termin_uebernahme_datum")).join(u'\n').toStdString(), "");
         dlg.reject();
     });
     EXPECT_FALSE(NachweisInTerminBefehl(&archiv, 1));

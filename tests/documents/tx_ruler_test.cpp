@@ -2,6 +2,7 @@
 #include "documents/tx_document.h"
 #include "documents/ui/tx_editor.h"
 #include "sample_letter.h"
+#include "support/layout_check.h"
 
 #include <QImage>
 #include <QPalette>
@@ -33,7 +34,7 @@ TEST(TxRulerTest, TheRulerMarksTheRightIndentOfTheParagraphAtTheCaret)
     EXPECT_EQ(ruler->rightIndentPx(), 76); // from the right edge of the text
 
     // The marker is drawn where the right indent lies, in the colour of the other markers.
-    editor.show();
+    EXPECT_EQ(checkWindow(&editor, QStringLiteral("lineal_einzug_rechts")).join(u'\n').toStdString(), "");
     const QImage bild = ruler->grab().toImage();
     const QColor marker = ruler->palette().color(QPalette::Highlight);
     bool gefunden = false;

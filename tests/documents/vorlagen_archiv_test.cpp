@@ -14,6 +14,7 @@
 #include "sample_letter.h"
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
+#include "support/layout_check.h"
 #include "support/sql_helpers.h"
 
 #include <QApplication>
@@ -244,6 +245,7 @@ TEST_F(TemplateArchiveTest, TheListsColumnsKeepTheWidthsAndOrderTheUserGaveThem)
     EXPECT_EQ(kopf->sectionSize(2), 133);
     EXPECT_EQ(kopf->visualIndex(3), 1);
     EXPECT_EQ(kopf->visualIndex(1), 2);
+    EXPECT_EQ(checkWindow(wieder.get(), QStringLiteral("vorlagen_spalten_wieder")).join(u'\n').toStdString(), "");
 }
 
 TEST_F(TemplateArchiveTest, TheRecentlyUsedListFollowsOpeningDeletingAndRenaming)

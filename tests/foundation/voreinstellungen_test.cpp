@@ -255,6 +255,7 @@ TEST_F(VoreinstellungenTest, AppointmentsSwitchToTheCalendarProgramInTheWindow)
         EXPECT_TRUE(d.CheckBoxTermineOutlook->isChecked()) << "the box keeps what the user chose";
         EXPECT_TRUE(d.KalenderProgrammEdit->isEnabled());
         d.KalenderProgrammEdit->setText(QStringLiteral("/usr/bin/gnome-calendar"));
+        EXPECT_EQ(test::checkWindow(&d, QStringLiteral("voreinstellungen_kalender")).join(u'\n').toStdString(), "");
         d.close();
     });
     EXPECT_TRUE(ok);

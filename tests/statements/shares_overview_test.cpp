@@ -169,6 +169,7 @@ TEST_F(SharesOverviewTest, TheWindowOpensAgainWhereAndAsLargeAsItWasClosed)
     TAbrAnteileKontDlg wieder;
     EXPECT_EQ(wieder.size(), groesse);
     EXPECT_EQ(wieder.pos(), lage);
+    EXPECT_EQ(checkWindow(&wieder, QStringLiteral("anteile_uebersicht_wieder")).join(u'\n').toStdString(), "");
 }
 
 TEST_F(SharesOverviewTest, ConsumptionModeShowsOnlyTheValues)

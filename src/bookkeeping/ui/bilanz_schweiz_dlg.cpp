@@ -1,6 +1,7 @@
 #include "bookkeeping/ui/bilanz_schweiz_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/kto_ed_form.h"
 #include "foundation/datasets/dataset_table_model.h"
@@ -86,7 +87,7 @@ TBilanzSchweizDlg::TBilanzSchweizDlg(QWidget* parent) : QDialog(parent)
     HausPickerBtn->setObjectName(QStringLiteral("HausAuswahlBtn"));
     HausPickerBtn->setIcon(ThemeIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
     HausPickerBtn->setToolTip(QStringLiteral("Erweiterte Haus-Auswahl"));
-    DatumMEdit = new QDateEdit(QDate::currentDate(), this);
+    DatumMEdit = new TDatumEdit(this);
     DatumMEdit->setObjectName(QStringLiteral("DatumMEdit"));
     DatumMEdit->setCalendarPopup(true);
     DatumMEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -1,6 +1,7 @@
 #include "bookkeeping/ui/man_soll_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "bookkeeping/op_teile.h"
 #include "bookkeeping/ui/man_soll_b_dlg.h"
 #include "bookkeeping/ui/number_commit.h"
@@ -114,7 +115,7 @@ void TManSollDlg::buildKonto(QGridLayout* grid)
     SevLabel = new QLabel(QStringLiteral("SE-Vertrag"), SeiteGroup);
     SevLabel->setObjectName(QStringLiteral("SevLabel"));
     SevLabel->hide();
-    DatumEdit = new QDateEdit(SeiteGroup);
+    DatumEdit = new TDatumEdit(SeiteGroup);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);

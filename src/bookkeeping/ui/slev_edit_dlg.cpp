@@ -1,6 +1,7 @@
 #include "bookkeeping/ui/slev_edit_dlg.h"
 
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/look.h"
 
 #include <QDateEdit>
@@ -18,7 +19,7 @@ TSLEVEditDlg::TSLEVEditDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Sammler: Datum, Beleg-Nr. ändern"));
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    DatumEdit = new QDateEdit(this);
+    DatumEdit = new TDatumEdit(this);
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));

@@ -178,10 +178,7 @@ void TDocPreview::ladeDatei()
         try {
             m_text = std::make_unique<TxDocument>(ReadTxFile(Datei, typ));
         } catch (const TxLoadError& e) {
-            TextSeite->setPixmap({});
-            TextSeite->setText(e.text());
-            TextSeite->adjustSize();
-            Seiten->setCurrentIndex(0);
+            zeigeMeldung(e.text());
             return;
         }
         zeigeText();
@@ -199,6 +196,19 @@ void TDocPreview::ladeDatei()
         zeigeAndere();
         return;
     }
+}
+
+void TDocPreview::zeigeMeldung(const QString& text)
+{
+    TextSeite->setPixmap({});
+    TextSeite->setText(text);
+    // The page holds the label at its own size: a message takes the visible area, or what its
+    // text needs when that is more.
+    const auto* scroll = qobject_cast<QScrollArea*>(Seiten->widget(0));
+    const QSize platz = scroll ? scroll->viewport()->size() : QSize();
+    const QSize noetig = TextSeite->sizeHint();
+    TextSeite->resize(std::max(platz.width(), noetig.width()), std::max(platz.height(), noetig.height()));
+    Seiten->setCurrentIndex(0);
 }
 
 void TDocPreview::zeigeText()

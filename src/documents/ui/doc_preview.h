@@ -35,6 +35,8 @@ public:
 
     /// Loads `Datei` (the window shows it when it becomes visible).
     void ladeDatei();
+    /// A message in place of a document, centred in the free preview area.
+    void zeigeMeldung(const QString& text);
     /// Places the preview beside `aufrufer` on its screen and shows it; the caller's left and top
     /// position are put back when the preview closes.
     void ShowNextTo(QWidget* aufrufer, int alteLinke, int alteOben);

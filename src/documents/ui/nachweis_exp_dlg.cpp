@@ -1,6 +1,7 @@
 #include "documents/ui/nachweis_exp_dlg.h"
 
 #include "documents/nachweis_satz.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
 #include "foundation/ui/dialog_buttons.h"
@@ -61,7 +62,7 @@ TNachweisExpDlg::TNachweisExpDlg(db::Connection& conn, const QStringList& bearbe
     form->addRow(QStringLiteral("Dateiformat:"), m_formatPanel);
 
     auto* datumZeile = new QHBoxLayout;
-    DatumEdit = new QDateEdit(QDate::currentDate(), this);
+    DatumEdit = new TDatumEdit(this);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setCalendarPopup(true);
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -187,7 +188,7 @@ TNachweisInTerminDlg::TNachweisInTerminDlg(QWidget* parent) : QDialog(parent)
     root->addSpacing(12);
     root->addWidget(new QLabel(QStringLiteral("Bitte geben Sie Datum und Uhrzeit des neuen Termins ein:"), this));
     auto* zeile = new QHBoxLayout;
-    DatumEdit = new QDateEdit(QDate::currentDate(), this);
+    DatumEdit = new TDatumEdit(this);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setCalendarPopup(true);
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -1,6 +1,7 @@
 #include "documents/ui/nw_list_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "documents/doc_vorschau.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/nachweis_satz.h"
@@ -419,8 +420,8 @@ QWidget* TNwListDlg::buildFilter(QWidget* parent)
     ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
     ZeitCBox->addItems(TVars::ZeitraumArtenListe());
     ZeitCBox->addItems({QStringLiteral("Heute"), QStringLiteral("Morgen")});
-    VonEdit = new QDateEdit(box);
-    BisEdit = new QDateEdit(box);
+    VonEdit = new TDatumEdit(box);
+    BisEdit = new TDatumEdit(box);
     for (QDateEdit* e : {VonEdit, BisEdit}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -874,7 +875,7 @@ void TNwListDlg::UpdatePreview()
     if (!m_einst.autoVorschau) {
         Vorschau->Datei.clear();
         Vorschau->ladeDatei();
-        Vorschau->TextSeite->setText(QStringLiteral("Vorschau ausgeschaltet."));
+        Vorschau->zeigeMeldung(QStringLiteral("Vorschau ausgeschaltet."));
     } else {
         Vorschau->Datei = datei.isEmpty() ? SettingsDir + QStringLiteral("leer.html") : datei;
         Vorschau->ladeDatei();

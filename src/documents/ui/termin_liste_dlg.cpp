@@ -1,6 +1,7 @@
 #include "documents/ui/termin_liste_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/nachweis_satz.h"
 #include "documents/ordner_baum.h"
@@ -485,8 +486,8 @@ QWidget* TTerminListeDlg::buildFilter(QWidget* parent)
     ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
     ZeitCBox->addItems(TVars::ZeitraumArtenListe());
     ZeitCBox->addItems({QStringLiteral("Heute"), QStringLiteral("Morgen")});
-    VonEdit = new QDateEdit(box);
-    BisEdit = new QDateEdit(box);
+    VonEdit = new TDatumEdit(box);
+    BisEdit = new TDatumEdit(box);
     for (QDateEdit* e : {VonEdit, BisEdit}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

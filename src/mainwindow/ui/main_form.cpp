@@ -1,6 +1,7 @@
 #include "mainwindow/ui/main_form.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -225,7 +226,7 @@ void TMain::buildRibbon()
     m_zeitCBox = combo("ZeitCBox", 150);
     m_zeitCBox->addItems(TVars::ZeitraumArtenListe());
     auto dateItem = [this](const char* name) {
-        auto* d = new QDateEdit(this);
+        auto* d = new TDatumEdit(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -1,6 +1,7 @@
 #include "payments/ui/a_sollst_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "bookkeeping/man_soll.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -167,7 +168,7 @@ QWidget* TASollstDlg::buildMonatsSeite()
         MonatCBox->addItem(aSollstMonatsName(m));
     JahrCBox = new QComboBox(seite);
     JahrCBox->setObjectName(QStringLiteral("JahrCBox"));
-    MaskEdit1 = new QDateEdit(seite);
+    MaskEdit1 = new TDatumEdit(seite);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     MaskEdit1->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #include "payments/ui/bu_kaut_ed_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -25,7 +26,7 @@ TBuKautEdDlg::TBuKautEdDlg(Kautionskonto& konto, QWidget* parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Kautionseintrag"));
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    DatumEdit = new QDateEdit(this);
+    DatumEdit = new TDatumEdit(this);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);

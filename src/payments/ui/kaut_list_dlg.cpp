@@ -1,6 +1,7 @@
 #include "payments/ui/kaut_list_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/datasets/query_dataset.h"
 #include "foundation/date_routines.h"
@@ -122,9 +123,9 @@ void TKautListDlg::buildAuswahl(QVBoxLayout* root)
     QStringList arten = TVars::ZeitraumArtenListe();
     arten[kKautAlleBewohner] = QStringLiteral("Alle Bewohner");
     ZeitraumCBox->addItems(arten);
-    VonEdit = new QDateEdit(box);
+    VonEdit = new TDatumEdit(box);
     VonEdit->setObjectName(QStringLiteral("VonEdit"));
-    BisEdit = new QDateEdit(box);
+    BisEdit = new TDatumEdit(box);
     BisEdit->setObjectName(QStringLiteral("BisEdit"));
     for (QDateEdit* e : {VonEdit, BisEdit}) {
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

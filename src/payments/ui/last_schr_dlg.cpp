@@ -1,6 +1,7 @@
 #include "payments/ui/last_schr_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -189,7 +190,7 @@ QWidget* TLastSchrDlg::buildListen()
     ErstellteBtn = new QPushButton(QStringLiteral("▲ Erstellte"), w);
     ErstellteBtn->setObjectName(QStringLiteral("ErstellteBtn"));
     ErstellteBtn->setVisible(m_mode != 1);
-    VorDemEdit = new QDateEdit(w);
+    VorDemEdit = new TDatumEdit(w);
     VorDemEdit->setObjectName(QStringLiteral("VorDemEdit"));
     VorDemEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     VorDemEdit->setCalendarPopup(true);
@@ -263,7 +264,7 @@ QWidget* TLastSchrDlg::buildFuss()
     auto* w = new QWidget(this);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    DatumEdit = new QDateEdit(QDate::currentDate(), w);
+    DatumEdit = new TDatumEdit(w);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #include "payments/ui/mahn_geb_status_dlg.h"
 
 #include "foundation/ini_file.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/ui/dialog_buttons.h"
@@ -35,7 +36,7 @@ TMahnGebStatusDlg::TMahnGebStatusDlg(QWidget* parent, const QString& iniPfad)
     FestbCheckBox = new QCheckBox(QStringLiteral("Bewohner/Eigentümer mit der Mahngebühr als Festbetrag belasten"), this);
     FestbCheckBox->setObjectName(QStringLiteral("FestbCheckBox"));
     DatumLabel = new QLabel(QStringLiteral("Datum der Sollstellung:"), this);
-    cxDateEdit1 = new QDateEdit(this);
+    cxDateEdit1 = new TDatumEdit(this);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     cxDateEdit1->setCalendarPopup(true);

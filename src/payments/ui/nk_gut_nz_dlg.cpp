@@ -1,6 +1,7 @@
 #include "payments/ui/nk_gut_nz_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/db/query.h"
 #include "foundation/format_mask.h"
 #include "foundation/haus_kontext.h"
@@ -165,7 +166,7 @@ QWidget* TNKGUTNzDlg::buildSeite(Seite seite)
     f.Zeitraum = new QLabel(w);
     f.Zeitraum->setObjectName(QStringLiteral("Zeitraum"));
     f.Zeitraum->setFont(fett);
-    f.Datum = new QDateEdit(w);
+    f.Datum = new TDatumEdit(w);
     f.Datum->setObjectName(QStringLiteral("Datum"));
     f.Datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     f.Datum->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #include "payments/ui/son_uml_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/format_mask.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -100,7 +101,7 @@ QWidget* TSonUmlDlg::buildEingaben()
     RundenCBox = new QComboBox(w);
     RundenCBox->setObjectName(QStringLiteral("RundenCBox"));
     RundenCBox->addItems({QStringLiteral("nicht runden"), QStringLiteral("  1 EUR"), QStringLiteral("  5 EUR"), QStringLiteral("10 EUR")});
-    DatumEdit = new QDateEdit(QDate::currentDate(), w);
+    DatumEdit = new TDatumEdit(w);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);

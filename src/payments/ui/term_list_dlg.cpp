@@ -1,6 +1,7 @@
 #include "payments/ui/term_list_dlg.h"
 
 #include "bookkeeping/ui/brenn_m_dlg.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/date_routines.h"
@@ -271,7 +272,7 @@ QWidget* TTermListDlg::buildFilter()
     VonLabel = new QLabel(QStringLiteral("von"), box);
     BisLabel = new QLabel(QStringLiteral("bis"), box);
     auto datum = [box](const char* name) {
-        auto* d = new QDateEdit(box);
+        auto* d = new TDatumEdit(box);
         d->setObjectName(QString::fromLatin1(name));
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setMinimumDate(QDate(1753, 1, 1));

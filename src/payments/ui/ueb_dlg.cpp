@@ -1,6 +1,7 @@
 #include "payments/ui/ueb_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/db_error.h"
@@ -280,7 +281,7 @@ QWidget* TUebDlg::buildBetrag()
     BetragEdit->setAlignment(Qt::AlignRight);
     BetragEdit->setMaximumWidth(130);
     WaehrungLabel = new QLabel(Vars ? Vars->GeldSymbol : QString(), box);
-    DatumEdit = new QDateEdit(box);
+    DatumEdit = new TDatumEdit(box);
     DatumEdit->setObjectName(QStringLiteral("DatumEdit"));
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #include "payments/ui/zt_edit_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/datum_edit.h"
 #include "bookkeeping/ui/hd_betrag_edit_dlg.h"
 #include "bookkeeping/ui/number_commit.h"
 #include "bookkeeping/ui/onl_split_ed_dlg.h"
@@ -303,7 +304,7 @@ QWidget* TZTEditDlg::buildDatumSeite()
     EinRadio = new QRadioButton(QStringLiteral("Ein Zahlungstermin"), ein);
     EinRadio->setObjectName(QStringLiteral("EinRadio"));
     EinRadio->setChecked(true);
-    DateTimePicker1 = new QDateEdit(QDate::currentDate(), ein);
+    DateTimePicker1 = new TDatumEdit(ein);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateTimePicker1->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 // The lists page: construction of its areas. What happens on show, set-up, refresh and the
 // option handlers lives in listen_form_ablauf.cpp.
 #include "reports/ui/listen_form.h"
+#include "foundation/ui/datum_edit.h"
 #include "reports/ui/listen_aktionen.h"
 
 #include "foundation/datasets/dataset_table_model.h"
@@ -253,7 +254,7 @@ void TListenForm::buildOwnRibbon()
     m_items.zeit = listenCombo(zeitBar, "ZeitCBox", TVars::ZeitraumArtenListe());
     m_items.zeit->setToolTip(QStringLiteral("Einen vordefinierten Zeitraum auswählen"));
     auto date = [zeitBar](const char* name) {
-        auto* d = new QDateEdit(zeitBar);
+        auto* d = new TDatumEdit(zeitBar);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -446,7 +447,7 @@ QWidget* TListenForm::buildOptionenSeiten()
     fl->setContentsMargins(0, 0, 0, 0);
     m_finGruppiert = listenCombo(fin, "cxComboBoxFinanzstatusGruppiert",
                                  {QStringLiteral("Objekt"), QStringLiteral("BLZ"), QStringLiteral("Ungruppiert")});
-    m_finDatum = new QDateEdit(QDate::currentDate(), fin);
+    m_finDatum = new TDatumEdit(fin);
     m_finDatum->setCalendarPopup(true);
     m_finDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* alle = new QPushButton(QStringLiteral("&A"), fin);
@@ -784,7 +785,7 @@ QWidget* TListenForm::buildSchluesselSeite()
     auto* nachWhg = new QRadioButton(QStringLiteral("W&ohnungs-Nr."), m_uschlSort);
     m_uschlNachName->setChecked(true);
     m_datumUschl = box(QStringLiteral("Ausdruckdatum anzeigen"), m_uschlSort, "cbDatumUschl");
-    m_meDatum = new QDateEdit(QDate::currentDate(), m_uschlSort);
+    m_meDatum = new TDatumEdit(m_uschlSort);
     m_meDatum->setObjectName(QStringLiteral("meDatum"));
     m_meDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     s->addWidget(sortLabel);

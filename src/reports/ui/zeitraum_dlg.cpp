@@ -1,6 +1,7 @@
 #include "reports/ui/zeitraum_dlg.h"
 
 #include "foundation/tvars.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/ui/period_edits.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ TZeitraumDlg::TZeitraumDlg(QWidget* parent) : QDialog(parent)
     auto* artLabel = new QLabel(QStringLiteral("Zeitraum:"), this);
     artLabel->setBuddy(m_art);
     auto date = [this](const char* name) {
-        auto* d = new QDateEdit(QDate::currentDate(), this);
+        auto* d = new TDatumEdit(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

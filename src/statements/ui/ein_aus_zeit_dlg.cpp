@@ -1,5 +1,6 @@
 // The correction of an occupancy period from the problems of a statement run.
 #include "statements/ui/ein_aus_zeit_dlg.h"
+#include "foundation/ui/datum_edit.h"
 
 #include "foundation/date_routines.h"
 #include "foundation/ui/dialog_buttons.h"
@@ -22,7 +23,7 @@ namespace {
 
 QDateEdit* einAusDatum(QWidget* parent)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new TDatumEdit(parent);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     EnterGehtWeiter(d);

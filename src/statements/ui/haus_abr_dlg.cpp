@@ -1,6 +1,7 @@
 #include "statements/ui/haus_abr_dlg.h"
 
 #include "foundation/date_routines.h"
+#include "foundation/ui/datum_edit.h"
 #include "foundation/db/query.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -181,8 +182,8 @@ void THausAbrDlg::baueZeitraum()
     ZeitCBox->addItems(TVars::ZeitraumArtenListe());
     VonLabel = new QLabel(QStringLiteral("von:"), box);
     BisLabel = new QLabel(QStringLiteral("bis:"), box);
-    VonMaskEdit = new QDateEdit(QDate::currentDate(), box);
-    BisMaskEdit = new QDateEdit(QDate::currentDate(), box);
+    VonMaskEdit = new TDatumEdit(box);
+    BisMaskEdit = new TDatumEdit(box);
     for (QDateEdit* e : {VonMaskEdit, BisMaskEdit}) {
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         e->setCalendarPopup(true);
