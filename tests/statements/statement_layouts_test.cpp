@@ -77,7 +77,8 @@ protected:
         if (seiten)
             *seiten = int(pages->pages.size());
         const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
-        const QString base = (keep.isEmpty() ? out.path() : keep) + QStringLiteral("/abr_%1_%2").arg(nr).arg(knr);
+        // Each print of a test keeps its own file.
+        const QString base = (keep.isEmpty() ? out.path() : keep) + QStringLiteral("/abr_%1_%2_%3").arg(nr).arg(knr).arg(++m_drucke);
         EXPECT_TRUE(reports::PageRenderer::writePdf(*pages, base + QStringLiteral(".pdf")));
         if (!keep.isEmpty())
             for (int i = 0; i < int(pages->pages.size()); ++i)
@@ -90,6 +91,7 @@ protected:
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
     }
     QTemporaryDir out;
+    int m_drucke = 0;
 };
 
 TEST_F(StatementLayoutsTest, TenantWithCreditAndTenantWithBackPaymentOverTwoPages)
