@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace kovaro {
 
@@ -99,8 +100,16 @@ struct AbrechnungsLauf
     AbrLauf& lauf;
     ProgressReporter* progress;
     std::vector<AbrZahlungsart> zahlungsarten;
+    /// Statements run once per recipient, made once for the run.
+    std::unique_ptr<Query> anteileAbfrage, vzAbfrage;
 
     db::Connection& conn() { return dm.IBDatabase1; }
+    Query& vzLeser()
+    {
+        if (!vzAbfrage)
+            vzAbfrage = std::make_unique<Query>(conn(), AbrechnungVZText());
+        return *vzAbfrage;
+    }
     int onr() const { return umgebung.onr(); }
     void status(const QString& text)
     {
@@ -307,7 +316,9 @@ void AbrechnungsLauf::kontoWerte(int knr)
 {
     lauf.kontoWerte.fill(0);
     lauf.heizkostenanteil = 0;
-    Query q(conn(), QStringLiteral("select * from abranteile where ONR=:IONR and KNR=:IKNR"));
+    if (!anteileAbfrage)
+        anteileAbfrage = std::make_unique<Query>(conn(), QStringLiteral("select * from abranteile where ONR=:IONR and KNR=:IKNR"));
+    Query& q = *anteileAbfrage;
     q.bind("IONR", onr()).bind("IKNR", knr);
     if (!q.execFirst())
         return;
@@ -378,7 +389,7 @@ void AbrechnungsLauf::ordentlicherDurchlauf(const std::vector<AbrKostenkonto>& k
         kostenzeilen(konten, e.knrStr, e.kbez);
         AbrVZ vz;
         if (!lauf.wiplLauf)
-            vz = AbrechnungVZ(conn(), onr(), e.knr, lauf.abrVon, lauf.abrBis, v.istVZ);
+            vz = AbrechnungVZ(vzLeser(), onr(), e.knr, lauf.abrVon, lauf.abrBis, v.istVZ);
         WriteNKMaster(conn(), umgebung, lauf, e, AbrMasterKontext{v, zahlungsarten, vz});
         schritt();
         if (i + 1 < empfaenger.size() && empfaenger[i + 1].knr != e.knr)
@@ -410,13 +421,21 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
     for (const Konto& b : lesen(QStringLiteral("select KNR, ENR, IHRABRVON, IHRABRBIS from konten where ONR=:IONR and "
                                                "(KNR>99999 and KNR<200000) and KABRECHNEN=2 and ENR is not null order by KNR")))
         bewohnerJeEinheit[b.enr].push_back(b);
+    // Made once, bound per owner and resident.
+    Query artMwst(conn(), QStringLiteral("select * from SOLLBUCH_GET_ART_MWST(:IONR, :IKNR)"));
+    Query bewohnerZeile(conn(), kBewohnerFelder + QStringLiteral("where konten.ONR=:IONR and konten.KNR=:IKNR ") + kBewohnerBedingung);
+    Query masterWerte(conn(), QStringLiteral("select HAUSGES_NETTO, HAUSGVZUST, ENTRL_ANTEIL from NKMASTER where ONR=:IONR and KNR=:IKNR"));
+    Query masterSchreiben(conn(), QStringLiteral("update NKMASTER set HAUSGANT=:HAUSGANT, HAUSGES_NETTO=:HAUSGES_NETTO, HAUSGVZ=:HAUSGVZ, "
+                                                 "HAUSGVZUST=:HAUSGVZUST, NKANTUST=:NKANTUST, HAUSGERG=:HAUSGERG, GESERG=:GESERG, "
+                                                 "ABSCHL_ZEILE1=:A1, ABSCHL_ZEILE2=:A2, ABSCHL_ZEILE3=:A3 where ONR=:IONR and KNR=:IKNR"));
     for (const Konto& eig : eigentuemer) {
         if (lauf.land == 2)
             lauf.kostenSumme = 0;
         {
-            Query g(conn(), QStringLiteral("select * from SOLLBUCH_GET_ART_MWST(:IONR, :IKNR)"));
+            Query& g = artMwst;
             g.bind("IONR", onr()).bind("IKNR", eig.knr);
             lauf.mwstAusweis = g.execFirst() && g.asString(QStringLiteral("ISGEWERBLICH")) == QStringLiteral("J");
+            g.close();
         }
         lauf.summen.UmlageAnteil = lauf.summen.UmlageAnteilUst = 0;
         lauf.VZGesamt = lauf.VZUst = Money();
@@ -433,7 +452,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             lauf.kontoBis = bis;
             lauf.kontoTage = tage;
             kontoWerte(b.knr);
-            Query r(conn(), kBewohnerFelder + QStringLiteral("where konten.ONR=:IONR and konten.KNR=:IKNR ") + kBewohnerBedingung);
+            Query& r = bewohnerZeile;
             r.bind("IONR", onr()).bind("IKNR", b.knr);
             if (!r.execFirst())
                 continue;
@@ -443,7 +462,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             kostenzeilen(konten, e.knrStr, e.kbez);
             schritt();
             if (v.hgbVZ) {
-                const AbrVZ vz = AbrechnungVZ(conn(), onr(), b.knr, lauf.abrVon, lauf.abrBis, v.istVZ);
+                const AbrVZ vz = AbrechnungVZ(vzLeser(), onr(), b.knr, lauf.abrVon, lauf.abrBis, v.istVZ);
                 const double gesamt = vz.BKVZ + vz.HKVZ;
                 lauf.VZGesamt = lauf.VZGesamt + Money::fromDouble(gesamt);
                 if (lauf.land == 2) {
@@ -477,7 +496,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             continue;
         }
         // Mode 3: the residents' costs and, on request, their prepayments join the owner's result.
-        Query a(conn(), QStringLiteral("select HAUSGES_NETTO, HAUSGVZUST, ENTRL_ANTEIL from NKMASTER where ONR=:IONR and KNR=:IKNR"));
+        Query& a = masterWerte;
         a.bind("IONR", onr()).bind("IKNR", eig.knr);
         a.execFirst();
         double hausgesNetto = a.asDouble(QStringLiteral("HAUSGES_NETTO"));
@@ -504,9 +523,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
         }
         r.GESERG = RoundBetrag(hausgerg);
         const QStringList& abschl = r.GESERG >= 0 ? v.abschlEigentuemerGuthaben : v.abschlEigentuemerNachzahlung;
-        Query u(conn(), QStringLiteral("update NKMASTER set HAUSGANT=:HAUSGANT, HAUSGES_NETTO=:HAUSGES_NETTO, HAUSGVZ=:HAUSGVZ, "
-                                       "HAUSGVZUST=:HAUSGVZUST, NKANTUST=:NKANTUST, HAUSGERG=:HAUSGERG, GESERG=:GESERG, "
-                                       "ABSCHL_ZEILE1=:A1, ABSCHL_ZEILE2=:A2, ABSCHL_ZEILE3=:A3 where ONR=:IONR and KNR=:IKNR"));
+        Query& u = masterSchreiben;
         auto g = [](double x) { return Money::fromDouble(x).toDecimal(); };
         u.bind("HAUSGANT", g(r.HAUSGANT)).bind("HAUSGES_NETTO", g(hausgesNetto)).bind("HAUSGVZ", g(r.HAUSGVZ));
         u.bind("HAUSGVZUST", g(hausgvzUst)).bind("NKANTUST", g(r.NKANTUST)).bind("HAUSGERG", g(hausgerg));
@@ -525,7 +542,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
 void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, const AbrVorgaben& vorgaben,
                             AbrLauf& lauf, ProgressReporter* progress, bool bewohnerLauf)
 {
-    AbrechnungsLauf run{dm, dm2, u, vorgaben, lauf, progress, {}};
+    AbrechnungsLauf run{dm, dm2, u, vorgaben, lauf, progress, {}, {}, {}};
     {
         Query z(dm.IBDatabase1, QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR"));
         z.bind("IONR", u.onr());

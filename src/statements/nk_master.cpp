@@ -128,9 +128,19 @@ QString AbrEmpfaengerZeile::wohnung() const
     return art + u' ' + QString::number(enr) + u' ' + eBez;
 }
 
+QString AbrechnungVZText()
+{
+    return QStringLiteral("select * from ABRECHNUNG_VZ (:IONR,:IKNR,:DTVON,:DTBIS,:BISTVZ)");
+}
+
 AbrVZ AbrechnungVZ(db::Connection& conn, int onr, int knr, const QDate& von, const QDate& bis, bool istVZ)
 {
-    Query q(conn, QStringLiteral("select * from ABRECHNUNG_VZ (:IONR,:IKNR,:DTVON,:DTBIS,:BISTVZ)"));
+    Query q(conn, AbrechnungVZText());
+    return AbrechnungVZ(q, onr, knr, von, bis, istVZ);
+}
+
+AbrVZ AbrechnungVZ(db::Query& q, int onr, int knr, const QDate& von, const QDate& bis, bool istVZ)
+{
     q.bind("IONR", onr).bind("IKNR", knr).bind("DTVON", von).bind("DTBIS", bis);
     q.bind("BISTVZ", istVZ ? QStringLiteral("J") : QStringLiteral("N"));
     AbrVZ v;

@@ -56,6 +56,10 @@ struct AbrVZ
     double BKVZ = 0, BKVZ_NETTO = 0, HKVZ = 0, HKVZ_NETTO = 0, HAUSGVZ = 0, HAUSGVZ_NETTO = 0, OPGN = 0;
 };
 [[nodiscard]] AbrVZ AbrechnungVZ(db::Connection& conn, int onr, int knr, const QDate& von, const QDate& bis, bool istVZ);
+/// The same through `abfrage`, a query of `AbrechnungVZText()` that a run keeps for all its
+/// recipients instead of making one per recipient.
+[[nodiscard]] AbrVZ AbrechnungVZ(db::Query& abfrage, int onr, int knr, const QDate& von, const QDate& bis, bool istVZ);
+[[nodiscard]] QString AbrechnungVZText();
 
 /// What the follow-up rows take from a result row (NKMASTER).
 struct NkErgebnis

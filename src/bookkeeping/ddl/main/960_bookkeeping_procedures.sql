@@ -173,14 +173,18 @@ BEGIN
   /* An account has many settled items and few open ones: the candidates are its open rows (a split
      is open while any of its parts is), ranges of IX_BUCHUNG_OPSOLL and IX_BUCHUNG_OPHABEN, each
      item once by its head. The open amount stands in each side's condition: only so does it bound
-     the index ranges, else every posting of the account is read. */
+     the index ranges, else every posting of the account is read. A negative amount is asked for
+     with a lower bound too (the lowest NUMERIC(18,2)): "< 0" alone starts the range at the
+     account's first key, and so reads every payment, whose open amount is NULL and sorts first. */
   FOR SELECT H.BNR, H.LBNR, H.SPLITNR, H.ONRSOLL, H.KSOLL, H.ARTSOLL, H.KSTRSOLL, H.ONRHABEN, H.KHABEN,
         H.ARTHABEN, H.KSTRHABEN, H.DATUM, H.TEXT, H.MWST, COALESCE(H.LASTERZEUGT, 0), H.LASTBANK,
         IIF(H.SPLITNR IS NULL, H.BETRAG, COALESCE(S.BETRAG, H.BETRAG)),
         IIF(H.SPLITNR IS NULL, H.OPBETRAG, COALESCE(S.OPBETRAG, H.OPBETRAG))
       FROM (SELECT DISTINCT COALESCE(B.SPLITNR, B.BNR) AS NR FROM BUCHUNG B
-          WHERE ((B.ONRSOLL = :IONR AND B.KSOLL = :IKNR AND (B.OPBETRAG > 0 OR B.OPBETRAG < 0))
-              OR (B.ONRHABEN = :IONR AND B.KHABEN = :IKNR AND (B.OPBETRAG > 0 OR B.OPBETRAG < 0)))
+          WHERE ((B.ONRSOLL = :IONR AND B.KSOLL = :IKNR
+                  AND (B.OPBETRAG > 0 OR B.OPBETRAG BETWEEN -92233720368547758.08 AND -0.01))
+              OR (B.ONRHABEN = :IONR AND B.KHABEN = :IKNR
+                  AND (B.OPBETRAG > 0 OR B.OPBETRAG BETWEEN -92233720368547758.08 AND -0.01)))
             AND B.LASTBANK IS NOT NULL) C
         JOIN BUCHUNG H ON H.BNR = C.NR
         LEFT JOIN SPLITBUCH S ON S.BNR = H.SPLITNR
