@@ -26,10 +26,11 @@ class NachweisListeModell : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    /// Rows read by one fetch.
-    static constexpr int kSeite = 200;
+    /// Rows read by one fetch: a page far down the list costs about as much to reach as to read,
+    /// so few large pages scroll more smoothly than many small ones.
+    static constexpr int kSeite = 1000;
     /// Pages kept; the one read longest ago goes first.
-    static constexpr int kSeitenImSpeicher = 12;
+    static constexpr int kSeitenImSpeicher = 8;
     enum Spalte { SpDatum, SpBetreff, SpKategorie, SpErledigt, SpPortal, kSpalten };
 
     explicit NachweisListeModell(db::Connection& conn, QObject* parent = nullptr);
