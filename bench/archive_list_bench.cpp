@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QDate>
 
 #include <algorithm>
@@ -86,7 +86,7 @@ void BM_OrdnerAktuellesJahr(benchmark::State& state)
         ordner = ordner == 10001 ? 10002 : 10001;
         liste.waehleOrdner(ordner);
         QApplication::processEvents();
-        zeilen = int(liste.zeilen().size());
+        zeilen = liste.anzahl();
     }
     kovaro::bench::expectSane(zeilen > 0 && zeilen < kSaetze / kOrdner * 2, QStringLiteral("one folder's year is listed"));
     state.counters["Zeilen"] = zeilen;
@@ -146,7 +146,7 @@ void BM_AlleOrdnerGesamterZeitraumBlaettern(benchmark::State& state)
         liste.waehleOrdner(1); // "<alle>"
         QApplication::processEvents();
         erste.push_back(double(t.nsecsElapsed()) / 1e6);
-        zeilen = liste.Liste->topLevelItemCount();
+        zeilen = liste.Liste->model()->rowCount();
         const auto blaettern = [&](int schritte, int richtung) {
             for (int i = 0; i < schritte; ++i) {
                 QElapsedTimer s;

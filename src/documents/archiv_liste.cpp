@@ -116,11 +116,10 @@ void ListenBedingungenAnhaengen(const ListenBedingungen& b, QStringList& s, Nach
     }
 }
 
-NachweisAbfrage NachweisListeAbfrage(const NachweisFilter& f)
+NachweisAbfrage NachweisListeBedingungen(const NachweisFilter& f)
 {
     NachweisAbfrage a;
     QStringList s;
-    s << QStringLiteral("select * from NACHWEIS where 1 = 1");
     ListenBedingungenAnhaengen({f.von, f.bis, f.modus, f.onr, f.knr, f.eig, f.lief, f.bearbeiter, f.suchText, f.gnr}, s, a);
     if (f.modus == NachweisZuordnung::ObjektEinheit && f.onr < 0 && !f.alleObjekteZeigen) {
         s << QStringLiteral("and OBJEKT IN (select ONR from OBJEKTE where VERWNR = :VERWNR)");
@@ -135,8 +134,15 @@ NachweisAbfrage NachweisListeAbfrage(const NachweisFilter& f)
         if (f.nurPortal)
             s << QStringLiteral("and BEWEIG > 0");
     }
-    s << QStringLiteral("order by DATUM, ZEIT");
     a.sql = s.join(QLatin1Char('\n'));
+    return a;
+}
+
+NachweisAbfrage NachweisListeAbfrage(const NachweisFilter& f)
+{
+    NachweisAbfrage a = NachweisListeBedingungen(f);
+    // NR last: records of the same date and time keep one order, which a list read in pages needs.
+    a.sql = QStringLiteral("select * from NACHWEIS where 1 = 1\n") + a.sql + QStringLiteral("\norder by DATUM, ZEIT, NR");
     return a;
 }
 

@@ -73,9 +73,11 @@ struct ListenBedingungen
 /// literally) and the device. What differs between the lists the caller adds.
 void ListenBedingungenAnhaengen(const ListenBedingungen& b, QStringList& s, NachweisAbfrage& a);
 
-/// Builds the list's select: period, assignment by mode, processor, folder, search text (the
-/// subject without regard to case, the note as typed, both literally), equipment, document filters,
-/// "order by DATUM,ZEIT".
+/// The list's conditions, each line starting with "and", to follow "from NACHWEIS where 1 = 1": period,
+/// assignment by mode, processor, folder, search text (the subject without regard to case, the note
+/// as typed, both literally), equipment, document filters.
+[[nodiscard]] NachweisAbfrage NachweisListeBedingungen(const NachweisFilter& filter);
+/// Builds the list's select: every column under NachweisListeBedingungen, "order by DATUM, ZEIT, NR".
 [[nodiscard]] NachweisAbfrage NachweisListeAbfrage(const NachweisFilter& filter);
 
 /// One row of the archive list.

@@ -360,11 +360,57 @@ void DatensicherungLauf::archivFortschritt(TUBackup& b)
     };
 }
 
-int DatensicherungLauf::archivSichern(int art, const QString& ziel, const QString& basis)
+BackupStream DatensicherungLauf::gbakStrom(db::GbakAusgabe& gbak, const QString& datenbank, const QString& sicherung,
+                                           db::GbakLauf& lauf)
+{
+    // The previous data backup tells the size to expect, else the database file does (a backup
+    // is smaller: the bar then ends early, never beyond its end).
+    std::int64_t erwartet = 0;
+    if (QFileInfo(sicherung).fileName() == Datensicherung::SicherungsDatei(0))
+        erwartet = QFileInfo(m_u.settingsDir + Datensicherung::AlteDatenSicherung).size();
+    if (erwartet <= 0)
+        erwartet = QFileInfo(dasiDateiPfad(datenbank)).size();
+    auto datei = std::make_shared<QFile>(sicherung);
+    auto fertig = std::make_shared<bool>(false);
+    BackupStream strom;
+    strom.name = sicherung;
+    strom.expectedSize = erwartet;
+    if (!datei->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        strom.read = [&gbak, &lauf](std::uint8_t*, int) {
+            lauf = gbak.ende();
+            return -1;
+        };
+        return strom;
+    }
+    datei->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    strom.read = [this, &gbak, &lauf, datei, fertig](std::uint8_t* daten, int max) {
+        if (*fertig)
+            return 0;
+        const bool erste = gbak.gelesen() == 0;
+        const int n = gbak.lesen(daten, max);
+        if (erste && n > 0)
+            melden(QStringLiteral("Datenbank wird gesichert. Bitte warten..."));
+        if (n > 0 && datei->write(reinterpret_cast<const char*>(daten), n) == n)
+            return n;
+        // The end of the tool's output, or a failure of the pipe or of the backup file.
+        *fertig = true;
+        lauf = gbak.ende();
+        const bool geschrieben = n == 0 && datei->flush() && datei->error() == QFileDevice::NoError;
+        datei->close();
+        if (!geschrieben || lauf.exitCode != 0 || gbak.gelesen() == 0)
+            return -1;
+        return 0;
+    };
+    return strom;
+}
+
+int DatensicherungLauf::archivSichern(int art, const QString& ziel, const QString& basis, BackupStream strom)
 {
     TUBackup b;
     dasiEinstellen(b);
     b.setFilesToBackup(Datensicherung::ArchivInhalt(art, m_u.settingsDir, m_u.nachweisPfad));
+    if (strom.read)
+        b.setStreamedFile(std::move(strom));
     b.setBackupOn(ziel);
     b.setArchiveBaseName(basis);
     archivFortschritt(b);
@@ -469,20 +515,39 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
         melden(QStringLiteral("Datenbank wird zum Sichern vorbereitet. Bitte warten..."));
         if (art == 1)
             QFile::remove(sicherung);
-        const db::GbakLauf lauf = db::runGbak(m_u.gbak,
-                                              {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t"),
-                                               QStringLiteral("-user"), m_u.benutzer, datenbank, sicherung},
-                                              m_u.benutzer, m_u.passwort);
+        // The tool writes its backup into a pipe; the archive codes it as it comes and keeps it as
+        // the tool's backup file as well, so the run takes about as long as the tool alone.
+        db::GbakAusgabe gbak;
+        const bool gestartet = gbak.starten(m_u.gbak,
+                                            {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"),
+                                             m_u.benutzer, datenbank, QStringLiteral("stdout")},
+                                            m_u.benutzer, m_u.passwort);
         QString fehler;
-        if (!lauf.gestartet)
+        db::GbakLauf lauf;
+        if (!gestartet) {
             fehler = QStringLiteral("Das Datenbanksicherungsprogramm GBAK.EXE konnte nicht gefunden werden. Eine Datensicherung "
                                     "wurde nicht durchgeführt. ") + kDasiSupport;
-        else if (lauf.exitCode != 0)
-            fehler = QStringLiteral("Achtung: Die Datenbank konnte nicht gesichert werden (GBAK-Fehlercode %1). ").arg(lauf.exitCode) +
-                     kDasiSupport;
-        else if (!QFile::exists(sicherung))
-            fehler = QStringLiteral("Achtung: Die Datenbank konnte nicht gesichert werden (GBAK-Fehler). ") + kDasiSupport;
+        } else {
+            ergebnis.archiv = archivSichern(art, ziel, basis, gbakStrom(gbak, datenbank, sicherung, lauf));
+            if (ergebnis.archiv == brSourceFailed) {
+                ergebnis.archiv = -1;
+                if (!lauf.gestartet)
+                    lauf = gbak.ende();
+                if (lauf.exitCode != 0)
+                    fehler = QStringLiteral("Achtung: Die Datenbank konnte nicht gesichert werden (GBAK-Fehlercode %1). ").arg(lauf.exitCode) +
+                             kDasiSupport;
+                else
+                    fehler = QStringLiteral("Achtung: Die Datenbank konnte nicht gesichert werden (GBAK-Fehler). ") + kDasiSupport;
+            } else {
+                ergebnis.archivGelaufen = true;
+                // An archive that stopped before the tool's end leaves a backup file cut short.
+                if (!lauf.gestartet)
+                    QFile::remove(sicherung);
+            }
+        }
         if (!fehler.isEmpty()) {
+            // What the tool wrote is incomplete: it is not kept as the backup file.
+            QFile::remove(sicherung);
             verbinden();
             melden(QString());
             if (lauf.gestartet && !lauf.ausgabe.isEmpty())
@@ -490,12 +555,11 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
             MsgDlg(fehler, mtError, 0, mbOK);
             return ergebnis;
         }
-        QFile::setPermissions(sicherung, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        melden(QStringLiteral("Datenbank wird gesichert. Bitte warten..."));
+    } else {
+        ergebnis.archivGelaufen = true;
+        ergebnis.archiv = archivSichern(art, ziel, basis, {});
     }
 
-    ergebnis.archivGelaufen = true;
-    ergebnis.archiv = archivSichern(art, ziel, basis);
     if (ergebnis.archiv == 0) {
         melden(QStringLiteral("Datensicherung abgeschlossen."));
         MsgDlg(QStringLiteral("Die %1 %2 wurden erfolgreich auf %3%4 gesichert.").arg(m_u.titel, dasiArtWort(art), ziel, basis),

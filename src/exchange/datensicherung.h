@@ -13,9 +13,12 @@ namespace kovaro {
 class IniFile;
 class TMain_DM;
 class TUBackup;
+struct BackupStream;
 
 namespace db {
 class Connection;
+class GbakAusgabe;
+struct GbakLauf;
 }
 
 /// One row of the backup history `DASI_HISTORY`.
@@ -170,7 +173,10 @@ private:
     void melden(const QString& text);
     /// The archive's file and percentage reports go to the run's progress.
     void archivFortschritt(TUBackup& b);
-    int archivSichern(int art, const QString& ziel, const QString& basis);
+    /// The tool's output as the archive's first file, written to `sicherung` as it passes; `lauf`
+    /// says how the tool ended once its output is at its end.
+    BackupStream gbakStrom(db::GbakAusgabe& gbak, const QString& datenbank, const QString& sicherung, db::GbakLauf& lauf);
+    int archivSichern(int art, const QString& ziel, const QString& basis, BackupStream strom);
     int archivWiederherstellen(const QString& quelle, const QString& nach, bool umleiten, QStringList* abgewiesen);
     RestoreErgebnis datenbankWiederherstellen(int art, const QString& quelle, const QString& basis);
 

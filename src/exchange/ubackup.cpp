@@ -27,6 +27,7 @@ constexpr int kTextField = 256;           // length byte + 255 characters
 constexpr int kArchiveHeaderSize = 268;
 constexpr int kFileHeaderSize = 261;
 constexpr int kCheckedFileHeaderSize = kFileHeaderSize + 4; // the header and the CRC of its bytes
+static_assert(kCheckedFileHeaderSize == kCheckedFileHeaderBytes);
 constexpr int kBlockHeaderSize = 14;
 constexpr int kVolumeReserve = 4110;       // room kept on a volume beyond the block about to be written
 constexpr std::int64_t kFixedMinimumFree = 1000000;
@@ -266,6 +267,9 @@ int TUBackup::Backup()
 {
     m_abort = false;
     m_writeFailed = false;
+    m_sourceFailed = false;
+    m_streamed = 0;
+    m_streamHeaderOffset = -1;
     m_total = 0;
     m_done = 0;
     m_diskNo = 0;
@@ -307,7 +311,16 @@ int TUBackup::Backup()
                 collectFiles(spec);
     }
 
+    const bool streaming = bool(m_stream.read);
+    if (streaming) {
+        // The streamed file goes first, whatever a scan found of it.
+        m_filesInArchive.removeAll(m_stream.name);
+        m_filesInArchive.prepend(m_stream.name);
+        m_total += std::max<std::int64_t>(0, m_stream.expectedSize);
+    }
     for (const QString& name : m_filesInArchive) {
+        if (streaming && name == m_stream.name)
+            continue;
         QFile f(name);
         if (f.open(QIODevice::ReadOnly))
             m_total += f.size();
@@ -327,14 +340,37 @@ int TUBackup::Backup()
     }
 
     for (const QString& name : m_filesInArchive) {
-        if (m_abort || m_writeFailed)
+        if (m_abort || m_writeFailed || m_sourceFailed)
             break;
-        backupFile(name);
+        if (streaming && name == m_stream.name)
+            backupStream();
+        else
+            backupFile(name);
     }
 
     if (m_volume) {
-        writeRecord(atEndOfArchive, nullptr, 0);
+        if (!m_sourceFailed)
+            writeRecord(atEndOfArchive, nullptr, 0);
         closeVolume();
+    }
+    if (m_sourceFailed) {
+        // Without the streamed file the archive is of no use: nothing of it stays.
+        if (!isDisk())
+            for (int volume = 1; volume <= m_diskNo; ++volume)
+                QFile::remove(volumeName(volume));
+        WriteLog(QStringLiteral("Backup failed: the source of ") + m_stream.name + QStringLiteral(" failed"));
+        return brSourceFailed;
+    }
+    if (streaming && m_streamHeaderOffset >= 0 && !m_abort && !m_writeFailed) {
+        // Now that the file is complete, its date and the real total take the places that the
+        // archive reserved for them.
+        std::uint8_t total[4];
+        putInt32(total, std::min(m_total - std::max<std::int64_t>(0, m_stream.expectedSize) + m_streamed, kMaxHeaderTotal));
+        putInt32(m_streamHeader + 257, GetFileDateDos(m_stream.name));
+        putInt32(m_streamHeader + kFileHeaderSize, BackupCrc32(m_streamHeader, kFileHeaderSize));
+        if (!patchVolume(1, 4 + 264, total, 4) ||
+            !patchVolume(m_streamHeaderVolume, m_streamHeaderOffset + 4 + 257, m_streamHeader + 257, 8))
+            reportWriteFailure();
     }
     if (m_backupMode == TBackupMode::BM_FullBackup || m_backupMode == TBackupMode::BM_Incremental)
         for (const QString& name : m_filesInArchive)
@@ -462,6 +498,65 @@ void TUBackup::backupFile(const QString& name)
     }
     file.Close();
     writeRecord(atEndOfFile, nullptr, 0);
+}
+
+void TUBackup::backupStream()
+{
+    const QString& name = m_stream.name;
+    m_fileAtWork = name;
+    WriteLog(QStringLiteral("backup ") + name);
+    fire(OnNextFile);
+    if (m_reporter)
+        m_reporter->setText(name);
+    const auto stored = toWindows1252(name);
+    if (!stored || stored->size() > kTextField - 1) {
+        m_sourceFailed = true;
+        return;
+    }
+
+    // The date is not known before the file is complete; it and the header's CRC are written
+    // into this record at the end (patchVolume).
+    putHeaderText(m_streamHeader, name);
+    m_streamHeader[256] = m_platform->attributes(name);
+    putInt32(m_streamHeader + 257, DateTimeToDos(m_platform->now()));
+    putInt32(m_streamHeader + kFileHeaderSize, BackupCrc32(m_streamHeader, kFileHeaderSize));
+    if (m_volume && !isDisk()) {
+        m_streamHeaderVolume = m_diskNo;
+        m_streamHeaderOffset = m_volume->written();
+    }
+    writeRecord(atCheckedFileHeader, m_streamHeader, kCheckedFileHeaderSize);
+
+    bool end = false;
+    while (!end) {
+        // Whole blocks, as a file on the disk gives them: a pipe hands over what it has.
+        int got = 0;
+        while (got < kArchiveBlockSize) {
+            const int n = m_stream.read(m_plain.data() + got, kArchiveBlockSize - got);
+            if (n < 0) {
+                m_sourceFailed = true;
+                return;
+            }
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            got += n;
+        }
+        if (got == 0)
+            break;
+        m_streamed += got;
+        WriteDataBlock(got);
+        if (m_abort || m_writeFailed)
+            return;
+        advance(got, true);
+    }
+    writeRecord(atEndOfFile, nullptr, 0);
+}
+
+bool TUBackup::patchVolume(int volume, std::int64_t offset, const std::uint8_t* data, int n)
+{
+    QFile f(volumeName(volume));
+    return f.open(QIODevice::ReadWrite) && f.seek(offset) && f.write(reinterpret_cast<const char*>(data), n) == n && f.flush();
 }
 
 void TUBackup::WriteDataBlock(int n)

@@ -30,6 +30,9 @@ enum class TStopAtMissingFile { Continue, Stop, Ask };
 inline constexpr int mbAll = 128;
 inline constexpr int mrAll = 8;
 
+/// A file header record's body: the name, attributes, date and the CRC of these bytes.
+inline constexpr int kCheckedFileHeaderBytes = 265;
+
 /// Results of `TUBackup::Backup` and `TUBackup::Restore`.
 enum BackupResult : int {
     brDone = 0,
@@ -41,6 +44,19 @@ enum BackupResult : int {
     brWriteFailed = 8,   ///< the target did not take a write: the archive is incomplete
     brFilesRefused = 9,  ///< stored names that would lie outside the target folder were not restored
     brFilesDamaged = 10, ///< files whose header (name, attributes, date) does not check were not restored
+    brSourceFailed = 11, ///< the source of the streamed file failed: nothing of the archive is kept
+};
+
+/// A file of the archive whose bytes arrive while the backup runs (a tool's output through a pipe)
+/// instead of lying complete on the disk. It is archived first, in blocks as a file on the disk
+/// would be; its header takes the date of the file `name` once the source is at its end, and the
+/// archive header the real total, so the archive reads as if the file had been there before.
+struct BackupStream
+{
+    QString name; ///< the stored name: the file that the source writes as well
+    /// Up to `max` bytes: more than 0, 0 at the end, less than 0 when the source failed.
+    std::function<int(std::uint8_t* data, int max)> read;
+    std::int64_t expectedSize = 0; ///< for the percentage until the end is known
 };
 
 /// Record tags of the archive stream.
@@ -135,6 +151,9 @@ public:
     /// The stored names (as read, possibly garbled) of the files whose header did not check.
     const QStringList& DamagedFiles() const { return m_damaged; }
 
+    /// The file that comes from a source while this backup runs (none: every file from the disk).
+    void setStreamedFile(BackupStream stream) { m_stream = std::move(stream); }
+
     /// Percent and the file at work go here too (the backup page's bar); not owned, may be null.
     void setProgressReporter(ProgressReporter* reporter) { m_reporter = reporter; }
 
@@ -161,6 +180,9 @@ private:
     void collectFiles(const QString& spec);
     void scanFolder(const QString& folder, const QString& mask, bool recursive);
     void backupFile(const QString& name);
+    void backupStream();
+    /// Writes `n` bytes at `offset` of volume `volume`, which is closed by now.
+    bool patchVolume(int volume, std::int64_t offset, const std::uint8_t* data, int n);
     bool OpenNextVolume();
     void AskForDisk(int volume);
     void closeVolume();
@@ -216,8 +238,15 @@ private:
     TBackupMode m_backupMode = TBackupMode::BM_Copy;
     TStopAtMissingFile m_stopAtMissingFile = TStopAtMissingFile::Continue;
 
+    BackupStream m_stream;
+
     // Run state
     Run m_run = Run::None;
+    bool m_sourceFailed = false;
+    std::int64_t m_streamed = 0;
+    int m_streamHeaderVolume = 0;
+    std::int64_t m_streamHeaderOffset = -1;
+    std::uint8_t m_streamHeader[kCheckedFileHeaderBytes] = {};
     bool m_abort = false;
     bool m_writeFailed = false;
     std::int64_t m_total = 0;

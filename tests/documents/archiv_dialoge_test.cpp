@@ -2,8 +2,10 @@
 #include "documents/ui/doc_preview.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/nw_list_dlg.h"
+#include "documents/nachweis_liste_modell.h"
 #include "documents/nachweis_satz.h"
 #include "foundation/datasets/dataset_registry.h"
+#include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -30,9 +32,12 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -141,6 +146,75 @@ TEST_F(ArchivDialogeTest, ListFiltersWholePeriodOwnerModeAndFolders)
     d->ZeitCBox->setCurrentIndex(1);
     EXPECT_FALSE(d->VonEdit->isHidden());
     EXPECT_FALSE(gezeigt(*d).contains(2));
+}
+
+TEST_F(ArchivDialogeTest, ListLargerThanAPageCountsEveryRecordAndReadsOnlyThePagesItShows)
+{
+    // 2 pages and a bit after the fixture's three: one record a day from 2027 on, and on the last
+    // day a second one without a time, which comes first on its date.
+    const int viele = 2 * NachweisListeModell::kSeite + 57;
+    {
+        db::Query q(mainConn(), QStringLiteral("INSERT INTO NACHWEIS (NR, DATUM, ZEIT, BETREFF, ERLEDIGT, ARCHIV_TREE_NR) "
+                                               "VALUES (:NR, :DATUM, :ZEIT, :BETREFF, 'N', 10000)"));
+        for (int i = 0; i < viele; ++i) {
+            const bool ohneZeit = i == viele - 1;
+            q.bind("NR", 1001 + i).bind("DATUM", QDate(2027, 1, 1).addDays(ohneZeit ? i - 1 : i));
+            q.bind("ZEIT", ohneZeit ? db::DbValue() : db::DbValue(QTime(9, 0)));
+            q.bind("BETREFF", QStringLiteral("Rundschreiben %1").arg(i)).exec();
+        }
+        mainConn().commitRetaining();
+    }
+    const int alle = viele + 3;
+    const int letzter = 1001 + viele - 2;
+    const int ohneZeit = 1001 + viele - 1;
+
+    auto d = liste();
+    d->resize(1024, 768);
+    QApplication::processEvents();
+    NachweisListeModell& m = *d->modell();
+    EXPECT_EQ(d->anzahl(), alle);
+    EXPECT_EQ(m.rowCount(), alle);
+    EXPECT_EQ(m.gelesenSeiten(), 1) << "only the first page is read for the rows on the screen";
+    ASSERT_NE(d->aktuell(), nullptr);
+    EXPECT_EQ(d->aktuell()->nr, 2) << "the oldest record first";
+
+    // Scrolled to the end: the last row is the newest record, and the last page is read.
+    d->Liste->verticalScrollBar()->setValue(d->Liste->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    d->Liste->setFocus();
+    QTest::keyClick(d->Liste, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_NE(d->aktuell(), nullptr);
+    EXPECT_EQ(d->aktuell()->nr, letzter);
+    EXPECT_EQ(d->Liste->currentIndex().row(), alle - 1);
+    EXPECT_EQ(m.data(m.index(alle - 2, NachweisListeModell::SpBetreff)).toString(),
+              QStringLiteral("Rundschreiben %1").arg(viele - 1));
+    EXPECT_LE(m.gelesenSeiten(), 3) << "the pages in between were never read";
+
+    // A record is found wherever it is in the list, with a time and without; the date groups hold
+    // the same records, the newest first.
+    for (const bool gruppiert : {false, true}) {
+        SCOPED_TRACE(gruppiert ? "grouped by date" : "flat");
+        if (gruppiert)
+            d->action(QStringLiteral("DatumGruppeClick"))->setChecked(true);
+        for (const int nr : {1001 + NachweisListeModell::kSeite + 3, ohneZeit, letzter, 2}) {
+            ASSERT_TRUE(d->waehle(nr)) << nr;
+            ASSERT_NE(d->aktuell(), nullptr);
+            EXPECT_EQ(d->aktuell()->nr, nr);
+        }
+        EXPECT_FALSE(d->waehle(999999));
+    }
+    int inGruppen = 0;
+    for (int g = 0; g < m.rowCount(); ++g)
+        inGruppen += m.rowCount(m.index(g, 0));
+    EXPECT_EQ(inGruppen, alle);
+    EXPECT_EQ(m.data(m.index(0, NachweisListeModell::SpBetreff, m.index(0, 0))).toString(),
+              QStringLiteral("Rundschreiben %1").arg(viele - 2));
+    d->Refresh(ohneZeit);
+    EXPECT_EQ(d->aktuell()->nr, ohneZeit) << "a refresh keeps the record it is asked to";
+    d->action(QStringLiteral("DatumGruppeClick"))->setChecked(false);
+    EXPECT_EQ(d->aktuell()->nr, ohneZeit);
+    EXPECT_EQ(gezeigt(*d).size(), alle);
 }
 
 TEST_F(ArchivDialogeTest, RecordCommandsRefuseWhatTheyMustNot)

@@ -296,7 +296,10 @@ TEST_F(DatensicherungLaufTest, TargetAndToolFailuresAreReportedAndTheDatabaseSta
     const Fall faelle[] = {
         {"folder missing", ziel() + QStringLiteral("fehlt/"), werkzeug(), "In den Ordner "},
         {"tool missing", ziel(), m_tools.filePath(QStringLiteral("fehlt")), "GBAK.EXE konnte nicht gefunden werden"},
-        {"tool fails", ziel(), werkzeug(QStringLiteral("echo 'gbak: ERROR: kaputt'; exit 3")), "(GBAK-Fehlercode 3)"},
+        // The tool's backup comes through a pipe and is coded as it comes: a tool that fails after
+        // writing it all still leaves no archive and no backup file. Its messages go to stderr.
+        {"tool fails", ziel(), werkzeug(QStringLiteral("\"$GBAK\" \"$@\"; echo 'gbak: ERROR: kaputt' >&2; exit 3")),
+         "(GBAK-Fehlercode 3)"},
         {"no backup file", ziel(), werkzeug(QStringLiteral("exit 0")), "(GBAK-Fehler)"},
     };
     for (const Fall& f : faelle) {
@@ -308,6 +311,7 @@ TEST_F(DatensicherungLaufTest, TargetAndToolFailuresAreReportedAndTheDatabaseSta
         EXPECT_TRUE(MainConnection().isConnected()) << f.name;
         EXPECT_TRUE(QDir(ziel()).entryList(QDir::Files).isEmpty()) << f.name;
         EXPECT_FALSE(m_gesichertAm.isValid()) << f.name;
+        EXPECT_FALSE(QFile::exists(settingsDir() + QStringLiteral("kovaro2009.fdg"))) << f.name;
         if (f.meldung == std::string_view("(GBAK-Fehlercode 3)")) {
             EXPECT_TRUE(messages->saw(QStringLiteral("gbak: ERROR: kaputt"))) << "the tool's last lines come with its failure";
         }

@@ -464,6 +464,70 @@ TEST_F(BackupArchive, WriteTheTargetRefusesEndsWithEight)
     EXPECT_EQ(QStringList{u"Internal Diskwrite error (unexpected end of file)"_qs}, m_presenter.texts());
 }
 
+TEST_F(BackupArchive, StreamedFileGivesTheArchiveOfTheFinishedFileAndAFailingSourceLeavesNone)
+{
+    // A tool's output as it arrives through a pipe: in pieces of odd sizes.
+    const Bytes daten = [] {
+        Bytes d = prose(60000, 7);
+        const Bytes n = noise(25001, 8);
+        d.insert(d.end(), n.begin(), n.end());
+        return d;
+    }();
+    makeFile(QStringLiteral("d/liste.lst"), prose(900, 9));
+    SetFileDateDos(path(QStringLiteral("d/liste.lst")), DateTimeToDos(kFileTime));
+    const QStringList specs{path(QStringLiteral("d/tool.fdg")), path(QStringLiteral("d/*.lst"))};
+    const auto sichern = [&](const QString& ziel, bool strom, int abbruchBei) {
+        TUBackup b(&m_platform);
+        if (strom) {
+            makeFile(QStringLiteral("d/tool.fdg"), {});
+            auto pos = std::make_shared<std::size_t>(0);
+            auto datei = std::make_shared<QFile>(path(QStringLiteral("d/tool.fdg")));
+            EXPECT_TRUE(datei->open(QIODevice::WriteOnly));
+            b.setStreamedFile({path(QStringLiteral("d/tool.fdg")),
+                               [&, pos, datei](std::uint8_t* out, int max) {
+                                   if (abbruchBei >= 0 && *pos >= std::size_t(abbruchBei))
+                                       return -1;
+                                   const int n = int(std::min<std::size_t>({std::size_t(max), daten.size() - *pos,
+                                                                            std::size_t(1 + *pos % 5000)}));
+                                   if (n == 0) {
+                                       datei->close();
+                                       SetFileDateDos(datei->fileName(), DateTimeToDos(kFileTime));
+                                       return 0;
+                                   }
+                                   std::memcpy(out, daten.data() + *pos, size_t(n));
+                                   datei->write(reinterpret_cast<const char*>(out), n);
+                                   *pos += std::size_t(n);
+                                   return n;
+                               },
+                               1000});
+        } else {
+            makeFile(QStringLiteral("d/tool.fdg"), daten);
+            SetFileDateDos(path(QStringLiteral("d/tool.fdg")), DateTimeToDos(kFileTime));
+        }
+        return backup(b, specs, ziel);
+    };
+    ASSERT_EQ(brDone, sichern(path(QStringLiteral("datei/")), false, -1));
+    ASSERT_EQ(brDone, sichern(path(QStringLiteral("strom/")), true, -1));
+    const std::vector<Bytes> erwartet = volumes(path(QStringLiteral("datei/")));
+    EXPECT_EQ(erwartet, volumes(path(QStringLiteral("strom/"))));
+    EXPECT_EQ(daten, readBytes(path(QStringLiteral("d/tool.fdg"))));
+    EXPECT_EQ(std::int32_t(daten.size() + 900), readRecords(erwartet).front().total);
+
+    // The restore reads it as an archive of the file on the disk.
+    TUBackup r(&m_platform);
+    r.setBackupOn(path(QStringLiteral("strom/")));
+    r.setRedirectRestore(true);
+    r.setRestoreTo(path(QStringLiteral("zurueck/")));
+    ASSERT_EQ(brDone, r.Restore());
+    EXPECT_EQ(daten, readBytes(path(QStringLiteral("zurueck/tool.fdg"))));
+    EXPECT_EQ(DateTimeToDos(kFileTime), GetFileDateDos(path(QStringLiteral("zurueck/tool.fdg"))));
+
+    // A source that fails half way leaves no volume: a half archive is never taken for a backup.
+    EXPECT_EQ(brSourceFailed, sichern(path(QStringLiteral("halb/")), true, 40000));
+    EXPECT_TRUE(QDir(path(QStringLiteral("halb/"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(m_presenter.texts().isEmpty());
+}
+
 TEST_F(BackupArchive, ExistingFilesAreAskedAbout)
 {
     makeFile(QStringLiteral("src/a.txt"), {'1'});

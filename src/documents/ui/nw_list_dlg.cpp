@@ -4,6 +4,7 @@
 #include "foundation/ui/datum_edit.h"
 #include "documents/doc_vorschau.h"
 #include "documents/dokument_vorlagen.h"
+#include "documents/nachweis_liste_modell.h"
 #include "documents/nachweis_satz.h"
 #include "documents/vorlagen_archiv.h"
 #include "documents/ui/doc_preview.h"
@@ -57,6 +58,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -171,14 +173,18 @@ TNwListDlg::TNwListDlg(QWidget* parent)
     auto* ml = new QVBoxLayout(mitte);
     ml->setContentsMargins(4, 4, 4, 4);
     ml->addWidget(buildFilter(mitte));
-    Liste = new QTreeWidget(mitte);
+    m_modell = new NachweisListeModell(MainConnection(), this);
+    m_modell->portalSymbol = [](int status) -> QVariant {
+        const QIcon symbol = nwListPortalIcon(status);
+        return symbol.isNull() ? QVariant() : QVariant(symbol);
+    };
+    Liste = new QTreeView(mitte);
     Liste->setObjectName(QStringLiteral("NwListe"));
-    Liste->setColumnCount(5);
-    Liste->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Betreff"), QStringLiteral("Kategorie"),
-                            QStringLiteral("Erl."), QString()});
-    Liste->setColumnHidden(2, true);
-    Liste->setColumnHidden(3, true);
+    Liste->setModel(m_modell);
+    Liste->setColumnHidden(NachweisListeModell::SpKategorie, true);
+    Liste->setColumnHidden(NachweisListeModell::SpErledigt, true);
     Liste->setRootIsDecorated(false);
+    // Every row as high as the first: the view never asks a page it does not show.
     Liste->setUniformRowHeights(true);
     Liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Liste->header()->resizeSection(0, 110);
@@ -186,12 +192,15 @@ TNwListDlg::TNwListDlg(QWidget* parent)
     Liste->header()->setStretchLastSection(false);
     Liste->header()->resizeSection(4, 28);
     Liste->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    connect(Liste, &QTreeWidget::currentItemChanged, this, [this] {
+    connect(Liste->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_fuellen)
+            return;
         bemerkungVerlassen();
+        aktuellMerken();
         UpdatePreview();
     });
-    connect(Liste, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->data(0, Qt::UserRole).toInt() > 0)
+    connect(Liste, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_modell->zeile(index))
             BearbeitenClick();
     });
     ml->addWidget(Liste, 1);
@@ -382,7 +391,7 @@ void TNwListDlg::buildRibbon()
     connect(gruppe, &QAction::toggled, this, [this](bool an) {
         m_einst.dateGroup = an;
         const NachweisZeile* z = aktuell();
-        fuelleListe(z ? z->nr : -1);
+        Refresh(z ? z->nr : -1);
     });
     liste->addLargeButton(gruppe);
 
@@ -763,77 +772,56 @@ void TNwListDlg::Refresh(int nr)
         return;
     }
     OrdnerBox->setTitle(ordnerNr() < 0 ? QStringLiteral("Ordner Alle") : QStringLiteral("Ordner ") + ordnerName());
-    m_zeilen = NachweisListeLesen(MainConnection(), filter());
+    m_modell->setzen(filter(), m_einst.dateGroup, QDate::currentDate());
     fuelleListe(nr);
 }
 
 void TNwListDlg::fuelleListe(int nr)
 {
-    const QSignalBlocker sperre(Liste);
-    Liste->clear();
+    m_fuellen = true;
     Liste->setRootIsDecorated(false);
-    std::map<int, QTreeWidgetItem*> gruppen;
-    const QDate heute = QDate::currentDate();
-    QTreeWidgetItem* ziel = nullptr;
-    QList<QTreeWidgetItem*> zeilen;
-    zeilen.reserve(int(m_zeilen.size()));
-    for (const NachweisZeile& z : m_zeilen) {
-        auto* item = new QTreeWidgetItem;
-        item->setData(0, Qt::UserRole, z.nr);
-        item->setText(0, NachweisDatumText(z.datum) + QLatin1Char(' ') + NachweisZeitText(z.zeit));
-        item->setText(1, z.betreff);
-        item->setText(2, z.kategorie);
-        item->setText(3, z.erledigt);
-        item->setIcon(4, nwListPortalIcon(z.portalStatus));
-        if (z.nr == nr)
-            ziel = item;
-        if (!m_einst.dateGroup) {
-            zeilen << item;
-            continue;
-        }
-        const VorlagenDatumsGruppe g = VorlagenDatumsGruppeVon(z.datum, heute);
-        QTreeWidgetItem*& gruppe = gruppen[g.ordnung];
-        if (!gruppe) {
-            gruppe = new QTreeWidgetItem;
-            gruppe->setText(0, QStringLiteral("Datum: ") + g.text);
-            gruppe->setData(0, Qt::UserRole, 0);
-        }
-        gruppe->insertChild(0, item); // newest first
-    }
-    Liste->addTopLevelItems(zeilen);
-    for (const auto& [ordnung, gruppe] : gruppen) {
-        (void)ordnung;
-        Liste->addTopLevelItem(gruppe);
-        gruppe->setExpanded(true);
-    }
-    if (!ziel) {
-        ziel = Liste->topLevelItem(0);
-        if (ziel && ziel->childCount() > 0)
-            ziel = ziel->child(0);
-    }
-    Liste->setCurrentItem(ziel);
+    if (m_modell->nachDatum())
+        Liste->expandAll();
+    QModelIndex ziel = m_modell->indexVon(nr);
+    if (!ziel.isValid())
+        ziel = m_modell->ersteZeile();
+    Liste->setCurrentIndex(ziel);
+    if (ziel.isValid())
+        Liste->scrollTo(ziel);
+    m_fuellen = false;
+    aktuellMerken();
     m_bemerkungNr = 0;
     UpdatePreview();
 }
 
+void TNwListDlg::aktuellMerken()
+{
+    const NachweisZeile* z = m_modell->zeile(Liste->currentIndex());
+    m_aktuell = z ? std::optional<NachweisZeile>(*z) : std::nullopt;
+}
+
+std::vector<NachweisZeile> TNwListDlg::zeilen() const
+{
+    return m_modell->anzahl() > 0 ? m_modell->alle() : std::vector<NachweisZeile>{};
+}
+
+int TNwListDlg::anzahl() const
+{
+    return m_modell->anzahl();
+}
+
 const NachweisZeile* TNwListDlg::aktuell() const
 {
-    const QTreeWidgetItem* item = Liste->currentItem();
-    const int nr = item ? item->data(0, Qt::UserRole).toInt() : 0;
-    for (const NachweisZeile& z : m_zeilen)
-        if (z.nr == nr)
-            return &z;
-    return nullptr;
+    return m_aktuell ? &*m_aktuell : nullptr;
 }
 
 bool TNwListDlg::waehle(int nr)
 {
-    for (QTreeWidgetItemIterator it(Liste); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toInt() == nr && nr > 0) {
-            Liste->setCurrentItem(*it);
-            return true;
-        }
-    return false;
+    const QModelIndex index = m_modell->indexVon(nr);
+    if (!index.isValid())
+        return false;
+    Liste->setCurrentIndex(index);
+    return true;
 }
 
 void TNwListDlg::UpdatePreview()
@@ -902,9 +890,9 @@ void TNwListDlg::bemerkungVerlassen()
         return;
     m_bemerkungGeaendert = false;
     nachweis_befehle::BemerkungSpeichern(MainConnection(), m_bemerkungNr, BemerkungEdit->toPlainText());
-    for (NachweisZeile& z : m_zeilen)
-        if (z.nr == m_bemerkungNr)
-            z.bemerkung = BemerkungEdit->toPlainText();
+    m_modell->bemerkungUebernehmen(m_bemerkungNr, BemerkungEdit->toPlainText());
+    if (m_aktuell && m_aktuell->nr == m_bemerkungNr)
+        m_aktuell->bemerkung = BemerkungEdit->toPlainText();
 }
 
 bool TNwListDlg::eventFilter(QObject* watched, QEvent* event)
@@ -1038,7 +1026,7 @@ void TNwListDlg::AlleLoeschenClick()
     if (leerAbgelehnt())
         return;
     try {
-        if (nachweis_befehle::AlleLoeschen(MainConnection(), m_zeilen))
+        if (nachweis_befehle::AlleLoeschen(MainConnection(), m_modell->alle()))
             Refresh();
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
@@ -1051,7 +1039,7 @@ void TNwListDlg::PortalLoeschenClick(bool alle)
     if (!z)
         return;
     const int nr = z->nr;
-    if (nachweis_befehle::NurPortalLoeschen(MainConnection(), alle ? m_zeilen : std::vector<NachweisZeile>{*z}))
+    if (nachweis_befehle::NurPortalLoeschen(MainConnection(), alle ? m_modell->alle() : std::vector<NachweisZeile>{*z}))
         Refresh(nr);
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -26,11 +27,13 @@ class QRadioButton;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace kovaro {
 
+class NachweisListeModell;
 class PfadLabel;
 
 class RibbonBar;
@@ -94,7 +97,11 @@ public:
     /// A new record for an exported file with an empty subject: true when saved.
     bool NeuFuerDokument(const QString& pfad);
 
-    [[nodiscard]] const std::vector<NachweisZeile>& zeilen() const { return m_zeilen; }
+    /// Every listed record, read at once (the list itself reads only the pages it shows).
+    [[nodiscard]] std::vector<NachweisZeile> zeilen() const;
+    /// The number of listed records, as the database counts them.
+    [[nodiscard]] int anzahl() const;
+    [[nodiscard]] NachweisListeModell* modell() const { return m_modell; }
     /// The current record; nullptr on an empty list.
     [[nodiscard]] const NachweisZeile* aktuell() const;
     /// The current row when it has a document that exists; otherwise `ohneDokument` or the
@@ -153,7 +160,7 @@ public:
     QPushButton* SucheBeenden = nullptr;
     QCheckBox* NurDokumentCheck = nullptr;
     QCheckBox* PortalCheck = nullptr;
-    QTreeWidget* Liste = nullptr;
+    QTreeView* Liste = nullptr;
     QPlainTextEdit* BemerkungEdit = nullptr;
     QLabel* ZuordnungLabel = nullptr;
     PfadLabel* DokumentLabel = nullptr; ///< "Dokument: " and the path, its middle left out where too long
@@ -175,6 +182,8 @@ private:
     QWidget* buildFilter(QWidget* parent);
     void baumLaden(int nr);
     void fuelleListe(int nr);
+    /// Keeps a copy of the current row's record: the model may let its page go at any time.
+    void aktuellMerken();
     void zeitraumGewaehlt();
     void modusGewaehlt();
     void hausGewaehlt();
@@ -189,7 +198,9 @@ private:
 
     NwListEinstellungen m_einst;
     QList<OrdnerKnoten> m_baum;
-    std::vector<NachweisZeile> m_zeilen;
+    NachweisListeModell* m_modell = nullptr;
+    std::optional<NachweisZeile> m_aktuell;
+    bool m_fuellen = false;
     QList<NachweisWahl> m_haeuser, m_einheiten, m_kontakte, m_eigentuemer;
     bool m_filterBereit = false;
     bool m_vorschauAn = true;
