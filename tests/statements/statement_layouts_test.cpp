@@ -351,6 +351,12 @@ TEST_F(StatementLayoutsTest, EachStatementShowsInThePreviewOnASmallScreen)
         vorschau.resize(1024, 768);
         vorschau.zoomToWidth();
         EXPECT_TRUE(textsFit(&vorschau, QStringLiteral("preview_%1").arg(f.layout)));
+        // The whole first page, for looking at the letter's table and closing lines.
+        vorschau.show();
+        vorschau.resize(1024, 768);
+        vorschau.zoomToFit();
+        vorschau.grab().save(screenshotDir() + u'/' + QStringLiteral("preview_%1").arg(f.layout) + QStringLiteral("_ganz.png"));
+        vorschau.hide();
         EXPECT_EQ(vorschau.page(), 1);
     }
 }
