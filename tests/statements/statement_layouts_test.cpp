@@ -314,16 +314,16 @@ TEST_F(StatementLayoutsTest, LongCostTypeNamesWrapInsteadOfBeingCut)
 // The pictures are preview_<layout>.png in the screenshot folder.
 TEST_F(StatementLayoutsTest, EachStatementShowsInThePreviewOnASmallScreen)
 {
-    haus(895, 0, 2);
-    row(895, 100100, QStringLiteral("B.001.00"), QStringLiteral("Anna Müller"),
+    haus(897, 0, 2);
+    row(897, 100100, QStringLiteral("B.001.00"), QStringLiteral("Anna Müller"),
         QStringLiteral("BKGES = 9600, HKGES = 4800, BKANT = 1000, HKANT = 500, BKVZ = 1200, HKVZ = 600, BKERG = 200, HKERG = 100, "
                        "GESERG = 300, BKNEUVZ = 90, HKNEUVZ = 45"));
-    zeilen(895, 100100, 8, 125);
-    haus(896, 1, 2);
-    row(896, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
+    zeilen(897, 100100, 8, 125);
+    haus(898, 1, 2);
+    row(898, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
         QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, WEG_ZUF_GES_SOLL = 800, ENTRL_ANTEIL = 45, HAUSGVZ = 3945, "
                        "HAUSGERG = 300, HGNEUVZ = 310, HGALT = 325"));
-    zeilen(896, 200100, 8, 450);
+    zeilen(898, 200100, 8, 450);
     struct Fall
     {
         int layout;
@@ -331,8 +331,8 @@ TEST_F(StatementLayoutsTest, EachStatementShowsInThePreviewOnASmallScreen)
         int modus;
         const char* titel;
     };
-    for (const Fall& f : {Fall{700, 895, 100100, 1, "Betriebskostenabrechnung"}, Fall{701, 896, 200100, 2, "Hausgeldabrechnung"},
-                          Fall{702, 896, 200100, 3, "Hausgeldabrechnung"}, Fall{704, 896, 200100, 4, "Wirtschaftsplan"}}) {
+    for (const Fall& f : {Fall{700, 897, 100100, 1, "Betriebskostenabrechnung"}, Fall{701, 898, 200100, 2, "Hausgeldabrechnung"},
+                          Fall{702, 898, 200100, 3, "Hausgeldabrechnung"}, Fall{704, 898, 200100, 4, "Wirtschaftsplan"}}) {
         SCOPED_TRACE(f.layout);
         AbrDruckEinstellungen e;
         e.modus = f.modus;
