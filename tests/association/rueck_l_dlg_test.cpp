@@ -21,10 +21,12 @@
 #include "reports/report_engine.h"
 #include "reports/u1_dm.h"
 #include "statements/ui/hinweis_rl_dlg.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
 #include "support/scripted_presenter.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -368,6 +370,66 @@ TEST_F(RueckLDlgTest, Screenshot)
     ASSERT_TRUE(dlg->Vorbereiten());
     dlg->resize(1024, 768);
     EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("rueck_l_dlg")));
+}
+
+// The reserves' statement and the reserve bank accounts as a user prints them: the window's
+// "Drucken", "Drucken" in the report selection, the print dialog's PDF file. The statement prints
+// with the window's own report component, which has no printer of its own.
+TEST_F(RueckLDlgTest, TheStatementAndTheBankAccountsPrintThroughThePrintDialog)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    struct Fall
+    {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> fenster;
+        std::function<void(QDialog&)> druecken;
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"Rücklagen",
+         [] {
+             auto d = std::make_unique<TRueckLDlg>();
+             EXPECT_TRUE(d->Vorbereiten());
+             d->SchluesselCombo->setCurrentIndex(2);
+             return std::unique_ptr<QDialog>(d.release());
+         },
+         [](QDialog& d) {
+             auto* a = d.findChild<QAction*>(QStringLiteral("DruckenClick"));
+             ASSERT_NE(a, nullptr);
+             a->trigger();
+         },
+         {"Abrechnung per 31.12.2026", "10.000,00", "Eigentümer 1", "Zuführung lt. Wirtschaftsplan", "Dachrinne"}},
+        {"Rücklagen-Bestandskonten",
+         [onr, &p] {
+             auto d = std::make_unique<TRueckBKtoDlg>();
+             d->Haus = onr;
+             d->RueckPos = p.nr;
+             d->Vorbereiten();
+             return std::unique_ptr<QDialog>(d.release());
+         },
+         [](QDialog& d) {
+             auto* b = d.findChild<QPushButton*>(QStringLiteral("DruckenBtn"));
+             ASSERT_NE(b, nullptr);
+             b->click();
+         },
+         {"Festgeld Sparkasse", "Zinsen 2026", "25,91"}},
+    };
+    DruckBefehl druck({QStringLiteral("TRueckLBGHNEUDlg"), QStringLiteral("TRueckBKto")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/rueckdruckXXXXXX"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::unique_ptr<QDialog> fenster = f.fenster();
+        fenster->show();
+        ModalDriver fahrer;
+        const Druckergebnis e =
+            druck.drucke(fahrer, [&] { f.druecken(*fenster); }, ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& text : f.erwartet)
+            EXPECT_TRUE(e.text.contains(text)) << text.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
+        fenster->reject();
+    }
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include "reports/report_layout.h"
 #include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
+#include "statements/ui/abr_email_fax_drucken_dlg.h"
+#include "reports/ui/preview_form.h"
+#include "support/druck_befehl.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
 #include "foundation/db/query.h"
@@ -19,8 +23,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +321,93 @@ TEST_F(HeizkostDruckTest, StatementPdfsOfAFixtureHouse)
         EXPECT_EQ(text.contains(QStringLiteral("856,00")), f.kaltwasser) << "the cold-water line";
         EXPECT_EQ(text.contains(QStringLiteral("Heizkostenverordnung")), f.para9);
     }
+}
+
+// The statement and both annexes as a user prints them through Qt's print system: the statement
+// through the run's dispatch window, the annexes through the report selection's "Drucken" with the
+// annex's own report component; each into the print dialog's PDF file.
+TEST_F(HeizkostDruckTest, TheStatementAndTheAnnexesPrintThroughThePrintDialog)
+{
+    const int onr = 965;
+    hausMitTank(onr, true, true);
+    auto dlg = zeige(onr);
+    struct Fall
+    {
+        const char* name;
+        QPushButton* knopf;
+        bool auswahl; ///< the report selection comes before the print dialog
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"Heizkostenabrechnung", dlg->btnDruckHKAbr, false, {"Heizkostenabrechnung", "Mieter100200", "Mieter100100", "856,00"}},
+        {"Anlage Heizkosten", dlg->btnDruckAnlHKAbr, true, {"abzüglich Restbestand", "-2.350,00", "Kosten 4200"}},
+        {"Anlage Kaltwasser", dlg->btnDruckAnlKWAbr, true, {"856,00"}},
+    };
+    DruckBefehl druck({QStringLiteral("THeizKDlg"), QStringLiteral("THeizGesK")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/heizdruckXXXXXX"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ModalDriver fahrer;
+        QString status;
+        if (!f.auswahl) {
+            messages->answer(mrYes);
+            fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
+                front.IncAllBtn->click();
+                front.OKBtn->click();
+            });
+            fahrer.then<TAbrEMailFaxDruckenDlg>([&status](TAbrEMailFaxDruckenDlg& d) {
+                d.cxButtonDruck->click();
+                status = d.DruckStatus->text();
+                d.OKBtn->click();
+            });
+        }
+        const Druckergebnis e = druck.drucke(fahrer, [&f] { f.knopf->click(); },
+                                             ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")), f.auswahl);
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        if (!f.auswahl) {
+            EXPECT_EQ(status, QStringLiteral("Status: 2 gedruckt."));
+        }
+        for (const QString& text : f.erwartet)
+            EXPECT_TRUE(e.text.contains(text)) << text.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
+    }
+}
+
+// What a user sees of a heating statement in the preview window on a 1024×768 screen (the picture
+// preview_heizkosten.png in the screenshot folder).
+TEST_F(HeizkostDruckTest, ThePreviewShowsTheStatementOnASmallScreen)
+{
+    const int onr = 966;
+    hausMitTank(onr, true, true);
+    auto dlg = zeige(onr);
+    std::shared_ptr<reports::PageSet> seiten;
+    dlg->Versand = [&](const HeizkostenVersand& v) {
+        auto* geraet = dynamic_cast<HeizBerichtGeraet*>(v.geraet);
+        ASSERT_NE(geraet, nullptr);
+        geraet->layoutSetzen(layoutText(843));
+        seiten = geraet->seiten(100100);
+    };
+    messages->answer(mrYes);
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
+        front.IncAllBtn->click();
+        front.OKBtn->click();
+    });
+    dlg->btnDruckHKAbr->click();
+    ASSERT_TRUE(seiten);
+    TPreviewForm vorschau(seiten);
+    // The preview takes its screen's size when shown; this one is a small screen's.
+    vorschau.show();
+    vorschau.resize(1024, 768);
+    vorschau.zoomToWidth();
+    EXPECT_TRUE(textsFit(&vorschau, QStringLiteral("preview_heizkosten")));
+    // The whole first page, for looking at the letter's table and closing lines.
+    vorschau.show();
+    vorschau.resize(1024, 768);
+    vorschau.zoomToFit();
+    vorschau.grab().save(screenshotDir() + u'/' + QStringLiteral("preview_heizkosten") + QStringLiteral("_ganz.png"));
+    vorschau.hide();
+    EXPECT_EQ(vorschau.page(), 1);
 }
 
 } // namespace

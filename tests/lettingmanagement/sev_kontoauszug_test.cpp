@@ -11,6 +11,7 @@
 #include "lettingmanagement/ui/sev_kauszug_dlg.h"
 #include "lettingmanagement/ui/sev_soll_buchen_dlg.h"
 #include "reports/page_renderer.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
@@ -271,6 +272,30 @@ TEST_F(SevKontoauszugTest, DeletingRowsTakesTheirPostings)
     EXPECT_EQ(dlg.anzahl(), 0);
     EXPECT_SEV_BOOKS_RIGHT();
     DM_2->SammlerLoeschenFrage = nullptr;
+}
+
+// The statement as a user prints it from the letting window: "Drucken" in the statement window,
+// "Drucken" in the report selection, the print dialog's PDF file. It prints with the letting
+// window's report component, which has no printer of its own.
+TEST_F(SevKontoauszugTest, TheStatementPrintsThroughTheReportSelectionAndThePrintDialog)
+{
+    monate();
+    TSEVDlg fenster;
+    ASSERT_TRUE(fenster.Vorbereiten());
+    DruckBefehl druck({QStringLiteral("TSEVKAuszugDlg")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/sevdruckXXXXXX"));
+    ModalDriver fahrer;
+    fahrer.then<TSEVKAuszugDlg>([](TSEVKAuszugDlg& d) {
+        d.VonEdit->setDate(QDate(2024, 3, 1));
+        d.BisEdit->setDate(QDate(2024, 3, 31));
+        d.DruckenBtn->click();
+        d.reject();
+    });
+    const Druckergebnis e = druck.drucke(fahrer, [&] { fenster.ShowKontoauszug(1, 300101); }, ordner.filePath(QStringLiteral("auszug.pdf")));
+    EXPECT_EQ(e.offen, 0);
+    EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+    for (const char* s : {"Kontoauszug für S.001.01", "01.03.2024 bis 31.03.2024", "610,00 €", "Anzahl Buchungen: 5"})
+        EXPECT_TRUE(e.text.contains(QString::fromUtf8(s))) << s << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
 }
 
 } // namespace

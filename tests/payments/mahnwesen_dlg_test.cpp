@@ -14,6 +14,7 @@
 #include "payments/ui/mahnlist_akt_dlg.h"
 #include "reports/u1_dm.h"
 #include "support/layout_check.h"
+#include "support/druck_befehl.h"
 #include "support/pdf_text.h"
 
 #include <QCheckBox>
@@ -412,6 +413,59 @@ TEST_F(KautDlgTest, TheFourLayoutsPrintWhatTheirWindowsHandThem)
     for (int i = 0; i < 4; ++i)
         for (const QString& e : erwartet[i])
             EXPECT_TRUE(texte[i].contains(e)) << i << ": " << e.toStdString() << "\n" << texte[i].toStdString();
+}
+
+// The same lists as a user prints them: the button, "Drucken" in the report selection and the print
+// dialog's PDF file.
+TEST_F(KautDlgTest, TheListsPrintThroughTheReportSelectionAndThePrintDialog)
+{
+    struct Fall
+    {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> fenster;
+        const char* knopf;
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"Mahnliste",
+         [] {
+             auto d = std::make_unique<TMahnListDlg>();
+             d->Vorbereiten(false);
+             return std::unique_ptr<QDialog>(d.release());
+         },
+         "PrintBtn", {"Mahnliste", "B.001.00", "B.002.00", "120,50", "79,50"}},
+        {"Kautionsabrechnung",
+         [] {
+             auto d = std::make_unique<TBuKautListDlg>(1, 100100, true);
+             d->FormShow();
+             d->AbgerechnetEdit->setText(QStringLiteral("31.03.2024"));
+             return std::unique_ptr<QDialog>(d.release());
+         },
+         "AbrechnungBtn", {"Kautionsabrechnung", "Mustermann", "31.03.2024", "1.500,00", "1.509,13"}},
+        {"Kautionsliste",
+         [] {
+             auto d = std::make_unique<TKautListDlg>();
+             d->FormShow();
+             return std::unique_ptr<QDialog>(d.release());
+         },
+         "DruckenBtn", {"Kautionsliste Bewohner", "B.001.00", "1.600,00", "Anzahl: 2"}},
+    };
+    DruckBefehl druck({QStringLiteral("TMahnlistDlg"), QStringLiteral("TKautAbrDlg"), QStringLiteral("TKautListDlg")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/zahldruckXXXXXX"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::unique_ptr<QDialog> fenster = f.fenster();
+        fenster->show();
+        auto* knopf = fenster->findChild<QPushButton*>(QString::fromLatin1(f.knopf));
+        ASSERT_NE(knopf, nullptr);
+        ModalDriver fahrer;
+        const Druckergebnis e = druck.drucke(fahrer, [knopf] { knopf->click(); }, ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& text : f.erwartet)
+            EXPECT_TRUE(e.text.contains(text)) << text.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
+        fenster->reject();
+    }
 }
 
 } // namespace

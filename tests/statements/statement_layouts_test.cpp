@@ -7,6 +7,8 @@
 #include "reports/page_renderer.h"
 #include "reports/text_metrics.h"
 #include "statements/abr_bericht_geraet.h"
+#include "reports/ui/preview_form.h"
+#include "support/layout_check.h"
 #include "support/pdf_text.h"
 
 #include <QDir>
@@ -306,6 +308,58 @@ TEST_F(StatementLayoutsTest, LongCostTypeNamesWrapInsteadOfBeingCut)
                     EXPECT_LE(reports::TextMetrics::instance().width(item.font, line), item.rect.width() + 0.05)
                         << "cut: '" << line.toStdString() << "'";
             }
+    }
+}
+
+// What a user sees of each kind of statement in the preview window on a 1024×768 screen: the first
+// page of the letter, fitted to the window's width, with every text of the window in its space.
+// The pictures are preview_<layout>.png in the screenshot folder.
+TEST_F(StatementLayoutsTest, EachStatementShowsInThePreviewOnASmallScreen)
+{
+    haus(897, 0, 2);
+    row(897, 100100, QStringLiteral("B.001.00"), QStringLiteral("Anna Müller"),
+        QStringLiteral("BKGES = 9600, HKGES = 4800, BKANT = 1000, HKANT = 500, BKVZ = 1200, HKVZ = 600, BKERG = 200, HKERG = 100, "
+                       "GESERG = 300, BKNEUVZ = 90, HKNEUVZ = 45"));
+    zeilen(897, 100100, 8, 125);
+    haus(898, 1, 2);
+    row(898, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
+        QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, WEG_ZUF_GES_SOLL = 800, ENTRL_ANTEIL = 45, HAUSGVZ = 3945, "
+                       "HAUSGERG = 300, HGNEUVZ = 310, HGALT = 325"));
+    zeilen(898, 200100, 8, 450);
+    struct Fall
+    {
+        int layout;
+        int onr, knr;
+        int modus;
+        const char* titel;
+    };
+    for (const Fall& f : {Fall{700, 897, 100100, 1, "Betriebskostenabrechnung"}, Fall{701, 898, 200100, 2, "Hausgeldabrechnung"},
+                          Fall{702, 898, 200100, 3, "Hausgeldabrechnung"}, Fall{704, 898, 200100, 4, "Wirtschaftsplan"}}) {
+        SCOPED_TRACE(f.layout);
+        AbrDruckEinstellungen e;
+        e.modus = f.modus;
+        e.bewAusgabe = f.modus == 1;
+        e.hausArt = f.modus == 1 ? 0 : 1;
+        e.hausArtText = f.modus == 1 ? QStringLiteral("Haus") : QStringLiteral("Objekt");
+        e.neueVZAusweisen = true;
+        e.widatenAlt = f.modus == 4;
+        e.bankText1 = QStringLiteral("Bankverbindung: Sparkasse Leipzig, IBAN DE12 8605 5592 0000 1234 56");
+        std::shared_ptr<reports::PageSet> seiten;
+        EXPECT_TRUE(drucken(f.layout, f.onr, f.knr, e, nullptr, &seiten).contains(QString::fromUtf8(f.titel)));
+        ASSERT_TRUE(seiten);
+        TPreviewForm vorschau(seiten);
+        // The preview takes its screen's size when shown; this one is a small screen's.
+        vorschau.show();
+        vorschau.resize(1024, 768);
+        vorschau.zoomToWidth();
+        EXPECT_TRUE(textsFit(&vorschau, QStringLiteral("preview_%1").arg(f.layout)));
+        // The whole first page, for looking at the letter's table and closing lines.
+        vorschau.show();
+        vorschau.resize(1024, 768);
+        vorschau.zoomToFit();
+        vorschau.grab().save(screenshotDir() + u'/' + QStringLiteral("preview_%1").arg(f.layout) + QStringLiteral("_ganz.png"));
+        vorschau.hide();
+        EXPECT_EQ(vorschau.page(), 1);
     }
 }
 

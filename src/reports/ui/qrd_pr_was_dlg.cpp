@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -437,6 +438,15 @@ bool TQRDPrWasDlg::runCurrent(reports::ReportEngine& designer, bool preview)
     QString error;
     // The selection shows itself again after a preview: the preview is used before that.
     const TPreviewForm::AufruferWartet wartet;
+    // A caller's component without a printer of its own prints where this dialog prints (the
+    // print dialog's choice); only for this run, the dialog may go before the component does.
+    const bool leihtDrucker = !preview && !designer.printTarget();
+    if (leihtDrucker)
+        designer.setPrintTarget(m_designer.printTarget());
+    const auto zurueck = qScopeGuard([&designer, leihtDrucker] {
+        if (leihtDrucker)
+            designer.setPrintTarget(nullptr);
+    });
     try {
         const QString text = m_list.layoutText(row->nr);
         if (preview ? designer.preview(text, &error) : designer.print(text, &error))

@@ -1,0 +1,44 @@
+#include "support/druck_befehl.h"
+
+#include "foundation/main_dm.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+#include "support/druck_dialog.h"
+#include "support/pdf_text.h"
+#include "support/shipped_layouts.h"
+
+#include <QFile>
+#include <QPrintDialog>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace kovaro::test {
+
+DruckBefehl::DruckBefehl(const QStringList& arten)
+{
+    for (const QString& art : arten)
+        EXPECT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, art)) << art.toStdString();
+    m_auswahl = std::make_unique<TQRDPrWasDlg>();
+    QRDPrWasDlg = m_auswahl.get();
+}
+
+DruckBefehl::~DruckBefehl()
+{
+    QRDPrWasDlg = nullptr;
+}
+
+Druckergebnis DruckBefehl::drucke(ModalDriver& fahrer, const std::function<void()>& druecken, const QString& pdf, bool auswahl)
+{
+    if (auswahl)
+        fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnDrucken->click(); });
+    fahrer.then<QPrintDialog>([pdf](QPrintDialog& d) { druckDialogInDatei(d, pdf); });
+    druecken();
+    Druckergebnis e;
+    e.offen = fahrer.pending();
+    e.unerwartet = fahrer.unexpected();
+    if (QFile::exists(pdf))
+        e.text = pdfText(pdf);
+    return e;
+}
+
+} // namespace kovaro::test
