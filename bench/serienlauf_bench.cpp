@@ -1,6 +1,7 @@
 // A two-page letter with 20 merge fields to every resident of the book of bookkeeping_bench.cpp
-// (2,000 units): the merge grid filled, then per recipient the fields refreshed, the letter printed
-// to PDF and its archive copy filed with its record, as the editor's serial print does. Beside it
+// (2,000 units): the merge grid filled, then per recipient the fields refreshed, the letter added to
+// the run's one print job (a PDF file) and its archive copy filed with its record, as the editor's
+// serial print does. Beside it
 // the same with DOC copies, written by the converter in batches (its starts counted). Then the
 // same letter as a serial e-mail: per recipient the text's fields filled, the letter written as its
 // PDF attachment and the mail sent to the local SMTP sink the mail tests use.
@@ -30,6 +31,8 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -71,11 +74,35 @@ struct LaufErgebnis
     int kopien = 0;
 };
 
-/// The run over every row: fields, printing to one PDF job per letter, the archive copy.
+/// The printer of the run: its job goes into a PDF file, as the print dialog's PDF file output does.
+class PdfDrucker : public kovaro::TxDrucker
+{
+public:
+    explicit PdfDrucker(QString datei) : m_datei(std::move(datei)) {}
+    QPagedPaintDevice* Geraet(const QString& titel) override
+    {
+        m_writer = std::make_unique<QPdfWriter>(m_datei);
+        m_writer->setTitle(titel);
+        return m_writer.get();
+    }
+    bool Druckdialog(const QString&, int, int&, int&, int&) override { return false; }
+    [[nodiscard]] QString Name() const override { return m_datei; }
+
+private:
+    QString m_datei;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
+/// The run over every row as the editor's serial print makes it: fields, every letter into the
+/// run's one print job, the archive copy from the same layout.
 LaufErgebnis lauf(Book& b, kovaro::TSerienBrForm& grid, int typ, const QString& ordner)
 {
     kovaro::TxDocument doc = brief();
+    // Each recipient's values are no edit to take back, as in the editor's run.
+    doc.Body().document().setUndoRedoEnabled(false);
     kovaro::NachweisKopien kopien(ordner, typ == kovaro::txPdf ? 1 : 200);
+    PdfDrucker drucker(ordner + QStringLiteral("/druck.pdf"));
+    kovaro::TxDruckAuftrag auftrag(&drucker, QStringLiteral("Rundschreiben"));
     LaufErgebnis e;
     const QDateTime jetzt = QDateTime::currentDateTime();
     for (int row = 0; row < grid.rowCount(); ++row) {
@@ -83,11 +110,8 @@ LaufErgebnis lauf(Book& b, kovaro::TSerienBrForm& grid, int typ, const QString& 
         // One layout per letter serves the page count, the print and a PDF copy, as in the editor.
         const kovaro::TxPagePainter layout(doc);
         const int seiten = layout.CurrentPages();
-        {
-            QPdfWriter job(ordner + QStringLiteral("/druck.pdf"));
-            if (!kovaro::TxDruckeSeiten(layout, job, 1, seiten, 1))
-                break;
-        }
+        if (!auftrag.drucken(layout, 1, seiten, 1))
+            break;
         e.seiten += seiten;
         ++e.briefe;
         kovaro::AutoNachweis satz;
@@ -100,6 +124,8 @@ LaufErgebnis lauf(Book& b, kovaro::TSerienBrForm& grid, int typ, const QString& 
         if (!kopien.hinzufuegen(b.conn(), doc, pfad, typ, satz, &layout))
             break;
     }
+    if (!auftrag.beenden())
+        e.briefe = 0;
     kopien.schreiben(b.conn());
     e.kopien = kopien.anzahl();
     b.conn().rollback();

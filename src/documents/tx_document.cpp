@@ -313,6 +313,24 @@ TxDocument::~TxDocument() = default;
 TxDocument::TxDocument(TxDocument&&) noexcept = default;
 TxDocument& TxDocument::operator=(TxDocument&&) noexcept = default;
 
+TxVerlaufPause::TxVerlaufPause(TxDocument& doc)
+{
+    for (int flag : {int(txMainText), int(txHeader), int(txFirstHeader), int(txFooter)}) {
+        TxPart* part = doc.Part(flag);
+        if (!part || !part->document().isUndoRedoEnabled())
+            continue;
+        part->document().setUndoRedoEnabled(false);
+        m_pausiert << &part->document();
+    }
+}
+
+TxVerlaufPause::~TxVerlaufPause()
+{
+    for (const QPointer<QTextDocument>& d : std::as_const(m_pausiert))
+        if (d)
+            d->setUndoRedoEnabled(true);
+}
+
 TxPart* TxDocument::Part(int flag)
 {
     return const_cast<TxPart*>(std::as_const(*this).Part(flag));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -175,6 +177,22 @@ private:
     std::unique_ptr<TxPart> m_firstHeader;
     std::unique_ptr<TxPart> m_footer;
     int m_headerFooter = 0;
+};
+
+/// Keeps the parts of a document out of their undo history while it lives and lets them record
+/// again afterwards, dropping the history from before. A serial run shows every recipient's values
+/// in the letter: none of that is an edit the user would take back, and a history of it grows with
+/// every letter.
+class TxVerlaufPause
+{
+public:
+    explicit TxVerlaufPause(TxDocument& doc);
+    ~TxVerlaufPause();
+    TxVerlaufPause(const TxVerlaufPause&) = delete;
+    TxVerlaufPause& operator=(const TxVerlaufPause&) = delete;
+
+private:
+    QList<QPointer<QTextDocument>> m_pausiert;
 };
 
 // --- Paragraph and character formats in the units of the text control ---------------------------

@@ -327,13 +327,12 @@ void WriteTxFile(const TxDocument& doc, const QString& fileName, int streamType)
 
 void WriteTxPdf(const TxPagePainter& seiten, const QString& fileName)
 {
-    // The painter writes the file itself: into a private folder first, so that a failure leaves
-    // the target as it was.
-    QTemporaryDir work;
-    const QString pdf = work.filePath(QStringLiteral("dokument.pdf"));
-    if (!work.isValid() || !seiten.SavePdf(pdf))
+    // Made in memory and written in one go, so that a failure leaves the target as it was; a
+    // serial run writes thousands of these and gains nothing from a folder per copy.
+    QBuffer pdf;
+    if (!pdf.open(QIODevice::WriteOnly) || !seiten.SavePdf(pdf))
         ladeFehler(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName));
-    writeFile(fileName, readFile(pdf));
+    writeFile(fileName, pdf.data());
 }
 
 void WriteTxFiles(const std::vector<std::pair<const TxDocument*, QString>>& files, int streamType)

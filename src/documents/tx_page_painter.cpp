@@ -3,6 +3,7 @@
 #include "documents/tx_formatierung.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -55,14 +56,24 @@ struct TxPagePainter::Layout
         if (!part)
             return nullptr;
         std::unique_ptr<QTextDocument> d(part->document().clone());
+        // A copy for painting is never edited back: its changes below need no history. Without a
+        // page size it is not laid out before it is complete, then once.
+        d->setUndoRedoEnabled(false);
+        d->setPageSize(QSizeF());
         // The layout scales indents and table spacing to the device, but takes the left and right
         // paragraph margins as device pixels: here they are put into twips as well.
         for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
             QTextBlockFormat f = b.blockFormat();
+            if (f.leftMargin() == 0 && f.rightMargin() == 0)
+                continue;
             f.setLeftMargin(f.leftMargin() * kTwipsPerPixel);
             f.setRightMargin(f.rightMargin() * kTwipsPerPixel);
             QTextCursor(b).setBlockFormat(f);
         }
+        // A page is painted more than once (a serial letter goes to the printer and into its
+        // archive copy): the lines keep their shaped glyphs instead of shaping them anew per paint.
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+            b.layout()->setCacheEnabled(true);
         d->documentLayout()->setPaintDevice(&device);
         d->setDocumentMargin(0);
         return d;
@@ -172,8 +183,14 @@ QImage TxPagePainter::RenderPage(int page, double dpi) const
 
 bool TxPagePainter::SavePdf(const QString& fileName) const
 {
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && SavePdf(file) && file.flush();
+}
+
+bool TxPagePainter::SavePdf(QIODevice& device) const
+{
     const Layout& l = *m_layout;
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&device);
     writer.setResolution(1200);
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(l.pageWidth / 20.0, l.pageHeight / 20.0), QPageSize::Point),
                                      QPageLayout::Portrait,

@@ -9,6 +9,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QIODevice;
 
 namespace kovaro {
 
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] QImage RenderPage(int page, double dpi) const;
     /// Writes every page into a PDF file (stream type 12). False when the file cannot be written.
     bool SavePdf(const QString& fileName) const;
+    /// The same into an open device.
+    bool SavePdf(QIODevice& device) const;
 
 private:
     struct Layout;

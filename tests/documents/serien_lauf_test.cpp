@@ -251,9 +251,21 @@ TEST_F(SerienLaufTest, SerialPrintWithArchiveCopiesAndASecondRunInTheSameMinuteK
     EXPECT_EQ(dokumente.size(), 6) << "every record points at its own file";
     for (const QString& d : dokumente)
         EXPECT_TRUE(QFileInfo::exists(d)) << qPrintable(d);
+    // Each archive copy is exactly the letter its recipient got on paper, not a neighbour's.
+    for (size_t job = 0; job < 2; ++job) {
+        const QStringList sheets = drucker->sheets(job);
+        ASSERT_EQ(sheets.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QString kopie = pdfText(dokumente.value(int(job) * 3 + i));
+            EXPECT_EQ(kopie.simplified(), sheets[i].simplified()) << job << " " << i;
+        }
+    }
     // The focus and the field names are as before the run.
     EXPECT_FALSE(editor->WerteAnzeigen());
     EXPECT_EQ(anWen->serienBrForm().focusedRow(), 0);
+    // Showing each recipient's values left nothing to undo (a history of them grew with every letter).
+    EXPECT_EQ(editor->bearbeitung().Dokument.Body().document().availableUndoSteps(), 0);
+    EXPECT_TRUE(editor->bearbeitung().Dokument.Body().document().isUndoRedoEnabled());
 }
 
 TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsTheRun)

@@ -263,6 +263,8 @@ void TtxTvDlg::SerienLauf()
     const QString praefix = modus == kBerichtDruck ? QStringLiteral("Drucke ")
                             : modus == kVersandEMail ? QStringLiteral("E-Mail an ")
                                                      : QStringLiteral("Fax an ");
+    // Each recipient's values, and the letter as it was afterwards, are no edits to take back.
+    const TxVerlaufPause verlauf(m_b.Dokument);
     if (!WerteAnzeigen())
         SetWerteAnzeigen(true);
 
