@@ -11,12 +11,10 @@
 #include "foundation/ui/look.h"
 #include "support/layout_check.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextList>
@@ -363,13 +361,6 @@ TEST_F(VersThemenDlgTest, FormattedDescriptionIsStoredAsRtfByteForByte)
     EXPECT_NE(c.block().next().textList(), nullptr) << "the bullet";
     EXPECT_EQ(c.block().next().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("vers_themen_dlg")));
-    // At its smallest the text wraps in its area: no line start scrolls out of sight sideways.
-    dlg->resize(dlg->minimumSize());
-    dlg->show();
-    QApplication::processEvents();
-    const auto* editor = dlg->findChild<TxEditor*>(QStringLiteral("ThemaText"));
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->textEdit()->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace

@@ -152,9 +152,6 @@ QWidget* TVersThemenDlg::baueThema()
     m_editor = new TxEditor(seite);
     m_editor->setObjectName(QStringLiteral("ThemaText"));
     m_editor->statusBar()->hide();
-    // A topic's text is read and typed here, not laid out as a page: it wraps at the area's own
-    // width, so that no line start scrolls out of sight sideways.
-    m_editor->textEdit()->setLineWrapMode(QTextEdit::WidgetWidth);
     v->addWidget(m_editor, 1);
     auto* status = new QHBoxLayout;
     ZeileLabel = new QLabel(seite);
