@@ -61,7 +61,7 @@ void FuelleHeizLayout(reports::ReportLayout& layout, const HeizDruckDaten& d, co
         layout.setCaption(QStringLiteral("GA") + nr, HeizZahl(s.Summe, dec));
         layout.setCaption(QStringLiteral("SN") + nr, s.Bez);
         if (n == 5) {
-            for (const char* name : {"T5", "GA5", "SN5", "E5", "E10", "KWLabel", "KWGesLabel"})
+            for (const char* name : {"T5", "GA5", "SN5", "E5", "E10", "KWLabel", "KWGesLabel", "ZF5", "H5"})
                 layout.setEnabled(QString::fromLatin1(name), mitKaltwasser);
         }
     }

@@ -337,7 +337,7 @@ TEST_F(BankListDlgTest, TheShippedBankCodesAreInTheDirectory)
 // A new house's bank account as a user makes it: a titled dialog, the name typed or found by the
 // typed code (the directory's own entries first), a directory chosen from without losing the typed
 // code, and a directory that is searched by name or code.
-TEST_F(BankListDlgTest, DISABLED_ANewBankAccountIsFoundByItsTypedCode)
+TEST_F(BankListDlgTest, ANewBankAccountIsFoundByItsTypedCode)
 {
     execSql(mainConn(), QStringLiteral("DELETE FROM ONLBBLZ"));
     for (const char* sql : {"INSERT INTO ONLBBLZ (BLZ, BANK) VALUES (37050198, 'Sparkasse KölnBonn')",
@@ -417,7 +417,8 @@ TEST_F(BankListDlgTest, DISABLED_ANewBankAccountIsFoundByItsTypedCode)
     dlg.show();
     QApplication::setActiveWindow(&dlg);
     EXPECT_EQ(dlg.anzahlLabel()->text(), QStringLiteral("Anzahl: 4"));
-    const auto suche = [&](const QString& text) {
+    // A QString, not the string builder of its parts: those are gone once the lambda returns.
+    const auto suche = [&](const QString& text) -> QString {
         dlg.suche()->setFocus();
         dlg.suche()->selectAll();
         QTest::keyClicks(dlg.suche(), text);

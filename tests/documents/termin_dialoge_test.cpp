@@ -206,12 +206,14 @@ TEST_F(TerminDialogeTest, TodayViewShowsThirtyDaysAndNarrowsToToday)
     auto d = liste(-1, -1, -1);
     EXPECT_TRUE(d->HeuteBtn->isChecked());
     EXPECT_EQ(d->BisEdit->date(), heute.addDays(30));
+    EXPECT_EQ(d->ZeitCBox->currentText(), QStringLiteral("Eingegebenes Datum")) << "not 'Heute' over 30 days";
     EXPECT_EQ(gezeigt(*d), (QList<int>{1}));
     EXPECT_EQ(d->AnzahlLabel->text(), QStringLiteral("Termine: 1"));
     EXPECT_TRUE(textsFit(d.get(), QStringLiteral("termin_liste")));
     d->show();
     d->HeuteClick();
     EXPECT_EQ(d->BisEdit->date(), heute);
+    EXPECT_EQ(d->ZeitCBox->currentText(), QStringLiteral("Heute"));
 
     // Owner view "<alle>" includes EIG 0; the house view only rows with neither owner nor contact.
     auto eig = liste(-1, 0);

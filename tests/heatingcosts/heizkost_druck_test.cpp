@@ -101,7 +101,7 @@ TEST(HeizkostLayout, TheNamedComponentsOfTheStatement)
         EXPECT_EQ(el(l, "WW2").text, QStringLiteral("2.5 * 100,00 cbm * (60 - 10) Grad"));
         EXPECT_EQ(el(l, "WW3").text, QStringLiteral("10,00 kWh/Liter"));
         EXPECT_EQ(el(l, "WW4").text, QStringLiteral("  =  1.250,00 Liter Heizöl"));
-        for (const char* n : {"T5", "GA5", "SN5", "E5", "E10", "KWLabel", "KWGesLabel", "WW1", "HINW4", "Memo1"})
+        for (const char* n : {"T5", "GA5", "SN5", "E5", "E10", "KWLabel", "KWGesLabel", "ZF5", "H5", "WW1", "HINW4", "Memo1"})
             EXPECT_TRUE(el(l, n).enabled) << n;
         EXPECT_FALSE(el(l, "Memo2").enabled);
     }
@@ -115,7 +115,8 @@ TEST(HeizkostLayout, TheNamedComponentsOfTheStatement)
     const Fall faelle[] = {
         {"three decimals", [](HeizDruckDaten& d) { d.nachkommastellen = 3; }, {}, {{"GA3", "1.234,500"}}},
         {"no cold water", [](HeizDruckDaten& d) { d.summeKaltWasser = 0; },
-         {{"T5", false}, {"GA5", false}, {"SN5", false}, {"E5", false}, {"E10", false}, {"KWLabel", false}, {"KWGesLabel", false}},
+         {{"T5", false}, {"GA5", false}, {"SN5", false}, {"E5", false}, {"E10", false}, {"KWLabel", false}, {"KWGesLabel", false},
+          {"ZF5", false}, {"H5", false}}, // no empty "0,0000 0,00" row
          {}},
         {"the percentage method", [](HeizDruckDaten& d) { d.haus.methode = WarmwasserMethode::Prozent; },
          {{"WW1", false}, {"WW4", false}, {"HINW1", false}, {"HINW4", false}, {"Memo1", false}, {"Memo2", true}}, {}},

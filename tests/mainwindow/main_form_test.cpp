@@ -471,6 +471,7 @@ TEST_F(MainFormTest, TodaysPageListsPaymentsAndAppointmentsInDateGroups)
     form->LoadHeute(heute);
     ASSERT_EQ(zahlungen->topLevelItemCount(), 1);
     EXPECT_EQ(zahlungen->topLevelItem(0)->text(0), QStringLiteral("Keine Zahlungen"));
+    EXPECT_TRUE(zahlungen->topLevelItem(0)->isFirstColumnSpanned()) << "not cut to the date column";
 
     main->SuchePanelOffen = true;
     form->ShowPage(TStammdatenForm::ObjekteUndWohnungen);

@@ -6,6 +6,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "heatingcosts/heizkost_einstellungen.h"
 #include "statements/abr_ausfuehrung.h"
 #include "statements/abr_empfaenger.h"
 #include "statements/abr_kostenpruefung.h"
@@ -56,6 +57,10 @@ TEST_F(SampleStatementTest, EachSampleHouseDistributesTheCostsOfItsYear)
     // The rental house's residents carry their share of the heating: no prepayment goes back whole.
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = 997 AND KNR < 200000 AND COALESCE(HKANT, 0) <= 0")), 0);
     EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT SUM(HKANT) FROM NKMASTER WHERE ONR = 997")), 3850.0);
+    // The heating statements name the fuel each house burns ("Brennstoffkosten (Erdgas H)").
+    for (const auto& [onr, brennstoff] : {std::pair{998, "Erdgas H"}, {999, "Heizöl"}})
+        EXPECT_EQ(heating::Brennstoffe().value(heating::LadeHeizVorgaben(mainConn(), onr).brennstoffArt), QString::fromUtf8(brennstoff))
+            << onr;
 }
 
 TEST_F(SampleStatementTest, ACostThatNoLineTakesOrAKeyTotalOfZeroIsNamedWithItsAmount)

@@ -9,11 +9,13 @@
 #include "support/layout_check.h"
 #include "support/scripted_presenter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,27 @@ TEST_F(StatementDispatchDialogTest, StaysOpenAfterAnOutputUntilFertig)
     EXPECT_EQ(d.exec(), QDialog::Accepted);
     ASSERT_EQ(auftraege.size(), 2u);
     EXPECT_EQ(auftraege[1].ausgabe, kAusgabeNachweise);
+}
+
+TEST_F(StatementDispatchDialogTest, StaysWhereTheUserPutItAfterAnOutput)
+{
+    // Hidden for the output and shown again, it does not jump back to the middle of the screen.
+    TAbrEMailFaxDruckenDlg d;
+    einrichten(d);
+    QPoint vorher, nachher;
+    QTimer::singleShot(0, &d, [&] {
+        d.windowHandle()->setPosition(d.pos() + QPoint(23, 31)); // moved by the window manager
+        QApplication::processEvents();
+        vorher = d.pos();
+        d.ArchivCombo->setCurrentIndex(1);
+        d.cxButtonNachweiseClick();
+        QApplication::processEvents();
+        nachher = d.pos();
+        d.OKBtn->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    ASSERT_EQ(auftraege.size(), 1u);
+    EXPECT_EQ(nachher, vorher);
 }
 
 } // namespace

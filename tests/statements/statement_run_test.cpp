@@ -289,6 +289,7 @@ TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("NK-Abrechnung Bewohner"));
         EXPECT_EQ(dlg.cxPageControl1->tabText(TAbrAuswDlg::SeiteEigentuemer), QString(17, u' '));
         EXPECT_FALSE(dlg.cxPageControl1->isTabEnabled(TAbrAuswDlg::SeiteWipl));
+        EXPECT_FALSE(dlg.cxPageControl1->isTabVisible(TAbrAuswDlg::SeiteWipl)) << "no blank tab in the row";
         EXPECT_TRUE(dlg.cxPageControl1->isTabEnabled(TAbrAuswDlg::SeiteBewohner));
         EXPECT_EQ(dlg.OrtEdit->text(), QStringLiteral("Augsburg"));
         EXPECT_FALSE(dlg.RundenGroup->isHidden());

@@ -1,6 +1,7 @@
 #include "support/layout_check.h"
 
 #include "foundation/grid_view_model.h"
+#include "foundation/ui/ribbon_bar.h"
 #include "support/test_database.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTextDocument>
@@ -174,6 +176,26 @@ void checkLineEdit(const QLineEdit* e, QStringList& out)
         note(out, e, e->text(), needs, has);
 }
 
+/// A drop-down list too narrow for its chosen entry elides it ("Prozent der Sollmiete (lt.
+/// Stammdaten Bewohner" without its ")"). An editable one shows its entry in a line edit, checked
+/// as such.
+void checkComboBox(const QComboBox* c, QStringList& out)
+{
+    if (c->isEditable() || c->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = false;
+    opt.currentText = c->currentText();
+    const QRect feld = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    int needs = c->fontMetrics().horizontalAdvance(c->currentText());
+    if (!c->itemIcon(c->currentIndex()).isNull())
+        needs += c->iconSize().width() + 4;
+    const int has = std::min(feld.width(), feld.width() - (c->width() - shownWidth(c)));
+    if (needs > has + 1)
+        note(out, c, c->currentText(), needs, has);
+}
+
 void checkGroupBox(const QGroupBox* g, QStringList& out)
 {
     if (g->title().isEmpty())
@@ -276,6 +298,8 @@ QStringList cutTexts(QWidget* window)
             checkButton(b, out);
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             checkLineEdit(e, out);
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && smallScreenChecks())
+            checkComboBox(c, out);
         else if (auto* g = qobject_cast<QGroupBox*>(w))
             checkGroupBox(g, out);
         else if (auto* t = qobject_cast<QTabBar*>(w))
@@ -313,14 +337,86 @@ QStringList checkWindow(QWidget* window, const QString& name)
     return ::testing::AssertionFailure() << name.toStdString() << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
 }
 
-::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name)
+namespace {
+
+/// The checks that only the small-screen check makes (the drop-down lists' entries and the
+/// window's title), while it runs.
+bool& smallScreenFlag()
+{
+    static bool on = false;
+    return on;
+}
+
+/// A title wider than its window's title bar is cut by the window manager ("Neues Haus… mann
+/// <PH>"). The bar's font is taken as the window's own in bold, and the bar keeps room for the
+/// window's icon and three buttons.
+void checkTitle(const QWidget* window, QStringList& out)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return;
+    QFont bold = window->font();
+    bold.setBold(true);
+    const int needs = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarButtons;
+    if (needs > window->width())
+        out << QStringLiteral("%1: the title '%2' needs %3 px, has %4 px").arg(path(window), title).arg(needs).arg(window->width());
+}
+
+} // namespace
+
+bool smallScreenChecks()
+{
+    return smallScreenFlag();
+}
+
+QStringList checkDropDowns(QWidget* window, const QString& name)
+{
+    QStringList out;
+    const QRect small(QPoint(0, 0), QSize(1024, 768));
+    for (RibbonGroup* g : window->findChildren<RibbonGroup*>()) {
+        if (!g->isFolded() || !g->foldButton()->isVisibleTo(window))
+            continue;
+        g->foldButton()->click();
+        QApplication::processEvents();
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) {
+            out << QStringLiteral("%1: the group '%2' drops nothing down").arg(path(g), g->caption());
+            continue;
+        }
+        // The panel keeps inside the screen the window is on, and that is a 1024×768 one at most.
+        const QRect screen = small;
+        const QRect at = popup->frameGeometry();
+        if (!screen.contains(at))
+            out << QStringLiteral("%1: the drop-down of '%2' opens at %3,%4 %5×%6, outside the screen %7×%8")
+                       .arg(path(g), g->caption())
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(at.width())
+                       .arg(at.height())
+                       .arg(screen.width())
+                       .arg(screen.height());
+        popup->grab().save(screenshotDir() + u'/' + name + QStringLiteral("_") +
+                           (g->objectName().isEmpty() ? g->caption() : g->objectName()) + QStringLiteral(".png"));
+        out << cutTexts(popup);
+        popup->hide();
+        QApplication::processEvents();
+    }
+    return out;
+}
+
+::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name, bool mitTitel)
 {
     window->show();
     QApplication::processEvents();
     // The layout has set its minimum by now unless the window set a smaller one of its own.
     const QSize smallest = window->minimumSize().expandedTo(QSize(1, 1));
     window->resize(smallest);
+    smallScreenFlag() = mitTitel;
     QStringList cut = checkWindow(window, name);
+    if (mitTitel)
+        checkTitle(window, cut);
+    cut << checkDropDowns(window, name);
+    smallScreenFlag() = false;
     window->hide();
     if (smallest.width() > kSmallScreenWidth || smallest.height() > kSmallScreenHeight)
         cut.prepend(QStringLiteral("%1: its smallest size %2×%3 exceeds %4×%5")

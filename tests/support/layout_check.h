@@ -22,15 +22,28 @@ namespace kovaro::test {
 /// checkWindow as a test assertion: fails naming every cut text. The window is hidden afterwards.
 [[nodiscard]] ::testing::AssertionResult textsFit(QWidget* window, const QString& name);
 
+/// Opens the drop-down panel of every folded ribbon group of a shown window: each opens inside the
+/// 1024×768 screen, and no text in it is cut. The pictures are `<name>_<group>.png`.
+[[nodiscard]] QStringList checkDropDowns(QWidget* window, const QString& name);
+
+/// Whether the small-screen check with titles runs: it also checks the chosen entry of every
+/// drop-down list and the window's title against its title bar.
+[[nodiscard]] bool smallScreenChecks();
+
+/// The room a window manager's title bar keeps beside the title: the window's icon and three buttons.
+inline constexpr int kTitleBarButtons = 100;
+
 /// The room a window has on a 1024×768 screen once its frame and title bar take theirs (the
 /// posting dialog's size).
 inline constexpr int kSmallScreenWidth = 990;
 inline constexpr int kSmallScreenHeight = 724;
 
 /// The window as small as it lets itself be made (by the user or by a window manager fitting it to a
-/// small screen): that size fits a 1024×768 screen, and at it no text is cut. The picture is
-/// `<name>.png`.
-[[nodiscard]] ::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name);
+/// small screen): that size fits a 1024×768 screen, at it no text is cut, and the drop-down panels
+/// of its folded ribbon groups open inside the screen. The picture is `<name>.png`.
+/// With `mitTitel` it also checks the window's title against its title bar and the chosen entry of
+/// every drop-down list.
+[[nodiscard]] ::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name, bool mitTitel = false);
 
 /// build/testwork/screenshots/, made when missing.
 [[nodiscard]] QString screenshotDir();

@@ -80,6 +80,9 @@ TBankOrtDlg::TBankOrtDlg(QWidget* parent) : QDialog(parent)
 
 TBankOrtDlg::~TBankOrtDlg()
 {
+    // Destroyed while shown, the dialog hides in QDialog's destructor and the search box loses its
+    // focus then: its search must not reach a list whose model is already gone.
+    QObject::disconnect(m_suche, nullptr, this, nullptr);
     SaveGridLayout(m_grid);
     // Gone without being closed (with its parent): its changes wait in the transaction for the
     // next commit instead of being thrown away.

@@ -168,7 +168,9 @@ void spaltenSetzen(QTableView* grid)
 {
     if (grid->model()->columnCount() < kSollFelder.size())
         return;
-    const int breiten[] = {36, 80, 190, 330, 40, 96};
+    // The date is read whole in any font size ("01.12.2…" tells nothing).
+    const int datum = grid->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
+    const int breiten[] = {36, std::max(80, datum), 190, 330, 40, 96};
     for (int i = 0; i < int(std::size(breiten)); ++i)
         grid->setColumnWidth(i, breiten[i]);
     grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);

@@ -782,9 +782,11 @@ int TTerminListeDlg::Execute()
     if (m_gruppiert) {
         HeuteBtn->setChecked(true);
         ListeBtn->setChecked(false);
+        // Today and the next 30 days are no period kind of their own: the choice names them as
+        // the entered dates they are, not as "Heute", which "Heute" narrows to afterwards.
         const QSignalBlocker sperre(ZeitCBox);
-        ZeitCBox->setCurrentIndex(kZeitHeute);
-        ShowZeitraumEdits(kZeitHeute, VonEdit, nullptr, BisLabel, BisEdit);
+        ZeitCBox->setCurrentIndex(kZeitEingegeben);
+        ShowZeitraumEdits(kZeitEingegeben, VonEdit, nullptr, BisLabel, BisEdit);
         const QSignalBlocker s1(VonEdit), s2(BisEdit);
         VonEdit->setDate(QDate::currentDate());
         BisEdit->setDate(QDate::currentDate().addDays(30));

@@ -7,6 +7,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/titel_breite.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -48,12 +49,16 @@ void TNumAusDlg::Prepare(bool haeuser, int vorschlag)
         m_caption->setText(QStringLiteral("Eine neue Hausnummer auswählen"));
         setWindowTitle(QStringLiteral("Neues Haus für Verwalter %1 <%2>")
                            .arg(Vars ? Vars->VerwName : QString(), Vars ? Vars->LoginName : QString()));
+        // The window is as wide as its contents; the manager's name in the title may need more.
+        const QMargins rand = layout()->contentsMargins();
+        m_caption->setMinimumWidth(TitelBreite(this) - rand.left() - rand.right());
         m_helpContext = 14;
         if (Main_DM)
             free = FreeHausNummern(MainConnection());
     } else {
         m_caption->setText(QStringLiteral("Eine neue Wohnungs-Nr. auswählen"));
         setWindowTitle(QStringLiteral("Neue Wohnung anlegen"));
+        m_caption->setMinimumWidth(0);
         m_helpContext = 24;
         if (Main_DM && Vars)
             free = FreeWohnungNummern(MainConnection(), Vars->AktObjekt);

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace kovaro {
@@ -268,9 +270,28 @@ QList<QWidget*> RibbonGroup::keyTipItems() const
 
 void RibbonGroup::dropDown()
 {
+    m_popup->ensurePolished();
     m_popup->adjustSize();
-    m_popup->move(m_foldButton->mapToGlobal(QPoint(0, m_foldButton->height())));
+    // A group folded near the right or lower edge of a small screen drops its items to the left
+    // or above its button, never past the edge where they could not be reached. Placed again once
+    // shown: the panel takes its final size only then.
+    const auto platzieren = [this] {
+        QPoint at = m_foldButton->mapToGlobal(QPoint(0, m_foldButton->height()));
+        if (const QScreen* screen = m_foldButton->screen()) {
+            const QRect frei = screen->availableGeometry();
+            const QSize size = m_popup->frameGeometry().size();
+            if (at.x() + size.width() > frei.right() + 1)
+                at.setX(frei.right() + 1 - size.width());
+            at.setX(std::max(at.x(), frei.left()));
+            if (at.y() + size.height() > frei.bottom() + 1)
+                at.setY(m_foldButton->mapToGlobal(QPoint(0, 0)).y() - size.height());
+            at.setY(std::max(at.y(), frei.top()));
+        }
+        m_popup->move(at);
+    };
+    platzieren();
     m_popup->show();
+    platzieren();
 }
 
 QString RibbonGroup::wrapCaption(const QString& text)

@@ -162,7 +162,10 @@ void fillGrouped(QTreeWidget* list, const std::vector<Row>& rows, GroupOf groupO
 {
     list->clear();
     if (rows.empty()) {
-        list->addTopLevelItem(new QTreeWidgetItem(QStringList{emptyText}));
+        // Across the whole row: in the first column alone the text is cut to "Keine Zahlun…".
+        auto* leer = new QTreeWidgetItem(QStringList{emptyText});
+        list->addTopLevelItem(leer);
+        leer->setFirstColumnSpanned(true);
         return;
     }
     std::map<int, QTreeWidgetItem*> groups;

@@ -7,6 +7,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/titel_breite.h"
 #include "reports/u1_dm.h"
 
 #include <QCloseEvent>
@@ -73,6 +74,7 @@ TOnlbKBSpeichernDlg::TOnlbKBSpeichernDlg(QWidget* parent) : QDialog(parent)
     connect(NichtBtn, &QPushButton::clicked, this, &TOnlbKBSpeichernDlg::NichtUebernehmenClick);
     Anzeigen = [](TOnlbKBSpeichernDlg& d) { return d.exec(); };
     ApplyLookAndFeel(this);
+    setMinimumWidth(TitelBreite(this));
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -302,6 +302,9 @@ QWidget* TOnlineBDlg::buildAuswahl()
     // The name takes what is left, so that the balances stay in sight.
     BankGrid->horizontalHeader()->setStretchLastSection(false);
     BankGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Account numbers and sort codes are read whole, however long the bank's account number is.
+    for (int spalte : {3, 4})
+        BankGrid->horizontalHeader()->setSectionResizeMode(spalte, QHeaderView::ResizeToContents);
     banken->addWidget(BankGrid, 1);
     listen->addLayout(banken, 3);
     v->addLayout(listen, 1);

@@ -396,6 +396,9 @@ void TAbrAuswDlg::seiteAnbieten(int seite, bool angeboten)
 {
     cxPageControl1->setTabText(seite, angeboten ? m_tabTitel[size_t(seite)] : kNichtAngeboten);
     cxPageControl1->setTabEnabled(seite, angeboten);
+    // A page not offered is out of the way altogether: a row of blank, disabled tabs beside the
+    // offered ones only puzzles.
+    cxPageControl1->setTabVisible(seite, angeboten);
 }
 
 void TAbrAuswDlg::optionenInsFenster(const AbrOptionen& o)

@@ -183,6 +183,9 @@ AbrAusgabeErgebnis TAbrEMailFaxDruckenDlg::ausgeben(int ausgabe, int ordner, boo
     if (!Ausgabe)
         return {};
     const bool sichtbar = isVisible();
+    // Shown again where the user left it: a window manager places a window shown anew by its own
+    // rules, and the dialog would jump by its frame after every channel.
+    const QByteArray lage = saveGeometry();
     m_initialisieren = false;
     // Out of the way of the progress window, but still the caller's modal window: QDialog's own
     // hiding would end exec() and take the other channels and "Fertig" with it.
@@ -194,8 +197,10 @@ AbrAusgabeErgebnis TAbrEMailFaxDruckenDlg::ausgeben(int ausgabe, int ordner, boo
     } catch (const std::exception& ex) {
         MsgDlg(QStringLiteral("Die Abrechnungen konnten nicht ausgegeben werden.\n") + QString::fromUtf8(ex.what()), mtError, 0, mbOK);
     }
-    if (sichtbar)
+    if (sichtbar) {
+        restoreGeometry(lage);
         show();
+    }
     m_initialisieren = true;
     return e;
 }
