@@ -59,7 +59,8 @@ TEST_F(TerminConnectionsTest, StatusLabelAndStartPageOpenTheListOrTheCalendarPro
     driver.then<TTerminListeDlg>(schliessen).then<TTerminListeDlg>(schliessen);
     main->TermLabelClick();
     EXPECT_EQ(titel, QStringLiteral("Terminliste"));
-    EXPECT_EQ(heute, 9) << "the label opens today's appointments";
+    // Today and the next 30 days, grouped: the period names them as entered dates.
+    EXPECT_EQ(heute, 7) << "the label opens today's and the coming appointments";
     bearbeiten->click();
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_TRUE(driver.unexpected().isEmpty());
