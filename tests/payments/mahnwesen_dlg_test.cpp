@@ -456,14 +456,7 @@ TEST_F(KautDlgTest, TheListsPrintThroughTheReportSelectionAndThePrintDialog)
         SCOPED_TRACE(f.name);
         const std::unique_ptr<QDialog> fenster = f.fenster();
         fenster->show();
-        auto* knopf = fenster->findChild<QPushButton*>(QString::fromLatin1(f.knopf));
-        ASSERT_NE(knopf, nullptr);
-        ModalDriver fahrer;
-        const Druckergebnis e = druck.drucke(fahrer, [knopf] { knopf->click(); }, ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")));
-        EXPECT_EQ(e.offen, 0);
-        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
-        for (const QString& text : f.erwartet)
-            EXPECT_TRUE(e.text.contains(text)) << text.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
+        druck.pruefeKnopf(*fenster, QString::fromLatin1(f.knopf), ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")), f.erwartet);
         fenster->reject();
     }
 }

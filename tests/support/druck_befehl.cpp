@@ -6,6 +6,7 @@
 #include "support/pdf_text.h"
 #include "support/shipped_layouts.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QPrintDialog>
 #include <QToolButton>
@@ -39,6 +40,18 @@ Druckergebnis DruckBefehl::drucke(ModalDriver& fahrer, const std::function<void(
     if (QFile::exists(pdf))
         e.text = pdfText(pdf);
     return e;
+}
+
+void DruckBefehl::pruefeKnopf(QWidget& fenster, const QString& knopf, const QString& pdf, const QStringList& erwartet)
+{
+    auto* b = fenster.findChild<QAbstractButton*>(knopf);
+    ASSERT_NE(b, nullptr) << knopf.toStdString();
+    ModalDriver fahrer;
+    const Druckergebnis e = drucke(fahrer, [b] { b->click(); }, pdf);
+    EXPECT_EQ(e.offen, 0);
+    EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+    for (const QString& text : erwartet)
+        EXPECT_TRUE(e.text.contains(text)) << text.toStdString() << "\n" << e.text.toStdString();
 }
 
 } // namespace kovaro::test

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kovaro {
 class TQRDPrWasDlg;
 }
@@ -37,6 +39,10 @@ public:
     /// shows before its report selection; then "Drucken" in the report selection and the print
     /// dialog's PDF file output into `pdf`. `auswahl` false: the command prints without one.
     Druckergebnis drucke(ModalDriver& fahrer, const std::function<void()>& druecken, const QString& pdf, bool auswahl = true);
+
+    /// Presses button `knopf` of the shown window `fenster` as `drucke` does and expects every step
+    /// taken, no dialog nobody asked for, and each of `erwartet` in the printed text.
+    void pruefeKnopf(QWidget& fenster, const QString& knopf, const QString& pdf, const QStringList& erwartet);
 
     [[nodiscard]] TQRDPrWasDlg& auswahl() { return *m_auswahl; }
 
