@@ -162,6 +162,10 @@ class StillCutWindows : public SubsystemWindows
 {
 };
 
+class TitledWindows : public SubsystemWindows
+{
+};
+
 /// A window of the tables below: its name (the picture's) and how it is made.
 struct Fenster
 {
@@ -336,37 +340,45 @@ TEST_F(StatementWindows, StatementDialogsOnASmallScreen)
 TEST_F(StillCutWindows, DISABLED_WindowsStillCutOnASmallScreen)
 {
     Vars->Auswahl().Waehlen(mainConn(), 7);
+    expectFitSmallScreen({
+        {"fest_b_ed", made<TFestBEdDlg>()},
+        {"haus_abr", made<THausAbrDlg>()},
+        {"hd_ges_betrag", made<THDGesBetragDlg>()},
+        {"term_list", made<TTermListDlg>()},
+        {"ueb_ausw", made<TUebAuswDlg>()},
+        {"nw_list", made<TNwListDlg>()},
+        {"termin_liste", made<TTerminListeDlg>()},
+        {"beschluss", made<TBeschlussDlg>()},
+        {"beschluss_list", made<TBeschlussListDlg>()},
+        {"rueck_l", made<TRueckLDlg>()},
+        {"hk_buchen", made<TForm_Buchen>(RueckSatz::D)},
+        {"hxv_hk_zeit", made<THXVHKZeitForm>(QStringLiteral("007 -> Mühlenweg"))},
+        {"hxv_qrd_pr_was", made<THXVQRDPrWasDlg>()},
+        {"sev", made<TSEVDlg>()},
+    });
+}
+
+// Windows whose titles, wrapped notes or columns once were cut: each as small as it lets itself be made.
+TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
     MemoryDataset missed;
     missed.addField(QStringLiteral("TELNR"), FieldType::Text);
     missed.addField(QStringLiteral("NAME"), FieldType::Text);
     missed.addField(QStringLiteral("DATZEIT"), FieldType::DateTime);
     missed.addField(QStringLiteral("KATEGORIE"), FieldType::Text);
     expectFitSmallScreen({
-        {"ant_save", made<TAntSaveDlg>()},
         {"ein_aus_zeit", made<TEinAusZeitDlg>()},
-        {"fest_b_ed", made<TFestBEdDlg>()},
-        {"haus_abr", made<THausAbrDlg>()},
-        {"hd_ges_betrag", made<THDGesBetragDlg>()},
         {"hinweis_rl", made<THinweisRLDlg>()},
         {"dat_betr", made<TDatBetrDlg>()},
         {"mahn_aen", made<TMahnAenDlg>()},
         {"onlb_kb_speichern", made<TOnlbKBSpeichernDlg>()},
-        {"term_list", made<TTermListDlg>()},
-        {"ueb_ausw", made<TUebAuswDlg>()},
         {"nachweis_in_termin", made<TNachweisInTerminDlg>()},
-        {"nw_list", made<TNwListDlg>()},
-        {"termin_liste", made<TTerminListeDlg>()},
-        {"beschluss", made<TBeschlussDlg>()},
-        {"beschluss_list", made<TBeschlussListDlg>()},
-        {"rueck_l", made<TRueckLDlg>()},
         {"abr_adresse", made<TForm_Abr_Adresse>()},
-        {"hk_buchen", made<TForm_Buchen>(RueckSatz::D)},
-        {"hxv_hk_zeit", made<THXVHKZeitForm>(QStringLiteral("007 -> Mühlenweg"))},
-        {"hxv_qrd_pr_was", made<THXVQRDPrWasDlg>()},
-        {"sev", made<TSEVDlg>()},
-        {"will_save", made<TWillSaveDlg>(QDate(2026, 11, 2), 30)},
         {"sel_line", made<TSelLineDlg>(QStringList{QStringLiteral("Simulierte Leitung 1"), QStringLiteral("Simulierte Leitung 2")})},
         {"tapi_last_call", [&] { return std::unique_ptr<QWidget>(new TTAPILASTCALLForm(missed)); }},
+        {"ant_save", made<TAntSaveDlg>()},
+        {"will_save", made<TWillSaveDlg>(QDate(2026, 11, 2), 30)},
     });
 }
 

@@ -104,6 +104,7 @@ TBeschlussDlg::TBeschlussDlg(QWidget* parent) : QDialog(parent)
     oben->addWidget(LfdNrEdit, 0, 1);
     oben->addWidget(new QLabel(QStringLiteral("Art:"), this), 0, 2);
     ArtCBox = new QComboBox(this);
+    ArtCBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ArtCBox->setObjectName(QStringLiteral("ArtCBox"));
     ArtCBox->addItems(BeschlussArtEintraege());
     InstallEnterToNextControl(ArtCBox);

@@ -207,6 +207,7 @@ QWidget* TBeschlussListDlg::baueFilter()
     g->addWidget(new QLabel(QStringLiteral("Zeitraum:"), box), 1, 0);
     auto* zeit = new QHBoxLayout;
     ZeitCBox = new QComboBox(box);
+    ZeitCBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
     ZeitCBox->addItems(TVars::ZeitraumArtenListe());
     ZeitCBox->setItemText(kSammlungGanzerZeitraum, QStringLiteral("Gesamter Zeitraum"));

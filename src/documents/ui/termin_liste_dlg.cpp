@@ -1,6 +1,7 @@
 #include "documents/ui/termin_liste_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/fenster_groesse.h"
 #include "foundation/ui/datum_edit.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/nachweis_satz.h"
@@ -349,8 +350,7 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
     status->addWidget(ListeBtn);
     root->addLayout(status);
 
-    setMinimumSize(1003, 700);
-    setMaximumSize(2048, 2048);
+    ListenfensterGroesse(this);
     ApplyLookAndFeel(this);
     RestoreFormBounds(kTerminListeForm, this);
     RestoreGridLayout(Liste);

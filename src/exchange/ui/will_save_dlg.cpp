@@ -1,6 +1,7 @@
 #include "exchange/ui/will_save_dlg.h"
 
 #include "exchange/datensicherung.h"
+#include "foundation/ui/titel_breite.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
@@ -59,6 +60,7 @@ TWillSaveDlg::TWillSaveDlg(const QDate& letzteSicherung, int backupTage, QWidget
     connect(ZurueckBtn, &QPushButton::clicked, this, [this] { done(3); });
     ApplyLookAndFeel(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    TitelRaumGeben(this);
 }
 
 int TWillSaveDlg::BackupTage() const

@@ -9,4 +9,8 @@ namespace kovaro {
 /// not already make room for sets the window's least width with it.
 [[nodiscard]] int TitelBreite(const QWidget* window);
 
+/// Makes the window at least as wide as its title needs (within a small screen's width); called
+/// once its title and layout are set.
+void TitelRaumGeben(QWidget* window);
+
 } // namespace kovaro

@@ -1,6 +1,7 @@
 #include "foundation/ui/verw_list_dlg.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/ui/fenster_groesse.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/manager_list_model.h"
@@ -80,14 +81,7 @@ TVerwListDlg::TVerwListDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_grid);
     layout->addLayout(status);
 
-    QSize minimum(1003, 700);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize avail = screen->availableGeometry().size();
-        if (avail.width() < minimum.width() || avail.height() < minimum.height())
-            minimum = QSize(avail.width() - 40, avail.height() - 60);
-    }
-    setMinimumSize(minimum);
-    setMaximumSize(2048, 2048);
+    ListenfensterGroesse(this);
     setSelectionMode(false);
 }
 

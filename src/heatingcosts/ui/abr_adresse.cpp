@@ -1,6 +1,7 @@
 #include "heatingcosts/ui/abr_adresse.h"
 
 #include "foundation/main_dm.h"
+#include "foundation/ui/titel_breite.h"
 #include "foundation/messages.h"
 #include "foundation/ui/look.h"
 
@@ -60,6 +61,7 @@ TForm_Abr_Adresse::TForm_Abr_Adresse(QWidget* parent) : QDialog(parent)
         Grid->selectRow(0);
     Grid->resizeColumnsToContents();
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
     resize(760, 320);
 }
 

@@ -1,6 +1,7 @@
 #include "heatingcosts/ui/buchen_form.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/ui/titel_breite.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/ui/lauf_b_form.h"
@@ -61,6 +62,7 @@ TForm_Buchen::TForm_Buchen(RueckSatz art, QWidget* parent) : QDialog(parent), m_
     new QShortcut(QKeySequence(QStringLiteral("Ctrl+U")), this, [this] { UmlageClick(); });
     new QShortcut(QKeySequence(QStringLiteral("Ctrl+A")), this, [this] { reject(); });
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
     resize(760, 420);
     Laden();
 }

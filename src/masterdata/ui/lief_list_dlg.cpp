@@ -1,6 +1,7 @@
 #include "masterdata/ui/lief_list_dlg.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/ui/fenster_groesse.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
@@ -159,13 +160,7 @@ TLiefListDlg::TLiefListDlg(QWidget* parent) : QDialog(parent), m_dataset(MainCon
 {
     setObjectName(QStringLiteral("TLiefListDlg"));
     setWindowTitle(QStringLiteral("Adressen - Kontakte"));
-    QSize minimum(1003, 700);
-    if (const QScreen* s = screen()) {
-        const QRect frei = s->availableGeometry();
-        minimum = minimum.boundedTo(QSize(frei.width() - 40, frei.height() - 60));
-    }
-    setMinimumSize(minimum);
-    setMaximumSize(2048, 2048);
+    ListenfensterGroesse(this);
     // Only the list's columns get captions; the grid hides the others.
     for (const LiefFeld& f : LiefFelder())
         for (const char* spalte : kListenSpalten)

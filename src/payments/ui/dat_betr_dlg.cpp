@@ -1,6 +1,7 @@
 #include "payments/ui/dat_betr_dlg.h"
 
 #include "bookkeeping/ui/number_commit.h"
+#include "foundation/ui/titel_breite.h"
 #include "foundation/date_routines.h"
 #include "foundation/messages.h"
 #include "foundation/ui/dialog_buttons.h"
@@ -37,6 +38,7 @@ TDatBetrDlg::TDatBetrDlg(QWidget* parent) : QDialog(parent)
     QPushButton* speichern = AddSaveCancelRow(this, root);
     connect(speichern, &QPushButton::clicked, this, &TDatBetrDlg::SpeichernClick);
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
     KeepLayoutMinimum(this);
     setFixedSize(sizeHint().expandedTo(minimumSize()));
 }

@@ -1,6 +1,7 @@
 #include "payments/ui/mahn_aen_dlg.h"
 
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/titel_breite.h"
 #include "foundation/ui/look.h"
 
 #include <QComboBox>
@@ -35,6 +36,7 @@ TMahnAenDlg::TMahnAenDlg(QWidget* parent) : QDialog(parent)
     root->setSizeConstraint(QLayout::SetFixedSize);
     connect(AusfuehrenBtn, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
 }
 
 void TMahnAenDlg::Vorbereiten(int aktuell, int vorschlag)

@@ -74,8 +74,8 @@ TOnlbKBSpeichernDlg::TOnlbKBSpeichernDlg(QWidget* parent) : QDialog(parent)
     connect(NichtBtn, &QPushButton::clicked, this, &TOnlbKBSpeichernDlg::NichtUebernehmenClick);
     Anzeigen = [](TOnlbKBSpeichernDlg& d) { return d.exec(); };
     ApplyLookAndFeel(this);
-    setMinimumWidth(TitelBreite(this));
     root->setSizeConstraint(QLayout::SetFixedSize);
+    TitelRaumGeben(this);
 }
 
 int TOnlbKBSpeichernDlg::Execute()

@@ -266,6 +266,7 @@ QWidget* TTermListDlg::buildFilter()
     auto* r = new QHBoxLayout(box);
     r->addWidget(new QLabel(QStringLiteral("Zeitraum:"), box));
     ZeitCBox = new QComboBox(box);
+    ZeitCBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
     ZeitCBox->addItems(ZTZeitArten());
     r->addWidget(ZeitCBox);

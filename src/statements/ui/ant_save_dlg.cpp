@@ -1,6 +1,7 @@
 #include "statements/ui/ant_save_dlg.h"
 
 #include "foundation/anteile_snapshot.h"
+#include "foundation/ui/titel_breite.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -51,6 +52,7 @@ TAntSaveDlg::TAntSaveDlg(QWidget* parent) : QDialog(parent), m_onr(Vars->AktObje
     NameEdit->setFocus();
     ApplyLookAndFeel(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    TitelRaumGeben(this);
 }
 
 QString TAntSaveDlg::Bezeichnung() const

@@ -124,6 +124,9 @@ THinweisRLDlg::THinweisRLDlg(QWidget* parent) : QDialog(parent)
     knoepfe->addWidget(ZurueckBtn);
     top->addLayout(knoepfe);
     setMinimumWidth(700);
+    // The wrapped notes need their height at the least width too, which a window's least size
+    // does not ask its layout for.
+    setMinimumHeight(top->totalHeightForWidth(minimumWidth()));
 }
 
 void THinweisRLDlg::Setzen(const QString& konto, double ist, double gebucht, double soll)

@@ -1,5 +1,7 @@
 #include "telephony/ui/sel_line_dlg.h"
 
+#include "foundation/ui/titel_breite.h"
+
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -18,6 +20,7 @@ TSelLineDlg::TSelLineDlg(const QStringList& names, QWidget* parent) : QDialog(pa
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(LineList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    TitelRaumGeben(this);
 }
 
 int TSelLineDlg::Choose(QWidget* parent, const QStringList& names)

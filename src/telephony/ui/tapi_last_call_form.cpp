@@ -1,6 +1,7 @@
 #include "telephony/ui/tapi_last_call_form.h"
 
 #include "foundation/datasets/dataset_table_model.h"
+#include "foundation/ui/titel_breite.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "telephony/incoming_call.h"
 
@@ -55,6 +56,9 @@ TTAPILASTCALLForm::TTAPILASTCALLForm(MemoryDataset& calls, QWidget* parent)
     buttons->addWidget(btnAnruf);
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
+    // The four columns share the width: each heading keeps its whole caption.
+    setMinimumWidth(4 * cxGridLastCall->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Telefonnummer")) + 80);
+    TitelRaumGeben(this);
 
     connect(btnAnruf, &QPushButton::clicked, this, &TTAPILASTCALLForm::btnAnrufClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
