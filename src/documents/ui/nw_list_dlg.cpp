@@ -1,7 +1,6 @@
 #include "documents/ui/nw_list_dlg.h"
 
 #include "bookkeeping/dm_2.h"
-#include "foundation/ui/fenster_groesse.h"
 #include "foundation/ui/datum_edit.h"
 #include "documents/doc_vorschau.h"
 #include "documents/dokument_vorlagen.h"
@@ -252,7 +251,8 @@ TNwListDlg::TNwListDlg(QWidget* parent)
 
     Splitter->setStretchFactor(1, 1);
     Splitter->setStretchFactor(2, 1);
-    ListenfensterGroesse(this);
+    setMinimumSize(1003, 700);
+    setMaximumSize(2048, 2048);
     ApplyLookAndFeel(this);
     RestoreFormBounds(kNwListForm, this);
 
@@ -426,8 +426,6 @@ QWidget* TNwListDlg::buildFilter(QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
 
     ZeitCBox = new QComboBox(box);
-
-    ZeitCBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ZeitCBox->setObjectName(QStringLiteral("ZeitCBox"));
     ZeitCBox->addItems(TVars::ZeitraumArtenListe());
     ZeitCBox->addItems({QStringLiteral("Heute"), QStringLiteral("Morgen")});

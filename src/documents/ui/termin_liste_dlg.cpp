@@ -1,7 +1,6 @@
 #include "documents/ui/termin_liste_dlg.h"
 
 #include "bookkeeping/dm_2.h"
-#include "foundation/ui/fenster_groesse.h"
 #include "foundation/ui/datum_edit.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/nachweis_satz.h"
@@ -350,7 +349,8 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
     status->addWidget(ListeBtn);
     root->addLayout(status);
 
-    ListenfensterGroesse(this);
+    setMinimumSize(1003, 700);
+    setMaximumSize(2048, 2048);
     ApplyLookAndFeel(this);
     RestoreFormBounds(kTerminListeForm, this);
     RestoreGridLayout(Liste);

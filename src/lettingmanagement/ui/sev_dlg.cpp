@@ -1,7 +1,6 @@
 #include "lettingmanagement/ui/sev_dlg.h"
 
 #include "foundation/datasets/dataset_registry.h"
-#include "foundation/ui/fenster_groesse.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/grid_layout.h"
@@ -61,7 +60,8 @@ TSEVDlg::TSEVDlg(QWidget* parent) : QDialog(parent), m_engine(dataModuleDatasets
 {
     setObjectName(QStringLiteral("SEVDlg"));
     setWindowTitle(QStringLiteral("SE-Verwaltung"));
-    ListenfensterGroesse(this);
+    setMinimumSize(1003, 700);
+    setMaximumSize(2048, 2048);
     resize(1003, 700);
 
     auto* root = new QHBoxLayout(this);

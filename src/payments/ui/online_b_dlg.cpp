@@ -1,7 +1,6 @@
 #include "payments/ui/online_b_dlg.h"
 
 #include "bookkeeping/buchungs_zustand.h"
-#include "foundation/ui/fenster_groesse.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/online_umsatz.h"
 #include "bookkeeping/ui/buchen_dlg.h"
@@ -161,7 +160,8 @@ TOnlineBDlg::TOnlineBDlg(TBuchenDlg& buchen, QWidget* parent)
     };
 
     ApplyLookAndFeel(this);
-    ListenfensterGroesse(this);
+    setMinimumSize(1003, 700);
+    setMaximumSize(2048, 2048);
     RestoreFormBounds(QStringLiteral("TOnlineBDlg"), this);
     UpdateButtons();
 }
