@@ -134,11 +134,21 @@ if [ -z "$up" ]; then
   exit 1
 fi
 
+# A scheduler that answers may still refuse changes for a moment on a busy machine: each step is
+# tried again for a few seconds, and a last failure says what failed.
+nochmal() {
+  for _ in $(seq 50); do
+    "$@" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  "$@" || { echo "Der CUPS-Testserver lässt sich nicht einrichten: $*" >&2; cat "$dir/log/error_log" >&2 2>/dev/null || true; stop_server; exit 1; }
+}
+
 # Raw queues: what Qt sends reaches the backend unchanged.
-lpadmin -p Kovaro-Test -v "kovaro-datei:$dir/ausgabe" -m raw -E 2> /dev/null
-lpadmin -p Kovaro-Abgelehnt -v "kovaro-datei:$dir/ausgabe" -m raw -E 2> /dev/null
-cupsreject -r "Drucker ausgeschaltet" Kovaro-Abgelehnt
-lpadmin -d Kovaro-Test
+nochmal lpadmin -p Kovaro-Test -v "kovaro-datei:$dir/ausgabe" -m raw -E
+nochmal lpadmin -p Kovaro-Abgelehnt -v "kovaro-datei:$dir/ausgabe" -m raw -E
+nochmal cupsreject -r "Drucker ausgeschaltet" Kovaro-Abgelehnt
+nochmal lpadmin -d Kovaro-Test
 
 # It ends with the run that started it, also when that run is interrupted.
 if [ "$watch" -gt 1 ] 2>/dev/null; then
