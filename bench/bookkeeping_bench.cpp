@@ -325,6 +325,25 @@ Book& book()
     return b;
 }
 
+class OhneFortschritt : public ProgressReporter
+{
+public:
+    void setText(const QString&) override {}
+    void setStep(double) override {}
+    void StepIt() override {}
+};
+
+/// A year-end demands the billing periods of every house past the years it closes: they move to the
+/// year after the book's last.
+void abrechnungszeitraeumeNachDemBuch(db::Connection& c)
+{
+    Query(c, QStringLiteral("UPDATE OBJEKTE SET BKVON = :V1, HKVON = :V2 WHERE ONR > 0"))
+        .bind("V1", QDate(kErstesJahr + kJahre, 1, 1))
+        .bind("V2", QDate(kErstesJahr + kJahre, 1, 1))
+        .exec();
+    c.commit();
+}
+
 #ifndef KOVARO_BOOK_ONLY
 
 /// Open items to pay, made once per run: one per iteration of the payment benchmarks.
@@ -1069,14 +1088,6 @@ void BM_PersonenTageHaus(benchmark::State& state)
 }
 BENCHMARK(BM_PersonenTageHaus)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-class OhneFortschritt : public ProgressReporter
-{
-public:
-    void setText(const QString&) override {}
-    void setStep(double) override {}
-    void StepIt() override {}
-};
-
 /// The year-end up to `jahr` on the work copy: the billing periods of every house moved past it
 /// first, as the run demands.
 void BM_Jahresabschluss(benchmark::State& state)
@@ -1084,11 +1095,7 @@ void BM_Jahresabschluss(benchmark::State& state)
     const int jahr = int(state.range(0));
     db::Connection& c = book().conn();
     DM_2 = book().dm2.get();
-    Query(c, QStringLiteral("UPDATE OBJEKTE SET BKVON = :V1, HKVON = :V2 WHERE ONR > 0"))
-        .bind("V1", QDate(kErstesJahr + kJahre, 1, 1))
-        .bind("V2", QDate(kErstesJahr + kJahre, 1, 1))
-        .exec();
-    c.commit();
+    abrechnungszeitraeumeNachDemBuch(c);
     const auto zaehle = [&c] {
         Query q(c, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG"));
         q.execFirst();

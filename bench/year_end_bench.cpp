@@ -10,14 +10,6 @@
 
 namespace {
 
-class OhneFortschritt : public ProgressReporter
-{
-public:
-    void setText(const QString&) override {}
-    void setStep(double) override {}
-    void StepIt() override {}
-};
-
 int64_t buchungen(db::Connection& c)
 {
     Query q(c, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG"));
@@ -34,11 +26,7 @@ void BM_JahresabschlussEinHaus(benchmark::State& state)
     const int jahr = int(state.range(0));
     db::Connection& c = book().conn();
     DM_2 = book().dm2.get();
-    Query(c, QStringLiteral("UPDATE OBJEKTE SET BKVON = :V1, HKVON = :V2 WHERE ONR > 0"))
-        .bind("V1", QDate(kErstesJahr + kJahre, 1, 1))
-        .bind("V2", QDate(kErstesJahr + kJahre, 1, 1))
-        .exec();
-    c.commit();
+    abrechnungszeitraeumeNachDemBuch(c);
     const int64_t vorher = buchungen(c);
     OhneFortschritt fortschritt;
     for (auto _ : state)
