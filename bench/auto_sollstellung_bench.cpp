@@ -32,14 +32,6 @@ int zahlungenVereinbaren(db::Connection& c)
     return kHaeuser * kEinheiten + kHaeuserMitEigentuemern * kEinheiten;
 }
 
-class OhneFortschritt : public ProgressReporter
-{
-public:
-    void setText(const QString&) override {}
-    void setStep(double) override {}
-    void StepIt() override {}
-};
-
 void BM_AutomatischeSollstellungAlleHaeuser(benchmark::State& state)
 {
     Book& b = book();

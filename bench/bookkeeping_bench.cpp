@@ -335,7 +335,7 @@ public:
 
 /// A year-end demands the billing periods of every house past the years it closes: they move to the
 /// year after the book's last.
-void abrechnungszeitraeumeNachDemBuch(db::Connection& c)
+[[maybe_unused]] void abrechnungszeitraeumeNachDemBuch(db::Connection& c)
 {
     Query(c, QStringLiteral("UPDATE OBJEKTE SET BKVON = :V1, HKVON = :V2 WHERE ONR > 0"))
         .bind("V1", QDate(kErstesJahr + kJahre, 1, 1))
@@ -403,7 +403,7 @@ SeitenArbeit seitenArbeit(db::Connection& buch)
 }
 
 /// Page work per payment as counters of the benchmark.
-void seitenZaehler(benchmark::State& state, const SeitenArbeit& vorher, const SeitenArbeit& nachher)
+[[maybe_unused]] void seitenZaehler(benchmark::State& state, const SeitenArbeit& vorher, const SeitenArbeit& nachher)
 {
     const double n = double(std::max<int64_t>(1, state.iterations()));
     state.counters["fetches"] = double(nachher.fetches - vorher.fetches) / n;

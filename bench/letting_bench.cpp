@@ -39,14 +39,6 @@ int vertraegeAnlegen(db::Connection& c)
     return n;
 }
 
-class OhneFortschritt : public ProgressReporter
-{
-public:
-    void setText(const QString&) override {}
-    void setStep(double) override {}
-    void StepIt() override {}
-};
-
 void BM_MonatlicheSollstellung(benchmark::State& state)
 {
     Book& b = book();
