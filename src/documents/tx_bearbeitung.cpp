@@ -7,6 +7,7 @@
 #include "documents/tx_page_painter.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/pdf_heap.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/zuletzt_dokumente.h"
@@ -357,6 +358,7 @@ bool TxDruckAuftrag::drucken(const TxPagePainter& seiten, int von, int bis, int 
         // The page size is set while the printer is idle: a QPrinter refuses it during a job.
         m_device->setPageLayout(QPageLayout(QPageSize(seiten.PageSizeTwips() / 20.0, QPageSize::Point), QPageLayout::Portrait,
                                             QMarginsF()));
+        keepPdfPageBuffersInHeap(); // the job reaches the print server as PDF
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_device))
             return scheitern(QStringLiteral("Der Drucker \"%1\" kann den Auftrag nicht beginnen.").arg(name));

@@ -1,6 +1,7 @@
 #include "documents/tx_page_painter.h"
 
 #include "documents/tx_formatierung.h"
+#include "foundation/pdf_heap.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -189,6 +190,7 @@ bool TxPagePainter::SavePdf(const QString& fileName) const
 
 bool TxPagePainter::SavePdf(QIODevice& device) const
 {
+    keepPdfPageBuffersInHeap();
     const Layout& l = *m_layout;
     QPdfWriter writer(&device);
     writer.setResolution(1200);

@@ -1,5 +1,7 @@
 #include "reports/page_renderer.h"
 
+#include "foundation/pdf_heap.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -8,10 +10,6 @@
 #include <algorithm>
 #include <optional>
 #include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace kovaro::reports {
 
@@ -221,23 +219,6 @@ private:
     QHash<QString, FontWidths> m_widthsByFont;
     FontWidths* m_widths = nullptr;
 };
-
-/// Qt's PDF engine takes two buffers of 10 MB for every page it finishes. glibc maps a block of
-/// that size afresh each time (its own threshold only moves up to the size of a freed block, and a
-/// block of just that size is mapped again), and the kernel clears its pages each time: that took
-/// longer than drawing the page. From the first PDF on, blocks up to 32 MB come from the heap, which
-/// keeps up to 64 MB free before it hands memory back: the values glibc's own adjustment aims at.
-void keepPdfPageBuffersInHeap()
-{
-#if defined(__GLIBC__)
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    (void)done;
-#endif
-}
 
 } // namespace
 

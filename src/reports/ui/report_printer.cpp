@@ -1,5 +1,6 @@
 #include "reports/ui/report_printer.h"
 
+#include "foundation/pdf_heap.h"
 #include "foundation/ui/druck_system.h"
 #include "reports/page_renderer.h"
 
@@ -86,6 +87,7 @@ bool ReportPrinter::printPages(const PageSet& pages, QPrinter& printer, QString*
         first = std::max(1, printer.fromPage());
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
+    keepPdfPageBuffersInHeap(); // the job reaches the print server as PDF
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -207,6 +209,7 @@ bool ReportPrinter::printPages(const PageSet& pages, QString* error)
         if (!canPrint(*m_printer, &why)) {
             m_failure = why;
         } else {
+            keepPdfPageBuffersInHeap();
             m_painter = std::make_unique<QPainter>();
             // A printer whose begin failed stays active and refuses every later setting: the run
             // keeps its message instead of trying again.
