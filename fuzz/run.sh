@@ -20,9 +20,11 @@ if [ -z "$CXX" ] || ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, u
 fi
 
 export CCACHE_BASEDIR="$SRC"
+# -O1 with line tables only, as sanitizer builds are usually made: a finding's stack names file and
+# line, and the build takes a fraction of an optimised build with full debug information.
 if [ ! -f "$OUT/build.ninja" ]; then
-  cmake -S "$SRC" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$CXX" \
-    -DKOVARO_BUILD_FUZZ=ON -DKOVARO_BUILD_TESTS=OFF -DKOVARO_BUILD_BENCH=OFF > /dev/null
+  cmake -S "$SRC" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_COMPILER="$CXX" -DKOVARO_BUILD_FUZZ=ON -DKOVARO_BUILD_TESTS=OFF -DKOVARO_BUILD_BENCH=OFF > /dev/null
 fi
 cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore fuzz_txm fuzz_mt940 fuzz_adress_import \
   fuzz_hk_a fuzz_hk_d fuzz_hk_w fuzz_baresip
