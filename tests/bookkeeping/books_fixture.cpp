@@ -109,8 +109,9 @@ QStringList BooksTest::balanceMismatches()
         "  WHERE BANKNRHABEN IS NOT NULL AND DATUM IS NOT NULL) "
         " GROUP BY NR, MONAT HAVING SUM(BETRAG) <> 0) P ON P.NR = M.BANKNR AND P.MONAT = M.MONAT "
         "WHERE M.BETRAG IS DISTINCT FROM P.BETRAG ORDER BY 1"));
-    // The open items of the banks: each open part of an item with a collecting account and outside
-    // a collector, with the item's head (the posting numbered as the item) and the split's totals.
+    // The open items of the banks: the open parts of an item with a collecting account and outside
+    // a collector, one row for each collecting account and date (numbered by its lowest part), with
+    // the item's head (the posting numbered as the item) and the split's totals.
     const auto zeile = [](const QStringList& spalten) {
         QStringList teile;
         for (const QString& spalte : spalten)
@@ -134,9 +135,9 @@ QStringList BooksTest::balanceMismatches()
     const QStringList openItems = column(
         QStringLiteral("SELECT 'Offen ' || COALESCE(O.BNR, X.BNR) || ': ' || COALESCE(O.ZEILE, '-') || ' <> ' || COALESCE(X.ZEILE, '-') "
                        "FROM (SELECT O.BNR, %1 AS ZEILE FROM BANKOP O) O FULL JOIN "
-                       "(SELECT T.BNR, %2 AS ZEILE FROM BUCHUNG T LEFT JOIN BUCHUNG H ON H.BNR = COALESCE(T.SPLITNR, T.BNR) "
-                       " LEFT JOIN SPLITBUCH S ON S.BNR = H.SPLITNR "
-                       " WHERE T.LASTBANK IS NOT NULL AND T.OPBETRAG <> 0 AND T.LBNR IS NULL) X ON X.BNR = O.BNR "
+                       "(SELECT MIN(T.BNR) AS BNR, ZEILE FROM (SELECT T.BNR, %2 AS ZEILE FROM BUCHUNG T "
+                       " LEFT JOIN BUCHUNG H ON H.BNR = COALESCE(T.SPLITNR, T.BNR) LEFT JOIN SPLITBUCH S ON S.BNR = H.SPLITNR "
+                       " WHERE T.LASTBANK IS NOT NULL AND T.OPBETRAG <> 0 AND T.LBNR IS NULL) T GROUP BY ZEILE) X ON X.BNR = O.BNR "
                        "WHERE O.ZEILE IS DISTINCT FROM X.ZEILE ORDER BY 1")
             .arg(zeile(gehalten), zeile(erwartet)));
     return accounts + banks + months + openItems;

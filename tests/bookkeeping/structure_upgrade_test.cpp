@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <array>
+
 namespace kovaro::test {
 namespace {
 
@@ -137,6 +139,57 @@ TEST_F(StructureUpgradeTest, AnOlderDatabaseWithBooksGetsTheNewStructureAndKeeps
 }
 
 /// A suite of its own: the upgrade commits the fixture's rows, which the first suite's test also does.
+/// A suite of its own: the upgrade it runs is recorded in its database.
+class BankOpenItemsPerPartTest : public StructureUpgradeTest
+{
+};
+
+TEST_F(BankOpenItemsPerPartTest, ABanksOpenItemsKeptPerPartAreKeptPerDateAfterwardsAndListTheSame)
+{
+    // Two splits with three open parts each, one of them with a part dated apart, and a single item.
+    std::array<Money, 9> teile;
+    teile[1] = m("500"), teile[2] = m("100"), teile[3] = m("50");
+    const int split = dm2().WriteSollstellung(1, 100200, kHeute, QStringLiteral("N"), 0, m("650"), QStringLiteral("N"),
+                                              QStringLiteral("Miete"), 1, residentKinds(), teile, false, 0, 7);
+    const int zweiter = dm2().WriteSollstellung(1, 100100, kHeute, QStringLiteral("N"), 0, m("650"), QStringLiteral("N"),
+                                                QStringLiteral("Miete"), 1, residentKinds(), teile, false, 0, 7);
+    exec(QStringLiteral("UPDATE BUCHUNG SET DATUM = '2023-06-30' WHERE SPLITNR = %1 AND BNR > %1").arg(zweiter));
+    int einzeln = -1;
+    buche(1, 100100, 60, 60000, 10, "80", QDate(2024, 1, 1), 7, &einzeln);
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 1 WHERE BNR IN (%1, %2) OR SPLITNR IN (%1, %2)").arg(split).arg(einzeln));
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 1 WHERE SPLITNR = %1").arg(zweiter));
+    mainConn().commit();
+    const QString liste = QStringLiteral("SELECT BNR || ' ' || DATUM || ' ' || OPBETRAG || ' ' || BEZ FROM OFFENE_SOLLSTELLUNGEN(1, :VON, :BIS) "
+                                         "ORDER BY BNR");
+    const auto gelistet = [&](const char* von, const char* bis) {
+        return column(QString(liste).replace(QStringLiteral(":VON"), QLatin1String(von)).replace(QStringLiteral(":BIS"), QLatin1String(bis)));
+    };
+    const QStringList alle = gelistet("NULL", "NULL"), spaeter = gelistet("'2024-01-01'", "NULL"), frueher = gelistet("NULL", "'2023-12-31'");
+    ASSERT_EQ(alle.size(), 3);
+    ASSERT_EQ(frueher.size(), 1);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BANKOP")), 4);
+
+    // As an earlier release kept them: a row for every open part.
+    exec(QStringLiteral("INSERT INTO BANKOP SELECT T.BNR, O.NR, O.BANK, O.TEILDATUM, O.KOPFLBNR, O.SPLITNR, O.ONRSOLL, O.KSOLL, "
+                        "O.ARTSOLL, O.KSTRSOLL, O.ONRHABEN, O.KHABEN, O.ARTHABEN, O.KSTRHABEN, O.DATUM, O.TEXT, O.MWST, "
+                        "O.LASTERZEUGT, O.BANKNRSOLL, O.BANKNRHABEN, O.LASTBANK, O.BETRAG, O.OPBETRAG "
+                        "FROM BANKOP O JOIN BUCHUNG T ON T.SPLITNR = O.NR AND T.DATUM = O.TEILDATUM AND T.BNR <> O.BNR"));
+    exec(QStringLiteral("DELETE FROM STRUKTURSTAND WHERE NAME IN ('BANKOP je Datum', 'STRUKTUR')"));
+    mainConn().commit();
+    ASSERT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BANKOP")), 7);
+    EXPECT_TRUE(Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main).contains(QStringLiteral("Datenumstellung BANKOP je Datum")));
+    EXPECT_EQ(gelistet("NULL", "NULL"), alle);
+
+    EXPECT_EQ(Strukturabgleich::bringUpToDate(mainConn(), Schema::Database::Main), Strukturabgleich::Result::Changed);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BANKOP")), 4);
+    EXPECT_BALANCES_RIGHT();
+    EXPECT_EQ(gelistet("NULL", "NULL"), alle);
+    EXPECT_EQ(gelistet("'2024-01-01'", "NULL"), spaeter);
+    EXPECT_EQ(gelistet("NULL", "'2023-12-31'"), frueher);
+    // Done once: a database kept per date has nothing to do.
+    EXPECT_TRUE(Strukturabgleich::pendingChanges(mainConn(), Schema::Database::Main).isEmpty());
+}
+
 class InterruptedUpgradeTest : public StructureUpgradeTest
 {
 };

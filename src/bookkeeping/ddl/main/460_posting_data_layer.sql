@@ -17,12 +17,14 @@
    that name it starts with the balance of those postings, so that the upkeep and the
    recomputation never disagree.
 
-   The open items of the banks (BANKOP): a row for every open part of an open item (a posting with
-   an open amount other than 0 and a collecting account, not in a collector), beside it what a
-   bank's list of open items shows of the item: its head's columns (the split's first part, or the
-   single posting) and the item's total and open amount (the split's, or the posting's). A change
-   of a posting or of a split's totals builds the rows of the items it touches afresh;
-   KONTOSTAENDE_AKTUALISIEREN builds them all afresh. */
+   The open items of the banks (BANKOP): a row for every collecting account and date of the open
+   parts of an open item (a posting with an open amount other than 0 and a collecting account, not
+   in a collector), numbered by the lowest such part, beside it what a bank's list of open items
+   shows of the item: its head's columns (the split's first part, or the single posting) and the
+   item's total and open amount (the split's, or the posting's). The parts of a split are nearly
+   always dated alike, so a bank's list reads one row per item. A change of a posting or of a
+   split's totals builds the rows of the items it touches afresh; KONTOSTAENDE_AKTUALISIEREN builds
+   them all afresh. */
 
 /* Kept for an asset account whether or not BANKEN has it, as the postings name it. MONAT is the
    month's first day. */
@@ -306,7 +308,8 @@ BEGIN
   EXECUTE PROCEDURE BANKMONAT_BUCHEN (OLD.BANKNRHABEN, OLD.DATUM, OLD.BETRAG);
 END^
 
-/* The rows of item NR afresh: its open parts, each with the item's head and amounts. */
+/* The rows of item NR afresh: one for each collecting account and date of its open parts, with the
+   item's head and amounts. */
 CREATE PROCEDURE BANKOP_NEU (NR INTEGER) AS
 DECLARE VARIABLE KOPFLBNR INTEGER;
 DECLARE VARIABLE SPLITNR INTEGER;
@@ -340,12 +343,13 @@ BEGIN
       INTO :BETRAG, :OPBETRAG;
   INSERT INTO BANKOP (BNR, NR, BANK, TEILDATUM, KOPFLBNR, SPLITNR, ONRSOLL, KSOLL, ARTSOLL, KSTRSOLL, ONRHABEN,
       KHABEN, ARTHABEN, KSTRHABEN, DATUM, TEXT, MWST, LASTERZEUGT, BANKNRSOLL, BANKNRHABEN, LASTBANK, BETRAG, OPBETRAG)
-    SELECT BNR, :NR, LASTBANK, DATUM, :KOPFLBNR, :SPLITNR, :ONRSOLL, :KSOLL, :ARTSOLL, :KSTRSOLL, :ONRHABEN,
+    SELECT MIN(BNR), :NR, LASTBANK, DATUM, :KOPFLBNR, :SPLITNR, :ONRSOLL, :KSOLL, :ARTSOLL, :KSTRSOLL, :ONRHABEN,
         :KHABEN, :ARTHABEN, :KSTRHABEN, :DATUM, :ZEILE, :MWST, :LASTERZEUGT, :BANKNRSOLL, :BANKNRHABEN, :LASTBANK,
         :BETRAG, :OPBETRAG
       FROM BUCHUNG
       WHERE (SPLITNR = :NR OR (BNR = :NR AND SPLITNR IS NULL))
-        AND LASTBANK IS NOT NULL AND (OPBETRAG > 0 OR OPBETRAG < 0) AND LBNR IS NULL;
+        AND LASTBANK IS NOT NULL AND (OPBETRAG > 0 OR OPBETRAG < 0) AND LBNR IS NULL
+      GROUP BY LASTBANK, DATUM;
 END^
 
 /* Every bank's open items afresh from the postings, read in their stored order: nearly every

@@ -304,9 +304,9 @@ DECLARE VARIABLE LETZTBEZ VARCHAR(400);
 DECLARE VARIABLE LETZTNR INTEGER;
 BEGIN
   ISGN = NULL;
-  /* A split is open while any of its parts is: an item has a row for each open part, all of them
-     one after the other, and is read from its first row in the period. An item without a head
-     is not listed. */
+  /* A split is open while any of its parts is: an item has a row for each date of its open parts
+     (nearly always one), all of them one after the other, and is read from its first row in the
+     period. An item without a head is not listed. */
   FOR SELECT NR, KOPFLBNR, SPLITNR, ONRSOLL, KSOLL, ARTSOLL, KSTRSOLL, ONRHABEN, KHABEN, ARTHABEN, KSTRHABEN,
         DATUM, TEXT, MWST, LASTERZEUGT, BANKNRSOLL, BANKNRHABEN, LASTBANK, BETRAG, OPBETRAG
       FROM BANKOP
