@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace kovaro {
 
@@ -34,9 +35,6 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
     db::Query konten(conn, QStringLiteral("select KNR, KNRSTR, KBEZ, KBEW, iif(BHEIZ = 'J', 2, KKSTNR) as KKSTNR from KONTEN "
                                           "where ONR=:IONR and KKLASSE=1 and KNR<100000 and (KKSTNR in (1, 2) or BHEIZ = 'J') "
                                           "order by KBEW, KNR"));
-    db::Query zeilen(conn, QStringLiteral("select count(*) as ANZ, sum(coalesce(KBRUTTOANTEIL, KANTEIL)) as VERTEILT, "
-                                          "max(coalesce(KBRUTTOGESAMT, KGESAMT)) as GESAMT from NKDETAIL "
-                                          "where ONR=:IONR and trim(KANRS)=:KANRS and KBEW=:KBEW"));
     struct Konto
     {
         int knr, kkst;
@@ -58,22 +56,41 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
     }
     konten.close();
 
+    // The lines of every account and side in one pass over the house's lines: a query per account
+    // would read all of them again for each, as no index serves the account's text.
+    struct Verteilung
+    {
+        int anzahl = 0;
+        db::DbValue verteilt, gesamt;
+    };
+    std::map<std::pair<QString, QString>, Verteilung> verteilungen;
+    {
+        db::Query zeilen(conn, QStringLiteral("select trim(KANRS) as KANRS, KBEW, count(*) as ANZ, "
+                                              "sum(coalesce(KBRUTTOANTEIL, KANTEIL)) as VERTEILT, "
+                                              "max(coalesce(KBRUTTOGESAMT, KGESAMT)) as GESAMT from NKDETAIL "
+                                              "where ONR=:IONR and KANRS is not null and KBEW is not null "
+                                              "group by trim(KANRS), KBEW"));
+        for (zeilen.bind("IONR", lauf.onr).exec(); zeilen.next();)
+            verteilungen[{zeilen.asString(QStringLiteral("KANRS")), zeilen.asString(QStringLiteral("KBEW")).trimmed()}] = {
+                int(zeilen.asInt(QStringLiteral("ANZ"))), zeilen.value(QStringLiteral("VERTEILT")),
+                zeilen.value(QStringLiteral("GESAMT"))};
+    }
+
     for (const Konto& k : kandidaten) {
         Money netto;
         Money kosten = dm2.GetKontoSaldo(lauf.onr, k.knr, lauf.von, lauf.bis, true, netto);
         const QString knrStr = k.knrStr.isEmpty() ? QString::number(k.knr) : k.knrStr;
-        zeilen.close();
-        zeilen.bind("IONR", lauf.onr).bind("KANRS", knrStr).bind("KBEW", k.kbew);
         int anzahl = 0;
         Money verteilt;
-        if (zeilen.execFirst()) {
-            anzahl = int(zeilen.asInt(QStringLiteral("ANZ")));
-            if (!zeilen.isNull(QStringLiteral("VERTEILT")))
-                verteilt = Money::fromDecimal(db::toDecimal(zeilen.value(QStringLiteral("VERTEILT"))));
+        const auto v = verteilungen.find({knrStr, k.kbew});
+        if (v != verteilungen.end()) {
+            anzahl = v->second.anzahl;
+            if (!db::isNull(v->second.verteilt))
+                verteilt = Money::fromDecimal(db::toDecimal(v->second.verteilt));
             // A line states the amount the run set out to distribute: fixed amounts entered for
             // the run replace the booked cost, and that is no cost gone missing.
-            if (anzahl > 0 && !zeilen.isNull(QStringLiteral("GESAMT")))
-                kosten = Money::fromDecimal(db::toDecimal(zeilen.value(QStringLiteral("GESAMT"))));
+            if (anzahl > 0 && !db::isNull(v->second.gesamt))
+                kosten = Money::fromDecimal(db::toDecimal(v->second.gesamt));
         }
         if (kosten.isZero())
             continue;

@@ -168,12 +168,24 @@ void AbrechnungsLauf::betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, 
     if (!bewohner) {
         lauf.ustTabelle.clear();
         lauf.ustSaetze = LeereUstSlots();
-        Query q(conn(), QStringLiteral("SELECT MWST from buchung WHERE ONRSOLL=:IONR group by mwst order by mwst desc"));
+        // The distinct rates of the house's postings, highest first, each found by one descent of
+        // the index on (ONRSOLL, MWST) instead of grouping every posting of the house; a rate
+        // left empty on postings comes after them all, as 0, as in a grouping.
+        Query q(conn(), QStringLiteral("with recursive SAETZE (MWST, N) as ("
+                                       "select max(MWST), 1 from BUCHUNG where ONRSOLL=:IONR "
+                                       "union all select (select max(B.MWST) from BUCHUNG B where B.ONRSOLL=:IONR and "
+                                       "B.MWST<S.MWST), S.N+1 from SAETZE S where S.MWST is not null and S.N<6) "
+                                       "select MWST from SAETZE where MWST is not null"));
         q.bind("IONR", onr());
         int n = 1;
         for (q.exec(); q.next();)
             if (n <= 6)
                 lauf.ustSaetze[size_t(n++)] = q.asDouble(QStringLiteral("MWST"));
+        if (n <= 6) {
+            Query leer(conn(), QStringLiteral("select first 1 1 from BUCHUNG where ONRSOLL=:IONR and MWST is null"));
+            if (leer.bind("IONR", onr()).execFirst())
+                lauf.ustSaetze[size_t(n)] = 0;
+        }
         StoreUstSaetze(conn(), lauf.ustSaetze);
     }
     Query upd(conn(), QStringLiteral("update konten set OPBETRAG=:KW1, MAW=:KW2 where ONR=:IONR and KNR=:IKNR"));

@@ -124,15 +124,20 @@ bool CheckRuecklageAnteile(db::Connection& conn, TDM_2& dm2, int onr, RLAnteilTa
             anteile.push_back(a);
         }
     }
+    // Without a reserve position every planned addition is 0, and so is every reserve figure of
+    // the owners' statements whatever the house money: two procedure calls per account spared.
+    const std::vector<int> positionen = zufuehrungskonten(conn, onr);
     std::vector<RLEigentuemerKonto> konten;
     for (RLAnteil& a : anteile) {
-        a.IstHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, true));
-        a.SollHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, false));
+        if (!positionen.empty()) {
+            a.IstHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, true));
+            a.SollHausgeld = RoundBetrag(HausgeldVZ(conn, onr, a.KNR, von, bis, false));
+        }
         konten.push_back({a.KNR, a.IstHausgeld, a.SollHausgeld, a.Tage});
     }
 
     bool ergebnis = true;
-    for (const int kzuf : zufuehrungskonten(conn, onr)) {
+    for (const int kzuf : positionen) {
         const RLPositionsAnteile p = RLAnteileDerPosition(conn, onr, kzuf, konten, von, bis);
         for (const auto& [knr, k] : p.konten)
             for (RLAnteil& a : anteile)

@@ -65,7 +65,8 @@ struct RLPositionsAnteile
                                                       const QDate& von, const QDate& bis);
 
 /// Before an owners' statement: fills `anteile` with the house money paid and due and the planned
-/// reserve addition of every account of house `onr` offered for the run (KABRECHNEN 1), then
+/// reserve addition of every account of house `onr` offered for the run (KABRECHNEN 1; the house
+/// money is left 0 in a house without reserve positions, where no figure depends on it), then
 /// compares, per reserve position of the house, the addition the owners actually paid with the one
 /// booked in `von`..`bis` and shows `hinweis` for each that differs by a cent or more. True when
 /// no notice was shown, else the answer to the last one (no notice to show counts as a refusal).

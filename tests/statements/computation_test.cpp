@@ -611,5 +611,25 @@ TEST_F(ComputationTest, SixHighestVatRatesTakeTheSlotsAndOnlyACostAmountAtASeven
     }
 }
 
+/// The rate table lists the house's rates highest first, and a posting without a rate after them
+/// all as a rate of 0, even beside a posting at 0 %.
+TEST_F(ComputationTest, RateTableListsAPostingWithoutRateAfterTheRates)
+{
+    const int onr = 440;
+    hausMitBank(onr, 1, 1);
+    key(50, 1, 100);
+    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+    for (double satz : {7, 0, 19, 7})
+        kosten(onr, 5000, 100, d(2026, 3, 1), satz);
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, DATUM, WDATUM, BETRAG, MWST) "
+                        "VALUES (GEN_ID(BUCHUNG_BNR_GEN, 1), %1, 1800, %1, 60100, '2026-02-01', '2026-02-01', 10, NULL)")
+             .arg(onr));
+    lauf = AbrLauf{};
+    rechne(3);
+    const UstSlots s = LoadUstSaetze(mainConn());
+    EXPECT_EQ(std::vector<double>(s.begin() + 1, s.end()), (std::vector<double>{19, 7, 0, 0, -1, -1}));
+    mainConn().rollbackRetaining();
+}
+
 } // namespace
 } // namespace kovaro::test

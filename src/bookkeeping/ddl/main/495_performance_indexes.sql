@@ -9,3 +9,6 @@ CREATE INDEX IX_BUCHUNG_KNROP ON BUCHUNG (KNROP);
    amount, so the ranges above and below 0 hold only what is open. */
 CREATE INDEX IX_BUCHUNG_OPBETRAG ON BUCHUNG (OPBETRAG);
 CREATE INDEX IX_SPLITBUCH_OPBETRAG ON SPLITBUCH (OPBETRAG);
+/* The VAT rates of a house's postings, highest first (a statement run's rate table): one descent
+   per rate instead of reading and sorting every posting of the house. */
+CREATE DESCENDING INDEX IX_BUCHUNG_SOLL_MWST ON BUCHUNG (ONRSOLL, MWST);
