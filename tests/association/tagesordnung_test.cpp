@@ -362,7 +362,7 @@ TEST_F(VersThemenDlgTest, FormattedDescriptionIsStoredAsRtfByteForByte)
     EXPECT_TRUE(c.charFormat().fontWeight() >= QFont::Bold);
     EXPECT_NE(c.block().next().textList(), nullptr) << "the bullet";
     EXPECT_EQ(c.block().next().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("vers_themen_dlg")));
+    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("vers_themen_dlg"), true));
 }
 
 TEST_F(VersThemenDlgTest, ALongDescriptionWrapsAtTheAreasWidthAndTheStatusCountsItsParagraphs)
