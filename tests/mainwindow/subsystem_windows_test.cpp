@@ -177,9 +177,6 @@ class TelephonyWindows : public SubsystemWindows
 class StatementWindows : public SubsystemWindows
 {
 };
-class StillCutWindows : public SubsystemWindows
-{
-};
 
 class TitledWindows : public SubsystemWindows
 {
@@ -407,16 +404,6 @@ TEST_F(DataExchangeWindows, DataExchangeAndHeatingCostDialogsWithTheirSetupOnASm
     });
 }
 
-// The windows still cut at their smallest size: shown by hand with --gtest_also_run_disabled_tests
-// until mended. The archive list's period box and folder names are a few pixels short in its panes.
-TEST_F(StillCutWindows, DISABLED_WindowsStillCutOnASmallScreen)
-{
-    Vars->Auswahl().Waehlen(mainConn(), 7);
-    expectFitSmallScreen({
-        {"nw_list", made<TNwListDlg>(), SmallScreenRoom::ListWindow},
-    });
-}
-
 // Windows whose titles, wrapped notes, buttons or columns once were cut: each as small as it lets itself be made.
 // The archive, appointment and letting lists keep their own least size of 1003×700 (a list window's room).
 TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
@@ -444,6 +431,7 @@ TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
         {"hd_ges_betrag", made<THDGesBetragDlg>()},
         {"term_list", made<TTermListDlg>()},
         {"ueb_ausw", made<TUebAuswDlg>()},
+        {"nw_list", made<TNwListDlg>(), SmallScreenRoom::ListWindow},
         {"termin_liste", made<TTerminListeDlg>(), SmallScreenRoom::ListWindow},
         {"beschluss", made<TBeschlussDlg>()},
         {"beschluss_list", made<TBeschlussListDlg>()},
