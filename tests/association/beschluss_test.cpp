@@ -466,7 +466,7 @@ TEST_F(BeschlussListTest, WindowsFitASmallScreen)
     const int onr = wegHaus();
     beschluss(onr, 1, QStringLiteral("Dachsanierung"), QStringLiteral("Das Dach wird saniert."));
     auto dlg = liste(onr);
-    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("beschluss_liste")));
+    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("beschluss_liste"), true));
     dlg->resize(1024, 768);
     EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("beschluss_liste_1024")));
     TBeschlussDlg beschluss;
@@ -474,12 +474,12 @@ TEST_F(BeschlussListTest, WindowsFitASmallScreen)
     beschluss.LfdNrEdit->setText(QStringLiteral("12"));
     beschluss.ThemaEdit->setText(QStringLiteral("Sanierung der Dachfläche"));
     beschluss.WortlautEdit->setPlainText(QStringLiteral("Die Eigentümer beschließen die Sanierung der Dachfläche."));
-    EXPECT_TRUE(textsFitSmallest(&beschluss, QStringLiteral("beschluss_dialog")));
+    EXPECT_TRUE(textsFitSmallest(&beschluss, QStringLiteral("beschluss_dialog"), true));
     beschluss.resize(1024, 768);
     EXPECT_TRUE(textsFit(&beschluss, QStringLiteral("beschluss_dialog_1024")));
     TBeschlussVermerkDlg vermerk;
     vermerk.setBeschluss(12, QStringLiteral("Sanierung der Dachfläche"));
-    EXPECT_TRUE(textsFitSmallest(&vermerk, QStringLiteral("beschluss_vermerk")));
+    EXPECT_TRUE(textsFitSmallest(&vermerk, QStringLiteral("beschluss_vermerk"), true));
 }
 
 } // namespace

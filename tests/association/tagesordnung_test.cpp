@@ -11,10 +11,12 @@
 #include "foundation/ui/look.h"
 #include "support/layout_check.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextList>
@@ -360,7 +362,30 @@ TEST_F(VersThemenDlgTest, FormattedDescriptionIsStoredAsRtfByteForByte)
     EXPECT_TRUE(c.charFormat().fontWeight() >= QFont::Bold);
     EXPECT_NE(c.block().next().textList(), nullptr) << "the bullet";
     EXPECT_EQ(c.block().next().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("vers_themen_dlg")));
+    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("vers_themen_dlg"), true));
+}
+
+TEST_F(VersThemenDlgTest, ALongDescriptionWrapsAtTheAreasWidthAndTheStatusCountsItsParagraphs)
+{
+    const int onr = wegHaus();
+    versammlung(onr, 1);
+    thema(onr, 1, 1, 0, QStringLiteral("Lang"));
+    auto dlg = editor(onr);
+    dlg->resize(dlg->minimumSize());
+    QApplication::processEvents();
+    QTextEdit* edit = dlg->Editor()->textEdit();
+    edit->setFocus();
+    QString satz;
+    for (int i = 0; i < 12; ++i)
+        satz += QStringLiteral("Die Eigentümer beschließen die Erneuerung der Dachfläche. ");
+    edit->insertPlainText(satz);
+    edit->textCursor().insertBlock();
+    edit->insertPlainText(QStringLiteral("Zweiter Absatz"));
+    QApplication::processEvents();
+    EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0) << "no line start scrolls out of sight";
+    EXPECT_LE(edit->document()->size().width(), edit->viewport()->width() + 1);
+    EXPECT_GT(edit->document()->firstBlock().layout()->lineCount(), 1) << "the long paragraph wraps";
+    EXPECT_EQ(dlg->TextStatus().value(0), QStringLiteral(" Zeile:   2   Spalte:  15")) << "paragraphs, not display lines";
 }
 
 } // namespace

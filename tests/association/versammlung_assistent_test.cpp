@@ -453,11 +453,11 @@ TEST_F(AssistentTest, ShippedLayoutsPrintAgendaAttendanceBallotAndResults)
 TEST_F(AssistentTest, WizardWindowsFitASmallScreen)
 {
     TVersStepDlg dlg;
-    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("versammlung_assistent")));
+    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("versammlung_assistent"), true));
     TVerDruckDlg druck(dlg);
-    EXPECT_TRUE(textsFitSmallest(&druck, QStringLiteral("versammlung_druck")));
+    EXPECT_TRUE(textsFitSmallest(&druck, QStringLiteral("versammlung_druck"), true));
     TVerAuswertungDlg auswertung(dlg.AktVersammlung());
-    EXPECT_TRUE(textsFitSmallest(&auswertung, QStringLiteral("versammlung_auswertung")));
+    EXPECT_TRUE(textsFitSmallest(&auswertung, QStringLiteral("versammlung_auswertung"), true));
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(OpSeiteDlgTest, ListSearchTotalAndColours)
     }
     ASSERT_TRUE(textsFit(dlg.get(), QStringLiteral("op_seite")));
     dlg->grab().save(bildOrdner() + QStringLiteral("/op_seite.png"));
-    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("op_seite_klein")));
+    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("op_seite_klein"), true));
 
     suche(dlg->SuchTextEdit, QStringLiteral("%"));
     EXPECT_EQ(zeilen(), 1);

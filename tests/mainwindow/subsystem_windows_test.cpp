@@ -25,17 +25,30 @@
 #include "association/ui/weg_abstimmung_dlg.h"
 #include "association/ui/wipl_assistent_dlg.h"
 #include "association/ui/wipl_heiz_dlg.h"
+#include "documents/archiv_liste.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/ordner_baum.h"
+#include "documents/tx_document.h"
+#include "documents/tx_formatierung.h"
+#include "documents/ui/an_wen_dlg.h"
+#include "documents/ui/email_daten_dlg.h"
+#include "documents/ui/fax_daten_dlg.h"
 #include "documents/ui/nachweis_exp_dlg.h"
+#include "documents/ui/nw_dlg.h"
 #include "documents/ui/nw_list_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
+#include "documents/ui/termin_dlg.h"
 #include "documents/ui/termin_liste_dlg.h"
 #include "documents/ui/tree_dlgs.h"
+#include "documents/ui/tx_format_dlgs.h"
 #include "documents/ui/tx_preview_dlg.h"
 #include "documents/ui/tx_seiten_dlgs.h"
 #include "documents/ui/tx_tv_dlg.h"
+#include "documents/ui/wbz_demo_info_dlg.h"
+#include "documents/ui/wbz_log_in_dlg.h"
+#include "exchange/datev_journal.h"
 #include "exchange/ui/data_import.h"
+#include "exchange/ui/datev_ex_dlg.h"
 #include "exchange/ui/dman_ed_dlg.h"
 #include "exchange/ui/dman_list_dlg.h"
 #include "exchange/ui/imp_pfad_dlg.h"
@@ -43,8 +56,9 @@
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
-#include "foundation/ui/num_aus_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/num_aus_dlg.h"
+#include "heatingcosts/ui/a_lesen_form.h"
 #include "heatingcosts/ui/abr_adresse.h"
 #include "heatingcosts/ui/abr_firma_bearb.h"
 #include "heatingcosts/ui/buchen_form.h"
@@ -52,12 +66,14 @@
 #include "heatingcosts/ui/hxv_hk_zeit_form.h"
 #include "heatingcosts/ui/hxv_main_form.h"
 #include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
+#include "heatingcosts/ui/hxv_willk_form.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_daten_dlg.h"
 #include "lettingmanagement/ui/sev_dlg.h"
 #include "lettingmanagement/ui/sev_man_soll_dlg.h"
 #include "lettingmanagement/ui/sev_soll_buchen_dlg.h"
 #include "lettingmanagement/ui/sev_ueb_last_edit_dlg.h"
+#include "mainwindow/ui/service_web_info_dlg.h"
 #include "payments/ui/a_sollst_dlg.h"
 #include "payments/ui/bu_kaut_list_dlg.h"
 #include "payments/ui/dat_betr_dlg.h"
@@ -110,6 +126,9 @@
 #include "telephony/ui/sel_line_dlg.h"
 #include "telephony/ui/tapi_last_call_form.h"
 
+#include <QTextCharFormat>
+#include <QTreeWidget>
+
 #include <functional>
 #include <memory>
 
@@ -158,19 +177,17 @@ class TelephonyWindows : public SubsystemWindows
 class StatementWindows : public SubsystemWindows
 {
 };
-class StillCutWindows : public SubsystemWindows
-{
-};
 
 class TitledWindows : public SubsystemWindows
 {
 };
 
-/// A window of the tables below: its name (the picture's) and how it is made.
+/// A window of the tables below: its name (the picture's), how it is made and the room it may take.
 struct Fenster
 {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> machen;
+    SmallScreenRoom room = SmallScreenRoom::Dialog;
 };
 
 template <class T, class... Args>
@@ -185,7 +202,7 @@ void expectFitSmallScreen(std::initializer_list<Fenster> fenster)
 {
     for (const Fenster& f : fenster) {
         const std::unique_ptr<QWidget> w = f.machen();
-        EXPECT_TRUE(textsFitSmallest(w.get(), QStringLiteral("small_%1").arg(QLatin1String(f.name)), true));
+        EXPECT_TRUE(textsFitSmallest(w.get(), QStringLiteral("small_%1").arg(QLatin1String(f.name)), true, f.room));
     }
 }
 
@@ -335,30 +352,60 @@ TEST_F(StatementWindows, StatementDialogsOnASmallScreen)
     });
 }
 
-// The windows still cut at their smallest size (too narrow for their title, a caption or a date, or
-// larger than the screen allows); shown by hand with --gtest_also_run_disabled_tests until mended.
-TEST_F(StillCutWindows, DISABLED_WindowsStillCutOnASmallScreen)
+// The dialogs that need a little setup: what they show is made here, not read from a run.
+TEST_F(DocumentWindows, DocumentDialogsWithTheirSetupOnASmallScreen)
 {
     Vars->Auswahl().Waehlen(mainConn(), 7);
+    const QString ini = settingsDir() + QStringLiteral("KOVA.INI");
+    NwAuswahlListen listen;
+    listen.haeuser = {{QStringLiteral("<alle>"), -1}, {QStringLiteral("007 Mühlenweg"), 7}};
+    listen.einheiten = {{QStringLiteral("<alle>"), -1}, {QStringLiteral("003 Becker"), 3}};
+    listen.kontakte = {{QStringLiteral("<alle>"), -1}};
+    listen.eigentuemer = {{QStringLiteral("<alle>"), -1}, {QStringLiteral("Huber"), 1}};
+    listen.bearbeiter = {QString(), QStringLiteral("mustermann")};
+    QTreeWidget ordner;
     expectFitSmallScreen({
-        {"fest_b_ed", made<TFestBEdDlg>()},
-        {"haus_abr", made<THausAbrDlg>()},
-        {"hd_ges_betrag", made<THDGesBetragDlg>()},
-        {"term_list", made<TTermListDlg>()},
-        {"ueb_ausw", made<TUebAuswDlg>()},
-        {"nw_list", made<TNwListDlg>()},
-        {"termin_liste", made<TTerminListeDlg>()},
-        {"beschluss", made<TBeschlussDlg>()},
-        {"beschluss_list", made<TBeschlussListDlg>()},
-        {"rueck_l", made<TRueckLDlg>()},
-        {"hk_buchen", made<TForm_Buchen>(RueckSatz::D)},
-        {"hxv_hk_zeit", made<THXVHKZeitForm>(QStringLiteral("007 -> Mühlenweg"))},
-        {"hxv_qrd_pr_was", made<THXVQRDPrWasDlg>()},
-        {"sev", made<TSEVDlg>()},
+        {"nw", [&] { return std::unique_ptr<QWidget>(new TNWDlg(listen, true)); }},
+        {"termin", [&] { return std::unique_ptr<QWidget>(new TTerminDlg(listen, std::nullopt)); }},
+        {"email_daten",
+         [&] {
+             const EMailAbsender absender{true, QStringLiteral("Eva Verwalter"), QString(), QStringLiteral("eva@verw.de")};
+             return std::unique_ptr<QWidget>(new TEMailDatenDlg(mainConn(), absender, ini));
+         }},
+        {"fax_daten",
+         [&] {
+             const FaxAbsender absender{true, QStringLiteral("Eva Verwalter"), QStringLiteral("Haus GmbH"), QStringLiteral("eva@verw.de"),
+                                        QStringLiteral("fax.example.de"), 1};
+             return std::unique_ptr<QWidget>(new TFaxDatenDlg(mainConn(), absender, ini));
+         }},
+        {"nachweis_exp", [&] { return std::unique_ptr<QWidget>(new TNachweisExpDlg(mainConn(), {QStringLiteral("mustermann")}, ini)); }},
+        {"tree_rename", [&] { return std::unique_ptr<QWidget>(new TTree_RenameDlg(mainConn(), TreeArt::Archiv, &ordner)); }},
+        {"an_wen", made<TAnWenDlg>(nullptr)},
+        {"tx_schrift", made<TtxSchriftDlg>(QTextCharFormat(), QFont())},
+        {"tx_absatz", made<TtxAbsatzDlg>(TxAbsatzAttribute())},
+        {"tx_tabulator", made<TtxTabulatorDlg>(std::vector<TxTabulator>())},
+        {"tx_listen", made<TtxListenDlg>(TxListAttribute())},
+        {"tx_tabellen", made<TtxTabellenDlg>(TxTabellenAttribute())},
+        {"wbz_demo_info", made<TwbzDemoInfoDlg>(PortalEinstellungen(), false)},
+        {"wbz_log_in", made<TwbzLogInDlg>(PortalEinstellungen(), QString(), false)},
     });
 }
 
-// Windows whose titles, wrapped notes or columns once were cut: each as small as it lets itself be made.
+TEST_F(DataExchangeWindows, DataExchangeAndHeatingCostDialogsWithTheirSetupOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    DatevMandant mandant;
+    mandant.Objekte = QStringLiteral(";7;");
+    expectFitSmallScreen({
+        {"datev_ex", made<TDatevExDlg>(mandant)},
+        {"a_lesen", made<TForm_A_Lesen>(settingsDir())},
+        {"hxv_willk", made<THXVWillkForm>(settingsDir())},
+        {"service_web_info", made<TServiceWebInfoDlg>(QDate(2026, 11, 2))},
+    });
+}
+
+// Windows whose titles, wrapped notes, buttons or columns once were cut: each as small as it lets itself be made.
+// The archive, appointment and letting lists keep their own least size of 1003×700 (a list window's room).
 TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
 {
     Vars->Auswahl().Waehlen(mainConn(), 7);
@@ -379,6 +426,20 @@ TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
         {"tapi_last_call", [&] { return std::unique_ptr<QWidget>(new TTAPILASTCALLForm(missed)); }},
         {"ant_save", made<TAntSaveDlg>()},
         {"will_save", made<TWillSaveDlg>(QDate(2026, 11, 2), 30)},
+        {"fest_b_ed", made<TFestBEdDlg>()},
+        {"haus_abr", made<THausAbrDlg>()},
+        {"hd_ges_betrag", made<THDGesBetragDlg>()},
+        {"term_list", made<TTermListDlg>()},
+        {"ueb_ausw", made<TUebAuswDlg>()},
+        {"nw_list", made<TNwListDlg>(), SmallScreenRoom::ListWindow},
+        {"termin_liste", made<TTerminListeDlg>(), SmallScreenRoom::ListWindow},
+        {"beschluss", made<TBeschlussDlg>()},
+        {"beschluss_list", made<TBeschlussListDlg>()},
+        {"rueck_l", made<TRueckLDlg>()},
+        {"hk_buchen", made<TForm_Buchen>(RueckSatz::D)},
+        {"hxv_hk_zeit", made<THXVHKZeitForm>(QStringLiteral("007 -> Mühlenweg"))},
+        {"hxv_qrd_pr_was", made<THXVQRDPrWasDlg>()},
+        {"sev", made<TSEVDlg>(), SmallScreenRoom::ListWindow},
     });
 }
 

@@ -292,7 +292,7 @@ void expectFitSmallScreen(std::initializer_list<SmallScreenWindow> windows)
 {
     for (const SmallScreenWindow& w : windows) {
         const std::unique_ptr<QWidget> window = w.make();
-        EXPECT_TRUE(textsFitSmallest(window.get(), QStringLiteral("small_%1").arg(QLatin1String(w.name))));
+        EXPECT_TRUE(textsFitSmallest(window.get(), QStringLiteral("small_%1").arg(QLatin1String(w.name)), true));
     }
 }
 
@@ -303,14 +303,14 @@ TEST_F(WindowTexts, MasterDataDialogsOnASmallScreen)
     ASSERT_TRUE(haus.Oeffnen(7));
     for (int seite : {0, 1, 2}) {
         haus.pcHStamm->setCurrentIndex(seite);
-        EXPECT_TRUE(textsFitSmallest(&haus, QStringLiteral("small_h_stamm_%1").arg(seite)));
+        EXPECT_TRUE(textsFitSmallest(&haus, QStringLiteral("small_h_stamm_%1").arg(seite), true));
     }
 
     ModalDriver driver;
     driver.then<TEStammDlg>([](TEStammDlg& d) {
         for (int seite : {0, 1, 2}) {
             d.PageControlStammDlg->setCurrentIndex(seite);
-            EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("small_e_stamm_%1").arg(seite)));
+            EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("small_e_stamm_%1").arg(seite), true));
         }
         d.reject();
     });
@@ -349,7 +349,7 @@ TEST_F(WindowTexts, BookkeepingDialogsOnASmallScreen)
     // Its least size holds for both pages (the open items' page is checked with its rows in the
     // bookkeeping tests).
     TBuchenDlg buchen;
-    EXPECT_TRUE(textsFitSmallest(&buchen, QStringLiteral("small_buchen")));
+    EXPECT_TRUE(textsFitSmallest(&buchen, QStringLiteral("small_buchen"), true));
     expectFitSmallScreen({
         {"aus_umbu", made<TAusUmbuDlg>()},
         {"ba_soll_einz", made<TBASollEinzDlg>()},

@@ -78,7 +78,7 @@ TEST_F(ASollstDlgTest, OpensOnTheCurrentMonthWithThePresetDate)
     EXPECT_EQ(d.OKBtn->text(), QStringLiteral("&Sollstellen"));
     // The house's row for the year exists as soon as its months are shown.
     EXPECT_EQ(flags(1, heute.year()), QStringLiteral("000000000000"));
-    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("a_sollst_dlg_monate")));
+    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("a_sollst_dlg_monate"), true));
 }
 
 TEST_F(ASollstDlgTest, RunsListsPrintsAndStartsAgain)
@@ -114,7 +114,7 @@ TEST_F(ASollstDlgTest, RunsListsPrintsAndStartsAgain)
     EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("B.001.00"));
     EXPECT_EQ(m->index(0, 5).data().toString(), QStringLiteral("160,00"));
     EXPECT_EQ(rows(1, 100100), QStringList()) << "house 1 was done already";
-    EXPECT_TRUE(textsFitSmallest(d.get(), QStringLiteral("a_sollst_dlg_liste")));
+    EXPECT_TRUE(textsFitSmallest(d.get(), QStringLiteral("a_sollst_dlg_liste"), true));
 
     std::optional<reports::BerichtKopf> druck;
     d->Drucken = [&](const reports::BerichtKopf& k) { druck = k; };
@@ -184,7 +184,7 @@ TEST_F(ASollstDlgTest, MonthStatusForEitherFlagTable)
     EXPECT_EQ(s.HausCBox->currentText(), QStringLiteral("002 Haus 2, Hauptstraße 2"));
     EXPECT_EQ(Vars->AktObjekt, 1);
     EXPECT_TRUE(s.HausCBox->isHidden());
-    EXPECT_TRUE(textsFitSmallest(&s, QStringLiteral("s_soll_state_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&s, QStringLiteral("s_soll_state_dlg"), true));
 
     // The same window for another month and the letting management's flags.
     s.Fuellen(2028, 5, SollFlagTabelle::SevSollgest, 1);

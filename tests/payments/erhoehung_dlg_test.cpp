@@ -84,7 +84,7 @@ TEST_F(ErhoehungDlgTest, OpensOnTheCurrentHouseWithItsResidents)
     EXPECT_EQ(d->DatumEdit->text(), QStringLiteral("15.03.2024"));
     EXPECT_FALSE(d->BitBtn2->isEnabled());
     EXPECT_EQ(d->BitBtn2->toolTip(), QStringLiteral("Noch nicht verfügbar"));
-    EXPECT_TRUE(textsFitSmallest(d.get(), QStringLiteral("miet_erh_dlg")));
+    EXPECT_TRUE(textsFitSmallest(d.get(), QStringLiteral("miet_erh_dlg"), true));
 
     // The second position lists the graduated rent too.
     d->PosCBox->setCurrentIndex(1);
@@ -239,7 +239,7 @@ TEST_F(ErhoehungDlgTest, TheGrossListAsksForRowsRaisedAlreadyAndRaises)
     EXPECT_EQ(zeilen(*d.Grid), (QStringList{"1|1|EG links|Mustermann|Max|696,00|", "1|2|EG rechts|Schmidt|Eva|400,00|01.01.2007"}));
     EXPECT_EQ(d.ArtLabel->text(), QStringLiteral("Art der Erhöhung: Neuer Betrag = Alter Nettobetrag + 19 Prozent"));
     EXPECT_FALSE(d.BitBtn2->isEnabled());
-    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("ust_erh_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("ust_erh_dlg"), true));
 
     // A row raised already asks; No takes the mark back.
     messages->answer(mrNo);
@@ -266,7 +266,7 @@ TEST_F(ErhoehungDlgTest, TheWizardRunsItsStepsOnceFromTwoThousandSeven)
     d.Heute = [] { return QDate(2006, 12, 31); };
     EXPECT_FALSE(d.btnMwStKonten->isEnabled());
     EXPECT_FALSE(d.btnMwStVZ->isEnabled());
-    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("ustneu_step_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("ustneu_step_dlg"), true));
     d.btnMwStVoreinClick();
     d.btnMwStKontenClick();
     d.btnMwStVZClick();

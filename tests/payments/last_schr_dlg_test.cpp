@@ -107,7 +107,7 @@ TEST_F(LastSchrDlgTest, MovesAndSums)
 
     dlg->resize(1024, 768);
     EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("last_schr_dlg")));
-    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("last_schr_dlg_klein")));
+    EXPECT_TRUE(textsFitSmallest(dlg.get(), QStringLiteral("last_schr_dlg_klein"), true));
 }
 
 TEST_F(LastSchrDlgTest, TheTextKeyQuestionCanEndTheRun)

@@ -129,7 +129,7 @@ TEST_F(MahnDlgTest, OneRecomputationForAllHousesThenSwitchingHousesOnlyReloads)
 
     d->PrintBtnClick();
     EXPECT_EQ(drucke, QStringList{QStringLiteral("Alle Häuser")});
-    EXPECT_TRUE(textsFitSmallest(d.get(), QStringLiteral("mahn_list_dlg")));
+    EXPECT_TRUE(textsFitSmallest(d.get(), QStringLiteral("mahn_list_dlg"), true));
 }
 
 TEST_F(MahnDlgTest, LevelChangeProposesTheNextLevelAndWrites)
@@ -323,7 +323,7 @@ TEST_F(KautDlgTest, DepositAccountShowsItsFiguresAndRefundsTheBalance)
     d.VereinbartEdit->setText(QStringLiteral("1.700,00"));
     EXPECT_TRUE(d.SpeichernClick());
     EXPECT_EQ(text(QStringLiteral("SELECT KAUT_VEREINBART FROM BEWOHNER WHERE ONR = 1 AND KNR = 100100")), QStringLiteral("1700.00"));
-    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("bu_kaut_list_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("bu_kaut_list_dlg"), true));
 }
 
 TEST_F(KautDlgTest, StatementWithoutEntriesIsRefused)
@@ -373,7 +373,7 @@ TEST_F(KautDlgTest, DepositListOpenViewAndReminders)
         return true;
     };
     d.BearbeitenClick();
-    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("kaut_list_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("kaut_list_dlg"), true));
 }
 
 TEST_F(KautDlgTest, TheFourLayoutsPrintWhatTheirWindowsHandThem)

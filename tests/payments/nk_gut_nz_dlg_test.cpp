@@ -88,7 +88,7 @@ TEST_F(NKGutNzDlgTest, BothPagesShowTheirRowsTotalsAndPeriodAndPostFromTheirMenu
     emit d.Seiten[0].Datum->editingFinished();
     EXPECT_EQ(d.Seiten[1].Datum->date(), QDate(2025, 2, 1));
     d.cbAbrISTVZ->setChecked(false);
-    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("nk_gut_nz_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("nk_gut_nz_dlg"), true));
 
     // Posting the back payments shows their new states; the credits keep theirs.
     messages->clear();

@@ -74,7 +74,7 @@ TEST_F(SonUmlDlgTest, TheLevyIsSharedOnEveryChangeAndPostedFromTheWindow)
     EXPECT_EQ(zeilen(d), (QStringList{"1|Berger Ulla|125,50|1.260,00 €|Nicht sollgestellt", "2|Krause Ulla|874,50|8.750,00 €|Nicht sollgestellt"}));
     d.TextEEdit->setText(QStringLiteral("Dach"));
     d.EnterEdit1->setText(QStringLiteral("Die Eigentümerversammlung vom 12.05.2028 hat die Erneuerung des Dachs beschlossen."));
-    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("son_uml_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("son_uml_dlg"), true));
 
     // A refund asks first; "Nein" leaves the shares as they were.
     messages->clear();

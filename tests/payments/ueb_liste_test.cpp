@@ -333,9 +333,9 @@ TEST_F(UebListeTest, WindowsAtTheSmallScreen)
 {
     dreiAuftraege();
     oeffnen(UebModus::DtausBlz);
-    EXPECT_TRUE(textsFitSmallest(liste.get(), QStringLiteral("ueberweisungsliste")));
+    EXPECT_TRUE(textsFitSmallest(liste.get(), QStringLiteral("ueberweisungsliste"), true));
     liste->AuswDlg().LoadAuftraege(liste->Auftraege());
-    EXPECT_TRUE(textsFitSmallest(&liste->AuswDlg(), QStringLiteral("ueberweisungen_auswaehlen")));
+    EXPECT_TRUE(textsFitSmallest(&liste->AuswDlg(), QStringLiteral("ueberweisungen_auswaehlen"), true));
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(SharesOverviewTest, TheWindowWritesEachChangeAtOnce)
     g->item(0, 3)->setText(QStringLiteral("zwölf"));
     EXPECT_EQ(g->item(0, 3)->text(), QStringLiteral("15,0000"));
     EXPECT_TRUE(messages->saw(QStringLiteral("Bitte eine gültige Zahl eingeben.")));
-    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("abr_anteile_kont_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("abr_anteile_kont_dlg"), true));
     int neu = -1;
     const auto vorher = Main_DM->RecalcGesamtAnteile;
     Main_DM->RecalcGesamtAnteile = [&](int o) { neu = o; };

@@ -248,7 +248,7 @@ TEST_F(WizardTest, VatOwnerChoice)
     leer.OKBtnClick();
     EXPECT_EQ(leer.result(), QDialog::Rejected) << "stays open";
     EXPECT_TRUE(messages->saw(QStringLiteral("Es wurde noch keine Abrechnung für gewerbliche Eigentümer durchgeführt.")));
-    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("eig_ust_ausw_dlg")));
+    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("eig_ust_ausw_dlg"), true));
 }
 
 TEST_F(WizardTest, ResidentsWizardSteps)

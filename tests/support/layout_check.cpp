@@ -404,7 +404,7 @@ QStringList checkDropDowns(QWidget* window, const QString& name)
     return out;
 }
 
-::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name, bool mitTitel)
+::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name, bool mitTitel, SmallScreenRoom room)
 {
     window->show();
     QApplication::processEvents();
@@ -418,13 +418,15 @@ QStringList checkDropDowns(QWidget* window, const QString& name)
     cut << checkDropDowns(window, name);
     smallScreenFlag() = false;
     window->hide();
-    if (smallest.width() > kSmallScreenWidth || smallest.height() > kSmallScreenHeight)
+    const QSize allowed = room == SmallScreenRoom::ListWindow ? QSize(kListWindowWidth, kListWindowHeight)
+                                                             : QSize(kSmallScreenWidth, kSmallScreenHeight);
+    if (smallest.width() > allowed.width() || smallest.height() > allowed.height())
         cut.prepend(QStringLiteral("%1: its smallest size %2×%3 exceeds %4×%5")
                         .arg(name)
                         .arg(smallest.width())
                         .arg(smallest.height())
-                        .arg(kSmallScreenWidth)
-                        .arg(kSmallScreenHeight));
+                        .arg(allowed.width())
+                        .arg(allowed.height()));
     if (cut.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name.toStdString() << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();

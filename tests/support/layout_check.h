@@ -38,12 +38,25 @@ inline constexpr int kTitleBarButtons = 100;
 inline constexpr int kSmallScreenWidth = 990;
 inline constexpr int kSmallScreenHeight = 724;
 
+/// The large list windows (the archive, the appointments, the letting management) keep the least
+/// size 1003×700 their rules give them. That is more than the room above, which allows a wide frame,
+/// but it still fits a 1024×768 screen whenever the window manager's frame and title bar take at
+/// most 21 px of width and 68 px of height, as common ones do (a border of a few pixels, a title bar
+/// of 20 to 30).
+inline constexpr int kListWindowWidth = 1003;
+inline constexpr int kListWindowHeight = 700;
+
+/// The room textsFitSmallest allows a window's smallest size: a dialog's, or a list window's.
+enum class SmallScreenRoom { Dialog, ListWindow };
+
 /// The window as small as it lets itself be made (by the user or by a window manager fitting it to a
 /// small screen): that size fits a 1024×768 screen, at it no text is cut, and the drop-down panels
 /// of its folded ribbon groups open inside the screen. The picture is `<name>.png`.
 /// With `mitTitel` it also checks the window's title against its title bar and the chosen entry of
-/// every drop-down list.
-[[nodiscard]] ::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name, bool mitTitel = false);
+/// every drop-down list. A list window (`SmallScreenRoom::ListWindow`) may be as large as a list
+/// window's least size.
+[[nodiscard]] ::testing::AssertionResult textsFitSmallest(QWidget* window, const QString& name, bool mitTitel = false,
+                                                          SmallScreenRoom room = SmallScreenRoom::Dialog);
 
 /// build/testwork/screenshots/, made when missing.
 [[nodiscard]] QString screenshotDir();

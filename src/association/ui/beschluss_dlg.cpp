@@ -232,6 +232,8 @@ TBeschlussDlg::TBeschlussDlg(QWidget* parent) : QDialog(parent)
     connect(DokEntfBtn, &QPushButton::clicked, this, &TBeschlussDlg::DokumentEntfernenClick);
     connect(DokBearbBtn, &QPushButton::clicked, this, &TBeschlussDlg::DokumentBearbeitenClick);
     ApplyLookAndFeel(this);
+    // A screen smaller than the usual least size must not squeeze the fields below what they need.
+    KeepLayoutMinimum(this);
 }
 
 TBeschlussDlg::~TBeschlussDlg() = default;

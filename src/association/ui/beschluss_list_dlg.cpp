@@ -176,6 +176,8 @@ TBeschlussListDlg::TBeschlussListDlg(QWidget* parent)
     };
     ApplyLookAndFeel(this);
     RestoreGridLayout(m_grid);
+    // A screen smaller than the usual least size must not squeeze the filter row below what it needs.
+    KeepLayoutMinimum(this);
 }
 
 TBeschlussListDlg::~TBeschlussListDlg()

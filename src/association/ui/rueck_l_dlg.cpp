@@ -244,7 +244,7 @@ QWidget* TRueckLDlg::bauSeite()
     AnfstandHinweis->setObjectName(QStringLiteral("AnfstandHinweis"));
     AnfstandHinweis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     zeileMit(QStringLiteral("Anfangsstand"), AnfstandLabel, AnfstandHinweis);
-    auto* eb = new QLabel(QStringLiteral("Register Verwaltung - Konten - Anfangsbestand (EB-Wert) \nzzgl. Zuführungen vor dem "
+    auto* eb = new QLabel(QStringLiteral("Register Verwaltung - Konten - Anfangsbestand (EB-Wert)\nzzgl. Zuführungen vor dem "
                                          "Abrechnungszeitraum"),
                           werte);
     eb->setStyleSheet(QStringLiteral("color: #555555; font-size: 8pt"));

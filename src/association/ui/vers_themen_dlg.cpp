@@ -152,6 +152,10 @@ QWidget* TVersThemenDlg::baueThema()
     m_editor = new TxEditor(seite);
     m_editor->setObjectName(QStringLiteral("ThemaText"));
     m_editor->statusBar()->hide();
+    // An agenda item's description is no page: it wraps at the area's width, so that no line start
+    // scrolls out of sight on a small screen.
+    m_editor->textEdit()->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_editor->ruler()->hide();
     v->addWidget(m_editor, 1);
     auto* status = new QHBoxLayout;
     ZeileLabel = new QLabel(seite);
@@ -323,18 +327,10 @@ QStringList TVersThemenDlg::TextStatus() const
 {
     QTextEdit* edit = m_editor->textEdit();
     const QTextCursor c = edit->textCursor();
-    // Lines as the text is laid out, counted over the whole text.
-    int zeile = 1;
-    int spalte = c.positionInBlock() + 1;
-    for (QTextBlock b = edit->document()->begin(); b.isValid() && b != c.block(); b = b.next())
-        zeile += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
-    if (const QTextLayout* layout = c.block().layout()) {
-        const QTextLine line = layout->lineForTextPosition(c.positionInBlock());
-        if (line.isValid()) {
-            zeile += line.lineNumber();
-            spalte = c.positionInBlock() - line.textStart() + 1;
-        }
-    }
+    // Lines of the text (paragraphs), not of its display: the text wraps at the area's width, and
+    // the count must not change with the window's size.
+    const int zeile = c.blockNumber() + 1;
+    const int spalte = c.positionInBlock() + 1;
     const QString text = edit->document()->toPlainText();
     const int zeichen = int(text.size() - text.count(u'\n'));
     return {QString::asprintf(" Zeile: %3d   Spalte: %3d", zeile, spalte), QStringLiteral(" Zeichen: ") + QString::number(zeichen)};

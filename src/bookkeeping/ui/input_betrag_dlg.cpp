@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/titel_breite.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -35,6 +36,7 @@ TInputBetragDlg::TInputBetragDlg(QWidget* parent) : QDialog(parent)
     root->addLayout(buttons);
     connect(SpeichernBtn, &QPushButton::clicked, this, &TInputBetragDlg::SpeichernClick);
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
 }
 
 void TInputBetragDlg::Vorbereiten(double betrag, bool nichtNegativ)

@@ -116,6 +116,8 @@ TNachweisExpDlg::TNachweisExpDlg(db::Connection& conn, const QStringList& bearbe
     OrdnerCombo->setCurrentIndex(idx >= 0 && idx < OrdnerCombo->count() ? idx : 0);
     resize(560, 440);
     ApplyLookAndFeel(this);
+    // The wrapped note needs more lines at the least width than at the width the layout assumed.
+    KeepLayoutMinimum(this);
 }
 
 TNachweisExpDlg::~TNachweisExpDlg()

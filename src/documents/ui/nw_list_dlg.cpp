@@ -129,6 +129,9 @@ TNwListDlg::TNwListDlg(QWidget* parent)
     OrdnerMenu = leiste.menu;
     Tree = leiste.tree;
     Tree->setObjectName(QStringLiteral("NwTree"));
+    // Long folder names scroll sideways in the narrow pane rather than being cut short.
+    Tree->header()->setStretchLastSection(false);
+    Tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const auto ordnerBefehl = [this](const QString& text, std::function<bool()> befehl) {
         OrdnerMenu->addAction(text, this, [this, befehl] {
             const int nr = ordnerNr();
@@ -447,12 +450,19 @@ QWidget* TNwListDlg::buildFilter(QWidget* parent)
         });
     }
     BisLabel = new QLabel(QStringLiteral("bis"), box);
-    auto* zeit = new QHBoxLayout;
-    zeit->addWidget(ZeitCBox);
-    zeit->addWidget(VonEdit);
-    zeit->addWidget(BisLabel);
-    zeit->addWidget(BisEdit);
-    zeit->addStretch();
+    // The period's dates below its choice: in one row they are wider than the middle pane of a window
+    // on a small screen.
+    auto* zeit = new QVBoxLayout;
+    auto* wahl = new QHBoxLayout;
+    wahl->addWidget(ZeitCBox);
+    wahl->addStretch();
+    auto* daten = new QHBoxLayout;
+    daten->addWidget(VonEdit);
+    daten->addWidget(BisLabel);
+    daten->addWidget(BisEdit);
+    daten->addStretch();
+    zeit->addLayout(wahl);
+    zeit->addLayout(daten);
     grid->addWidget(new QLabel(QStringLiteral("Zeitraum:"), box), 0, 0);
     grid->addLayout(zeit, 0, 1);
     connect(ZeitCBox, &QComboBox::currentIndexChanged, this, [this] { zeitraumGewaehlt(); });

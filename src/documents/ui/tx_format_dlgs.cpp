@@ -2,6 +2,7 @@
 
 #include "documents/tx_document.h"
 #include "foundation/messages.h"
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 
 #include <QCheckBox>
@@ -525,6 +526,8 @@ TtxTabellenDlg::TtxTabellenDlg(const TxTabellenAttribute& werte, QWidget* parent
     farbeZeigen();
     KleinsteGroesseSetzen(this, QSize(400, 220));
     ApplyLookAndFeel(this);
+    // The background row needs more than that least width.
+    KeepLayoutMinimum(this);
 }
 
 void TtxTabellenDlg::farbeZeigen()

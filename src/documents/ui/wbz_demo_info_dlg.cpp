@@ -4,6 +4,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/titel_breite.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -73,6 +74,7 @@ TwbzDemoInfoDlg::TwbzDemoInfoDlg(PortalEinstellungen einstellungen, bool vertrag
     connect(ZurueckBtn, &QPushButton::clicked, this, &QDialog::reject);
     top->addLayout(knoepfe);
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
     cxButtonMitglied->setFocus();
 }
 

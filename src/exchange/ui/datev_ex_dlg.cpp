@@ -97,6 +97,8 @@ TDatevExDlg::TDatevExDlg(const DatevMandant& mandant, QWidget* parent) : QDialog
     if (Vars)
         ZeitCBox->setCurrentIndex(Vars->ReadZeitraumArt(kDatevExListe));
     ApplyLookAndFeel(this);
+    // The period row needs more than the least width set above.
+    KeepLayoutMinimum(this);
 }
 
 TDatevExDlg::~TDatevExDlg() = default;

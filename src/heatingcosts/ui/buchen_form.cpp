@@ -4,6 +4,7 @@
 #include "foundation/ui/titel_breite.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/lauf_b_form.h"
 #include "foundation/ui/look.h"
 #include "foundation/wait_cursor.h"
@@ -63,6 +64,8 @@ TForm_Buchen::TForm_Buchen(RueckSatz art, QWidget* parent) : QDialog(parent), m_
     new QShortcut(QKeySequence(QStringLiteral("Ctrl+A")), this, [this] { reject(); });
     ApplyLookAndFeel(this);
     TitelRaumGeben(this);
+    // The long note wraps into more lines the narrower the window: its least height follows.
+    KeepLayoutMinimum(this);
     resize(760, 420);
     Laden();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/ui/datum_edit.h"
+#include "foundation/ui/dialog_buttons.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -39,6 +40,8 @@ THXVHKZeitForm::THXVHKZeitForm(const QString& hausZeile, QWidget* parent) : QDia
     root->addWidget(knoepfe);
     ApplyLookAndFeel(this);
     setMinimumWidth(420);
+    // The wrapped note needs more lines at the least width than at the width the layout assumed.
+    KeepLayoutMinimum(this);
 }
 
 QDate THXVHKZeitForm::von() const { return edVon->date(); }

@@ -1,5 +1,6 @@
 #include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
 
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 
 #include <QHBoxLayout>
@@ -45,6 +46,8 @@ THXVQRDPrWasDlg::THXVQRDPrWasDlg(QWidget* parent) : QDialog(parent)
     connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLookAndFeel(this);
     setMinimumWidth(480);
+    // The wrapped note needs more lines at the least width than at the width the layout assumed.
+    KeepLayoutMinimum(this);
 }
 
 } // namespace kovaro::heating

@@ -1,5 +1,6 @@
 #include "heatingcosts/ui/hxv_willk_form.h"
 
+#include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 #include "heatingcosts/hxv_zustand.h"
 
@@ -39,6 +40,8 @@ THXVWillkForm::THXVWillkForm(QString settingsDir, QWidget* parent) : QDialog(par
     connect(weiter, &QPushButton::clicked, this, &THXVWillkForm::WeiterClick);
     ApplyLookAndFeel(this);
     setMinimumWidth(520);
+    // The wrapped steps need more lines at the least width than at the width the layout assumed.
+    KeepLayoutMinimum(this);
 }
 
 void THXVWillkForm::WeiterClick()

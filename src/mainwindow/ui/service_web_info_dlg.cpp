@@ -1,6 +1,8 @@
 #include "mainwindow/ui/service_web_info_dlg.h"
 
 #include "foundation/colour_style.h"
+#include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/titel_breite.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +48,9 @@ TServiceWebInfoDlg::TServiceWebInfoDlg(const QDate& webDatum, QWidget* parent) :
     pal.setColor(QPalette::Window, colourStyle(AppStyle).background);
     setPalette(pal);
     setAutoFillBackground(true);
+    TitelRaumGeben(this);
+    // The wrapped text needs more lines at the least width than at the width the layout assumed.
+    KeepLayoutMinimum(this);
 }
 
 } // namespace kovaro

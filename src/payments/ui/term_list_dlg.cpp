@@ -29,6 +29,8 @@
 #include "reports/ui/report_printer.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -208,7 +210,12 @@ TTermListDlg::TTermListDlg(QWidget* parent) : QDialog(parent), m_model(std::make
     Drucker = std::make_unique<reports::ReportPrinter>();
 
     ApplyLookAndFeel(this);
+    // The text column shows the note of an empty list in full, in the font the window ends up with.
+    cxGridTermList->setColumnWidth(QStringLiteral("TEXT"),
+                                   std::max(260, cxGridTermList->view()->fontMetrics().horizontalAdvance(kPlatzhalter) + 16));
     setMinimumSize(920, 666);
+    // The filter and button rows need what they need, whatever least size is set.
+    KeepLayoutMinimum(this);
     resize(1000, 700);
     RestoreFormBounds(QStringLiteral("TermListDlg"), this);
     RestoreGridLayout(cxGridTermList);
@@ -224,8 +231,14 @@ TTermListDlg::~TTermListDlg()
 QWidget* TTermListDlg::buildLeiste()
 {
     auto* w = new QWidget(this);
-    auto* r = new QHBoxLayout(w);
-    r->setContentsMargins(0, 0, 0, 0);
+    // The marking buttons in a row of their own: in one row with the others they are wider than a
+    // small screen.
+    auto* zeilen = new QVBoxLayout(w);
+    zeilen->setContentsMargins(0, 0, 0, 0);
+    auto* r = new QHBoxLayout;
+    auto* markieren = new QHBoxLayout;
+    zeilen->addLayout(r);
+    zeilen->addLayout(markieren);
     dxBarLargeButtonZurueck = AddDialogButton(this, r, QStringLiteral("&Zurück"), QStringLiteral("dxBarLargeButtonZurueck"),
                                               QKeySequence(Qt::CTRL | Qt::Key_Z));
     dxBarLargeButtonDrucken = AddDialogButton(this, r, QStringLiteral("&Drucken"), QStringLiteral("dxBarLargeButtonDrucken"),
@@ -237,12 +250,13 @@ QWidget* TTermListDlg::buildLeiste()
     dxBarButtonLoeschen = AddDialogButton(this, r, QStringLiteral("&Löschen"), QStringLiteral("dxBarButtonLoeschen"),
                                           QKeySequence(Qt::CTRL | Qt::Key_L));
     dxBarLargeButtonJahrPlus1 = AddDialogButton(this, r, QStringLiteral("Jahr+1"), QStringLiteral("dxBarLargeButtonJahrPlus1"));
-    r->addSpacing(12);
-    r->addWidget(new QLabel(QStringLiteral("Markieren:"), w));
-    dxBarButtonMarkAlle = AddDialogButton(this, r, QStringLiteral("&Alle  "), QStringLiteral("dxBarButtonMarkAlle"));
-    dxBarButtonMarkKeine = AddDialogButton(this, r, QStringLiteral("&Keine"), QStringLiteral("dxBarButtonMarkKeine"));
-    dxBarButton4 = AddDialogButton(this, r, QStringLiteral("&Fällige"), QStringLiteral("dxBarButton4"));
-    dxBarButtonMarkErledigte = AddDialogButton(this, r, QStringLiteral("&Erledigte"), QStringLiteral("dxBarButtonMarkErledigte"));
+    markieren->addWidget(new QLabel(QStringLiteral("Markieren:"), w));
+    dxBarButtonMarkAlle = AddDialogButton(this, markieren, QStringLiteral("&Alle  "), QStringLiteral("dxBarButtonMarkAlle"));
+    dxBarButtonMarkKeine = AddDialogButton(this, markieren, QStringLiteral("&Keine"), QStringLiteral("dxBarButtonMarkKeine"));
+    dxBarButton4 = AddDialogButton(this, markieren, QStringLiteral("&Fällige"), QStringLiteral("dxBarButton4"));
+    dxBarButtonMarkErledigte =
+        AddDialogButton(this, markieren, QStringLiteral("&Erledigte"), QStringLiteral("dxBarButtonMarkErledigte"));
+    markieren->addStretch(1);
     r->addStretch(1);
     dxBarLargeButton1 = AddHelpButton(this, r, 31);
     dxBarLargeButton1->setObjectName(QStringLiteral("dxBarLargeButton1"));
@@ -263,7 +277,12 @@ QWidget* TTermListDlg::buildLeiste()
 QWidget* TTermListDlg::buildFilter()
 {
     auto* box = new QGroupBox(this);
-    auto* r = new QHBoxLayout(box);
+    // The period and the houses above, the search below: side by side they are wider than a small screen.
+    auto* zeilen = new QVBoxLayout(box);
+    auto* r = new QHBoxLayout;
+    auto* suche = new QHBoxLayout;
+    zeilen->addLayout(r);
+    zeilen->addLayout(suche);
     r->addWidget(new QLabel(QStringLiteral("Zeitraum:"), box));
     ZeitCBox = new QComboBox(box);
     ZeitCBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -301,18 +320,19 @@ QWidget* TTermListDlg::buildFilter()
     auswahl->addWidget(HausLabel);
     auswahl->addWidget(KontoLabel);
     r->addLayout(auswahl, 1);
-    r->addWidget(new QLabel(QStringLiteral("Suche (F4):"), box));
+    suche->addWidget(new QLabel(QStringLiteral("Suche (F4):"), box));
     SuchF4Edit = new SearchBox(box);
     SuchF4Edit->setObjectName(QStringLiteral("SuchF4Edit"));
     SuchF4Edit->setMinimumWidth(260);
-    r->addWidget(SuchF4Edit);
+    suche->addWidget(SuchF4Edit);
     ImageNebenSuchEdit = new QToolButton(box);
     ImageNebenSuchEdit->setObjectName(QStringLiteral("ImageNebenSuchEdit"));
     ImageNebenSuchEdit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ImageNebenSuchEdit->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
     ImageNebenSuchEdit->setText(QStringLiteral("Suche starten"));
     ImageNebenSuchEdit->setToolTip(QStringLiteral("Suche starten"));
-    r->addWidget(ImageNebenSuchEdit);
+    suche->addWidget(ImageNebenSuchEdit);
+    suche->addStretch(1);
 
     InstallEnterToNextControl(ZeitCBox);
     connect(ZeitCBox, &QComboBox::currentIndexChanged, this, [this] { ZeitCBoxChange(); });

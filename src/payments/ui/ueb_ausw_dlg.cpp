@@ -108,6 +108,8 @@ QWidget* TUebAuswDlg::buildListe(const QString& titel, QTableWidget*& liste, QPu
     liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     liste->verticalHeader()->hide();
     liste->horizontalHeader()->setStretchLastSection(true);
+    // An empty list shows its whole headings too ("Verwendungszweck").
+    liste->resizeColumnsToContents();
     row->addWidget(liste, 1);
 
     auto* knoepfe = new QVBoxLayout;

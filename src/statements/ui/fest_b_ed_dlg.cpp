@@ -89,6 +89,8 @@ TFestBEdDlg::TFestBEdDlg(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     resize(860, 420);
     ApplyLookAndFeel(this);
+    // The note wraps into more lines the narrower the window: its least height follows.
+    KeepLayoutMinimum(this);
 }
 
 void TFestBEdDlg::SetZeitraum(const QDate& von, const QDate& bis)

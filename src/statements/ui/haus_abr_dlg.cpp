@@ -142,6 +142,9 @@ THausAbrDlg::THausAbrDlg(QWidget* parent) : QDialog(parent)
     for (QWidget* w : std::initializer_list<QWidget*>{AbrArtCBox, ZeitCBox, VonMaskEdit, BisMaskEdit, QuartalCBox, JahrCBox, MietWegCBox})
         InstallEnterToNextControl(w);
     ApplyLookAndFeel(this);
+    // On a screen smaller than the usual least size the layout's own least size still holds: below
+    // it the options' radio buttons are cut.
+    KeepLayoutMinimum(this);
 }
 
 THausAbrDlg::~THausAbrDlg()

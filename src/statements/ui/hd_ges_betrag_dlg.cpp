@@ -285,6 +285,8 @@ THDGesBetragDlg::THDGesBetragDlg(QWidget* parent) : QDialog(parent)
         });
     BerichtDrucken = [](const QString& typ, const reports::BerichtKopf& kopf) { BerichtWaehlenUndDrucken(typ, kopf); };
     ApplyLookAndFeel(this);
+    // The row of six buttons needs more than the least width set above.
+    KeepLayoutMinimum(this);
 }
 
 THDGesBetragDlg::~THDGesBetragDlg()
