@@ -1,6 +1,7 @@
 #include "reports/page_renderer.h"
 
 #include "foundation/pdf_heap.h"
+#include "reports/text_metrics.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -19,7 +21,8 @@ class Painter
 {
 public:
     explicit Painter(QPainter& painter)
-        : m_painter(painter), m_scale(painter.device()->logicalDpiX() / 25.4)
+        : m_painter(painter), m_scale(painter.device()->logicalDpiX() / 25.4),
+          m_fitToLayout(painter.device()->logicalDpiX() < TextMetrics::kReferenceDpi)
     {
     }
 
@@ -88,6 +91,11 @@ private:
                 f.plainMetrics.emplace(m_plain, m_painter.device());
             }
             m_widths = &f;
+            if (m_fitToLayout) {
+                // The font as the layout measured it: its size at the layout's resolution on this device.
+                m_reference = m_shaped;
+                m_reference.setPointSizeF(m_shaped.pointSizeF() * TextMetrics::kReferenceDpi / m_painter.device()->logicalDpiY());
+            }
         }
         m_painter.setPen(item.color);
         const QRectF box = rect(item.rect);
@@ -95,12 +103,22 @@ private:
             const QString& line = item.lines[i];
             if (line.isEmpty())
                 continue;
-            const Measured measured = measure(line);
-            const double width = measured.width;
-            if (measured.plain != m_plainSet) {
-                m_plainSet = measured.plain;
-                m_painter.setFont(m_plainSet ? m_plain : m_shaped);
+            // A picture coarser than the layout (the preview below its largest zooms) gets the font
+            // at a few pixels, rounded and with advances of their own: a line came out up to a tenth
+            // wider or narrower than the layout measured it, ran past the margin or was cut at its
+            // box. Such a device draws the text at the layout's resolution, scaled down to its own,
+            // so that each line looks the same at every zoom and ends where the printout ends it.
+            Measured measured;
+            if (m_fitToLayout) {
+                measured.width = TextMetrics::instance().width(m_font, line) * m_scale;
+            } else {
+                measured = measure(line);
+                if (measured.plain != m_plainSet) {
+                    m_plainSet = measured.plain;
+                    m_painter.setFont(m_plainSet ? m_plain : m_shaped);
+                }
             }
+            const double width = measured.width;
             double x = box.left();
             if (item.alignment & Qt::AlignRight)
                 x = box.right() - width;
@@ -112,7 +130,17 @@ private:
                 m_painter.save();
                 m_painter.setClipRect(box.adjusted(0, -box.height(), 0, box.height()));
             }
-            m_painter.drawText(QPointF(x, baseline), line);
+            if (m_fitToLayout) {
+                const double k = m_painter.device()->logicalDpiX() / TextMetrics::kReferenceDpi;
+                m_painter.save();
+                m_painter.translate(x, baseline);
+                m_painter.scale(k, k);
+                m_painter.setFont(m_reference);
+                m_painter.drawText(QPointF(0, 0), line);
+                m_painter.restore();
+            } else {
+                m_painter.drawText(QPointF(x, baseline), line);
+            }
             if (clip)
                 m_painter.restore();
         }
@@ -212,6 +240,8 @@ private:
 
     QPainter& m_painter;
     double m_scale;
+    bool m_fitToLayout; ///< text is drawn at the layout's resolution, scaled to the device's
+    QFont m_reference;  ///< the current font sized for that
     ReportFont m_font;
     bool m_hasFont = false;
     QFont m_shaped, m_plain; ///< the current font as the device has it, and the same unshaped
@@ -239,8 +269,11 @@ void PageRenderer::paint(QPainter& painter, const ReportPage& page)
     p.paintPage(page);
 }
 
-QImage PageRenderer::renderImage(const PageSet& pages, int pageIndex, double dpi)
+QImage PageRenderer::renderImage(const PageSet& pages, int pageIndex, double dpiAsked)
 {
+    // The painter scales by the picture's resolution in whole dots per inch: a picture sized for a
+    // fraction (the preview at 60 % of 96) got its page drawn larger than the paper, past the edge.
+    const double dpi = std::max(1L, std::lround(dpiAsked));
     const QSize size(qRound(pages.pageSize.width() / 25.4 * dpi), qRound(pages.pageSize.height() / 25.4 * dpi));
     QImage image(size, QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dpi / 0.0254);

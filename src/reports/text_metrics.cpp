@@ -5,8 +5,7 @@
 namespace kovaro::reports {
 
 namespace {
-constexpr double kReferenceDpi = 720;
-constexpr double kMmPerPixel = 25.4 / kReferenceDpi;
+constexpr double kMmPerPixel = 25.4 / TextMetrics::kReferenceDpi;
 
 QString fontKeyOf(const ReportFont& f)
 {
@@ -28,7 +27,7 @@ TextMetrics& TextMetrics::instance()
 
 TextMetrics::TextMetrics() : m_device(8, 8, QImage::Format_RGB32)
 {
-    const int dotsPerMeter = qRound(kReferenceDpi / 0.0254);
+    const int dotsPerMeter = qRound(TextMetrics::kReferenceDpi / 0.0254);
     m_device.setDotsPerMeterX(dotsPerMeter);
     m_device.setDotsPerMeterY(dotsPerMeter);
 }

@@ -26,6 +26,8 @@ class TextMetrics
 {
 public:
     static TextMetrics& instance();
+    /// The resolution texts are measured and broken at (dots per inch).
+    static constexpr double kReferenceDpi = 720;
 
     [[nodiscard]] double lineHeight(const ReportFont& font);
     [[nodiscard]] double ascent(const ReportFont& font);

@@ -14,8 +14,11 @@
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
 #include "reports/u1_dm.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
+
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -459,6 +462,22 @@ TEST_F(BeschlussListTest, PrintedCollectionStrikesOutAndEmphasises)
     for (const char* erwartet : {"Beschlusssammlung", "Dachsanierung beschlossen", "Das Dach wird 2026 saniert.", "o. EV", "Umlauf",
                                  "Bestandskräftig", "Aufgehoben", "01.02.2026", "Anzahl: 2"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << t.toStdString();
+}
+
+// "Drucken" of the collection as a user meets it: the report selection and the print dialog's PDF
+// file hold the decisions the window lists.
+TEST_F(BeschlussListTest, TheCollectionPrintsThroughTheReportSelectionAndThePrintDialog)
+{
+    const int onr = wegHaus();
+    beschluss(onr, 1, QStringLiteral("Dachsanierung beschlossen"), QStringLiteral("Das Dach wird 2026 saniert."),
+              QStringLiteral("2026-02-01"), QStringLiteral("Dach"), 0);
+    mainConn().commitRetaining();
+    DruckBefehl druck({QStringLiteral("TBeschlussDlg")});
+    auto dlg = liste(onr);
+    QTemporaryDir ordner(workDir() + QStringLiteral("/beschlussXXXXXX"));
+    druck.pruefeKnopf(*dlg, QStringLiteral("PrintBtn"), ordner.filePath(QStringLiteral("beschluss.pdf")),
+                      {QStringLiteral("Beschlusssammlung"), QStringLiteral("Dachsanierung beschlossen"),
+                       QStringLiteral("Das Dach wird 2026 saniert."), QStringLiteral("01.02.2026")});
 }
 
 TEST_F(BeschlussListTest, WindowsFitASmallScreen)

@@ -15,6 +15,7 @@
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
 #include "reports/u1_dm.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
 #include "support/sql_helpers.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -448,6 +450,46 @@ TEST_F(AssistentTest, ShippedLayoutsPrintAgendaAttendanceBallotAndResults)
     EXPECT_FALSE(nurAbgestimmt.contains(u"Drei Angebote")) << "and their descriptions";
     EXPECT_TRUE(nurAbgestimmt.contains(u"TOP 3. Verschiedenes")) << "main points still print";
     EXPECT_TRUE(nurAbgestimmt.contains(u"2.1 Finanzierung"));
+}
+
+// The wizard's prints as a user meets them: the buttons of "Ausdrucke" and "Auswertung drucken",
+// each through the report selection and the print dialog's PDF file.
+TEST_F(AssistentTest, EachPrintGoesThroughTheReportSelectionAndThePrintDialog)
+{
+    StimmenAbgleichen(mainConn(), onr, 1);
+    stimmen(wahl, "JJNE");
+    stimmen(dach, "JJJN");
+    stimmen(finanz, "JNEA");
+    DruckBefehl druck({QStringLiteral("TVersammlung"), QStringLiteral("TAnwesenheitsliste"), QStringLiteral("TEigStimmzettel"),
+                       QStringLiteral("TErgStimmzettel")});
+    TVersStepDlg dlg;
+    dlg.show();
+    TVerDruckDlg ausdrucke(dlg, &dlg);
+    ausdrucke.show();
+    const struct
+    {
+        const char* name;
+        QPushButton* knopf;
+        QStringList erwartet;
+    } faelle[] = {
+        {"Tagesordnung", ausdrucke.btnTagOrd, {"Tagesordnung", "TOP 1. Verwalterwahl", "TOP 2. Dachsanierung", "12.05.2026"}},
+        {"Anwesenheitsliste", ausdrucke.btnAnwLis, {"Anwesenheitsliste", "Adam, Eva", "Dietz, Eva", "Teilnehmer: 4"}},
+        {"Stimmzettel", ausdrucke.btnStiZet, {"Stimmzettel", "TOP 2. Dachsanierung", "Enthaltung"}},
+        {"Ergebnis", dlg.btnAusDruck, {"Ergebnis der Abstimmungen", "TOP 1. Verwalterwahl", "angenommen", "Teilnehmer: 4"}},
+    };
+    QTemporaryDir ordner(workDir() + QStringLiteral("/versdruckXXXXXX"));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(f.knopf->isEnabled());
+        ModalDriver fahrer;
+        const Druckergebnis e =
+            druck.drucke(fahrer, [&] { f.knopf->click(); }, ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : f.erwartet)
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
+    }
+    ausdrucke.close();
 }
 
 TEST_F(AssistentTest, WizardWindowsFitASmallScreen)

@@ -2,6 +2,7 @@
 // selection's "Drucken", the print dialog's PDF file; the file carries what the window lists.
 #include "books_fixture.h"
 
+#include "bookkeeping/ui/dkto_lis_dlg.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/uschlu_dlg.h"
 #include "bookkeeping/dm_2.h"
@@ -24,6 +25,8 @@ protected:
         BooksTest::SetUp();
         exec(QStringLiteral("INSERT INTO BUSCHLU (NR, ONR, BEZ, ART) VALUES (1, 1, 'Wohnfläche', 1)"));
         exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW) VALUES (1, 4200, 'Hausmeister Außenanlagen', 1, 'J')"));
+        exec(QStringLiteral("UPDATE OR INSERT INTO DATEVS04 (KNR, KONTO, ART, FINANZ, STEXP) VALUES "
+                            "(4211, 'Hauswart Außenanlagen', 'Kostenkonto', 'N', 'N') MATCHING (KNR)"));
         dm2().KontenInfo.Vergessen();
     }
 };
@@ -54,8 +57,16 @@ TEST_F(BookkeepingDruckTest, EachListPrintsItsRowsThroughThePrintDialog)
              return std::unique_ptr<QWidget>(d.release());
          },
          {"Wohnfläche"}},
+        {"DATEV-Kontenrahmen",
+         [] {
+             auto d = std::make_unique<TDKtoLisDlg>();
+             d->Klasse = 1;
+             d->LoadDatevListe();
+             return std::unique_ptr<QWidget>(d.release());
+         },
+         {"DATEV-Kontenrahmen", "4211", "Hauswart Außenanlagen"}},
     };
-    DruckBefehl druck({QStringLiteral("BKtoListEdDlg"), QStringLiteral("TUschluDlgB")});
+    DruckBefehl druck({QStringLiteral("BKtoListEdDlg"), QStringLiteral("TUschluDlgB"), QStringLiteral("DKtoLisEdDlg")});
     QTemporaryDir ordner(workDir() + QStringLiteral("/buchdruckXXXXXX"));
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -1,6 +1,7 @@
 // The shipped layouts of the open-item list and of a batch, printed to PDF and read back.
 
 #include "payment_fixture.h"
+#include "support/druck_befehl.h"
 #include "support/pdf_text.h"
 
 #include "bookkeeping/soll_liste.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -97,6 +99,32 @@ TEST_F(OpSeiteDruckTest, BatchPrintsOnlyItsItems)
     EXPECT_TRUE(daten.contains(QStringLiteral("Auch im Stapel"))) << daten.toStdString();
     EXPECT_FALSE(daten.contains(QStringLiteral("Bleibt oben"))) << daten.toStdString();
     EXPECT_TRUE(daten.contains(QStringLiteral("1.175,00"))) << daten.toStdString();
+}
+
+
+// "Drucken" of "Stapel buchen" as a user meets it: the report selection of the batch layouts, the
+// print dialog's PDF file; only the batch's items are on paper.
+TEST_F(OpSeiteDruckTest, TheBatchPrintsThroughTheReportSelectionAndThePrintDialog)
+{
+    ziel(1, 100100, "100", "Im Stapel");
+    ziel(1, 100200, "50", "Bleibt oben");
+    ziel(2, 100100, "75", "Auch im Stapel");
+    mainConn().commitRetaining();
+    DruckBefehl druck({QStringLiteral("TStapBuDlg")});
+    TStapBuDlg s;
+    s.Setup(listeOeffnen(), QStringLiteral("Diesen Stapel buchen auf Giro"), QStringLiteral("1.000,00 €"), m("1000"));
+    for (int i = 0; i < s.StapelListe->count(); ++i)
+        s.StapelListe->item(i)->setSelected(s.StapelListe->item(i)->text().contains(QStringLiteral("Bleibt oben")));
+    s.MoveSelected(s.StapelListe, s.ObenListe);
+    s.show();
+    ModalDriver fahrer;
+    const Druckergebnis e = druck.drucke(fahrer, [&] { s.PrintBtn->click(); }, dir.filePath(QStringLiteral("stapel.pdf")));
+    EXPECT_EQ(e.offen, 0);
+    EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+    for (const char* erwartet : {"Diesen Stapel buchen auf Giro am", "Im Stapel", "Auch im Stapel", "1.175,00"})
+        EXPECT_TRUE(e.text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << e.text.toStdString();
+    EXPECT_FALSE(e.text.contains(QStringLiteral("Bleibt oben"))) << e.text.toStdString();
+    s.reject();
 }
 
 } // namespace

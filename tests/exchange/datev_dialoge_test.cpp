@@ -13,6 +13,7 @@
 #include "reports/report_captions.h"
 #include "reports/report_engine.h"
 #include "support/app_fixture.h"
+#include "support/druck_befehl.h"
 #include "support/pdf_text.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
@@ -316,6 +317,24 @@ TEST_F(DatevDialoge, TheShippedPrimanotaPrintsTheJournalLikeAPostingJournal)
                                  "Gegenkonto", "Belegfeld 1", "Buchungstext", "02.05.2024", "Rückzahlung", "25,50", "17,00",
                                  "Anzahl Buchungssätze:", "Mandantensumme:", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+}
+
+// "Primanota drucken" as a user meets it: the report selection and the print dialog's PDF file hold
+// the journal the window lists, with its period.
+TEST_F(DatevDialoge, PrimanotaPrintsTheListedJournalThroughThePrintDialog)
+{
+    periode(7);
+    DatevMandant m;
+    m.Objekte = QStringLiteral(";12;");
+    m.OnrText = false;
+    DruckBefehl druck({QStringLiteral("TDatevExDlg")});
+    TDatevExDlg dlg(m);
+    dlg.show();
+    QTemporaryDir ordner(workDir() + QStringLiteral("/primanotaXXXXXX"));
+    druck.pruefeKnopf(dlg, QStringLiteral("DruckenBtn"), ordner.filePath(QStringLiteral("primanota.pdf")),
+                      {QStringLiteral("Primanota"), QStringLiteral("01.01.2024"), QStringLiteral("Rückzahlung"),
+                       QStringLiteral("Miete Januar"), QStringLiteral("25,50")});
+    dlg.reject();
 }
 
 TEST_F(DatevDialoge, ScreenshotsOfTheThreeWindows)

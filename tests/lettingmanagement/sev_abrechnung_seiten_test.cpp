@@ -10,6 +10,7 @@
 #include "lettingmanagement/ui/sev_mietueberschuss_seite.h"
 #include "lettingmanagement/ui/sev_soll_bu_seite.h"
 #include "reports/page_renderer.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
@@ -41,6 +42,7 @@ protected:
         mainConn().commitRetaining();
         Vars->AktObjekt = 1;
         ASSERT_TRUE(fenster.Vorbereiten());
+        programmDruck = fenster.BerichtDrucken;
         fenster.BerichtDrucken = [this](const QString& t, const reports::BerichtKopf& kopf) { drucke(t, kopf); };
     }
     static void zeile(int bnr, int sevKnr, int knr, const QString& betrag, int status, const QString& datum, const QString& text,
@@ -85,6 +87,8 @@ protected:
     }
 
     TSEVDlg fenster;
+    /// The window's own print: the report selection over its report component.
+    std::function<void(const QString&, const reports::BerichtKopf&)> programmDruck;
     QTemporaryDir pdfDir;
     QString typ, gedruckt;
     int seitenZahl = 0;
@@ -214,6 +218,29 @@ TEST_F(SevAbrechnungSeitenTest, OwnerAndManagerStatementsOfTheChosenContracts)
     EXPECT_EQ(seitenZahl, 2);
     seite->ExAllBtnClick();
     EXPECT_EQ(seite->DstList->count(), 0);
+}
+
+// "Abrechnung starten" as a user meets it: the report selection and the print dialog's PDF file hold
+// the owner's letter with the contract's rows.
+TEST_F(SevAbrechnungSeitenTest, TheOwnersStatementPrintsThroughTheReportSelectionAndThePrintDialog)
+{
+    zeile(1, 300101, 60, QStringLiteral("1000.00"), 0, QStringLiteral("2024-03-05"), QStringLiteral("Miete März"));
+    zeile(2, 300101, 50, QStringLiteral("100.00"), 10, QStringLiteral("2024-03-06"), QStringLiteral("Verwaltervergütung"));
+    mainConn().commitRetaining();
+    fenster.BerichtDrucken = programmDruck;
+    TSEVAbrechnungSeite* seite = fenster.abrechnungSeite();
+    ASSERT_NE(seite, nullptr);
+    fenster.show();
+    fenster.SeiteWaehlen(3);
+    seite->VonMaskEdit->setDate(QDate(2024, 1, 1));
+    seite->BisMaskEdit->setDate(QDate(2024, 12, 31));
+    seite->SrcList->setCurrentRow(0);
+    seite->IncludeBtnClick();
+    DruckBefehl druck({QStringLiteral("TSEVAbrechnungEig")});
+    druck.pruefeKnopf(*seite, QStringLiteral("BitBtnAbrechnen"), pdfDir.filePath(QStringLiteral("abrechnung_druck.pdf")),
+                      {QStringLiteral("Sehr geehrte Familie Schäfer,"), QStringLiteral("Miete März"), QStringLiteral("1.000,00"),
+                       QStringLiteral("Verwaltervergütung"), QStringLiteral("Abrechnungszeitraum von 01.01.2024 bis 31.12.2024")});
+    fenster.hide();
 }
 
 TEST_F(SevAbrechnungSeitenTest, ReconciliationListsAndTheGuarantorRun)

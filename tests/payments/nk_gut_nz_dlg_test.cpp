@@ -8,6 +8,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/ui/data_grid.h"
 #include "payments/ui/nk_gut_nz_dlg.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
 
@@ -163,6 +164,23 @@ TEST_F(NKGutNzDlgTest, PrintOnlyPrintsEveryRowOfThePresetHouseWithItsTotals)
                                  "Mustermann Max", "Berger Ulla", "-120,00", "80,00", "135,00 €", "150,00 €", "-15,00", "Anzahl: 4",
                                  "Nicht sollgestellt", "Sollgestellt/Last.", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+}
+
+
+// "Drucken" of the window as a user meets it: the report selection and the print dialog's PDF file.
+TEST_F(NKGutNzDlgTest, ThePrintButtonPrintsBothListsThroughThePrintDialog)
+{
+    DruckBefehl druck({QStringLiteral("TNKGutNzDlg")});
+    TNKGUTNzDlg d;
+    d.Haus = 1;
+    d.FormShow();
+    d.show();
+    QTemporaryDir dir(workDir() + QStringLiteral("/nkgutXXXXXX"));
+    druck.pruefeKnopf(d, QStringLiteral("PrintBtn"), dir.filePath(QStringLiteral("guthaben.pdf")),
+                      {QStringLiteral("Guthaben und Nachzahlungen"), QStringLiteral("Mustermann Max"), QStringLiteral("Berger Ulla"),
+                       QStringLiteral("-120,00"), QStringLiteral("135,00 €"), QStringLiteral("150,00 €")});
+    EXPECT_EQ(zeilen(d, 0).size(), 2) << "the page lists its own rows again";
+    d.reject();
 }
 
 } // namespace

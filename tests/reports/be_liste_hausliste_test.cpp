@@ -8,11 +8,14 @@
 #include "foundation/tvars.h"
 #include "reports/be_liste.h"
 #include "reports/page_renderer.h"
+#include "foundation/ui/command_registry.h"
 #include "reports/u1_dm.h"
+#include "reports/ui/bericht_befehle.h"
 #include "reports/ui/bank_li_pr_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "reports/ui/two_opt_dlg.h"
 #include "reports/ui/um_kon_was_form.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
 #include "support/sql_helpers.h"
@@ -104,6 +107,23 @@ TEST_F(HauslisteTest, PrintedWithTheShippedLayout)
                                  "04109 Leipzig", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Birkenhof"))) << "another manager's house";
+}
+
+// "Objektliste drucken" of the main window's master data page, through the print dialog.
+TEST_F(HauslisteTest, TheMainWindowsCommandPrintsTheHousesThroughThePrintDialog)
+{
+    CommandRegistry befehle;
+    befehle.declare(QStringLiteral("SpeedButton15Click"), CommandNeed::Nothing);
+    RegistriereBerichtBefehle(befehle);
+    kovaro::test::DruckBefehl druck({QStringLiteral("TObjList")});
+    kovaro::test::ModalDriver fahrer;
+    QTemporaryDir out;
+    const kovaro::test::Druckergebnis e = druck.drucke(
+        fahrer, [&] { befehle.trigger(QStringLiteral("SpeedButton15Click")); }, out.filePath(QStringLiteral("objektliste.pdf")));
+    EXPECT_EQ(e.offen, 0);
+    EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+    for (const char* expected : {"Objektliste", "Cäcilienhof", "Am Park", "04109 Leipzig", "Mühlgasse 4"})
+        EXPECT_TRUE(e.text.contains(QString::fromUtf8(expected))) << expected << "\n" << e.text.toStdString();
 }
 
 TEST_F(HauslisteTest, AllocationPositionChoiceIsKept)

@@ -2,7 +2,11 @@
 // question, sending as PDF, and the question when it loses the front.
 #include "reports_fixture.h"
 
+#include "support/cups_test_server.h"
+#include "support/druck_dialog.h"
 #include "support/layout_check.h"
+#include "support/modal_driver.h"
+#include "support/pdf_text.h"
 
 #include "foundation/settings.h"
 #include "foundation/haus_auswahl.h"
@@ -21,6 +25,7 @@
 #include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -381,6 +386,63 @@ TEST_F(PreviewFormTest, NoTextOfTheReportSelectionIsCut)
     EXPECT_TRUE(kovaro::test::textsFit(&dlg, QStringLiteral("texts_report_selection")));
     TQRDNeuDlg neu;
     EXPECT_TRUE(kovaro::test::textsFit(&neu, QStringLiteral("texts_report_new")));
+}
+
+
+TEST_F(PreviewFormTest, EveryButtonShowsItsCaptionOnASmallScreen)
+{
+    TPreviewForm form(threePages());
+    form.show();
+    form.resize(1024, 768);
+    EXPECT_TRUE(kovaro::test::textsFit(&form, QStringLiteral("preview_1024")));
+    form.show();
+    form.resize(1024, 768);
+    QCoreApplication::processEvents();
+    const QList<QToolButton*> knoepfe = form.findChildren<QToolButton*>();
+    ASSERT_EQ(knoepfe.size(), 15);
+    for (const QToolButton* b : knoepfe) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_NE(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << "a caption beside or under its icon";
+        const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(form.rect().contains(r)) << "inside the 1024-pixel window";
+        EXPECT_GE(b->width(), b->sizeHint().width()) << "not squeezed";
+        for (const QToolButton* anderer : knoepfe)
+            if (anderer != b)
+                EXPECT_FALSE(r.intersects(QRect(anderer->mapTo(&form, QPoint(0, 0)), anderer->size())))
+                    << "overlaps " << anderer->text().toStdString();
+    }
+    form.hide();
+}
+
+// "Drucken" with the printer set-up prints on the queue chosen there, and the next "Drucken" at once
+// goes to that queue too, not to the default printer.
+TEST_F(PreviewFormTest, ThePrinterSetUpChoosesWhereTheNextPrintGoes)
+{
+    using kovaro::test::CupsTestServer;
+    QString fehler;
+    const QString standard = CupsTestServer::neueWarteschlange(QStringLiteral("Standard"), true, &fehler);
+    ASSERT_FALSE(standard.isEmpty()) << fehler.toStdString();
+    const QString gewaehlt = CupsTestServer::neueWarteschlange(QStringLiteral("Einrichten"), false, &fehler);
+    ASSERT_FALSE(gewaehlt.isEmpty()) << fehler.toStdString();
+
+    QPointer<TPreviewForm> form = open();
+    {
+        kovaro::test::ModalDriver fahrer;
+        fahrer.then<QPrintDialog>([&](QPrintDialog& d) { kovaro::test::druckDialogAufDrucker(d, gewaehlt); });
+        form->BtnPrint->click();
+        EXPECT_EQ(fahrer.pending(), 0) << "the print set-up opened";
+        EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+    }
+    form->BtnPrintOptions->click();
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QStringList jobs = CupsTestServer::warteAufAuftraege(gewaehlt, 1);
+    ASSERT_EQ(jobs.size(), 2);
+    for (const QString& job : jobs)
+        EXPECT_TRUE(kovaro::test::pdfText(job).contains(QStringLiteral("Seite 3 der Vorschau"))) << job.toStdString();
+    EXPECT_TRUE(CupsTestServer::auftraege(standard).isEmpty()) << "nothing on the default printer";
+    form->Schliesst = true;
+    form->close();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/datasets/memory_dataset.h"
 #include "reports/page_renderer.h"
 #include "reports/report_engine.h"
+#include "reports/text_metrics.h"
 #include "reports/ui/report_printer.h"
 #include "support/test_database.h"
 
@@ -407,6 +408,47 @@ TEST_F(ReportOutput, PrinterPrintsEveryPageOrTheChosenRange)
     const QString text = pdfText(second.outputFileName());
     EXPECT_TRUE(text.contains(QStringLiteral("Seite 2 von 2")));
     EXPECT_FALSE(text.contains(QStringLiteral("Seite 1 von 2")));
+}
+
+// The preview draws a page at the screen's resolution times the zoom. A letter's intro, broken by
+// the layout, ran past the margin at 60 % (and was cut at its box) while it ended inside at 126 %.
+TEST(ReportPicture, EachLineEndsWhereTheLayoutEndsItAtEveryZoom)
+{
+    const ReportFont font{QStringLiteral("DejaVu Sans"), 10};
+    const QString intro = QStringLiteral("nachfolgend erhalten Sie die Abrechnung der Heiz-, Warmwasser- und Kaltwasserkosten "
+                                         "für den oben genannten Zeitraum. Die Kosten wurden nach den Verteilerschlüsseln "
+                                         "des Hauses und Ihrem Nutzungszeitraum verteilt.");
+    const double boxWidth = 170;
+    const TextBlock block = TextMetrics::instance().layout(font, intro, boxWidth, true, true);
+    ASSERT_GE(block.lines.size(), 2);
+    PageSet pages;
+    PageItem text;
+    text.rect = QRectF(20, 20, boxWidth, block.lineHeight * block.lines.size());
+    text.lines = block.lines;
+    text.font = font;
+    text.lineHeight = block.lineHeight;
+    text.ascent = block.ascent;
+    pages.pages.push_back(ReportPage{{text}});
+
+    // Where the first line's ink ends, in millimetres from the paper's edge.
+    const auto inkEnd = [&](double dpi) {
+        const QImage image = PageRenderer::renderImage(pages, 0, dpi);
+        // Down to the baseline only: the next line's ascenders may share the last row of pixels.
+        const double punkteProMm = image.dotsPerMeterX() / 1000.0;
+        const int top = int(20 * punkteProMm), bottom = int((20 + block.ascent) * punkteProMm) - 1;
+        for (int x = image.width() - 1; x >= 0; --x)
+            for (int y = top; y <= bottom; ++y)
+                if (qGray(image.pixel(x, y)) < 160)
+                    return (x + 1) / punkteProMm;
+        return 0.0;
+    };
+    const double laidOut = 20 + TextMetrics::instance().width(font, block.lines.front());
+    for (const int zoom : {50, 60, 75, 100, 126, 150}) {
+        SCOPED_TRACE(zoom);
+        const double end = inkEnd(96.0 * zoom / 100);
+        EXPECT_LE(end, 20 + boxWidth + 0.3);
+        EXPECT_NEAR(end, laidOut, 0.8) << "the line is as long as the layout made it";
+    }
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include "foundation/datasets/report_dataset.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
+#include "mainwindow/ui/abrechnung_assistent_connections.h"
+#include "reports/ui/um_kon_was_form.h"
 #include "statements/abrechnung_schritte.h"
 #include "statements/ui/abr_step_dlg.h"
 #include "statements/ui/eig_ust_ausw_dlg.h"
 #include "statements/ui/kontroll_dlg.h"
 #include "statements/ui/weg_step_dlg.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/scripted_presenter.h"
 
@@ -21,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +347,77 @@ TEST_F(WizardTest, ControlListsWindowPicture)
     TKontrollDlg dlg(aufrufe);
     dlg.resize(1024, 768);
     EXPECT_TRUE(textsFit(&dlg, QStringLiteral("kontroll_dlg")));
+}
+
+
+// The control lists' prints as a user meets them, through the program's report print: the
+// allocation control list with its choice "Umlagepositionen in der Umlagekontroll-Liste" (all, or
+// only the chosen position) and the VAT statement of the commercial owners with its owner choice,
+// each through the report selection and the print dialog's PDF file.
+TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
+{
+    const int land = Vars->Land;
+    Vars->Land = 1;
+    hausMitLauf(960, 2);
+    exec(QStringLiteral("UPDATE NKMASTER SET NAME = 'Kaiser Gewerbe GmbH' WHERE ONR = 960 AND KNR = 200200"));
+    mainConn().commitRetaining();
+    std::unique_ptr<TKontrollDlg> dlg(ConnectAbrechnungsListen(aufrufe, nullptr));
+    aufrufe.UmlageKontrollWahl = [&](const QStringList& positionen) -> std::optional<QString> {
+        bool alle = false;
+        QString position;
+        if (!TUmKonWasForm::Execute(positionen, alle, position, dlg.get()))
+            return std::nullopt;
+        return alle ? QString() : position;
+    };
+    DruckBefehl druck({QStringLiteral("TUmlKontroll"), QStringLiteral("TUmlKontroll1"), QStringLiteral("TEigUstAusw")});
+    dlg->show();
+    const struct
+    {
+        const char* name;
+        const char* liste;
+        std::function<void(ModalDriver&)> wahl;
+        QStringList erwartet, nicht;
+    } faelle[] = {
+        {"Alle Umlagepositionen", "Umlagekontroll-Liste drucken",
+         [](ModalDriver& f) {
+             f.then<TUmKonWasForm>([](TUmKonWasForm& w) {
+                 w.AlleRadio->setChecked(true);
+                 w.WeiterBtn->click();
+             });
+         },
+         {"Umlagekontroll-Liste", "Grundsteuer", "Wasser", "250,01", "960 Haus Hauptstraße 1"}, {}},
+        {"Nur die ausgewählte", "Umlagekontroll-Liste drucken",
+         [](ModalDriver& f) {
+             f.then<TUmKonWasForm>([](TUmKonWasForm& w) {
+                 w.NurRadio->setChecked(true);
+                 w.PositionCombo->setCurrentText(QStringLiteral("Wasser"));
+                 w.WeiterBtn->click();
+             });
+         },
+         {"Umlagekontroll-Liste einer Umlageposition", "Wasser", "150,00"}, {"Grundsteuer"}},
+        {"Ust.-Ausweis", "Detaillierter Ust.-Ausweis für gewerbliche Eigentümer",
+         [](ModalDriver& f) { f.then<TEigUstAuswDlg>([](TEigUstAuswDlg& w) { w.OKBtn->click(); }); },
+         {"Detaillierter Ust.-Ausweis für gewerbliche Eigentümer", "Kaiser Gewerbe GmbH", "E.002.00"}, {}},
+    };
+    QTemporaryDir ordner(workDir() + QStringLiteral("/kontrolldruckXXXXXX"));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QList<QListWidgetItem*> items = dlg->ListBox1->findItems(QString::fromUtf8(f.liste), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        dlg->ListBox1->setCurrentItem(items.front());
+        ModalDriver fahrer;
+        f.wahl(fahrer);
+        const Druckergebnis e = druck.drucke(fahrer, [&] { dlg->OKBtn->click(); },
+                                             ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : f.erwartet)
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
+        for (const QString& t : f.nicht)
+            EXPECT_FALSE(e.text.contains(t)) << t.toStdString();
+    }
+    dlg->hide();
+    Vars->Land = land;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -68,6 +69,115 @@ QToolButton* toolButton(QWidget* parent, const QString& text, const QString& hin
     return b;
 }
 
+enum class ZoomIcon { Fenster, Original, Breite };
+
+/// The three zoom-to icons: a page with what it is fitted to. The style has none of its own, and
+/// borrowed ones (the title bar's, the toolbar's extension arrow) said something else.
+QIcon zoomIcon(ZoomIcon art)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7, 3, 18, 26));
+    p.setPen(QPen(QColor(30, 90, 170), 2.5));
+    switch (art) {
+    case ZoomIcon::Fenster: // the whole page inside a frame
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(2, 1, 28, 30));
+        break;
+    case ZoomIcon::Original: {
+        QFont f = p.font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(7, 3, 18, 26), Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
+    }
+    case ZoomIcon::Breite: // an arrow across the page from edge to edge
+        p.drawLine(QPointF(2, 16), QPointF(30, 16));
+        p.drawLine(QPointF(2, 16), QPointF(7, 11));
+        p.drawLine(QPointF(2, 16), QPointF(7, 21));
+        p.drawLine(QPointF(30, 16), QPointF(25, 11));
+        p.drawLine(QPointF(30, 16), QPointF(25, 21));
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+/// Lays the toolbar's groups side by side and starts a new row where the next group does not fit,
+/// so that every button keeps its caption on a small screen.
+class GruppenZeilen : public QLayout
+{
+public:
+    explicit GruppenZeilen(QWidget* parent) : QLayout(parent) { setContentsMargins(2, 2, 2, 0); }
+    ~GruppenZeilen() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return anordnen(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        anordnen(rect, true);
+    }
+    QSize sizeHint() const override
+    {
+        // One row as wide as all groups together.
+        int breite = 0, hoehe = 0;
+        for (const QLayoutItem* item : m_items) {
+            breite += item->sizeHint().width();
+            hoehe = std::max(hoehe, item->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return QSize(breite + m.left() + m.right(), hoehe + m.top() + m.bottom());
+    }
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (const QLayoutItem* item : m_items)
+            size = size.expandedTo(item->sizeHint());
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    int anordnen(const QRect& rect, bool setzen) const
+    {
+        const QMargins m = contentsMargins();
+        const QRect innen = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+        int x = innen.x(), y = innen.y(), zeilenHoehe = 0;
+        for (QLayoutItem* item : m_items) {
+            const QSize hint = item->sizeHint();
+            if (x > innen.x() && x + hint.width() > innen.right() + 1) {
+                x = innen.x();
+                y += zeilenHoehe;
+                zeilenHoehe = 0;
+            }
+            if (setzen)
+                item->setGeometry(QRect(QPoint(x, y), hint));
+            x += hint.width();
+            zeilenHoehe = std::max(zeilenHoehe, hint.height());
+        }
+        return y + zeilenHoehe - rect.y() + m.bottom();
+    }
+
+    QList<QLayoutItem*> m_items;
+};
+
 } // namespace
 
 TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, int ausgabe, QWidget* parent)
@@ -78,10 +188,6 @@ TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, int ausgabe,
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vorschau"));
 
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(1); // the whole row fits a 1024-pixel screen
     BtnOK = toolButton(this, QStringLiteral("&Zurück"), QString(), QStyle::SP_ArrowBack);
     BtnPrintOptions = toolButton(this, QStringLiteral("Drucken"), QStringLiteral("Sofort drucken auf den Standarddrucker"),
                                  QStyle::SP_DialogSaveButton);
@@ -93,7 +199,11 @@ TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, int ausgabe,
                                     QStringLiteral("Lieferant"), QStringLiteral("Eigentümerliste")});
     dxBarComboEmpfaenger->setCurrentIndex(0);
     dxBarComboEmpfaenger->setToolTip(QStringLiteral("An:"));
+    dxBarComboEmpfaenger->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* empfaengerLabel = new QLabel(QStringLiteral("An:"), this);
+    BtnExport = toolButton(this, QStringLiteral("Exportieren"),
+                           QStringLiteral("Exportieren nach PDF, Excel, HTML... u. Dokumentennachweis automatisch erstellen"),
+                           QStyle::SP_DialogSaveButton);
     BtnFirstPage = toolButton(this, QStringLiteral("Erste Seite"), QString(), QStyle::SP_MediaSkipBackward);
     BtnPrevPage = toolButton(this, QStringLiteral("Vorige Seite"), QString(), QStyle::SP_MediaSeekBackward);
     BtnNextPage = toolButton(this, QStringLiteral("Nächste Seite"), QString(), QStyle::SP_MediaSeekForward);
@@ -102,22 +212,33 @@ TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, int ausgabe,
     BtnZoomOut = toolButton(this, QStringLiteral("Verkleinern"), QString(), QStyle::SP_ArrowDown);
     BtnFensterAnpassen = toolButton(this, QStringLiteral("In Fenster anpassen"), QString(), QStyle::SP_TitleBarMaxButton);
     Btn100Prozent = toolButton(this, QStringLiteral("Zoom 100% (Originalgröße)"), QString(), QStyle::SP_TitleBarNormalButton);
-    BtnBreiteAnpassen = toolButton(this, QStringLiteral("Auf Breite anpassen"), QString(), QStyle::SP_ToolBarHorizontalExtensionButton);
-    BtnExport = toolButton(this, QStringLiteral("Exportieren"),
-                           QStringLiteral("Exportieren nach PDF, Excel, HTML... u. Dokumentennachweis automatisch erstellen"),
-                           QStyle::SP_DialogSaveButton);
-    // Paging and zoom show their names as hints only, so that the row fits a small screen.
-    for (QToolButton* b : {BtnFirstPage, BtnPrevPage, BtnNextPage, BtnLastPage, BtnZoomIn, BtnZoomOut, BtnFensterAnpassen,
-                           Btn100Prozent, BtnBreiteAnpassen})
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    dxBarComboEmpfaenger->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnOK, BtnPrintOptions, BtnPrint, dxBarLargeButtonEMail,
-                                                      dxBarLargeButtonFax, empfaengerLabel, dxBarComboEmpfaenger,
-                                                      BtnFirstPage, BtnPrevPage, BtnNextPage, BtnLastPage, BtnZoomIn,
-                                                      BtnZoomOut, BtnFensterAnpassen, Btn100Prozent, BtnBreiteAnpassen,
-                                                      BtnExport})
-        row->addWidget(w);
-    row->addStretch();
+    BtnBreiteAnpassen = toolButton(this, QStringLiteral("Auf Breite anpassen"), QString(), QStyle::SP_ArrowRight);
+    BtnFensterAnpassen->setIcon(zoomIcon(ZoomIcon::Fenster));
+    Btn100Prozent->setIcon(zoomIcon(ZoomIcon::Original));
+    BtnBreiteAnpassen->setIcon(zoomIcon(ZoomIcon::Breite));
+
+    // Three groups that wrap into rows as the width needs: with paging and zoom as icons only in
+    // one row, the last zoom icons looked like a toolbar's folded rest ("»") and nobody could tell
+    // them apart. On a 1024-pixel screen sending and paging share the first row, zoom the second.
+    auto* bar = new QWidget(this);
+    auto* gruppen = new GruppenZeilen(bar);
+    const auto gruppe = [&](std::initializer_list<QWidget*> widgets) {
+        auto* g = new QWidget(bar);
+        auto* row = new QHBoxLayout(g);
+        row->setContentsMargins(0, 0, 8, 0);
+        row->setSpacing(1);
+        for (QWidget* w : widgets)
+            row->addWidget(w);
+        gruppen->addWidget(g);
+    };
+    gruppe({BtnOK, BtnPrintOptions, BtnPrint, dxBarLargeButtonEMail, dxBarLargeButtonFax, empfaengerLabel, dxBarComboEmpfaenger,
+            BtnExport});
+    gruppe({BtnFirstPage, BtnPrevPage, BtnNextPage, BtnLastPage});
+    for (QToolButton* b : {BtnZoomIn, BtnZoomOut, BtnFensterAnpassen, Btn100Prozent, BtnBreiteAnpassen}) {
+        b->setIconSize(QSize(16, 16));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    gruppe({BtnZoomIn, BtnZoomOut, BtnFensterAnpassen, Btn100Prozent, BtnBreiteAnpassen});
     m_empfaengerLabel = empfaengerLabel;
 
     m_pageView = new QLabel;
@@ -302,7 +423,7 @@ void TPreviewForm::BtnPrintOptionsClick()
 {
     OwnDialog own(m_ownDialogs);
     QString error;
-    if (!reports::ReportPrinter::printNow(*m_pages, QString(), &error))
+    if (!reports::ReportPrinter::printNow(*m_pages, m_drucker, &error))
         MsgDlg(error, mtError, 0, mbOK);
 }
 
@@ -310,7 +431,12 @@ void TPreviewForm::BtnPrintClick()
 {
     OwnDialog own(m_ownDialogs);
     QString error;
-    if (!reports::ReportPrinter::printWithDialog(*m_pages, this, &error) && !error.isEmpty())
+    QString gewaehlt;
+    const bool gedruckt = reports::ReportPrinter::printWithDialog(*m_pages, this, &error, &gewaehlt);
+    // The printer set up here is the preview's current printer: "Drucken" at once prints there.
+    if (!gewaehlt.isEmpty())
+        m_drucker = gewaehlt;
+    if (!gedruckt && !error.isEmpty())
         MsgDlg(error, mtError, 0, mbOK);
 }
 

@@ -112,6 +112,7 @@ private:
     QLabel* m_statusZoom = nullptr;
     QLabel* m_empfaengerLabel = nullptr;
     int m_ausgabe = AusgabeDrucken;
+    QString m_drucker; ///< the queue last chosen in the print set-up; empty: the default printer
     int m_page = 1;
     int m_zoom = 100;
     int m_ownDialogs = 0; // the preview's own modal dialogs do not count as another window

@@ -122,7 +122,7 @@ bool ReportPrinter::printNow(const PageSet& pages, const QString& printerName, Q
     return printPages(pages, printer, error);
 }
 
-bool ReportPrinter::printWithDialog(const PageSet& pages, QWidget* parent, QString* error)
+bool ReportPrinter::printWithDialog(const PageSet& pages, QWidget* parent, QString* error, QString* chosenPrinter)
 {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer, pages);
@@ -131,6 +131,8 @@ bool ReportPrinter::printWithDialog(const PageSet& pages, QWidget* parent, QStri
     dialog.setMinMax(1, std::max(1, pages.pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    if (chosenPrinter)
+        *chosenPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
     return printPages(pages, printer, error);
 }
 

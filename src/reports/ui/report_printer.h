@@ -27,8 +27,10 @@ public:
     /// Prints at once on the named printer (empty: the default printer).
     static bool printNow(const PageSet& pages, const QString& printerName = QString(), QString* error = nullptr);
     /// Shows the print dialog (printer, pages, copies) and prints when it is confirmed; false when
-    /// cancelled (error left empty) or failed.
-    static bool printWithDialog(const PageSet& pages, QWidget* parent, QString* error = nullptr);
+    /// cancelled (error left empty) or failed. `chosenPrinter` gets the queue chosen in the dialog
+    /// (empty for a file output), also when that printer then failed.
+    static bool printWithDialog(const PageSet& pages, QWidget* parent, QString* error = nullptr,
+                                QString* chosenPrinter = nullptr);
     /// The name under which messages mention a printer: the queue, or the PDF file it writes.
     [[nodiscard]] static QString printerLabel(const QPrinter& printer);
 
