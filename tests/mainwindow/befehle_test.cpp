@@ -7,6 +7,8 @@
 #include "foundation/ini_file.h"
 #include "foundation/installation.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/druck_system.h"
+#include "documents/ui/tx_drucker_qt.h"
 #include "mainwindow/main_befehle.h"
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "mainwindow/ui/chart_connections.h"
@@ -23,12 +25,16 @@
 #include "foundation/ui/num_aus_dlg.h"
 #include "masterdata/ui/e_stamm_dlg.h"
 #include "masterdata/ui/lief_ed_dlg.h"
+#include "support/cups_test_server.h"
+#include "support/druck_dialog.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
@@ -468,6 +474,43 @@ TEST_F(BefehleTest, TheHelpMenusModuleAndTutorialEntriesOpenTheirTopics)
             besondere = int(a->menu()->actions().size());
     EXPECT_EQ(besondere, 17);
     setHelpHandler(nullptr);
+}
+
+// The platform's printer set-up: the printer chosen there is where prints without a dialog go for
+// the rest of the session, and the one the print dialogs offer first; a cancelled set-up keeps it.
+TEST_F(BefehleTest, ThePrinterSetUpChoosesThePrinterOfTheSession)
+{
+    QString fehler;
+    const QString standard = CupsTestServer::neueWarteschlange(QStringLiteral("Standard"), true, &fehler);
+    ASSERT_FALSE(standard.isEmpty()) << fehler.toStdString();
+    const QString gewaehlt = CupsTestServer::neueWarteschlange(QStringLiteral("Sitzung"), false, &fehler);
+    ASSERT_FALSE(gewaehlt.isEmpty()) << fehler.toStdString();
+    EXPECT_EQ(druck::standardDrucker(), standard);
+
+    {
+        ModalDriver fahrer;
+        fahrer.then<QPrintDialog>([&](QPrintDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Drucker einrichten"));
+            druckDialogAufDrucker(d, gewaehlt);
+        });
+        main->commands().trigger(QStringLiteral("Druckereinrichten1Click"));
+        EXPECT_EQ(fahrer.pending(), 0) << "the printer set-up opened";
+    }
+    EXPECT_EQ(druck::standardDrucker(), gewaehlt);
+    EXPECT_TRUE(druck::bereit(QString()));
+    EXPECT_EQ(TxDruckerQt(nullptr).Name(), gewaehlt);
+
+    {
+        ModalDriver fahrer;
+        fahrer.then<QPrintDialog>([&](QPrintDialog& d) {
+            EXPECT_EQ(d.printer()->printerName(), gewaehlt) << "offered first";
+            d.reject();
+        });
+        main->commands().trigger(QStringLiteral("Druckereinrichten1Click"));
+    }
+    EXPECT_EQ(druck::standardDrucker(), gewaehlt);
+    druck::setzeSitzungsDrucker(QString());
+    EXPECT_EQ(druck::standardDrucker(), standard);
 }
 
 // The supplier dialog saves through its own unit of work, which commits the fixture's rows as well:

@@ -24,6 +24,9 @@ bool pdfAusgabe(const QPrinter& p)
 
 TxDruckerQt::TxDruckerQt(QWidget* parent) : m_parent(parent), m_wahl(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    // The printer chosen for the session under "Drucker einrichten", which the print menu offers first.
+    if (const QString name = druck::standardDrucker(); !name.isEmpty())
+        m_wahl->setPrinterName(name);
 }
 
 TxDruckerQt::~TxDruckerQt() = default;
@@ -34,7 +37,7 @@ QString TxDruckerQt::Name() const
         return QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(m_wahl->outputFileName());
     if (!m_wahl->printerName().isEmpty())
         return m_wahl->printerName();
-    return QPrinterInfo::defaultPrinterName();
+    return druck::standardDrucker();
 }
 
 QPagedPaintDevice* TxDruckerQt::Geraet(const QString& titel)

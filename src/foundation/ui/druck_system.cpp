@@ -31,9 +31,27 @@ QString bezeichnung(const QPrinter& printer)
     return printer.printerName().isEmpty() ? QStringLiteral("Standarddrucker") : printer.printerName();
 }
 
+namespace {
+QString& sitzungsDrucker()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QString standardDrucker()
+{
+    return sitzungsDrucker().isEmpty() ? QPrinterInfo::defaultPrinterName() : sitzungsDrucker();
+}
+
+void setzeSitzungsDrucker(const QString& druckerName)
+{
+    sitzungsDrucker() = druckerName;
+}
+
 bool bereit(const QString& druckerName, QString* fehler)
 {
-    const QString name = druckerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : druckerName;
+    const QString name = druckerName.isEmpty() ? standardDrucker() : druckerName;
     if (name.isEmpty())
         return setze(fehler, QStringLiteral("Es ist kein Drucker eingerichtet."));
     if (!QPrinterInfo::availablePrinterNames().contains(name))

@@ -9,7 +9,14 @@ class QPrinter;
 
 namespace kovaro::druck {
 
-/// Whether the printer of that name (empty: the default printer) is set up and accepts jobs now.
+/// The printer that prints without a dialog go to: the one chosen for this session under "Drucker
+/// einrichten", else the system's default printer (empty when there is none).
+QString standardDrucker();
+/// Chooses the printer of this session (empty: the system's default again), as the printer set-up
+/// of the main window does.
+void setzeSitzungsDrucker(const QString& druckerName);
+
+/// Whether the printer of that name (empty: the standard printer) is set up and accepts jobs now.
 /// Check a remembered name with this before giving it to a QPrinter: Qt takes the default printer
 /// in place of one that is gone.
 bool bereit(const QString& druckerName, QString* fehler = nullptr);

@@ -5,6 +5,7 @@
 #include "foundation/installation.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/druck_system.h"
 #include "foundation/ui/einstellungs_befehle.h"
 #include "foundation/ui/tip2_dlg.h"
 #include "mainwindow/ui/main_commands.h"
@@ -27,11 +28,17 @@ namespace kovaro {
 
 namespace {
 
+/// The printer chosen here is where the prints of this session go that ask no printer, and the one
+/// the print dialogs offer first. A PDF file is no printer: choosing it changes nothing.
 void druckerEinrichten(TMain& main)
 {
     QPrinter printer;
+    if (const QString name = druck::standardDrucker(); !name.isEmpty())
+        printer.setPrinterName(name);
     QPrintDialog dlg(&printer, &main);
-    dlg.exec();
+    dlg.setWindowTitle(QStringLiteral("Drucker einrichten"));
+    if (dlg.exec() == QDialog::Accepted && printer.outputFormat() == QPrinter::NativeFormat)
+        druck::setzeSitzungsDrucker(printer.printerName());
 }
 
 void handbuch(const QString& datei)

@@ -112,7 +112,7 @@ bool ReportPrinter::printNow(const PageSet& pages, const QString& printerName, Q
     // Qt takes the default printer in place of a named one that is gone.
     if (!druck::bereit(printerName, error))
         return false;
-    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName.isEmpty() ? druck::standardDrucker() : printerName);
     if (info.isNull()) {
         if (error)
             *error = QStringLiteral("Der Drucker \"%1\" ist nicht eingerichtet.").arg(printerName);
@@ -161,6 +161,8 @@ bool ReportPrinter::choose(int pageCount)
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setFullPage(true);
+    if (const QString name = druck::standardDrucker(); !name.isEmpty())
+        printer->setPrinterName(name);
     QPrintDialog dialog(printer.get(), dialogParentFor(m_dialogParent));
     if (m_inRun || pageCount <= 0) {
         // A run's page numbers restart with every statement or letter: it prints whole.
