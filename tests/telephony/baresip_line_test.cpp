@@ -40,6 +40,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <csignal>
 #include <functional>
@@ -50,11 +51,25 @@ namespace {
 /// Every wait in these tests ends on the awaited state; this only bounds a failing one.
 constexpr int WaitMs = 8000;
 
-quint16 freePort()
+/// Ports free for TCP and UDP alike (SIP listens on both), distinct from each other: every probe
+/// stays bound until all are chosen, so two calls cannot hand out the same port.
+QList<quint16> freePorts(int count)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    std::vector<std::unique_ptr<QTcpServer>> tcp;
+    std::vector<std::unique_ptr<QUdpSocket>> udp;
+    QList<quint16> ports;
+    while (ports.size() < count) {
+        auto t = std::make_unique<QTcpServer>();
+        if (!t->listen(QHostAddress::LocalHost, 0))
+            continue;
+        auto u = std::make_unique<QUdpSocket>();
+        if (!u->bind(QHostAddress::LocalHost, t->serverPort()))
+            continue;
+        ports << t->serverPort();
+        tcp.push_back(std::move(t));
+        udp.push_back(std::move(u));
+    }
+    return ports;
 }
 
 bool waitUntil(const std::function<bool()>& done, int ms = WaitMs)
@@ -98,23 +113,40 @@ public:
 
     void start()
     {
+        const QString error = tryStart();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    /// Starts the agent and waits for its control port; says why when it does not answer.
+    QString tryStart()
+    {
         m_process.setProgram(QStandardPaths::findExecutable(QStringLiteral("baresip")));
         m_process.setArguments({QStringLiteral("-f"), m_dir.path()});
         m_process.setStandardInputFile(QProcess::nullDevice());
         m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("log")), QIODevice::Append);
         m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("log")), QIODevice::Append);
         m_process.start();
-        ASSERT_TRUE(m_process.waitForStarted());
+        if (!m_process.waitForStarted())
+            return QStringLiteral("baresip does not start: ") + m_process.errorString();
         m_reader.reset();
         m_events.clear();
-        ASSERT_TRUE(waitUntil([&] {
-            if (m_socket.state() == QAbstractSocket::ConnectedState)
+        waitUntil([&] {
+            if (m_socket.state() == QAbstractSocket::ConnectedState || m_process.state() == QProcess::NotRunning)
                 return true;
             m_socket.abort();
             m_socket.connectToHost(QStringLiteral("127.0.0.1"), ctrlPort);
             m_socket.waitForConnected(100);
             return m_socket.state() == QAbstractSocket::ConnectedState;
-        })) << "the agent's control port does not answer";
+        });
+        if (m_socket.state() == QAbstractSocket::ConnectedState)
+            return {};
+        const bool exited = m_process.state() == QProcess::NotRunning;
+        kill();
+        QFile log(m_dir.filePath(QStringLiteral("log")));
+        log.open(QIODevice::ReadOnly);
+        return QStringLiteral("the agent's control port %1 does not answer%2; its log:\n%3")
+            .arg(ctrlPort)
+            .arg(exited ? QStringLiteral(" (baresip ended)") : QString())
+            .arg(QString::fromUtf8(log.readAll().right(2000)));
     }
     /// Ends the agent at once, as a crash would.
     void kill()
@@ -204,9 +236,18 @@ protected:
         missed.addField(QStringLiteral("DATZEIT"), FieldType::DateTime);
         missed.addField(QStringLiteral("KATEGORIE"), FieldType::Text);
         SmtpPasswords::setStore(&secrets);
-        peer = std::make_unique<Agent>(QStringLiteral("0301234567"), freePort(), freePort());
-        peer->start();
-        ownSipPort = freePort();
+        // A port taken by another program between choosing and binding is chosen anew.
+        QString error;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QList<quint16> ports = freePorts(4);
+            peer = std::make_unique<Agent>(QStringLiteral("0301234567"), ports[0], ports[1]);
+            ownSipPort = ports[2];
+            ownCtrlPort = ports[3];
+            error = peer->tryStart();
+            if (error.isEmpty())
+                break;
+        }
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         anruf = std::make_unique<TAnrufForm>();
         anruf->Database = []() -> db::Connection& { return mainConn(); };
         dlg = std::make_unique<TTelefonieDlg>(*anruf, missed);
@@ -261,6 +302,7 @@ protected:
     MemoryDataset missed;
     std::unique_ptr<Agent> peer;
     quint16 ownSipPort = 0;
+    quint16 ownCtrlPort = 0; ///< for an agent the user runs himself
     QTemporaryDir m_ownAgentDir;
     std::unique_ptr<TAnrufForm> anruf;
     std::unique_ptr<TTelefonieDlg> dlg;
@@ -328,7 +370,7 @@ TEST_F(BaresipLineTest, ACallFromAContactRingsTheOtherPartyAndBothHangUpCleanly)
 TEST_F(BaresipLineTest, AnAgentLostDuringACallPutsTheLineOutOfServiceUntilItIsBack)
 {
     // The agent the user runs, reached through its control address.
-    Agent own(QStringLiteral("kovaro"), ownSipPort, freePort());
+    Agent own(QStringLiteral("kovaro"), ownSipPort, ownCtrlPort);
     own.start();
     SipKonto k = konto();
     k.eigenerAgent = false;
