@@ -6,6 +6,7 @@
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "lettingmanagement/ui/sev_bank_sammler.h"
 #include "lettingmanagement/ui/sev_sammler_dlg.h"
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
 
 #include <QPushButton>
@@ -231,7 +232,11 @@ TEST_F(SevSollBuchenTest, TheBankingPathShowsTheCollectorAndPostsItWhole)
     TBuchenDlg buchen;
     {
         ModalDriver driver;
-        driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) { d.reject(); });
+        driver.then<TSEVSammlerDlg>([](TSEVSammlerDlg& d) {
+            // The collector as small as it lets itself be made, with its rows (hiding it cancels it).
+            EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("small_sev_sammler"), true));
+            d.reject();
+        });
         EXPECT_FALSE(SevSammlerAusBankBuchen(buchen, 900, 1));
     }
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from SLEVBUCH")), 0);

@@ -25,17 +25,21 @@
 #include "association/ui/weg_abstimmung_dlg.h"
 #include "association/ui/wipl_assistent_dlg.h"
 #include "association/ui/wipl_heiz_dlg.h"
+#include "bookkeeping/ui/buchen_dlg.h"
 #include "documents/archiv_liste.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/ordner_baum.h"
 #include "documents/tx_document.h"
 #include "documents/tx_formatierung.h"
+#include "documents/tx_bearbeitung.h"
 #include "documents/ui/an_wen_dlg.h"
+#include "documents/ui/doc_save_as_dlg.h"
 #include "documents/ui/email_daten_dlg.h"
 #include "documents/ui/fax_daten_dlg.h"
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/nw_dlg.h"
 #include "documents/ui/nw_list_dlg.h"
+#include "documents/ui/open_doc_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
 #include "documents/ui/termin_dlg.h"
 #include "documents/ui/termin_liste_dlg.h"
@@ -43,6 +47,7 @@
 #include "documents/ui/tx_format_dlgs.h"
 #include "documents/ui/tx_preview_dlg.h"
 #include "documents/ui/tx_seiten_dlgs.h"
+#include "documents/ui/tv_was_dlg.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "documents/ui/wbz_demo_info_dlg.h"
 #include "documents/ui/wbz_log_in_dlg.h"
@@ -52,12 +57,15 @@
 #include "exchange/ui/dman_ed_dlg.h"
 #include "exchange/ui/dman_list_dlg.h"
 #include "exchange/ui/imp_pfad_dlg.h"
+#include "exchange/ui/sonstiges_form.h"
 #include "exchange/ui/will_save_dlg.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/num_aus_dlg.h"
+#include "heatingcosts/ergebnis_uebernahme.h"
+#include "heatingcosts/export_liste.h"
 #include "heatingcosts/ui/a_lesen_form.h"
 #include "heatingcosts/ui/abr_adresse.h"
 #include "heatingcosts/ui/abr_firma_bearb.h"
@@ -67,13 +75,19 @@
 #include "heatingcosts/ui/hxv_main_form.h"
 #include "heatingcosts/ui/hxv_qrd_pr_was_dlg.h"
 #include "heatingcosts/ui/hxv_willk_form.h"
+#include "heatingcosts/ui/qm_heiz_form.h"
+#include "heatingcosts/ui/umlage2_form.h"
+#include "heatingcosts/ui/wohnungen_form.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_daten_dlg.h"
 #include "lettingmanagement/ui/sev_dlg.h"
+#include "lettingmanagement/ui/sev_kauszug_dlg.h"
 #include "lettingmanagement/ui/sev_man_soll_dlg.h"
 #include "lettingmanagement/ui/sev_soll_buchen_dlg.h"
 #include "lettingmanagement/ui/sev_ueb_last_edit_dlg.h"
+#include "mainwindow/ui/service_form.h"
 #include "mainwindow/ui/service_web_info_dlg.h"
+#include "mainwindow/ui/skin_auswahl_dlg.h"
 #include "payments/ui/a_sollst_dlg.h"
 #include "payments/ui/bu_kaut_list_dlg.h"
 #include "payments/ui/dat_betr_dlg.h"
@@ -95,6 +109,7 @@
 #include "payments/ui/onl_lief_knr_dlg.h"
 #include "payments/ui/onl_split_betrag_dlg.h"
 #include "payments/ui/onlb_kb_speichern_dlg.h"
+#include "payments/ui/online_b_dlg.h"
 #include "payments/ui/s_soll_state_dlg.h"
 #include "payments/ui/son_uml_dlg.h"
 #include "payments/ui/term_list_dlg.h"
@@ -125,8 +140,11 @@
 #include "telephony/ui/anruf_form.h"
 #include "telephony/ui/sel_line_dlg.h"
 #include "telephony/ui/tapi_last_call_form.h"
+#include "telephony/ui/telefonie_demo_dlg.h"
+#include "telephony/ui/telefonie_dlg.h"
 
 #include <QTextCharFormat>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <functional>
@@ -364,7 +382,17 @@ TEST_F(DocumentWindows, DocumentDialogsWithTheirSetupOnASmallScreen)
     listen.eigentuemer = {{QStringLiteral("<alle>"), -1}, {QStringLiteral("Huber"), 1}};
     listen.bearbeiter = {QString(), QStringLiteral("mustermann")};
     QTreeWidget ordner;
+    // The portal's windows as an installation with the portal's addresses and test users shows them.
+    PortalEinstellungen portal;
+    portal.portalAdresse = QStringLiteral("https://portal.example.de");
+    portal.infoAdressen = {QStringLiteral("https://portal.example.de/vorteile"), QStringLiteral("https://portal.example.de/integration"),
+                           QStringLiteral("https://portal.example.de/sicherheit"), QStringLiteral("https://portal.example.de/video")};
+    portal.vertragAdresse = QStringLiteral("https://portal.example.de/vertrag");
+    portal.testbenutzerEigentuemer = QStringLiteral("eigentuemer999");
+    portal.testbenutzerBewohner = QStringLiteral("bewohner999");
     expectFitSmallScreen({
+        {"wbz_log_in_portal", [&] { return std::unique_ptr<QWidget>(new TwbzLogInDlg(portal, QString(), true)); }},
+        {"wbz_demo_info_portal", made<TwbzDemoInfoDlg>(portal, true)},
         {"nw", [&] { return std::unique_ptr<QWidget>(new TNWDlg(listen, true)); }},
         {"termin", [&] { return std::unique_ptr<QWidget>(new TTerminDlg(listen, std::nullopt)); }},
         {"email_daten",
@@ -441,6 +469,94 @@ TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
         {"hxv_qrd_pr_was", made<THXVQRDPrWasDlg>()},
         {"sev", made<TSEVDlg>(), SmallScreenRoom::ListWindow},
     });
+}
+
+// The dialogs that open from another window take that window (or what it hands them) here.
+TEST_F(PaymentWindows, TheBankingModuleOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    TBuchenDlg buchen;
+    TOnlineBDlg online(buchen);
+    EXPECT_TRUE(textsFitSmallest(&online, QStringLiteral("small_online_b"), true, SmallScreenRoom::ListWindow));
+}
+
+TEST_F(DocumentWindows, EditorAndArchiveDialogsOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    TDokumentVorlagen vorlagen(dm());
+    TxBearbeitung bearbeitung(vorlagen);
+    TDocSaveAsDlg saveAs(dm());
+    TAnWenDlg anWen;
+    QTextEdit editor;
+    TxDocument doc;
+    int papier = 0;
+    expectFitSmallScreen({
+        {"doc_save_as", [&] { return std::unique_ptr<QWidget>(new TDocSaveAsDlg(dm())); }},
+        {"open_doc", [&] { return std::unique_ptr<QWidget>(new TOpenDocDlg(bearbeitung, saveAs)); }},
+        {"tv_was", [&] { return std::unique_ptr<QWidget>(new TTVWasDlg(&anWen)); }},
+        {"tx_suchen", [&] { return std::unique_ptr<QWidget>(new TtxSuchenDlg(&editor, &doc.Body(), false)); }},
+        {"tx_ersetzen", [&] { return std::unique_ptr<QWidget>(new TtxSuchenDlg(&editor, &doc.Body(), true)); }},
+        {"tx_insert_tab", [&] { return std::unique_ptr<QWidget>(new TtxInsertTabDlg(&editor)); }},
+        {"tx_page_setup", [&] { return std::unique_ptr<QWidget>(new TtxPageSetupDlg(doc, papier)); }},
+    });
+}
+
+TEST_F(DataExchangeWindows, TheOtherExchangePageOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    TSonstigesForm sonstiges(nullptr);
+    EXPECT_TRUE(textsFitSmallest(&sonstiges, QStringLiteral("small_sonstiges"), true));
+}
+
+TEST_F(HeatingCostWindows, HeatingCostExchangeStepsOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 7);
+    const std::optional<ExportObjekt> haus = LadeExportObjekt(mainConn(), 7);
+    ASSERT_TRUE(haus.has_value());
+    const FestbetragsSchluessel schluessel = LeseFestbetragsSchluessel(mainConn(), 7);
+    const QString zeile = QStringLiteral("007 -> Mühlenweg");
+    expectFitSmallScreen({
+        {"qm_heiz", [&] { return std::unique_ptr<QWidget>(new TForm_qmHeiz(*haus, zeile)); }},
+        {"wohnungen", [&] { return std::unique_ptr<QWidget>(new TForm_Wohnungen(*haus, zeile)); }},
+        {"umlage2",
+         [&] { return std::unique_ptr<QWidget>(new TForm_Umlage2(7, RueckSatz::D, schluessel.hausZeile, schluessel.eintraege)); }},
+    });
+}
+
+TEST_F(LettingWindows, TheLettingStatementOnASmallScreen)
+{
+    Vars->Auswahl().Waehlen(mainConn(), 1);
+    TSEVDlg fenster;
+    ASSERT_TRUE(fenster.Vorbereiten());
+    TSEVKAuszugDlg auszug(fenster.auswDlg(), &fenster);
+    EXPECT_TRUE(textsFitSmallest(&auszug, QStringLiteral("small_sev_kauszug"), true));
+}
+
+TEST_F(SharedWindows, ServiceAndStyleDialogsOnASmallScreen)
+{
+    expectFitSmallScreen({
+        {"service", made<TServiceForm>(QStringLiteral("https://www.example.de/download"))},
+    });
+    // The style choice takes 1035×751 less a frame's room on a smaller screen: on a 1024×768 one
+    // 984×708. The test screen is 800×800, so that size is set here.
+    TSkinAuswahlDlg stil(12, StilIcon(12));
+    stil.setMinimumSize(984, 708);
+    EXPECT_TRUE(textsFitSmallest(&stil, QStringLiteral("small_skin_auswahl"), true));
+    ApplyApplicationStyle(12);
+}
+
+TEST_F(TelephonyWindows, TheTelephonyWindowAndItsDemoOnASmallScreen)
+{
+    MemoryDataset missed;
+    missed.addField(QStringLiteral("TELNR"), FieldType::Text);
+    missed.addField(QStringLiteral("NAME"), FieldType::Text);
+    missed.addField(QStringLiteral("DATZEIT"), FieldType::DateTime);
+    missed.addField(QStringLiteral("KATEGORIE"), FieldType::Text);
+    TAnrufForm anruf;
+    TTelefonieDlg telefonie(anruf, missed);
+    EXPECT_TRUE(textsFitSmallest(&telefonie, QStringLiteral("small_telefonie"), true));
+    TelefonieDemoDlg demo(telefonie);
+    EXPECT_TRUE(textsFitSmallest(&demo, QStringLiteral("small_telefonie_demo"), true));
 }
 
 } // namespace kovaro::test

@@ -5,6 +5,7 @@
 #include "documents/tx_document.h"
 #include "foundation/messages.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/titel_breite.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -114,6 +115,7 @@ TtxInsertTabDlg::TtxInsertTabDlg(QTextEdit* editor, QWidget* parent) : QDialog(p
     form->addRow(seitenDlgKnoepfe(this, QStringLiteral("&OK"), QStringLiteral("&Abbruch"), &ok));
     connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
 }
 
 void TtxInsertTabDlg::keyPressEvent(QKeyEvent* event)
@@ -186,6 +188,7 @@ TtxPageSetupDlg::TtxPageSetupDlg(TxDocument& doc, int& papierIndex, QWidget* par
         connect(e, &QLineEdit::textChanged, this, [this] { WerteGeaendert(); });
     WerteGeaendert();
     ApplyLookAndFeel(this);
+    TitelRaumGeben(this);
 }
 
 void TtxPageSetupDlg::keyPressEvent(QKeyEvent* event)

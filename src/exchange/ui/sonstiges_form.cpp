@@ -116,6 +116,8 @@ QWidget* TSonstigesForm::buildAuswahl()
     cxRadioButtonDaten->setChecked(true);
     int art = 0;
     for (QRadioButton* r : {cxRadioButtonDaten, cxRadioButtonBerichte, cxRadioButtonNachweise}) {
+        // A radio button would shrink below its caption on a small screen; the box keeps it whole.
+        r->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         l->addWidget(r);
         connect(r, &QRadioButton::toggled, this, [this, art](bool an) {
             if (an)
@@ -124,7 +126,6 @@ QWidget* TSonstigesForm::buildAuswahl()
         ++art;
     }
     l->addStretch(1);
-    box->setMinimumWidth(230);
     return box;
 }
 
@@ -140,6 +141,8 @@ QWidget* TSonstigesForm::buildSichernTab()
     ZielEdit = new QLineEdit(w);
     l->addWidget(ZielEdit, 2, 1);
     DirButton = new QPushButton(QStringLiteral("..."), w);
+    // Narrow, so that the path beside it keeps the room.
+    DirButton->setFixedWidth(40);
     DirButton->setToolTip(QStringLiteral("Verzeichnis auswählen"));
     l->addWidget(DirButton, 2, 2);
     SichernBitBtn = new QPushButton(QStringLiteral("&Datensicherung starten"), w);
@@ -174,6 +177,7 @@ QWidget* TSonstigesForm::buildRestoreTab()
     VonEdit = new QLineEdit(w);
     l->addWidget(VonEdit, 3, 1);
     Dir2Button = new QPushButton(QStringLiteral("..."), w);
+    Dir2Button->setFixedWidth(40);
     Dir2Button->setToolTip(QStringLiteral("Datensicherung auswählen"));
     l->addWidget(Dir2Button, 3, 2);
     RestoreBitBtn = new QPushButton(QStringLiteral("&Wiederherstellung starten"), w);

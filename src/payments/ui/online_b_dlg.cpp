@@ -17,6 +17,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/fenster_groesse.h"
 #include "foundation/ui/lauf_b_form.h"
 #include "foundation/ui/look.h"
 #include "foundation/wait_cursor.h"
@@ -160,8 +161,7 @@ TOnlineBDlg::TOnlineBDlg(TBuchenDlg& buchen, QWidget* parent)
     };
 
     ApplyLookAndFeel(this);
-    setMinimumSize(1003, 700);
-    setMaximumSize(2048, 2048);
+    ListenfensterGroesse(this);
     RestoreFormBounds(QStringLiteral("TOnlineBDlg"), this);
     UpdateButtons();
 }
