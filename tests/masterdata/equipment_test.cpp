@@ -111,7 +111,7 @@ TEST_F(EquipmentTest, NewThenCancelLeavesNoRow)
         EXPECT_EQ(d.StatusCombo->currentText(), QStringLiteral("Aktiv"));
         EXPECT_EQ(d.FreiLabel[7]->text(), QStringLiteral("Frei"));
         EXPECT_EQ(GeraeteComboNummer(d.HausCombo), 1);
-        EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("small_lieg_ed")));
+        EXPECT_TRUE(textsFitSmallest(&d, QStringLiteral("small_lieg_ed"), true));
         d.show();
         d.AbbruchClick();
     });

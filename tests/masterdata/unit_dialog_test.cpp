@@ -390,10 +390,10 @@ TEST_F(UnitDialogTest, GraduatedRentDialogRefusesIncompleteStepsAndSetsTheRent)
     ASSERT_TRUE(b.open({46, 100100}));
     {
         TErhStatusDlg erhoehung(b);
-        EXPECT_TRUE(textsFitSmallest(&erhoehung, QStringLiteral("small_erh_status")));
+        EXPECT_TRUE(textsFitSmallest(&erhoehung, QStringLiteral("small_erh_status"), true));
     }
     TStaffelMietDlg dlg(b);
-    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("small_staffel_miet")));
+    EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("small_staffel_miet"), true));
     dlg.show();
     const QDate heute = QDate::currentDate();
     dlg.BetragEdit[1]->setText(QStringLiteral("500,00"));

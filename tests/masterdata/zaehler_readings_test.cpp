@@ -361,7 +361,7 @@ TEST_F(ZaehlerTest, PicturesOfTheReadingsDialogInBothModes)
     QApplication::processEvents();
     EXPECT_TRUE(namen.grab().save(ordner + QStringLiteral("/zaehlernamen.png")));
     EXPECT_TRUE(textsFit(&namen, QStringLiteral("Zählernamen")));
-    EXPECT_TRUE(textsFitSmallest(&namen, QStringLiteral("small_z_namen")));
+    EXPECT_TRUE(textsFitSmallest(&namen, QStringLiteral("small_z_namen"), true));
     auto wz = ZaehlerDatensatz(mainConn());
     ASSERT_TRUE(wz->open({69, 100100}));
     TZaehler_UmrechfaktorDlg faktor(*wz, 3, QStringLiteral("Wohnung 1 EG"), QStringLiteral("Heizkörper Wohnzimmer"));
@@ -369,7 +369,7 @@ TEST_F(ZaehlerTest, PicturesOfTheReadingsDialogInBothModes)
     QApplication::processEvents();
     EXPECT_TRUE(faktor.grab().save(ordner + QStringLiteral("/umrechnungsfaktor.png")));
     EXPECT_TRUE(textsFit(&faktor, QStringLiteral("Umrechnungsfaktor")));
-    EXPECT_TRUE(textsFitSmallest(&faktor, QStringLiteral("small_zaehler_umrechfaktor")));
+    EXPECT_TRUE(textsFitSmallest(&faktor, QStringLiteral("small_zaehler_umrechfaktor"), true));
 }
 
 } // namespace

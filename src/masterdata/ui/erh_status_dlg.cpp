@@ -4,6 +4,7 @@
 #include "foundation/date_routines.h"
 #include "foundation/help.h"
 #include "foundation/money.h"
+#include "foundation/ui/titel_breite.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ TErhStatusDlg::TErhStatusDlg(RecordDataset& person, QWidget* parent) : QDialog(p
     connect(hilfe, &QPushButton::clicked, this, [] { showHelpTopic(295); });
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { zurueck(); });
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this, [this] { reject(); });
+    TitelRaumGeben(this);
 }
 
 void TErhStatusDlg::setPosition(int n, const QString& caption, bool visible)
