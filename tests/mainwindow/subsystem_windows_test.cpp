@@ -462,7 +462,12 @@ TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
         {"nw_list", made<TNwListDlg>(), SmallScreenRoom::ListWindow},
         {"termin_liste", made<TTerminListeDlg>(), SmallScreenRoom::ListWindow},
         {"beschluss", made<TBeschlussDlg>()},
-        {"beschluss_list", made<TBeschlussListDlg>()},
+        {"beschluss_list",
+         [] {
+             auto liste = std::make_unique<TBeschlussListDlg>();
+             liste->Vorbereiten();
+             return std::unique_ptr<QWidget>(liste.release());
+         }},
         {"rueck_l", made<TRueckLDlg>()},
         {"hk_buchen", made<TForm_Buchen>(RueckSatz::D)},
         {"hxv_hk_zeit", made<THXVHKZeitForm>(QStringLiteral("007 -> Mühlenweg"))},

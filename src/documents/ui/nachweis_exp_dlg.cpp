@@ -53,7 +53,8 @@ TNachweisExpDlg::TNachweisExpDlg(db::Connection& conn, const QStringList& bearbe
     FormatCombo = new QComboBox(m_formatPanel);
     FormatCombo->setObjectName(QStringLiteral("FormatCombo"));
     FormatCombo->addItems({QStringLiteral(".DOC"), QStringLiteral(".DOCX"), QStringLiteral(".PDF")});
-    fp->addWidget(FormatCombo);
+    // The list stands level with its caption, however many lines the note beside it takes.
+    fp->addWidget(FormatCombo, 0, Qt::AlignTop);
     auto* fHinweis = new QLabel(QStringLiteral("Dokument wird in den Nachweisordner exportiert und dem Nachweis automatisch "
                                                "zugeordnet"),
                                 m_formatPanel);
@@ -116,6 +117,8 @@ TNachweisExpDlg::TNachweisExpDlg(db::Connection& conn, const QStringList& bearbe
     OrdnerCombo->setCurrentIndex(idx >= 0 && idx < OrdnerCombo->count() ? idx : 0);
     resize(560, 440);
     ApplyLookAndFeel(this);
+    // Narrower, the note beside the format would wrap word by word into a tall column.
+    setMinimumWidth(440);
     // The wrapped note needs more lines at the least width than at the width the layout assumed.
     KeepLayoutMinimum(this);
 }
