@@ -534,6 +534,8 @@ TEST_F(LettingWindows, TheLettingStatementOnASmallScreen)
     TSEVDlg fenster;
     ASSERT_TRUE(fenster.Vorbereiten());
     TSEVKAuszugDlg auszug(fenster.auswDlg(), &fenster);
+    auszug.ONR = 1;
+    auszug.Vorbereiten();
     EXPECT_TRUE(textsFitSmallest(&auszug, QStringLiteral("small_sev_kauszug"), true));
 }
 
