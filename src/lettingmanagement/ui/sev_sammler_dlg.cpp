@@ -52,9 +52,11 @@ TSEVSammlerDlg::TSEVSammlerDlg(ReportDataset& liste, QueryDataset& sammler, QWid
     m_oben.setCaption(QStringLiteral("BETRAG"), QStringLiteral("Betrag"));
     m_oben.setCaption(QStringLiteral("VZ"), QStringLiteral("+/-"));
     GridLayout oben;
-    oben.columns = {{QStringLiteral("DATUM"), 0, 90, true},  {QStringLiteral("ONR"), 1, 55, true},
-                    {QStringLiteral("SEVKNR"), 2, 230, true}, {QStringLiteral("TEXT"), 3, 260, true},
-                    {QStringLiteral("BETRAG"), 4, 110, true}, {QStringLiteral("VZ"), 5, 40, true}};
+    // The grids fit their columns to their width: the window keeps room for every column's width, so
+    // that neither a caption beside its filter button nor a contract's name is cut.
+    oben.columns = {{QStringLiteral("DATUM"), 0, 90, true},  {QStringLiteral("ONR"), 1, 75, true},
+                    {QStringLiteral("SEVKNR"), 2, 230, true}, {QStringLiteral("TEXT"), 3, 230, true},
+                    {QStringLiteral("BETRAG"), 4, 110, true}, {QStringLiteral("VZ"), 5, 55, true}};
     SammlerGrid = sevFestesGrid(this, QStringLiteral("cxGridSammler"), m_oben, oben);
     SammlerGrid->setMaximumHeight(70);
     root->addWidget(SammlerGrid);
@@ -69,9 +71,9 @@ TSEVSammlerDlg::TSEVSammlerDlg(ReportDataset& liste, QueryDataset& sammler, QWid
     m_unten.setCaption(QStringLiteral("BETRAG"), QStringLiteral("Betrag"));
     m_unten.setCaption(QStringLiteral("STATUS"), QStringLiteral("+/-"));
     GridLayout unten;
-    unten.columns = {{QStringLiteral("DATUM"), 0, 90, true},  {QStringLiteral("ONR"), 1, 55, true},
-                     {QStringLiteral("SEVKNR"), 2, 230, true}, {QStringLiteral("TEXT"), 3, 260, true},
-                     {QStringLiteral("BETRAG"), 4, 110, true}, {QStringLiteral("STATUS"), 5, 40, true}};
+    unten.columns = {{QStringLiteral("DATUM"), 0, 90, true},  {QStringLiteral("ONR"), 1, 75, true},
+                     {QStringLiteral("SEVKNR"), 2, 230, true}, {QStringLiteral("TEXT"), 3, 230, true},
+                     {QStringLiteral("BETRAG"), 4, 110, true}, {QStringLiteral("STATUS"), 5, 55, true}};
     ZeilenGrid = sevFestesGrid(this, QStringLiteral("cxGridSollstellungen"), m_unten, unten);
     root->addWidget(ZeilenGrid, 1);
 
@@ -102,7 +104,7 @@ TSEVSammlerDlg::TSEVSammlerDlg(ReportDataset& liste, QueryDataset& sammler, QWid
     connect(DruckenBtn, &QPushButton::clicked, this, &TSEVSammlerDlg::DruckenClick);
     resize(860, 460);
     ApplyLookAndFeel(this);
-    KleinsteGroesseSetzen(this, QSize(700, 380));
+    KleinsteGroesseSetzen(this, QSize(820, 380));
 }
 
 void TSEVSammlerDlg::Oeffnen(int lbnr, Verwendung verwendung)
