@@ -420,5 +420,52 @@ TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
     Vars->Land = land;
 }
 
+// "2. … als Sammelliste" of the residents' and of the owners' wizard as a user meets it: the report
+// selection's "Drucken" and the print dialog's PDF file carry the run's rows.
+TEST_F(WizardTest, TheWizardsSummaryListsPrintThroughTheReportSelectionAndThePrintDialog)
+{
+    std::unique_ptr<TKontrollDlg> kontrolle(ConnectAbrechnungsListen(aufrufe, nullptr));
+    DruckBefehl druck({QStringLiteral("TMIETSammelListe"), QStringLiteral("TWEGSammelListe")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/assistentdruckXXXXXX"));
+    const struct
+    {
+        const char* name;
+        int onr, art, modus;
+        bool eigentuemer;
+        const char* knopf;
+        QStringList erwartet;
+    } faelle[] = {
+        {"Bewohner", 971, 0, 1, false, "PlanButton", {"B.001.00", "B.002.00", "971 Haus Hauptstraße 1"}},
+        {"Eigentümer", 972, 2, 3, true, "WEGSammelListButton", {"E.001.00", "E.002.00", "972 Haus Hauptstraße 1"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        hausMitLauf(f.onr, f.art);
+        Vars->AbrModus = f.modus;
+        std::unique_ptr<QDialog> dlg;
+        QAbstractButton* knopf = nullptr;
+        if (f.eigentuemer) {
+            auto* w = new TWEGStepDlg(aufrufe);
+            dlg.reset(w);
+            knopf = w->schritt(QString::fromLatin1(f.knopf));
+        } else {
+            auto* w = new TAbrStepDlg(aufrufe);
+            w->Vorbereiten();
+            dlg.reset(w);
+            knopf = w->schritt(QString::fromLatin1(f.knopf));
+        }
+        ASSERT_NE(knopf, nullptr);
+        dlg->show();
+        ModalDriver fahrer;
+        const Druckergebnis e = druck.drucke(fahrer, [&] { knopf->click(); },
+                                             ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : f.erwartet)
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
+        dlg->hide();
+    }
+}
+
 } // namespace
 } // namespace kovaro::test
