@@ -510,8 +510,9 @@ TEST_F(TerminDialogeTest, TheArchiveAndAppointmentListsPrintThroughTheReportSele
                                              ordner.filePath(QStringLiteral("nachweise.pdf")));
         EXPECT_EQ(e.offen, 0);
         EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
-        for (const QString& t : {QStringLiteral("Dokumenten- und Nachweisliste"), QStringLiteral("Mängelanzeige")})
+        for (const QString& t : {QStringLiteral("Dokumenten- und Nachweisliste"), QStringLiteral("Mängelanzeige"), QStringLiteral("09:00")})
             EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
+        EXPECT_FALSE(e.text.contains(QStringLiteral("09:00:00"))) << "the time as its column has room for it";
     }
     {
         SCOPED_TRACE("Terminliste");
