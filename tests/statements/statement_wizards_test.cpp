@@ -420,12 +420,13 @@ TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
     Vars->Land = land;
 }
 
-// "2. … als Sammelliste" of the residents' and of the owners' wizard as a user meets it: the report
-// selection's "Drucken" and the print dialog's PDF file carry the run's rows.
+// The lists of the residents' and of the owners' wizard as a user meets them ("2. … als Sammelliste",
+// and the owners' "4. Veränderung des WEG-Geldbestandes"): the report selection's "Drucken" and the
+// print dialog's PDF file carry the run's rows.
 TEST_F(WizardTest, TheWizardsSummaryListsPrintThroughTheReportSelectionAndThePrintDialog)
 {
     std::unique_ptr<TKontrollDlg> kontrolle(ConnectAbrechnungsListen(aufrufe, nullptr));
-    DruckBefehl druck({QStringLiteral("TMIETSammelListe"), QStringLiteral("TWEGSammelListe")});
+    DruckBefehl druck({QStringLiteral("TMIETSammelListe"), QStringLiteral("TWEGSammelListe"), QStringLiteral("TEntwicklungGeld")});
     QTemporaryDir ordner(workDir() + QStringLiteral("/assistentdruckXXXXXX"));
     const struct
     {
@@ -437,10 +438,19 @@ TEST_F(WizardTest, TheWizardsSummaryListsPrintThroughTheReportSelectionAndThePri
     } faelle[] = {
         {"Bewohner", 971, 0, 1, false, "PlanButton", {"B.001.00", "B.002.00", "971 Haus Hauptstraße 1"}},
         {"Eigentümer", 972, 2, 3, true, "WEGSammelListButton", {"E.001.00", "E.002.00", "972 Haus Hauptstraße 1"}},
+        {"Geldbestand", 973, 2, 3, true, "GeldButton",
+         {"Jahresabrechnung 01.07.2010 - 30.06.2011 (Entwicklung Bankkonten)", "Girokonto WEG", "1.234,50"}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         hausMitLauf(f.onr, f.art);
+        if (f.onr == 973) {
+            // The association's bank account with a payment received in the period.
+            exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KNRSTR, KBEZ, KKLASSE) VALUES (973, 1200, '1200', 'Girokonto WEG', 20)"));
+            exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, DATUM, WDATUM, BETRAG, MWST) VALUES "
+                                "(GEN_ID(BUCHUNG_BNR_GEN, 1), 973, 1200, 973, 200100, '2010-09-01', '2010-09-01', 1234.50, 0)"));
+            mainConn().commitRetaining();
+        }
         Vars->AbrModus = f.modus;
         std::unique_ptr<QDialog> dlg;
         QAbstractButton* knopf = nullptr;
