@@ -369,7 +369,8 @@ TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
             return std::nullopt;
         return alle ? QString() : position;
     };
-    DruckBefehl druck({QStringLiteral("TUmlKontroll"), QStringLiteral("TUmlKontroll1"), QStringLiteral("TEigUstAusw")});
+    DruckBefehl druck({QStringLiteral("TUmlKontroll"), QStringLiteral("TUmlKontroll1"), QStringLiteral("TEigUstAusw"),
+                       QStringLiteral("TAbrSaldenListe")});
     dlg->show();
     const struct
     {
@@ -398,6 +399,7 @@ TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
         {"Ust.-Ausweis", "Detaillierter Ust.-Ausweis für gewerbliche Eigentümer",
          [](ModalDriver& f) { f.then<TEigUstAuswDlg>([](TEigUstAuswDlg& w) { w.OKBtn->click(); }); },
          {"Detaillierter Ust.-Ausweis für gewerbliche Eigentümer", "Kaiser Gewerbe GmbH", "E.002.00"}, {}},
+        {"Saldenliste", "Abrechnungs-Saldenliste drucken", [](ModalDriver&) {}, {"B.001.00", "B.002.00", "10,00"}, {}},
     };
     QTemporaryDir ordner(workDir() + QStringLiteral("/kontrolldruckXXXXXX"));
     for (const auto& f : faelle) {
