@@ -240,8 +240,8 @@ TEST_F(BriefConnectionsTest, TheRentalContractGoesToPaperThroughTheEditorAndTheU
         editor.FillSerienFelder();
         messages->answer(mrYes); // the printer settings hold for the serial print too
         editor.action(QStringLiteral("dxBarButtonPrintMenuClick"))->trigger();
-        // The contract was written for this print only.
-        editor.bearbeitung().Modified = false;
+        // The contract was written for this print only: closing, it is not kept.
+        messages->answer(mrNo);
         editor.close();
     });
     driver.then<QPrintDialog>([pdf](QPrintDialog& d) { druckDialogInDatei(d, pdf); });
@@ -257,6 +257,8 @@ TEST_F(BriefConnectionsTest, TheRentalContractGoesToPaperThroughTheEditorAndTheU
     EXPECT_TRUE(text.contains(QStringLiteral("Mietvertrag mit Mustermann"))) << text.toStdString()
                                                                               << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(vertragsseite, 3);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Änderungen in <unbenannt> speichern?"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM DOKUMENTVORLAGEN")), 0) << "the contract is not kept as a template";
 }
 
 } // namespace
