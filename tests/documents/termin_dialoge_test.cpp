@@ -12,7 +12,9 @@
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/grid_setup.h"
 #include "reports/page_renderer.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/app_fixture.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 #include "support/pdf_text.h"
@@ -489,6 +491,41 @@ TEST_F(TerminDialogeTest, ListPrintsToPdfWithTheShippedLayout)
     EXPECT_TRUE(text.contains(QStringLiteral("Heizung warten"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Dach ansehen"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Versammlung"))) << "only the listed rows";
+}
+
+// "Drucken" of the archive list and of the appointment list: the report selection's "Drucken" and
+// the print dialog's PDF file carry the rows the list shows.
+TEST_F(TerminDialogeTest, TheArchiveAndAppointmentListsPrintThroughTheReportSelectionAndThePrintDialog)
+{
+    DruckBefehl druck({QStringLiteral("TNachwListDlg"), QStringLiteral("TTerminListDlg")});
+    QTemporaryDir ordner;
+    {
+        SCOPED_TRACE("Dokumenten- und Nachweismanagement");
+        TNwListDlg archiv;
+        archiv.Vorbereiten();
+        archiv.ZeitCBox->setCurrentIndex(8);
+        archiv.show();
+        ModalDriver fahrer;
+        const Druckergebnis e = druck.drucke(fahrer, [&] { archiv.action(QStringLiteral("DruckenClick"))->trigger(); },
+                                             ordner.filePath(QStringLiteral("nachweise.pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : {QStringLiteral("Dokumenten- und Nachweisliste"), QStringLiteral("Mängelanzeige"), QStringLiteral("09:00")})
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
+        EXPECT_FALSE(e.text.contains(QStringLiteral("09:00:00"))) << "the time as its column has room for it";
+    }
+    {
+        SCOPED_TRACE("Terminliste");
+        auto d = liste(41);
+        ModalDriver fahrer;
+        const Druckergebnis e = druck.drucke(fahrer, [&] { d->action(QStringLiteral("DruckenClick"))->trigger(); },
+                                             ordner.filePath(QStringLiteral("termine.pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : {QStringLiteral("Terminliste"), QStringLiteral("Heizung warten"), QStringLiteral("Dach ansehen")})
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
+        EXPECT_FALSE(e.text.contains(QStringLiteral("Versammlung"))) << "only the listed rows";
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "lettingmanagement/ui/sev_ueb_last_seite.h"
 
 #include "foundation/ui/data_grid.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -427,6 +430,45 @@ TEST_F(SevEinzelTest, TransfersTabCommands)
     messages->clear();
     seite->ErstellenClick();
     EXPECT_EQ(messages->texts(), QStringList{Vars->MsgKeinEintrag});
+}
+
+// "Liste drucken" of the transfers tab, for the open transfers and the open direct debits: the letting
+// window's report selection, its "Drucken" and the print dialog's PDF file carry the listed rows.
+TEST_F(SevEinzelTest, TheOpenListsPrintThroughTheReportSelectionAndThePrintDialog)
+{
+    TSEVDlg sev;
+    ASSERT_TRUE(sev.Vorbereiten());
+    sev.SeiteWaehlen(1);
+    sev.VerarbeitungsTabWaehlen(1);
+    TSEVUebLastSeite* seite = sev.uebLastSeite();
+    ASSERT_TRUE(seite);
+    sev.show();
+    DruckBefehl druck({QStringLiteral("SEVUebListe"), QStringLiteral("SEVLastListe")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/sevlisteXXXXXX"));
+    const struct
+    {
+        int tab;
+        const char* datei;
+        QStringList erwartet, nicht;
+    } faelle[] = {
+        {0, "ueberweisungen.pdf", {QStringLiteral("Hausgeld 03/2024 WEG"), QStringLiteral("250,00"), QStringLiteral("Erstattung Nebenkosten")},
+         {QStringLiteral("Garantie März")}},
+        {1, "lastschriften.pdf", {QStringLiteral("Garantie März"), QStringLiteral("50,00")}, {QStringLiteral("Hausgeld 03/2024 WEG")}},
+    };
+    auto* knopf = seite->findChild<QAbstractButton*>(QStringLiteral("ListeBtn"));
+    ASSERT_NE(knopf, nullptr);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        seite->ListenTabs->setCurrentIndex(f.tab);
+        ModalDriver fahrer;
+        const Druckergebnis e = druck.drucke(fahrer, [&] { knopf->click(); }, ordner.filePath(QString::fromLatin1(f.datei)));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : f.erwartet)
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
+        for (const QString& t : f.nicht)
+            EXPECT_FALSE(e.text.contains(t)) << t.toStdString();
+    }
 }
 
 TEST_F(SevEinzelTest, ManualDialogFromTheMonthlyTab)

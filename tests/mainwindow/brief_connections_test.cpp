@@ -22,9 +22,16 @@
 #include "payments/mahnliste.h"
 #include "payments/ui/erhoehung_rundschreiben.h"
 #include "reports/ui/listen_aktionen.h"
+#include "support/druck_dialog.h"
 #include "support/modal_driver.h"
+#include "support/pdf_text.h"
 
+#include <QAction>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 
 namespace kovaro::test {
@@ -206,6 +213,52 @@ TEST_F(BriefConnectionsTest, EachLetterCallSiteReachesTheEditorWithItsAccounts)
     EXPECT_EQ(g->gruppe, 1);
     EXPECT_EQ(g->e.bewKnr, bew);
     EXPECT_EQ(g->e.eigKnr, eig);
+}
+
+// "Mietvertrag drucken" of the unit dialog as a user meets it: the dialog closes, the editor opens
+// for the unit's resident, its "Drucken mit Druckmenü" goes through the print dialog into a PDF file
+// with the resident's merged name, and the unit dialog comes back on its contract page.
+TEST_F(BriefConnectionsTest, TheRentalContractGoesToPaperThroughTheEditorAndTheUnitComesBack)
+{
+    QTemporaryDir ordner;
+    const QString pdf = ordner.filePath(QStringLiteral("mietvertrag.pdf"));
+    ModalDriver driver;
+    driver.then<TEStammDlg>([](TEStammDlg& d) {
+        QPushButton* vertrag = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Miet&vertrag drucken"))
+                vertrag = b;
+        ASSERT_NE(vertrag, nullptr);
+        vertrag->click();
+    });
+    driver.then<TOpenDocDlg>([](TOpenDocDlg& archiv) { archiv.NeuClick(); });
+    driver.then<TtxTvDlg>([this](TtxTvDlg& editor) {
+        TxPart& body = editor.bearbeitung().Dokument.Body();
+        body.InsertText(0, QStringLiteral("Mietvertrag mit \n"));
+        const int feld = body.FieldInsert(16, QStringLiteral("«B-Name1»"));
+        body.SetFieldData(feld, 4);
+        editor.FillSerienFelder();
+        messages->answer(mrYes); // the printer settings hold for the serial print too
+        editor.action(QStringLiteral("dxBarButtonPrintMenuClick"))->trigger();
+        // The contract was written for this print only: closing, it is not kept.
+        messages->answer(mrNo);
+        editor.close();
+    });
+    driver.then<QPrintDialog>([pdf](QPrintDialog& d) { druckDialogInDatei(d, pdf); });
+    int vertragsseite = -1;
+    driver.then<TEStammDlg>([&](TEStammDlg& d) {
+        vertragsseite = d.BewNotebook->currentIndex();
+        d.reject();
+    });
+    main->commands().trigger(QStringLiteral("WStammdatenClick"));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Mietvertrag mit Mustermann"))) << text.toStdString()
+                                                                              << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(vertragsseite, 3);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Änderungen in <unbenannt> speichern?"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM DOKUMENTVORLAGEN")), 0) << "the contract is not kept as a template";
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(MasterdataDruckTest, EachListPrintsItsRowsThroughThePrintDialog)
 }
 
 
-// The equipment list and the care record of a resident, each through its "Drucken".
+// The equipment list, a device's record sheet and the care record of a resident, each through its "Drucken".
 TEST_F(MasterdataDruckTest, EquipmentAndCarePrintTheirRecordsThroughThePrintDialog)
 {
     TDM_3 dm3(dm());
@@ -86,7 +86,7 @@ TEST_F(MasterdataDruckTest, EquipmentAndCarePrintTheirRecordsThroughThePrintDial
                         "MATCHING (ONR, KNR)"));
     mainConn().commitRetaining();
 
-    DruckBefehl druck({QStringLiteral("TGeraeteList"), QStringLiteral("TBetreutDlg")});
+    DruckBefehl druck({QStringLiteral("TGeraeteList"), QStringLiteral("TBetreutDlg"), QStringLiteral("TGeraetStamm")});
     QTemporaryDir ordner(workDir() + QStringLiteral("/stammdruckXXXXXX"));
     {
         SCOPED_TRACE("Geräteverwaltung");
@@ -121,6 +121,28 @@ TEST_F(MasterdataDruckTest, EquipmentAndCarePrintTheirRecordsThroughThePrintDial
         for (const QString& t : {QStringLiteral("Betreutes Wohnen"), QStringLiteral("Kunze"), QStringLiteral("Bad Tölz")})
             EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
         form.AbbruchClick();
+    }
+    {
+        SCOPED_TRACE("Gerätedaten");
+        TLiegListDlg liste;
+        TLiegEdDlg ed(&liste);
+        liste.setEdDlg(&ed);
+        ModalDriver fahrer;
+        // The record sheet is printed from the open record; its selection returns after the print.
+        fahrer.then<TLiegEdDlg>([](TLiegEdDlg& d) {
+            auto* knopf = d.findChild<QAbstractButton*>(QStringLiteral("DruckenBtn"));
+            ASSERT_NE(knopf, nullptr);
+            knopf->click();
+            d.AbbruchClick();
+        });
+        const Druckergebnis e = druck.drucke(fahrer, [&] {
+            fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnAbbruch->click(); });
+            ed.EditGeraet(nr);
+        }, ordner.filePath(QStringLiteral("geraet.pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : {QStringLiteral("Gerätestammblatt"), QStringLiteral("Gastherme Keller"), QStringLiteral("Haustechnik")})
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
     }
 }
 

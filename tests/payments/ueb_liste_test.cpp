@@ -13,6 +13,8 @@
 #include "foundation/db/db_error.h"
 #include "foundation/main_dm.h"
 #include "reports/u1_dm.h"
+#include "reports/ui/qrd_pr_was_dlg.h"
+#include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
 #include "support/qt_printers.h"
@@ -300,6 +302,23 @@ TEST_F(UebListeTest, TheListPrintsWithItsTitleAndTotal)
     for (const char* t : {"Liste der Überweisungen", "erstellt am 15.03.2024", "Empfänger", "Verwendungszweck", "Heizöl Meier",
                           "Kunde 42", "370 400 44", "01.03.2024", "123,45", "1.000,00", "1.173,45", "Anzahl: 3", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+}
+
+// "Liste drucken" as a user meets it: the report selection's "Drucken" and the print dialog's PDF file
+// carry the orders the window lists (the two of the bank accounts) and their total.
+TEST_F(UebListeTest, ListeDruckenPrintsTheOrdersThroughTheReportSelectionAndThePrintDialog)
+{
+    dreiAuftraege();
+    TU1_DM u1(dm());
+    U1_DM = &u1;
+    oeffnen(UebModus::DtausKonto);
+    liste->LoadListe();
+    liste->show();
+    DruckBefehl druck({QStringLiteral("TUebListe")});
+    druck.pruefeKnopf(*liste, QStringLiteral("ListeBtn"), pdfs.filePath(QStringLiteral("liste.pdf")),
+                      {QStringLiteral("Liste der Überweisungen erstellt am 15.03.2024"), QStringLiteral("Heizöl Meier"),
+                       QStringLiteral("Max Mustermann"), QStringLiteral("173,45"), QStringLiteral("Anzahl: 2")});
+    U1_DM = nullptr;
 }
 
 TEST_F(UebListeTest, ListCommandsOnAnEmptyListAndDeletingAnOrder)

@@ -15,6 +15,7 @@
 #include "statements/ui/abr_ausw_dlg.h"
 #include "statements/ui/ein_aus_zeit_dlg.h"
 #include "statements/ui/fest_b_ed_dlg.h"
+#include "statements/ui/hd_ges_betrag_dlg.h"
 #include "reports/page_set.h"
 #include "reports/report_engine.h"
 #include "reports/ui/preview_form.h"
@@ -561,6 +562,62 @@ TEST_F(StatementRunTest, TheDispatchWindowPreviewsAndPrintsEveryStatement)
     const qsizetype erste = text.indexOf(konten[0]), zweite = text.indexOf(konten[1]);
     EXPECT_GE(erste, 0) << text.toStdString();
     EXPECT_GT(zweite, erste) << "every statement, in order, in the one file";
+}
+
+// "Bescheinigungen haushaltsnahe Dienstleistungen lt. §35a" after a certificates run: "Weiter"
+// computes the shares, and the dispatch window's "Abrechnungen drucken (n)" prints the residents'
+// certificates through the print dialog into its PDF file.
+TEST_F(StatementRunTest, TheHouseholdServicesCertificatesPrintThroughThePrintDialog)
+{
+    const int onr = 772;
+    hausMitLauf(onr, 0);
+    kosten(onr, 4000, 500, d(2026, 6, 1));
+    exec(QStringLiteral("INSERT INTO HDBUCH (BNR, BETRAG, BETRAG_GES, TEXT, ART) VALUES ((SELECT MAX(BNR) FROM BUCHUNG), 400, 500, "
+                        "'Treppenhausreinigung', 3)"));
+    mainConn().commitRetaining();
+    {
+        // The residents' statement of the year, whose shares the certificates split the costs by.
+        ModalDriver statement;
+        statement.then<TAbrAuswDlg>([](TAbrAuswDlg& a) {
+            a.IncAllBtn->click();
+            a.OKBtn->click();
+        });
+        statement.then<TFestBEdDlg>([](TFestBEdDlg& f) { f.OKBtn->click(); });
+        TAbrAuswDlg abrechnung;
+        (void)abrechnung.RunAbrechnung(lauf(1));
+        ASSERT_EQ(statement.pending(), 0);
+    }
+    ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("HDBescheinigung")));
+    const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
+    AbrAusgabeAnschliessen();
+    const auto zurueck = qScopeGuard([vorher] { abrAusgabeAufrufe() = vorher; });
+    QTemporaryDir ordner(workDir() + QStringLiteral("/hddruckXXXXXX"));
+    const QString pdf = ordner.filePath(QStringLiteral("bescheinigungen.pdf"));
+    ModalDriver fahrer;
+    fahrer.then<THDGesBetragDlg>([](THDGesBetragDlg& h) { h.OKBtn->click(); });
+    QString gedruckt;
+    fahrer.then<TAbrEMailFaxDruckenDlg>([&](TAbrEMailFaxDruckenDlg& d) {
+        d.cxButtonDruck->click();
+        gedruckt = d.DruckStatus->text();
+        d.OKBtn->click();
+    });
+    fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogInDatei(d, pdf); });
+    TAbrAuswDlg dlg;
+    abrechnung::Lauf l = lauf(60);
+    l.bescheinigung = 1;
+    l.seite = 1;
+    l.zeitraum = abrechnung::Zeitraum{d(2026, 1, 1), d(2026, 12, 31)};
+    (void)dlg.RunAbrechnung(l);
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+    EXPECT_EQ(gedruckt, QStringLiteral("Status: 2 gedruckt.")) << messages->texts().join(u'|').toStdString();
+    const QString text = pdfText(pdf);
+    // Each resident's certificate with the position and the resident's half of the labour costs, in order.
+    for (const char* t : {"Bescheinigung über haushaltsnahe Dienstleistungen", "Treppenhausreinigung", "500,00", "400,00", "200,00 €"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    const qsizetype erste = text.indexOf(QStringLiteral("B.001.00")), zweite = text.indexOf(QStringLiteral("B.002.00"));
+    EXPECT_GE(erste, 0) << text.toStdString();
+    EXPECT_GT(zweite, erste) << "every certificate, in order, in the one file";
 }
 
 } // namespace

@@ -369,7 +369,8 @@ TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
             return std::nullopt;
         return alle ? QString() : position;
     };
-    DruckBefehl druck({QStringLiteral("TUmlKontroll"), QStringLiteral("TUmlKontroll1"), QStringLiteral("TEigUstAusw")});
+    DruckBefehl druck({QStringLiteral("TUmlKontroll"), QStringLiteral("TUmlKontroll1"), QStringLiteral("TEigUstAusw"),
+                       QStringLiteral("TAbrSaldenListe")});
     dlg->show();
     const struct
     {
@@ -398,6 +399,7 @@ TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
         {"Ust.-Ausweis", "Detaillierter Ust.-Ausweis für gewerbliche Eigentümer",
          [](ModalDriver& f) { f.then<TEigUstAuswDlg>([](TEigUstAuswDlg& w) { w.OKBtn->click(); }); },
          {"Detaillierter Ust.-Ausweis für gewerbliche Eigentümer", "Kaiser Gewerbe GmbH", "E.002.00"}, {}},
+        {"Saldenliste", "Abrechnungs-Saldenliste drucken", [](ModalDriver&) {}, {"B.001.00", "B.002.00", "10,00"}, {}},
     };
     QTemporaryDir ordner(workDir() + QStringLiteral("/kontrolldruckXXXXXX"));
     for (const auto& f : faelle) {
@@ -418,6 +420,63 @@ TEST_F(WizardTest, ControlListsPrintThroughTheirChoicesAndThePrintDialog)
     }
     dlg->hide();
     Vars->Land = land;
+}
+
+// The lists of the residents' and of the owners' wizard as a user meets them ("2. … als Sammelliste",
+// and the owners' "4. Veränderung des WEG-Geldbestandes"): the report selection's "Drucken" and the
+// print dialog's PDF file carry the run's rows.
+TEST_F(WizardTest, TheWizardsSummaryListsPrintThroughTheReportSelectionAndThePrintDialog)
+{
+    std::unique_ptr<TKontrollDlg> kontrolle(ConnectAbrechnungsListen(aufrufe, nullptr));
+    DruckBefehl druck({QStringLiteral("TMIETSammelListe"), QStringLiteral("TWEGSammelListe"), QStringLiteral("TEntwicklungGeld")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/assistentdruckXXXXXX"));
+    const struct
+    {
+        const char* name;
+        int onr, art, modus;
+        bool eigentuemer;
+        const char* knopf;
+        QStringList erwartet;
+    } faelle[] = {
+        {"Bewohner", 971, 0, 1, false, "PlanButton", {"B.001.00", "B.002.00", "971 Haus Hauptstraße 1"}},
+        {"Eigentümer", 972, 2, 3, true, "WEGSammelListButton", {"E.001.00", "E.002.00", "972 Haus Hauptstraße 1"}},
+        {"Geldbestand", 973, 2, 3, true, "GeldButton",
+         {"Jahresabrechnung 01.07.2010 - 30.06.2011 (Entwicklung Bankkonten)", "Girokonto WEG", "1.234,50"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        hausMitLauf(f.onr, f.art);
+        if (f.onr == 973) {
+            // The association's bank account with a payment received in the period.
+            exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KNRSTR, KBEZ, KKLASSE) VALUES (973, 1200, '1200', 'Girokonto WEG', 20)"));
+            exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, DATUM, WDATUM, BETRAG, MWST) VALUES "
+                                "(GEN_ID(BUCHUNG_BNR_GEN, 1), 973, 1200, 973, 200100, '2010-09-01', '2010-09-01', 1234.50, 0)"));
+            mainConn().commitRetaining();
+        }
+        Vars->AbrModus = f.modus;
+        std::unique_ptr<QDialog> dlg;
+        QAbstractButton* knopf = nullptr;
+        if (f.eigentuemer) {
+            auto* w = new TWEGStepDlg(aufrufe);
+            dlg.reset(w);
+            knopf = w->schritt(QString::fromLatin1(f.knopf));
+        } else {
+            auto* w = new TAbrStepDlg(aufrufe);
+            w->Vorbereiten();
+            dlg.reset(w);
+            knopf = w->schritt(QString::fromLatin1(f.knopf));
+        }
+        ASSERT_NE(knopf, nullptr);
+        dlg->show();
+        ModalDriver fahrer;
+        const Druckergebnis e = druck.drucke(fahrer, [&] { knopf->click(); },
+                                             ordner.filePath(QString::fromUtf8(f.name) + QStringLiteral(".pdf")));
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        for (const QString& t : f.erwartet)
+            EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
+        dlg->hide();
+    }
 }
 
 } // namespace

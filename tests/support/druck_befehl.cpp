@@ -7,7 +7,9 @@
 #include "support/shipped_layouts.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QToolButton>
 
@@ -37,8 +39,16 @@ Druckergebnis DruckBefehl::drucke(ModalDriver& fahrer, const std::function<void(
     Druckergebnis e;
     e.offen = fahrer.pending();
     e.unerwartet = fahrer.unexpected();
-    if (QFile::exists(pdf))
+    if (QFile::exists(pdf)) {
         e.text = pdfText(pdf);
+        // KOVARO_DOCS_OUT keeps the printed files for looking at them.
+        const QString behalten = qEnvironmentVariable("KOVARO_DOCS_OUT");
+        if (!behalten.isEmpty()) {
+            const QString ziel = QDir(behalten).filePath(QFileInfo(pdf).fileName());
+            QFile::remove(ziel);
+            QFile::copy(pdf, ziel);
+        }
+    }
     return e;
 }
 
