@@ -1,3 +1,5 @@
+#include "foundation/datasets/dataset_table_model.h"
+#include "foundation/datasets/memory_dataset.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/ui/data_grid.h"
@@ -333,4 +335,26 @@ TEST(DataGridColumns, FieldsWithoutACaptionAreHiddenUntilTheUserShowsThem)
     all.setModel(&plain);
     for (const QString& c : columns())
         EXPECT_FALSE(all.view()->horizontalHeader()->isSectionHidden(all.columnIndex(c))) << c.toStdString();
+}
+
+TEST(DatasetTableModelAlignment, NumbersStandRightAndNumbersShownAsWordsStandLeft)
+{
+    MemoryDataset rows;
+    rows.addField(QStringLiteral("BETRAG"), FieldType::Decimal);
+    rows.addField(QStringLiteral("KNR"), FieldType::Integer);
+    rows.addField(QStringLiteral("SEVKNR"), FieldType::Integer);
+    rows.addField(QStringLiteral("TEXT"), FieldType::Text);
+    rows.setDisplayHandler(QStringLiteral("SEVKNR"), [](const ReportDataset&, const db::DbValue&) {
+        return QStringLiteral("S.001.01 Schäfer Erben, Whg 1");
+    });
+    rows.appendRow({db::Decimal{1050, 2}, 100101, 1, QStringLiteral("Miete")});
+    DatasetTableModel model;
+    model.load(rows);
+    const auto alignment = [&](int column) {
+        return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(0), Qt::AlignRight);
+    EXPECT_EQ(alignment(1), Qt::AlignRight);
+    EXPECT_EQ(alignment(2), Qt::AlignLeft) << model.data(model.index(0, 2)).toString().toStdString();
+    EXPECT_EQ(alignment(3), Qt::AlignLeft);
 }

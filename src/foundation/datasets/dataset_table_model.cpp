@@ -4,6 +4,8 @@
 #include "foundation/format_mask.h"
 #include "foundation/result_table_model.h"
 
+#include <algorithm>
+
 namespace kovaro {
 
 DatasetTableModel::DatasetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -95,10 +97,15 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
         return m_texts[size_t(index.row())][index.column()];
     if (role == Qt::EditRole)
         return toVariant(m_values[size_t(index.row())][size_t(index.column())]);
-    // Amounts and numbers stand right-aligned, as in every other grid.
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(isNumberValue(m_values[size_t(index.row())][size_t(index.column())]) ? Qt::AlignRight | Qt::AlignVCenter
-                                                                                                  : Qt::AlignLeft | Qt::AlignVCenter);
+    // Amounts and numbers stand right-aligned, as in every other grid; a number shown as words (a
+    // contract's number with its holder's name, say) reads as text and stands left.
+    if (role == Qt::TextAlignmentRole) {
+        const bool zahl = isNumberValue(m_values[size_t(index.row())][size_t(index.column())]) &&
+                          !std::any_of(m_texts[size_t(index.row())][index.column()].cbegin(),
+                                       m_texts[size_t(index.row())][index.column()].cend(),
+                                       [](QChar c) { return c.isLetter(); });
+        return QVariant::fromValue(zahl ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
     return {};
 }
 
