@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -137,6 +138,11 @@ void laufMessen(benchmark::State& state, int typ)
     Book& b = book();
     static const QStringList eintraege = laufEintraege(b);
     QTemporaryDir dir;
+    // To compare the output of two builds, the run's letters and copies can be kept.
+    if (qEnvironmentVariableIsSet("KOVARO_BENCH_KEEP_OUTPUT")) {
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "output kept in %s\n", qPrintable(dir.path()));
+    }
     kovaro::SerienbriefEinstellungen e;
     e.settingsDir = dir.path() + u'/';
     kovaro::TSerienBrForm grid(b.conn(), *b.dm2, e);
