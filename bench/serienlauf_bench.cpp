@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -44,6 +45,15 @@ QStringList laufEintraege(Book& b)
         out << QStringLiteral("H%1 B.%2.00 Bewohner")
                    .arg(q.asInt(QStringLiteral("ONR")), 3, 10, QChar(u'0'))
                    .arg(q.asInt(QStringLiteral("ENR")), 3, 10, QChar(u'0'));
+    // KOVARO_BENCH_BRIEFE=n: n letters, the residents over again, to see whether memory stays flat
+    // as the run grows.
+    const int briefe = qEnvironmentVariableIntValue("KOVARO_BENCH_BRIEFE");
+    if (briefe > 0 && !out.isEmpty()) {
+        QStringList mehr;
+        for (int i = 0; i < briefe; ++i)
+            mehr << out[i % out.size()];
+        out = mehr;
+    }
     return out;
 }
 
@@ -65,6 +75,18 @@ kovaro::TxDocument brief()
         text += QStringLiteral("Absatz %1 des Schreibens an die Bewohner mit etwas Text, damit die Zeile voll wird.\n").arg(i);
     body.InsertText(body.document().characterCount() - 1, text);
     return doc;
+}
+
+/// The process's resident memory in MB now (Linux), 0 where it cannot be read.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith("VmRSS:"))
+            return zeile.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 struct LaufErgebnis
@@ -137,6 +159,11 @@ void laufMessen(benchmark::State& state, int typ)
     Book& b = book();
     static const QStringList eintraege = laufEintraege(b);
     QTemporaryDir dir;
+    // To compare the output of two builds, the run's letters and copies can be kept.
+    if (qEnvironmentVariableIsSet("KOVARO_BENCH_KEEP_OUTPUT")) {
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "output kept in %s\n", qPrintable(dir.path()));
+    }
     kovaro::SerienbriefEinstellungen e;
     e.settingsDir = dir.path() + u'/';
     kovaro::TSerienBrForm grid(b.conn(), *b.dm2, e);
@@ -146,15 +173,23 @@ void laufMessen(benchmark::State& state, int typ)
     const int starts = kovaro::OfficeConverter::Starts();
     double fillMs = 0;
     double laufMs = 0;
+    double rssFill = 0;
+    double rssLauf = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         grid.FillAusListe(eintraege, emp);
         fillMs = double(t.nsecsElapsed()) / 1e6;
+        rssFill = residentMb();
         t.restart();
         r = lauf(b, grid, typ, dir.path());
         laufMs = double(t.nsecsElapsed()) / 1e6;
+        rssLauf = residentMb();
     }
+    // Memory after the grid is filled and after the run: flat means the run adds the same whatever
+    // the number of letters.
+    state.counters["rss_fill_mb"] = rssFill;
+    state.counters["rss_run_mb"] = rssLauf;
     state.counters["fill_ms"] = fillMs;
     state.counters["run_ms"] = laufMs;
     state.counters["letters"] = r.briefe;

@@ -229,6 +229,55 @@ bool TxPart::FieldDelete(int id)
     return true;
 }
 
+void TxPart::SetMergeFieldTexts(const std::function<QString(int data)>& text)
+{
+    struct Feld
+    {
+        int id;
+        int start;
+        int end;
+        QTextCharFormat format; ///< that of its first character, as SetFieldText keeps it
+    };
+    std::map<int, Feld> byId;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const QTextCharFormat f = fr.charFormat();
+            const int id = f.intProperty(txFieldId);
+            if (id == 0)
+                continue;
+            const int start = fr.position();
+            const int end = start + fr.length();
+            auto [pos, added] = byId.try_emplace(id, Feld{id, start, end, f});
+            if (!added)
+                pos->second.end = std::max(pos->second.end, end);
+        }
+    std::vector<const Feld*> felder;
+    felder.reserve(byId.size());
+    for (const auto& [id, feld] : byId)
+        felder.push_back(&feld);
+    std::sort(felder.begin(), felder.end(), [](const Feld* a, const Feld* b) { return a->start < b->start; });
+    // From the last field to the first, so that a new text leaves the places of those before it
+    // as they were found. Fields that interleave (no edit of ours makes them) go one at a time.
+    for (size_t i = 1; i < felder.size(); ++i)
+        if (felder[i - 1]->end > felder[i]->start) {
+            for (const Feld* feld : felder)
+                if (FieldType(feld->id) == kTxFieldMerge)
+                    SetFieldText(feld->id, text(FieldData(feld->id)));
+            return;
+        }
+    QTextCursor c(m_doc.get());
+    for (auto it = felder.rbegin(); it != felder.rend(); ++it) {
+        const Feld& feld = **it;
+        if (feld.format.intProperty(txFieldType) != kTxFieldMerge)
+            continue;
+        const QString neu = text(feld.format.intProperty(txFieldData));
+        c.setPosition(feld.start);
+        c.setPosition(feld.end, QTextCursor::KeepAnchor);
+        c.insertText(neu.isEmpty() ? QString(kEmptyFieldMark) : neu, feld.format);
+    }
+}
+
 void TxPart::SetInputPos(int pos)
 {
     m_inputPos = std::clamp(pos, 0, std::max(0, m_doc->characterCount() - 1));

@@ -10,6 +10,7 @@
 #include <QTextFormat>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,10 @@ public:
     [[nodiscard]] int FieldNext(int afterId, int group) const;
     /// Removes a field with its text. False when it does not exist.
     bool FieldDelete(int id);
+    /// Gives every merge field the text `text` returns for its field data, keeping its format, as
+    /// SetFieldText does; other fields keep theirs. One walk over the text finds them all, for a
+    /// serial run that refreshes every field of every letter.
+    void SetMergeFieldTexts(const std::function<QString(int data)>& text);
 
     // --- The input position ---------------------------------------------------------------------
     void SetInputPos(int pos);

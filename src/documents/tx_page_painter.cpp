@@ -57,10 +57,12 @@ struct TxPagePainter::Layout
         if (!part)
             return nullptr;
         std::unique_ptr<QTextDocument> d(part->document().clone());
-        // A copy for painting is never edited back: its changes below need no history. Without a
-        // page size it is not laid out before it is complete, then once.
+        // A copy for painting is never edited back: its changes below need no history. With a null
+        // page size it is not laid out before it is complete, then once, on the measuring device.
+        // (QSizeF() is not null but invalid: with it, creating the layout and setting the margin
+        // each laid the whole text out, on the screen's resolution and without a width.)
         d->setUndoRedoEnabled(false);
-        d->setPageSize(QSizeF());
+        d->setPageSize(QSizeF(0, 0));
         // The layout scales indents and table spacing to the device, but takes the left and right
         // paragraph margins as device pixels: here they are put into twips as well.
         for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {

@@ -32,12 +32,10 @@ int SerienFeldSpalte(int feldDaten)
 
 void FillSerienFelder(TxPart& part, const TSerienBrForm& grid, int row, bool werte)
 {
-    for (int id = part.FieldNext(0, kTxGroupAll); id != 0; id = part.FieldNext(id, kTxGroupAll)) {
-        if (part.FieldType(id) != kTxFieldMerge)
-            continue;
-        const int c = SerienFeldSpalte(part.FieldData(id));
-        part.SetFieldText(id, werte ? grid.text(row, c) : grid.caption(c));
-    }
+    part.SetMergeFieldTexts([&grid, row, werte](int daten) {
+        const int c = SerienFeldSpalte(daten);
+        return werte ? grid.text(row, c) : grid.caption(c);
+    });
 }
 
 int InsertSerienFeld(TxPart& part, int pos, int spalte, const QString& text)

@@ -1,5 +1,6 @@
 #include "documents/tx_document.h"
 
+#include <QMap>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,55 @@ TEST(TxFieldTest, InsertedFieldsCarryTheirPropertiesAndText)
     EXPECT_EQ(l.part.PlainText(), QStringLiteral("Sehr geehrte  Müller, siehe Portal."));
     EXPECT_TRUE(l.part.SetFieldText(l.anrede, QStringLiteral("Herr")));
     EXPECT_EQ(l.part.FieldText(l.anrede), QStringLiteral("Herr"));
+}
+
+TEST(TxFieldTest, AllMergeFieldsGetTheirValuesInOneWalk)
+{
+    // A third field right behind «Name», and «Anrede» in bold: values of other lengths must land
+    // in the right fields, keep each field's format and leave the link alone, as one
+    // SetFieldText per field does.
+    Letter l;
+    const int ort = l.part.FieldInsert(l.part.FieldEnd(l.name), QStringLiteral("«Ort»"));
+    l.part.SetFieldData(ort, 9);
+    QTextCharFormat fett;
+    fett.setFontWeight(QFont::Bold);
+    QTextCursor c(&l.part.document());
+    c.setPosition(l.part.FieldStart(l.anrede));
+    c.setPosition(l.part.FieldEnd(l.anrede), QTextCursor::KeepAnchor);
+    c.mergeCharFormat(fett);
+
+    struct Runde
+    {
+        const char* name;
+        QMap<int, QString> werte; ///< by field data
+        QString text;
+    };
+    const Runde runden[] = {
+        {"1 longer values", {{6, QStringLiteral("Frau Dr.")}, {4, QStringLiteral("Schmidt-Lüdenscheid")}, {9, QStringLiteral(" aus Köln")}},
+         QStringLiteral("Sehr geehrte Frau Dr. Schmidt-Lüdenscheid aus Köln, siehe Portal.")},
+        {"2 shorter values", {{6, QStringLiteral("Herr")}, {4, QStringLiteral("Au")}, {9, QStringLiteral("!")}},
+         QStringLiteral("Sehr geehrte Herr Au!, siehe Portal.")},
+        {"3 empty values", {}, QStringLiteral("Sehr geehrte  , siehe Portal.")},
+        {"4 values again", {{6, QStringLiteral("Frau")}, {4, QStringLiteral("Öz")}, {9, QStringLiteral(" (Bonn)")}},
+         QStringLiteral("Sehr geehrte Frau Öz (Bonn), siehe Portal.")},
+    };
+    for (const Runde& r : runden) {
+        SCOPED_TRACE(r.name);
+        l.part.SetMergeFieldTexts([&r](int daten) { return r.werte.value(daten); });
+        EXPECT_EQ(l.part.PlainText(), r.text);
+        EXPECT_EQ(l.part.FieldIds(), (std::vector<int>{l.anrede, l.name, ort, l.link}));
+        EXPECT_EQ(l.part.FieldText(l.anrede), r.werte.value(6));
+        EXPECT_EQ(l.part.FieldText(l.name), r.werte.value(4));
+        EXPECT_EQ(l.part.FieldText(ort), r.werte.value(9));
+        EXPECT_EQ(l.part.FieldData(ort), 9);
+        EXPECT_EQ(l.part.FieldText(l.link), QStringLiteral("Portal"));
+        EXPECT_EQ(l.part.FieldType(l.link), kTxFieldLink);
+        QTextCursor a(&l.part.document());
+        a.setPosition(l.part.FieldEnd(l.anrede));
+        EXPECT_EQ(a.charFormat().fontWeight(), QFont::Bold);
+        a.setPosition(l.part.FieldEnd(l.name));
+        EXPECT_NE(a.charFormat().fontWeight(), QFont::Bold);
+    }
 }
 
 TEST(TxFieldTest, WalkByGroupAndFieldAtPosition)
