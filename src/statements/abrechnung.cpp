@@ -433,10 +433,21 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
     for (const Konto& b : lesen(QStringLiteral("select KNR, ENR, IHRABRVON, IHRABRBIS from konten where ONR=:IONR and "
                                                "(KNR>99999 and KNR<200000) and KABRECHNEN=2 and ENR is not null order by KNR")))
         bewohnerJeEinheit[b.enr].push_back(b);
+    // The residents' rows of the statement read at once, as the ordinary pass reads its recipients,
+    // instead of one query per resident.
+    std::map<int, AbrEmpfaengerZeile> bewohnerZeilen;
+    {
+        Query r(conn(), kBewohnerFelder + QStringLiteral("where konten.ONR=:IONR and KABRECHNEN=2 ") + kBewohnerBedingung);
+        r.bind("IONR", onr());
+        for (r.exec(); r.next();) {
+            AbrEmpfaengerZeile e = AbrEmpfaengerZeile::fromQuery(r, true);
+            const int knr = e.knr;
+            bewohnerZeilen.emplace(knr, std::move(e));
+        }
+    }
     // Made once, bound per owner and resident.
     Query artMwst(conn(), QStringLiteral("select * from SOLLBUCH_GET_ART_MWST(:IONR, :IKNR)"));
-    Query bewohnerZeile(conn(), kBewohnerFelder + QStringLiteral("where konten.ONR=:IONR and konten.KNR=:IKNR ") + kBewohnerBedingung);
-    Query masterWerte(conn(), QStringLiteral("select HAUSGES_NETTO, HAUSGVZUST, ENTRL_ANTEIL from NKMASTER where ONR=:IONR and KNR=:IKNR"));
+    Query ergebnis(conn(), NkErgebnis::LesenText());
     Query masterSchreiben(conn(), QStringLiteral("update NKMASTER set HAUSGANT=:HAUSGANT, HAUSGES_NETTO=:HAUSGES_NETTO, HAUSGVZ=:HAUSGVZ, "
                                                  "HAUSGVZUST=:HAUSGVZUST, NKANTUST=:NKANTUST, HAUSGERG=:HAUSGERG, GESERG=:GESERG, "
                                                  "ABSCHL_ZEILE1=:A1, ABSCHL_ZEILE2=:A2, ABSCHL_ZEILE3=:A3 where ONR=:IONR and KNR=:IKNR"));
@@ -464,12 +475,10 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             lauf.kontoBis = bis;
             lauf.kontoTage = tage;
             kontoWerte(b.knr);
-            Query& r = bewohnerZeile;
-            r.bind("IONR", onr()).bind("IKNR", b.knr);
-            if (!r.execFirst())
+            const auto zeile = bewohnerZeilen.find(b.knr);
+            if (zeile == bewohnerZeilen.end())
                 continue;
-            const AbrEmpfaengerZeile e = AbrEmpfaengerZeile::fromQuery(r, true);
-            r.close();
+            const AbrEmpfaengerZeile& e = zeile->second;
             lauf.empfaenger = {e.knr, e.knrStr, e.kbez, e.adr.Name, e.adr.VName};
             kostenzeilen(konten, e.knrStr, e.kbez);
             schritt();
@@ -488,7 +497,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
         }
 
         NkErgebnis r;
-        if (!r.Lesen(conn(), onr(), eig.knr))
+        if (!r.Lesen(ergebnis, onr(), eig.knr))
             continue;
         r.HAUSGANT += lauf.summen.UmlageAnteil;
         if (lauf.modus == 5) {
@@ -508,13 +517,9 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             continue;
         }
         // Mode 3: the residents' costs and, on request, their prepayments join the owner's result.
-        Query& a = masterWerte;
-        a.bind("IONR", onr()).bind("IKNR", eig.knr);
-        a.execFirst();
-        double hausgesNetto = a.asDouble(QStringLiteral("HAUSGES_NETTO"));
-        double hausgvzUst = a.asDouble(QStringLiteral("HAUSGVZUST"));
-        const double entrl = a.asDouble(QStringLiteral("ENTRL_ANTEIL"));
-        a.close();
+        double hausgesNetto = r.HAUSGES_NETTO;
+        double hausgvzUst = r.HAUSGVZUST;
+        const double entrl = r.ENTRL_ANTEIL;
         if (lauf.land == 2)
             hausgesNetto += lauf.kostenSumme;
         if (v.hgbVZ) {
