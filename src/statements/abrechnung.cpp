@@ -16,9 +16,11 @@
 
 #include <QScopeGuard>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kovaro {
 
@@ -101,7 +103,15 @@ struct AbrechnungsLauf
     ProgressReporter* progress;
     std::vector<AbrZahlungsart> zahlungsarten;
     /// Statements run once per recipient, made once for the run.
-    std::unique_ptr<Query> anteileAbfrage, vzAbfrage;
+    std::unique_ptr<Query> vzAbfrage;
+    /// The key values of every account of the house (ABRANTEILE), read once: the run writes them
+    /// before it computes and leaves them alone meanwhile.
+    struct KontoAnteile
+    {
+        std::array<double, 100> werte{};
+        double heizk = 0;
+    };
+    std::optional<std::map<int, KontoAnteile>> anteile;
 
     db::Connection& conn() { return dm.IBDatabase1; }
     Query& vzLeser()
@@ -328,16 +338,24 @@ void AbrechnungsLauf::kontoWerte(int knr)
 {
     lauf.kontoWerte.fill(0);
     lauf.heizkostenanteil = 0;
-    if (!anteileAbfrage)
-        anteileAbfrage = std::make_unique<Query>(conn(), QStringLiteral("select * from abranteile where ONR=:IONR and KNR=:IKNR"));
-    Query& q = *anteileAbfrage;
-    q.bind("IONR", onr()).bind("IKNR", knr);
-    if (!q.execFirst())
+    if (!anteile) {
+        anteile.emplace();
+        Query q(conn(), QStringLiteral("select * from abranteile where ONR=:IONR"));
+        q.bind("IONR", onr());
+        const QString heizSpalte = lauf.wiplLauf ? QStringLiteral("WIPLHEIZK") : QStringLiteral("HEIZK");
+        for (q.exec(); q.next();) {
+            KontoAnteile& a = (*anteile)[int(q.asInt(QStringLiteral("KNR")))];
+            for (int n = lauf.schluesselVon; n <= lauf.schluesselBis; ++n)
+                a.werte[size_t(n)] = q.asDouble(*festeSpalte("S", n));
+            a.heizk = q.asDouble(heizSpalte);
+        }
+    }
+    const auto a = anteile->find(knr);
+    if (a == anteile->end())
         return;
     for (int n = lauf.schluesselVon; n <= lauf.schluesselBis; ++n)
-        lauf.kontoWerte[size_t(n)] = q.asDouble(*festeSpalte("S", n));
-    lauf.heizkostenanteil = q.asDouble(lauf.wiplLauf ? QStringLiteral("WIPLHEIZK") : QStringLiteral("HEIZK"));
-    q.close();
+        lauf.kontoWerte[size_t(n)] = a->second.werte[size_t(n)];
+    lauf.heizkostenanteil = a->second.heizk;
 }
 
 void AbrechnungsLauf::kostenzeilen(const std::vector<AbrKostenkonto>& konten, const QString& knrStr, const QString& kbez)
