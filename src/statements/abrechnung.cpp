@@ -180,11 +180,14 @@ void AbrechnungsLauf::betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, 
         lauf.ustSaetze = LeereUstSlots();
         // The distinct rates of the house's postings, highest first, each found by one descent of
         // the index on (ONRSOLL, MWST) instead of grouping every posting of the house; a rate
-        // left empty on postings comes after them all, as 0, as in a grouping.
+        // left empty on postings comes after them all, as 0, as in a grouping. The next lower rate
+        // is asked for as "at most a cent below", not "below": the engine bounds a descent of the
+        // descending index by an inclusive limit only, and with "<" the last, empty step walked
+        // every posting of the house. MWST has two decimals, so both ask for the same rates.
         Query q(conn(), QStringLiteral("with recursive SAETZE (MWST, N) as ("
                                        "select max(MWST), 1 from BUCHUNG where ONRSOLL=:IONR "
                                        "union all select (select max(B.MWST) from BUCHUNG B where B.ONRSOLL=:IONR and "
-                                       "B.MWST<S.MWST), S.N+1 from SAETZE S where S.MWST is not null and S.N<6) "
+                                       "B.MWST<=S.MWST-0.01), S.N+1 from SAETZE S where S.MWST is not null and S.N<6) "
                                        "select MWST from SAETZE where MWST is not null"));
         q.bind("IONR", onr());
         int n = 1;
