@@ -346,11 +346,23 @@ void AbrechnungsLauf::kontoWerte(int knr)
         Query q(conn(), QStringLiteral("select * from abranteile where ONR=:IONR"));
         q.bind("IONR", onr());
         const QString heizSpalte = lauf.wiplLauf ? QStringLiteral("WIPLHEIZK") : QStringLiteral("HEIZK");
+        bool spaltenGefunden = false;
+        int knrSpalte = -1, heizkSpalte = -1;
+        std::array<int, 100> wertSpalte{};
         for (q.exec(); q.next();) {
-            KontoAnteile& a = (*anteile)[int(q.asInt(QStringLiteral("KNR")))];
+            if (!spaltenGefunden) {
+                // Each row has the same columns: their places are looked up once.
+                knrSpalte = q.columnIndex(QStringLiteral("KNR"));
+                heizkSpalte = q.columnIndex(heizSpalte);
+                for (int n = lauf.schluesselVon; n <= lauf.schluesselBis; ++n)
+                    wertSpalte[size_t(n)] = q.columnIndex(*festeSpalte("S", n));
+                spaltenGefunden = true;
+            }
+            auto zahl = [&](int spalte) { return db::toDouble(q.value(spalte)); };
+            KontoAnteile& a = (*anteile)[int(db::toInt(q.value(knrSpalte)))];
             for (int n = lauf.schluesselVon; n <= lauf.schluesselBis; ++n)
-                a.werte[size_t(n)] = q.asDouble(*festeSpalte("S", n));
-            a.heizk = q.asDouble(heizSpalte);
+                a.werte[size_t(n)] = zahl(wertSpalte[size_t(n)]);
+            a.heizk = zahl(heizkSpalte);
         }
     }
     const auto a = anteile->find(knr);
