@@ -232,7 +232,8 @@ void WriteAbrAnteile(db::Connection& conn, const AbrUmgebung& u, const AbrSchlue
                 default: break;
                 }
             }
-            ins.bind(pS[size_t(n)], db::Decimal::fromDouble(double(RoundTo(stellen, wert)), 4));
+            // Most of the 99 columns hold no share: 0 needs no rounding.
+            ins.bind(pS[size_t(n)], db::Decimal::fromDouble(wert == 0 ? 0.0 : double(RoundTo(stellen, wert)), 4));
         }
         bool unter = false;
         int enr = 0;

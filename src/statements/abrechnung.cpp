@@ -16,9 +16,11 @@
 
 #include <QScopeGuard>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kovaro {
 
@@ -101,7 +103,15 @@ struct AbrechnungsLauf
     ProgressReporter* progress;
     std::vector<AbrZahlungsart> zahlungsarten;
     /// Statements run once per recipient, made once for the run.
-    std::unique_ptr<Query> anteileAbfrage, vzAbfrage;
+    std::unique_ptr<Query> vzAbfrage;
+    /// The key values of every account of the house (ABRANTEILE), read once: the run writes them
+    /// before it computes and leaves them alone meanwhile.
+    struct KontoAnteile
+    {
+        std::array<double, 100> werte{};
+        double heizk = 0;
+    };
+    std::optional<std::map<int, KontoAnteile>> anteile;
 
     db::Connection& conn() { return dm.IBDatabase1; }
     Query& vzLeser()
@@ -170,11 +180,14 @@ void AbrechnungsLauf::betraegeDesZeitraums(std::vector<AbrKostenkonto>& konten, 
         lauf.ustSaetze = LeereUstSlots();
         // The distinct rates of the house's postings, highest first, each found by one descent of
         // the index on (ONRSOLL, MWST) instead of grouping every posting of the house; a rate
-        // left empty on postings comes after them all, as 0, as in a grouping.
+        // left empty on postings comes after them all, as 0, as in a grouping. The next lower rate
+        // is asked for as "at most a cent below", not "below": the engine bounds a descent of the
+        // descending index by an inclusive limit only, and with "<" the last, empty step walked
+        // every posting of the house. MWST has two decimals, so both ask for the same rates.
         Query q(conn(), QStringLiteral("with recursive SAETZE (MWST, N) as ("
                                        "select max(MWST), 1 from BUCHUNG where ONRSOLL=:IONR "
                                        "union all select (select max(B.MWST) from BUCHUNG B where B.ONRSOLL=:IONR and "
-                                       "B.MWST<S.MWST), S.N+1 from SAETZE S where S.MWST is not null and S.N<6) "
+                                       "B.MWST<=S.MWST-0.01), S.N+1 from SAETZE S where S.MWST is not null and S.N<6) "
                                        "select MWST from SAETZE where MWST is not null"));
         q.bind("IONR", onr());
         int n = 1;
@@ -328,16 +341,36 @@ void AbrechnungsLauf::kontoWerte(int knr)
 {
     lauf.kontoWerte.fill(0);
     lauf.heizkostenanteil = 0;
-    if (!anteileAbfrage)
-        anteileAbfrage = std::make_unique<Query>(conn(), QStringLiteral("select * from abranteile where ONR=:IONR and KNR=:IKNR"));
-    Query& q = *anteileAbfrage;
-    q.bind("IONR", onr()).bind("IKNR", knr);
-    if (!q.execFirst())
+    if (!anteile) {
+        anteile.emplace();
+        Query q(conn(), QStringLiteral("select * from abranteile where ONR=:IONR"));
+        q.bind("IONR", onr());
+        const QString heizSpalte = lauf.wiplLauf ? QStringLiteral("WIPLHEIZK") : QStringLiteral("HEIZK");
+        bool spaltenGefunden = false;
+        int knrSpalte = -1, heizkSpalte = -1;
+        std::array<int, 100> wertSpalte{};
+        for (q.exec(); q.next();) {
+            if (!spaltenGefunden) {
+                // Each row has the same columns: their places are looked up once.
+                knrSpalte = q.columnIndex(QStringLiteral("KNR"));
+                heizkSpalte = q.columnIndex(heizSpalte);
+                for (int n = lauf.schluesselVon; n <= lauf.schluesselBis; ++n)
+                    wertSpalte[size_t(n)] = q.columnIndex(*festeSpalte("S", n));
+                spaltenGefunden = true;
+            }
+            auto zahl = [&](int spalte) { return db::toDouble(q.value(spalte)); };
+            KontoAnteile& a = (*anteile)[int(db::toInt(q.value(knrSpalte)))];
+            for (int n = lauf.schluesselVon; n <= lauf.schluesselBis; ++n)
+                a.werte[size_t(n)] = zahl(wertSpalte[size_t(n)]);
+            a.heizk = zahl(heizkSpalte);
+        }
+    }
+    const auto a = anteile->find(knr);
+    if (a == anteile->end())
         return;
     for (int n = lauf.schluesselVon; n <= lauf.schluesselBis; ++n)
-        lauf.kontoWerte[size_t(n)] = q.asDouble(*festeSpalte("S", n));
-    lauf.heizkostenanteil = q.asDouble(lauf.wiplLauf ? QStringLiteral("WIPLHEIZK") : QStringLiteral("HEIZK"));
-    q.close();
+        lauf.kontoWerte[size_t(n)] = a->second.werte[size_t(n)];
+    lauf.heizkostenanteil = a->second.heizk;
 }
 
 void AbrechnungsLauf::kostenzeilen(const std::vector<AbrKostenkonto>& konten, const QString& knrStr, const QString& kbez)
@@ -433,10 +466,21 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
     for (const Konto& b : lesen(QStringLiteral("select KNR, ENR, IHRABRVON, IHRABRBIS from konten where ONR=:IONR and "
                                                "(KNR>99999 and KNR<200000) and KABRECHNEN=2 and ENR is not null order by KNR")))
         bewohnerJeEinheit[b.enr].push_back(b);
+    // The residents' rows of the statement read at once, as the ordinary pass reads its recipients,
+    // instead of one query per resident.
+    std::map<int, AbrEmpfaengerZeile> bewohnerZeilen;
+    {
+        Query r(conn(), kBewohnerFelder + QStringLiteral("where konten.ONR=:IONR and KABRECHNEN=2 ") + kBewohnerBedingung);
+        r.bind("IONR", onr());
+        for (r.exec(); r.next();) {
+            AbrEmpfaengerZeile e = AbrEmpfaengerZeile::fromQuery(r, true);
+            const int knr = e.knr;
+            bewohnerZeilen.emplace(knr, std::move(e));
+        }
+    }
     // Made once, bound per owner and resident.
     Query artMwst(conn(), QStringLiteral("select * from SOLLBUCH_GET_ART_MWST(:IONR, :IKNR)"));
-    Query bewohnerZeile(conn(), kBewohnerFelder + QStringLiteral("where konten.ONR=:IONR and konten.KNR=:IKNR ") + kBewohnerBedingung);
-    Query masterWerte(conn(), QStringLiteral("select HAUSGES_NETTO, HAUSGVZUST, ENTRL_ANTEIL from NKMASTER where ONR=:IONR and KNR=:IKNR"));
+    Query ergebnis(conn(), NkErgebnis::LesenText());
     Query masterSchreiben(conn(), QStringLiteral("update NKMASTER set HAUSGANT=:HAUSGANT, HAUSGES_NETTO=:HAUSGES_NETTO, HAUSGVZ=:HAUSGVZ, "
                                                  "HAUSGVZUST=:HAUSGVZUST, NKANTUST=:NKANTUST, HAUSGERG=:HAUSGERG, GESERG=:GESERG, "
                                                  "ABSCHL_ZEILE1=:A1, ABSCHL_ZEILE2=:A2, ABSCHL_ZEILE3=:A3 where ONR=:IONR and KNR=:IKNR"));
@@ -464,12 +508,10 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             lauf.kontoBis = bis;
             lauf.kontoTage = tage;
             kontoWerte(b.knr);
-            Query& r = bewohnerZeile;
-            r.bind("IONR", onr()).bind("IKNR", b.knr);
-            if (!r.execFirst())
+            const auto zeile = bewohnerZeilen.find(b.knr);
+            if (zeile == bewohnerZeilen.end())
                 continue;
-            const AbrEmpfaengerZeile e = AbrEmpfaengerZeile::fromQuery(r, true);
-            r.close();
+            const AbrEmpfaengerZeile& e = zeile->second;
             lauf.empfaenger = {e.knr, e.knrStr, e.kbez, e.adr.Name, e.adr.VName};
             kostenzeilen(konten, e.knrStr, e.kbez);
             schritt();
@@ -488,7 +530,7 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
         }
 
         NkErgebnis r;
-        if (!r.Lesen(conn(), onr(), eig.knr))
+        if (!r.Lesen(ergebnis, onr(), eig.knr))
             continue;
         r.HAUSGANT += lauf.summen.UmlageAnteil;
         if (lauf.modus == 5) {
@@ -508,13 +550,9 @@ void AbrechnungsLauf::gemeinsamerDurchlauf(const std::vector<AbrKostenkonto>& ko
             continue;
         }
         // Mode 3: the residents' costs and, on request, their prepayments join the owner's result.
-        Query& a = masterWerte;
-        a.bind("IONR", onr()).bind("IKNR", eig.knr);
-        a.execFirst();
-        double hausgesNetto = a.asDouble(QStringLiteral("HAUSGES_NETTO"));
-        double hausgvzUst = a.asDouble(QStringLiteral("HAUSGVZUST"));
-        const double entrl = a.asDouble(QStringLiteral("ENTRL_ANTEIL"));
-        a.close();
+        double hausgesNetto = r.HAUSGES_NETTO;
+        double hausgvzUst = r.HAUSGVZUST;
+        const double entrl = r.ENTRL_ANTEIL;
         if (lauf.land == 2)
             hausgesNetto += lauf.kostenSumme;
         if (v.hgbVZ) {

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 
 namespace kovaro {
@@ -125,6 +126,16 @@ const AllocationKeySlot& slot(const AbrSchluessel& schluesselSlots, int schluess
 
 } // namespace
 
+/// The insert with its parameters looked up once: a run writes tens of thousands of lines, and
+/// a name compared per column and line costs more than the values themselves.
+struct NkDetailSchreiber::Einfuegen
+{
+    std::unique_ptr<Query> q;
+    Query::Param nr, onr, knr, kname, kanrs, kkst, kbew, sname, seinh, sart, sgesamt, santeil, kgesamt, kbruttogesamt,
+        kanteil, kbruttoanteil, festbproz, name, kbbez, kbnrs, abrnr, ear;
+    std::array<Query::Param, 7> mwst, netto;
+};
+
 NkDetailSchreiber::NkDetailSchreiber(db::Connection& conn) : m_conn(conn) {}
 
 NkDetailSchreiber::~NkDetailSchreiber() = default;
@@ -149,21 +160,22 @@ void NkDetailSchreiber::zeile(NkDetailZeile& z, bool schreiben)
     if (!m_insertNeu)
         m_insertNeu = einfuegen(QStringLiteral("GEN_ID(%1, 1)").arg(kGenerator), QStringLiteral(" returning NR"));
     binden(*m_insertNeu, z);
-    m_insertNeu->exec();
-    m_insertNeu->next();
-    z.NR = int(db::toInt(m_insertNeu->value(0)));
+    Query& q = *m_insertNeu->q;
+    q.exec();
+    q.next();
+    z.NR = int(db::toInt(q.value(0)));
 }
 
 void NkDetailSchreiber::schreiben(const NkDetailZeile& z)
 {
     if (!m_insert)
         m_insert = einfuegen(QStringLiteral(":NR"), QString());
-    m_insert->bind("NR", z.NR);
+    m_insert->q->bind(m_insert->nr, z.NR);
     binden(*m_insert, z);
-    m_insert->exec();
+    m_insert->q->exec();
 }
 
-std::unique_ptr<db::Query> NkDetailSchreiber::einfuegen(const QString& nr, const QString& rest)
+std::unique_ptr<NkDetailSchreiber::Einfuegen> NkDetailSchreiber::einfuegen(const QString& nr, const QString& rest)
 {
     QStringList spalten{QStringLiteral("KNAME"),   QStringLiteral("KANRS"),   QStringLiteral("KKST"),
                         QStringLiteral("KBEW"),    QStringLiteral("SNAME"),   QStringLiteral("SEINH"),
@@ -174,24 +186,55 @@ std::unique_ptr<db::Query> NkDetailSchreiber::einfuegen(const QString& nr, const
                         QStringLiteral("EAR"),     QStringLiteral("ONR"),     QStringLiteral("KNR")};
     for (int n = 1; n <= 6; ++n)
         spalten << kMwstSpalten[n] << kNettoSpalten[n];
-    return std::make_unique<Query>(m_conn, QStringLiteral("insert into NKDETAIL (NR, %1) values (%2, :%3)%4")
+    auto e = std::make_unique<Einfuegen>();
+    e->q = std::make_unique<Query>(m_conn, QStringLiteral("insert into NKDETAIL (NR, %1) values (%2, :%3)%4")
                                                .arg(spalten.join(QStringLiteral(", ")), nr,
                                                     spalten.join(QStringLiteral(", :")), rest));
+    const Query& q = *e->q;
+    if (q.hasParam(QStringLiteral("NR")))
+        e->nr = q.param("NR");
+    e->onr = q.param("ONR");
+    e->knr = q.param("KNR");
+    e->kname = q.param("KNAME");
+    e->kanrs = q.param("KANRS");
+    e->kkst = q.param("KKST");
+    e->kbew = q.param("KBEW");
+    e->sname = q.param("SNAME");
+    e->seinh = q.param("SEINH");
+    e->sart = q.param("SART");
+    e->sgesamt = q.param("SGESAMT");
+    e->santeil = q.param("SANTEIL");
+    e->kgesamt = q.param("KGESAMT");
+    e->kbruttogesamt = q.param("KBRUTTOGESAMT");
+    e->kanteil = q.param("KANTEIL");
+    e->kbruttoanteil = q.param("KBRUTTOANTEIL");
+    e->festbproz = q.param("FESTBPROZ");
+    e->name = q.param("NAME");
+    e->kbbez = q.param("KBBEZ");
+    e->kbnrs = q.param("KBNRS");
+    e->abrnr = q.param("ABRNR");
+    e->ear = q.param("EAR");
+    for (int n = 1; n <= 6; ++n) {
+        e->mwst[size_t(n)] = q.param(kMwstSpalten[n]);
+        e->netto[size_t(n)] = q.param(kNettoSpalten[n]);
+    }
+    return e;
 }
 
-void NkDetailSchreiber::binden(db::Query& q, const NkDetailZeile& z)
+void NkDetailSchreiber::binden(Einfuegen& e, const NkDetailZeile& z)
 {
-    q.bind("ONR", z.ONR).bind("KNR", z.KNR);
-    q.bind("KNAME", textWert(z.KNAME, 29)).bind("KANRS", textWert(z.KANRS, 8)).bind("KKST", zahlWert(z.KKST));
-    q.bind("KBEW", textWert(z.KBEW, 1)).bind("SNAME", textWert(z.SNAME, 15)).bind("SEINH", textWert(z.SEINH, 5));
-    q.bind("SART", zahlWert(z.SART)).bind("SGESAMT", vierStellenWert(z.SGESAMT)).bind("SANTEIL", vierStellenWert(z.SANTEIL));
-    q.bind("KGESAMT", betragWert(z.KGESAMT)).bind("KBRUTTOGESAMT", betragWert(z.KBRUTTOGESAMT));
-    q.bind("KANTEIL", betragWert(z.KANTEIL)).bind("KBRUTTOANTEIL", betragWert(z.KBRUTTOANTEIL));
-    q.bind("FESTBPROZ", z.FESTBPROZ ? db::DbValue(*z.FESTBPROZ) : db::DbValue());
-    q.bind("NAME", textWert(z.NAME, 160)).bind("KBBEZ", textWert(z.KBBEZ, 25)).bind("KBNRS", textWert(z.KBNRS, 8));
-    q.bind("ABRNR", zahlWert(z.ABRNR)).bind("EAR", zahlWert(z.EAR));
-    for (int n = 1; n <= 6; ++n)
-        q.bind(kMwstSpalten[n], vierStellenWert(z.MWST[size_t(n)])).bind(kNettoSpalten[n], betragWert(z.NETTO[size_t(n)]));
+    Query& q = *e.q;
+    q.bind(e.onr, z.ONR).bind(e.knr, z.KNR);
+    q.bind(e.kname, textWert(z.KNAME, 29)).bind(e.kanrs, textWert(z.KANRS, 8)).bind(e.kkst, zahlWert(z.KKST));
+    q.bind(e.kbew, textWert(z.KBEW, 1)).bind(e.sname, textWert(z.SNAME, 15)).bind(e.seinh, textWert(z.SEINH, 5));
+    q.bind(e.sart, zahlWert(z.SART)).bind(e.sgesamt, vierStellenWert(z.SGESAMT)).bind(e.santeil, vierStellenWert(z.SANTEIL));
+    q.bind(e.kgesamt, betragWert(z.KGESAMT)).bind(e.kbruttogesamt, betragWert(z.KBRUTTOGESAMT));
+    q.bind(e.kanteil, betragWert(z.KANTEIL)).bind(e.kbruttoanteil, betragWert(z.KBRUTTOANTEIL));
+    q.bind(e.festbproz, z.FESTBPROZ ? db::DbValue(*z.FESTBPROZ) : db::DbValue());
+    q.bind(e.name, textWert(z.NAME, 160)).bind(e.kbbez, textWert(z.KBBEZ, 25)).bind(e.kbnrs, textWert(z.KBNRS, 8));
+    q.bind(e.abrnr, zahlWert(z.ABRNR)).bind(e.ear, zahlWert(z.EAR));
+    for (size_t n = 1; n <= 6; ++n)
+        q.bind(e.mwst[n], vierStellenWert(z.MWST[n])).bind(e.netto[n], betragWert(z.NETTO[n]));
 }
 
 void NkDetailZeile::Post(db::Connection& conn) const

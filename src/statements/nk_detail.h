@@ -55,13 +55,14 @@ public:
     void schreiben(const NkDetailZeile& z);
 
 private:
-    [[nodiscard]] std::unique_ptr<db::Query> einfuegen(const QString& nr, const QString& rest);
-    static void binden(db::Query& q, const NkDetailZeile& z);
+    struct Einfuegen;
+    [[nodiscard]] std::unique_ptr<Einfuegen> einfuegen(const QString& nr, const QString& rest);
+    static void binden(Einfuegen& e, const NkDetailZeile& z);
 
     db::Connection& m_conn;
     std::unique_ptr<db::Query> m_nummer;
-    std::unique_ptr<db::Query> m_insert;    ///< NR bound
-    std::unique_ptr<db::Query> m_insertNeu; ///< NR drawn by the insert
+    std::unique_ptr<Einfuegen> m_insert;    ///< NR bound
+    std::unique_ptr<Einfuegen> m_insertNeu; ///< NR drawn by the insert
 };
 
 /// Whether a cost account uses keys of kind 1 or 2 only: at least one part with a percentage above

@@ -157,9 +157,19 @@ AbrVZ AbrechnungVZ(db::Query& q, int onr, int knr, const QDate& von, const QDate
     return v;
 }
 
+QString NkErgebnis::LesenText()
+{
+    return QStringLiteral("select * from NKMASTER where ONR=:IONR and KNR=:IKNR");
+}
+
 bool NkErgebnis::Lesen(db::Connection& conn, int onr, int knr)
 {
-    Query q(conn, QStringLiteral("select * from NKMASTER where ONR=:IONR and KNR=:IKNR"));
+    Query q(conn, LesenText());
+    return Lesen(q, onr, knr);
+}
+
+bool NkErgebnis::Lesen(db::Query& q, int onr, int knr)
+{
     q.bind("IONR", onr).bind("IKNR", knr);
     if (!q.execFirst())
         return false;
@@ -178,6 +188,8 @@ bool NkErgebnis::Lesen(db::Connection& conn, int onr, int knr)
     HKVZ = d("HKVZ");
     HAUSGVZ = d("HAUSGVZ");
     OPGN = d("OPGN");
+    HAUSGES_NETTO = d("HAUSGES_NETTO");
+    HAUSGVZUST = d("HAUSGVZUST");
     KBEZ = q.asString(QStringLiteral("KBEZ"));
     KNRSTR = q.asString(QStringLiteral("KNRSTR"));
     NAME = q.asString(QStringLiteral("NAME"));

@@ -68,10 +68,14 @@ struct NkErgebnis
     QDate IHRABRVON, IHRABRBIS;
     double GESERG = 0, BKANT = 0, HKANT = 0, HAUSGANT = 0, NKANTUST = 0, ENTRL_ANTEIL = 0;
     double BKVZ = 0, HKVZ = 0, HAUSGVZ = 0, OPGN = 0;
+    double HAUSGES_NETTO = 0, HAUSGVZUST = 0;
     QString KBEZ, KNRSTR, NAME;
 
     /// The stored row of house `onr` and account `knr`; false when there is none.
     bool Lesen(db::Connection& conn, int onr, int knr);
+    /// The same through `q`, made from `LesenText()` once for many rows.
+    bool Lesen(db::Query& q, int onr, int knr);
+    [[nodiscard]] static QString LesenText();
 };
 
 /// The run's data a result row needs beside the run context.

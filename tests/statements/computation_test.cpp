@@ -631,5 +631,24 @@ TEST_F(ComputationTest, RateTableListsAPostingWithoutRateAfterTheRates)
     mainConn().rollbackRetaining();
 }
 
+/// Rates a cent apart are told apart: each step asks for the highest rate at least a cent below
+/// the one before.
+TEST_F(ComputationTest, RateTableKeepsRatesACentApart)
+{
+    const int onr = 441;
+    hausMitBank(onr, 1, 1);
+    key(50, 1, 100);
+    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
+    for (double satz : {7.69, 19.0, 18.99, 7.7})
+        kosten(onr, 5000, 100, d(2026, 3, 1), satz);
+    lauf = AbrLauf{};
+    rechne(3);
+    const UstSlots s = LoadUstSaetze(mainConn());
+    const double erwartet[] = {19, 18.99, 7.7, 7.69, -1, -1};
+    for (size_t n = 1; n <= 6; ++n)
+        EXPECT_NEAR(s[n], erwartet[n - 1], 1e-9) << "slot " << n;
+    mainConn().rollbackRetaining();
+}
+
 } // namespace
 } // namespace kovaro::test
