@@ -405,7 +405,7 @@ TEST_F(HouseStatementDialog, EveryLayoutPrintsForOneHouseAndForThree)
 TEST_F(HouseStatementDialog, TheStockAccountsPagePrintsAfterTheStatement)
 {
     QTemporaryDir ordner(workDir() + QStringLiteral("/hausabrXXXXXX"));
-    for (const QString typ : {QStringLiteral("THausAbr"), QStringLiteral("THausabr2")})
+    for (const QString& typ : {QStringLiteral("THausAbr"), QStringLiteral("THausabr2")})
         ASSERT_TRUE(GelieferteLayoutsAblegen(dm().IBDatabaseBerichte, typ));
     // The program's shared report selection, as the main window makes it.
     TQRDPrWasDlg auswahl;
@@ -440,7 +440,7 @@ TEST_F(HouseStatementDialog, TheStockAccountsPagePrintsAfterTheStatement)
         dlg->Ausgabe = nullptr;
         dlg->BestandCheckBox->setChecked(true);
         ModalDriver fahrer;
-        for (const QString name : {QStringLiteral("seite1.pdf"), QStringLiteral("seite2.pdf")}) {
+        for (const QString& name : {QStringLiteral("seite1.pdf"), QStringLiteral("seite2.pdf")}) {
             fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnDrucken->click(); });
             fahrer.then<QPrintDialog>([&ordner, name](QPrintDialog& d) { druckDialogInDatei(d, ordner.filePath(name)); });
         }
