@@ -51,6 +51,7 @@
 #include "documents/ui/tx_tv_dlg.h"
 #include "documents/ui/wbz_demo_info_dlg.h"
 #include "documents/ui/wbz_log_in_dlg.h"
+#include "exchange/datensicherung.h"
 #include "exchange/datev_journal.h"
 #include "exchange/ui/data_import.h"
 #include "exchange/ui/datev_ex_dlg.h"
@@ -61,6 +62,8 @@
 #include "exchange/ui/will_save_dlg.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/num_aus_dlg.h"
@@ -509,8 +512,13 @@ TEST_F(DocumentWindows, EditorAndArchiveDialogsOnASmallScreen)
 TEST_F(DataExchangeWindows, TheOtherExchangePageOnASmallScreen)
 {
     Vars->Auswahl().Waehlen(mainConn(), 7);
+    // Without a chosen folder the backup goes to the test's own temporary folder, whose name (and
+    // so its width) differs from run to run; a folder every Debian system has keeps the check alike.
+    IniFile ini = kovaIni();
+    Datensicherung::OrdnerSchreiben(ini, 0, QStringLiteral("/var/backups/"));
     TSonstigesForm sonstiges(nullptr);
     EXPECT_TRUE(textsFitSmallest(&sonstiges, QStringLiteral("small_sonstiges"), true));
+    Datensicherung::OrdnerSchreiben(ini, 0, QString());
 }
 
 TEST_F(HeatingCostWindows, HeatingCostExchangeStepsOnASmallScreen)
