@@ -203,6 +203,46 @@ TEST_F(DataGridTest, AutoWidthFillsTheViewAndKeepsProportions)
     EXPECT_NEAR(double(grid.columnWidth(QStringLiteral("OBEZ"))) / grid.columnWidth(QStringLiteral("ONR")), 3.0, 0.1);
 }
 
+TEST_F(DataGridTest, AutoWidthKeepsEachCaptionBesideItsFilterButtonAndScrollsWhenTheyCannotAllFit)
+{
+    model.captions = {QStringLiteral("Nr."), QStringLiteral("Bezeichnung"), QStringLiteral("Rechnerische Garantiemiete"),
+                      QStringLiteral("Betrag")};
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const auto captionFits = [&](const QString& name) {
+        const int c = grid.columnIndex(name);
+        const int needs = header->fontMetrics().horizontalAdvance(model.captions[c]) +
+                          2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 14;
+        return grid.columnWidth(name) >= needs;
+    };
+    const auto total = [&] {
+        int sum = 0;
+        for (const QString& c : columns())
+            sum += grid.columnWidth(c);
+        return sum;
+    };
+    grid.setAutoWidth(false);
+    for (const QString& c : {QStringLiteral("ONR"), QStringLiteral("ORT"), QStringLiteral("BETRAG")})
+        grid.setColumnWidth(c, 40);
+    grid.setColumnWidth(QStringLiteral("OBEZ"), 300);
+    for (const int breite : {600, 260}) {
+        SCOPED_TRACE(breite);
+        grid.resize(breite, 300);
+        grid.setAutoWidth(true);
+        QCoreApplication::processEvents();
+        for (const QString& c : columns())
+            EXPECT_TRUE(captionFits(c)) << c.toStdString();
+        if (breite == 600) {
+            // The narrow columns take their captions' room from the wide one, and all fill the view.
+            EXPECT_EQ(total(), grid.view()->viewport()->width());
+            EXPECT_EQ(grid.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        } else {
+            EXPECT_GT(total(), grid.view()->viewport()->width());
+            EXPECT_EQ(grid.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        }
+        grid.setAutoWidth(false);
+    }
+}
+
 TEST_F(DataGridTest, LayoutOfAColumnSetThatArrivesLater)
 {
     // A dialog restores its layout when created and loads its rows when shown.

@@ -229,7 +229,8 @@ void checkHeader(const QHeaderView* h, QStringList& out)
         const QString text = h->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
         if (text.isEmpty())
             continue;
-        int needs = textWidth(h->fontMetrics(), text) + 2 * margin;
+        // A grid's filter button covers the right end of its captions.
+        int needs = textWidth(h->fontMetrics(), text) + 2 * margin + h->property("kovaroCaptionReserve").toInt();
         if (h->isSortIndicatorShown() && h->sortIndicatorSection() == s)
             needs += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
         if (needs > h->sectionSize(s) + 1)

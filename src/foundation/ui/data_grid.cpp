@@ -21,6 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <numeric>
+
 namespace kovaro {
 
 namespace grid_detail {
@@ -69,6 +72,8 @@ public:
         setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setContextMenuPolicy(Qt::CustomContextMenu);
         setMinimumSectionSize(kMinColumnWidth);
+        // The room at the right edge of every section that the filter button takes from its caption.
+        setProperty("kovaroCaptionReserve", kFilterButtonWidth);
     }
 
     [[nodiscard]] QRect sectionRect(int logical) const
@@ -1198,13 +1203,49 @@ void DataGrid::refit(int keep)
         return;
     const int kept = (keep >= 0 && !header->isSectionHidden(keep)) ? header->sectionSize(keep) : 0;
     const int room = std::max(int(others.size()) * kMinColumnWidth, m_view->viewport()->width() - kept);
-    m_fitting = true;
-    int used = 0;
-    for (int i = 0; i < others.size(); ++i) {
-        const int size = i + 1 == others.size() ? room - used : int(design[i] * room / total);
-        header->resizeSection(others[i], std::max(kMinColumnWidth, size));
-        used += std::max(kMinColumnWidth, size);
+    // Each column keeps room for its caption beside the filter button: a column whose share would
+    // be narrower gets its caption's width, the others share the rest in their proportions. Where
+    // even the captions do not fit, every column gets its designed width, at least its caption's,
+    // and the grid scrolls.
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    QList<int> least;
+    qint64 leastSum = 0;
+    for (const int c : others) {
+        const QString caption = header->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        least << std::max(kMinColumnWidth, caption.isEmpty() ? 0
+                                                             : header->fontMetrics().horizontalAdvance(caption) + 2 * margin +
+                                                                   kFilterButtonWidth + 2);
+        leastSum += least.last();
     }
+    QList<bool> fixed(others.size(), false);
+    qint64 freeRoom = room, freeDesign = total;
+    for (bool changed = leastSum <= room; changed;) {
+        changed = false;
+        for (int i = 0; i < others.size(); ++i)
+            if (!fixed[i] && freeDesign > 0 && design[i] * freeRoom / freeDesign < least[i]) {
+                fixed[i] = changed = true;
+                freeRoom -= least[i];
+                freeDesign -= design[i];
+            }
+    }
+    const bool scrolls = leastSum > room;
+    m_view->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    QList<int> sizes;
+    for (int i = 0; i < others.size(); ++i)
+        sizes << (scrolls ? std::max(least[i], design[i])
+                  : fixed[i] || freeDesign <= 0 ? least[i]
+                                                : int(design[i] * freeRoom / freeDesign));
+    // The rounding remainder goes to the last column that shares, so the columns fill the view.
+    int lastShared = int(others.size()) - 1;
+    while (lastShared > 0 && fixed[lastShared])
+        --lastShared;
+    if (fixed[lastShared])
+        lastShared = int(others.size()) - 1;
+    if (!scrolls)
+        sizes[lastShared] += room - int(std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0)));
+    m_fitting = true;
+    for (int i = 0; i < others.size(); ++i)
+        header->resizeSection(others[i], std::max(kMinColumnWidth, sizes[i]));
     m_fitting = false;
     if (keep >= 0)
         rememberWidths(); // the user's arrangement is the new design

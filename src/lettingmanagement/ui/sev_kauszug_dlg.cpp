@@ -126,8 +126,8 @@ TSEVKAuszugDlg::TSEVKAuszugDlg(TSEVAuswDlg* ausw, QWidget* parent) : QDialog(par
     m_grid->setModel(&m_model);
     GridLayout spalten;
     spalten.columns = {{QStringLiteral("BUCHDATUM"), 0, 90, true}, {QStringLiteral("ONR"), 1, 45, true},
-                       {QStringLiteral("KNR"), 2, 215, true},      {QStringLiteral("BELEGNR"), 3, 65, true},
-                       {QStringLiteral("TEXT"), 4, 240, true},     {QStringLiteral("MWST"), 5, 60, true},
+                       {QStringLiteral("KNR"), 2, 230, true},      {QStringLiteral("BELEGNR"), 3, 65, true},
+                       {QStringLiteral("TEXT"), 4, 225, true},     {QStringLiteral("MWST"), 5, 60, true},
                        {QStringLiteral("BETRAG"), 6, 100, true},   {QStringLiteral("STATUS"), 7, 30, true},
                        {QStringLiteral("BNR"), 8, 0, false}};
     m_grid->applyLayout(spalten);

@@ -66,7 +66,7 @@ const QString kDruckDataset = QStringLiteral("LiefListIBDataSet");
 
 // The columns of the list view, in their order, with their first widths.
 const std::pair<const char*, int> kListenBreiten[] = {
-    {"KNR", 60},   {"LIEFKNR", 75}, {"NAME", 170}, {"ZUSATZ", 110}, {"ANSPRECH", 115}, {"BRANCHE", 100}, {"TEL1", 100},
+    {"KNR", 60},   {"LIEFKNR", 75}, {"NAME", 170}, {"ZUSATZ", 110}, {"ANSPRECH", 120}, {"BRANCHE", 100}, {"TEL1", 100},
     {"TEL2", 100}, {"FAX", 100},    {"STRASSE", 140}, {"PLZ", 60},  {"ORT", 110},      {"MOBIL", 100},  {"EMAIL", 170}};
 const auto kListenSpalten = [] {
     std::array<const char*, std::size(kListenBreiten)> r{};
