@@ -1212,9 +1212,12 @@ void DataGrid::refit(int keep)
     qint64 leastSum = 0;
     for (const int c : others) {
         const QString caption = header->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        least << std::max(kMinColumnWidth, caption.isEmpty() ? 0
-                                                             : header->fontMetrics().horizontalAdvance(caption) + 2 * margin +
-                                                                   kFilterButtonWidth + 2);
+        int needs = caption.isEmpty() ? 0 : header->fontMetrics().horizontalAdvance(caption) + 2 * margin + kFilterButtonWidth + 2;
+        // A sort key's arrow stands between the caption and the filter button.
+        for (const GridViewModel::SortKey& k : m_rows->sortKeys())
+            if (k.column == c && needs > 0)
+                needs += 12;
+        least << std::max(kMinColumnWidth, needs);
         leastSum += least.last();
     }
     QList<bool> fixed(others.size(), false);
