@@ -50,6 +50,16 @@ protected:
                                   QStringLiteral("Garantiegeber"), QStringLiteral("Sonstige Einnahmen")};
     }
 
+    /// The letting window on its transfers tab; null when the window does not open.
+    static TSEVUebLastSeite* ueberweisungsSeite(TSEVDlg& sev)
+    {
+        if (!sev.Vorbereiten())
+            return nullptr;
+        sev.SeiteWaehlen(1);
+        sev.VerarbeitungsTabWaehlen(1);
+        return sev.uebLastSeite();
+    }
+
     /// The manual dialog on house 1, contract S.001.01.
     std::unique_ptr<TSEVManSollDlg> manSoll()
     {
@@ -349,10 +359,7 @@ TEST_F(SevEinzelTest, CollectorSumCountAndPrint)
 TEST_F(SevEinzelTest, TransfersTabCommands)
 {
     TSEVDlg sev;
-    ASSERT_TRUE(sev.Vorbereiten());
-    sev.SeiteWaehlen(1);
-    sev.VerarbeitungsTabWaehlen(1);
-    TSEVUebLastSeite* seite = sev.uebLastSeite();
+    TSEVUebLastSeite* seite = ueberweisungsSeite(sev);
     ASSERT_TRUE(seite);
     EXPECT_TRUE(sev.VerarbeitungTabs->isTabEnabled(1));
     EXPECT_TRUE(sev.sollstellungSeite()->EinzelkontoBtn->isEnabled());
@@ -437,10 +444,7 @@ TEST_F(SevEinzelTest, TransfersTabCommands)
 TEST_F(SevEinzelTest, TheOpenListsPrintThroughTheReportSelectionAndThePrintDialog)
 {
     TSEVDlg sev;
-    ASSERT_TRUE(sev.Vorbereiten());
-    sev.SeiteWaehlen(1);
-    sev.VerarbeitungsTabWaehlen(1);
-    TSEVUebLastSeite* seite = sev.uebLastSeite();
+    TSEVUebLastSeite* seite = ueberweisungsSeite(sev);
     ASSERT_TRUE(seite);
     sev.show();
     DruckBefehl druck({QStringLiteral("SEVUebListe"), QStringLiteral("SEVLastListe")});

@@ -612,42 +612,39 @@ TEST_F(ComputationTest, SixHighestVatRatesTakeTheSlotsAndOnlyACostAmountAtASeven
 }
 
 /// The rate table lists the house's rates highest first, and a posting without a rate after them
-/// all as a rate of 0, even beside a posting at 0 %.
-TEST_F(ComputationTest, RateTableListsAPostingWithoutRateAfterTheRates)
+/// all as a rate of 0, even beside a posting at 0 %. Rates a cent apart are told apart: each step
+/// asks for the highest rate at least a cent below the one before.
+TEST_F(ComputationTest, RateTableListsTheRatesHighestFirstAndAPostingWithoutRateAfterThem)
 {
-    const int onr = 440;
-    hausMitBank(onr, 1, 1);
-    key(50, 1, 100);
-    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
-    for (double satz : {7, 0, 19, 7})
-        kosten(onr, 5000, 100, d(2026, 3, 1), satz);
-    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, DATUM, WDATUM, BETRAG, MWST) "
-                        "VALUES (GEN_ID(BUCHUNG_BNR_GEN, 1), %1, 1800, %1, 60100, '2026-02-01', '2026-02-01', 10, NULL)")
-             .arg(onr));
-    lauf = AbrLauf{};
-    rechne(3);
-    const UstSlots s = LoadUstSaetze(mainConn());
-    EXPECT_EQ(std::vector<double>(s.begin() + 1, s.end()), (std::vector<double>{19, 7, 0, 0, -1, -1}));
-    mainConn().rollbackRetaining();
-}
-
-/// Rates a cent apart are told apart: each step asks for the highest rate at least a cent below
-/// the one before.
-TEST_F(ComputationTest, RateTableKeepsRatesACentApart)
-{
-    const int onr = 441;
-    hausMitBank(onr, 1, 1);
-    key(50, 1, 100);
-    kostenkonto(onr, 5000, QStringLiteral("N"), 1, 50, 100);
-    for (double satz : {7.69, 19.0, 18.99, 7.7})
-        kosten(onr, 5000, 100, d(2026, 3, 1), satz);
-    lauf = AbrLauf{};
-    rechne(3);
-    const UstSlots s = LoadUstSaetze(mainConn());
-    const double erwartet[] = {19, 18.99, 7.7, 7.69, -1, -1};
-    for (size_t n = 1; n <= 6; ++n)
-        EXPECT_NEAR(s[n], erwartet[n - 1], 1e-9) << "slot " << n;
-    mainConn().rollbackRetaining();
+    struct Fall
+    {
+        int onr;
+        std::vector<double> saetze;
+        bool ohneSatz; ///< also a posting whose rate is empty
+        std::vector<double> erwartet;
+    };
+    const Fall faelle[] = {
+        {440, {7, 0, 19, 7}, true, {19, 7, 0, 0, -1, -1}},
+        {441, {7.69, 19.0, 18.99, 7.7}, false, {19, 18.99, 7.7, 7.69, -1, -1}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.onr);
+        hausMitBank(f.onr, 1, 1);
+        key(50, 1, 100);
+        kostenkonto(f.onr, 5000, QStringLiteral("N"), 1, 50, 100);
+        for (const double satz : f.saetze)
+            kosten(f.onr, 5000, 100, d(2026, 3, 1), satz);
+        if (f.ohneSatz)
+            exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, KSOLL, ONRHABEN, KHABEN, DATUM, WDATUM, BETRAG, MWST) "
+                                "VALUES (GEN_ID(BUCHUNG_BNR_GEN, 1), %1, 1800, %1, 60100, '2026-02-01', '2026-02-01', 10, NULL)")
+                     .arg(f.onr));
+        lauf = AbrLauf{};
+        rechne(3);
+        const UstSlots s = LoadUstSaetze(mainConn());
+        for (size_t n = 1; n <= 6; ++n)
+            EXPECT_NEAR(s[n], f.erwartet[n - 1], 1e-9) << "slot " << n;
+        mainConn().rollbackRetaining();
+    }
 }
 
 } // namespace
