@@ -5,6 +5,7 @@
 
 #include "bookkeeping/ui/slev_zeig_form.h"
 #include "foundation/db/query.h"
+#include "foundation/ui/data_grid.h"
 #include "lettingmanagement/sev_kauszug.h"
 #include "lettingmanagement/ui/sev_ausw_dlg.h"
 #include "lettingmanagement/ui/sev_dlg.h"
@@ -19,9 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace kovaro::test {
 namespace {
@@ -144,6 +147,10 @@ TEST_F(SevKontoauszugTest, TheWindowShowsTotalsAndPrintsWithoutCarryForward)
     EXPECT_EQ(dlg.SaldoLabel->text(), QStringLiteral("620,00 €"));
     EXPECT_TRUE(dlg.VertragLabel->text().startsWith(QStringLiteral("S.001.01")));
     EXPECT_TRUE(textsFit(&dlg, QStringLiteral("sev_kontoauszug")));
+    // Its columns fill the grid: none under a scroll bar that has gone, no gap beside the last one.
+    const DataGrid* grid = dlg.findChild<DataGrid*>(QStringLiteral("cxGridKAuszug"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->view()->horizontalHeader()->length(), grid->view()->viewport()->width());
 
     dlg.KeinVortragCheck->setChecked(true);
     EXPECT_EQ(dlg.Vortrag(), Money());

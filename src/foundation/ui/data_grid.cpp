@@ -364,6 +364,16 @@ protected:
         m_grid->refit();
     }
 
+    // The viewport also changes its width alone, when the vertical scroll bar comes or goes with
+    // the rows: the columns follow it, so that none hides under the bar or leaves a gap.
+    bool viewportEvent(QEvent* e) override
+    {
+        const bool handled = QTableView::viewportEvent(e);
+        if (e->type() == QEvent::Resize)
+            m_grid->refit();
+        return handled;
+    }
+
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
         QTableView::currentChanged(current, previous);
