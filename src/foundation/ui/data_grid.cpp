@@ -31,6 +31,8 @@ namespace grid_detail {
 namespace {
 
 constexpr int kFilterButtonWidth = 14;
+/// The room a sort key's arrow takes left of the filter button.
+constexpr int kSortArrowWidth = 12;
 constexpr int kIndicatorWidth = 14;
 constexpr int kGroupIndent = 16;
 constexpr int kMinColumnWidth = 20;
@@ -97,7 +99,7 @@ protected:
                 continue;
             QStyleOptionHeader opt;
             opt.initFrom(this);
-            opt.rect = QRect(rect.right() - kFilterButtonWidth - 12, rect.top(), 11, rect.height());
+            opt.rect = QRect(rect.right() - kFilterButtonWidth - kSortArrowWidth, rect.top(), kSortArrowWidth - 1, rect.height());
             opt.sortIndicator = k.order == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
             style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &opt, painter, this);
         }
@@ -116,7 +118,7 @@ protected:
     QSize sectionSizeFromContents(int logical) const override
     {
         QSize s = QHeaderView::sectionSizeFromContents(logical);
-        s.rwidth() += kFilterButtonWidth + 12;
+        s.rwidth() += kFilterButtonWidth + kSortArrowWidth;
         return s;
     }
 
@@ -1226,7 +1228,7 @@ void DataGrid::refit(int keep)
         // A sort key's arrow stands between the caption and the filter button.
         for (const GridViewModel::SortKey& k : m_rows->sortKeys())
             if (k.column == c && needs > 0)
-                needs += 12;
+                needs += kSortArrowWidth;
         least << std::max(kMinColumnWidth, needs);
         leastSum += least.last();
     }
