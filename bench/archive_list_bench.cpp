@@ -165,7 +165,7 @@ void BM_AlleOrdnerGesamterZeitraumBlaettern(benchmark::State& state)
     std::sort(erste.begin(), erste.end());
     std::sort(seiten.begin(), seiten.end());
     state.counters["first_rows_ms"] = erste[erste.size() / 2];
-    state.counters["page_p95_ms"] = seiten[size_t(double(seiten.size()) * 0.95)];
+    state.counters["page_p95_ms"] = kovaro::bench::percentile(seiten, 95);
     state.counters["page_max_ms"] = seiten.back();
     state.counters["memory_mb"] = residentMb() - speicherVorher;
     state.counters["Zeilen"] = zeilen;

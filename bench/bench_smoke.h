@@ -7,8 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace kovaro::bench {
 
@@ -24,6 +27,17 @@ template <typename T>
 [[nodiscard]] T size(T full, T tiny)
 {
     return smoke() ? tiny : full;
+}
+
+/// The nearest-rank percentile (0 < p <= 100) of sorted samples: the smallest sample that at least p
+/// per cent of all samples do not exceed. Of 20 samples the 95th percentile is the 19th, not the
+/// largest.
+[[nodiscard]] inline double percentile(const std::vector<double>& sorted, double p)
+{
+    if (sorted.empty())
+        return 0;
+    const auto rank = size_t(std::ceil(p / 100.0 * double(sorted.size())));
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
 /// The sanity checks that failed during the run.

@@ -535,7 +535,7 @@ void percentile(benchmark::State& state, const std::vector<Arg>& args, F call)
     state.counters["fetches"] = (nachher.first - vorher.first) / aufrufe;
     state.counters["reads"] = (nachher.second - vorher.second) / aufrufe;
     std::sort(ms.begin(), ms.end());
-    state.counters["p95_ms"] = ms[size_t(double(ms.size()) * 0.95)];
+    state.counters["p95_ms"] = kovaro::bench::percentile(ms, 95);
     state.counters["max_ms"] = ms.back();
     state.counters["calls"] = double(ms.size());
 }
@@ -625,7 +625,7 @@ BENCHMARK(BM_BankSaldoGemeinsam)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OffeneSollstellungenGemeinsam(benchmark::State& state)
 {
-    const std::vector<int> args(5, kGemeinsameBank);
+    const std::vector<int> args(kovaro::bench::size(20, 5), kGemeinsameBank);
     int rows = 0;
     percentile(state, args, [&](int bank) {
         Query q(book().conn(), QStringLiteral("SELECT * FROM OFFENE_SOLLSTELLUNGEN(:BANKNR, :DTVON, :DTBIS)"));
