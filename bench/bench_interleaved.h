@@ -2,7 +2,8 @@
 // Comparisons of two or more ways of doing the same work, run in turns within one benchmark: a way
 // that always ran first (on a colder cache, a smaller file, a quieter machine) used to look up to
 // 1.7 times slower than it is. Each way keeps its own state (attachment, prepared statements) over
-// the turns; a round runs every way once, and the order is reversed every other round (ABBA), so a
+// the turns; a round runs every way once, the order is reversed every other round (ABBA) and moves
+// on by one way every second round, so that with three ways none is always in the middle, and a
 // drift of the machine over the run weighs on every way alike.
 //
 // Wall time per item is reported for every way, with its ratio to the first way. Under callgrind
@@ -52,7 +53,10 @@ inline void runInterleaved(benchmark::State& state, const std::vector<Way>& ways
     size_t round = 0;
     for (auto _ : state) {
         for (size_t k = 0; k < ways.size(); ++k) {
-            const size_t w = round % 2 == 0 ? k : ways.size() - 1 - k;
+            // Forwards and backwards in turn, and every other round starting one way further on: over
+            // the rounds each way takes every place in the order alike (with two ways: ABBA).
+            const size_t n = ways.size();
+            const size_t w = ((round % 2 == 0 ? k : n - 1 - k) + round / 2) % n;
             const QByteArray dump = QByteArray::fromStdString(label + (label.empty() ? "" : " ") + ways[w].name + " /" +
                                                                std::to_string(itemsPerTurn));
             if (ways[w].before)

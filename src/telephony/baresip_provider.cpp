@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -142,7 +143,12 @@ struct BaresipTelephonyProvider::Impl
     bool inService = false;
     bool outageReported = false;
     bool setupFailed = false;
+    /// The start-up time of the own agent: counted from its first start after the line was last in
+    /// service, so that an agent that quits at once and is started again and again still ends in a
+    /// reported outage.
     QDeadlineTimer grace;
+    bool graceRunning = false;
+    QString lastExit; ///< why the own agent last quit, until the line is in service again
     HLINE line = 0;
     QHash<QString, HCALL> calls;
     /// Calls the program dropped: the agent's late events of them must not reach a newer call.
@@ -251,7 +257,29 @@ struct BaresipTelephonyProvider::Impl
         process->setStandardOutputFile(folder + QStringLiteral("/baresip.log"));
         process->setStandardErrorFile(folder + QStringLiteral("/baresip.log"), QIODevice::Append);
         process->start();
-        grace = QDeadlineTimer(StartGraceMs);
+        if (!graceRunning) {
+            grace = QDeadlineTimer(StartGraceMs);
+            graceRunning = true;
+        }
+    }
+
+    /// Why the own agent is not reachable when it has quit: its last error line (a SIP port taken by
+    /// another program, say), without the colour codes of its log.
+    QString agentEnded() const
+    {
+        if (!konto.eigenerAgent || !process || process->state() != QProcess::NotRunning)
+            return {};
+        QFile log(folder + QStringLiteral("/baresip.log"));
+        QString last;
+        if (log.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression colour(QStringLiteral("\\x1b\\[[0-9;]*m"));
+            const QStringList lines = QString::fromUtf8(log.readAll()).remove(colour).split(u'\n');
+            for (const QString& l : lines)
+                if (l.contains(QLatin1String("failed"), Qt::CaseInsensitive) || l.contains(QLatin1String("error"), Qt::CaseInsensitive))
+                    last = l.trimmed();
+        }
+        return last.isEmpty() ? QStringLiteral("baresip hat sich beendet.")
+                              : QStringLiteral("baresip hat sich beendet: %1").arg(last);
     }
 
     void stopAgent()
@@ -273,6 +301,8 @@ struct BaresipTelephonyProvider::Impl
         if (setupFailed || socket.state() != QAbstractSocket::UnconnectedState)
             return;
         if (konto.eigenerAgent && (!process || process->state() == QProcess::NotRunning)) {
+            if (process)
+                lastExit = agentEnded();
             startAgent();
             if (!process)
                 return scheduleRetry(konto.wiederholenMs);
@@ -291,6 +321,8 @@ struct BaresipTelephonyProvider::Impl
     {
         reader.reset();
         dropped.clear();
+        graceRunning = false;
+        lastExit.clear();
         inService = true;
         outageReported = false;
         qCInfo(lcTapi) << "baresip: verbunden mit" << host << port;
@@ -308,7 +340,10 @@ struct BaresipTelephonyProvider::Impl
             scheduleRetry(StartPollMs);
             return;
         }
-        fail(reason);
+        QString ended = agentEnded();
+        if (ended.isEmpty())
+            ended = lastExit;
+        fail(ended.isEmpty() ? reason : ended);
         scheduleRetry(konto.wiederholenMs);
     }
 

@@ -289,12 +289,22 @@ protected:
     }
     [[nodiscard]] QString ownUri() const { return QStringLiteral("sip:kovaro@127.0.0.1:%1").arg(ownSipPort); }
 
-    void startLine(const SipKonto& k)
+    void startLine(SipKonto k)
     {
-        dlg->ProviderFactory = [k] { return std::make_shared<BaresipTelephonyProvider>(k); };
-        Vars->InitTelefonie(false);
-        ASSERT_NE(dlg->Sip(), nullptr);
-        ASSERT_TRUE(waitUntil([&] { return dlg->Sip()->inService(); })) << outages.join(u'\n').toStdString();
+        for (int attempt = 0;; ++attempt) {
+            dlg->ProviderFactory = [k] { return std::make_shared<BaresipTelephonyProvider>(k); };
+            Vars->InitTelefonie(false);
+            ASSERT_NE(dlg->Sip(), nullptr);
+            if (waitUntil([&] { return dlg->Sip()->inService(); }))
+                return;
+            // The program's own agent quits when another program took its SIP port between choosing
+            // and binding: the line is started again on a port chosen anew.
+            const bool portTaken = outages.join(u'\n').contains(QLatin1String("Address already in use"));
+            ASSERT_TRUE(k.eigenerAgent && portTaken && attempt < 2) << outages.join(u'\n').toStdString();
+            ownSipPort = freePorts(1).first();
+            k.sipListen = QStringLiteral("127.0.0.1:%1").arg(ownSipPort);
+            outages.clear();
+        }
     }
 
     kovaro::test::MemorySecretStore secrets;
@@ -418,6 +428,24 @@ TEST_F(BaresipLineTest, TheProgramsOwnAgentIsStartedAgainWhenItDies)
     ASSERT_TRUE(waitUntil([&] { return anruf->isVisible(); }));
     peer->command(QStringLiteral("hangup"));
     ASSERT_TRUE(waitUntil([&] { return !anruf->isVisible(); }));
+}
+
+TEST_F(BaresipLineTest, AnOwnAgentThatCannotTakeItsPortIsReportedOutOfServiceWithItsReason)
+{
+    // Another program holds the SIP port: the agent quits at once each time it is started.
+    QUdpSocket udp;
+    QTcpServer tcp;
+    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, ownSipPort));
+    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, ownSipPort));
+    dlg->ProviderFactory = [k = konto()] { return std::make_shared<BaresipTelephonyProvider>(k); };
+    Vars->InitTelefonie(false);
+    ASSERT_NE(dlg->Sip(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !outages.isEmpty(); })) << "the outage is told, not waited on for ever";
+    EXPECT_FALSE(dlg->Sip()->inService());
+    EXPECT_TRUE(outages[0].contains(QLatin1String("baresip hat sich beendet"))) << outages[0].toStdString();
+    EXPECT_TRUE(outages[0].contains(QLatin1String("Address already in use"))) << outages[0].toStdString();
+    waitUntil([] { return false; }, 600); // further starts fail as well
+    EXPECT_EQ(outages.size(), 1);
 }
 
 TEST_F(BaresipLineTest, HostileEventsAreRefusedAndTheLineRecovers)
