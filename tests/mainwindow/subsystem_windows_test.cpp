@@ -227,6 +227,15 @@ void expectFitSmallScreen(std::initializer_list<Fenster> fenster)
     }
 }
 
+/// The columns of the missed-calls list that the telephony window fills.
+void addMissedCallFields(MemoryDataset& missed)
+{
+    missed.addField(QStringLiteral("TELNR"), FieldType::Text);
+    missed.addField(QStringLiteral("NAME"), FieldType::Text);
+    missed.addField(QStringLiteral("DATZEIT"), FieldType::DateTime);
+    missed.addField(QStringLiteral("KATEGORIE"), FieldType::Text);
+}
+
 } // namespace
 
 TEST_F(SharedWindows, ANewHouseNamesItsManagerInAWholeTitle)
@@ -441,10 +450,7 @@ TEST_F(TitledWindows, MendedWindowsFitASmallScreen)
 {
     Vars->Auswahl().Waehlen(mainConn(), 7);
     MemoryDataset missed;
-    missed.addField(QStringLiteral("TELNR"), FieldType::Text);
-    missed.addField(QStringLiteral("NAME"), FieldType::Text);
-    missed.addField(QStringLiteral("DATZEIT"), FieldType::DateTime);
-    missed.addField(QStringLiteral("KATEGORIE"), FieldType::Text);
+    addMissedCallFields(missed);
     expectFitSmallScreen({
         {"ein_aus_zeit", made<TEinAusZeitDlg>()},
         {"hinweis_rl", made<THinweisRLDlg>()},
@@ -563,10 +569,7 @@ TEST_F(SharedWindows, ServiceAndStyleDialogsOnASmallScreen)
 TEST_F(TelephonyWindows, TheTelephonyWindowAndItsDemoOnASmallScreen)
 {
     MemoryDataset missed;
-    missed.addField(QStringLiteral("TELNR"), FieldType::Text);
-    missed.addField(QStringLiteral("NAME"), FieldType::Text);
-    missed.addField(QStringLiteral("DATZEIT"), FieldType::DateTime);
-    missed.addField(QStringLiteral("KATEGORIE"), FieldType::Text);
+    addMissedCallFields(missed);
     TAnrufForm anruf;
     TTelefonieDlg telefonie(anruf, missed);
     EXPECT_TRUE(textsFitSmallest(&telefonie, QStringLiteral("small_telefonie"), true));
