@@ -337,6 +337,52 @@ TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
     EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("RUNDEN"), 0), 1);
 }
 
+// The place of issue the choice dialog offers belongs to the house: its manager's town at first,
+// then what the user last entered for this house; a run of another house does not carry its place
+// over. The statement rows are dated at the place of their run.
+TEST_F(StatementRunTest, EachHouseIsOfferedItsOwnPlaceOfIssue)
+{
+    const struct
+    {
+        int onr;
+        const char* verwalterOrt;
+    } haeuser[] = {{774, "04109 Leipzig"}, {775, "06108 Halle (Saale)"}};
+    for (const auto& h : haeuser) {
+        hausMitLauf(h.onr, 0);
+        exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME, VERWORT) VALUES (%1, 'Verwalter %1', '%2')")
+                 .arg(h.onr)
+                 .arg(QString::fromUtf8(h.verwalterOrt)));
+        exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = %1 WHERE ONR = %1").arg(h.onr));
+    }
+    mainConn().commitRetaining();
+    // What the dialog offers house `onr`; with `neu` that place is entered and the run goes on.
+    const auto angeboten = [this](int onr, const QString& neu) {
+        Vars->Auswahl().Aendern({.objekt = onr});
+        QString ort;
+        ModalDriver fahrer;
+        fahrer.then<TAbrAuswDlg>([&](TAbrAuswDlg& dlg) {
+            ort = dlg.OrtEdit->text();
+            if (neu.isEmpty()) {
+                dlg.BtnCancel->click();
+                return;
+            }
+            dlg.OrtEdit->setText(neu);
+            dlg.IncAllBtn->click();
+            dlg.OKBtn->click();
+        });
+        if (!neu.isEmpty())
+            fahrer.then<TFestBEdDlg>([](TFestBEdDlg& f) { f.OKBtn->click(); });
+        TAbrAuswDlg dlg;
+        (void)dlg.RunAbrechnung(lauf(1));
+        EXPECT_EQ(fahrer.pending(), 0);
+        return ort;
+    };
+    EXPECT_EQ(angeboten(774, QStringLiteral("Markkleeberg")), QStringLiteral("Leipzig"));
+    EXPECT_TRUE(text(QStringLiteral("SELECT MIN(ORT_DATUM) FROM NKMASTER WHERE ONR = 774")).startsWith(QStringLiteral("Markkleeberg, den ")));
+    EXPECT_EQ(angeboten(775, QString()), QStringLiteral("Halle (Saale)")) << "not the place of the run before";
+    EXPECT_EQ(angeboten(774, QString()), QStringLiteral("Markkleeberg"));
+}
+
 TEST_F(StatementRunTest, ACancelledFixedAmountDialogKeepsTheResultsAndStoresTheOptions)
 {
     const int onr = 763;
