@@ -2,6 +2,7 @@
 // components of the statement and the annexes.
 #include "heatingcosts/heizkost_druck.h"
 
+#include "foundation/date_routines.h"
 #include "foundation/db/query.h"
 #include "heatingcosts/heizkost_einstellungen.h"
 #include "heatingcosts/heizkosten_verteilung.h"
@@ -9,6 +10,8 @@
 #include "reports/qrreport_store.h"
 #include "reports/report.h"
 #include "reports/report_layout.h"
+#include "statements/abr_optionen.h"
+#include "statements/anschrift.h"
 
 #include <QLocale>
 
@@ -164,6 +167,23 @@ HeizBerichtGeraet::HeizBerichtGeraet(db::Connection& conn, db::Connection& beric
     m_registry.add(QStringLiteral("TempIBQuery"), &m_empfaenger);
     m_registry.add(QStringLiteral("ObjekteIBDataset"), &m_objekt);
     m_registry.add(QStringLiteral("Verwalter"), &m_verwalter);
+    // The address block, salutation and date line follow the rules of the other statement letters.
+    for (const char* feld : {"ADR_1", "ADR_2", "BRIEF_ANREDE", "ORT_DATUM"})
+        m_empfaenger.addCalculatedField(QString::fromLatin1(feld), FieldType::Text);
+    m_empfaenger.onCalcFields = [this](QueryDataset& ds) {
+        const auto t = [&ds](const char* feld) { return db::toString(ds.fieldValue(QString::fromLatin1(feld))).trimmed(); };
+        const AnschriftZeile adr{t("NAME"),  t("VNAME"),  t("TITEL"),  t("ANREDE"),  t("BRIEFAN"), t("NAME2"), t("VNAME2"),
+                                 t("TITEL2"), t("ANREDE2"), t("BRIEFAN2"), t("STR"),    t("PLZORT")};
+        NkMasterAnschrift a;
+        BuildAnschrift(adr, a);
+        ds.setValue(QStringLiteral("ADR_1"), db::DbValue(a.ADR_1));
+        ds.setValue(QStringLiteral("ADR_2"), db::DbValue(a.ADR_2));
+        ds.setValue(QStringLiteral("BRIEF_ANREDE"), db::DbValue(a.BRIEF_ANREDE));
+        const QDate heute = QDate::currentDate();
+        ds.setValue(QStringLiteral("ORT_DATUM"), db::DbValue(m_daten.ausstellungsort.isEmpty()
+                                                                 ? DateToText(heute)
+                                                                 : OrtDatumZeile(m_daten.ausstellungsort, heute)));
+    };
     m_engine.afterReportCreated = [this](reports::Report& report) {
         FuelleHeizLayout(report.layout(), m_daten, &m_empfaenger);
     };

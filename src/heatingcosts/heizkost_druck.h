@@ -32,6 +32,7 @@ struct HeizDruckDaten
     double restwert = 0;           ///< the remaining stock's value
     double nettoSumme = 0;
     double ustProzent = 0;
+    QString ausstellungsort;       ///< the place of issue of the house's letters
 };
 
 /// The share format of the layouts: two decimals, or three for three decimal places.
@@ -51,7 +52,9 @@ void FuelleHeizLayout(reports::ReportLayout& layout, const HeizDruckDaten& d, co
 
 /// The heating statement's report component: a layout of kind "THeizKDlg" over "TempIBQuery" (the
 /// recipients query, one account at a time), "ObjekteIBDataset" (the house) and "Verwalter" (the
-/// sender), filled by `FuelleHeizLayout` after loading.
+/// sender), filled by `FuelleHeizLayout` after loading. Each recipient row also carries its letter
+/// as the statements write it: the address lines `ADR_1`, `ADR_2`, the salutation `BRIEF_ANREDE`
+/// and the date line `ORT_DATUM` (place of issue and today).
 class HeizBerichtGeraet : public AbrAusgabeGeraet
 {
 public:

@@ -37,6 +37,13 @@ AbrHausSperre::~AbrHausSperre()
     }
 }
 
+QString VerwalterOrtDesHauses(db::Connection& conn, int onr)
+{
+    Query q(conn, QStringLiteral("select v.VERWORT from OBJEKTE o join VERWALTER v on v.NR = o.VERWNR where o.ONR = :IONR"));
+    q.bind("IONR", onr);
+    return q.execFirst() ? q.asString(QStringLiteral("VERWORT")).trimmed() : QString();
+}
+
 void LeseHausVorgaben(db::Connection& conn, int onr, int modus, AbrVorgaben& v)
 {
     Query h(conn, QStringLiteral("select Art, OStrasse, OPLZOrt, HEIZEXTERN, WiplHeizK, GesHeizK, GesHeizKNetto, GesWWK, "

@@ -48,6 +48,9 @@ private:
 /// the months per house-money instalment. Reads only.
 void LeseHausVorgaben(db::Connection& conn, int onr, int modus, AbrVorgaben& v);
 
+/// The town ("PLZ Ort") of the manager the house is assigned to; empty when it names none.
+[[nodiscard]] QString VerwalterOrtDesHauses(db::Connection& conn, int onr);
+
 /// One confirmed run of modes 1-5: what the front end chose.
 struct AbrAuftrag
 {

@@ -37,9 +37,10 @@ AbrBerichtGeraet::AbrBerichtGeraet(db::Connection& conn, db::Connection& bericht
     m_engine.afterReportCreated = [this](reports::Report& report) {
         m_hooks.anpassen(report.layout(), m_master, m_detail);
         report.onBeforePrint = [this] { m_hooks.vorDemDruck(); };
+        // Every statement row gets its own detail lines, in every mode: a preview or printout of
+        // several rows reaches the next row at the new page its letter starts on.
         report.onStartPage = [this](int) {
-            const int modus = m_hooks.einstellungen().modus;
-            if (modus < 2 || modus > 5 || m_master.currentRow() < 0)
+            if (m_master.currentRow() < 0)
                 return;
             const int knr = int(db::toInt(m_master.fieldValue(QStringLiteral("KNR")), -1));
             if (knr != m_hooks.geladenesKonto())

@@ -36,7 +36,8 @@ public:
     bool pdfExportieren(int onr, int knr, const QString& pfad) override;
     void layoutSchliessen() override;
 
-    /// Opens every statement row of a house with the first row's detail lines (for a preview).
+    /// Opens every statement row of a house (for a preview); each row's detail lines are loaded at
+    /// the page its letter starts on.
     void alleOeffnen(int onr) { oeffnen(onr, -1); }
     /// The pages of one account's statement (or of all rows of the house with `knr` −1).
     [[nodiscard]] std::shared_ptr<reports::PageSet> seiten(int onr, int knr);

@@ -50,6 +50,14 @@ QString betragText(const AbrDruckEinstellungen& e, double v)
     return FormatFloat(QStringLiteral("#,##0.00 ") + e.geldSymbol, v);
 }
 
+/// The caption "HGVZLabel" and the fields of the row's new house money `HGNEUVZ`.
+bool zeigtNeuesHausgeld(const reports::ReportElement& el)
+{
+    if (el.name.compare(QStringLiteral("HGVZLabel"), Qt::CaseInsensitive) == 0)
+        return true;
+    return el.type == reports::ElementType::DataField && el.field.compare(QStringLiteral("HGNEUVZ"), Qt::CaseInsensitive) == 0;
+}
+
 /// Whole months from one date to another (the months the period spans, less one).
 int ganzeMonate(const QDate& von, const QDate& bis)
 {
@@ -328,6 +336,25 @@ void AbrDruckHooks::anpassen(ReportLayout& layout, const ReportDataset& master, 
         layout.setBeforePrint(QStringLiteral("BAND3"), [this, detailRegel](ReportBand&, bool& print) {
             print = m_e.modus == 200 ? true : detailRegel();
         });
+
+    // Only budget plans compute a new house money; a statement row without one prints neither the
+    // amount nor its caption, which would otherwise stand beside an empty field.
+    for (ReportBand& band : layout.bands) {
+        QStringList neuesHausgeld;
+        for (const reports::ReportElement& el : band.elements)
+            if (zeigtNeuesHausgeld(el))
+                neuesHausgeld << el.name;
+        if (neuesHausgeld.isEmpty())
+            continue;
+        band.beforePrint = [&master, neuesHausgeld, vorher = band.beforePrint](ReportBand& b, bool& print) {
+            if (vorher)
+                vorher(b, print);
+            const bool berechnet = !db::isNull(master.fieldValue(QStringLiteral("HGNEUVZ")));
+            for (const QString& name : neuesHausgeld)
+                if (reports::ReportElement* el = b.element(name))
+                    el->enabled = berechnet;
+        };
+    }
 }
 
 } // namespace kovaro

@@ -1,6 +1,7 @@
 // The options of the statement choice dialog: what each mode shows and how they are kept.
 #include "statements/abr_optionen.h"
 
+#include "foundation/date_routines.h"
 #include "foundation/ini_file.h"
 
 namespace kovaro {
@@ -84,7 +85,8 @@ void LadeOptionenVorAnzeige(const IniFile& ini, int onr, AbrOptionen& o)
     o.sendenAn = ini.ReadInteger(kAbrAusw, QStringLiteral("EMAILFAXDRUCK"), 0);
 }
 
-void LadeOptionenBeiAnzeige(const IniFile& ini, int onr, const AbrSichtbarkeit& s, int modus, AbrOptionen& o)
+void LadeOptionenBeiAnzeige(const IniFile& ini, int onr, const AbrSichtbarkeit& s, int modus, AbrOptionen& o,
+                            const QString& verwalterOrt)
 {
     if (modus == 10)
         return;
@@ -98,7 +100,7 @@ void LadeOptionenBeiAnzeige(const IniFile& ini, int onr, const AbrSichtbarkeit& 
     o.nullW2 = ini.ReadBool(kAbrAusw, QStringLiteral("NULLW2"), false);
     o.hausSumN = ini.ReadBool(kAbrAusw, QStringLiteral("HAUSSUMN"), false);
     o.neuVZ = ini.ReadBool(kAbrAusw, QStringLiteral("NEUVZ"), true);
-    o.ort = AusstellungsortAusIni(ini.ReadString(kAbrAusw, QStringLiteral("ORT"), QStringLiteral("München")));
+    o.ort = AusstellungsortDesHauses(ini, onr, verwalterOrt);
     o.bkhk = ini.ReadInteger(kAbrAusw, optProHaus("BKHK", onr), 1);
     if (!s.opGN)
         o.opGN = false;
@@ -116,6 +118,7 @@ void SpeichereLaufOptionen(IniFile& ini, int onr, const AbrOptionen& o)
     ini.WriteBool(kAbrAusw, QStringLiteral("NULLW2"), o.nullW2);
     ini.WriteBool(kAbrAusw, QStringLiteral("HAUSSUMN"), o.hausSumN);
     ini.WriteBool(kAbrAusw, QStringLiteral("NEUVZ"), o.neuVZ);
+    ini.WriteString(kAbrAusw, optProHaus("ORT", onr), o.ort);
     ini.WriteString(kAbrAusw, QStringLiteral("ORT"), o.ort);
     ini.WriteInteger(kAbrAusw, optProHaus("BKHK", onr), o.bkhk);
 }
@@ -147,6 +150,22 @@ QString AusstellungsortAusIni(const QString& gespeichert)
     while (i < gespeichert.size() && (gespeichert.at(i).isDigit() || gespeichert.at(i) == u' '))
         ++i;
     return gespeichert.mid(i);
+}
+
+QString AusstellungsortDesHauses(const IniFile& ini, int onr, const QString& verwalterOrt)
+{
+    const QString eigener = AusstellungsortAusIni(ini.ReadString(kAbrAusw, optProHaus("ORT", onr), QString()).trimmed());
+    if (!eigener.isEmpty())
+        return eigener;
+    const QString verwalter = AusstellungsortAusIni(verwalterOrt.trimmed());
+    if (!verwalter.isEmpty())
+        return verwalter;
+    return AusstellungsortAusIni(ini.ReadString(kAbrAusw, QStringLiteral("ORT"), QStringLiteral("München")));
+}
+
+QString OrtDatumZeile(const QString& ausstellungsort, const QDate& datum)
+{
+    return ausstellungsort + QStringLiteral(", den ") + DateToText(datum);
 }
 
 int RundenAufStufe(int runden)

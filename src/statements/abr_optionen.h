@@ -63,9 +63,13 @@ struct AbrOptionen
 /// The options the dialog's start loads (`LoadVZArt`, section Abrechnung, then the run's own keys
 /// before the dialog is shown) and the ones its show loads (section ABRAUSW); `modus` 10 loads none
 /// but " Senden an:  ".
+/// `verwalterOrt` is the town of the house's manager ("PLZ Ort"), the place of issue of a house
+/// that has none of its own yet.
 void LadeOptionenVorAnzeige(const IniFile& ini, int onr, AbrOptionen& o);
-void LadeOptionenBeiAnzeige(const IniFile& ini, int onr, const AbrSichtbarkeit& s, int modus, AbrOptionen& o);
-/// What a confirmed run of modes 1-5 stores (step 16 and `SaveVZArt`).
+void LadeOptionenBeiAnzeige(const IniFile& ini, int onr, const AbrSichtbarkeit& s, int modus, AbrOptionen& o,
+                            const QString& verwalterOrt = QString());
+/// What a confirmed run of modes 1-5 stores (step 16 and `SaveVZArt`); the place of issue for the
+/// house and as the last one used.
 void SpeichereLaufOptionen(IniFile& ini, int onr, const AbrOptionen& o);
 /// What closing the dialog stores: each option only where the mode shows it; " Senden an:  " always.
 void SpeichereOptionenBeimSchliessen(IniFile& ini, int onr, const AbrSichtbarkeit& s, const AbrOptionen& o);
@@ -73,6 +77,13 @@ void SpeichereOptionenBeimSchliessen(IniFile& ini, int onr, const AbrSichtbarkei
 /// The "Ausstellungsort:" as stored with leading digits and blanks removed ("80331 München" ->
 /// "München").
 [[nodiscard]] QString AusstellungsortAusIni(const QString& gespeichert);
+/// The place of issue a house's letters are dated at: the one last used for the house (key ORT +
+/// ONR), else the town of the house's manager (`verwalterOrt`), else the one last used for any
+/// house (key ORT), else "München"; each without its postal code. A house never takes over the
+/// place another house was last dated at while its own manager names a town.
+[[nodiscard]] QString AusstellungsortDesHauses(const IniFile& ini, int onr, const QString& verwalterOrt);
+/// The date line of a letter: the place of issue, ", den " and the date ("München, den 17.12.2026").
+[[nodiscard]] QString OrtDatumZeile(const QString& ausstellungsort, const QDate& datum);
 /// The rounding step of new prepayments for RUNDEN 1..4: 10, 5, 1, 0.
 [[nodiscard]] int RundenAufStufe(int runden);
 /// Months per house-money instalment from VORAUSZ.SOLL: 1 -> 1, 2 -> 3, 3 -> 6, 4 -> 12, 5 -> 2;

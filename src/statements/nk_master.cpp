@@ -10,6 +10,7 @@
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
 #include "statements/abr_lauf.h"
+#include "statements/abr_optionen.h"
 #include "statements/abr_vorgaben.h"
 
 #include <QStringList>
@@ -281,7 +282,7 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
     z.set("KNR", db::DbValue(int64_t(knr)));
     z.text("ALT", sub ? QStringLiteral("J") : QStringLiteral("N"), 1);
     z.set("ENR", db::DbValue(int64_t(enr)));
-    z.text("ORT_DATUM", v.ausstellungsort + QStringLiteral(", den ") + DateToText(v.erstelltAm), 80);
+    z.text("ORT_DATUM", OrtDatumZeile(v.ausstellungsort, v.erstelltAm), 80);
     z.set("ERSTELLTAM", datumOderNull(v.erstelltAm));
     z.set("IHRABRVON", datumOderNull(e.ihrAbrVon));
     z.set("IHRABRBIS", datumOderNull(e.ihrAbrBis));

@@ -2,6 +2,7 @@
 // GET_INTERNEHEIZ_GES, the annex and statement PDFs of a fixture house, and the annex buttons.
 #include "heating_fixture.h"
 
+#include "foundation/date_routines.h"
 #include "foundation/tvars.h"
 #include "heatingcosts/heizkost_druck.h"
 #include "heatingcosts/heizkost_einstellungen.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -372,6 +374,66 @@ TEST_F(HeizkostDruckTest, TheStatementAndTheAnnexesPrintThroughThePrintDialog)
         for (const QString& text : f.erwartet)
             EXPECT_TRUE(e.text.contains(text)) << text.toStdString() << "\n" << e.text.toStdString() << messages->texts().join(u'|').toStdString();
     }
+}
+
+// The heating statement is a letter like the other statements: the address block names the
+// recipient ("Frau", then the name), the salutation above the text greets by name ("Sehr geehrte
+// Frau Lang,"), and the date line starts with the house's place of issue ("Leipzig, den ..."), not
+// with the manager's postal code.
+TEST_F(HeizkostDruckTest, TheStatementIsAddressedAndDatedAsTheOtherStatementLetters)
+{
+    const int onr = 967;
+    hausMitTank(onr, false, false);
+    exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME, VERWSTR, VERWORT) VALUES (967, 'Hausverwaltung Sommer', 'Marktplatz 3', "
+                        "'04109 Leipzig')"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = 967 WHERE ONR = %1").arg(onr));
+    const struct
+    {
+        int knr;
+        const char* anrede;
+        const char* briefAn;
+        const char* vorname;
+        const char* name;
+        const char* gruss;
+    } bewohner[] = {{100100, "Frau", "Sehr geehrte Frau", "Christine", "Lang", "Sehr geehrte Frau Lang,"},
+                    {100200, "Herrn", "Sehr geehrter Herr", "Stefan", "Maier", "Sehr geehrter Herr Maier,"}};
+    for (const auto& b : bewohner)
+        exec(QStringLiteral("UPDATE BEWOHNER SET BANREDE = '%1', BBRIEFAN = '%2', BVNAME = '%3', BNAME = '%4' WHERE ONR = %5 AND KNR = %6")
+                 .arg(QString::fromUtf8(b.anrede), QString::fromUtf8(b.briefAn), QString::fromUtf8(b.vorname), QString::fromUtf8(b.name))
+                 .arg(onr)
+                 .arg(b.knr));
+    mainConn().commitRetaining();
+    auto dlg = zeige(onr);
+    DruckBefehl druck({QStringLiteral("THeizKDlg")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/heizbriefXXXXXX"));
+    ModalDriver fahrer;
+    messages->answer(mrYes); // a unit let from July only: continue despite the gap
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
+        front.IncAllBtn->click();
+        front.OKBtn->click();
+    });
+    fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
+        d.cxButtonDruck->click();
+        d.OKBtn->click();
+    });
+    const Druckergebnis e = druck.drucke(fahrer, [&dlg] { dlg->btnDruckHKAbr->click(); },
+                                         ordner.filePath(QStringLiteral("heizkosten.pdf")), false);
+    EXPECT_EQ(e.offen, 0);
+    EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+    const std::string text = e.text.toStdString();
+    for (const auto& b : bewohner) {
+        SCOPED_TRACE(b.name);
+        const QString vollerName = QString::fromUtf8(b.vorname) + u' ' + QString::fromUtf8(b.name);
+        const QRegularExpression block(QString::fromUtf8(b.anrede) + QStringLiteral("\\s*\\n\\s*") + vollerName +
+                                       QStringLiteral("\\s*\\n\\s*Ofenweg 1\\s*\\n\\s*12345 Wärmestadt"));
+        EXPECT_TRUE(block.match(e.text).hasMatch()) << text;
+        EXPECT_TRUE(e.text.contains(QString::fromUtf8(b.gruss))) << text;
+        EXPECT_FALSE(e.text.contains(QRegularExpression(QString::fromUtf8(b.briefAn) + QStringLiteral("\\s*\\n\\s*") + vollerName)))
+            << "the letter salutation heads the address block\n" << text;
+    }
+    const QString heute = DateToText(QDate::currentDate());
+    EXPECT_EQ(e.text.count(QStringLiteral("Leipzig, den ") + heute), 2) << text;
+    EXPECT_FALSE(e.text.contains(QStringLiteral("04109 Leipzig, ") + heute)) << text;
 }
 
 // What a user sees of a heating statement in the preview window on a 1024×768 screen (the picture

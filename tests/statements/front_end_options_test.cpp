@@ -69,6 +69,36 @@ TEST(FrontEndOptions, InstalmentMonthsPlaceAndRounding)
     EXPECT_FALSE(GemeinsamerZeitraum(QDate(2010, 1, 1), QDate(2010, 12, 31), QDate(2010, 7, 1), QDate(2011, 6, 30)));
 }
 
+// The place of issue of a house: its own, else its manager's town, else the last one used, else
+// "München"; never with the postal code.
+TEST(FrontEndOptions, ThePlaceOfIssueOfAHouse)
+{
+    const struct
+    {
+        const char* fall;
+        const char* eigener;   ///< ORT7, or null
+        const char* zuletzt;   ///< ORT, or null
+        const char* verwalter; ///< the house's manager's "PLZ Ort"
+        const char* erwartet;
+    } faelle[] = {
+        {"the house's own place", "80331 München", "Augsburg", "04109 Leipzig", "München"},
+        {"the manager's town", nullptr, "Augsburg", "04109 Leipzig", "Leipzig"},
+        {"the last place used", nullptr, "86150 Augsburg", "", "Augsburg"},
+        {"nothing stored", nullptr, nullptr, "", "München"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("KOVA.INI")));
+        if (f.eigener)
+            ini.WriteString(QStringLiteral("ABRAUSW"), QStringLiteral("ORT7"), QString::fromUtf8(f.eigener));
+        if (f.zuletzt)
+            ini.WriteString(QStringLiteral("ABRAUSW"), QStringLiteral("ORT"), QString::fromUtf8(f.zuletzt));
+        EXPECT_EQ(AusstellungsortDesHauses(ini, 7, QString::fromUtf8(f.verwalter)), QString::fromUtf8(f.erwartet));
+    }
+    EXPECT_EQ(OrtDatumZeile(QStringLiteral("Leipzig"), QDate(2026, 12, 17)), QStringLiteral("Leipzig, den 17.12.2026"));
+}
+
 TEST(FrontEndOptions, TheSettingsAreKeptPerHouseWhereTheKeyNamesIt)
 {
     QTemporaryDir dir;
@@ -84,6 +114,11 @@ TEST(FrontEndOptions, TheSettingsAreKeptPerHouseWhereTheKeyNamesIt)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("BKHK7"), 0), 2);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("ISTVZ7"), 0), 2);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Abrechnung"), QStringLiteral("VZ-ART"), 0), 2);
+
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ABRAUSW"), QStringLiteral("ORT7"), QString()), QStringLiteral("Augsburg"));
+    AbrOptionen anderes;
+    LadeOptionenBeiAnzeige(ini, 8, SichtbareOptionen(1, 0, 1), 1, anderes, QStringLiteral("04109 Leipzig"));
+    EXPECT_EQ(anderes.ort, QStringLiteral("Leipzig")) << "another house is dated at its manager's town, not at house 7's place";
 
     // A heating-cost run shows no option: closing writes " Senden an:  " alone.
     AbrOptionen h;

@@ -7,6 +7,7 @@
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "heatingcosts/heizkost_einstellungen.h"
+#include "heatingcosts/heizkosten_rechnung.h"
 #include "statements/abr_ausfuehrung.h"
 #include "statements/abr_empfaenger.h"
 #include "statements/abr_kostenpruefung.h"
@@ -57,10 +58,24 @@ TEST_F(SampleStatementTest, EachSampleHouseDistributesTheCostsOfItsYear)
     // The rental house's residents carry their share of the heating: no prepayment goes back whole.
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = 997 AND KNR < 200000 AND COALESCE(HKANT, 0) <= 0")), 0);
     EXPECT_DOUBLE_EQ(dbl(QStringLiteral("SELECT SUM(HKANT) FROM NKMASTER WHERE ONR = 997")), 3850.0);
-    // The heating statements name the fuel each house burns ("Brennstoffkosten (Erdgas H)").
-    for (const auto& [onr, brennstoff] : {std::pair{998, "Erdgas H"}, {999, "Heizöl"}})
-        EXPECT_EQ(heating::Brennstoffe().value(heating::LadeHeizVorgaben(mainConn(), onr).brennstoffArt), QString::fromUtf8(brennstoff))
-            << onr;
+    // The heating statements name the fuel each house burns ("Brennstoffkosten (Erdgas H)") and the
+    // unit it is metered in: gas in cubic metres, oil in litres.
+    const struct
+    {
+        int onr;
+        const char* brennstoff;
+        const char* einheit;
+    } heizungen[] = {{998, "Erdgas H", "cbm"}, {999, "Heizöl", "Liter"}};
+    for (const auto& h : heizungen) {
+        EXPECT_EQ(heating::Brennstoffe().value(heating::LadeHeizVorgaben(mainConn(), h.onr).brennstoffArt),
+                  QString::fromUtf8(h.brennstoff))
+            << h.onr;
+        const std::optional<heating::HeizHaus> haus = heating::LadeHeizHaus(mainConn(), h.onr);
+        ASSERT_TRUE(haus);
+        EXPECT_EQ(haus->heizEinh, QString::fromUtf8(h.einheit)) << h.onr;
+    }
+    // The owners' statements compute no new house money; only budget plans do.
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR IN (998, 999) AND HGNEUVZ IS NOT NULL")), 0);
 }
 
 TEST_F(SampleStatementTest, ACostThatNoLineTakesOrAKeyTotalOfZeroIsNamedWithItsAmount)

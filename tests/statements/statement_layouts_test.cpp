@@ -192,6 +192,30 @@ TEST_F(StatementLayoutsTest, OwnersSeparateAndJointWithReserveShares)
     EXPECT_FALSE(drucken(701, 893, 200100, e).contains(QStringLiteral("Entnahmen")));
 }
 
+// The owners' statements of a run compute no new house money (only budget plans do): the row as the
+// run leaves it prints no caption that promises one, neither in the separate nor in the joint mode.
+TEST_F(StatementLayoutsTest, AStatementWithoutANewHouseMoneyPrintsNoLineForIt)
+{
+    haus(899, 2, 1);
+    row(899, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
+        QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, HAUSGVZ = 3900, HAUSGERG = 300"));
+    zeilen(899, 200100, 3, 450);
+    AbrDruckEinstellungen e;
+    e.hausArt = 2;
+    e.hausArtText = QStringLiteral("Haus");
+    const struct
+    {
+        int nr, modus;
+    } faelle[] = {{701, 2}, {702, 3}, {703, 3}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nr);
+        e.modus = f.modus;
+        const QString text = drucken(f.nr, 899, 200100, e);
+        enthaelt(text, {"Karl Eigner", "Ihr Guthaben:", "300,00", "Mit freundlichen Grüßen"});
+        EXPECT_FALSE(text.contains(QStringLiteral("Hausgeldvorauszahlung"))) << text.toStdString();
+    }
+}
+
 TEST_F(StatementLayoutsTest, BudgetPlansShowPlannedCostsAndTheNewHouseMoney)
 {
     haus(894, 1, 1);

@@ -337,6 +337,52 @@ TEST_F(StatementRunTest, ResidentsStatementTabsOptionsAndTheInvoiceNumber)
     EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("RUNDEN"), 0), 1);
 }
 
+// The place of issue the choice dialog offers belongs to the house: its manager's town at first,
+// then what the user last entered for this house; a run of another house does not carry its place
+// over. The statement rows are dated at the place of their run.
+TEST_F(StatementRunTest, EachHouseIsOfferedItsOwnPlaceOfIssue)
+{
+    const struct
+    {
+        int onr;
+        const char* verwalterOrt;
+    } haeuser[] = {{774, "04109 Leipzig"}, {775, "06108 Halle (Saale)"}};
+    for (const auto& h : haeuser) {
+        hausMitLauf(h.onr, 0);
+        exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME, VERWORT) VALUES (%1, 'Verwalter %1', '%2')")
+                 .arg(h.onr)
+                 .arg(QString::fromUtf8(h.verwalterOrt)));
+        exec(QStringLiteral("UPDATE OBJEKTE SET VERWNR = %1 WHERE ONR = %1").arg(h.onr));
+    }
+    mainConn().commitRetaining();
+    // What the dialog offers house `onr`; with `neu` that place is entered and the run goes on.
+    const auto angeboten = [this](int onr, const QString& neu) {
+        Vars->Auswahl().Aendern({.objekt = onr});
+        QString ort;
+        ModalDriver fahrer;
+        fahrer.then<TAbrAuswDlg>([&](TAbrAuswDlg& dlg) {
+            ort = dlg.OrtEdit->text();
+            if (neu.isEmpty()) {
+                dlg.BtnCancel->click();
+                return;
+            }
+            dlg.OrtEdit->setText(neu);
+            dlg.IncAllBtn->click();
+            dlg.OKBtn->click();
+        });
+        if (!neu.isEmpty())
+            fahrer.then<TFestBEdDlg>([](TFestBEdDlg& f) { f.OKBtn->click(); });
+        TAbrAuswDlg dlg;
+        (void)dlg.RunAbrechnung(lauf(1));
+        EXPECT_EQ(fahrer.pending(), 0);
+        return ort;
+    };
+    EXPECT_EQ(angeboten(774, QStringLiteral("Markkleeberg")), QStringLiteral("Leipzig"));
+    EXPECT_TRUE(text(QStringLiteral("SELECT MIN(ORT_DATUM) FROM NKMASTER WHERE ONR = 774")).startsWith(QStringLiteral("Markkleeberg, den ")));
+    EXPECT_EQ(angeboten(775, QString()), QStringLiteral("Halle (Saale)")) << "not the place of the run before";
+    EXPECT_EQ(angeboten(774, QString()), QStringLiteral("Markkleeberg"));
+}
+
 TEST_F(StatementRunTest, ACancelledFixedAmountDialogKeepsTheResultsAndStoresTheOptions)
 {
     const int onr = 763;
@@ -562,6 +608,97 @@ TEST_F(StatementRunTest, TheDispatchWindowPreviewsAndPrintsEveryStatement)
     const qsizetype erste = text.indexOf(konten[0]), zweite = text.indexOf(konten[1]);
     EXPECT_GE(erste, 0) << text.toStdString();
     EXPECT_GT(zweite, erste) << "every statement, in order, in the one file";
+}
+
+// Each statement of a run carries its own detail lines however it leaves the dispatch window: in the
+// preview of "Vorschau oder anderen Bericht wählen", in what the preview's "Drucken" and
+// "Exportieren" write, and as "Abrechnungen drucken (n)" prints it.
+TEST_F(StatementRunTest, EachStatementShowsItsOwnLinesInThePreviewAndEveryPrintout)
+{
+    const int onr = 773;
+    hausMitLauf(onr, 0);
+    // The two residents hold 23 and 77 of the 100 units of key 1: 276,00 and 924,00 of its 1.200,00.
+    exec(QStringLiteral("UPDATE ANTEILE SET S1 = 23 WHERE ONR = %1 AND KNR = 100100").arg(onr));
+    exec(QStringLiteral("UPDATE ANTEILE SET S1 = 77 WHERE ONR = %1 AND KNR = 100200").arg(onr));
+    mainConn().commitRetaining();
+    ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("TBewAbrPr")));
+    const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
+    AbrAusgabeAnschliessen();
+    TPreviewForm::installAsPreviewHandler();
+    const auto zurueck = qScopeGuard([vorher] {
+        abrAusgabeAufrufe() = vorher;
+        reports::setPreviewHandler(nullptr);
+    });
+    QTemporaryDir ordner(workDir() + QStringLiteral("/abrvorschauXXXXXX"));
+    const QString vorschauDruck = ordner.filePath(QStringLiteral("vorschau_druck.pdf"));
+    const QString exportiert = ordner.filePath(QStringLiteral("vorschau_export.pdf"));
+    const QString versandDruck = ordner.filePath(QStringLiteral("abrechnungen.pdf"));
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& dlg) {
+        dlg.IncAllBtn->click();
+        dlg.OKBtn->click();
+    });
+    fahrer.then<TFestBEdDlg>([](TFestBEdDlg& f) { f.OKBtn->click(); });
+    fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
+        d.cxButtonVorschau->click();
+        d.cxButtonDruck->click();
+        d.OKBtn->click();
+    });
+    fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnVorschau->click(); });
+    QStringList vorschau;
+    fahrer.then<TPreviewForm>([&](TPreviewForm& p) {
+        for (const reports::ReportPage& seite : p.pages().pages) {
+            QStringList zeilen;
+            for (const reports::PageItem& item : seite.items)
+                zeilen << item.lines;
+            vorschau << zeilen.join(u'\n');
+        }
+        p.BtnPrint->click();
+        EXPECT_TRUE(p.ExportTo(exportiert));
+        p.BtnOK->click();
+    });
+    fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogInDatei(d, vorschauDruck); });
+    fahrer.then<TQRDPrWasDlg>([](TQRDPrWasDlg& s) { s.BitBtnDrucken->click(); }); // "Auswahl"
+    fahrer.then<QPrintDialog>([&](QPrintDialog& d) { druckDialogInDatei(d, versandDruck); });
+    TAbrAuswDlg dlg;
+    dlg.RunAbrechnung(lauf(1));
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+
+    const QStringList konten = queryColumn(mainConn(), QStringLiteral("SELECT TRIM(KNRSTR) FROM NKMASTER WHERE ONR = %1 ORDER BY KNR").arg(onr));
+    ASSERT_EQ(konten, (QStringList{QStringLiteral("B.001.00"), QStringLiteral("B.002.00")}));
+    const QStringList anteile = {QStringLiteral("276,00"), QStringLiteral("924,00")};
+    // The pages of one printout by the statement they belong to: a page that names no account
+    // continues the statement before it.
+    const auto jeAbrechnung = [&konten](const QStringList& seiten) {
+        QStringList texte(konten.size());
+        qsizetype aktuell = -1;
+        for (const QString& seite : seiten) {
+            for (qsizetype i = 0; i < konten.size(); ++i)
+                if (seite.contains(konten[i]))
+                    aktuell = i;
+            if (aktuell >= 0)
+                texte[aktuell] += seite;
+        }
+        return texte;
+    };
+    const struct
+    {
+        const char* weg;
+        QStringList seiten;
+    } ausgaben[] = {{"Vorschau", vorschau},
+                    {"Drucken in der Vorschau", pdfText(vorschauDruck).split(u'\f')},
+                    {"Exportieren", pdfText(exportiert).split(u'\f')},
+                    {"Abrechnungen drucken", pdfText(versandDruck).split(u'\f')}};
+    for (const auto& a : ausgaben) {
+        SCOPED_TRACE(a.weg);
+        const QStringList texte = jeAbrechnung(a.seiten);
+        for (qsizetype i = 0; i < konten.size(); ++i) {
+            EXPECT_TRUE(texte[i].contains(anteile[i])) << konten[i].toStdString() << "\n" << texte[i].toStdString();
+            EXPECT_FALSE(texte[i].contains(anteile[1 - i])) << konten[i].toStdString() << " shows the other resident's line\n"
+                                                            << texte[i].toStdString();
+        }
+    }
 }
 
 // "Bescheinigungen haushaltsnahe Dienstleistungen lt. §35a" after a certificates run: "Weiter"

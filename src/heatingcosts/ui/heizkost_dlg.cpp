@@ -19,6 +19,8 @@
 #include "heatingcosts/heizkosten_verteilung.h"
 #include "heatingcosts/ui/hxv_main_form.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
+#include "statements/abr_ausfuehrung.h"
+#include "statements/abr_optionen.h"
 #include "statements/ui/abr_ausgabe_anschluss.h"
 #include "statements/ui/abr_ausw_dlg.h"
 #include "statements/ui/abr_umgebung_sitzung.h"
@@ -1279,6 +1281,13 @@ HeizDruckDaten THeizkostDlg::DruckDaten() const
     return d;
 }
 
+HeizDruckDaten THeizkostDlg::BriefDaten() const
+{
+    HeizDruckDaten d = DruckDaten();
+    d.ausstellungsort = AusstellungsortDesHauses(kovaIni(), m_haus.onr, VerwalterOrtDesHauses(MainConnection(), m_haus.onr));
+    return d;
+}
+
 void THeizkostDlg::btnDruckHKAbrClick()
 {
     // 1.
@@ -1313,7 +1322,7 @@ void THeizkostDlg::btnDruckHKAbrClick()
             return; // told and the run's share rows removed
         // 7./8. The recipients and the dispatch.
         HeizEmpfaengerListe empfaenger(conn, m_haus, *runId);
-        HeizBerichtGeraet geraet(conn, Main_DM->IBDatabaseBerichte, DruckDaten(), *runId);
+        HeizBerichtGeraet geraet(conn, Main_DM->IBDatabaseBerichte, BriefDaten(), *runId);
         HeizkostenVersand v;
         v.onr = m_haus.onr;
         v.periodenJahr = m_haus.hkVon.year();
@@ -1344,8 +1353,13 @@ int THeizkostDlg::PrintHeizkostAbrechnung(AbrLayoutWahl& wahl)
 {
     if (!BerichtWaehlen)
         return 2;
-    HeizBerichtGeraet geraet(MainConnection(), Main_DM->IBDatabaseBerichte, DruckDaten(), 0);
-    return BerichtWaehlen(QStringLiteral("THeizKDlg"), geraet, wahl);
+    try {
+        HeizBerichtGeraet geraet(MainConnection(), Main_DM->IBDatabaseBerichte, BriefDaten(), 0);
+        return BerichtWaehlen(QStringLiteral("THeizKDlg"), geraet, wahl);
+    } catch (const db::DbError& e) {
+        Vars->ShowDbError(QStringLiteral("Die Heizkostenabrechnung konnte nicht erstellt werden."), e);
+        return 2;
+    }
 }
 
 void THeizkostDlg::PrintAnlage(bool kaltWasser)

@@ -100,6 +100,9 @@ public:
     void PrintAnlage(bool kaltWasser);
     /// What the layouts are filled with now.
     [[nodiscard]] heating::HeizDruckDaten DruckDaten() const;
+    /// What the statement letters are filled with: the layouts' data and the house's place of
+    /// issue. Throws DbError.
+    [[nodiscard]] heating::HeizDruckDaten BriefDaten() const;
     /// Recomputes from the edits and shows the results.
     void BerechneHeizkosten();
 

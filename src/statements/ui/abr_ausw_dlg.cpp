@@ -490,9 +490,11 @@ void TAbrAuswDlg::formShow()
     // The house's periods and texts.
     std::optional<HausKontext> haus;
     AbrTexte texte;
+    QString verwalterOrt;
     try {
         haus = HausKontext::laden(MainConnection(), m_onr);
         texte = LeseAbrTexte(MainConnection(), m_onr);
+        verwalterOrt = VerwalterOrtDesHauses(MainConnection(), m_onr);
     } catch (const db::DbError& e) {
         Vars->ShowDbError(QStringLiteral("Die Daten des Hauses konnten nicht gelesen werden."), e);
     }
@@ -517,7 +519,7 @@ void TAbrAuswDlg::formShow()
         KostenGroup->hide();
         HKRButton->setChecked(true);
     } else {
-        LadeOptionenBeiAnzeige(kovaIni(), m_onr, m_sicht, m_modus, m_opt);
+        LadeOptionenBeiAnzeige(kovaIni(), m_onr, m_sicht, m_modus, m_opt, verwalterOrt);
         optionenInsFenster(m_opt);
         m_fuellen = true;
         UstAuswCheckBox->setVisible(m_sicht.ust);
