@@ -8,12 +8,14 @@
 #include "association/rueck_anteile.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "association/ui/rueck_b_kto_dlg.h"
+#include "association/ui/rueck_kto_ed_dlg.h"
 #include "association/ui/rueck_l_dlg.h"
 #include "documents/serienbrief_daten.h"
 #include "foundation/db/connection.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/frei_ein_dlg.h"
 #include "reports/page_renderer.h"
@@ -212,8 +214,13 @@ TEST_F(RueckLDlgTest, PreparesComputesAndStoresItsSettings)
     {
         ModalDriver driver;
         driver.then<TRueckBKtoDlg>([&](TRueckBKtoDlg& b) {
-            EXPECT_EQ(b.windowTitle(), QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen) 01.01.26 bis 30.06.26").arg(onr));
+            // The house number as everywhere else ("001"); the editor's footer names the period.
+            EXPECT_EQ(b.windowTitle(), QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen) 01.01.26 bis 30.06.26")
+                                           .arg(onr, 3, 10, QLatin1Char('0')));
             EXPECT_TRUE(b.AbrechnenModus);
+            ASSERT_TRUE(b.Editor().BeginEdit(b.grid()->currentValue(QStringLiteral("NR")).toInt()));
+            EXPECT_TRUE(b.Editor().FussLabel->text().endsWith(QStringLiteral("\nAbrechnungszeitraum: 01.01.2026 bis 30.06.2026")))
+                << b.Editor().FussLabel->text().toStdString();
             EXPECT_EQ(b.RueckPos, p.nr);
             EXPECT_EQ(b.BerichtErg2, QStringLiteral("Gedruckt am 31.12.2026"));
             b.reject();
