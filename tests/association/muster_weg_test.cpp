@@ -1,6 +1,8 @@
 // The sample association 998 of a new installation through its year as its manager runs it: the
-// statement, the heating statement and the reconciliation printed after both.
+// statement, the heating statement and the reconciliation printed after both; the budget plan of
+// the next year and the new house money that takes the place of the owners' payments.
 
+#include "association/geld_anpassung.h"
 #include "association/ui/weg_abstimmung_dlg.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/haus_kontext.h"
@@ -118,6 +120,22 @@ TEST_F(MusterWegTest, TheReconciliationAfterTheHeatingStatementStillReadsTheAsso
                       {QStringLiteral("Abstimmung Rücklagen / Vermögen der WEG zum 31.12.2025"),
                        QStringLiteral("Abrechnungszeitraum 01.01.2025 - 31.12.2025"), QStringLiteral("Kosten im Abrechnungszeitraum")});
     dlg.reject();
+}
+
+// The owners pay their reserves with the house money: the budget plan's new house money, which
+// holds the reserve addition, takes the place of everything they paid, and step 5 finds nothing
+// else still asked of them.
+TEST_F(MusterWegTest, TheNewHouseMoneyOfABudgetPlanTakesThePlaceOfAllTheOwnersPay)
+{
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT TRIM(BEZ) FROM VORAUSZ WHERE ONR IN (998, 999) AND KKLASSE >= 15 ORDER BY ONR")),
+              (QStringList{QStringLiteral("Hausgeld"), QStringLiteral("Hausgeld")}));
+    execSql(mainConn(), QStringLiteral("UPDATE KONTEN SET KWBRUTTO = 2400 WHERE ONR = 998 AND KNR = 30000"));
+    mainConn().commitRetaining();
+    ASSERT_TRUE(FuehreAbrechnungAus(dm(), *DM_2, auftrag(4, QDate(2026, 1, 1), QDate(2026, 12, 31)), {}, nullptr).ausgefuehrt);
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT KNR || ' ' || HGALT FROM NKMASTER WHERE ONR = 998 ORDER BY KNR")),
+              (QStringList{QStringLiteral("200100 370.00"), QStringLiteral("200200 320.00"), QStringLiteral("200300 360.00")}));
+    EXPECT_EQ(queryInt(mainConn(), QStringLiteral("SELECT COUNT(*) FROM NKANPASS WHERE ONR = 998 AND ART = 3"), -1), 3);
+    EXPECT_TRUE(geldanpassung::WeitereZahlungsarten(mainConn(), kWeg, {}).empty());
 }
 
 } // namespace
