@@ -392,11 +392,9 @@ void TSerienBrForm::saldoSpalten(Zeile& z, int ersteSpalte, int onr, int knr, bo
         // dialog) have no dunning list to read: the account's balance is what they dun.
         saldo = -m_dm2.GetKontoSaldoAlt(onr, knr, kSbSaldoBis, true, false);
     }
-    // Every balance field keeps the sign its hint names (negative = arrears), in dunning letters too:
-    // a template that reads "Ihr Kontostand: «B-Saldo»" says the same in either mode.
     const Money werte[] = {saldo, saldo - m_e.mahnGeb1, saldo - m_e.mahnGeb2, saldo - m_e.mahnGeb3};
     for (int i = 0; i < 4; ++i)
-        z[size_t(ersteSpalte + i)] = betrag(werte[i]);
+        z[size_t(ersteSpalte + i)] = betrag(mahnModus ? werte[i].abs() : werte[i]);
 }
 
 void TSerienBrForm::bewohnerTeil(Zeile& z, int onr, int knr, bool mahnModus, const MahnlisteBetraege* mahnliste)

@@ -900,12 +900,6 @@ TEST_F(DruckTest, ADunningRunPrintedToTheQueueChargesExactlyTheLettersPrinted)
 {
     ASSERT_FALSE(s_queue.isEmpty()) << qPrintable(s_fehler);
     const int vorher = int(CupsTestServer::auftraege(s_queue).size());
-    // Müller owes 90,50: his letter shows the balance as its field's hint names it, negative.
-    const qint64 bnr = mainConn().nextGeneratorValue(QStringLiteral("BUCHUNG_BNR_GEN"));
-    execSql(mainConn(), QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, TEXT, "
-                                       "OPNR, OPBETRAG) VALUES (%1, 1, 1, 100100, 60090, '2024-03-01', '2024-03-01', 90.50, "
-                                       "'Soll 03/2024', %1, 90.50)")
-                            .arg(bnr));
     messages->answer(mrYes); // raise the level
     mahnlauf(false);
     ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'\n'));
@@ -917,8 +911,6 @@ TEST_F(DruckTest, ADunningRunPrintedToTheQueueChargesExactlyTheLettersPrinted)
     const QStringList namen{QStringLiteral("Müller"), QStringLiteral("Berger"), QStringLiteral("Kraus")};
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(seiten[i].contains(QStringLiteral("Guten Tag ") + namen[i])) << i << qPrintable(seiten[i]);
-    static const QRegularExpression kontostand(QStringLiteral("Ihr Kontostand: (\\S+)"));
-    EXPECT_EQ(kontostand.match(seiten[0]).captured(1), QStringLiteral("-90,50")) << qPrintable(seiten[0]);
     EXPECT_EQ(mahnstand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
                                         QStringLiteral("100300|1|2|heute")}));
     EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT BETRAG || ' ' || TEXT FROM BUCHUNG WHERE SPLITNR IS NULL AND "

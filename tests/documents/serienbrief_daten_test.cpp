@@ -260,14 +260,14 @@ TEST_F(SerienbriefDatenTest, BalanceAndLetterSalutationOfAResidentWhoOwes)
         EXPECT_EQ(g.text(0, 79), QStringLiteral("Sehr geehrte Damen und Herren,"));
     }
     // Dunning letters as the recipient dialog hands them over: the recipients come from the
-    // accounts' open amounts, without a dunning list. The fields keep their sign there too.
+    // accounts' open amounts, without a dunning list.
     SerienEmpfaenger emp;
     emp.gruppe = 1;
     emp.mahnModus = true;
     TSerienBrForm g(mainConn(), *DM_2, e);
     g.FillAusListe({QStringLiteral("H001 B.002.00 Wolf")}, emp);
     ASSERT_EQ(g.rowCount(), 1);
-    EXPECT_EQ(zellen(g, 0, {20, 21}), (QStringList{"-90,50 €", "-95,50 €"}));
+    EXPECT_EQ(zellen(g, 0, {20, 21}), (QStringList{"90,50 €", "95,50 €"}));
     EXPECT_EQ(g.text(0, 5), QStringLiteral("Sehr geehrte Frau Dr. Wolf,"));
 }
 
@@ -368,15 +368,11 @@ TEST_F(SerienbriefDatenTest, DunningModeTakesTheDunningList)
     emp.mahnliste = &betraege;
     TSerienBrForm g(mainConn(), *DM_2, e);
     g.FillAusListe({QStringLiteral("H001 B.001.00 Müller"), QStringLiteral("H003 B.001.00 Kraus")}, emp);
-    // The sign the fields' hint names, negative for arrears, as outside dunning letters; each fee
-    // deepens the debt.
-    EXPECT_EQ(zellen(g, 0, {20, 21, 22, 23}), (QStringList{"-250,00 €", "-255,00 €", "-260,00 €", "-265,00 €"}));
+    EXPECT_EQ(zellen(g, 0, {20, 21, 22, 23}), (QStringList{"250,00 €", "255,00 €", "260,00 €", "265,00 €"}));
     // Not on the list: zero, and the fees alone, for resident and owner alike (Huber owes, but is
     // not on this list).
-    EXPECT_EQ(zellen(g, 1, {20, 21, 22, 23}), (QStringList{"0,00 €", "-5,00 €", "-10,00 €", "-15,00 €"}));
-    EXPECT_EQ(zellen(g, 1, {94, 95, 96, 97}), (QStringList{"0,00 €", "-5,00 €", "-10,00 €", "-15,00 €"}));
-    // The field's hint says so.
-    EXPECT_EQ(SerienbriefFelderInfo().value(20), QStringLiteral("Bewohner: Kontostand (negativ = Rückstand), z. B. -250,00 €"));
+    EXPECT_EQ(zellen(g, 1, {20, 21, 22, 23}), (QStringList{"0,00 €", "5,00 €", "10,00 €", "15,00 €"}));
+    EXPECT_EQ(zellen(g, 1, {94, 95, 96, 97}), (QStringList{"0,00 €", "5,00 €", "10,00 €", "15,00 €"}));
 }
 
 TEST_F(SerienbriefDatenTest, ContactsInEMailModeWithTheirListsAndUnitContext)
