@@ -327,6 +327,59 @@ Ergebnis GeldAnpassung::Anpassen(const Vorgaben& v, const std::vector<ZeilenSchl
     return ergebnis;
 }
 
+// --- Further payment kinds of the owners ---------------------------------------------------------------
+
+std::vector<WeitereZahlungsart> WeitereZahlungsarten(db::Connection& conn, int onr, const std::vector<ZeilenSchluessel>& markiert)
+{
+    std::vector<int> konten;
+    {
+        db::Query q(conn, NKAnpassSet::Sql(3));
+        q.bind("IONR", onr);
+        for (q.exec(); q.next();) {
+            const ZeilenSchluessel key{int(q.asInt("KNR")), int(q.asInt("ART"))};
+            if (markiert.size() <= 1 || std::find(markiert.begin(), markiert.end(), key) != markiert.end())
+                konten.push_back(key.knr);
+        }
+    }
+    std::vector<WeitereZahlungsart> arten;
+    if (konten.empty())
+        return arten;
+    VZArten_Typ bew, eig;
+    LadeVZArten(conn, onr, bew, eig);
+    std::array<Money, 9> summe{};
+    db::Query z(conn, QStringLiteral("select Z2, Z3, Z4, Z5, Z6, Z7, Z8 from eigentuemer where ONR=:IONR and KNR=:IKNR"));
+    for (const int knr : konten) {
+        z.bind("IONR", onr).bind("IKNR", knr);
+        if (!z.execFirst())
+            continue;
+        for (int n = 2; n <= 8; ++n)
+            summe[size_t(n)] += moneyOf(z, geldAnpSpalte("Z", n));
+        z.close();
+    }
+    for (int n = 2; n <= 8; ++n) {
+        if (summe[size_t(n)].isZero())
+            continue;
+        const int teiler = Intervallteiler(eig.Soll[size_t(n)]);
+        const QString bez = eig.Bez[size_t(n)].trimmed();
+        arten.push_back({n, bez.isEmpty() ? QStringLiteral("Zahlungsart %1").arg(n) : bez,
+                         Money::fromCents(geldAnpTeileGerundet(summe[size_t(n)].cents(), teiler))});
+    }
+    return arten;
+}
+
+QString WeitereZahlungsartenFrage(const std::vector<WeitereZahlungsart>& arten, const QString& geldSymbol)
+{
+    QStringList zeilen;
+    for (const WeitereZahlungsart& a : arten)
+        zeilen << QStringLiteral("\"") + a.bez + QStringLiteral("\": ") + BetragText(a.monatlich, geldSymbol) + QStringLiteral(" monatlich");
+    return QStringLiteral("Neben dem Hausgeld werden diesen Eigentümern noch weitere Zahlungsarten sollgestellt:\n\n") +
+           zeilen.join(u'\n') +
+           QStringLiteral("\n\nDas neue Hausgeld aus dem Wirtschaftsplan enthält diese Beträge bereits (z. B. die Zuführung zur "
+                          "Rücklage). Angepasst wird nur das Hausgeld; die weiteren Zahlungsarten liefen daneben weiter und würden "
+                          "doppelt sollgestellt. Bitte setzen Sie ihre Beträge in den Stammdaten der Eigentümer auf 0,00.\n\n"
+                          "Trotzdem anpassen?");
+}
+
 // --- Single rows --------------------------------------------------------------------------------------
 
 void BetragAendern(db::Connection& conn, int onr, const ZeilenSchluessel& zeile, Money betrag)

@@ -153,6 +153,25 @@ private:
     std::function<int(int, int, const QDate&)> m_sevKonto;
 };
 
+/// A payment kind of the owners besides the house money (kinds 2..8) that still asks amounts of
+/// the owners a take-over adjusts: its number, its name and what it asks of them together per month.
+struct WeitereZahlungsart
+{
+    int nr = 0;
+    QString bez;
+    Money monatlich;
+};
+/// Mode 3, before the take-over: the owners' further kinds that still ask amounts of the accounts of
+/// the rows it would handle (the marked rows of `markiert`, every row when at most one is marked).
+/// The new house money of a budget plan already holds what they pay for (the owners' statement
+/// counts every kind as house money), and the take-over writes the first kind only: left as they
+/// are, they would be asked a second time. A yearly or quarterly kind counts by its months.
+[[nodiscard]] std::vector<WeitereZahlungsart> WeitereZahlungsarten(db::Connection& conn, int onr,
+                                                                   const std::vector<ZeilenSchluessel>& markiert);
+/// The warning that names those kinds with their monthly sums, ending in the question whether to
+/// take over all the same.
+[[nodiscard]] QString WeitereZahlungsartenFrage(const std::vector<WeitereZahlungsart>& arten, const QString& geldSymbol);
+
 /// Stores a corrected proposal (committed). Throws DbError.
 void BetragAendern(db::Connection& conn, int onr, const ZeilenSchluessel& zeile, Money betrag);
 /// Deletes proposals (committed). Throws DbError.

@@ -37,6 +37,23 @@ int einheit(int knr)
     return e >= 1 && e <= 998 ? e : 0;
 }
 
+/// An owners' key of the house as the key list names it: "52 - Einheiten (Whg)".
+QString schluesselText(db::Connection& conn, int onr, int k)
+{
+    Query q(conn, QStringLiteral("select BEZ, EINHEIT from EUSCHLU where ONR=:ONR and NR=:NR"));
+    q.bind("ONR", onr).bind("NR", k);
+    QString text = QString::number(k);
+    if (q.execFirst()) {
+        const QString bez = q.asString(QStringLiteral("BEZ")).trimmed();
+        const QString einheit = q.asString(QStringLiteral("EINHEIT")).trimmed();
+        if (!bez.isEmpty())
+            text += QStringLiteral(" - ") + bez;
+        if (!einheit.isEmpty())
+            text += QStringLiteral(" (") + einheit + u')';
+    }
+    return text;
+}
+
 } // namespace
 
 MemoryDataset& dxMemDataRL()
@@ -55,6 +72,10 @@ MemoryDataset& dxMemDataRL()
         t->addField(QStringLiteral("SUMIST"), FieldType::Decimal);
         t->addField(QStringLiteral("RLZUFGES"), FieldType::Decimal);
         t->addField(QStringLiteral("TAGE"), FieldType::Integer);
+        t->addField(QStringLiteral("RLANTEIL"), FieldType::Float);
+        t->addField(QStringLiteral("RLGESANTEIL"), FieldType::Float);
+        t->addField(QStringLiteral("RLSCHLUESSEL"), FieldType::Text);
+        t->addField(QStringLiteral("SCHLUESSEL"), FieldType::Text);
         dataModuleDatasets().add(QStringLiteral("dxMemDataRL"), t);
         return t;
     }();
@@ -164,13 +185,26 @@ bool RuecklagenAnteilePruefen(db::Connection& conn, int onr, int nr, const QDate
         .bind("NR", nr)
         .exec();
 
-    // 5. The planned share of each owner for its days.
+    // 5. The planned share of each owner for its days, with the share of the key that gave it: the
+    // addition account's key, which may differ from the one chosen for the statement, so the page
+    // names both.
+    const QString rlSchluessel = schluesselText(conn, onr, anteile.schluessel);
+    const QString schluessel = schluesselText(conn, onr, k);
+    for (int i = 0; i < rl.rowCount(); ++i) {
+        rl.setCurrentRow(i);
+        rl.setValue(QStringLiteral("RLANTEIL"), DbValue(0.0));
+        rl.setValue(QStringLiteral("RLGESANTEIL"), DbValue(0.0));
+        rl.setValue(QStringLiteral("RLSCHLUESSEL"), DbValue(rlSchluessel));
+        rl.setValue(QStringLiteral("SCHLUESSEL"), DbValue(schluessel));
+    }
     for (const auto& [knr, anteil] : anteile.konten) {
         if (!rl.locate(QStringLiteral("KNR"), DbValue(int64_t(knr))))
             continue;
         rl.setValue(QStringLiteral("TAGE"), DbValue(int64_t(t)));
         rl.setValue(QStringLiteral("SOLLEIGRL"), DbValue(Money::fromDouble(anteil.soll).toDecimal()));
         rl.setValue(QStringLiteral("RLZUFGES"), DbValue(Money::fromDouble(a).toDecimal()));
+        rl.setValue(QStringLiteral("RLANTEIL"), DbValue(anteil.anteil));
+        rl.setValue(QStringLiteral("RLGESANTEIL"), DbValue(anteil.gesamt));
     }
 
     // 6. Unpaid and planned share per owner, sums per unit.

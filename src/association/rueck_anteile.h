@@ -17,7 +17,9 @@ class MemoryDataset;
 
 /// `dxMemDataRL`: one row per owner account of the statement (`KNR`, `HAUSGVZ`, `SOLLEIGRL`,
 /// `IHRABRTAGE`, `EZBEGINN`, `EZENDE`, `SOLLEIGHG`, `SUMDIFF`, `SUMSOLL`, `SUMIST`, `RLZUFGES`,
-/// `TAGE`), registered under that name for the layouts.
+/// `TAGE`; the share `RLANTEIL` of `RLGESANTEIL` in the key `RLSCHLUESSEL` that distributed the
+/// planned addition, and `SCHLUESSEL`, the key chosen for the statement, both named as the key list
+/// names them), registered under that name for the layouts.
 [[nodiscard]] MemoryDataset& dxMemDataRL();
 
 /// Marks the owner accounts of house `onr` for `von`..`bis` (`KABRECHNEN`, `IHRABRVON`, `IHRABRBIS`):

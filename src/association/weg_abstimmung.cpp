@@ -123,14 +123,39 @@ QList<WegAbstZeile> WegAbstimmung::druckZeilen() const
     return rows;
 }
 
+QString WegAbstimmung::fehltText() const
+{
+    const QString wiederholen = QStringLiteral(" Die Abstimmung liest die WEG-Abrechnung: Bitte erstellen Sie zuerst die WEG-Abrechnung "
+                                               "für alle Eigentümer erneut (Schritt 1).");
+    switch (letzterLauf) {
+    case WegLetzterLauf::Wirtschaftsplan:
+        return QStringLiteral("Zuletzt wurde für dieses Haus ein Wirtschaftsplan berechnet.") + wiederholen;
+    case WegLetzterLauf::Bewohner:
+        return QStringLiteral("Zuletzt wurde für dieses Haus die Abrechnung der Bewohner erstellt.") + wiederholen;
+    default:
+        return QStringLiteral("Bitte zuerst die WEG-Abrechnung für alle Eigentümer durchführen und die Rücklagenabrechnung "
+                              "aufrufen (Zinsen, ZASt. etc. buchen).  Rechnungsabgrenzungsposten buchen!  (Siehe Hilfe)");
+    }
+}
+
 WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr)
 {
     WegAbstimmung a;
     {
-        Query q(conn, QStringLiteral("select ABRVON, ABRBIS from NKMASTER where ONR=:PONR"));
+        // The house keeps the rows of its last run only: an owners' statement has owners' rows, a
+        // budget plan marks its rows with its choice of the retroactive difference.
+        Query q(conn, QStringLiteral("select KNR, ABRVON, ABRBIS, SPITZEAUSW from NKMASTER where ONR=:PONR order by KNR desc"));
         q.bind("PONR", onr);
         if (!q.execFirst())
             return a; // no statement run: nothing to reconcile
+        if (q.asInt(QStringLiteral("KNR")) < 200000)
+            a.letzterLauf = WegLetzterLauf::Bewohner;
+        else if (!q.isNull(QStringLiteral("SPITZEAUSW")))
+            a.letzterLauf = WegLetzterLauf::Wirtschaftsplan;
+        else
+            a.letzterLauf = WegLetzterLauf::WegAbrechnung;
+        if (a.letzterLauf != WegLetzterLauf::WegAbrechnung)
+            return a;
         a.hatAbrechnung = true;
         a.von = q.asDate(QStringLiteral("ABRVON"));
         a.bis = q.asDate(QStringLiteral("ABRBIS"));

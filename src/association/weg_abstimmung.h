@@ -75,10 +75,20 @@ struct RapBuchung
 /// "125/1000stel" when share and total are whole numbers, else "12,50/100,00stel".
 [[nodiscard]] QString WegAnteilText(double anteil, double gesamt);
 
+/// What the house's last statement run was, as far as the reconciliation cares.
+enum class WegLetzterLauf
+{
+    Keiner,          ///< no results at all
+    WegAbrechnung,   ///< an owners' statement: the reconciliation reads it
+    Wirtschaftsplan, ///< a budget plan took the place of the owners' statement
+    Bewohner,        ///< a statement of the residents only
+};
+
 /// The whole reconciliation of a house.
 struct WegAbstimmung
 {
-    bool hatAbrechnung = false; ///< the house has a statement run (NKMASTER rows)
+    bool hatAbrechnung = false; ///< the house's last run is an owners' statement (its NKMASTER rows)
+    WegLetzterLauf letzterLauf = WegLetzterLauf::Keiner;
     QDate von;
     QDate bis;
     QDate stichtag; ///< the day after the period end
@@ -93,14 +103,17 @@ struct WegAbstimmung
     Money vorauszahlungen; ///< V
     QList<WegVerteilungZeile> verteilung;
 
+    /// Without an owners' statement: what to run first, naming the run that took its place.
+    [[nodiscard]] QString fehltText() const;
     [[nodiscard]] QString zeitraumText() const;  ///< "Abrechnungszeitraum 01.01.2026 - 31.12.2026"
     [[nodiscard]] QString ergebnisLabel() const; ///< "Guthaben aus Abrechnung" / "Nachzahlung aus Abrechnung"
     /// The print rows: grids 1 to 4, then the statement's costs and prepayments.
     [[nodiscard]] QList<WegAbstZeile> druckZeilen() const;
 };
 
-/// Builds the reconciliation of house `onr` from its last statement run; without one the result
-/// has `hatAbrechnung` false and no rows.
+/// Builds the reconciliation of house `onr` from its last statement run; when that is no owners'
+/// statement (none, a budget plan, the residents' statement) the result has `hatAbrechnung` false
+/// and no rows.
 [[nodiscard]] WegAbstimmung WegAbstimmungBerechnen(db::Connection& conn, TDM_2& dm2, int onr);
 
 /// Fills the print datasets (fields created on first use).

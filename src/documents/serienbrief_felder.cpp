@@ -47,11 +47,15 @@ void serienFelderPerson(SerienFeldListen& l, const QString& p, const QString& we
 
 void serienFelderSaldo(SerienFeldListen& l, const QString& p, const QString& wer, const char* ersteMahnung)
 {
-    l.add(p + QStringLiteral("-Saldo"), wer + QStringLiteral(": Kontostand (negativ = Rückstand), z. B. -250,00 €"));
-    l.add(p + QString::fromUtf8(ersteMahnung), wer + QStringLiteral(": Kontostand mit der Mahngebühr der 1. Mahnung, z. B. -255,00 €"));
-    l.add(p + QStringLiteral("-Saldo+2.Mahng."), wer + QStringLiteral(": Kontostand mit der Mahngebühr der 2. Mahnung, z. B. -260,00 €"));
+    // A balance is negative when the person owes; a dunning letter names the debt without its sign.
+    l.add(p + QStringLiteral("-Saldo"),
+          wer + QStringLiteral(": Kontostand (negativ = Rückstand), z. B. -250,00 €; im Mahnbrief der Rückstand ohne Vorzeichen"));
+    l.add(p + QString::fromUtf8(ersteMahnung),
+          wer + QStringLiteral(": Kontostand mit der Mahngebühr der 1. Mahnung, z. B. -255,00 €; im Mahnbrief ohne Vorzeichen"));
+    l.add(p + QStringLiteral("-Saldo+2.Mahng."),
+          wer + QStringLiteral(": Kontostand mit der Mahngebühr der 2. Mahnung, z. B. -260,00 €; im Mahnbrief ohne Vorzeichen"));
     l.add(p + QStringLiteral("-Saldo+Letzte_Mahng."),
-          wer + QStringLiteral(": Kontostand mit der Mahngebühr der letzten Mahnung, z. B. -265,00 €"));
+          wer + QStringLiteral(": Kontostand mit der Mahngebühr der letzten Mahnung, z. B. -265,00 €; im Mahnbrief ohne Vorzeichen"));
 }
 
 void serienFelderAnteile(SerienFeldListen& l, const QString& p, const QString& wer)

@@ -184,7 +184,10 @@ int FuehreHeizkostenLaufAus(db::Connection& conn, const AbrUmgebung& u, const QS
 {
     const int onr = u.onr();
     db::UnitOfWork einheit(conn);
-    loescheErgebnisse(conn, onr, 10, von, bis);
+    // The heating statement writes key values of its own run only (one row per account: the last
+    // run's key values go), removed again once its statements are out. The results the house's last
+    // statement run left, which the owners' reconciliation reads, stay as they are.
+    Query(conn, QStringLiteral("delete from abranteile where ONR = :IONR")).bind("IONR", onr).exec();
     const int seite = u.haus.hausArt() == 1 ? 8 : 7;
     AbrSchluessel schluessel = markierteSchluessel(conn, onr);
     CalcSchluesselTotals(conn, u, schluessel, bis);

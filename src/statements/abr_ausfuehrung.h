@@ -89,8 +89,8 @@ using FestbetragSchritt = std::function<bool(int abrSeite, const AbrSchluessel& 
 [[nodiscard]] AbrErgebnis FuehreAbrechnungAus(TMain_DM& dm, TDM_2& dm2, const AbrAuftrag& auftrag,
                                               const FestbetragSchritt& festbetraege, ProgressReporter* progress);
 
-/// The heating-cost run (mode 10): deletes the house's results, chooses the accounts and writes the
-/// shares of a new run id over `von`..`bis` (side 8 in an owners' association, else 7) as one unit
+/// The heating-cost run (mode 10): leaves the results of the house's last statement run alone but
+/// for its key values, chooses the accounts and writes the shares of a new run id over `von`..`bis` (side 8 in an owners' association, else 7) as one unit
 /// of work. Returns the run id.
 [[nodiscard]] int FuehreHeizkostenLaufAus(db::Connection& conn, const AbrUmgebung& u, const QStringList& zielZeilen,
                                           const QDate& von, const QDate& bis);

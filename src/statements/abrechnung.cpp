@@ -46,7 +46,7 @@ const QString kBewohnerBedingung = QStringLiteral(
     "order by konten.ONR,konten.KNR");
 const QString kEigentuemerQuery = QStringLiteral(
     "select konten.ONR,konten.KNR,konten.MAWAGNIS,konten.RLPOS,KBEZ,KNRSTR,IHRABRVON,IHRABRBIS,"
-    "EMWSTAUSW as MWSTAUSW, EMWSTSATZ as MWSTSATZ, Z1,"
+    "EMWSTAUSW as MWSTAUSW, EMWSTSATZ as MWSTSATZ, Z1, Z2, Z3, Z4, Z5, Z6, Z7, Z8,"
     "EName as Name, EName2 as Name2, EAnrede as Anrede, EAnrede2 as Anrede2,"
     "EVName as VName, EVName2 as VName2, EStr as Str, EPlzOrt as PLZOrt, EBriefAn as BriefAn,"
     "EBriefAn2 as BriefAn2, ETitel as Titel, ETitel2 as Titel2, EBez, Art, wohnung.enr, ezbeginn, eigadr.EFAX as FAX, "
@@ -594,7 +594,10 @@ void ComputeAbrechnungSeite(TMain_DM& dm, TDM_2& dm2, const AbrUmgebung& u, cons
 {
     AbrechnungsLauf run{dm, dm2, u, vorgaben, lauf, progress, {}, {}, {}};
     {
-        Query z(dm.IBDatabase1, QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR"));
+        // The payment kinds of the side the run is for: the residents' for their rent line, the
+        // owners' for their old house money.
+        Query z(dm.IBDatabase1, bewohnerLauf ? QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE<15 order by NR")
+                                             : QStringLiteral("select * from VORAUSZ where ONR=:IONR and KKLASSE>=15 order by NR"));
         z.bind("IONR", u.onr());
         for (z.exec(); z.next();)
             run.zahlungsarten.push_back({z.asString(QStringLiteral("BEZ")), spaltenZahl(z, "KKLASSE", 0), spaltenZahl(z, "SOLL", 0)});

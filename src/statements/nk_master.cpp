@@ -90,6 +90,18 @@ double neueVZ(const AbrLauf& l, int rundenAuf, double anteil, int tage)
     return RoundUpToStep(rundenAuf, b);
 }
 
+/// An owner's old house money per payment of the first kind: what all his payment kinds ask, each
+/// brought to the interval of the first. The owners' statement counts every kind as house money,
+/// and the new house money of a budget plan takes the place of all of them.
+double hausgeldAlt(const AbrEmpfaengerZeile& e, const std::vector<AbrZahlungsart>& arten)
+{
+    const auto monate = [&](size_t i) { return i < arten.size() ? ZahlMonateAusSoll(arten[i].soll, 1) : 1; };
+    double summe = 0;
+    for (size_t i = 0; i < 8; ++i)
+        summe += e.z[i + 1] * monate(0) / std::max(1, monate(i));
+    return RoundBetrag(summe);
+}
+
 } // namespace
 
 AbrEmpfaengerZeile AbrEmpfaengerZeile::fromQuery(const db::Query& q, bool bewohner)
@@ -113,10 +125,9 @@ AbrEmpfaengerZeile AbrEmpfaengerZeile::fromQuery(const db::Query& q, bool bewohn
     e.fax = s("FAX");
     e.emailJa = s("EMAIL_JA") == QStringLiteral("J");
     e.faxJa = s("FAX_JA") == QStringLiteral("J");
-    e.z[1] = q.asDouble(QStringLiteral("Z1"));
+    for (int n = 1; n <= 8; ++n)
+        e.z[size_t(n)] = q.asDouble(*festeSpalte("Z", n));
     if (bewohner) {
-        for (int n = 2; n <= 8; ++n)
-            e.z[size_t(n)] = q.asDouble(*festeSpalte("Z", n));
         e.staffel = StaffelMietRow::fromQuery(q);
     } else {
         e.ezBeginn = q.asDate(QStringLiteral("EZBEGINN"));
@@ -290,7 +301,7 @@ void WriteNKMaster(db::Connection& conn, const AbrUmgebung& u, AbrLauf& lauf, co
         z.text("EMAIL", e.email, 80);
     if (e.faxJa)
         z.text("FAX", e.fax, 30);
-    z.set("HGALT", geldWert(e.z[1]));
+    z.set("HGALT", geldWert(knr >= 200000 ? hausgeldAlt(e, ctx.zahlungsarten) : e.z[1]));
     if (lauf.wiplLauf) {
         z.text("SPITZEAUSW", v.spitzeAusweisen ? QStringLiteral("J") : QStringLiteral("N"), 1);
         int monate = v.spitzeMonate;

@@ -42,7 +42,8 @@ struct AbrEmpfaengerZeile
     [[nodiscard]] QString wohnung() const;
 };
 
-/// A payment kind of the house's residents (VORAUSZ, classes below 15, in NR order).
+/// A payment kind of the house's residents (VORAUSZ, classes below 15) or owners (15 to 17), in NR
+/// order.
 struct AbrZahlungsart
 {
     QString bez;
@@ -82,7 +83,7 @@ struct NkErgebnis
 struct AbrMasterKontext
 {
     const AbrVorgaben& vorgaben;
-    const std::vector<AbrZahlungsart>& zahlungsarten;
+    const std::vector<AbrZahlungsart>& zahlungsarten; ///< the payment kinds of the run's side
     const AbrVZ& vz; ///< the recipient's prepayments over the period
 };
 

@@ -66,23 +66,24 @@ RLPositionsAnteile RLAnteileDerPosition(db::Connection& conn, int onr, int kzuf,
                                         const QDate& von, const QDate& bis)
 {
     RLPositionsAnteile r;
-    int schluessel = 52;
     {
         Query q(conn, QStringLiteral("select kwbrutto,kuschlnr1 from konten where onr=:onr and knr=:knr"));
         q.bind("onr", onr).bind("knr", kzuf);
         if (q.execFirst()) {
             r.geplant = RoundBetrag(q.asDouble(QStringLiteral("KWBRUTTO")));
             const int k = int(q.asInt(QStringLiteral("KUSCHLNR1"), 0));
-            schluessel = k < 1 ? 52 : k;
+            r.schluessel = k < 1 ? 52 : k;
         }
         q.close();
     }
     const int zeitraumTage = int(von.daysTo(bis)) + 1;
-    for (const Anteil& s : schluesselAnteile(conn, onr, schluessel)) {
+    for (const Anteil& s : schluesselAnteile(conn, onr, r.schluessel)) {
         const auto k = std::find_if(konten.begin(), konten.end(), [&](const RLEigentuemerKonto& x) { return x.knr == s.knr; });
         if (k == konten.end())
             continue;
         RLPositionsAnteile::Konto a;
+        a.anteil = s.ant;
+        a.gesamt = s.ges;
         a.sollPeriode = s.ges != 0 ? RoundBetrag(s.ant * r.geplant / s.ges) : 0.0;
         a.soll = k->tage != zeitraumTage ? RoundBetrag(a.sollPeriode * k->tage / zeitraumTage) : a.sollPeriode;
         a.unbezahlt = UnbezahlterRLAnteil(a.soll, k->bezahlt, k->faellig);

@@ -45,10 +45,13 @@ struct RLPositionsAnteile
 {
     struct Konto
     {
+        double anteil = 0;      ///< the account's share of `schluessel`
+        double gesamt = 0;      ///< the key's total of the house
         double sollPeriode = 0; ///< planned addition of the whole period, rounded
         double soll = 0;        ///< planned addition of the account's days, rounded
         double unbezahlt = 0;   ///< the part of `soll` that unpaid house money left unpaid
     };
+    int schluessel = 52;  ///< the key that distributes the planned addition
     double geplant = 0;   ///< planned addition of the period (the addition account's KWBRUTTO), rounded
     double unbezahlt = 0; ///< sum of the accounts' unpaid parts
     std::map<int, Konto> konten;

@@ -159,6 +159,39 @@ TEST_F(GeldAnpassungTest, OneMarkedRowTakesTheWholeListAndTheThresholdKeepsSmall
               QStringLiteral("120.00 110.00 120.00"));
 }
 
+// The owners' further kinds still asked of the owners the take-over adjusts, each by its monthly sum.
+TEST_F(GeldAnpassungTest, FurtherOwnersKindsAreNamedWithTheirMonthlySums)
+{
+    zahlungsart("Rücklagen", 16, 60110);
+    zahlungsart("Verw.-Geb.", 17, 60120);
+    zahlungsart("Garage", 15, 60130);
+    exec(QStringLiteral("UPDATE VORAUSZ SET SOLL = 2 WHERE ONR = %1 AND KNR = 60120").arg(onr));
+    for (int enr : {1, 2, 3})
+        einheit(enr, "Eigner", "Mieter");
+    zahlung(eigKnr(1), 2, "20.00");
+    zahlung(eigKnr(2), 2, "30.00");
+    zahlung(eigKnr(3), 2, "70.00");
+    zahlung(eigKnr(1), 3, "30.00");
+    zahlung(eigKnr(2), 3, "30.00");
+    for (int enr : {1, 2, 3})
+        vorschlag(eigKnr(enr), 3, "150.00");
+    const auto text = [&](std::vector<ZeilenSchluessel> markiert) {
+        QStringList t;
+        for (const geldanpassung::WeitereZahlungsart& a : geldanpassung::WeitereZahlungsarten(mainConn(), onr, markiert))
+            t << QStringLiteral("%1 %2 %3").arg(a.nr).arg(a.bez).arg(a.monatlich.toString());
+        return t;
+    };
+    // Every row (one marked counts as none), the quarterly fee by its months, the kind without amounts left out.
+    EXPECT_EQ(text({{eigKnr(2), 3}}), (QStringList{QStringLiteral("2 Rücklagen 120,00"), QStringLiteral("3 Verw.-Geb. 20,00")}));
+    EXPECT_EQ(text({{eigKnr(1), 3}, {eigKnr(2), 3}}), (QStringList{QStringLiteral("2 Rücklagen 50,00"), QStringLiteral("3 Verw.-Geb. 20,00")}));
+    // A row of another list marked beside it does not count: the third owner pays no fee.
+    EXPECT_EQ(text({{eigKnr(3), 3}, {eigKnr(1), 1}}), QStringList{QStringLiteral("2 Rücklagen 70,00")});
+    EXPECT_EQ(geldanpassung::WeitereZahlungsartenFrage(geldanpassung::WeitereZahlungsarten(mainConn(), onr, {}), QStringLiteral("€"))
+                  .section(u'\n', 0, 3),
+              QStringLiteral("Neben dem Hausgeld werden diesen Eigentümern noch weitere Zahlungsarten sollgestellt:\n\n"
+                             "\"Rücklagen\": 120,00 € monatlich\n\"Verw.-Geb.\": 20,00 € monatlich"));
+}
+
 TEST_F(GeldAnpassungTest, ResidentsAdvancesGoIntoTheirKindsColumnsDatedToday)
 {
     einheit(1, "Berger", "Sommer");

@@ -219,6 +219,7 @@ TEST_F(RueckBestandskontoTest, InterestPageListsOnlyInterestPostingsAndDeletesWi
     ed.Haus = onr;
     ed.RueckPos = pos;
     ed.AbrechnenModus = true;
+    ed.Zeitraum = QStringLiteral("01.01.2026 bis 31.12.2026");
     ASSERT_TRUE(ed.BeginEdit(nr));
     EXPECT_EQ(ed.Seiten->currentIndex(), 1);
     ASSERT_EQ(ed.zinsen().rowCount(), 2);

@@ -223,7 +223,7 @@ TEST_F(RueckBuchungTest, ReserveBankAccountChosenOnShowOnlyWhenThereIsOne)
         return 1600;
     };
     w->KontoClick();
-    EXPECT_EQ(titel, QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen)").arg(onr));
+    EXPECT_EQ(titel, QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen)").arg(onr, 3, 10, QLatin1Char('0')));
     EXPECT_EQ(w->RlbKnr(), 1600);
     messages->clear();
     w->BuchenClick();

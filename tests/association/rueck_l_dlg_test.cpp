@@ -8,12 +8,14 @@
 #include "association/rueck_anteile.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "association/ui/rueck_b_kto_dlg.h"
+#include "association/ui/rueck_kto_ed_dlg.h"
 #include "association/ui/rueck_l_dlg.h"
 #include "documents/serienbrief_daten.h"
 #include "foundation/db/connection.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/data_grid.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/frei_ein_dlg.h"
 #include "reports/page_renderer.h"
@@ -45,6 +47,30 @@ namespace {
 QDate dt(int y, int m, int t)
 {
     return QDate(y, m, t);
+}
+
+/// Whether one line of a printout holds all `teile` in this order (blanks left aside: the text
+/// reader closes up a narrow column's "1 / 2").
+bool druckZeileMit(const QString& gedruckt, const std::vector<const char*>& teile)
+{
+    const auto ohneLuecken = [](QString t) { return t.remove(u' '); };
+    for (const QString& z : gedruckt.split(u'\n')) {
+        const QString zeile = ohneLuecken(z);
+        qsizetype ab = 0;
+        bool alle = true;
+        for (const char* teil : teile) {
+            const QString t = ohneLuecken(QString::fromUtf8(teil));
+            ab = zeile.indexOf(t, ab);
+            if (ab < 0) {
+                alle = false;
+                break;
+            }
+            ab += t.size();
+        }
+        if (alle)
+            return true;
+    }
+    return false;
 }
 
 class RueckLDlgTest : public RueckTest
@@ -212,8 +238,13 @@ TEST_F(RueckLDlgTest, PreparesComputesAndStoresItsSettings)
     {
         ModalDriver driver;
         driver.then<TRueckBKtoDlg>([&](TRueckBKtoDlg& b) {
-            EXPECT_EQ(b.windowTitle(), QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen) 01.01.26 bis 30.06.26").arg(onr));
+            // The house number as everywhere else ("001"); the editor's footer names the period.
+            EXPECT_EQ(b.windowTitle(), QStringLiteral("Rücklagen-Bestandskonten Haus %1 (Rücklagen) 01.01.26 bis 30.06.26")
+                                           .arg(onr, 3, 10, QLatin1Char('0')));
             EXPECT_TRUE(b.AbrechnenModus);
+            ASSERT_TRUE(b.Editor().BeginEdit(b.grid()->currentValue(QStringLiteral("NR")).toInt()));
+            EXPECT_TRUE(b.Editor().FussLabel->text().endsWith(QStringLiteral("\nAbrechnungszeitraum: 01.01.2026 bis 30.06.2026")))
+                << b.Editor().FussLabel->text().toStdString();
             EXPECT_EQ(b.RueckPos, p.nr);
             EXPECT_EQ(b.BerichtErg2, QStringLiteral("Gedruckt am 31.12.2026"));
             b.reject();
@@ -267,6 +298,54 @@ TEST_F(RueckLDlgTest, AnnualPartStopsAtTheReserveCheckAndPrintsWhenItHolds)
     dlg->PrintRuecklagen();
     EXPECT_EQ(arten.last(), QStringLiteral("TRueckLDlg"));
     EXPECT_TRUE(gedruckt[QStringLiteral("TRueckLDlg")].contains(QStringLiteral("Anteil am Endstand")));
+}
+
+// The statement is chosen by co-ownership (key 52: 250 and 750 of 1000), the budget plan charged
+// the addition by units (key 51 of the addition account: one each of two): each owner's planned
+// share stands beside its share of the key that gave it, and the page names both keys.
+TEST_F(RueckLDlgTest, ThePlannedSharesStandBesideTheKeyThatGaveThem)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    for (const char* sql : {"UPDATE OBJEKTE SET GA51 = 2 WHERE ONR = %1", "UPDATE ANTEILE SET S51 = 1 WHERE ONR = %1",
+                            "INSERT INTO EUSCHLU (NR, ONR, BEZ, EINHEIT, ART) VALUES (51, %1, 'Einheiten', 'Whg', 1)",
+                            "INSERT INTO EUSCHLU (NR, ONR, BEZ, EINHEIT, ART) VALUES (52, %1, 'Miteigentum', 'MEA', 1)"})
+        exec(QString::fromUtf8(sql).arg(onr));
+    exec(QStringLiteral("UPDATE KONTEN SET KUSCHLNR1 = 51 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf));
+    mainConn().commitRetaining();
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    dlg->SchluesselCombo->setCurrentIndex(2);
+    dlg->EigentuemerWahl = [&](const QDate&, QStringList& auswahl, bool&) {
+        auswahl = {QStringLiteral("%1_200100").arg(onr), QStringLiteral("%1_200200").arg(onr)};
+        return true;
+    };
+    const struct
+    {
+        QRadioButton* wahl;
+        const char* art;
+        std::vector<std::vector<const char*>> zeilen;
+    } faelle[] = {
+        {dlg->JahresRadio,
+         "TRueckLBGHNEUDlg",
+         {{"SOLL-Anteile verteilt nach Umlageschlüssel 51 - Einheiten (Whg) des Kontos für Zuführungen"},
+          {"Eigentümer 1", "1 / 2", "3.000,00", "3.000,00", "0,00"},
+          {"Eigentümer 2", "1 / 2", "3.000,00", "3.000,00", "0,00"}}},
+        {dlg->EinzelRadio,
+         "TEinzRueckLBGHNEUDlg",
+         {{"Anteil nach Umlageschlüssel 52 - Miteigentum (MEA): 250 / 1000"},
+          {"verteilt nach Umlageschlüssel 51 - Einheiten (Whg), Ihr Anteil 1 / 2"},
+          {"Ihr SOLL-Anteil für 365 von 365 Tagen", "3.000,00"}}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.art);
+        f.wahl->setChecked(true);
+        dlg->PrintRuecklagen();
+        const QString t = gedruckt[QString::fromLatin1(f.art)];
+        for (const auto& teile : f.zeilen)
+            EXPECT_TRUE(druckZeileMit(t, teile)) << teile.front() << "\n" << t.toStdString();
+        EXPECT_FALSE(druckZeileMit(t, {"250 / 1000", "3.000,00"})) << t.toStdString();
+    }
 }
 
 TEST_F(RueckLDlgTest, SingleStatementsWithEvidenceAndTheCertificate)
@@ -399,7 +478,8 @@ TEST_F(RueckLDlgTest, TheStatementAndTheBankAccountsPrintThroughThePrintDialog)
              ASSERT_NE(a, nullptr);
              a->trigger();
          },
-         {"Abrechnung per 31.12.2026", "10.000,00", "Eigentümer 1", "Zuführung lt. Wirtschaftsplan", "Dachrinne"}},
+         {"Abrechnung per 31.12.2026", "10.000,00", "Eigentümer 1", "Zuführung lt. Wirtschaftsplan", "Dachrinne",
+          "SOLL-Anteile verteilt nach Umlageschlüssel 52"}},
         {"Rücklagen-Bestandskonten",
          [onr, &p] {
              auto d = std::make_unique<TRueckBKtoDlg>();

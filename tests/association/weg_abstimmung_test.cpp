@@ -390,20 +390,43 @@ int zeilenIn(const QTreeWidget* g)
     return n;
 }
 
+// Without an owners' statement as the house's last run nothing is reconciled, and the window says
+// which run took its place and which to repeat.
 TEST_F(WegAbstimmungTest, FensterOhneAbrechnungslauf)
 {
-    wegHaus();
-    TWEGAbstimmungDlg dlg;
-    dlg.show();
-    ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Bitte zuerst die WEG-Abrechnung")));
-    EXPECT_EQ(dlg.Grid1->topLevelItemCount() + dlg.Grid2->topLevelItemCount() + dlg.Grid3->topLevelItemCount() +
-                  dlg.Grid4->topLevelItemCount(),
-              0);
-    EXPECT_TRUE(dlg.VermoegenLabel->text().isEmpty());
-    EXPECT_FALSE(dlg.DruckenBtn->isEnabled());
-    EXPECT_FALSE(dlg.RapBtn->isEnabled());
-    dlg.reject();
+    const struct
+    {
+        const char* fall;
+        const char* nkmaster; ///< the last run's row, none when empty
+        const char* meldung;
+    } faelle[] = {
+        {"kein Lauf", "", "Bitte zuerst die WEG-Abrechnung für alle Eigentümer durchführen"},
+        {"Wirtschaftsplan", "200100, '2027-01-01', '2027-12-31', 'N'",
+         "Zuletzt wurde für dieses Haus ein Wirtschaftsplan berechnet. Die Abstimmung liest die WEG-Abrechnung: Bitte erstellen Sie "
+         "zuerst die WEG-Abrechnung für alle Eigentümer erneut (Schritt 1)."},
+        {"Bewohner", "100100, '2026-01-01', '2026-12-31', NULL",
+         "Zuletzt wurde für dieses Haus die Abrechnung der Bewohner erstellt. Die Abstimmung liest die WEG-Abrechnung"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        const int onr = wegHaus(2);
+        if (*f.nkmaster)
+            exec(QStringLiteral("INSERT INTO NKMASTER (ONR, KNR, ABRVON, ABRBIS, SPITZEAUSW) VALUES (%1, %2)")
+                     .arg(onr)
+                     .arg(QString::fromUtf8(f.nkmaster)));
+        messages->clear();
+        TWEGAbstimmungDlg dlg;
+        dlg.show();
+        ASSERT_EQ(messages->texts().size(), 1);
+        EXPECT_TRUE(messages->texts()[0].startsWith(QString::fromUtf8(f.meldung))) << messages->texts()[0].toStdString();
+        EXPECT_EQ(dlg.Grid1->topLevelItemCount() + dlg.Grid2->topLevelItemCount() + dlg.Grid3->topLevelItemCount() +
+                      dlg.Grid4->topLevelItemCount(),
+                  0);
+        EXPECT_TRUE(dlg.VermoegenLabel->text().isEmpty());
+        EXPECT_FALSE(dlg.DruckenBtn->isEnabled());
+        EXPECT_FALSE(dlg.RapBtn->isEnabled());
+        dlg.reject();
+    }
 }
 
 TEST_F(WegAbstimmungTest, FensterZeigtUndDruckt)

@@ -10,19 +10,25 @@
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/ini_file.h"
+#include "foundation/main_dm.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
+#include "statements/abr_bericht_geraet.h"
+#include "statements/abr_druck.h"
 #include "statements/ui/abr_ausw_dlg.h"
 #include "support/modal_driver.h"
+#include "support/pdf_text.h"
 #include "support/sql_helpers.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace kovaro::test {
 namespace {
@@ -192,10 +198,13 @@ TEST_F(WiplAssistentTest, ABudgetPlanRunThroughTheFrontEndIsTakenOver)
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE, KBEW, KKSTNR, KUSCHLNR1, KUSCHLPROZ1, KVERTEILUNG, KWBRUTTO) "
                         "VALUES (%1, 5000, 'Hauswart', 1, 'N', 1, 50, 10000, 'N', 12000)")
              .arg(onr));
+    // Besides the quarterly house money the owners pay their reserves monthly as a kind of its own.
+    zahlungsart("Rücklagen", 16, 60110);
     for (auto [enr, mea] : {std::pair{1, 600}, std::pair{2, 400}}) {
         exec(QStringLiteral("UPDATE ANTEILE SET S50 = %1 WHERE ONR = %2 AND KNR = %3").arg(mea).arg(onr).arg(eigKnr(enr)));
         exec(QStringLiteral("UPDATE EIGENTUEMER SET EZBEGINN = '2020-01-01' WHERE ONR = %1 AND KNR = %2").arg(onr).arg(eigKnr(enr)));
         zahlung(eigKnr(enr), 1, "100.00");
+        zahlung(eigKnr(enr), 2, "20.00");
     }
     mainConn().commitRetaining();
     Vars->Auswahl().Aendern({.objekt = onr, .hausText = QStringLiteral("%1 WEG Lindenhof").arg(onr)});
@@ -215,18 +224,49 @@ TEST_F(WiplAssistentTest, ABudgetPlanRunThroughTheFrontEndIsTakenOver)
                         .arg(onr));
     ASSERT_EQ(vorschlaege.size(), 2) << messages->texts().join(u'|').toStdString();
 
-    fahrer.then<TGeldAnpDlg>([](TGeldAnpDlg& g) {
-        g.SpitzeCheckBox->setChecked(false);
-        g.AnpassCheckBox->setChecked(false);
-        g.AnpassenBtn->click();
-        g.AbbruchBtn->click();
-    });
+    // The plan's letter compares the new house money with all that the owner paid so far per
+    // quarter: 100,00 house money and three months of 20,00 reserves.
+    AbrDruckEinstellungen e;
+    e.modus = 4;
+    e.hausArt = 1;
+    e.zahlMonate = 3;
+    e.widatenAlt = true;
+    AbrBerichtGeraet brief(mainConn(), dm().IBDatabaseBerichte, e);
+    QFile layout(QStringLiteral(":/data/reports/layouts/704.qr2"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    brief.layoutSetzen(QString::fromUtf8(layout.readAll()));
+    const QString pdf = bilder() + QStringLiteral("/wirtschaftsplan_hausgeld_alt.pdf");
+    ASSERT_TRUE(brief.pdfExportieren(onr, eigKnr(1), pdf)) << brief.fehler().toStdString();
+    static const QRegularExpression alt(QStringLiteral("Ihre alte .*Hausgeldvorauszahlung.*:\\s+(\\S+)"));
+    const QString gedruckt = pdfText(pdf);
+    EXPECT_EQ(alt.match(gedruckt).captured(1), QStringLiteral("160,00")) << gedruckt.toStdString();
+
+    // Step 5 names the reserves still asked beside the house money before it writes; declined, it
+    // writes nothing.
+    const auto anpassen = [&] {
+        fahrer.then<TGeldAnpDlg>([](TGeldAnpDlg& g) {
+            g.SpitzeCheckBox->setChecked(false);
+            g.AnpassCheckBox->setChecked(false);
+            g.AnpassenBtn->click();
+            g.AbbruchBtn->click();
+        });
+        dlg.NeuHausgeldButton->click();
+        EXPECT_EQ(fahrer.pending(), 0);
+    };
     messages->answer(mrYes);
-    dlg.NeuHausgeldButton->click();
-    EXPECT_EQ(fahrer.pending(), 0);
+    messages->answer(mrNo);
+    anpassen();
+    ASSERT_TRUE(messages->saw(QStringLiteral("\"Rücklagen\": 40,00 € monatlich"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->messages().last().kind, int(mtWarning));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM EIGENTUEMER WHERE ONR = %1 AND Z1 <> 100").arg(onr)), 0);
+    messages->clear();
+    messages->answer(mrYes);
+    messages->answer(mrYes);
+    anpassen();
     const QStringList uebernommen = queryColumn(
         mainConn(), QStringLiteral("SELECT KNR || ' ' || CAST(Z1 AS NUMERIC(18,2)) FROM EIGENTUEMER WHERE ONR = %1 ORDER BY KNR").arg(onr));
     EXPECT_EQ(uebernommen, vorschlaege);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM EIGENTUEMER WHERE ONR = %1 AND Z2 = 20").arg(onr)), 2) << "only the house money is written";
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKANPASS WHERE ONR = %1 AND ART = 3 AND STATUS = 'J'").arg(onr)), 2);
     EXPECT_TRUE(messages->saw(QStringLiteral("Die neuen Vorauszahlungen wurden in den Stammdaten der Wohnungen angepasst.")));
 }

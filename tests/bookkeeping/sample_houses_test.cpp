@@ -79,13 +79,15 @@ TEST_F(SampleHousesTest, ThreeHousesOfTheirKindsWithAYearOfBooksThatAddUp)
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(DISTINCT OPNR) FROM BUCHUNG WHERE ONRSOLL > 0 AND KSOLL >= 100000 AND "
                                  "OPBETRAG IS NOT NULL")),
               14 * 12);
+    // The associations' owners pay one kind, their house money (its reserve share within): their
+    // open month is no split item.
     EXPECT_EQ(column(QStringLiteral("SELECT ONRSOLL || '/' || KSOLL || ' ' || SUM(OPBETRAG) FROM BUCHUNG WHERE ONRSOLL > 0 AND "
                                     "KSOLL >= 100000 AND OPBETRAG <> 0 AND SPLITNR IS NULL GROUP BY ONRSOLL, KSOLL ORDER BY 1")),
-              QStringList{});
+              QStringList{QStringLiteral("998/200200 320.00")});
     EXPECT_EQ(column(QStringLiteral("SELECT B.ONRSOLL || '/' || B.KSOLL || ' ' || S.OPBETRAG FROM SPLITBUCH S JOIN BUCHUNG B ON B.BNR = S.BNR "
                                     "WHERE S.OPBETRAG <> 0 ORDER BY B.ONRSOLL, B.KSOLL, B.DATUM")),
               (QStringList{QStringLiteral("997/100200 230.00"), QStringLiteral("997/100200 730.00"),
-                           QStringLiteral("998/200200 320.00"), QStringLiteral("999/100200 440.00")}));
+                           QStringLiteral("999/100200 440.00")}));
     EXPECT_GT(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ONRSOLL = 998 AND ARTSOLL = 1 AND BANKNRHABEN IS NOT NULL")), 20);
     EXPECT_BOOKS_RIGHT();
 }

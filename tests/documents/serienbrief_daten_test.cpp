@@ -373,6 +373,13 @@ TEST_F(SerienbriefDatenTest, DunningModeTakesTheDunningList)
     // not on this list).
     EXPECT_EQ(zellen(g, 1, {20, 21, 22, 23}), (QStringList{"0,00 €", "5,00 €", "10,00 €", "15,00 €"}));
     EXPECT_EQ(zellen(g, 1, {94, 95, 96, 97}), (QStringList{"0,00 €", "5,00 €", "10,00 €", "15,00 €"}));
+    // The fields' hints say so, for residents and owners: negative is owed, a dunning letter drops the sign.
+    for (int feld : {20, 21, 22, 23, 94, 95, 96, 97}) {
+        const QString info = SerienbriefFelderInfo().value(feld);
+        EXPECT_TRUE(info.contains(QStringLiteral("z. B. -2")) && info.contains(QStringLiteral("im Mahnbrief")) &&
+                    info.endsWith(QStringLiteral("ohne Vorzeichen")))
+            << feld << qPrintable(info);
+    }
 }
 
 TEST_F(SerienbriefDatenTest, ContactsInEMailModeWithTheirListsAndUnitContext)

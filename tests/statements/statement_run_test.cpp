@@ -508,7 +508,8 @@ TEST_F(StatementRunTest, AHeatingCostRunWritesItsSharesAndOnlySendenAn)
     l.zeitraum = abrechnung::Zeitraum{d(2026, 1, 1), d(2026, 12, 31)};
     EXPECT_TRUE(dlg.RunAbrechnung(l));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ABRANTEILE WHERE ONR = %1 AND ID = %2").arg(onr).arg(dlg.AbrID)), 2);
-    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 0);
+    // The previous run's results stay: the owners' reconciliation reads them after a heating run.
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NKMASTER WHERE ONR = %1").arg(onr)), 1);
     const IniFile danach = kovaIni();
     EXPECT_EQ(danach.ReadInteger(QStringLiteral("ABRAUSW"), QStringLiteral("EMAILFAXDRUCK"), 0), 2);
     EXPECT_FALSE(danach.ReadBool(QStringLiteral("ABRAUSW"), QStringLiteral("WEGUST"), true));

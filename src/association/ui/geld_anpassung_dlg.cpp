@@ -474,6 +474,20 @@ void TGeldAnpDlg::AnpassenBtnClick()
         return;
     if (!m_anpassung)
         return;
+    if (m_modus == 3) {
+        // Asked before anything is written: a further kind of the owners would be asked beside the
+        // new house money that already holds it.
+        std::vector<geldanpassung::WeitereZahlungsart> weitere;
+        try {
+            weitere = geldanpassung::WeitereZahlungsarten(MainConnection(), Haus(), markiert());
+        } catch (const db::DbError& e) {
+            Vars->ShowDbError(QStringLiteral("Die Zahlungsarten der Eigentümer konnten nicht gelesen werden."), e);
+            return;
+        }
+        if (!weitere.empty() &&
+            MsgDlg(geldanpassung::WeitereZahlungsartenFrage(weitere, geldAnpGeld()), mtWarning, 0, mbYesNo) != mrYes)
+            return;
+    }
 
     geldanpassung::Vorgaben v;
     v.onr = Haus();

@@ -109,6 +109,7 @@ void TRueckBKtoDlg::Vorbereiten()
     m_editor->RueckPos = RueckPos;
     m_editor->WertDatum = WertDatum;
     m_editor->AbrechnenModus = AbrechnenModus;
+    m_editor->Zeitraum = Zeitraum;
     laden();
 }
 

@@ -36,6 +36,9 @@ public:
     bool AbrechnenModus = false;
     bool WertDatum = false; ///< in statement mode: periods by value date
     bool AuswahlModus = false;
+    /// In statement mode: the period of the reserves statement as its editor shows it
+    /// ("01.01.2026 bis 31.12.2026").
+    QString Zeitraum;
     /// The report result caption ("ERG2"); empty, the printout says when it was made.
     QString BerichtErg2;
 

@@ -10,6 +10,7 @@
 #include "documents/serienbrief_daten.h"
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
+#include "foundation/anzeige_texte.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "foundation/date_routines.h"
@@ -667,7 +668,9 @@ void TRueckLDlg::BestandskontenClick()
     dlg.AbrechnenModus = true;
     dlg.WertDatum = WDatumCheck->isChecked();
     dlg.BerichtErg2 = QStringLiteral("Gedruckt am ") + DateToText(AbrDatumEdit->date());
-    dlg.setWindowTitle(QStringLiteral("Rücklagen-Bestandskonten Haus ") + QString::number(m_onr) + QStringLiteral(" (") + m_pos.name +
+    dlg.Zeitraum = ZeitCombo->currentIndex() == 8 ? QStringLiteral("Gesamter Zeitraum")
+                                                  : DateToText(Von()) + QStringLiteral(" bis ") + DateToText(Bis());
+    dlg.setWindowTitle(QStringLiteral("Rücklagen-Bestandskonten Haus ") + HausNrText(m_onr) + QStringLiteral(" (") + m_pos.name +
                        QStringLiteral(") ") + vonText + QStringLiteral(" bis ") + bisText);
     if (Vars) {
         Vars->ZeitraumVon = QDateTime(Von(), QTime());

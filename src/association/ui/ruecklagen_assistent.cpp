@@ -5,6 +5,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/ui/buchen_dlg.h"
 #include "bookkeeping/ui/w_datum_dlg.h"
+#include "foundation/anzeige_texte.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -542,7 +543,7 @@ void TRLBuchenDlg::KontoClick()
 {
     if (!KontoWaehlen)
         return;
-    const QString titel = QStringLiteral("Rücklagen-Bestandskonten Haus ") + QString::number(Haus) + QStringLiteral(" (") + m_pos.name +
+    const QString titel = QStringLiteral("Rücklagen-Bestandskonten Haus ") + HausNrText(Haus) + QStringLiteral(" (") + m_pos.name +
                           u')';
     const std::optional<int> knr = KontoWaehlen(Haus, m_pos.nr, titel);
     if (!knr)

@@ -28,9 +28,8 @@ namespace kovaro {
 
 namespace {
 
-const QString kStatus = QStringLiteral(
-    " Bitte zuerst die WEG-Abrechnung für alle Eigentümer durchführen und die Rücklagenabrechnung aufrufen (Zinsen, ZASt. "
-    "etc. buchen).  Rechnungsabgrenzungsposten buchen!  (Siehe Hilfe)");
+/// What to run first, as the window says it when the house has no statement run at all.
+const QString kStatus = u' ' + WegAbstimmung{}.fehltText();
 
 QString dt(const QDate& d)
 {
@@ -193,7 +192,7 @@ void TWEGAbstimmungDlg::showEvent(QShowEvent* event)
         return;
     BuildAbstimmung();
     if (!m_a.hatAbrechnung)
-        MsgDlg(kStatus.trimmed(), mtInformation, 0, mbOK);
+        MsgDlg(m_a.fehltText(), mtInformation, 0, mbOK);
 }
 
 void TWEGAbstimmungDlg::done(int result)
