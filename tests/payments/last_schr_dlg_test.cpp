@@ -178,9 +178,11 @@ TEST_F(LastSchrDlgTest, ADtausRunAsksForTheListAndHoldsBackTheRest)
     const QStringList oben = zeilen(dlg->ObenListe);
     EXPECT_TRUE(oben.contains(QStringLiteral("2|B.001.00|O2W1 Garage|20,00 €|"))) << oben.join(u'\n').toStdString();
     EXPECT_GT(oben.size(), 1) << "the created debits are shown";
-    for (const QString& z : oben)
-        if (!z.contains(QStringLiteral("Garage")))
+    for (const QString& z : oben) {
+        if (!z.contains(QStringLiteral("Garage"))) {
             EXPECT_TRUE(z.endsWith(QStringLiteral("|Ja"))) << z.toStdString();
+        }
+    }
     dlg->resize(1024, 768);
     (void)checkWindow(dlg.get(), QStringLiteral("lastschriften_nach_dtaus"));
 

@@ -407,10 +407,12 @@ TEST_F(PreviewFormTest, EveryButtonShowsItsCaptionOnASmallScreen)
         const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
         EXPECT_TRUE(form.rect().contains(r)) << "inside the 1024-pixel window";
         EXPECT_GE(b->width(), b->sizeHint().width()) << "not squeezed";
-        for (const QToolButton* anderer : knoepfe)
-            if (anderer != b)
+        for (const QToolButton* anderer : knoepfe) {
+            if (anderer != b) {
                 EXPECT_FALSE(r.intersects(QRect(anderer->mapTo(&form, QPoint(0, 0)), anderer->size())))
                     << "overlaps " << anderer->text().toStdString();
+            }
+        }
     }
     form.hide();
 }
