@@ -26,17 +26,19 @@ if [ ! -f "$OUT/build.ninja" ]; then
   cmake -S "$SRC" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
     -DCMAKE_CXX_COMPILER="$CXX" -DKOVARO_BUILD_FUZZ=ON -DKOVARO_BUILD_TESTS=OFF -DKOVARO_BUILD_BENCH=OFF > /dev/null
 fi
-cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore fuzz_txm fuzz_mt940 fuzz_adress_import \
+cmake --build "$OUT" -j 2 --target fuzz_unpack_block fuzz_pack_block fuzz_restore fuzz_txm fuzz_rtf fuzz_mt940 fuzz_adress_import \
   fuzz_hk_a fuzz_hk_d fuzz_hk_w fuzz_baresip
 
 export ASAN_OPTIONS=detect_leaks=0
 # What a target finds (a crash, a hang) is kept in the build folder to be replayed.
 findings="$OUT/fuzz/findings"
 mkdir -p "$findings"
-for t in unpack_block pack_block restore txm mt940 adress_import hk_a hk_d hk_w baresip; do
+for t in unpack_block pack_block restore txm rtf mt940 adress_import hk_a hk_d hk_w baresip; do
   corpus=("$SRC/fuzz/corpus/$t")
   # The damaged documents the document tests read are regression inputs of the reader as well.
   [ "$t" = txm ] && corpus+=("$SRC/tests/documents/data/txm_damaged")
+  # So are the letters of other word processors that the RTF tests read.
+  [ "$t" = rtf ] && corpus+=("$SRC/tests/documents/data/rtf")
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   echo "fuzz_$t: replay of $(ls "${corpus[@]}" | wc -l) inputs, then ${SECS} s"

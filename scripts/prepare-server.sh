@@ -41,9 +41,13 @@ read_password() {
 PASSWORD=$(read_password)
 
 # Sets KEY=VALUE in the [Datenbank] section of the settings, which stay readable by the owner only.
-set_setting() {
+# The new file is made private before the password goes in: a file left from an earlier run would
+# keep its permissions, so it goes first.
+set_setting() (
   local key=$1 value=$2
-  [ -f "$CONF" ] || (umask 077; : > "$CONF")
+  umask 077
+  [ -f "$CONF" ] || : > "$CONF"
+  rm -f "$CONF.neu"
   if grep -qi "^ *$key *=" "$CONF"; then
     awk -v k="$key" -v v="$value" 'tolower($0) ~ "^ *" tolower(k) " *=" { print k "=" v; next } { print }' "$CONF" > "$CONF.neu"
   elif grep -qi '^ *\[datenbank\] *$' "$CONF"; then
@@ -53,7 +57,7 @@ set_setting() {
   fi
   chmod 600 "$CONF.neu"
   mv "$CONF.neu" "$CONF"
-}
+)
 
 # A server reachable from the network never keeps the built-in password: a new random one goes
 # into the settings first, so the program and the server always agree on it.

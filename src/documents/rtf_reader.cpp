@@ -3,6 +3,7 @@
 #include "documents/txm_format.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -30,6 +31,13 @@ const char* const kDamagedRtf = "Das RTF-Dokument ist beschädigt und kann nicht
 /// broken file use up the stack.
 constexpr int kMaxDepth = 400;
 constexpr int kMaxTableCells = 10000;
+
+/// A length in twips held to what a stored document can take: a document read from RTF must save,
+/// however far its indents or spacing reach.
+int heldLength(int twips)
+{
+    return std::clamp(twips, -kTxmMaxLengthTwips, kTxmMaxLengthTwips);
+}
 
 struct Run
 {
@@ -553,24 +561,25 @@ private:
         } else if (w == "qj") {
             p.format.setAlignment(Qt::AlignJustify);
         } else if (w == "li") {
-            SetIndentL(p.format, arg);
+            SetIndentL(p.format, heldLength(arg));
             p.hasIndentL = arg != 0;
         } else if (w == "fi") {
-            SetIndentT(p.format, arg);
+            SetIndentT(p.format, heldLength(arg));
             p.hasIndentT = arg != 0;
         } else if (w == "ri") {
-            p.format.setRightMargin(twipsToFormat(arg));
+            p.format.setRightMargin(twipsToFormat(heldLength(arg)));
         } else if (w == "sb") {
-            p.format.setTopMargin(twipsToFormat(arg));
+            p.format.setTopMargin(twipsToFormat(heldLength(arg)));
         } else if (w == "sa") {
-            p.format.setBottomMargin(twipsToFormat(arg));
+            p.format.setBottomMargin(twipsToFormat(heldLength(arg)));
         } else if (w == "sl") {
             m_lineSpacing = arg;
             if (arg <= 0)
                 p.format.setLineHeight(100, QTextBlockFormat::SingleHeight);
         } else if (w == "slmult") {
             if (arg == 1 && m_lineSpacing > 0)
-                SetLineSpacing(p.format, int(std::lround(m_lineSpacing * 100.0 / 240.0)));
+                SetLineSpacing(p.format, int(std::min(std::lround(m_lineSpacing * 100.0 / 240.0),
+                                                      std::lround(kTxmMaxFormatValue))));
         } else if (w == "pagebb") {
             p.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         } else if (w == "page") {
@@ -584,9 +593,9 @@ private:
         } else if (w == "intbl") {
             p.inTable = true;
         } else if (w == "absw") {
-            p.frameW = arg;
+            p.frameW = heldLength(arg);
         } else if (w == "absh") {
-            p.frameH = std::abs(arg);
+            p.frameH = std::abs(heldLength(arg));
         } else if (w == "tab") {
             textChar(QLatin1Char('\t'));
         } else if (w == "line") {
@@ -618,7 +627,7 @@ private:
             b.row.defs.clear();
             m_cellDef = CellDef();
         } else if (w == "trgaph") {
-            b.row.gap = arg;
+            b.row.gap = heldLength(arg);
         } else if (w == "clmgf") {
             m_cellDef.mergeFirst = true;
         } else if (w == "clmrg") {
@@ -718,14 +727,22 @@ private:
         Run r;
         r.image = img;
         r.imageName = m_pict.name;
-        r.width = (m_pict.wGoal > 0 ? m_pict.wGoal / 15.0 : img.width()) * m_pict.scaleX / 100.0;
-        r.height = (m_pict.hGoal > 0 ? m_pict.hGoal / 15.0 : img.height()) * m_pict.scaleY / 100.0;
+        r.width = shownSize(m_pict.wGoal, img.width(), m_pict.scaleX);
+        r.height = shownSize(m_pict.hGoal, img.height(), m_pict.scaleY);
         r.format = s.chr;
         r.field = s.field;
         if (s.field > 0)
             m_fields[s.field - 1].hasResult = true;
         // The picture's group state is gone; the run goes to the text it stands in.
         st().part->cur.runs.push_back(std::move(r));
+    }
+
+    /// The size a picture is shown in (pixels): the goal size (twips) or its own one, scaled; its own
+    /// size where that gives nothing, and no more than a stored document takes.
+    static double shownSize(int goalTwips, int ownPixels, int scalePercent)
+    {
+        const double size = (goalTwips > 0 ? goalTwips / 15.0 : ownPixels) * scalePercent / 100.0;
+        return size > 0 ? std::min(size, kTxmMaxFormatValue) : std::min(double(ownPixels), kTxmMaxFormatValue);
     }
 
     /// The colour of a colour-table index; invalid for "auto" and indexes the table lacks.
@@ -930,7 +947,8 @@ private:
     struct FillContext
     {
         TxPart* part;
-        std::map<std::pair<int, int>, QTextList*> lists;
+        /// Qt deletes a list whose last paragraph leaves it: such a list is started anew.
+        std::map<std::pair<int, int>, QPointer<QTextList>> lists;
         std::map<int, int> fieldIds;
         int images = 0;
     };
@@ -955,8 +973,9 @@ private:
         for (size_t i = 0; i < items.size(); ++i) {
             const Item& item = items[i];
             if (item.table) {
-                fillTable(ctx, c, *item.table);
-                first = true;
+                // A table with no cells (a stray \row) leaves the paragraph before it as it is.
+                if (fillTable(ctx, c, *item.table))
+                    first = true;
                 continue;
             }
             const Para& p = *item.para;
@@ -1002,7 +1021,7 @@ private:
         if (listed) {
             const std::pair<int, int> key{p.ls > 0 ? p.ls : -p.pn, p.level};
             auto it = ctx.lists.find(key);
-            if (it != ctx.lists.end()) {
+            if (it != ctx.lists.end() && it->second) {
                 it->second->add(c.block());
             } else {
                 QTextListFormat lf;
@@ -1059,14 +1078,15 @@ private:
         f.setProperty(txFieldChangeable, kv.size() == 4 && kv[3] == QLatin1String("1"));
     }
 
-    void fillTable(FillContext& ctx, QTextCursor& c, const Table& t)
+    /// False when the table has no cell and nothing was inserted.
+    bool fillTable(FillContext& ctx, QTextCursor& c, const Table& t)
     {
         int columns = 0;
         for (const Row& r : t.rows)
             columns = std::max(columns, int(std::max(r.defs.size(), r.cells.size())));
         const int rows = int(t.rows.size());
         if (rows == 0 || columns == 0)
-            return;
+            return false;
         if (qint64(rows) * columns > kMaxTableCells)
             throw TxLoadError(kDamagedRtf);
         const Row& head = t.rows.front();
@@ -1078,7 +1098,11 @@ private:
             border |= d.border;
         tf.setBorder(border ? 1 : 0);
         tf.setBorderStyle(border ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
-        if (int(head.defs.size()) == columns && head.defs.back().right > 0) {
+        // Widths only from cell edges that go from left to right; others mean nothing.
+        const bool forward = std::adjacent_find(head.defs.begin(), head.defs.end(), [](const CellDef& a, const CellDef& b) {
+                                 return b.right <= a.right;
+                             }) == head.defs.end();
+        if (int(head.defs.size()) == columns && head.defs.front().right > 0 && forward) {
             QList<QTextLength> widths;
             int left = 0;
             for (const CellDef& d : head.defs) {
@@ -1123,6 +1147,7 @@ private:
             }
         }
         c.setPosition(table->lastPosition() + 1);
+        return true;
     }
 
     const QByteArray& m_in;

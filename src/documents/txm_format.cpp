@@ -39,7 +39,7 @@ constexpr int kTxmMaxTableDepth = 8;
 /// The largest length a format may give (margins, paddings, spacings, borders, widths, heights,
 /// indents; in pixels): far beyond any page, and far below the range in which Qt's layout arithmetic
 /// overflows and no longer ends.
-constexpr double kTxmMaxLength = 100000;
+constexpr double kTxmMaxLength = kTxmMaxFormatValue;
 /// The deepest indent level (paragraphs and lists).
 constexpr int kTxmMaxIndentLevel = 100;
 /// The largest font a readable document asks for (points, pixels).

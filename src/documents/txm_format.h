@@ -24,6 +24,13 @@ public:
     using TxLoadError::TxLoadError;
 };
 
+/// The largest number a format of the own format holds as a length (pixels) or a line height
+/// (percent); a document with a larger one is damaged.
+inline constexpr double kTxmMaxFormatValue = 100000;
+/// The same largest length in twips (indents, spacing, widths, paddings): about 26 metres, far
+/// beyond any page. What is read from other formats is held to it.
+inline constexpr int kTxmMaxLengthTwips = int(kTxmMaxFormatValue * 15);
+
 /// The own format (stream type 3, ".TXM" files and the stored templates). It holds everything a
 /// TxDocument holds, so that loading what was saved gives the same document.
 ///

@@ -74,8 +74,10 @@ void ExportCsv(const QAbstractItemModel& model, const QString& progDir, const QS
 
     QStringList lines;
     QStringList cells;
+    // Captions are texts as any other: quoted and cleaned, so one with a comma or quote stays one
+    // column and one that starts like a formula is not evaluated.
     for (const int c : columns)
-        cells << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        cells << u'"' + csvText(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + u'"';
     lines << cells.join(u',');
     for (int r = 0; r < model.rowCount(); ++r) {
         cells.clear();

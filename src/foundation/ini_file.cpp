@@ -50,7 +50,7 @@ ParsedLine parseLine(const QString& line)
 class Document
 {
 public:
-    explicit Document(const QString& fileName) : m_fileName(fileName)
+    explicit Document(const QString& fileName, FileAccess access = FileAccess::Default) : m_fileName(fileName), m_access(access)
     {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
@@ -66,7 +66,7 @@ public:
             m_lines.removeLast(); // the final line break
     }
 
-    void save() const { writeFileReplacing(m_fileName, (m_lines.join(m_eol) + m_eol).toUtf8()); }
+    void save() const { writeFileReplacing(m_fileName, (m_lines.join(m_eol) + m_eol).toUtf8(), m_access); }
 
     [[nodiscard]] qsizetype size() const { return m_lines.size(); }
     [[nodiscard]] ParsedLine line(qsizetype i) const { return parseLine(m_lines[i]); }
@@ -160,6 +160,7 @@ public:
 
 private:
     QString m_fileName;
+    FileAccess m_access;
     QStringList m_lines;
     QString m_eol = QStringLiteral("\n");
 };
@@ -174,7 +175,7 @@ std::optional<QString> readValue(const QString& fileName, const QString& section
 
 } // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+IniFile::IniFile(QString fileName, FileAccess access) : m_fileName(std::move(fileName)), m_access(access) {}
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
@@ -192,7 +193,7 @@ QString oneLine(QString value)
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    Document doc(m_fileName);
+    Document doc(m_fileName, m_access);
     doc.setValue(section, key, oneLine(value));
     doc.save();
 }
@@ -274,7 +275,7 @@ QStringList IniFile::ReadSectionValues(const QString& section) const
 
 void IniFile::EraseSection(const QString& section)
 {
-    Document doc(m_fileName);
+    Document doc(m_fileName, m_access);
     if (doc.eraseSection(section))
         doc.save();
 }
@@ -284,7 +285,7 @@ void IniFile::ReplaceSection(const QString& section, const QList<std::pair<QStri
     QList<std::pair<QString, QString>> lines;
     for (const auto& [key, value] : values)
         lines.append({key, oneLine(value)});
-    Document doc(m_fileName);
+    Document doc(m_fileName, m_access);
     doc.eraseSection(section);
     doc.appendSection(section, lines);
     doc.save();
@@ -292,9 +293,21 @@ void IniFile::ReplaceSection(const QString& section, const QList<std::pair<QStri
 
 void IniFile::DeleteKey(const QString& section, const QString& key)
 {
-    Document doc(m_fileName);
+    Document doc(m_fileName, m_access);
     if (doc.deleteKey(section, key))
         doc.save();
+}
+
+void IniFile::WriteEntries(const QList<Entry>& entries)
+{
+    Document doc(m_fileName, m_access);
+    for (const Entry& e : entries) {
+        if (e.value)
+            doc.setValue(e.section, e.key, oneLine(*e.value));
+        else
+            doc.deleteKey(e.section, e.key);
+    }
+    doc.save();
 }
 
 bool IniFile::SectionExists(const QString& section) const

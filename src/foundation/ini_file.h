@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/text_files.h"
+
 #include <QString>
 #include <QList>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace kovaro {
@@ -14,11 +17,13 @@ namespace kovaro {
 /// default. Every call opens, reads or writes, and closes the file, so two objects on one file see
 /// each other's writes. Files are read as UTF-8, or as Windows-1252 when they are not valid UTF-8,
 /// and written as UTF-8, keeping the other sections, keys, their order and comments (lines starting
-/// with ";" or "#"). Writes create the folder when missing and throw FileError when they fail.
+/// with ";" or "#"). Writes create the folder when missing and throw FileError when they fail; a
+/// file of FileAccess::OwnerOnly (one that holds passwords) is never open to others, not even while
+/// it is first written.
 class IniFile
 {
 public:
-    explicit IniFile(QString fileName);
+    explicit IniFile(QString fileName, FileAccess access = FileAccess::Default);
 
     [[nodiscard]] const QString& fileName() const { return m_fileName; }
 
@@ -48,12 +53,24 @@ public:
     /// section then stands at the end of the file. Values are made one line as by WriteString.
     void ReplaceSection(const QString& section, const QList<std::pair<QString, QString>>& values);
     void DeleteKey(const QString& section, const QString& key);
+
+    /// One key of WriteEntries: the value to write, or none to delete the key.
+    struct Entry
+    {
+        QString section;
+        QString key;
+        std::optional<QString> value;
+    };
+    /// Writes and deletes these keys, in this order, with one write of the file; values are made
+    /// one line as by WriteString.
+    void WriteEntries(const QList<Entry>& entries);
     /// True when the section holds at least one key (an empty section counts as missing).
     [[nodiscard]] bool SectionExists(const QString& section) const;
     [[nodiscard]] bool ValueExists(const QString& section, const QString& key) const;
 
 private:
     QString m_fileName;
+    FileAccess m_access;
 };
 
 } // namespace kovaro

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -240,20 +241,19 @@ InstallationSettings Installation::loadSettings(const QString& progDir)
 
 void Installation::saveSettings(const QString& progDir, const InstallationSettings& settings)
 {
-    const QString path = settingsFile(progDir);
-    IniFile f(path);
-    f.WriteBool(kDatenbankSection, QStringLiteral("Server"), settings.serverMode);
-    f.WriteString(kDatenbankSection, QStringLiteral("Administrator"), settings.adminUser);
-    // Written also when it is the default: the server's set-up script reads the value in use here.
-    f.WriteString(kDatenbankSection, QStringLiteral("Administratorkennwort"), settings.adminPassword);
-    // Always written, empty too: an empty value switches the master password off, a missing one is
-    // given a random value at the next start.
-    f.WriteString(kLoginSection, QStringLiteral("Masterkennwort"), settings.masterPassword);
-    if (!settings.serviceAddress.isEmpty())
-        f.WriteString(kServiceSection, QStringLiteral("Adresse"), settings.serviceAddress);
-    else
-        f.DeleteKey(kServiceSection, QStringLiteral("Adresse"));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    // The passwords go in with one write of a file that only its owner can read from its creation on.
+    IniFile f(settingsFile(progDir), FileAccess::OwnerOnly);
+    f.WriteEntries({
+        {kDatenbankSection, QStringLiteral("Server"), settings.serverMode ? QStringLiteral("1") : QStringLiteral("0")},
+        {kDatenbankSection, QStringLiteral("Administrator"), settings.adminUser},
+        // Written also when it is the default: the server's set-up script reads the value in use here.
+        {kDatenbankSection, QStringLiteral("Administratorkennwort"), settings.adminPassword},
+        // Always written, empty too: an empty value switches the master password off, a missing one
+        // is given a random value at the next start.
+        {kLoginSection, QStringLiteral("Masterkennwort"), settings.masterPassword},
+        {kServiceSection, QStringLiteral("Adresse"),
+         settings.serviceAddress.isEmpty() ? std::nullopt : std::optional<QString>(settings.serviceAddress)},
+    });
 }
 
 void Installation::recordAdminPassword(const QString& progDir)

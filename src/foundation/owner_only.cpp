@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kovaro {
 
 bool setOwnerOnly(const QString& path)
@@ -33,6 +37,20 @@ bool makeOwnerOnlyFolder(const QString& path)
         if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && !QFileInfo(folder).isDir())
             return false;
     return QFileInfo(path).isDir();
+}
+
+bool claimOwnerOnlyFolder(const QString& path)
+{
+    if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path) && !makeOwnerOnlyFolder(path))
+        return false;
+    // Looked at and closed through one handle, so the folder checked is the folder changed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ::fchmod(fd, S_IRWXU) == 0;
+    ::close(fd);
+    return ours;
 }
 
 } // namespace kovaro

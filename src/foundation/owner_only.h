@@ -13,4 +13,9 @@ bool setOwnerOnly(const QString& path);
 /// (0700), those that were there already keep their permissions. False when it cannot be made.
 bool makeOwnerOnlyFolder(const QString& path);
 
+/// A folder to keep secrets in: made for the owner only when missing; one that is there must be a
+/// real folder (not a link) of the user's own, and is closed to everyone else (0700). False when it
+/// is someone else's or cannot be made private.
+bool claimOwnerOnlyFolder(const QString& path);
+
 } // namespace kovaro

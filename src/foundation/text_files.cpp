@@ -5,6 +5,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace kovaro {
 
@@ -47,15 +54,43 @@ QString blankControlCharacters(QString text)
     return text;
 }
 
-void writeFileReplacing(const QString& path, const QByteArray& bytes)
+namespace {
+
+FileError writeError(const QString& path, const QString& reason)
 {
-    const auto fail = [&](const QString& reason) {
-        return FileError(
-            QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).").arg(path, reason).toStdString());
-    };
+    return FileError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).").arg(path, reason).toStdString());
+}
+
+/// QSaveFile makes a new file with the umask's permissions and gives the one it replaces its old
+/// ones back: both would let others read a secret while it is written. A temporary file is 0600
+/// from its creation on.
+void writeOwnerOnlyReplacing(const QString& path, const QByteArray& bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw writeError(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw writeError(path, file.errorString());
+    if (::fsync(file.handle()) != 0)
+        throw writeError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw writeError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+}
+
+} // namespace
+
+void writeFileReplacing(const QString& path, const QByteArray& bytes, FileAccess access)
+{
+    const auto fail = [&](const QString& reason) { return writeError(path, reason); };
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw fail(QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder));
+    if (access == FileAccess::OwnerOnly) {
+        writeOwnerOnlyReplacing(path, bytes);
+        return;
+    }
     QSaveFile file(path);
     // Never written in place: a failure on the way would leave half a file where the whole one was.
     file.setDirectWriteFallback(false);

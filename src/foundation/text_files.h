@@ -27,10 +27,18 @@ public:
 /// file it is written into.
 [[nodiscard]] QString blankControlCharacters(QString text);
 
+/// Who may read a file the program writes.
+enum class FileAccess {
+    Default,   ///< as the user's umask allows; a file that is replaced keeps its permissions
+    OwnerOnly, ///< its owner alone (0600), from the moment the file exists: for files with secrets
+};
+
 /// Replaces the file with `bytes` in one step (a reader never sees half a file), creating its folder
 /// when missing. Throws FileError; the file is then as it was (a folder that takes no new files
-/// refuses, since the file would have to be written in place).
-void writeFileReplacing(const QString& path, const QByteArray& bytes);
+/// refuses, since the file would have to be written in place). With FileAccess::OwnerOnly the new
+/// content goes into a file made 0600 when it is created, which then takes the file's place (a
+/// symbolic link there is replaced, not followed).
+void writeFileReplacing(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Default);
 
 /// Memo text → list: one entry per line (CR LF, LF or CR); a trailing line break adds no entry.
 [[nodiscard]] QStringList linesOf(const QString& text);

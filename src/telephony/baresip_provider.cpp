@@ -4,7 +4,9 @@
 #include "telephony/tapi_system.h"
 #include "telephony/tapi_types.h"
 
-#include <QCoreApplication>
+#include "foundation/owner_only.h"
+#include "foundation/text_files.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace kovaro::telephony {
@@ -216,24 +219,31 @@ struct BaresipTelephonyProvider::Impl
         }
         host = QStringLiteral("127.0.0.1");
         port = freeLoopbackPort();
+        // The accounts file holds the password: its folder is the user's alone. The folder of our
+        // own is made new under a name nobody can foresee, so none made beforehand by someone
+        // else is ever taken; a folder set in the settings must be the user's own.
         folder = konto.ordner;
+        bool folderPrivate = false;
         if (folder.isEmpty()) {
             QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
             if (base.isEmpty())
                 base = QDir::tempPath();
-            folder = QStringLiteral("%1/kovaro-baresip-%2").arg(base).arg(QCoreApplication::applicationPid());
-            ownFolder = true;
+            QTemporaryDir own(base + QStringLiteral("/kovaro-baresip-XXXXXX"));
+            own.setAutoRemove(false);
+            folder = own.isValid() ? own.path() : base;
+            ownFolder = folderPrivate = own.isValid();
+        } else {
+            folderPrivate = claimOwnerOnlyFolder(folder);
         }
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const auto write = [&](const QString& name, const QString& text) {
-            QFile f(folder + u'/' + name);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            try {
+                writeFileReplacing(folder + u'/' + name, text.toUtf8(), FileAccess::OwnerOnly);
+                return true;
+            } catch (const FileError&) {
                 return false;
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            return f.write(text.toUtf8()) >= 0;
+            }
         };
-        if (!write(QStringLiteral("config"), baresipConfig(konto, port)) ||
+        if (!folderPrivate || !write(QStringLiteral("config"), baresipConfig(konto, port)) ||
             !write(QStringLiteral("accounts"), account + u'\n') || !write(QStringLiteral("contacts"), QString())) {
             setupFailed = true;
             fail(QStringLiteral("Der Konfigurationsordner %1 für baresip kann nicht geschrieben werden.").arg(folder));

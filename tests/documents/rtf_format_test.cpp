@@ -3,6 +3,7 @@
 #include "sample_letter.h"
 #include "support/qt_printers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -355,6 +356,93 @@ TEST(RtfFormatTest, FontSizesAreHeldToWhatTheFontDialogTakes)
     EXPECT_LE(standard.Body().document().defaultFont().pointSizeF(), 1638);
     TxDocument wieder;
     EXPECT_NO_THROW(LoadTxm(wieder, SaveTxm(standard)));
+}
+
+TEST(RtfFormatTest, AListCutOffByAStrayRowGoesOn)
+{
+    // A \row with no row before it makes no table; the paragraphs around it stay apart and keep
+    // their list, whichever list number it is.
+    const struct
+    {
+        const char* rtf;
+        const char* text;
+        int listed;
+    } cases[] = {
+        {"{\\rtf1 \\ls1 \\par \\row x}", "\nx", 2},
+        {"{\\rtf1 \\ls3 \\par \\row x}", "\nx", 2},
+        {"{\\rtf1 \\ls100 \\par \\row x}", "\nx", 2},
+        {"{\\rtf1 \\ls1 a\\par \\row \\row b\\par \\pard c}", "a\nb\nc", 2},
+        {"{\\rtf1 \\ls1 a\\par \\row \\ls2 b\\par \\row \\ls1 c}", "a\nb\nc", 3},
+    };
+    for (const auto& c : cases) {
+        TxDocument doc;
+        ReadRtf(doc, QByteArray(c.rtf));
+        const QTextDocument& d = doc.Body().document();
+        EXPECT_EQ(d.toPlainText(), QString::fromLatin1(c.text)) << c.rtf;
+        int listed = 0;
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+            listed += b.textList() != nullptr;
+        EXPECT_EQ(listed, c.listed) << c.rtf;
+        EXPECT_EQ(RtfToPlainText(QByteArray(c.rtf)), QString::fromLatin1(c.text)) << c.rtf;
+    }
+}
+
+TEST(RtfFormatTest, LengthsAreHeldToWhatADocumentCanStore)
+{
+    // Every length the reader takes, at values no page has, in a plain paragraph and in one after
+    // a table: the document read saves and loads again, and writes RTF that reads back.
+    const char* const words[] = {"li",       "ri",       "fi",        "sb",        "sa",     "sl",
+                                 "absw",     "absh",     "trgaph",    "cellx",     "fs",     "paperw",
+                                 "picwgoal", "pichgoal", "picscalex", "picscaley", "margl",  "margt"};
+    const char* const values[] = {"99999999", "2147483647", "-2147483647", "-99999999"};
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        QImage img(4, 2, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        img.save(&buf, "PNG");
+    }
+    for (const char* word : words)
+        for (const char* value : values)
+            for (const bool afterTable : {false, true}) {
+                const QByteArray control = QByteArray("\\") + word + value + " ";
+                QByteArray rtf = "{\\rtf1\\ansi ";
+                if (afterTable)
+                    rtf += "\\trowd \\trgaph108 \\cellx2000 \\cellx4000 \\intbl a\\cell b\\cell \\row \\pard ";
+                if (QByteArray(word).startsWith("cell") || QByteArray(word) == "trgaph")
+                    rtf += "\\trowd " + control + "\\cellx1000 " + control + "\\intbl c\\cell d\\cell \\row \\pard ";
+                else if (QByteArray(word).startsWith("pic"))
+                    rtf += "{\\pict\\pngblip " + control + png.toHex() + "}";
+                else if (QByteArray(word).startsWith("abs"))
+                    rtf += "{\\pard \\absw2000 " + control + "im Rahmen\\par}";
+                rtf += "\\pard " + control + "\\slmult1 Text\\par danach}";
+                SCOPED_TRACE(rtf.left(200).toStdString());
+                TxDocument doc;
+                ReadRtf(doc, rtf);
+                EXPECT_TRUE(doc.PlainText().contains(QStringLiteral("danach")));
+                TxDocument saved;
+                EXPECT_NO_THROW(LoadTxm(saved, SaveTxm(doc)));
+                TxDocument again;
+                EXPECT_NO_THROW(ReadRtf(again, WriteRtf(doc)));
+            }
+
+    // Lengths within a page are kept as they are; larger ones end at the largest a document holds.
+    TxDocument doc;
+    ReadRtf(doc, QByteArray("{\\rtf1 \\li720\\fi-360\\ri567\\sb240\\sa120 normal\\par "
+                            "\\pard\\li99999999\\fi-2147483647\\ri2147483647\\sb99999999\\sa-99999999 weit}"));
+    const QTextBlockFormat normal = blockStarting(doc.Body().document(), QStringLiteral("normal")).blockFormat();
+    EXPECT_EQ(IndentL(normal), 720);
+    EXPECT_EQ(IndentT(normal), -360);
+    EXPECT_EQ(formatToTwips(normal.rightMargin()), 567);
+    EXPECT_EQ(formatToTwips(normal.topMargin()), 240);
+    EXPECT_EQ(formatToTwips(normal.bottomMargin()), 120);
+    const QTextBlockFormat weit = blockStarting(doc.Body().document(), QStringLiteral("weit")).blockFormat();
+    EXPECT_EQ(IndentL(weit), kTxmMaxLengthTwips);
+    EXPECT_EQ(IndentT(weit), -kTxmMaxLengthTwips);
+    EXPECT_EQ(formatToTwips(weit.rightMargin()), kTxmMaxLengthTwips);
+    EXPECT_EQ(formatToTwips(weit.topMargin()), kTxmMaxLengthTwips);
+    EXPECT_EQ(formatToTwips(weit.bottomMargin()), -kTxmMaxLengthTwips);
 }
 
 TEST(RtfFormatTest, PlainTextOfAgendaTexts)

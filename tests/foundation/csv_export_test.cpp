@@ -60,7 +60,7 @@ TEST_F(CsvExportTest, EmptyModelWritesOnlyTheHeader)
     setColumns({QStringLiteral("Name"), QStringLiteral("Nr"), QStringLiteral("Ort")},
                {QStringLiteral("NAME"), QStringLiteral("NwQueryTNR"), QStringLiteral("ORT")});
     ExportCsv(m_model, m_dir.path() + u'/', QStringLiteral("leer.csv"));
-    EXPECT_EQ(exported(QStringLiteral("leer.csv")), QByteArray("Name,Ort\r\n"));
+    EXPECT_EQ(exported(QStringLiteral("leer.csv")), QByteArray("\"Name\",\"Ort\"\r\n"));
 
     ASSERT_EQ(m_presenter.messages().size(), 1);
     const MessageRequest& m = m_presenter.messages().first();
@@ -90,7 +90,7 @@ TEST_F(CsvExportTest, ValuesAreFormattedByType)
 
     ExportCsv(m_model, m_dir.path(), QStringLiteral("liste.csv"), {11});
     const QByteArray expected = encodeWindows1252(QString::fromUtf8(
-        "Text,Int,Groß,Dbl,Dec,Geld,Datum,Zeit,Stempel,JN,Null\r\n"
+        "\"Text\",\"Int\",\"Groß\",\"Dbl\",\"Dec\",\"Geld\",\"Datum\",\"Zeit\",\"Stempel\",\"JN\",\"Null\"\r\n"
         "\"Müller  Hof   2. OG €\",\"42\",\"-9000000000\",\"1234,50\",\"-1,23\",\"1234,56\",\"01.02.2011\","
         "\"07:05\",\"\",\"\",\"\"\r\n"
         "\"\",\"0\",\"0\",\"2,68\",\"5,00\",\"0,00\",\"\",\"\",\"\",\"\",\"\"\r\n"));
@@ -118,11 +118,25 @@ TEST_F(CsvExportTest, TextsASpreadsheetWouldEvaluateStayTexts)
         addRow({text});
     addRow({-5});
     ExportCsv(m_model, m_dir.path(), QStringLiteral("formeln.csv"));
-    QString expected = QStringLiteral("Text\r\n");
+    QString expected = QStringLiteral("\"Text\"\r\n");
     for (const auto& [text, zelle] : faelle)
         expected += u'"' + zelle + QStringLiteral("\"\r\n");
     expected += QStringLiteral("\"-5\"\r\n");
     EXPECT_EQ(QString::fromLatin1(exported(QStringLiteral("formeln.csv"))), expected);
+}
+
+TEST_F(CsvExportTest, CaptionsAreQuotedAndCleanedAsTheCellsAre)
+{
+    // A caption with a comma and quotes stays one column; one a spreadsheet would evaluate stays text.
+    setColumns({QStringLiteral("Ort, \"Stadt\""), QStringLiteral("=SUMME(A1)"), QStringLiteral("Anrede "),
+                QStringLiteral("Zeile\r\nzwei"), QStringLiteral("@Kürzel")},
+               {QStringLiteral("ORT"), QStringLiteral("F2"), QStringLiteral("ANREDE"), QStringLiteral("F4"),
+                QStringLiteral("F5")});
+    addRow({QStringLiteral("Berlin"), 1, QStringLiteral("Frau"), 2, 3});
+    ExportCsv(m_model, m_dir.path(), QStringLiteral("kopf.csv"));
+    EXPECT_EQ(exported(QStringLiteral("kopf.csv")),
+              encodeWindows1252(QStringLiteral("\"Ort,  Stadt \",\"'=SUMME(A1)\",\"Anrede \",\"Zeile  zwei\",\"'@Kürzel\"\r\n"
+                                               "\"Berlin\",\"1\",\"Frau\",\"2\",\"3\"\r\n")));
 }
 
 TEST_F(CsvExportTest, ReplacesAnExistingFile)
@@ -133,7 +147,7 @@ TEST_F(CsvExportTest, ReplacesAnExistingFile)
     old.write("a much longer old content\r\nline two\r\n");
     old.close();
     ExportCsv(m_model, m_dir.path(), QStringLiteral("x.csv"));
-    EXPECT_EQ(exported(QStringLiteral("x.csv")), QByteArray("A\r\n"));
+    EXPECT_EQ(exported(QStringLiteral("x.csv")), QByteArray("\"A\"\r\n"));
 }
 
 TEST_F(CsvExportTest, FileErrorReachesTheCallerWithoutMessage)

@@ -225,9 +225,9 @@ TEST_F(OwnerListTest, ExportWritesTheFileByteForByte)
     QFile f(ordner.filePath(QStringLiteral("EIGENTUEMER.CSV")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray erwartet =
-        "Name,Vorname,Stra\xDF" "e,PLZ Ort,Name 2,Vorname 2,Telefon,Telefon 2,Handy,Fax,EMail,Internet,Zusatz,"
-        "Zusatz (2),Bank,BLZ,Konto,Kontoinhaber,Anrede ,Titel,Briefanrede,Anrede 2,Titel 2,Briefanrede 2,Notiz,"
-        "EMAIL_JA,FAX_JA\r\n"
+        "\"Name\",\"Vorname\",\"Stra\xDF" "e\",\"PLZ Ort\",\"Name 2\",\"Vorname 2\",\"Telefon\",\"Telefon 2\",\"Handy\","
+        "\"Fax\",\"EMail\",\"Internet\",\"Zusatz\",\"Zusatz (2)\",\"Bank\",\"BLZ\",\"Konto\",\"Kontoinhaber\",\"Anrede \","
+        "\"Titel\",\"Briefanrede\",\"Anrede 2\",\"Titel 2\",\"Briefanrede 2\",\"Notiz\",\"EMAIL_JA\",\"FAX_JA\"\r\n"
         "\"Schulz\",\"\",\"Gro\xDF" "e Stra\xDF" "e 3\",\"20095 Hamburg\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
         "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"Erste Zeile  zweite  Zeile \",\"N\",\"N\"\r\n";
     const QByteArray inhalt = f.readAll();

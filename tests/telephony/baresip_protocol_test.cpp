@@ -1,11 +1,19 @@
 // The control stream of the SIP user agent read as untrusted input: netstring framing with its
 // limits, the messages' shape, the number taken from a peer's address, and the account line the
-// own agent gets.
+// own agent gets with the folder it is written to.
 
 #include "telephony/baresip_protocol.h"
 #include "telephony/baresip_provider.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kovaro::telephony {
 namespace {
@@ -152,6 +160,95 @@ TEST(BaresipProtocol, TheOwnAgentsAccountLine)
     k.adresse = QStringLiteral("kein-at");
     EXPECT_TRUE(baresipAccountLine(k, error).isEmpty());
     EXPECT_TRUE(baresipConfig(k, 4711).contains(QStringLiteral("ctrl_tcp_listen\t\t127.0.0.1:4711")));
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+TEST(BaresipProtocol, TheOwnAgentsAccountFileIsTheUsersAlone)
+{
+    QTemporaryDir runtime;
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const mode_t umaskBefore = ::umask(022);
+    SipKonto k;
+    k.adresse = QStringLiteral("sip:620@127.0.0.1");
+    k.passwort = QStringLiteral("Geheim-SIP");
+    k.programm = QStringLiteral("kovaro-kein-baresip"); // the files are written, no agent starts
+    k.wiederholenMs = 60000;
+    const auto start = [](const SipKonto& konto, QStringList* outages) {
+        auto p = std::make_unique<BaresipTelephonyProvider>(konto);
+        p->OnServiceChanged = [outages](bool, const QString& reason) { outages->append(reason); };
+        p->start();
+        return p;
+    };
+
+    {
+        SCOPED_TRACE("a folder of its own in the runtime folder");
+        // A folder of the name it once had, made beforehand by someone else, with a link where the
+        // accounts file would go.
+        QTemporaryDir elsewhere;
+        const QString planted = runtime.filePath(QStringLiteral("kovaro-baresip-%1").arg(QCoreApplication::applicationPid()));
+        ASSERT_TRUE(QDir().mkdir(planted));
+        QFile::setPermissions(planted, QFile::Permissions(0x7777));
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("abgegriffen")), planted + QStringLiteral("/accounts")));
+        QStringList outages;
+        auto line = start(k, &outages);
+        EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("abgegriffen")))) << "the password went elsewhere";
+        const QStringList own = QDir(runtime.path()).entryList({QStringLiteral("kovaro-baresip-*")}, QDir::Dirs);
+        ASSERT_EQ(own.size(), 2) << own.join(u' ').toStdString();
+        const QString folder = runtime.filePath(own[0] == QFileInfo(planted).fileName() ? own[1] : own[0]);
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(folder + QStringLiteral("/accounts")), 0600u);
+        EXPECT_EQ(modeOf(folder + QStringLiteral("/config")), 0600u);
+        QFile accounts(folder + QStringLiteral("/accounts"));
+        ASSERT_TRUE(accounts.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(accounts.readAll().contains("auth_pass=Geheim-SIP"));
+        line.reset();
+        EXPECT_FALSE(QFile::exists(folder)) << "the folder with the password goes with the line";
+    }
+    {
+        SCOPED_TRACE("the folder set in the settings");
+        QTemporaryDir dir;
+        k.ordner = dir.filePath(QStringLiteral("agent"));
+        ASSERT_TRUE(QDir().mkdir(k.ordner));
+        QFile::setPermissions(k.ordner, QFile::Permissions(0x7755));
+        QFile old(k.ordner + QStringLiteral("/accounts"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        QStringList outages;
+        auto line = start(k, &outages);
+        EXPECT_EQ(modeOf(k.ordner), 0700u);
+        EXPECT_EQ(modeOf(k.ordner + QStringLiteral("/accounts")), 0600u);
+        line.reset();
+
+        // A link to a folder, or a folder of another user, is not the user's own: nothing is written.
+        const QString link = dir.filePath(QStringLiteral("verweis"));
+        ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("ziel"))));
+        ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ziel")), link));
+        QStringList refused = {link};
+        const QString foreign = dir.filePath(QStringLiteral("fremd"));
+        ASSERT_TRUE(QDir().mkdir(foreign));
+        if (::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0)
+            refused << foreign;
+        for (const QString& folder : refused) {
+            k.ordner = folder;
+            outages.clear();
+            line = start(k, &outages);
+            EXPECT_EQ(outages, QStringList{QStringLiteral("Der Konfigurationsordner %1 für baresip kann nicht "
+                                                          "geschrieben werden.").arg(folder)});
+            EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/accounts"))) << folder.toStdString();
+            line.reset();
+        }
+    }
+    ::umask(umaskBefore);
+    if (runtimeBefore.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
 }
 
 } // namespace
