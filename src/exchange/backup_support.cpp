@@ -123,13 +123,19 @@ TBufferedFile::~TBufferedFile()
         ::close(m_fd);
 }
 
-void TBufferedFile::OpenWrite()
+void TBufferedFile::OpenWrite(bool ownerOnly)
 {
     if (m_mode != Closed)
         return;
-    const int fd = ::open(nativeName(m_fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(nativeName(m_fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd < 0)
         throw BackupIoError(m_fileName, errno);
+    // A file that stood there keeps its mode through O_TRUNC: close it before the first byte.
+    if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw BackupIoError(m_fileName, err);
+    }
     m_fd = fd;
     m_mode = Writing;
     m_dirty = false;

@@ -59,8 +59,9 @@ public:
     TBufferedFile(const TBufferedFile&) = delete;
     TBufferedFile& operator=(const TBufferedFile&) = delete;
 
-    /// Creates or truncates the file; does nothing unless closed.
-    void OpenWrite();
+    /// Creates or truncates the file; does nothing unless closed. A file made `ownerOnly` is closed
+    /// to others from its creation on, so nobody can hold it open before its first byte.
+    void OpenWrite(bool ownerOnly = false);
     /// Does nothing unless closed.
     void OpenRead();
     /// Flushes first when open for writing; false when that flush failed.

@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kovaro {
@@ -375,14 +376,17 @@ BackupStream DatensicherungLauf::gbakStrom(db::GbakAusgabe& gbak, const QString&
     BackupStream strom;
     strom.name = sicherung;
     strom.expectedSize = erwartet;
-    if (!datei->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The copy holds the database: private from its creation on, also where an older copy stood.
+    const int fd = ::open(QFile::encodeName(sicherung).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0 || !datei->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && !datei->isOpen())
+            ::close(fd);
         strom.read = [&gbak, &lauf](std::uint8_t*, int) {
             lauf = gbak.ende();
             return -1;
         };
         return strom;
     }
-    datei->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     strom.read = [this, &gbak, &lauf, datei, fertig](std::uint8_t* daten, int max) {
         if (*fertig)
             return 0;

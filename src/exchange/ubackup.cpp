@@ -680,9 +680,8 @@ bool TUBackup::OpenNextVolume()
         m_freeSpace = kFixedAssumedFree;
 
     auto volume = std::make_unique<TBufferedFile>(volumeName(m_diskNo));
-    volume->OpenWrite();
-    // The archive holds the databases: it is private before the first byte goes in.
-    setOwnerOnly(volumeName(m_diskNo));
+    // The archive holds the databases: it is private from its creation on.
+    volume->OpenWrite(true);
     m_volume = std::move(volume);
     return true;
 }

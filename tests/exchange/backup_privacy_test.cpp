@@ -1,4 +1,5 @@
 // What a backup writes holds the databases: only the owner may read it.
+#include "exchange/backup_support.h"
 #include "exchange/ubackup.h"
 
 #include "archive_fixture.h"
@@ -46,6 +47,21 @@ TEST_F(BackupPrivacy, VolumesAndTheFoldersMadeForThemAreTheOwnersOnly)
     EXPECT_EQ(backupModeOf(path(QStringLiteral("vorhanden/UBACK.001"))), 0600u);
     // A folder that was there already keeps its permissions.
     EXPECT_EQ(backupModeOf(path(QStringLiteral("vorhanden"))), 0755u);
+}
+
+TEST_F(BackupPrivacy, AVolumeIsPrivateBeforeItsFirstByte)
+{
+    // Nobody can open the file in the moment between its creation and its first byte: a reader
+    // that held it open then would read the databases later.
+    const mode_t before = ::umask(022);
+    makeFile(QStringLiteral("alt/UBACK.001"), prose(10, 3));
+    ::chmod(QFile::encodeName(path(QStringLiteral("alt/UBACK.001"))).constData(), 0644);
+    for (const QString& name : {QStringLiteral("alt/UBACK.001"), QStringLiteral("alt/UBACK.002")}) {
+        TBufferedFile volume(path(name));
+        volume.OpenWrite(true);
+        EXPECT_EQ(backupModeOf(path(name)), 0600u) << qPrintable(name);
+    }
+    ::umask(before);
 }
 
 } // namespace
