@@ -178,12 +178,6 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
         return {Art::KeinAlleinzugriff, 0, {}}; // another run holds it
     if (!merker.write(kMerkerLaeuft))
         return {Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(MerkerDatei(datei))};
-    try {
-        db::shutDownForSingleUser(verbindung(p, p.datenbank));
-    } catch (const std::exception&) {
-        merker.remove();
-        return {Art::KeinAlleinzugriff, 0, {}};
-    }
     // Every way out before the swap opens the unchanged database again. The note goes only once it
     // is open: while someone else holds the one place, the next start still knows to open it.
     auto abbrechen = [&](ReorgErgebnis e) {
@@ -193,6 +187,13 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
             e.nochGeschlossen = true;
         return e;
     };
+    try {
+        db::shutDownForSingleUser(verbindung(p, p.datenbank));
+    } catch (const std::exception&) {
+        // A refused request may have closed the database all the same: the engine marks it before
+        // the attachment that asked is turned away because another program came in meanwhile.
+        return abbrechen({Art::KeinAlleinzugriff, 0, {}});
+    }
     if (p.beiSchritt)
         p.beiSchritt(ReorgSchritt::Geschlossen);
     // Whoever attached before the note was there is still attached now (a later one went away).
