@@ -159,9 +159,8 @@ TEST_F(MaintenanceTest, FailingRestoreKeepsTheOldDatabase)
 
 TEST_F(MaintenanceTest, TheBackupOfTheDatabaseIsReadableByItsOwnerOnly)
 {
-    // The stand-in writes the backup under the usual umask, as the tool does, and fails the restore.
-    const QString gbak = werkzeug(QStringLiteral("umask 022\nfor a in \"$@\"; do ziel=$a; done\n"
-                                                 "[ \"$1\" = -b ] && { printf 'Sicherung' > \"$ziel\"; exit 0; }\nexit 2"));
+    // The stand-in lets the tool write the backup under the usual umask, and fails the restore.
+    const QString gbak = werkzeug(QStringLiteral("umask 022\n[ \"$1\" = -b ] && exec \"$GBAK\" \"$@\"\nexit 2"));
     EXPECT_EQ(DatenbankReorg::Reorganisieren(*Main_DM, parameter(gbak)).art, ReorgErgebnis::Art::RuecksicherungFehler);
     const QFileInfo sicherung(Vars->DataDir + DatenbankReorg::SicherungsDatei);
     ASSERT_TRUE(sicherung.exists());
@@ -231,6 +230,7 @@ TEST_F(MaintenanceTest, ARunEndedAnywhereLeavesADatabaseAndTheNextStartSaysWhich
         ReorgWiederaufnahme::Art erwartet;
     };
     const Fall faelle[] = {
+        {"as the backup tool lets go", ReorgSchritt::SicherungBeendet, ReorgWiederaufnahme::Art::Bisherige},
         {"after the backup", ReorgSchritt::Gesichert, ReorgWiederaufnahme::Art::Bisherige},
         {"between the renames", ReorgSchritt::Ersetzen, ReorgWiederaufnahme::Art::Bisherige},
         {"after the swap", ReorgSchritt::Ersetzt, ReorgWiederaufnahme::Art::Reorganisierte},
