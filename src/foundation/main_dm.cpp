@@ -96,9 +96,10 @@ int64_t TMain_DM::NextReportNrOn(db::Connection& reports)
 }
 
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel, ProgressReporter* progress,
-                    db::AttachAhead* ahead)
+                    db::AttachAhead* ahead, QString* structureError)
 {
     const QString retry = QStringLiteral("Bitte überprüfen Sie die Verbindungsdaten und versuchen Sie es erneut.");
+    bool upgrading = false;
     try {
         dm.Connect(databaseName, ahead);
         if (!dm.IBDatabase1.isConnected()) {
@@ -106,18 +107,24 @@ int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLab
                 *errorLabel = retry;
             return 0;
         }
+        upgrading = true;
         dm.UpgradeSchemaA(progress);
+        upgrading = false;
         // Secrets found in clear (older data, an imported database) do not outlive the first connect.
         SmtpPasswords::setInstallation(databaseName);
         Managers::hashClearPasswords(dm.IBDatabase1);
         SmtpPasswords::moveFromDatabase(dm.IBDatabase1);
         return 1;
     } catch (const std::exception& e) {
+        if (errorLabel)
+            *errorLabel = retry;
+        if (upgrading && structureError) {
+            *structureError = QString::fromUtf8(e.what());
+            return 0;
+        }
         MsgDlg(QStringLiteral("Verbindung zur Datenbank ") + databaseName + QStringLiteral(" nicht möglich.\n\n") +
                    QString::fromUtf8(e.what()),
                mtWarning, 0, mbOK);
-        if (errorLabel)
-            *errorLabel = retry;
         return 0;
     }
 }

@@ -201,7 +201,11 @@ extern TMain_DM* Main_DM;
 /// the error text; `errorLabel` (if given) gets the retry hint whenever the result is 0. `progress` (may
 /// be null) hears how far a structure update of an older database is.
 /// `ahead` (may be null): attachments made beforehand on another thread, taken over where they match.
+/// `structureError` (may be null): when the connect succeeded and the structure update failed, it gets
+/// the error instead of the warning, and both connections stay open; the caller decides (the start
+/// offers to repair the database).
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel = nullptr,
-                    ProgressReporter* progress = nullptr, db::AttachAhead* ahead = nullptr);
+                    ProgressReporter* progress = nullptr, db::AttachAhead* ahead = nullptr,
+                    QString* structureError = nullptr);
 
 } // namespace kovaro

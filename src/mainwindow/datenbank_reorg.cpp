@@ -5,6 +5,7 @@
 #include "foundation/db/firebird_env.h"
 #include "foundation/db/gbak_lauf.h"
 #include "foundation/db/maintenance_note.h"
+#include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/owner_only.h"
 
@@ -76,8 +77,7 @@ bool reorgOeffnen(const ReorgParameter& p, const QString& datenbank, int versuch
 constexpr int kOeffnenVersuche = 12;
 
 /// Whether anyone but the run is attached to the database, counted across every process (the
-/// embedded engine lets another process of this PC in despite the shutdown); also when the run
-/// cannot attach itself because someone took the one place the closed database has.
+/// embedded engine lets another process of this PC in despite the shutdown).
 bool andereAngemeldet(db::Connection& c)
 {
     try {
@@ -87,19 +87,55 @@ bool andereAngemeldet(db::Connection& c)
     }
 }
 
-bool andereAngemeldet(const ReorgParameter& p)
+/// What the run sees of the database from an attachment of its own: whether anyone else is
+/// attached, and the number of the transaction it looked in. The engine numbers every transaction
+/// of a database in turn, whoever starts it, so two looks tell whether anyone worked in between.
+struct Umschau
+{
+    bool andere = true;
+    int64_t transaktion = -1;
+};
+
+Umschau umsehen(db::Connection& c)
+{
+    Umschau u;
+    try {
+        {
+            db::Query q(c, QStringLiteral("SELECT CURRENT_TRANSACTION AS NR, (SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE "
+                                          "MON$SYSTEM_FLAG = 0) AS ANZAHL FROM RDB$DATABASE"));
+            if (q.execFirst()) {
+                u.transaktion = q.asInt(QStringLiteral("NR"), -1);
+                u.andere = q.asInt(QStringLiteral("ANZAHL")) > 1;
+            }
+        }
+        c.commit();
+    } catch (const std::exception&) {
+        return {};
+    }
+    return u;
+}
+
+/// The same through an attachment made for the look; someone else also when the run cannot attach
+/// because another attachment took the one place the closed database has.
+Umschau umsehen(const ReorgParameter& p)
 {
     try {
         const db::MaintenanceNotePass eigene;
         db::Connection c;
         c.attach(verbindung(p, p.datenbank));
-        const bool andere = andereAngemeldet(c);
+        const Umschau u = umsehen(c);
         c.detach();
-        return andere;
+        return u;
     } catch (const std::exception&) {
-        return true;
+        return {};
     }
 }
+
+/// The backup tool reads the database in one transaction of its own. So the run's first transaction
+/// after the backup is the second after the one it looked in before, unless someone else started one
+/// in between: someone who came in between the tool and the run's own attachment, whose work the
+/// backup does not hold.
+constexpr int64_t kTransaktionenDerSicherung = 1;
 
 // What the note beside the database says: the run is under way, or the swap has begun.
 const QByteArray kMerkerLaeuft = QByteArrayLiteral("Reorganisation\n");
@@ -178,12 +214,6 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
         return {Art::KeinAlleinzugriff, 0, {}}; // another run holds it
     if (!merker.write(kMerkerLaeuft))
         return {Art::RuecksicherungFehler, 0, QStringLiteral("%1 kann nicht geschrieben werden.").arg(MerkerDatei(datei))};
-    try {
-        db::shutDownForSingleUser(verbindung(p, p.datenbank));
-    } catch (const std::exception&) {
-        merker.remove();
-        return {Art::KeinAlleinzugriff, 0, {}};
-    }
     // Every way out before the swap opens the unchanged database again. The note goes only once it
     // is open: while someone else holds the one place, the next start still knows to open it.
     auto abbrechen = [&](ReorgErgebnis e) {
@@ -193,10 +223,18 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
             e.nochGeschlossen = true;
         return e;
     };
+    try {
+        db::shutDownForSingleUser(verbindung(p, p.datenbank));
+    } catch (const std::exception&) {
+        // A refused request may have closed the database all the same: the engine marks it before
+        // the attachment that asked is turned away because another program came in meanwhile.
+        return abbrechen({Art::KeinAlleinzugriff, 0, {}});
+    }
     if (p.beiSchritt)
         p.beiSchritt(ReorgSchritt::Geschlossen);
     // Whoever attached before the note was there is still attached now (a later one went away).
-    if (andereAngemeldet(p))
+    const Umschau vorDerSicherung = umsehen(p);
+    if (vorDerSicherung.andere)
         return abbrechen({Art::KeinAlleinzugriff, 0, {}});
 
     const QString sicherung = p.datenDir + SicherungsDatei;
@@ -214,10 +252,13 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     if (!QFile::exists(sicherung))
         return abbrechen({Art::SicherungOhneDatei, 0, backup.ausgabe});
     setOwnerOnly(sicherung);
+    if (p.beiSchritt)
+        p.beiSchritt(ReorgSchritt::SicherungBeendet);
 
     // The one attachment the closed database allows is this run's until the swap. When someone took
     // it in the moment the tool let go, or another attachment is there besides, the run stops: what
-    // that one committed after the backup would be lost with the old file.
+    // that one committed after the backup would be lost with the old file. Someone who came and went
+    // in that moment is told by the transactions started meanwhile.
     db::Connection halter;
     try {
         const db::MaintenanceNotePass eigene;
@@ -225,9 +266,14 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     } catch (const std::exception&) {
         return abbrechen({Art::KeinAlleinzugriff, 0, {}});
     }
-    if (andereAngemeldet(halter)) {
+    const Umschau nachDerSicherung = umsehen(halter);
+    if (nachDerSicherung.andere) {
         halter.detach();
         return abbrechen({Art::KeinAlleinzugriff, 0, {}});
+    }
+    if (nachDerSicherung.transaktion != vorDerSicherung.transaktion + 1 + kTransaktionenDerSicherung) {
+        halter.detach();
+        return abbrechen({Art::ZugriffNachSicherung, 0, {}});
     }
     if (p.beiSchritt)
         p.beiSchritt(ReorgSchritt::Gesichert);
@@ -353,6 +399,11 @@ QString DatenbankReorg::Meldung(const ReorgErgebnis& e)
     case Art::KeinAlleinzugriff:
         text = QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Reorganisation nicht möglich. "
                               "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben.");
+        break;
+    case Art::ZugriffNachSicherung:
+        text = QStringLiteral("Während der Sicherung hat ein anderer Benutzer auf die Kovaro Datenbank zugegriffen. Die "
+                              "Reorganisation wurde abgebrochen, die Datenbank ist unverändert. Stellen Sie sicher, dass alle "
+                              "Benutzer Kovaro geschlossen haben, und starten Sie die Reorganisation erneut.");
         break;
     case Art::SicherungFehler:
     case Art::RuecksicherungFehler:

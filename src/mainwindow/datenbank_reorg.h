@@ -15,7 +15,8 @@ class Connection;
 /// The points of a reorganisation run that `ReorgParameter::beiSchritt` hears of.
 enum class ReorgSchritt {
     Geschlossen, ///< the database is closed to others, the backup comes next
-    Gesichert, ///< the backup is written, the restore comes next
+    SicherungBeendet, ///< the backup tool has let go of the database, the run's own attachment comes next
+    Gesichert, ///< the backup is written and the run holds the database, the restore comes next
     Ersetzen,  ///< the restored file is checked and about to take the database's place in one rename
     Ersetzt,   ///< the restored file is the database now, the run tidies up
 };
@@ -44,6 +45,7 @@ struct ReorgErgebnis
         RuecksicherungFehler,///< the restore failed or its result does not open: the old database stays
         DateiNichtErreichbar,///< the database file is not on this PC: only the server PC can replace it
         KeinAlleinzugriff,   ///< another user is attached: the database cannot be closed to others
+        ZugriffNachSicherung,///< someone worked in the database after the backup began: nothing replaced
     };
     Art art = Art::Fertig;
     int exitCode = 0;
@@ -71,9 +73,12 @@ struct ReorgWiederaufnahme
 /// the restore writes a new file beside the database, and only when the tool succeeded and that
 /// file opens as a database does it take the database's place, the old file staying beside it
 /// with "_alt" in its name. For the whole run the database is closed to every other attachment
-/// (Firebird's single-user shutdown) and it opens again after the swap; the swap is one rename, and
-/// a note beside the database ("kovaro2009.reorg") lets the next start finish a run that ended on
-/// the way. The caller disconnects first and connects again unless `Fertig`.
+/// (Firebird's single-user shutdown) and it opens again after the swap. The one attachment the
+/// closed database lets in is the tool's during the backup and the run's own after it; someone who
+/// came in the moment between them shows in the numbers of the transactions started meanwhile, and
+/// the run stops without replacing anything. The swap is one rename, and a note beside the database
+/// ("kovaro2009.reorg") lets the next start finish a run that ended on the way. The caller
+/// disconnects first and connects again unless `Fertig`.
 class DatenbankReorg
 {
 public:

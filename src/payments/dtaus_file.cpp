@@ -7,6 +7,7 @@
 #include "reports/report_engine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -143,8 +144,6 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
         }
         if (!file.flush())
             throw writeError(file, job.fileName);
-        if (job.commit)
-            job.commit();
     } catch (const DtausAmountError& e) {
         file.cancelWriting();
         rollBack(job);
@@ -156,10 +155,22 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
         throw;
     }
 
+    // The file gets its name before the producer's work is committed. Should the program end in
+    // between, the file without that work is harmless: the payments are offered again, and the next
+    // run asks before it replaces the file. The work without its file would mark payments as made
+    // that no file holds.
     if (!file.commit()) {
-        // The database work is committed already; say plainly that the file is missing.
+        rollBack(job);
         MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
         return DtausFileResult::Refused;
+    }
+    try {
+        if (job.commit)
+            job.commit();
+    } catch (...) {
+        QFile::remove(path);
+        rollBack(job);
+        throw;
     }
 
     if (withCoverSheets && !job.printer)

@@ -84,10 +84,10 @@ struct DtausFileJob
     QByteArray dateDDMMYY;        ///< the run date of the A records
     QString dateShown;            ///< the run date as the dialog shows it (cover sheet)
     std::vector<DtausGroup> groups;
-    /// The producer's commit of its database work (retaining); runs after the last group is written
-    /// and before the file gets its name. May throw.
+    /// The producer's commit of its database work (retaining); runs once the whole file is written
+    /// and has its name. May throw: the file is removed again.
     std::function<void()> commit;
-    /// The producer's rollback (retaining) after any failure before the file got its name.
+    /// The producer's rollback (retaining) after any failure before its work was committed.
     std::function<void()> rollback;
     /// Where cover sheets print (the program's printer); nullptr prints none.
     reports::PrintTarget* printer = nullptr;
@@ -97,7 +97,7 @@ enum class DtausFileResult {
     Created,   ///< the file has its name, the producer's work is committed
     Cancelled, ///< ended by the user or by a folder that cannot take the file; nothing written
     Refused,   ///< a payment did not fit its record: no file, the producer rolled back, message shown
-               ///< (also when the finished file could not be named after the commit: message shown)
+               ///< (also when the finished file could not be named)
 };
 
 /// Runs the file procedure. A failure other than a refused amount (database, disk) leaves no file,

@@ -1,9 +1,11 @@
 #include "payments/lastschrift_lauf.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/db/value_dates.h"
+#include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/settings.h"
 #include "foundation/text_files.h"
@@ -12,6 +14,8 @@
 #include "reports/u1_dm.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
@@ -314,7 +318,15 @@ bool LastschriftLauf::markieren(const Lastschrift& l)
         sql += QStringLiteral(" and coalesce(LASTERZEUGT, 0) = 0");
     db::Query q(m_conn, sql);
     q.bind("NR", l.splitNr > 0 ? l.splitNr : l.bnr);
-    q.exec();
+    try {
+        q.exec();
+    } catch (const db::DbError& e) {
+        // A run started on another workstation at the same moment holds it: that run creates it (the
+        // failed statement alone is undone).
+        if (e.isLockConflict())
+            return false;
+        throw;
+    }
     return q.rowsAffected() > 0;
 }
 
@@ -367,7 +379,11 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
     job.dateDDMMYY = e.datum.toString(QStringLiteral("ddMMyy")).toLatin1();
     job.dateShown = datumText;
     job.printer = e.drucker;
-    job.commit = [&einheit] { einheit->commit(); };
+    job.commit = [this, &einheit] {
+        if (vorDemFestschreiben)
+            vorDemFestschreiben();
+        einheit->commit();
+    };
     job.rollback = [&einheit] { einheit->rollback(); };
 
     int nummer = 0;
@@ -428,6 +444,25 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
 QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e,
                                  const QString& ordner)
 {
+    m_abgebrochen = false;
+    const auto pfad = [&](const std::vector<Lastschrift>& gruppe) -> QString {
+        return withTrailingSlash(ordner) + QifDirectDebitFileName(gruppe.front().ageberKonto, e.heute);
+    };
+    // A file of an earlier run of the day may still wait to be imported: it is replaced only on
+    // request, before anything is claimed.
+    for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(unten)) {
+        const QFileInfo datei(pfad(gruppe));
+        if (!datei.exists())
+            continue;
+        if (MsgDlg(QStringLiteral("Datei ") + datei.fileName() + QStringLiteral(" ist in ") + withTrailingSlash(ordner) +
+                       QStringLiteral(" bereits vorhanden. Überschreiben?"),
+                   mtConfirmation, 0, mbYesNo) != mrYes) {
+            MsgDlg(QStringLiteral("Vorgang abgebrochen. Es wurden keine Lastschriften erstellt."), mtInformation, 0, mbOK);
+            m_abgebrochen = true;
+            return {};
+        }
+    }
+
     db::UnitOfWork einheit(m_conn);
     QifFiles dateien;
     const std::vector<Lastschrift> eigene = beanspruchen(unten);
@@ -438,15 +473,26 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
         std::vector<QifEntry> eintraege;
         for (const Lastschrift& l : gruppe)
             eintraege.push_back({l.betrag, l.empf, l.vzweck1, QString()});
-        const QString pfad = withTrailingSlash(ordner) + QifDirectDebitFileName(gruppe.front().ageberKonto, e.heute);
         QString fehler;
-        if (!dateien.add(pfad, QifFileBytes(QifKind::DirectDebits, e.datum, eintraege), &fehler))
+        if (!dateien.add(pfad(gruppe), QifFileBytes(QifKind::DirectDebits, e.datum, eintraege), &fehler))
             throw FileError(fehler.toStdString());
     }
-    einheit.commit();
+    // The files get their names before the flags are committed. Should the program end in between,
+    // the files without the flags are harmless: the debits are offered again, and the next run of the
+    // day asks before it replaces them. Flags without their files would mark debits as created that
+    // no file holds.
     QString fehler;
     if (!dateien.commit(&fehler))
         throw FileError(fehler.toStdString());
+    try {
+        if (vorDemFestschreiben)
+            vorDemFestschreiben();
+        einheit.commit();
+    } catch (...) {
+        for (const QString& datei : dateien.paths())
+            QFile::remove(datei);
+        throw;
+    }
     return dateien.paths();
 }
 

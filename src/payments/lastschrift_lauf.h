@@ -145,8 +145,11 @@ public:
     /// (`anderswo`; Cancelled when none is left). Database errors reach the caller after the rollback; no file
     /// remains then.
     DtausFileResult dtaus(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e);
-    /// The QIF files of the lower list, one per creditor account, named only after the commit;
-    /// returns the files (none when another workstation created every debit meanwhile). Errors reach the caller after the rollback; no file remains then.
+    /// The QIF files of the lower list, one per creditor account; they get their names before the
+    /// flags are committed. A file of that name already in the folder (an earlier run of the day) is
+    /// replaced only when the user says so; otherwise nothing happens (`abgebrochen`). Returns the
+    /// files (none when another workstation created every debit meanwhile). Errors reach the caller
+    /// after the rollback; no file remains then.
     QStringList qif(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e, const QString& ordner);
     /// Flags the debits of the lower list as created (after their forms were printed) and commits.
     void alsErzeugtMarkieren(const std::vector<Lastschrift>& unten);
@@ -154,9 +157,13 @@ public:
     /// The debits of the last run that another workstation had created meanwhile: the run left them
     /// out (a form printed for one of them was printed twice).
     [[nodiscard]] const std::vector<Lastschrift>& anderswo() const { return m_anderswo; }
+    /// The last QIF run ended at the question whether to replace a file: nothing written, nothing flagged.
+    [[nodiscard]] bool abgebrochen() const { return m_abgebrochen; }
 
     /// Called before each DTAUS group with its number from 1 (tests force errors here).
     std::function<void(int gruppe)> vorGruppe;
+    /// Called right before a file run commits its flags (tests look at the files, or end the run, here).
+    std::function<void()> vorDemFestschreiben;
 
 private:
     /// Flags one debit as created; false when another run created it first.
@@ -166,6 +173,7 @@ private:
     void sammelNummerSetzen(const Lastschrift& l, int lbnr);
 
     std::vector<Lastschrift> m_anderswo;
+    bool m_abgebrochen = false;
 
     db::Connection& m_conn;
     TU1_DM& m_u1;

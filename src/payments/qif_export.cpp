@@ -6,6 +6,7 @@
 #include "foundation/text_files.h"
 #include "foundation/tvars.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
@@ -134,6 +135,7 @@ bool QifFiles::add(const QString& path, const QByteArray& bytes, QString* error)
 bool QifFiles::commit(QString* error)
 {
     bool ok = true;
+    QStringList named;
     for (auto& file : m_files) {
         if (ok && !file->commit()) {
             ok = false;
@@ -142,9 +144,14 @@ bool QifFiles::commit(QString* error)
                              .arg(file->fileName(), file->errorString());
         } else if (!ok) {
             file->cancelWriting();
+        } else {
+            named << file->fileName();
         }
     }
     m_files.clear();
+    if (!ok)
+        for (const QString& path : std::as_const(named))
+            QFile::remove(path);
     return ok;
 }
 

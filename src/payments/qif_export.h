@@ -69,7 +69,8 @@ public:
 
     /// Writes `bytes` for `path`; false with a German message naming the file when it fails.
     [[nodiscard]] bool add(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-    /// Gives every file its name; false with a message when one of them could not be named.
+    /// Gives every file its name; false with a message when one of them could not be named, and
+    /// then none of them keeps its name.
     [[nodiscard]] bool commit(QString* error = nullptr);
     /// Drops every file not yet named.
     void discard();

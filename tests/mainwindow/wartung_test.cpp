@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace kovaro::test {
@@ -157,9 +159,8 @@ TEST_F(MaintenanceTest, FailingRestoreKeepsTheOldDatabase)
 
 TEST_F(MaintenanceTest, TheBackupOfTheDatabaseIsReadableByItsOwnerOnly)
 {
-    // The stand-in writes the backup under the usual umask, as the tool does, and fails the restore.
-    const QString gbak = werkzeug(QStringLiteral("umask 022\nfor a in \"$@\"; do ziel=$a; done\n"
-                                                 "[ \"$1\" = -b ] && { printf 'Sicherung' > \"$ziel\"; exit 0; }\nexit 2"));
+    // The stand-in lets the tool write the backup under the usual umask, and fails the restore.
+    const QString gbak = werkzeug(QStringLiteral("umask 022\n[ \"$1\" = -b ] && exec \"$GBAK\" \"$@\"\nexit 2"));
     EXPECT_EQ(DatenbankReorg::Reorganisieren(*Main_DM, parameter(gbak)).art, ReorgErgebnis::Art::RuecksicherungFehler);
     const QFileInfo sicherung(Vars->DataDir + DatenbankReorg::SicherungsDatei);
     ASSERT_TRUE(sicherung.exists());
@@ -229,6 +230,7 @@ TEST_F(MaintenanceTest, ARunEndedAnywhereLeavesADatabaseAndTheNextStartSaysWhich
         ReorgWiederaufnahme::Art erwartet;
     };
     const Fall faelle[] = {
+        {"as the backup tool lets go", ReorgSchritt::SicherungBeendet, ReorgWiederaufnahme::Art::Bisherige},
         {"after the backup", ReorgSchritt::Gesichert, ReorgWiederaufnahme::Art::Bisherige},
         {"between the renames", ReorgSchritt::Ersetzen, ReorgWiederaufnahme::Art::Bisherige},
         {"after the swap", ReorgSchritt::Ersetzt, ReorgWiederaufnahme::Art::Reorganisierte},
@@ -263,9 +265,9 @@ TEST_F(MaintenanceTest, ARunEndedAnywhereLeavesADatabaseAndTheNextStartSaysWhich
     }
 }
 
-// Another program on this PC, for the next test: books rows into the database in a loop until the
+// Another program on this PC, for the tests below: books rows into the database in a loop until the
 // file KOVARO_HALT appears; "einzeln" attaches for each row, "bleibt" keeps one attachment. It says
-// "ok <nr>" for every commit that returned.
+// "ok <nr>" for every commit that returned. KOVARO_PAUSE is the pause after each row in ms.
 TEST(DISABLED_BuchendesProgramm, BuchtBisZumHalt)
 {
     const QString datenbank = qEnvironmentVariable("KOVARO_DATENBANK"), halt = qEnvironmentVariable("KOVARO_HALT");
@@ -285,9 +287,56 @@ TEST(DISABLED_BuchendesProgramm, BuchtBisZumHalt)
         } catch (const std::exception&) {
             bleibend.detach();
         }
-        QThread::msleep(20);
+        QThread::msleep(qEnvironmentVariableIntValue("KOVARO_PAUSE"));
     }
 }
+
+/// The other program of this PC (the test program started again), running until halted.
+class Nachbar
+{
+public:
+    /// Starts it on `datei` and waits for its first "ok".
+    Nachbar(const QString& datei, const char* art, int pause = 20)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KOVARO_PAUSE"), QString::number(pause));
+        env.insert(QStringLiteral("KOVARO_DATENBANK"), datei);
+        env.insert(QStringLiteral("KOVARO_HALT"), haltDatei());
+        env.insert(QStringLiteral("KOVARO_ART"), QString::fromLatin1(art));
+        m_prozess.setProcessEnvironment(env);
+        m_prozess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                                  QStringLiteral("--gtest_filter=DISABLED_BuchendesProgramm.BuchtBisZumHalt")});
+        QElapsedTimer warten;
+        warten.start();
+        while (m_prozess.waitForStarted() && !m_ausgabe.contains("ok ") && warten.elapsed() < 20000 &&
+               m_prozess.state() == QProcess::Running) {
+            m_prozess.waitForReadyRead(200);
+            m_ausgabe += m_prozess.readAllStandardOutput();
+        }
+    }
+    [[nodiscard]] bool laeuft() const { return m_ausgabe.contains("ok "); }
+    [[nodiscard]] QString fehler() { return QString::fromLocal8Bit(m_prozess.readAllStandardError()); }
+    /// Halts it; the numbers of the rows whose commit returned, or nullopt when it did not end.
+    std::optional<QStringList> anhalten()
+    {
+        QFile(haltDatei()).open(QIODevice::WriteOnly);
+        if (!m_prozess.waitForFinished(20000))
+            return std::nullopt;
+        m_ausgabe += m_prozess.readAllStandardOutput();
+        QStringList gebucht;
+        for (const QByteArray& zeile : m_ausgabe.split('\n'))
+            if (zeile.startsWith("ok "))
+                gebucht << QString::fromLatin1(zeile.mid(3));
+        return gebucht;
+    }
+
+private:
+    QString haltDatei() const { return m_ablage.filePath(QStringLiteral("halt")); }
+
+    QTemporaryDir m_ablage;
+    QProcess m_prozess;
+    QByteArray m_ausgabe;
+};
 
 TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
 {
@@ -295,40 +344,15 @@ TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
     for (const char* art : {"einzeln", "bleibt"}) {
         SCOPED_TRACE(art);
         Main_DM->Disconnect();
-        QTemporaryDir ablage;
-        const QString halt = ablage.filePath(QStringLiteral("halt"));
-        QProcess nachbar;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KOVARO_DATENBANK"), datei);
-        env.insert(QStringLiteral("KOVARO_HALT"), halt);
-        env.insert(QStringLiteral("KOVARO_ART"), QString::fromLatin1(art));
-        nachbar.setProcessEnvironment(env);
-        nachbar.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                                QStringLiteral("--gtest_filter=DISABLED_BuchendesProgramm.BuchtBisZumHalt")});
-        ASSERT_TRUE(nachbar.waitForStarted());
         // It books before the run begins.
-        QElapsedTimer warten;
-        warten.start();
-        QByteArray ausgabe;
-        while (!ausgabe.contains("ok ") && warten.elapsed() < 20000 && nachbar.state() == QProcess::Running) {
-            nachbar.waitForReadyRead(200);
-            ausgabe += nachbar.readAllStandardOutput();
-        }
-        ASSERT_TRUE(ausgabe.contains("ok ")) << nachbar.readAllStandardError().toStdString();
+        Nachbar nachbar(datei, art);
+        ASSERT_TRUE(nachbar.laeuft()) << nachbar.fehler().toStdString();
 
         const ReorgErgebnis e = DatenbankReorg::Ausfuehren(parameter(db::gbakProgram()));
         QThread::msleep(200);
-        {
-            QFile haltDatei(halt);
-            ASSERT_TRUE(haltDatei.open(QIODevice::WriteOnly));
-        }
-        ASSERT_TRUE(nachbar.waitForFinished(20000));
-        QStringList gebucht;
-        ausgabe += nachbar.readAllStandardOutput();
-        for (const QByteArray& zeile : ausgabe.split('\n'))
-            if (zeile.startsWith("ok "))
-                gebucht << QString::fromLatin1(zeile.mid(3));
-        ASSERT_FALSE(gebucht.isEmpty());
+        const std::optional<QStringList> gebucht = nachbar.anhalten();
+        ASSERT_TRUE(gebucht);
+        ASSERT_FALSE(gebucht->isEmpty());
         // The run either stopped because the other program was there, or replaced the database.
         EXPECT_TRUE(e.art == ReorgErgebnis::Art::Fertig || e.art == ReorgErgebnis::Art::KeinAlleinzugriff) << int(e.art);
         if (QString::fromLatin1(art) == QStringLiteral("bleibt")) {
@@ -337,7 +361,7 @@ TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
 
         Main_DM->Connect(Vars->DatabaseName);
         const QStringList da = queryColumn(mainConn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR >= 70000 ORDER BY NR"));
-        for (const QString& nr : gebucht)
+        for (const QString& nr : *gebucht)
             EXPECT_TRUE(da.contains(nr)) << "a committed row is gone: " << nr.toStdString();
         EXPECT_FALSE(QFile::exists(DatenbankReorg::MerkerDatei(datei)));
         EXPECT_FALSE(db::isShutDown(db::ConnectParams(Vars->DatabaseName)));
@@ -345,6 +369,40 @@ TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
         mainConn().commit();
         QFile::remove(DatenbankReorg::AlteDatei(datei));
     }
+}
+
+TEST_F(MaintenanceTest, ARunRefusedAtItsStartLeavesTheDatabaseOpenToEveryone)
+{
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    Main_DM->Disconnect();
+    // Another program of this PC comes and goes while runs ask to close the database: some requests
+    // are refused after the engine had marked the database closed. A run that gets further stops at
+    // its backup, which the stand-in refuses.
+    Nachbar nachbar(datei, "einzeln", 0);
+    ASSERT_TRUE(nachbar.laeuft()) << nachbar.fehler().toStdString();
+    const ReorgParameter p = parameter(werkzeug(QStringLiteral("exit 1")));
+    int abgewiesen = 0;
+    for (int i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
+        ASSERT_TRUE(e.art == ReorgErgebnis::Art::KeinAlleinzugriff || e.art == ReorgErgebnis::Art::SicherungFehler) << int(e.art);
+        abgewiesen += e.art == ReorgErgebnis::Art::KeinAlleinzugriff;
+        EXPECT_FALSE(e.nochGeschlossen);
+        EXPECT_FALSE(QFile::exists(DatenbankReorg::MerkerDatei(datei)));
+        bool geschlossen = true;
+        EXPECT_NO_THROW(geschlossen = db::isShutDown(db::ConnectParams(Vars->DatabaseName)));
+        ASSERT_FALSE(geschlossen) << "a refused run left the database closed";
+    }
+    ASSERT_TRUE(nachbar.anhalten());
+    EXPECT_GT(abgewiesen, 0);
+
+    // Two attachments of one program, as the portal's end and the version import make them.
+    db::Connection erste, zweite;
+    erste.attach(db::ConnectParams(Vars->DatabaseName));
+    EXPECT_NO_THROW(zweite.attach(db::ConnectParams(Vars->DatabaseName)));
+    Main_DM->Connect(Vars->DatabaseName);
+    exec(QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR >= 70000"));
+    mainConn().commit();
 }
 
 TEST_F(MaintenanceTest, WhileARunHoldsTheDatabaseNoOtherAttachmentOfThisPcStays)

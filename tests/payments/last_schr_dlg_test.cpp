@@ -255,5 +255,29 @@ TEST_F(LastSchrDlgTest, QifRunShowsItsFiles)
         EXPECT_TRUE(z.endsWith(QStringLiteral("|Ja"))) << z.toStdString();
 }
 
+TEST_F(LastSchrDlgTest, AQifRunThatMayNotReplaceTheDaysFileLeavesTheListsAsTheyWere)
+{
+    IniFile ini = kovaIni();
+    ini.WriteString(kQifIniSection, QStringLiteral("Ordner"), ziel_.path());
+    QFile frueher(ziel_.path() + QStringLiteral("/LOnl_Kto_1234567_vom_") + QDate::currentDate().toString(QStringLiteral("dd_MM_yy")) +
+                  QStringLiteral(".qif"));
+    ASSERT_TRUE(frueher.open(QIODevice::WriteOnly));
+    frueher.write("frueherer Lauf");
+    frueher.close();
+    auto dlg = dialog(2, false);
+    const QStringList unten = zeilen(dlg->UntenListe), oben = zeilen(dlg->ObenListe);
+    ASSERT_FALSE(unten.isEmpty());
+    bool gezeigt = false;
+    dlg->QifErgebnisZeigen = [&](const QStringList&, const QString&) { gezeigt = true; };
+    messages->answer(mrNo);
+    dlg->AlleErstellenClick();
+    EXPECT_TRUE(messages->saw(QStringLiteral("Vorgang abgebrochen. Es wurden keine Lastschriften erstellt.")));
+    EXPECT_FALSE(gezeigt);
+    EXPECT_EQ(zeilen(dlg->UntenListe), unten);
+    EXPECT_EQ(zeilen(dlg->ObenListe), oben);
+    EXPECT_EQ(readBytes(frueher.fileName()), QByteArray("frueherer Lauf"));
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1")), 0);
+}
+
 } // namespace
 } // namespace kovaro::test

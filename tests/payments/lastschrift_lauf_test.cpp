@@ -8,6 +8,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 #include "support/pdf_text.h"
+#include "support/sql_helpers.h"
 
 #include <QFile>
 
@@ -218,6 +219,71 @@ TEST_F(LastschriftLaufTest, AQifErrorLeavesNoFileAndNoFlag)
     EXPECT_THROW((void)lauf->qif(l.unten(), einstellungen(), ziel_.path() + QStringLiteral("/Export/")), std::exception);
     EXPECT_EQ(files(), QStringList{QStringLiteral("Export")});
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1")), 0);
+}
+
+TEST_F(LastschriftLaufTest, FilesHaveTheirNamesBeforeTheFlagsAreCommittedAndGoWhenTheCommitFails)
+{
+    const QString ordner = ziel_.path() + QStringLiteral("/");
+    auto andere = database().connectAgain();
+    for (const bool qif : {true, false}) {
+        SCOPED_TRACE(qif ? "QIF" : "DTAUS");
+        // The moment a program ends in when it is killed before its flags are committed.
+        QStringList daBeimFestschreiben;
+        int64_t markiertFuerAndere = -1;
+        lauf->vorDemFestschreiben = [&] {
+            daBeimFestschreiben = files();
+            markiertFuerAndere = queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1"));
+            andere->commit();
+            throw std::runtime_error("Ende");
+        };
+        const LastschriftListen l = listen(proBlz());
+        if (qif) {
+            EXPECT_THROW((void)lauf->qif(l.unten(), einstellungen(), ordner), std::runtime_error);
+        } else {
+            EXPECT_THROW((void)lauf->dtaus(l.unten(), einstellungen()), std::runtime_error);
+        }
+        // Then the files had their names, harmless without the flags: the debits are offered again.
+        EXPECT_EQ(daBeimFestschreiben, qif ? (QStringList{QStringLiteral("LOnl_Kto_1234567_vom_15_03_24.qif"),
+                                                          QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif")})
+                                           : QStringList{kDtausFileName});
+        EXPECT_EQ(markiertFuerAndere, 0);
+        // A run that fails there leaves neither.
+        EXPECT_EQ(files(), QStringList());
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1 OR LBNR IS NOT NULL")), 0);
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SLEVBUCH")), 0);
+        EXPECT_EQ(listen(proBlz()).anzahl(), 5);
+    }
+}
+
+TEST_F(LastschriftLaufTest, ASecondQifRunOfTheDayAsksBeforeItReplacesTheFirstFile)
+{
+    const QString ordner = ziel_.path() + QStringLiteral("/Export/");
+    const QString datei = ordner + QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif");
+    ASSERT_EQ(lauf->qif(listen(konto(2)).unten(), einstellungen(), ordner), QStringList{datei});
+    const QByteArray erste = readBytes(datei);
+    // A debit of the same account made later that day.
+    const int f = ziel(1, 100200, "12,00", "Nachzahlung");
+    exec(QStringLiteral("UPDATE BUCHUNG SET LASTBANK = 2 WHERE BNR = %1").arg(f));
+    mainConn().commitRetaining();
+    const QString frage = QStringLiteral("Datei LOnl_Kto_7654321_vom_15_03_24.qif ist in %1 bereits vorhanden. Überschreiben?").arg(ordner);
+
+    // No keeps the first file and makes nothing.
+    messages->clear();
+    messages->answer(mrNo);
+    EXPECT_TRUE(lauf->qif(listen(konto(2)).unten(), einstellungen(), ordner).isEmpty());
+    EXPECT_TRUE(lauf->abgebrochen());
+    EXPECT_EQ(messages->texts(), (QStringList{frage, QStringLiteral("Vorgang abgebrochen. Es wurden keine Lastschriften erstellt.")}));
+    EXPECT_EQ(readBytes(datei), erste);
+    EXPECT_EQ(flags(f), QStringLiteral("- 0"));
+
+    // Yes replaces it with the new debit.
+    messages->clear();
+    messages->answer(mrYes);
+    EXPECT_EQ(lauf->qif(listen(konto(2)).unten(), einstellungen(), ordner), QStringList{datei});
+    EXPECT_FALSE(lauf->abgebrochen());
+    EXPECT_EQ(messages->texts(), QStringList{frage});
+    EXPECT_TRUE(readBytes(datei).contains("Nachzahlung"));
+    EXPECT_EQ(flags(f), QStringLiteral("- 1"));
 }
 
 TEST_F(LastschriftLaufTest, PrintedFormsFlagTheirDebitsButOfferThemAgainWithJa)

@@ -113,6 +113,50 @@ TEST_F(DirectDebitWorkstationsTest, TwoWorkstationsThatLoadedTheSameDebitsWriteE
     EXPECT_TRUE(QDir(leer.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(DirectDebitWorkstationsTest, TheRunThatLosesARaceForTheSameDebitsIsToldWhatTheOtherCreates)
+{
+    exec(QStringLiteral("UPDATE BANKEN SET BLZ = '37040044', KONTO = '1234567', INHABER = 'Hausverwaltung'"));
+    const std::vector<int> bnrs = zweiLastschriften();
+    mainConn().commitRetaining();
+    LastschriftEinstellungen e;
+    e.datum = e.heute = kHeute;
+    const LastschriftGlaeubiger konto1{QString(), QString(), 1};
+    TU1_DM listenHier(dm());
+    LastschriftLauf hier(mainConn(), listenHier);
+    const std::vector<Lastschrift> geladenHier = hier.laden(konto1, true, kHeute);
+    auto zweite = anotherWorkstation();
+    TU1_DM listenDort(*zweite);
+    LastschriftLauf dort(zweite->IBDatabase1, listenDort);
+    const std::vector<Lastschrift> geladenDort = dort.laden(konto1, true, kHeute);
+
+    // Here the DTAUS run has claimed both debits and is writing its file when there the QIF run
+    // over the same debits starts.
+    QTemporaryDir dtausOrdner, qifOrdner;
+    kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, dtausOrdner.path());
+    QStringList dortDateien{QStringLiteral("nicht gelaufen")};
+    QString dortFehler;
+    hier.vorGruppe = [&](int) {
+        try {
+            dortDateien = dort.qif(geladenDort, e, qifOrdner.path());
+        } catch (const std::exception& ex) {
+            dortFehler = QString::fromUtf8(ex.what());
+        }
+    };
+    ASSERT_EQ(hier.dtaus(geladenHier, e), DtausFileResult::Created);
+    EXPECT_EQ(dortFehler, QString());
+    EXPECT_TRUE(dortDateien.isEmpty());
+    EXPECT_TRUE(QDir(qifOrdner.path()).entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(dort.anderswo().size(), 2u);
+    EXPECT_EQ(LastschriftenAnderswoText(dort.anderswo()),
+              QStringLiteral("Die Lastschriften\nO1W1 Miete Wohnung eins (119,00)\nO1W1 Miete Wohnung zwei (119,00)\nwurden inzwischen an "
+                             "einem anderen Arbeitsplatz erstellt und sind hier ausgelassen."));
+    // The winner's file holds both, and both are flagged once.
+    const QByteArray dtaus = dateienInhalt(dtausOrdner.path());
+    EXPECT_TRUE(dtaus.contains("WOHNUNG EINS") && dtaus.contains("WOHNUNG ZWEI")) << dtaus.toStdString();
+    for (int bnr : bnrs)
+        EXPECT_EQ(num(QStringLiteral("SELECT LASTERZEUGT FROM BUCHUNG WHERE BNR = %1").arg(bnr)), 1);
+}
+
 TEST_F(DirectDebitWorkstationsTest, QifFlagsAreSeenByAnotherWorkstationRightAfterTheRun)
 {
     exec(QStringLiteral("UPDATE BANKEN SET BLZ = '37040044', KONTO = '1234567', INHABER = 'Hausverwaltung'"));

@@ -9,8 +9,22 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+
 namespace kovaro::test {
 namespace {
+
+/// The file behind a name (a replaced database is another file under the same name).
+ino_t dateiKennung(const QString& pfad)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 class ServerReorganisationTest : public SqlTest
 {
@@ -136,6 +150,90 @@ TEST_F(ServerReorganisationTest, AWorkstationTakingTheOnePlaceAfterTheShutdownLe
     EXPECT_EQ(queryColumn(conn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR > 61000 ORDER BY NR")),
               (QStringList{QStringLiteral("61020"), QStringLiteral("61021")}));
     execSql(conn(), QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR > 61000"));
+    conn().commit();
+}
+
+TEST_F(ServerReorganisationTest, AWorkstationThatCommitsAsTheBackupToolLetsGoStopsTheRun)
+{
+    ReorgParameter p = parameter();
+    bool gebucht = false;
+    p.beiSchritt = [&gebucht](ReorgSchritt s) {
+        if (s != ReorgSchritt::SicherungBeendet)
+            return;
+        // A workstation on another PC, which cannot see the run's note, takes the one place of the
+        // closed database in the moment between the backup tool and the run's own attachment.
+        const db::MaintenanceNotePass anderswo;
+        gebucht = workstationBooks(61030);
+    };
+    const ino_t vorher = dateiKennung(database().path());
+    const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
+    ASSERT_TRUE(gebucht);
+    EXPECT_EQ(e.art, ReorgErgebnis::Art::ZugriffNachSicherung);
+    EXPECT_FALSE(e.nochGeschlossen);
+    EXPECT_EQ(DatenbankReorg::Meldung(e),
+              QStringLiteral("Während der Sicherung hat ein anderer Benutzer auf die Kovaro Datenbank zugegriffen. Die "
+                             "Reorganisation wurde abgebrochen, die Datenbank ist unverändert. Stellen Sie sicher, dass alle "
+                             "Benutzer Kovaro geschlossen haben, und starten Sie die Reorganisation erneut."));
+    EXPECT_EQ(dateiKennung(database().path()), vorher) << "the database was replaced";
+    EXPECT_FALSE(QFile::exists(DatenbankReorg::MerkerDatei(database().path())));
+    EXPECT_FALSE(db::isShutDown(database().params()));
+
+    conn().attach(database().params());
+    EXPECT_EQ(queryColumn(conn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR > 61000 ORDER BY NR")),
+              (QStringList{QStringLiteral("61030")}));
+    execSql(conn(), QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR > 61000"));
+    conn().commit();
+}
+
+TEST_F(ServerReorganisationTest, WorkstationsCommittingInALoopDuringRunsLoseNothing)
+{
+    for (int lauf = 0; lauf < 3; ++lauf) {
+        SCOPED_TRACE(lauf);
+        // Two workstations on other PCs book a row per attachment, with short pauses, all the time.
+        std::atomic<bool> halt = false;
+        std::mutex schutz;
+        QStringList gebucht;
+        std::vector<std::thread> arbeitsplaetze;
+        for (int a = 0; a < 2; ++a) {
+            arbeitsplaetze.emplace_back([&, nr = 62000 + lauf * 2000 + a * 1000]() mutable {
+                const db::MaintenanceNotePass anderswo;
+                for (; !halt; ++nr) {
+                    if (workstationBooks(nr)) {
+                        const std::lock_guard<std::mutex> sperre(schutz);
+                        gebucht << QString::number(nr);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const ino_t vorher = dateiKennung(database().path());
+        const ReorgErgebnis e = DatenbankReorg::Ausfuehren(parameter());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        halt = true;
+        for (std::thread& t : arbeitsplaetze)
+            t.join();
+
+        ASSERT_FALSE(gebucht.isEmpty());
+        // A workstation that held the one place of the closed database when the run stopped keeps it
+        // closed until the next start of the server PC's program.
+        if (e.nochGeschlossen) {
+            EXPECT_EQ(DatenbankReorg::Wiederaufnehmen(parameter()).art, ReorgWiederaufnahme::Art::Bisherige);
+        }
+        EXPECT_FALSE(QFile::exists(DatenbankReorg::MerkerDatei(database().path())));
+        EXPECT_FALSE(db::isShutDown(database().params()));
+        if (e.art != ReorgErgebnis::Art::Fertig) {
+            EXPECT_EQ(dateiKennung(database().path()), vorher) << "a run that stopped replaced the database";
+        }
+        conn().attach(database().params());
+        const QStringList da = queryColumn(conn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR >= 62000"));
+        for (const QString& nr : std::as_const(gebucht))
+            EXPECT_TRUE(da.contains(nr)) << "a committed row is gone: " << nr.toStdString() << " (run " << int(e.art) << ")";
+        conn().detach();
+        QFile::remove(DatenbankReorg::AlteDatei(database().path()));
+    }
+    conn().attach(database().params());
+    execSql(conn(), QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR >= 62000"));
     conn().commit();
 }
 

@@ -6,8 +6,9 @@ namespace kovaro::db {
 
 /// Closes the database `params` names to everyone but one attachment of its owner or SYSDBA
 /// (Firebird's single-user shutdown, kept in the database header, so every process and the
-/// server honour it). Nobody is forced out: when another attachment exists, it throws DbError and
-/// the database stays open as before.
+/// server honour it). Nobody is forced out: when another attachment exists, it throws DbError. The
+/// engine may have marked the database closed all the same (another program came in while the
+/// request was answered), so a caller opens it again with bringOnline after any failure.
 void shutDownForSingleUser(const ConnectParams& params);
 
 /// Opens a database closed by shutDownForSingleUser to everyone again. Throws DbError, also when

@@ -99,6 +99,7 @@ void TMain::DatenbankReorganisation1Click()
         MsgDlg(Vars->MsgNurServer, mtInformation, 0, mbOK);
         return;
     case ReorgErgebnis::Art::KeinAlleinzugriff:
+    case ReorgErgebnis::Art::ZugriffNachSicherung:
         MsgDlg(DatenbankReorg::Meldung(ergebnis), mtInformation, 0, mbOK);
         return;
     default:

@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/colour_style.h"
 #include "foundation/db/attach_ahead.h"
+#include "foundation/db/firebird_env.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
@@ -15,6 +16,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/voreinstellungen.h"
+#include "foundation/wait_cursor.h"
 #include "foundation/ui/log_in_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/netz_ini_dlg.h"
@@ -238,8 +240,18 @@ bool MainStartup::connectDatabase()
     // A structure update of an older database shows its progress on the start window.
     // What was attached beforehand is taken over or let go of here, whatever the outcome.
     const std::shared_ptr<db::AttachAhead> ahead = std::move(m_env.attachAhead);
-    if (ConnectDatabase(*Main_DM, Vars->DatabaseName, nullptr, m_env.installationProgress, ahead.get()) == 1)
+    // A failed structure update of the database on this PC is met with the repair; a workstation
+    // gets the warning, as for any failed connection.
+    QString strukturFehler;
+    if (ConnectDatabase(*Main_DM, Vars->DatabaseName, nullptr, m_env.installationProgress, ahead.get(),
+                        LocalInstall ? &strukturFehler : nullptr) == 1)
         return true;
+    if (!strukturFehler.isEmpty()) {
+        if (repairStructure(strukturFehler))
+            return true;
+        fail(QStringLiteral("Programmstart wird abgebrochen."));
+        return false;
+    }
     if (LocalInstall) {
         fail(QStringLiteral("Programm oder Datenbank wurde verschoben oder entfernt. \nStellen Sie sicher, dass Sie "
                             "Kovaro aus dem Installationsordner starten.\nProgrammstart wird abgebrochen. "),
@@ -251,6 +263,34 @@ bool MainStartup::connectDatabase()
         fail();
         return false;
     }
+    return true;
+}
+
+bool MainStartup::repairStructure(const QString& error)
+{
+    const QString alt = QFileInfo(DatenbankReorg::AlteDatei(TMain_DM::MainDatabaseFile)).fileName();
+    if (MsgDlg(QStringLiteral("Die Struktur der Datenbank konnte nicht aktualisiert werden:\n\n") + error +
+                   QStringLiteral("\n\nKovaro kann die Datenbank jetzt reparieren: Sie wird gesichert und aus der Sicherung neu "
+                                  "aufgebaut, danach wird die Aktualisierung wiederholt. Die bisherige Datenbank bleibt als ") +
+                   alt + QStringLiteral(" im Datenordner erhalten.\n\nDatenbank jetzt reparieren?"),
+               mtConfirmation, 0, mbYesNo) != mrYes)
+        return false;
+    Main_DM->Disconnect();
+    const ReorgParameter p{db::gbakProgram(), Vars->DatabaseName, Vars->DataDir, Main_DM->AdminUser, Main_DM->AdminPassword};
+    ReorgErgebnis e;
+    {
+        WaitCursor wait;
+        e = DatenbankReorg::Ausfuehren(p);
+    }
+    if (e.art != ReorgErgebnis::Art::Fertig) {
+        MsgDlg(DatenbankReorg::Meldung(e), mtError, 0, mbOK);
+        return false;
+    }
+    if (ConnectDatabase(*Main_DM, Vars->DatabaseName, nullptr, m_env.installationProgress) != 1)
+        return false;
+    MsgDlg(QStringLiteral("Die Datenbank wurde repariert und auf den neuesten Stand gebracht. Die bisherige Datenbank liegt als ") +
+               alt + QStringLiteral(" im Datenordner."),
+           mtInformation, 0, mbOK);
     return true;
 }
 

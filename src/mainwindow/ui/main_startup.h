@@ -131,6 +131,10 @@ public:
 private:
     void runSequence();
     bool connectDatabase();
+    /// The structure update of the database on this PC failed with `error`: offers to rebuild the
+    /// database through a backup and a restore (the old file kept beside it) and to update it again;
+    /// true when it is then connected and up to date. Otherwise the user was told why.
+    bool repairStructure(const QString& error);
     void fail(const QString& message = QString(), bool warning = false);
     void installHelp();
     /// A folder of an installation made before whose main database is missing: names the files it

@@ -495,6 +495,8 @@ void TLastSchrDlg::runQif()
         reject();
         return;
     }
+    if (m_lauf.abgebrochen())
+        return; // the user kept a file of an earlier run: nothing was made, the lists stay
     anderswoMelden();
     if (QifErgebnisZeigen && !dateien.isEmpty())
         QifErgebnisZeigen(dateien, ordner);
