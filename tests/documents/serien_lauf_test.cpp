@@ -896,6 +896,52 @@ TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamed
     EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
 }
 
+TEST_F(DruckTest, EveryJobReachesTheQueueWithTheNameOfItsLetter)
+{
+    ASSERT_FALSE(s_queue.isEmpty()) << qPrintable(s_fehler);
+    // A stored letter by its name, a new one that was never saved by its caption: printed at once,
+    // from the preview and as a serial print, each job tells a shared queue which letter it is.
+    const struct
+    {
+        const char* name;
+        bool neu;
+        const char* weg;
+        const char* auftrag;
+    } faelle[] = {
+        {"stored, from the preview", false, "Vorschau", "Mahnung"},
+        {"new, printed at once", true, "Druckmenü", "Dokument <Neu>"},
+        {"new, from the preview", true, "Vorschau", "Dokument <Neu>"},
+        {"new, serial print", true, "Seriendruck", "Dokument <Neu>"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.neu && !editor->bearbeitung().DocName.isEmpty())
+            act("dxBarButtonNewClick")->trigger();
+        const int vorher = int(CupsTestServer::auftraege(s_queue).size());
+        ModalDriver driver;
+        const QString weg = QString::fromUtf8(f.weg);
+        if (weg == u"Vorschau") {
+            driver.then<TTxPreviewDlg>([](TTxPreviewDlg& d) {
+                d.PrintBtn->click();
+                d.CloseBtn->click();
+            });
+            waehleDrucker(driver, s_queue);
+            act("dxBarButtonPrintPreviewClick")->trigger();
+        } else if (weg == u"Druckmenü") {
+            waehleDrucker(driver, s_queue);
+            messages->answer(mrYes);
+            act("dxBarButtonPrintMenuClick")->trigger();
+        } else {
+            waehlen(driver);
+            act("dxBarButtonSDDruckClick")->trigger();
+        }
+        EXPECT_EQ(driver.pending(), 0);
+        const QStringList jobs = CupsTestServer::warteAufAuftraege(s_queue, vorher);
+        ASSERT_EQ(jobs.size(), vorher + 1);
+        EXPECT_EQ(CupsTestServer::auftragsName(jobs.last()).toStdString(), std::string(f.auftrag));
+    }
+}
+
 TEST_F(DruckTest, ADunningRunPrintedToTheQueueChargesExactlyTheLettersPrinted)
 {
     ASSERT_FALSE(s_queue.isEmpty()) << qPrintable(s_fehler);

@@ -275,7 +275,7 @@ void TtxTvDlg::SerienLauf()
     // A serial print is one job with every letter in order; it counts only once the printer took it.
     std::optional<TxDruckAuftrag> auftrag;
     if (!versand)
-        auftrag.emplace(m_drucker.get(), m_b.DocName);
+        auftrag.emplace(m_drucker.get(), m_b.DruckName());
     m_auftrag = auftrag ? &*auftrag : nullptr;
     m_versandt = 0;
     const bool modifiedVorher = m_b.Modified;
