@@ -9,6 +9,7 @@
 #include "documents/ui/email_daten_dlg.h"
 #include "documents/ui/fax_daten_dlg.h"
 #include "documents/ui/nachweis_exp_dlg.h"
+#include "documents/ui/open_doc_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
 #include "documents/ui/tx_drucker_qt.h"
 #include "documents/ui/tx_preview_dlg.h"
@@ -216,6 +217,42 @@ protected:
     QString m_alterPfad;
     std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)> m_alterSender;
 };
+
+TEST_F(SerienLaufTest, TheRecipientDialogOpensOnTheLettersHouseElseTheCurrentOne)
+{
+    // A letter started for a house in a fresh recipient dialog, as the main window starts one: the
+    // serial print offers that house's residents; a letter that names no house offers the current
+    // house's, not the first house's.
+    const int vorher = Vars->AktObjekt;
+    const auto zurueck = qScopeGuard([vorher] { Vars->AktObjekt = vorher; });
+    Vars->AktObjekt = 2;
+    for (const int onr : {2, 0}) {
+        SCOPED_TRACE(onr);
+        TAnWenDlg frisch;
+        frisch.Werte.EmpfaengerGruppe = 1;
+        frisch.Werte.BerichtAusgabe = kBerichtDruck;
+        TtxTvDlg brief(*vorlagen);
+        brief.AnWenDlg = &frisch;
+        QString haus;
+        QStringList rechts;
+        ModalDriver driver;
+        driver.then<TOpenDocDlg>([](TOpenDocDlg& archiv) { archiv.NeuClick(); });
+        driver.then<TtxTvDlg>([](TtxTvDlg& editor) {
+            editor.action(QStringLiteral("dxBarButtonSDDruckClick"))->trigger();
+            editor.reject();
+        });
+        driver.then<TAnWenDlg>([&](TAnWenDlg& a) {
+            haus = a.HausCBox->currentText();
+            for (int i = 0; i < a.BDstList->count(); ++i)
+                rechts << a.BDstList->item(i)->text();
+            a.reject();
+        });
+        brief.EditLetter(onr, 1, -1, -1, -1, 200100, 100100);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(haus.startsWith(QStringLiteral("002 "))) << qPrintable(haus);
+        EXPECT_EQ(rechts, QStringList{QStringLiteral("H002 B.001.00 Zweit")});
+    }
+}
 
 TEST_F(SerienLaufTest, SerialPrintWithArchiveCopiesAndASecondRunInTheSameMinuteKeepsBoth)
 {
