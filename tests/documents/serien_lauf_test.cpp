@@ -12,6 +12,7 @@
 #include "documents/ui/open_doc_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
 #include "documents/ui/tx_drucker_qt.h"
+#include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_preview_dlg.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "mainwindow/ui/deutsche_texte.h"
@@ -321,6 +322,14 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
         act("dxBarButtonSDDruckClick")->trigger();
     }
     ASSERT_EQ(drucker->jobs.size(), 1u);
+    // No box at the end: the status line says how many letters went to which printer.
+    EXPECT_TRUE(messages->texts().isEmpty());
+    const QString hinweis = editor->editor()->hinweis();
+    EXPECT_TRUE(hinweis.startsWith(QStringLiteral("Seriendruck ")) &&
+                hinweis.endsWith(QStringLiteral(" Uhr: 3 Briefe an den Drucker \"Testdrucker\" übergeben")))
+        << qPrintable(hinweis);
+    editor->resize(kSmallScreenWidth, kSmallScreenHeight);
+    EXPECT_TRUE(textsFit(editor.get(), QStringLiteral("seriendruck_statuszeile")));
     const QStringList sheets = drucker->sheets(0);
     ASSERT_EQ(sheets.size(), 3) << "page 2 of each letter";
     for (const QString& sheet : sheets) {
@@ -340,6 +349,7 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
     EXPECT_TRUE(dateien().isEmpty());
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Fehler beim Drucken von Mahnung\n\nDer Drucker \"Testdrucker\" kann den "
                                                             "Auftrag nicht beginnen.")});
+    EXPECT_EQ(editor->editor()->hinweis(), QString()) << "nothing went to the printer";
 
     // Cancel during the first letter: the run ends after it, without a message.
     drucker->jobs.clear();
@@ -354,6 +364,8 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
     ASSERT_EQ(drucker->jobs.size(), 1u);
     EXPECT_EQ(drucker->sheets(0).size(), 1);
     EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_TRUE(editor->editor()->hinweis().endsWith(QStringLiteral(" Uhr: 1 von 3 Briefen an den Drucker \"Testdrucker\" übergeben")))
+        << qPrintable(editor->editor()->hinweis());
     EXPECT_EQ(TSerienbrSplashForm::aktuell(), nullptr);
 }
 
