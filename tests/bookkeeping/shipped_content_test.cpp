@@ -5,6 +5,7 @@
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ruecklast.h"
 #include "bookkeeping/spez_konten.h"
+#include "bookkeeping/ui/spez_konten_dlg.h"
 #include "documents/serien_versand.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
@@ -16,6 +17,7 @@
 #include "payments/mahnliste.h"
 #include "reports/u1_dm.h"
 #include "support/app_fixture.h"
+#include "support/layout_check.h"
 #include "support/shipped_database.h"
 #include "support/sql_helpers.h"
 
@@ -212,6 +214,13 @@ TEST_F(ShippedContentTest, AHouseOfEachKindTakesEachTemplateOfItsCountry)
             spez.LoadSpezKonten();
             const std::optional<TSpezKonten::Ablehnung> abgelehnt = spez.SchliessenPruefen();
             EXPECT_FALSE(abgelehnt.has_value()) << (abgelehnt ? abgelehnt->Text.toStdString() : std::string());
+            if (mkr == 1 && art == 0) {
+                // As the manager meets them: both fee accounts named on the residents' tab.
+                TSpezKontenDlg dlg(onr);
+                dlg.show();
+                EXPECT_EQ(dlg.KontoLabels[TSpezKonten::BMahn]->text(), QStringLiteral("42260 Mahnkosten"));
+                EXPECT_TRUE(textsFit(&dlg, QStringLiteral("spezielle_konten_neues_mietshaus")));
+            }
         }
     }
 }
