@@ -96,6 +96,15 @@ void SerienPlatzhalterFuellen(TxPart& text, const std::function<QString(int spal
     }
 }
 
+QString SeriendruckErgebnis(int gedruckt, int anzahl, const QString& drucker, const QTime& zeit)
+{
+    const QString briefe = gedruckt == anzahl ? (anzahl == 1 ? QStringLiteral("1 Brief") : QStringLiteral("%1 Briefe").arg(anzahl))
+                                              : QStringLiteral("%1 von %2 Briefen").arg(gedruckt).arg(anzahl);
+    const QString ziel = drucker.startsWith(QLatin1String("PDF-Datei ")) ? QStringLiteral("die ") + drucker
+                                                                          : QStringLiteral("den Drucker \"%1\"").arg(drucker);
+    return QStringLiteral("Seriendruck %1 Uhr: %2 an %3 übergeben").arg(zeit.toString(QStringLiteral("hh:mm")), briefe, ziel);
+}
+
 int SerienLaufSchleife(int anzahl, const QString& praefix, SerienbriefFortschritt& fortschritt,
                        const std::function<bool(int p)>& produzieren)
 {

@@ -44,6 +44,11 @@ class SerienbriefFortschritt;
 /// data 0 reads column 0, as the letter's own fields do).
 void SerienPlatzhalterFuellen(TxPart& text, const std::function<QString(int spalte)>& wert);
 
+/// What a serial print says when it has ended (the editor's status line): at `zeit`, how many of
+/// the `anzahl` letters went to which printer (`drucker` as the printer names itself: a queue, or
+/// "PDF-Datei" and the file).
+[[nodiscard]] QString SeriendruckErgebnis(int gedruckt, int anzahl, const QString& drucker, const QTime& zeit);
+
 /// The loop of a serial run over `anzahl` recipients: status `praefix` + "Empfänger p von n", one
 /// step, then `produzieren(p)` for p = 1..n. It stops after the first failure and after the
 /// recipient during which the user cancelled. Returns the position that failed, 0 for none.

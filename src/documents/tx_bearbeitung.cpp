@@ -96,6 +96,14 @@ bool TxBearbeitung::LadeVorlage(int nr)
     return false;
 }
 
+QString TxBearbeitung::DruckName() const
+{
+    const QString name = FileMode ? QFileInfo(DocName).fileName() : DocName.trimmed();
+    if (!name.isEmpty())
+        return name;
+    return Caption.trimmed().isEmpty() ? QStringLiteral("Dokument") : Caption.trimmed();
+}
+
 void TxBearbeitung::Neu()
 {
     wirdErsetzt();
@@ -318,7 +326,10 @@ bool TxDruckeSeiten(const TxPagePainter& seiten, QPagedPaintDevice& device, int 
     return painter.end();
 }
 
-TxDruckAuftrag::TxDruckAuftrag(TxDrucker* drucker, QString titel) : m_drucker(drucker), m_titel(std::move(titel)) {}
+TxDruckAuftrag::TxDruckAuftrag(TxDrucker* drucker, QString titel)
+    : m_drucker(drucker), m_titel(titel.trimmed().isEmpty() ? QStringLiteral("Dokument") : std::move(titel))
+{
+}
 
 TxDruckAuftrag::~TxDruckAuftrag()
 {

@@ -66,6 +66,9 @@ public:
     std::function<void(const QString& text, const std::exception& e)> FehlerZeigen;
 
     [[nodiscard]] TDokumentVorlagen& vorlagen() { return m_vorlagen; }
+    /// The name its print jobs carry, so that a shared queue tells them apart: the template's name,
+    /// the file's name in file mode, the caption ("Dokument <Neu>") while it has none.
+    [[nodiscard]] QString DruckName() const;
 
     /// `TtxTvDlg.LoadVorlage`: OpenResult 1 loads the template `VorlageNr`, 6 empties the document;
     /// false for anything else and when the template cannot be read (the document stays then).

@@ -187,9 +187,8 @@ bool Datensicherung::IstDiskette(const QString& ziel)
 QString Datensicherung::OrdnerLesen(const IniFile& ini, int art, const QString& standard)
 {
     const QString ordner = ini.ReadString(kDasiSektion, OrdnerSchluessel(art), standard);
-    if (IstDiskette(ordner))
-        return ordner;
-    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+    // A diskette drive stored by an older installation is no folder here either.
+    if (ordner.isEmpty() || IstDiskette(ordner) || !QFileInfo(ordner).isDir())
         return standard;
     return dasiMitSchraegstrich(ordner);
 }
@@ -454,36 +453,33 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
         }
     }
 
-    // The target: a diskette drive is asked for, any other folder must exist and take a file.
+    // The target: a folder that exists and takes a file. A drive letter names no drive on this
+    // platform: a backup there would land in a folder "A:" beside the program while the user is
+    // told of a diskette.
     QString ziel = zielEingabe;
     if (Datensicherung::IstDiskette(ziel)) {
-        const QString was = art == 0 ? QStringLiteral("Datensicherung") : art == 1 ? QStringLiteral("Berichte-Sicherung")
-                                                                                  : QStringLiteral("Nachweis-Sicherung");
-        if (MsgDlg(QStringLiteral("Sie führen jetzt eine %1 durch. Dabei werden alle Dateien auf der Diskette in Laufwerk %2: "
-                                  "gelöscht. Fortfahren?")
-                       .arg(was, ziel.left(1).toUpper()),
-                   mtWarning, 0, mbYesNo) != mrYes) {
-            ergebnis.schliessen = true;
-            return ergebnis;
-        }
-        ziel = ziel.left(2) + u'/';
-    } else {
-        ziel = dasiMitSchraegstrich(ziel);
-        if (ziel.isEmpty() || !QFileInfo(ziel).isDir()) {
-            MsgDlg(QStringLiteral("In den Ordner %1 kann nicht geschrieben werden. Eine Sicherung in diesen Ordner ist nicht möglich.")
-                       .arg(zielEingabe),
-                   mtInformation, 0, mbOK);
-            ergebnis.schliessen = true;
-            return ergebnis;
-        }
-        if (!Datensicherung::SchreibtestOk(ziel)) {
-            MsgDlg(QStringLiteral("Sie haben keine Schreibrechte auf den Zielordner:\n\n%1\n\nBitte stellen Sie entweder die "
-                                  "erforderlichen Schreibrechte ein oder ändern Sie den Zielordner.")
-                       .arg(zielEingabe),
-                   mtInformation, 0, mbOK);
-            ergebnis.schliessen = true;
-            return ergebnis;
-        }
+        MsgDlg(QStringLiteral("Ein Diskettenlaufwerk %1: gibt es auf diesem Rechner nicht. Wählen Sie bitte einen Ordner als Ziel "
+                              "der Sicherung, etwa auf einem eingesteckten USB-Stick.")
+                   .arg(ziel.left(1).toUpper()),
+               mtInformation, 0, mbOK);
+        ergebnis.schliessen = true;
+        return ergebnis;
+    }
+    ziel = dasiMitSchraegstrich(ziel);
+    if (ziel.isEmpty() || !QFileInfo(ziel).isDir()) {
+        MsgDlg(QStringLiteral("In den Ordner %1 kann nicht geschrieben werden. Eine Sicherung in diesen Ordner ist nicht möglich.")
+                   .arg(zielEingabe),
+               mtInformation, 0, mbOK);
+        ergebnis.schliessen = true;
+        return ergebnis;
+    }
+    if (!Datensicherung::SchreibtestOk(ziel)) {
+        MsgDlg(QStringLiteral("Sie haben keine Schreibrechte auf den Zielordner:\n\n%1\n\nBitte stellen Sie entweder die "
+                              "erforderlichen Schreibrechte ein oder ändern Sie den Zielordner.")
+                   .arg(zielEingabe),
+               mtInformation, 0, mbOK);
+        ergebnis.schliessen = true;
+        return ergebnis;
     }
 
     // Checked before anything is saved: saving the selection commits the shared transaction, and

@@ -61,8 +61,8 @@ inline const QString AlteDatenSicherung = QStringLiteral("kovaro2009_alt.fdg");
 
 /// KOVA.INI [BACKUP] key of the kind's last folder: NACH, BNACH, NNACH.
 [[nodiscard]] QString OrdnerSchluessel(int art);
-/// The kind's last folder; `standard` when none is stored or it is no folder any more (a diskette
-/// drive "A:"/"B:" is taken as it stands).
+/// The kind's last folder; `standard` when none is stored or it is no folder any more (nor is a
+/// diskette drive "A:"/"B:" an older installation stored).
 [[nodiscard]] QString OrdnerLesen(const IniFile& ini, int art, const QString& standard);
 void OrdnerSchreiben(IniFile& ini, int art, const QString& ordner);
 /// The write test of a target folder: a scratch file of its own name, created exclusively (never

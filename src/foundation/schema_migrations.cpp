@@ -120,7 +120,8 @@ namespace {
 
 /// Adds to each shipped chart template (1..11) its returned-debit fee account, copied from the
 /// template's bank-fee account of the same side (42200 residents, 52200 owners) with the number
-/// 50 above it, no allocation key and the name of the template's country.
+/// 50 above it, not allocable (the fee is charged to whoever caused it), no allocation key and the
+/// name of the template's country.
 void addTemplateReturnedDebitAccounts(db::Connection& c)
 {
     db::Query q(c, QStringLiteral(
@@ -129,11 +130,46 @@ void addTemplateReturnedDebitAccounts(db::Connection& c)
                        "select S.ONR, S.KNR + 50, trim(case M.LAND when 2 then :SPESEN else :GEBUEHREN end) || "
                        "trim(trailing from case when S.KBEW = 'J' then '' when M.LAND = 2 then ' WE' when M.LAND = 3 then ' StWE' "
                        "else ' WEG' end), "
-                       "S.KKLASSE, S.KBEW, S.EA, S.KKSTNR, -1, -1, S.IFREI1, S.USTVOR, S.IHEIZK, S.IHEIZEXT, S.DATEVKNR, "
+                       "S.KKLASSE, S.KBEW, S.EA, 3, -1, -1, S.IFREI1, S.USTVOR, S.IHEIZK, S.IHEIZEXT, S.DATEVKNR, "
                        "0, 0, 0, 0, 0, 0, S.MAWAGNIS, 0 from STAMMKTO S join MUSTERKR M on M.MKRNR = S.ONR "
                        "where S.ONR between 1 and 11 and ((S.KNR = 42200 and S.KBEW = 'J') or (S.KNR = 52200 and S.KBEW = 'N')) "
                        "and not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = S.KNR + 50)"));
     q.bind("SPESEN", QStringLiteral("Rücklastschriftspesen")).bind("GEBUEHREN", QStringLiteral("Rücklastschriftgebühren")).exec();
+    c.commitRetaining();
+}
+
+/// The owners' returned-debit fee accounts of the templates that an earlier step made allocable
+/// without a key, which the special accounts of a house refuse under either switch.
+const QString kTemplateOwnersFeeAllocable = QStringLiteral(
+    "where ONR between 1 and 11 and KNR = 52250 and KBEW = 'N' and KKSTNR = 1 and KUSCHLNR1 = -1");
+
+/// The template rows whose dunning-fee account is missing: the returned-debit fee accounts (42250
+/// residents, 52250 owners) without their neighbour 10 above.
+const QString kTemplateDunningMissing = QStringLiteral(
+    "from STAMMKTO S join MUSTERKR M on M.MKRNR = S.ONR where S.ONR between 1 and 11 and "
+    "((S.KNR = 42250 and S.KBEW = 'J') or (S.KNR = 52250 and S.KBEW = 'N')) and "
+    "not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = S.KNR + 10)");
+/// The same asked on an older shape, before the returned-debit fee accounts exist: a template with
+/// a bank-fee or returned-debit fee account of a side and no dunning-fee account of that side.
+const QString kTemplateDunningDue = QStringLiteral(
+    "from STAMMKTO S where S.ONR between 1 and 11 and "
+    "((S.KBEW = 'J' and S.KNR in (42200, 42250) and not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = 42260)) or "
+    "(S.KBEW = 'N' and S.KNR in (52200, 52250) and not exists (select 1 from STAMMKTO T where T.ONR = S.ONR and T.KNR = 52260)))");
+
+/// Adds to each shipped chart template (1..11) the expense account its new houses take as their
+/// dunning-fee account, beside the returned-debit fee account of the same side: not allocable, no
+/// allocation key, the German templates' DATEV account for other property costs.
+void addTemplateDunningFeeAccounts(db::Connection& c)
+{
+    db::Query q(c, QStringLiteral(
+                       "insert into STAMMKTO (ONR, KNR, KBEZ, KKLASSE, KBEW, EA, KKSTNR, KUSCHLNR1, KUSCHLNR2, IFREI1, USTVOR, "
+                       "IHEIZK, IHEIZEXT, DATEVKNR, KBRUTTO, KBRUTTOWJ, OPBETRAG, KWBRUTTO, KWBRUTTOALT, RFREI1, MAWAGNIS, KUST) "
+                       "select S.ONR, S.KNR + 10, cast(:NAME as varchar(40)) || trim(trailing from case when S.KBEW = 'J' then '' "
+                       "when M.LAND = 2 then ' WE' when M.LAND = 3 then ' StWE' else ' WEG' end), "
+                       "S.KKLASSE, S.KBEW, S.EA, 3, -1, -1, S.IFREI1, S.USTVOR, S.IHEIZK, S.IHEIZEXT, "
+                       "case when M.LAND = 1 then 6350 else S.DATEVKNR end, 0, 0, 0, 0, 0, 0, S.MAWAGNIS, 0 ") +
+                       kTemplateDunningMissing);
+    q.bind("NAME", QStringLiteral("Mahnkosten")).exec();
     c.commitRetaining();
 }
 
@@ -268,6 +304,23 @@ std::vector<SchemaMigration> mainMigrations()
                          return q.asInt("N") > 0;
                      },
                      [](db::Connection& c) { addTemplateReturnedDebitAccounts(c); }});
+    // The owners' one is not allocable, as the residents' is.
+    steps.push_back({QStringLiteral("STAMMKTO Rücklastschriftgebühren Eigentümer nicht umlagefähig"),
+                     [](db::Connection& c) {
+                         db::Query q(c, QStringLiteral("select count(*) as N from STAMMKTO ") + kTemplateOwnersFeeAllocable);
+                         q.execFirst();
+                         return q.asInt("N") > 0;
+                     },
+                     [](db::Connection& c) { dml(c, QStringLiteral("update STAMMKTO set KKSTNR = 3 ") + kTemplateOwnersFeeAllocable); }});
+    // Beside it, the account their new houses take for dunning fees; asked before the step above has
+    // added the returned-debit fee accounts it is copied from.
+    steps.push_back({QStringLiteral("STAMMKTO Mahnkosten"),
+                     [](db::Connection& c) {
+                         db::Query q(c, QStringLiteral("select count(*) as N ") + kTemplateDunningDue);
+                         q.execFirst();
+                         return q.asInt("N") > 0;
+                     },
+                     [](db::Connection& c) { addTemplateDunningFeeAccounts(c); }});
     // The heating-cost exchange tables hold every field of a version 3.0 file whole: a customer
     // number of ten digits, the cost kind, the users' names, the house's street and town.
     steps.push_back({QStringLiteral("Heizkostenaustausch Feldbreiten"),

@@ -128,22 +128,27 @@ private:
 
 const DbValue kNullBetrag = db::Decimal{0, 2};
 
-/// The accounts the shipped chart templates keep for the fees of a returned direct debit: the
-/// residents' and the owners'.
-constexpr int kVorlageRuecklastKontoBewohner = 42250;
-constexpr int kVorlageRuecklastKontoEigentuemer = 52250;
-
-/// A house that took a template's returned-debit fee account over has it as its special account,
-/// unless one is set already.
-void ruecklastKontenZuordnen(db::Connection& conn, int onr)
+/// The fee accounts the shipped chart templates keep, each with the house's column it is the
+/// special account of: the fees of a returned direct debit and the dunning fees, for residents
+/// and for owners.
+struct VorlageGebuehrenKonto
 {
-    for (const auto& [spalte, knr] : {std::pair{"BKTORUECKLAS", kVorlageRuecklastKontoBewohner},
-                                      std::pair{"EKTORUECKLAS", kVorlageRuecklastKontoEigentuemer}}) {
+    const char* spalte;
+    int knr;
+};
+constexpr VorlageGebuehrenKonto kVorlageGebuehrenKonten[] = {
+    {"BKTORUECKLAS", 42250}, {"EKTORUECKLAS", 52250}, {"BKTOMAHN", 42260}, {"EKTOMAHN", 52260}};
+
+/// A house that took a template's fee accounts over has them as its special accounts, unless one is
+/// set already; only an expense account is taken, as the special accounts' picker offers no other.
+void gebuehrenKontenZuordnen(db::Connection& conn, int onr)
+{
+    for (const VorlageGebuehrenKonto& k : kVorlageGebuehrenKonten) {
         // The column comes from the list above, never from input.
         Query q(conn, QStringLiteral("update objekte set %1 = :IKNR where ONR = :IONR and %1 is null "
-                                     "and exists (select 1 from konten where ONR = :IONR and KNR = :IKNR)")
-                          .arg(QLatin1String(spalte)));
-        q.bind("IKNR", knr).bind("IONR", onr).exec();
+                                     "and exists (select 1 from konten where ONR = :IONR and KNR = :IKNR and KKLASSE = 1)")
+                          .arg(QLatin1String(k.spalte)));
+        q.bind("IKNR", k.knr).bind("IONR", onr).exec();
     }
 }
 
@@ -177,7 +182,7 @@ int UebernimmMusterkonten(db::Connection& conn, int onr, int mkrnr, int hausArt)
         Query q(conn, QStringLiteral("update konten set IFREI1 = 0 where ONR=:IONR"));
         q.bind("IONR", onr).exec();
     }
-    ruecklastKontenZuordnen(conn, onr);
+    gebuehrenKontenZuordnen(conn, onr);
     return kopiert;
 }
 

@@ -12,8 +12,8 @@ class Connection;
 /// a kind-0 house only those for residents (KBEW 'J' or empty), a kind-1 house only those for
 /// owners ('N' or empty), a kind-2 house all of them and then IFREI1 0 on every account.
 /// Balances start at 0. An account the house has already (the payment-kind accounts the data layer
-/// made) is skipped. The template's returned-debit fee accounts become the house's special
-/// accounts for those fees. Returns the number of accounts copied. No commit.
+/// made) is skipped. The template's fee accounts (returned debits and dunning) become the house's
+/// special accounts for those fees. Returns the number of accounts copied. No commit.
 int UebernimmMusterkonten(db::Connection& conn, int onr, int mkrnr, int hausArt);
 
 /// The last steps of a new house once its dialog was saved: retaining commit, the reserve accounts,

@@ -20,6 +20,8 @@ std::unique_ptr<Report> ReportEngine::createReport(const QString& layoutText, QS
     std::optional<ReportLayout> layout = ReportLayout::fromJson(layoutText.toUtf8(), error);
     if (!layout)
         return nullptr;
+    if (layout->title.trimmed().isEmpty())
+        layout->title = layoutName;
     if (afterLayoutLoaded)
         afterLayoutLoaded(*layout);
     auto report = std::make_unique<Report>(std::move(*layout), m_datasets);

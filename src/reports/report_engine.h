@@ -53,6 +53,9 @@ public:
     /// The header of the printout this component runs next; whoever starts the run sets it (the
     /// report selection from the caller's header), the hooks of SetUpReportComponent read it.
     BerichtKopf kopf;
+    /// The stored layout's name (the report selection sets it): a layout without a title of its
+    /// own takes it, so that its print job and its preview are named all the same.
+    QString layoutName;
 
     /// The printer for print(); not owned.
     void setPrintTarget(PrintTarget* target) { m_printTarget = target; }

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kovaro::telephony {
 
 namespace {
@@ -78,6 +80,13 @@ QString baresipAccountLine(const SipKonto& konto, QString& error)
         error = QStringLiteral("SIP-Adresse, Benutzer oder Registrar enthalten Leerzeichen oder Sonderzeichen (; \" < > ,).");
         return {};
     }
+    // With a user and no password the agent would ask for one in its log, where nobody answers.
+    if (!benutzer.isEmpty() && passwort.isEmpty()) {
+        error = QStringLiteral("Zum SIP-Benutzer \"%1\" ist kein Passwort gespeichert. Geben Sie es unter Stammdaten - "
+                               "Einstellungen - Optionen - TAPI-Telefonie ein und klicken Sie \"Übernehmen\".")
+                    .arg(benutzer);
+        return {};
+    }
     if (!isAccountSafe(passwort)) {
         error = QStringLiteral("Das SIP-Passwort enthält Leerzeichen oder eines der Zeichen ; \" < > , die baresip nicht "
                                "annimmt.");
@@ -96,6 +105,17 @@ QString baresipAccountLine(const SipKonto& konto, QString& error)
             line += QStringLiteral(";outbound=\"%1\"").arg(withSipScheme(registrar));
     }
     return line;
+}
+
+QString baresipAnrufEndeGrund(const QString& param, const QString& protokollZeile)
+{
+    const QString p = param.trimmed();
+    if (p.isEmpty() || p.compare(QLatin1String("Connection reset by peer"), Qt::CaseInsensitive) == 0)
+        return {};
+    static const QRegularExpression sipAntwort(QStringLiteral("^[3-6][0-9][0-9]\\b"));
+    if (sipAntwort.match(p).hasMatch())
+        return QStringLiteral("Der Anruf kam nicht zustande: ") + p;
+    return QStringLiteral("baresip hat den Anruf beendet: ") + (protokollZeile.isEmpty() ? p : protokollZeile);
 }
 
 QString baresipConfig(const SipKonto& konto, quint16 ctrlPort)
@@ -152,6 +172,7 @@ struct BaresipTelephonyProvider::Impl
     QDeadlineTimer grace;
     bool graceRunning = false;
     QString lastExit; ///< why the own agent last quit, until the line is in service again
+    qint64 logRead = 0; ///< how far the own agent's log was read for the reasons of ended calls
     HLINE line = 0;
     QHash<QString, HCALL> calls;
     /// Calls the program dropped: the agent's late events of them must not reach a newer call.
@@ -271,6 +292,32 @@ struct BaresipTelephonyProvider::Impl
             grace = QDeadlineTimer(StartGraceMs);
             graceRunning = true;
         }
+    }
+
+    /// The own agent's last line since the previous call that says something failed (a sound device
+    /// that does not open, say), without the colour codes and control characters of its log.
+    QString newFailureLine()
+    {
+        if (!konto.eigenerAgent || folder.isEmpty())
+            return {};
+        QFile log(folder + QStringLiteral("/baresip.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        if (log.size() < logRead)
+            logRead = 0; // a new log of an agent started anew
+        // What the agent wrote since, at most its last quarter megabyte.
+        log.seek(std::max(logRead, log.size() - 256 * 1024));
+        const QByteArray neu = log.readAll();
+        logRead = log.pos();
+        static const QRegularExpression colour(QStringLiteral("\\x1b\\[[0-9;]*m"));
+        static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+        QString last;
+        for (QString l : QString::fromUtf8(neu).remove(colour).split(u'\n')) {
+            l.remove(control);
+            if (l.contains(QLatin1String("failed"), Qt::CaseInsensitive))
+                last = l.trimmed().left(200);
+        }
+        return last;
     }
 
     /// Why the own agent is not reachable when it has quit: its last error line (a SIP port taken by
@@ -510,8 +557,17 @@ struct BaresipTelephonyProvider::Impl
             c = pendingOutgoing;
             pendingOutgoing = 0;
         }
-        if (c)
-            hangUp(c);
+        if (!c)
+            return;
+        hangUp(c);
+        // Told after the layer heard of the end; a call either side hung up needs no word.
+        const QString line = baresipAnrufEndeGrund(m.param, QString()).isEmpty() ? QString() : newFailureLine();
+        const QString reason = baresipAnrufEndeGrund(m.param, line);
+        if (!reason.isEmpty()) {
+            qCInfo(lcTapi).noquote() << "baresip:" << reason;
+            if (q.OnCallEnded)
+                q.OnCallEnded(reason);
+        }
     }
 
     QString send(const QString& command, const QString& params = QString())

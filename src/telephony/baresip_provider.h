@@ -20,6 +20,12 @@ namespace kovaro::telephony {
 /// The line of the agent's "accounts" file for `konto`; empty with `error` when the account cannot
 /// be written there (baresip takes no quoting: blanks and ; " < > , are refused).
 [[nodiscard]] QString baresipAccountLine(const SipKonto& konto, QString& error);
+/// Why a call ended, as the line tells the user: empty for a call that either side hung up (the
+/// agent's `param` empty or "Connection reset by peer"), "Der Anruf kam nicht zustande: " and the
+/// SIP answer for a refusal ("486 Busy Here"), else the agent ended it itself: "baresip hat den
+/// Anruf beendet: " and the agent's own error line `protokollZeile` when known, else `param`.
+[[nodiscard]] QString baresipAnrufEndeGrund(const QString& param, const QString& protokollZeile);
+
 /// The agent's "config" file with the control module on `ctrlPort` of loopback.
 [[nodiscard]] QString baresipConfig(const SipKonto& konto, quint16 ctrlPort);
 
@@ -35,6 +41,9 @@ public:
     /// Called when the line goes out of service (with the reason, once per outage) and back in
     /// service (empty reason).
     std::function<void(bool inService, const QString& reason)> OnServiceChanged;
+    /// Called when a call ended for a reason the user should hear of (`baresipAnrufEndeGrund`), after
+    /// the layer heard of the end.
+    std::function<void(const QString& reason)> OnCallEnded;
     /// Messages of the agent refused as malformed since the start.
     [[nodiscard]] int refusedMessages() const;
     /// The control port in use (the own agent's one is chosen at start).

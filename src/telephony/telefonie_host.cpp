@@ -716,8 +716,11 @@ void TelefonieHost::CallEnded(bool outgoing)
     IncomingCallState& call = m_window.state();
     if (call.Sichtbar == u"J")
         m_window.closeCall();
-    if (!outgoing && !call.Angenommen)
+    if (!outgoing && !call.Angenommen) {
         AppendMissedCall(m_missedCalls, call);
+        if (OnMissedCall)
+            OnMissedCall();
+    }
     changed();
 }
 

@@ -124,6 +124,8 @@ public:
 
     /// Called after every change of the controls.
     std::function<void()> OnChanged;
+    /// Called after an unanswered incoming call was added to the missed calls.
+    std::function<void()> OnMissedCall;
     /// The line-selection form "Supported Lines": the index of the chosen name (the first preselected).
     std::function<int(const QStringList& names)> ChooseLine;
     /// Plays and stops the ring-out sound; none: silent.

@@ -2,7 +2,11 @@
 // templates with their keys, the DATEV charts and the bank codes.
 #include "bookkeeping/auslieferung.h"
 #include "bookkeeping/bankleitzahlen.h"
+#include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ruecklast.h"
+#include "bookkeeping/spez_konten.h"
+#include "bookkeeping/ui/spez_konten_dlg.h"
+#include "documents/serien_versand.h"
 #include "foundation/db/query.h"
 #include "foundation/main_dm.h"
 #include "foundation/managers.h"
@@ -10,8 +14,10 @@
 #include "foundation/tvars.h"
 #include "masterdata/haus_anlage.h"
 #include "masterdata/ui/mkr_list_dlg.h"
+#include "payments/mahnliste.h"
 #include "reports/u1_dm.h"
 #include "support/app_fixture.h"
+#include "support/layout_check.h"
 #include "support/shipped_database.h"
 #include "support/sql_helpers.h"
 
@@ -175,38 +181,88 @@ TEST_F(ShippedContentTest, AHouseOfEachKindTakesEachTemplateOfItsCountry)
                       3);
             // No personal account comes from a template.
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND KKLASSE BETWEEN 60 AND 64").arg(onr)), 0);
-            // A returned direct debit finds its fee account on each side the house and its template have.
-            for (const auto& [seiteArt, vorlageKonto, personKonto] : {std::tuple{1, 42250, 100100}, std::tuple{0, 52250, 200100}}) {
+            // A returned direct debit and a dunning run with a fee find their fee accounts on each side
+            // the house and its template have, accounts that the special accounts' picker offers.
+            for (const auto& [seiteArt, vorlageKonto, mahnKonto, personKonto] :
+                 {std::tuple{1, 42250, 42260, 100100}, std::tuple{0, 52250, 52260, 200100}}) {
+                SCOPED_TRACE(personKonto);
                 const bool erwartet = art != seiteArt &&
                                       count(QStringLiteral("SELECT COUNT(*) FROM STAMMKTO WHERE ONR = %1 AND KNR = %2").arg(mkr).arg(vorlageKonto)) == 1;
                 const auto gebuehr = LeseGebuehrenKonto(mainConn(), onr, personKonto);
-                EXPECT_EQ(gebuehr.has_value(), erwartet) << "side of account " << personKonto;
+                EXPECT_EQ(gebuehr.has_value(), erwartet);
                 if (gebuehr) {
                     EXPECT_EQ(gebuehr->Knr, vorlageKonto);
                 }
+                EXPECT_EQ(HausOhneMahngebuehrenKonto(mainConn(), {{onr, personKonto}}), erwartet ? std::nullopt : std::optional(onr));
+                const std::optional<MahngebuehrKonto> mahn = MahngebuehrKontoLesen(mainConn(), onr, personKonto);
+                ASSERT_EQ(mahn.has_value(), erwartet);
+                if (mahn) {
+                    EXPECT_EQ(mahn->konto, mahnKonto);
+                    EXPECT_NE(mahn->konto, gebuehr->Knr);
+                    const int seite = personKonto > 199999 ? 1 : 0;
+                    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = %1 AND KNR = %2 %3 %4")
+                                        .arg(onr)
+                                        .arg(mahn->konto)
+                                        .arg(KontoAuswahl::ArtBedingung(1), KontoAuswahl::SeitenBedingung(seite))),
+                              1)
+                        << "the picker offers it";
+                }
+            }
+            // The special accounts of the new house close as they are, with the switches as a fresh
+            // installation has them.
+            TSpezKonten spez(mainConn(), onr);
+            spez.LoadSpezKonten();
+            const std::optional<TSpezKonten::Ablehnung> abgelehnt = spez.SchliessenPruefen();
+            EXPECT_FALSE(abgelehnt.has_value()) << (abgelehnt ? abgelehnt->Text.toStdString() : std::string());
+            if (mkr == 1 && art == 0) {
+                // As the manager meets them: both fee accounts named on the residents' tab.
+                TSpezKontenDlg dlg(onr);
+                dlg.show();
+                EXPECT_EQ(dlg.KontoLabels[TSpezKonten::BMahn]->text(), QStringLiteral("42260 Mahnkosten"));
+                EXPECT_TRUE(textsFit(&dlg, QStringLiteral("spezielle_konten_neues_mietshaus")));
             }
         }
     }
 }
 
-TEST_F(ShippedContentTest, AnOlderInstallationsTemplatesGetTheShippedReturnedDebitFeeAccounts)
+TEST_F(ShippedContentTest, AnOlderInstallationsTemplatesGetTheShippedFeeAccounts)
 {
-    const QString rows = QStringLiteral("SELECT ONR || '|' || KNR || '|' || KBEZ || '|' || KKLASSE || '|' || KBEW || '|' || KUSCHLNR1 "
-                                        "|| '|' || COALESCE(DATEVKNR, '-') || '|' || COALESCE(USTVOR, '-') || '|' || COALESCE(IFREI1, '-') "
-                                        "FROM STAMMKTO WHERE KNR IN (42250, 52250) ORDER BY ONR, KNR");
+    const QString rows = QStringLiteral("SELECT ONR || '|' || KNR || '|' || KBEZ || '|' || KKLASSE || '|' || KBEW || '|' || KKSTNR "
+                                        "|| '|' || KUSCHLNR1 || '|' || COALESCE(DATEVKNR, '-') || '|' || COALESCE(USTVOR, '-') || '|' "
+                                        "|| COALESCE(IFREI1, '-') FROM STAMMKTO WHERE KNR IN (42250, 52250, 42260, 52260) ORDER BY ONR, KNR");
     const QStringList shipped = column(rows);
-    EXPECT_EQ(shipped.size(), 14);
+    EXPECT_EQ(shipped.size(), 28);
 
+    // The older shapes: before the returned-debit fee accounts; with them as they first came
+    // (the owners' one allocable) and no dunning-fee accounts; with the dunning-fee accounts only
+    // missing. The structure update asks every step on the old shape, then runs the due ones in
+    // order, and brings each shape to what a new installation has.
+    const struct
+    {
+        const char* alteForm;
+        QStringList schritte;
+    } faelle[] = {
+        {"DELETE FROM STAMMKTO WHERE KNR IN (42250, 52250, 42260, 52260)",
+         {QStringLiteral("STAMMKTO Rücklastschriftgebühren"), QStringLiteral("STAMMKTO Mahnkosten")}},
+        {"UPDATE STAMMKTO SET KKSTNR = 1 WHERE KNR = 52250; DELETE FROM STAMMKTO WHERE KNR IN (42260, 52260)",
+         {QStringLiteral("STAMMKTO Rücklastschriftgebühren Eigentümer nicht umlagefähig"), QStringLiteral("STAMMKTO Mahnkosten")}},
+        {"DELETE FROM STAMMKTO WHERE KNR IN (42260, 52260)", {QStringLiteral("STAMMKTO Mahnkosten")}},
+    };
     const auto& steps = schemaMigrations(Schema::Database::Main);
-    const auto step = std::find_if(steps.begin(), steps.end(),
-                                   [](const SchemaMigration& m) { return m.name == QStringLiteral("STAMMKTO Rücklastschriftgebühren"); });
-    ASSERT_NE(step, steps.end());
-    EXPECT_FALSE(step->needed(mainConn()));
-    execSql(mainConn(), QStringLiteral("DELETE FROM STAMMKTO WHERE KNR IN (42250, 52250)"));
-    ASSERT_TRUE(step->needed(mainConn()));
-    step->run(mainConn());
-    EXPECT_FALSE(step->needed(mainConn()));
-    EXPECT_EQ(column(rows), shipped);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.alteForm);
+        for (const QString& sql : QString::fromUtf8(f.alteForm).split(QStringLiteral("; ")))
+            execSql(mainConn(), sql);
+        QStringList faellig;
+        for (const SchemaMigration& m : steps)
+            if (m.needed(mainConn()))
+                faellig << m.name;
+        EXPECT_EQ(faellig, f.schritte);
+        for (const SchemaMigration& m : steps)
+            if (faellig.contains(m.name))
+                m.run(mainConn());
+        EXPECT_EQ(column(rows), shipped);
+    }
 }
 
 TEST_F(ShippedContentTest, TheDatevChartInUseIsTheOneTheSettingsName)

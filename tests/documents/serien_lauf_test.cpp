@@ -9,8 +9,10 @@
 #include "documents/ui/email_daten_dlg.h"
 #include "documents/ui/fax_daten_dlg.h"
 #include "documents/ui/nachweis_exp_dlg.h"
+#include "documents/ui/open_doc_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
 #include "documents/ui/tx_drucker_qt.h"
+#include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_preview_dlg.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "mainwindow/ui/deutsche_texte.h"
@@ -217,6 +219,42 @@ protected:
     std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)> m_alterSender;
 };
 
+TEST_F(SerienLaufTest, TheRecipientDialogOpensOnTheLettersHouseElseTheCurrentOne)
+{
+    // A letter started for a house in a fresh recipient dialog, as the main window starts one: the
+    // serial print offers that house's residents; a letter that names no house offers the current
+    // house's, not the first house's.
+    const int vorher = Vars->AktObjekt;
+    const auto zurueck = qScopeGuard([vorher] { Vars->AktObjekt = vorher; });
+    Vars->AktObjekt = 2;
+    for (const int onr : {2, 0}) {
+        SCOPED_TRACE(onr);
+        TAnWenDlg frisch;
+        frisch.Werte.EmpfaengerGruppe = 1;
+        frisch.Werte.BerichtAusgabe = kBerichtDruck;
+        TtxTvDlg brief(*vorlagen);
+        brief.AnWenDlg = &frisch;
+        QString haus;
+        QStringList rechts;
+        ModalDriver driver;
+        driver.then<TOpenDocDlg>([](TOpenDocDlg& archiv) { archiv.NeuClick(); });
+        driver.then<TtxTvDlg>([](TtxTvDlg& editor) {
+            editor.action(QStringLiteral("dxBarButtonSDDruckClick"))->trigger();
+            editor.reject();
+        });
+        driver.then<TAnWenDlg>([&](TAnWenDlg& a) {
+            haus = a.HausCBox->currentText();
+            for (int i = 0; i < a.BDstList->count(); ++i)
+                rechts << a.BDstList->item(i)->text();
+            a.reject();
+        });
+        brief.EditLetter(onr, 1, -1, -1, -1, 200100, 100100);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(haus.startsWith(QStringLiteral("002 "))) << qPrintable(haus);
+        EXPECT_EQ(rechts, QStringList{QStringLiteral("H002 B.001.00 Zweit")});
+    }
+}
+
 TEST_F(SerienLaufTest, SerialPrintWithArchiveCopiesAndASecondRunInTheSameMinuteKeepsBoth)
 {
     ASSERT_TRUE(act("dxBarButtonSDDruckClick")->isEnabled());
@@ -284,6 +322,14 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
         act("dxBarButtonSDDruckClick")->trigger();
     }
     ASSERT_EQ(drucker->jobs.size(), 1u);
+    // No box at the end: the status line says how many letters went to which printer.
+    EXPECT_TRUE(messages->texts().isEmpty());
+    const QString hinweis = editor->editor()->hinweis();
+    EXPECT_TRUE(hinweis.startsWith(QStringLiteral("Seriendruck ")) &&
+                hinweis.endsWith(QStringLiteral(" Uhr: 3 Briefe an den Drucker \"Testdrucker\" übergeben")))
+        << qPrintable(hinweis);
+    editor->resize(kSmallScreenWidth, kSmallScreenHeight);
+    EXPECT_TRUE(textsFit(editor.get(), QStringLiteral("seriendruck_statuszeile")));
     const QStringList sheets = drucker->sheets(0);
     ASSERT_EQ(sheets.size(), 3) << "page 2 of each letter";
     for (const QString& sheet : sheets) {
@@ -303,6 +349,7 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
     EXPECT_TRUE(dateien().isEmpty());
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Fehler beim Drucken von Mahnung\n\nDer Drucker \"Testdrucker\" kann den "
                                                             "Auftrag nicht beginnen.")});
+    EXPECT_EQ(editor->editor()->hinweis(), QString()) << "nothing went to the printer";
 
     // Cancel during the first letter: the run ends after it, without a message.
     drucker->jobs.clear();
@@ -317,6 +364,8 @@ TEST_F(SerienLaufTest, PageRangeLimitsEveryLetterAndTheFirstFailureOrCancelEndsT
     ASSERT_EQ(drucker->jobs.size(), 1u);
     EXPECT_EQ(drucker->sheets(0).size(), 1);
     EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_TRUE(editor->editor()->hinweis().endsWith(QStringLiteral(" Uhr: 1 von 3 Briefen an den Drucker \"Testdrucker\" übergeben")))
+        << qPrintable(editor->editor()->hinweis());
     EXPECT_EQ(TSerienbrSplashForm::aktuell(), nullptr);
 }
 
@@ -894,6 +943,52 @@ TEST_F(DruckTest, SerialPrintToAPrintServerQueueIsOneJobAndARefusingQueueIsNamed
     editor->reject();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(messages->texts().isEmpty()) << qPrintable(messages->texts().join(u'\n'));
+}
+
+TEST_F(DruckTest, EveryJobReachesTheQueueWithTheNameOfItsLetter)
+{
+    ASSERT_FALSE(s_queue.isEmpty()) << qPrintable(s_fehler);
+    // A stored letter by its name, a new one that was never saved by its caption: printed at once,
+    // from the preview and as a serial print, each job tells a shared queue which letter it is.
+    const struct
+    {
+        const char* name;
+        bool neu;
+        const char* weg;
+        const char* auftrag;
+    } faelle[] = {
+        {"stored, from the preview", false, "Vorschau", "Mahnung"},
+        {"new, printed at once", true, "Druckmenü", "Dokument <Neu>"},
+        {"new, from the preview", true, "Vorschau", "Dokument <Neu>"},
+        {"new, serial print", true, "Seriendruck", "Dokument <Neu>"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.neu && !editor->bearbeitung().DocName.isEmpty())
+            act("dxBarButtonNewClick")->trigger();
+        const int vorher = int(CupsTestServer::auftraege(s_queue).size());
+        ModalDriver driver;
+        const QString weg = QString::fromUtf8(f.weg);
+        if (weg == u"Vorschau") {
+            driver.then<TTxPreviewDlg>([](TTxPreviewDlg& d) {
+                d.PrintBtn->click();
+                d.CloseBtn->click();
+            });
+            waehleDrucker(driver, s_queue);
+            act("dxBarButtonPrintPreviewClick")->trigger();
+        } else if (weg == u"Druckmenü") {
+            waehleDrucker(driver, s_queue);
+            messages->answer(mrYes);
+            act("dxBarButtonPrintMenuClick")->trigger();
+        } else {
+            waehlen(driver);
+            act("dxBarButtonSDDruckClick")->trigger();
+        }
+        EXPECT_EQ(driver.pending(), 0);
+        const QStringList jobs = CupsTestServer::warteAufAuftraege(s_queue, vorher);
+        ASSERT_EQ(jobs.size(), vorher + 1);
+        EXPECT_EQ(CupsTestServer::auftragsName(jobs.last()).toStdString(), std::string(f.auftrag));
+    }
 }
 
 TEST_F(DruckTest, ADunningRunPrintedToTheQueueChargesExactlyTheLettersPrinted)

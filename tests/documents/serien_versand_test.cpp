@@ -68,6 +68,24 @@ public:
     int abbrechenNach = -1;
 };
 
+TEST(SerienVersandRegeln, TheEndOfASerialPrintSaysHowManyLettersWentWhere)
+{
+    const QTime zeit(14, 5);
+    const struct
+    {
+        int gedruckt, anzahl;
+        const char* drucker;
+        const char* text;
+    } faelle[] = {
+        {3, 3, "Büro-Laser", "Seriendruck 14:05 Uhr: 3 Briefe an den Drucker \"Büro-Laser\" übergeben"},
+        {1, 1, "Büro-Laser", "Seriendruck 14:05 Uhr: 1 Brief an den Drucker \"Büro-Laser\" übergeben"},
+        {2, 5, "Büro-Laser", "Seriendruck 14:05 Uhr: 2 von 5 Briefen an den Drucker \"Büro-Laser\" übergeben"},
+        {3, 3, "PDF-Datei /home/eva/briefe.pdf", "Seriendruck 14:05 Uhr: 3 Briefe an die PDF-Datei /home/eva/briefe.pdf übergeben"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(SeriendruckErgebnis(f.gedruckt, f.anzahl, QString::fromUtf8(f.drucker), zeit).toStdString(), std::string(f.text));
+}
+
 TEST(SerienVersandRegeln, TheLoopStopsAtTheFirstFailureAndAfterACancelledRecipient)
 {
     TestFortschritt f;

@@ -190,7 +190,9 @@ TEST_F(EditorSideDialogsTest, PrintPreviewPagesZoomsPrintsAndGivesThePrintZoomBa
         EXPECT_TRUE(sheets[i].contains(QStringLiteral("Seite %1").arg(i % 2 + 1))) << i;
     drucker.defekt = true;
     dlg.PrintClick();
-    EXPECT_TRUE(messages->saw(QStringLiteral("Fehler beim Drucken von Druckvorschau - Seite")));
+    // A preview told no name speaks of the document, never of its own window.
+    EXPECT_TRUE(messages->saw(QStringLiteral("Fehler beim Drucken von Dokument")));
+    EXPECT_FALSE(messages->saw(QStringLiteral("Druckvorschau - Seite")));
 
     dlg.done(QDialog::Rejected);
     EXPECT_EQ(printZoom, 77);

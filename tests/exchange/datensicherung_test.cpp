@@ -295,6 +295,8 @@ TEST_F(DatensicherungLaufTest, TargetAndToolFailuresAreReportedAndTheDatabaseSta
     };
     const Fall faelle[] = {
         {"folder missing", ziel() + QStringLiteral("fehlt/"), werkzeug(), "In den Ordner "},
+        // Drive letters name no drive here: nothing pretends to write a diskette.
+        {"a diskette drive", QStringLiteral("A:"), werkzeug(), "Ein Diskettenlaufwerk A: gibt es auf diesem Rechner nicht."},
         {"tool missing", ziel(), m_tools.filePath(QStringLiteral("fehlt")), "GBAK.EXE konnte nicht gefunden werden"},
         // The tool's backup comes through a pipe and is coded as it comes: a tool that fails after
         // writing it all still leaves no archive and no backup file. Its messages go to stderr.
@@ -312,6 +314,7 @@ TEST_F(DatensicherungLaufTest, TargetAndToolFailuresAreReportedAndTheDatabaseSta
         EXPECT_TRUE(QDir(ziel()).entryList(QDir::Files).isEmpty()) << f.name;
         EXPECT_FALSE(m_gesichertAm.isValid()) << f.name;
         EXPECT_FALSE(QFile::exists(settingsDir() + QStringLiteral("kovaro2009.fdg"))) << f.name;
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("A:"))) << f.name;
         if (f.meldung == std::string_view("(GBAK-Fehlercode 3)")) {
             EXPECT_TRUE(messages->saw(QStringLiteral("gbak: ERROR: kaputt"))) << "the tool's last lines come with its failure";
         }

@@ -7,7 +7,6 @@
 #include "support/sql_helpers.h"
 
 #include "bookkeeping/ui/bank_ed_dlg.h"
-#include "bookkeeping/spez_konten.h"
 #include "documents/tx_bearbeitung.h"
 #include "documents/ui/an_wen_dlg.h"
 #include "documents/ui/open_doc_dlg.h"
@@ -904,13 +903,10 @@ void Jahr::mahnliste()
 void Jahr::mahnbrief()
 {
     const int teilzahler = bewohnerKonto(2);
-    // The template's fee account, chosen as the house's dunning-fee account of the residents.
-    if (wert(QStringLiteral("SELECT COALESCE(BKTOMAHN, 0) FROM OBJEKTE WHERE ONR = %1").arg(haus)).toInt() <= 0) {
-        ASSERT_EQ(wert(QStringLiteral("SELECT TRIM(KBEZ) FROM KONTEN WHERE ONR = %1 AND KNR = 45100").arg(haus)), QStringLiteral("Mahngebühren"));
-        TSpezKonten konten(MainConnection(), haus);
-        konten.LoadSpezKonten();
-        konten.Setzen(TSpezKonten::BMahn, 45100);
-    }
+    // The house brought its residents' dunning-fee account from its chart: nothing to choose first.
+    ASSERT_EQ(wert(QStringLiteral("SELECT TRIM(K.KBEZ) FROM OBJEKTE O JOIN KONTEN K ON K.ONR = O.ONR AND K.KNR = O.BKTOMAHN "
+                                  "WHERE O.ONR = %1").arg(haus)),
+              QStringLiteral("Mahnkosten"));
     Vars->MahnGeb3 = 7.5;
     Vars->MahnenAb = 0;
     const QString saldo = wert(QStringLiteral("SELECT KBRUTTO FROM KONTEN WHERE ONR = %1 AND KNR = %2").arg(haus).arg(teilzahler));

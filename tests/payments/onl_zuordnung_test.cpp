@@ -23,6 +23,7 @@
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextCursor>
 
 #include <deque>
@@ -405,6 +407,47 @@ TEST_F(OnlZuordnungTest, TypedAccountsAreCheckedAgainstTheirField)
     tippen(d->BEEdit, QStringLiteral("b00100"));
     d->BEKontoVerlassen();
     EXPECT_TRUE(d->BERadio->isChecked());
+}
+
+TEST_F(OnlZuordnungTest, ATypedAccountIsTakenWhicheverControlTheFocusGoesTo)
+{
+    // As a user types: the account into its field, then Tab, which lands on the field's picker button.
+    struct Fall
+    {
+        const char* eingabe;
+        bool sachkonto;
+        int knr; ///< -1: refused
+        const char* meldung; ///< what "&Weiter" says then
+    };
+    const Fall faelle[] = {
+        {"B.001.00", false, 100100, ""},
+        {"4000", true, 4000, ""},
+        {"4000", false, -1, "Kein Einnahme-Konto mit dieser Nummer gefunden!"},
+    };
+    auto d = dialog();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.eingabe);
+        d->ZuordnenVorbereiten();
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        messages->clear();
+        QLineEdit* feld = f.sachkonto ? d->SachEdit : d->BEEdit;
+        feld->setFocus();
+        QTest::keyClicks(feld, QString::fromUtf8(f.eingabe));
+        QTest::keyClick(feld, Qt::Key_Tab);
+        // On the way to the picker nothing is said: a typed account is taken (and "&Weiter" is next),
+        // one that does not convert leaves the focus on the picker.
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'/').toStdString();
+        EXPECT_EQ((f.sachkonto ? d->SachNameLabel : d->BENameLabel)->text().isEmpty(), f.knr < 0);
+        EXPECT_TRUE((f.knr < 0 ? (f.sachkonto ? d->SachKBtn : d->BEKBtn) : d->WeiterBtn)->hasFocus());
+        d->WeiterClick();
+        EXPECT_EQ(messages->texts().join(u'/'), QString::fromUtf8(f.meldung));
+        EXPECT_EQ(d->result(), int(f.knr < 0 ? QDialog::Rejected : QDialog::Accepted));
+        if (f.knr >= 0) {
+            EXPECT_EQ(d->ergebnis().knr, f.knr);
+        }
+        d->setResult(QDialog::Rejected);
+    }
 }
 
 TEST_F(OnlZuordnungTest, ResidentAccountOffersTheBankDataOfTheLine)

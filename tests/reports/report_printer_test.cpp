@@ -20,6 +20,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace kovaro::reports::test {
 namespace {
 
@@ -167,6 +171,38 @@ TEST_F(ReportPrinterTest, ARunPrintsAsOneJobOnTheQueueChosenInThePrintDialog)
     ASSERT_EQ(jobs.size(), 1) << "one job for the whole run";
     EXPECT_EQ(seitenZeilen(jobs.front()),
               (QStringList{QStringLiteral("Anna Seite 1"), QStringLiteral("Anna Seite 2"), QStringLiteral("Berta Seite 1")}));
+}
+
+TEST_F(ReportPrinterTest, EveryJobReachesTheQueueWithTheNameOfItsReport)
+{
+    QString fehler;
+    const QString queue = CupsTestServer::neueWarteschlange(QStringLiteral("Namen"), false, &fehler);
+    ASSERT_FALSE(queue.isEmpty()) << fehler.toStdString();
+    // A layout without a title of its own is named as the report selection lists it; pages with
+    // no name at all still reach the queue as a report.
+    DatasetRegistry keine;
+    ReportLayout ohneTitel = layoutOf({band(QStringLiteral("Titel"), BandType::Title, 10,
+                                            {label(QStringLiteral("lblTitel"), QStringLiteral("Übersicht"), 0, 0, 100)})});
+    ohneTitel.printIfEmpty = true;
+    ReportEngine engine(keine);
+    ReportPrinter aufQueue(queue);
+    engine.setPrintTarget(&aufQueue);
+    engine.layoutName = QStringLiteral("Mieterliste nach Haus");
+    auto namenlos = seiten(QString(), 1);
+    namenlos->title.clear();
+    const std::vector<std::pair<std::function<bool()>, std::string>> faelle{
+        {[&] { return ReportPrinter::printNow(*seiten(QStringLiteral("Kontoauszug"), 1), queue, &fehler); }, "Kontoauszug"},
+        {[&] { return engine.print(QString::fromUtf8(ohneTitel.toJson()), &fehler); }, "Mieterliste nach Haus"},
+        {[&] { return ReportPrinter::printNow(*namenlos, queue, &fehler); }, "Bericht"},
+    };
+    for (const auto& [drucken, name] : faelle) {
+        SCOPED_TRACE(name);
+        const int vorher = int(CupsTestServer::auftraege(queue).size());
+        ASSERT_TRUE(drucken()) << fehler.toStdString();
+        const QStringList jobs = CupsTestServer::warteAufAuftraege(queue, vorher);
+        ASSERT_EQ(jobs.size(), vorher + 1);
+        EXPECT_EQ(CupsTestServer::auftragsName(jobs.last()).toStdString(), name);
+    }
 }
 
 TEST_F(ReportPrinterTest, AQueueThatRefusesJobsIsNamedAndNothingCountsAsPrinted)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tests' own print server: a CUPS scheduler with its own configuration, spool and log under
 # FOLDER, reachable only through a local socket (no network port), with these queues:
-#   Kovaro-Test        keeps every job it is sent as FOLDER/ausgabe/Kovaro-Test-<job>.pdf
+#   Kovaro-Test        keeps every job it is sent as FOLDER/ausgabe/Kovaro-Test-<job>.pdf, and the
+#                      job's name (its title) beside it as Kovaro-Test-<job>.titel
 #   Kovaro-Abgelehnt   refuses every job (as a printer that is switched off at the server)
 # Both take what they are sent unchanged (Qt sends PDF), so the files can be read back.
 #
@@ -80,6 +81,7 @@ out=${DEVICE_URI#kovaro-datei:}
 tmp="$out/.$1.tmp"
 if [ $# -ge 6 ]; then cat "$6" > "$tmp"; else cat > "$tmp"; fi
 chmod 644 "$tmp"
+printf '%s' "$3" > "$out/$PRINTER-$1.titel"
 mv "$tmp" "$out/$PRINTER-$1.pdf"
 BACKEND
 chmod 700 "$dir/bin/backend/kovaro-datei"

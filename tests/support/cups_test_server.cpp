@@ -94,4 +94,12 @@ QStringList CupsTestServer::warteAufAuftraege(const QString& queue, int vorher, 
     return {};
 }
 
+QString CupsTestServer::auftragsName(const QString& auftrag)
+{
+    QFile titel(auftrag.left(auftrag.size() - 4) + QStringLiteral(".titel"));
+    if (!titel.open(QIODevice::ReadOnly))
+        return QStringLiteral("<kein Name>");
+    return QString::fromUtf8(titel.readAll());
+}
+
 } // namespace kovaro::test

@@ -26,6 +26,10 @@ public:
     /// returns every job file (empty after `timeoutMs` without the new job).
     static QStringList warteAufAuftraege(const QString& queue, int vorher, int timeoutMs = 20000);
 
+    /// The name a job reached the queue with (what a shared queue lists it as), for a file of
+    /// `auftraege`.
+    static QString auftragsName(const QString& auftrag);
+
     /// The server's folder under the run's work folder.
     static QString ordner();
 };

@@ -257,6 +257,7 @@ protected:
             if (!on)
                 outages << reason;
         };
+        dlg->CallEndedWithReason = [this](const QString& reason) { endings << reason; };
         anruf->OnAnnehmen = [this] { dlg->Host()->DialButtonClick(); };
         Vars->Telefonie = dlg.get();
         Vars->TapiTelefonie = true;
@@ -317,6 +318,7 @@ protected:
     std::unique_ptr<TAnrufForm> anruf;
     std::unique_ptr<TTelefonieDlg> dlg;
     QStringList outages;
+    QStringList endings; ///< why calls ended, as the line told it
 };
 
 TEST_F(BaresipLineTest, AnUnansweredCallIsMissedAndCalledBack)
@@ -349,6 +351,10 @@ TEST_F(BaresipLineTest, AnUnansweredCallIsMissedAndCalledBack)
     peer->command(QStringLiteral("hangup")); // the other party declines
     ASSERT_TRUE(waitUntil([&] { return dlg->DialButton->text() == QStringLiteral("Dial"); }));
     EXPECT_EQ(missed.rowCount(), 1) << "an outgoing call is never missed";
+    // The line says why the call ended; the caller who gave up before is nothing to tell.
+    ASSERT_TRUE(waitUntil([&] { return !endings.isEmpty(); }));
+    EXPECT_EQ(endings.size(), 1) << endings.join(u'\n').toStdString();
+    EXPECT_TRUE(endings[0].startsWith(QStringLiteral("Der Anruf kam nicht zustande: 486"))) << endings[0].toStdString();
     EXPECT_TRUE(messages->messages().isEmpty());
 }
 
@@ -375,6 +381,24 @@ TEST_F(BaresipLineTest, ACallFromAContactRingsTheOtherPartyAndBothHangUpCleanly)
     }
     EXPECT_EQ(missed.rowCount(), 0);
     EXPECT_TRUE(messages->messages().isEmpty());
+    EXPECT_TRUE(endings.isEmpty()) << "a call hung up by either side needs no word";
+}
+
+TEST_F(BaresipLineTest, ACallTheAgentEndsItselfSaysWhy)
+{
+    // The program's own agent cannot open its sound device: it ends the call as it is answered.
+    SipKonto k = konto();
+    k.audio = QStringLiteral("alsa,kovaro-kein-geraet");
+    startLine(k);
+    Vars->ContactAction(QStringLiteral("030 1234567"), QStringLiteral("Pinsel GmbH"));
+    ASSERT_TRUE(peer->waitFor(QStringLiteral("CALL_INCOMING")));
+    peer->command(QStringLiteral("accept"));
+    ASSERT_TRUE(waitUntil([&] { return !endings.isEmpty(); })) << "the call just stopped";
+    EXPECT_TRUE(endings[0].startsWith(QStringLiteral("baresip hat den Anruf beendet: "))) << endings[0].toStdString();
+    EXPECT_TRUE(endings[0].contains(QStringLiteral("kovaro-kein-geraet"))) << "the agent's own reason, from its log";
+    EXPECT_TRUE(waitUntil([&] { return dlg->DialButton->text() == QStringLiteral("Dial"); }));
+    EXPECT_TRUE(dlg->Sip()->inService()) << "the line itself stays";
+    EXPECT_EQ(endings.size(), 1);
 }
 
 TEST_F(BaresipLineTest, AnAgentLostDuringACallPutsTheLineOutOfServiceUntilItIsBack)
@@ -514,8 +538,13 @@ TEST_F(BaresipLineTest, TheProviderChosenInTheSettingsWindowSurvivesARestart)
         EXPECT_FALSE(prefs.SipGruppe->isHidden());
         prefs.edSipAdresse->setText(k.adresse);
         prefs.edSipBenutzer->setText(QStringLiteral("kovaro"));
-        prefs.edSipPasswort->setText(QStringLiteral("geheim"));
         prefs.rbSipEigener->setChecked(true);
+        // A user without a password is refused, and nothing is taken over.
+        prefs.btnSipUebernehmen->click();
+        EXPECT_TRUE(messages->saw(QStringLiteral("Zum SIP-Benutzer \"kovaro\" gehört ein Passwort.")));
+        EXPECT_EQ(dlg->Sip(), nullptr);
+        EXPECT_EQ(tapiAnbieter(kovaIni()), TapiProviderKeiner);
+        prefs.edSipPasswort->setText(QStringLiteral("geheim"));
         prefs.btnSipUebernehmen->click();
         ASSERT_NE(dlg->Sip(), nullptr);
         EXPECT_TRUE(waitUntil([&] { return dlg->Sip()->inService(); })) << outages.join(u'\n').toStdString();

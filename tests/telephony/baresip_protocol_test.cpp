@@ -156,7 +156,14 @@ TEST(BaresipProtocol, TheOwnAgentsAccountLine)
     k.passwort = QStringLiteral("a;regint=0");
     EXPECT_TRUE(baresipAccountLine(k, error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("Passwort")));
+    // A user name without a password would make the agent ask for one in its log: refused, saying
+    // where the password goes.
     k.passwort.clear();
+    EXPECT_TRUE(baresipAccountLine(k, error).isEmpty());
+    EXPECT_EQ(error.toStdString(), "Zum SIP-Benutzer \"620\" ist kein Passwort gespeichert. Geben Sie es unter Stammdaten - "
+                                   "Einstellungen - Optionen - TAPI-Telefonie ein und klicken Sie \"Übernehmen\".");
+    k.benutzer.clear();
+    EXPECT_TRUE(baresipAccountLine(k, error).endsWith(QStringLiteral(";regint=0"))) << "no user, no password: no registration";
     k.adresse = QStringLiteral("kein-at");
     EXPECT_TRUE(baresipAccountLine(k, error).isEmpty());
     EXPECT_TRUE(baresipConfig(k, 4711).contains(QStringLiteral("ctrl_tcp_listen\t\t127.0.0.1:4711")));

@@ -317,6 +317,23 @@ TEST_F(TelefonieWindowsTest, ThePreferencesSwitchTelephonyAndTheMainWindowsButto
     const QRect frame = main.frameGeometry();
     EXPECT_EQ(windows->lastCallForm()->frameGeometry().bottomRight(), frame.bottomRight());
 
+    // A call missed while the window is open shows in it at once, as the newest row.
+    const QAbstractItemModel* liste = windows->lastCallForm()->cxGridLastCall->model();
+    const int vorher = liste->rowCount();
+    TelefonieDemoDlg demo(*windows->host());
+    demo.IncomingCall(QStringLiteral("089123456"));
+    settle();
+    demo.HangUp();
+    settle();
+    ASSERT_EQ(liste->rowCount(), vorher + 1);
+    EXPECT_EQ(liste->index(vorher, 1).data().toString(), QStringLiteral("Huber, Anna"));
+    EXPECT_EQ(windows->lastCallForm()->cxGridLastCall->currentIndex().row(), vorher);
+    // Why the line ended a call is told, once the event that brought it is over.
+    windows->host()->CallEndedWithReason(QStringLiteral("baresip hat den Anruf beendet: Unknown error -2"));
+    EXPECT_FALSE(messages->saw(QStringLiteral("baresip hat den Anruf beendet")));
+    settle();
+    EXPECT_TRUE(messages->saw(QStringLiteral("baresip hat den Anruf beendet: Unknown error -2")));
+
     prefs.cbTapiAktivClick(false);
     EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(windows->host()->Host(), nullptr);

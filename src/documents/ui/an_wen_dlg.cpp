@@ -417,7 +417,8 @@ bool TAnWenDlg::Prepare()
             if (HausCBox->count() == 0) {
                 QStringList zeilen;
                 QList<int> nummern;
-                int akt = AlleHaeuser ? -1 : ObjektNr;
+                // A caller that names no house (0) gets the current house, not the manager's first.
+                int akt = AlleHaeuser ? -1 : ObjektNr == 0 && Vars && Vars->AktObjekt > 0 ? Vars->AktObjekt : ObjektNr;
                 DM_2->FillHausList(zeilen, akt, -1, &nummern);
                 // "<alle>" first, as every filtering choice has it.
                 HausCBox->addItem(QStringLiteral("<alle>"));

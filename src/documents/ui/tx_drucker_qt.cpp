@@ -1,5 +1,6 @@
 #include "documents/ui/tx_drucker_qt.h"
 
+#include "foundation/safe_file_name.h"
 #include "foundation/ui/druck_system.h"
 
 #include <QDir>
@@ -92,7 +93,8 @@ bool TxDruckerQt::Druckdialog(const QString& titel, int seiten, int& von, int& b
     // The name the dialog proposes for the PDF file output comes from the document.
     m_wahl->setDocName(titel);
     if (pdfAusgabe(*m_wahl) && (m_wahl->outputFileName().isEmpty() || QFileInfo(m_wahl->outputFileName()).isDir()))
-        m_wahl->setOutputFileName(QDir::home().filePath(titel.isEmpty() ? QStringLiteral("dokument.pdf") : titel + QStringLiteral(".pdf")));
+        m_wahl->setOutputFileName(
+            QDir::home().filePath(titel.isEmpty() ? QStringLiteral("dokument.pdf") : SafeFileName(titel) + QStringLiteral(".pdf")));
     m_wahl->setCopyCount(1);
     m_wahl->setPrintRange(QPrinter::AllPages);
     m_wahl->setFromTo(1, seiten);

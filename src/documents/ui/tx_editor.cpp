@@ -707,6 +707,9 @@ TxEditor::TxEditor(QWidget* parent) : QWidget(parent)
         l->setMinimumWidth(90);
         m_status->addWidget(l);
     }
+    m_hinweisLabel = new QLabel(m_status);
+    m_hinweisLabel->setObjectName(QStringLiteral("TxHinweis"));
+    m_status->addPermanentWidget(m_hinweisLabel);
     layout->addWidget(m_status);
 
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -719,6 +722,16 @@ TxEditor::TxEditor(QWidget* parent) : QWidget(parent)
         updateStatus();
     });
     setDocument(nullptr);
+}
+
+void TxEditor::setHinweis(const QString& text)
+{
+    m_hinweisLabel->setText(text);
+}
+
+QString TxEditor::hinweis() const
+{
+    return m_hinweisLabel->text();
 }
 
 int TxEditor::textWidthPx() const

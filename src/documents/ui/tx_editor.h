@@ -139,6 +139,9 @@ public:
     [[nodiscard]] QStatusBar* statusBar() const { return m_status; }
     /// "Seite n/m", "Zeile l", "Spalte c" as the status bar shows them.
     [[nodiscard]] QStringList statusTexts() const;
+    /// A note at the right of the status bar (what the last run did); it stays until the next one.
+    void setHinweis(const QString& text);
+    [[nodiscard]] QString hinweis() const;
     /// Refreshes the part buttons (after headers or the footer were switched on or off).
     void refreshParts();
     /// Magnifies the text and its ruler (percent, 10 to 500).
@@ -167,6 +170,7 @@ private:
     QLabel* m_pageLabel;
     QLabel* m_lineLabel;
     QLabel* m_columnLabel;
+    QLabel* m_hinweisLabel;
     bool m_loading = false;
 };
 

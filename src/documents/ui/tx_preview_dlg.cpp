@@ -323,7 +323,8 @@ void TTxPreviewDlg::PrintClick()
     const int zoom = *m_printZoom;
     const int n = seitenAnzahl();
     int von = 1, bis = n, kopien = 1;
-    const QString titel = m_docName.isEmpty() ? windowTitle() : m_docName;
+    // The job is named after the letter, never after this window ("Druckvorschau - Seite 1 von 1").
+    const QString titel = m_docName.isEmpty() ? QStringLiteral("Dokument") : m_docName;
     if (m_drucker && m_drucker->Druckdialog(titel, n, von, bis, kopien)) {
         *m_printZoom = 100;
         TxDruckAuftrag auftrag(m_drucker, titel);

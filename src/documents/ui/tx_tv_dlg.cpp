@@ -497,7 +497,7 @@ void TtxTvDlg::dxBarButtonPrintPreviewClick()
     // The preview shows the letter as it prints: with the recipient's values.
     druckenMitWerten([this] {
         TTxPreviewDlg preview(this);
-        preview.setDocName(m_b.DocName);
+        preview.setDocName(m_b.DruckName());
         preview.ShowPreview(m_b.Dokument, PrintZoom, m_drucker.get());
         return true;
     });
@@ -540,7 +540,7 @@ bool TtxTvDlg::DruckeEmpfaenger(int position, bool archiv, int anzahl)
             return false;
         }
     } else {
-        TxDruckAuftrag auftrag(m_drucker.get(), TxDruckTitel(m_b.DocName, position, anzahl));
+        TxDruckAuftrag auftrag(m_drucker.get(), TxDruckTitel(m_b.DruckName(), position, anzahl));
         const bool ok = auftrag.drucken(seiten, PrintFrom, PrintTo, Kopien) && auftrag.beenden();
         m_druckFehler = auftrag.fehler();
         if (!ok)

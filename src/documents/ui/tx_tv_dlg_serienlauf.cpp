@@ -11,6 +11,7 @@
 #include "documents/ui/an_wen_dlg.h"
 #include "documents/ui/nachweis_exp_dlg.h"
 #include "documents/ui/serienbr_splash_form.h"
+#include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_serien_zustand.h"
 #include "documents/ui/tx_tv_dlg.h"
 #include "foundation/db/connection.h"
@@ -275,7 +276,7 @@ void TtxTvDlg::SerienLauf()
     // A serial print is one job with every letter in order; it counts only once the printer took it.
     std::optional<TxDruckAuftrag> auftrag;
     if (!versand)
-        auftrag.emplace(m_drucker.get(), m_b.DocName);
+        auftrag.emplace(m_drucker.get(), m_b.DruckName());
     m_auftrag = auftrag ? &*auftrag : nullptr;
     m_versandt = 0;
     const bool modifiedVorher = m_b.Modified;
@@ -297,6 +298,7 @@ void TtxTvDlg::SerienLauf()
     QList<EmpfaengerKonto> mahnKonten;
     QStringList mahnNamen;
     int fehler = 0;
+    int erledigt = 0;
     bool druckFehler = false;
     {
         auto fortschritt = std::make_unique<TSerienbrSplashForm>(n, this);
@@ -323,7 +325,7 @@ void TtxTvDlg::SerienLauf()
             return ok;
         });
         // Letters that reached the printer or the mail program, in order.
-        int erledigt = versand ? m_versandt : auftrag->briefe();
+        erledigt = versand ? m_versandt : auftrag->briefe();
         if (auftrag && auftrag->briefe() > 0 && !auftrag->beenden()) {
             erledigt = 0;
             druckFehler = true;
@@ -345,6 +347,11 @@ void TtxTvDlg::SerienLauf()
     if (einheit)
         einheit->commit();
 
+    // A print run tells in the status line how many letters went to which printer; its end brings
+    // no message of its own.
+    if (!versand)
+        m_tx->setHinweis(druckFehler ? QString() : SeriendruckErgebnis(erledigt, n, m_drucker ? m_drucker->Name() : QString(),
+                                                                        QTime::currentTime()));
     if (druckFehler) {
         MsgDlg(TxDruckFehlerText(m_b.DocName, m_druckFehler), mtError, 0, mbOK);
     } else if (fehler != 0) {

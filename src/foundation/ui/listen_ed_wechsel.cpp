@@ -206,6 +206,18 @@ void TListenEdDlg::sipUebernehmenClick()
     konto.eigenerAgent = rbSipEigener->isChecked();
     if (!edSipSteuerung->text().trimmed().isEmpty())
         konto.steuerung = edSipSteuerung->text().trimmed();
+    // The program's own agent logs in with user and password: a user without one would make it ask
+    // for the password in its log, where nobody answers.
+    const bool sip = cbTapiAnbieter->currentData().toString() == TapiProviderSip;
+    if (sip && konto.eigenerAgent && !konto.benutzer.isEmpty() && edSipPasswort->text().isEmpty() &&
+        !(!konto.adresse.isEmpty() && DesktopSecrets::read(sipPasswortKey(konto.adresse)).has_value())) {
+        MsgDlg(QStringLiteral("Zum SIP-Benutzer \"%1\" gehört ein Passwort. Geben Sie es bitte ein, oder lassen Sie den "
+                              "Benutzer leer, wenn die Telefonanlage keine Anmeldung verlangt.")
+                   .arg(konto.benutzer),
+               mtInformation, 0, mbOK);
+        edSipPasswort->setFocus();
+        return;
+    }
     try {
         setTapiAnbieter(ini, cbTapiAnbieter->currentData().toString());
         konto.speichern(ini);

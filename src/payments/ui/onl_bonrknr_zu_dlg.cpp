@@ -249,16 +249,8 @@ QWidget* TOnlBONRKNRZuDlg::buildZuordnen()
     for (QRadioButton* r : {BERadio, SachRadio, RueckRadio})
         gruppe->addButton(r);
 
-    connect(BEEdit, &QLineEdit::editingFinished, this, [this] {
-        QWidget* f = QApplication::focusWidget();
-        if (f != AbbruchBtn && f != BEKBtn && f != SachKBtn)
-            BEKontoVerlassen();
-    });
-    connect(SachEdit, &QLineEdit::editingFinished, this, [this] {
-        QWidget* f = QApplication::focusWidget();
-        if (f != AbbruchBtn && f != BEKBtn && f != SachKBtn)
-            SachKontoVerlassen();
-    });
+    connect(BEEdit, &QLineEdit::editingFinished, this, [this] { kontoFeldVerlassen(false); });
+    connect(SachEdit, &QLineEdit::editingFinished, this, [this] { kontoFeldVerlassen(true); });
     connect(BEKBtn, &QPushButton::clicked, this, [this] { kontoWaehlen(false); });
     connect(SachKBtn, &QPushButton::clicked, this, [this] { kontoWaehlen(true); });
     connect(ZuordnenCheck, &QCheckBox::toggled, this, &TOnlBONRKNRZuDlg::ZuordnenZuClick);
@@ -380,6 +372,7 @@ void TOnlBONRKNRZuDlg::neuBeginnen()
     m_neuerKontakt = false;
     m_beKonto.reset();
     m_sachKonto.reset();
+    m_abgelehntGesagt = {};
     KopfLabel->setText(DateToText(Umsatz.Datum) + QStringLiteral("   ") + Umsatz.Betrag.toString() + u' ' + Umsatz.SH
                        + QStringLiteral("   ") + Umsatz.NameKunde + QStringLiteral("   ") + Umsatz.UmsInfo);
     ZweckLabel->setText(Umsatz.VZweck1);
@@ -510,12 +503,23 @@ void TOnlBONRKNRZuDlg::kontoUebernehmen(bool sachkonto, const KontoDaten& k)
     WeiterBtn->setFocus();
 }
 
-void TOnlBONRKNRZuDlg::kontoPruefen(bool sachkonto)
+void TOnlBONRKNRZuDlg::kontoFeldVerlassen(bool sachkonto)
+{
+    // Cancelling checks nothing. On the way to a picker button (Tab lands there) a typed account is
+    // taken all the same, only without a word when it does not convert: the picker or "&Weiter" follow.
+    QWidget* ziel = QApplication::focusWidget();
+    if (ziel == AbbruchBtn)
+        return;
+    kontoPruefen(sachkonto, ziel == BEKBtn || ziel == SachKBtn);
+}
+
+void TOnlBONRKNRZuDlg::kontoPruefen(bool sachkonto, bool leise)
 {
     QLineEdit* feld = sachkonto ? SachEdit : BEEdit;
     if (feld->text().trimmed().isEmpty()) {
         kontoLeeren(sachkonto);
-        (sachkonto ? SachKBtn : BEKBtn)->setFocus();
+        if (!leise)
+            (sachkonto ? SachKBtn : BEKBtn)->setFocus();
         return;
     }
     KontoPruefung p;
@@ -528,11 +532,30 @@ void TOnlBONRKNRZuDlg::kontoPruefen(bool sachkonto)
     }
     if (!p.konto) {
         kontoLeeren(sachkonto);
+        if (leise)
+            return;
+        m_abgelehntGesagt[sachkonto] = feld->text();
         showInformation(p.meldung);
         feld->setFocus();
         return;
     }
     kontoUebernehmen(sachkonto, *p.konto);
+}
+
+bool TOnlBONRKNRZuDlg::offeneKontenPruefen()
+{
+    // An account typed and not taken yet (its field was left towards a picker button) is checked
+    // now, whichever way of booking is chosen; a refusal said already is not said again.
+    for (const bool sachkonto : {false, true}) {
+        const QString text = (sachkonto ? SachEdit : BEEdit)->text();
+        const std::optional<KontoDaten>& konto = sachkonto ? m_sachKonto : m_beKonto;
+        if (konto || text.trimmed().isEmpty() || text == m_abgelehntGesagt[sachkonto])
+            continue;
+        kontoPruefen(sachkonto);
+        if (!konto)
+            return false;
+    }
+    return true;
 }
 
 void TOnlBONRKNRZuDlg::BEKontoVerlassen()
@@ -680,6 +703,8 @@ void TOnlBONRKNRZuDlg::WeiterClick()
     const int onr = hausNr(HausCBox);
     m_erg.onr = onr;
     m_erg.lernAngebot = !m_neuerKontakt;
+    if (!offeneKontenPruefen())
+        return;
     if (SachRadio->isChecked()) {
         if (!m_sachKonto) {
             showInformation(kZuKontonummerFehlt);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -165,7 +166,14 @@ private:
     void kontakteFuellen();
     void kontoUebernehmen(bool sachkonto, const KontoDaten& k);
     void kontoLeeren(bool sachkonto);
-    void kontoPruefen(bool sachkonto);
+    /// Leaving an account field: the check of `kontoPruefen`, quiet towards a picker button, none
+    /// towards "&Abbruch".
+    void kontoFeldVerlassen(bool sachkonto);
+    /// Converts and checks the typed account; `leise` leaves a failure and the focus unsaid.
+    void kontoPruefen(bool sachkonto, bool leise = false);
+    /// Before "&Weiter": checks each account typed and not taken yet; false (after its message) when
+    /// one is refused.
+    bool offeneKontenPruefen();
     void kontoWaehlen(bool sachkonto);
     void proposeLiefKonto();
     void mehrereKontenLaden();
@@ -181,6 +189,8 @@ private:
     bool m_neuerKontakt = false;
     bool m_kontakteGefuellt = false;
     std::optional<KontoDaten> m_beKonto, m_sachKonto;
+    /// Per field (resident/owner, ledger): the typed text whose refusal was last said.
+    std::array<QString, 2> m_abgelehntGesagt;
     QList<KontaktEintrag> m_kontakte;
     QList<RuecklagenEintrag> m_ruecklagen;
     QStringList m_hausNummern;

@@ -464,6 +464,7 @@ void TListenForm::druckeEinzelkontoauszuege(reports::BerichtKopf kopf)
         const int ergebnis = dlg.RunBericht(EinzelkontoBerichtTyp(KontoNr), nullptr, kopf);
         const reports::StoredLayout* row = dlg.Berichte().currentRow();
         const QString text = row ? dlg.Berichte().layoutText(row->nr) : QString();
+        designer.layoutName = row ? row->name : QString();
         QString fehler;
         if (ergebnis == mrYes && row) {
             TPrStatus status(this);

@@ -433,8 +433,9 @@ bool TQRDPrWasDlg::runCurrent(reports::ReportEngine& designer, bool preview)
     const reports::StoredLayout* row = m_list.currentRow();
     if (!row)
         return false;
-    // The caller's component runs with the header handed to this dialog.
+    // The caller's component runs with the header handed to this dialog, and with the layout's name.
     designer.kopf = m_designer.kopf;
+    designer.layoutName = row->name;
     QString error;
     // The selection shows itself again after a preview: the preview is used before that.
     const TPreviewForm::AufruferWartet wartet;

@@ -16,13 +16,13 @@ namespace kovaro::reports {
 
 namespace {
 
-/// Paper and orientation of a job; only while the printer is not active, which refuses every change.
+/// Paper, orientation and name of a job; only while the printer is not active, which refuses every
+/// change. The job is named after its report, so that a shared queue tells the jobs apart.
 void setUp(QPrinter& printer, const PageSet& pages)
 {
     printer.setFullPage(true); // page items are measured from the paper's corner
     printer.setPageLayout(PageRenderer::pageLayoutOf(pages));
-    if (!pages.title.isEmpty())
-        printer.setDocName(pages.title);
+    printer.setDocName(pages.title.trimmed().isEmpty() ? QStringLiteral("Bericht") : pages.title.trimmed());
 }
 
 /// A printer that cannot begin a job says why before the painter tries: Qt's PDF output without a

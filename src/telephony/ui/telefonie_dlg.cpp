@@ -286,6 +286,10 @@ void TTelefonieDlg::start()
     m_host = std::make_unique<TelefonieHost>(this, m_window, m_missedCalls);
     m_host->Sound = Sound;
     m_host->OnChanged = [this] { refresh(); };
+    m_host->OnMissedCall = [this] {
+        if (MissedCall)
+            MissedCall();
+    };
     m_host->ChooseLine = [this](const QStringList& names) { return TSelLineDlg::Choose(this, names); };
     try {
         m_host->Create(ConfiguredLine ? ConfiguredLine() : 0);
@@ -302,6 +306,10 @@ void TTelefonieDlg::start()
         sip->OnServiceChanged = [this](bool inService, const QString& reason) {
             if (ServiceChanged)
                 ServiceChanged(inService, reason);
+        };
+        sip->OnCallEnded = [this](const QString& reason) {
+            if (CallEndedWithReason)
+                CallEndedWithReason(reason);
         };
         sip->start();
     }

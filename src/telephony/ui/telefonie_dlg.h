@@ -71,6 +71,11 @@ public:
     [[nodiscard]] BaresipTelephonyProvider* Sip() const;
     /// Told when the SIP line goes out of service (with the reason, once per outage) or back.
     std::function<void(bool inService, const QString& reason)> ServiceChanged;
+    /// Told when the SIP line ended a call for a reason the user should hear of (the agent ended it
+    /// itself, or the other side refused it), with that reason.
+    std::function<void(const QString& reason)> CallEndedWithReason;
+    /// Told after an unanswered incoming call was added to the missed calls.
+    std::function<void()> MissedCall;
     /// The host while started, else nullptr.
     [[nodiscard]] TelefonieHost* Host() const { return m_host.get(); }
     /// The ring-out sound; the program's beep unless a caller sets another before starting.

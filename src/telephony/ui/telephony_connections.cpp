@@ -67,6 +67,16 @@ TelephonyWindows::TelephonyWindows(QWidget& fenster, QStatusBar& statusLeiste, M
         });
     };
 
+    // A call the line ended for a reason is told, after the event that brought it.
+    m_host->CallEndedWithReason = [this](const QString& reason) {
+        QTimer::singleShot(0, m_lineState, [reason] { MsgDlg(reason, mtWarning, 0, mbOK); });
+    };
+    // An open missed-calls window shows a call missed meanwhile.
+    m_host->MissedCall = [this] {
+        if (m_lastCall)
+            m_lastCall->Reload();
+    };
+
     // The developers' demo, only with their switch: the shipped program has no key for it.
     if (TelephonyDeveloperSwitch()) {
         auto* demo = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")), &fenster);
