@@ -121,6 +121,18 @@ protected:
         l.ueberschrift = QStringLiteral("Nebenkostenabrechnung 01.01.2026 bis 31.12.2026");
         return l;
     }
+    /// The program's dispatch window and preview window, as the main window connects them, for as long
+    /// as the guard lives.
+    [[nodiscard]] static auto ausgabeFensterAnschliessen()
+    {
+        const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
+        AbrAusgabeAnschliessen();
+        TPreviewForm::installAsPreviewHandler();
+        return qScopeGuard([vorher] {
+            abrAusgabeAufrufe() = vorher;
+            reports::setPreviewHandler(nullptr);
+        });
+    }
     /// A progress reporter that fails at the first recipient, as a database error would.
     struct Abbruch : ProgressReporter
     {
@@ -558,14 +570,7 @@ TEST_F(StatementRunTest, TheDispatchWindowPreviewsAndPrintsEveryStatement)
     hausMitLauf(onr, 0);
     // The residents' statement layouts a new installation brings, for the report selection to offer.
     ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("TBewAbrPr")));
-    // The program's dispatch window and preview window, as the main window connects them.
-    const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
-    AbrAusgabeAnschliessen();
-    TPreviewForm::installAsPreviewHandler();
-    const auto zurueck = qScopeGuard([vorher] {
-        abrAusgabeAufrufe() = vorher;
-        reports::setPreviewHandler(nullptr);
-    });
+    const auto zurueck = ausgabeFensterAnschliessen();
     QTemporaryDir ordner(workDir() + QStringLiteral("/abrdruckXXXXXX"));
     const QString pdf = ordner.filePath(QStringLiteral("abrechnungen.pdf"));
     ModalDriver fahrer;
@@ -623,13 +628,7 @@ TEST_F(StatementRunTest, EachStatementShowsItsOwnLinesInThePreviewAndEveryPrinto
     exec(QStringLiteral("UPDATE ANTEILE SET S1 = 77 WHERE ONR = %1 AND KNR = 100200").arg(onr));
     mainConn().commitRetaining();
     ASSERT_TRUE(GelieferteLayoutsAblegen(Main_DM->IBDatabaseBerichte, QStringLiteral("TBewAbrPr")));
-    const AbrAusgabeAufrufe vorher = abrAusgabeAufrufe();
-    AbrAusgabeAnschliessen();
-    TPreviewForm::installAsPreviewHandler();
-    const auto zurueck = qScopeGuard([vorher] {
-        abrAusgabeAufrufe() = vorher;
-        reports::setPreviewHandler(nullptr);
-    });
+    const auto zurueck = ausgabeFensterAnschliessen();
     QTemporaryDir ordner(workDir() + QStringLiteral("/abrvorschauXXXXXX"));
     const QString vorschauDruck = ordner.filePath(QStringLiteral("vorschau_druck.pdf"));
     const QString exportiert = ordner.filePath(QStringLiteral("vorschau_export.pdf"));
