@@ -1,5 +1,7 @@
 #include "foundation/window_fit.h"
 
+#include <algorithm>
+
 namespace kovaro {
 
 WindowFit FitToMainWindowBounds(QSize screen, bool mainMaximized, QRect mainWindow, QRect dialog)
@@ -19,6 +21,17 @@ WindowFit FitToMainWindowBounds(QSize screen, bool mainMaximized, QRect mainWind
         fit.geometry.setHeight(mainWindow.height());
     }
     return fit;
+}
+
+QRect FrameInsideScreen(QRect frame, QRect available, QSize least)
+{
+    const int width = std::min(frame.width(), std::max(available.width(), least.width()));
+    const int height = std::min(frame.height(), std::max(available.height(), least.height()));
+    // The right and lower edges first, then the left and upper ones: what does not fit at all
+    // keeps its top-left corner on the screen.
+    const int left = std::max(std::min(frame.left(), available.left() + available.width() - width), available.left());
+    const int top = std::max(std::min(frame.top(), available.top() + available.height() - height), available.top());
+    return {left, top, width, height};
 }
 
 } // namespace kovaro

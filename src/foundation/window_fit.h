@@ -18,4 +18,9 @@ struct WindowFit
 /// at most 720 pixels high.
 [[nodiscard]] WindowFit FitToMainWindowBounds(QSize screen, bool mainMaximized, QRect mainWindow, QRect dialog);
 
+/// A window's frame (title bar included) inside the available part of the screen: no larger than
+/// that part, and moved in by as little as it takes. A window that cannot shrink below `least` keeps
+/// its top-left corner, and so its title bar, on the screen.
+[[nodiscard]] QRect FrameInsideScreen(QRect frame, QRect available, QSize least = {});
+
 } // namespace kovaro

@@ -16,6 +16,10 @@ namespace kovaro {
 
 inline constexpr int kDtausShortRecord = 128; ///< A and E records
 inline constexpr int kDtausLongRecord = 256;  ///< C records
+/// The characters of a name or a purpose line in a C record.
+inline constexpr int kDtausTextField = 27;
+/// What limits a purpose line, as the windows that take one name it.
+inline const QString kDtausZweckZeile = QStringLiteral("Eine Zeile des Verwendungszwecks in der Bankdatei (DTAUS)");
 
 /// Text keys of the C record.
 inline const QByteArray kDtausTextKeyTransfer = QByteArrayLiteral("51000");

@@ -6,6 +6,7 @@
 #include "bookkeeping/ui/spez_konten_dlg.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
+#include "support/layout_check.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -117,6 +118,27 @@ TEST_F(SpecialAccountsTest, AccountsAreStoredAndClearedAtOnce)
     EXPECT_EQ(schliessen(), QString());
     EXPECT_TRUE(kovaIni().ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTBEWUMLAGE"), false));
     EXPECT_TRUE(kovaIni().ReadBool(QStringLiteral("RLMAHNGEBUEHR"), QStringLiteral("NICHTEIGUMLAGE"), false));
+}
+
+// A fee account with a long name shows it whole, on a second line where the row is too narrow:
+// when the dialog opens and when it is chosen. The window keeps its width.
+TEST_F(SpecialAccountsTest, ALongAccountNameShowsWhole)
+{
+    // As long as an account name may be (88 characters).
+    const QString name = QStringLiteral("Sonstige nicht umlagefähige Kosten der Verwaltung für Porto, Telefon, Kopien, Bankgebühr");
+    ASSERT_EQ(name.size(), 88);
+    const QString lang = QStringLiteral("42400 ") + name;
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KNRSTR, KBEZ, KKLASSE, KKSTNR) VALUES (1, 42400, '42400', '%1', 1, 3)").arg(name));
+    setze("BKTOMAHN = 42400");
+    oeffne();
+    EXPECT_EQ(dlg->KontoLabels[TSpezKonten::BMahn]->text(), lang);
+    const int breite = dlg->width();
+    EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("spez_konten_langer_name")));
+    dlg->KontoWaehlen = [&](int, int, int) -> std::optional<std::pair<int, QString>> { return std::make_pair(42400, lang); };
+    dlg->ChooseSpezKonto(TSpezKonten::BRueckLas);
+    EXPECT_EQ(dlg->KontoLabels[TSpezKonten::BRueckLas]->text(), lang);
+    EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("spez_konten_langer_name_gewaehlt")));
+    EXPECT_EQ(dlg->width(), breite);
 }
 
 TEST_F(SpecialAccountsTest, ClosingChecksEachSideAndEachAccountAgainstItsSwitch)

@@ -125,6 +125,30 @@ TEST(WindowFit, SmallScreensMaximizeLargeOnesFollowSmallMainWindows)
     EXPECT_EQ(small.geometry, QRect(5, 100, 900, 460));
 }
 
+TEST(WindowFit, AFrameMovesAndShrinksIntoTheAvailableScreen)
+{
+    // A 1024×768 screen with a panel of 30 pixels at its top.
+    const QRect frei(0, 30, 1024, 738);
+    struct Fall
+    {
+        const char* name;
+        QRect frame;
+        QSize least;
+        QRect expected;
+    };
+    const Fall faelle[] = {
+        {"inside stays", {100, 100, 600, 400}, {}, {100, 100, 600, 400}},
+        {"title bar above the top", {1, -17, 1005, 725}, {}, {1, 30, 1005, 725}},
+        {"below the bottom", {17, 51, 992, 749}, {}, {17, 30, 992, 738}},
+        {"past the right edge", {96, 40, 1007, 625}, {}, {17, 40, 1007, 625}},
+        {"left of the screen", {-40, 200, 300, 200}, {}, {0, 200, 300, 200}},
+        {"larger than the screen", {-5, 0, 1200, 900}, {}, {0, 30, 1024, 738}},
+        {"cannot shrink so far", {50, 50, 1100, 800}, {1050, 760}, {0, 30, 1050, 760}},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(FrameInsideScreen(f.frame, frei, f.least), f.expected) << f.name;
+}
+
 TEST(ColourStyles, TableAndFallback)
 {
     EXPECT_EQ(colourStyle(12).skinName, QStringLiteral("Office2007Blue"));

@@ -243,6 +243,44 @@ TEST_F(DataGridTest, AutoWidthKeepsEachCaptionBesideItsFilterButtonAndScrollsWhe
     }
 }
 
+// A fitted grid gives each column the room of its texts before it shares the rest in the designed
+// proportions; where the texts cannot all fit, the short ones (numbers, places) stay whole and the
+// longest text gives up its room, never below its caption.
+TEST_F(DataGridTest, AutoWidthKeepsShortTextsWholeAndShortensTheLongestFirst)
+{
+    std::vector<std::vector<QVariant>> zeilen = houseRows();
+    zeilen[0][1] = QStringLiteral("Wohnanlage Müllerstraße 12–16 mit Tiefgarage und Gewerbeeinheit");
+    model.setRows(zeilen);
+    grid.setAutoWidth(false);
+    // Designed for the names: the number, the place and the amount get far less than they show.
+    for (const QString& c : {QStringLiteral("ONR"), QStringLiteral("ORT"), QStringLiteral("BETRAG")})
+        grid.setColumnWidth(c, 10);
+    grid.setColumnWidth(QStringLiteral("OBEZ"), 500);
+    const QFontMetrics fm = grid.view()->fontMetrics();
+    const auto zeigtGanz = [&](const QString& name) {
+        const int c = grid.columnIndex(name);
+        for (int r = 0; r < grid.rows()->rowCount(); ++r)
+            if (fm.horizontalAdvance(grid.rows()->index(r, c).data().toString()) + 4 > grid.columnWidth(name))
+                return false;
+        return true;
+    };
+    for (const int breite : {900, 400}) {
+        SCOPED_TRACE(breite);
+        grid.resize(breite, 300);
+        grid.setAutoWidth(true);
+        QCoreApplication::processEvents();
+        for (const QString& c : {QStringLiteral("ONR"), QStringLiteral("ORT"), QStringLiteral("BETRAG")})
+            EXPECT_TRUE(zeigtGanz(c)) << c.toStdString();
+        // At 900 pixels every text fits; at 400 only the long name is shortened, and all fill the view.
+        EXPECT_EQ(zeigtGanz(QStringLiteral("OBEZ")), breite == 900);
+        int summe = 0;
+        for (const QString& c : columns())
+            summe += grid.columnWidth(c);
+        EXPECT_EQ(summe, grid.view()->viewport()->width());
+        grid.setAutoWidth(false);
+    }
+}
+
 TEST_F(DataGridTest, LayoutOfAColumnSetThatArrivesLater)
 {
     // A dialog restores its layout when created and loads its rows when shown.

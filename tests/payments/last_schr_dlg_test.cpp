@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace kovaro::test {
@@ -190,6 +192,31 @@ TEST_F(LastSchrDlgTest, ADtausRunAsksForTheListAndHoldsBackTheRest)
     messages->clear();
     dlg->AlleErstellenClick();
     EXPECT_TRUE(messages->saw(kKeineLastschriften));
+}
+
+// The printed list of the debits shows each due date and each purpose whole: a purpose longer than
+// its column goes on in a second line of its row instead of being cut.
+TEST_F(LastSchrDlgTest, ThePrintedListShowsEachDueDateAndPurposeWhole)
+{
+    auto dlg = dialog(1, true);
+    std::shared_ptr<reports::PageSet> gedruckt;
+    dlg->ListeDrucken = [&](reports::ReportEngine& engine, const reports::BerichtKopf&) {
+        QFile f(QStringLiteral(":/data/reports/layouts/810.qr2"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        gedruckt = engine.prepare(QString::fromUtf8(f.readAll()));
+    };
+    dlg->DruckenBtn->click();
+    ASSERT_TRUE(gedruckt);
+    EXPECT_EQ(cutPrintedTexts(*gedruckt), QStringList());
+    QTemporaryDir ordner;
+    const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
+    const QString pdf = (keep.isEmpty() ? ordner.path() : keep) + QStringLiteral("/liste_der_lastschriften.pdf");
+    ASSERT_TRUE(reports::PageRenderer::writePdf(*gedruckt, pdf));
+    const QStringList zeilen = pdfText(pdf).split(u'\n');
+    const qsizetype z = zeilen.indexOf(QRegularExpression(QStringLiteral(".*Nebenkostenvorauszahlung März.*")));
+    ASSERT_GE(z, 0) << zeilen.join(u'\n').toStdString();
+    EXPECT_EQ(zeilen[z].simplified(), QStringLiteral("05.03.2024 1 B.002.00 Schmidt O1W2 Nebenkostenvorauszahlung März 30,00"));
+    EXPECT_EQ(zeilen.value(z + 1).simplified(), QStringLiteral("2024"));
 }
 
 TEST_F(LastSchrDlgTest, PrintedFormsAreFlaggedAfterPrinting)

@@ -27,9 +27,11 @@
 #include "foundation/ui/number_edit.h"
 #include "support/layout_check.h"
 #include "support/modal_driver.h"
+#include "payments/ui/umsatz_status_modell.h"
 #include "support/pdf_text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -751,6 +754,41 @@ TEST_F(OnlineBDlgTest, TheSplitAmountDialog)
 
 namespace kovaro::test {
 namespace {
+
+// The module's lines in two rows, as it lays them out: below the amount the matched open item's,
+// below the customer's name the matched account's, below the customer's account its house, account
+// and bank. So a 1024 pixel wide window shows every column whole, the purpose in the rest.
+TEST_F(OnlineBDlgTest, EachLineShowsItsMatchBelowItAndEveryColumnFitsA1024PixelWindow)
+{
+    const int nr = zeile({.status = 1, .betrag = "1250.00", .knr = 100100, .vzweck = "Miete Dezember 2026 Whg. 3"});
+    exec(QStringLiteral("UPDATE BAUSZUG940 SET NAMEKUNDE = 'Hoffmann-Schmidt, Jürgen A.', VERWKONTO = '0001234567890123', "
+                        "BETRAGOPC = 1250, KBEZ = 'Hoffmann-Schmidt, Jürgen', KNRSTR = 'B.003.02', BKONTOSTRC = 'Giro' WHERE NR = %1")
+             .arg(nr));
+    mainConn().commitRetaining();
+    verbuchen();
+    const QAbstractItemModel& zeilen = *dlg->UmsatzGrid->model();
+    ASSERT_EQ(zeilen.rowCount(), 1);
+    const auto unten = [&](const char* feld) {
+        return zeilen.index(0, feldSpalte(zeilen, feld)).data(UmsatzStatusModell::ZweiteZeileRole).toString();
+    };
+    EXPECT_EQ(unten("BETRAG"), QStringLiteral("1.250,00"));
+    EXPECT_EQ(unten("NAMEKUNDE"), QStringLiteral("Hoffmann-Schmidt, Jürgen"));
+    EXPECT_EQ(unten("VERWKONTO"), QStringLiteral("1  B.003.02  Giro"));
+    EXPECT_EQ(zeilen.headerData(feldSpalte(zeilen, "VERWKONTO"), Qt::Horizontal).toString(),
+              QStringLiteral("Konto/BLZ Verw.\nHaus, Konto, Bank"));
+    for (const char* feld : {"BETRAGOPC", "KBEZ", "ONR", "KNRSTR", "BKONTOSTRC"})
+        EXPECT_TRUE(dlg->UmsatzGrid->isColumnHidden(feldSpalte(zeilen, feld))) << feld;
+
+    dlg->resize(1024, 768);
+    EXPECT_TRUE(textsFit(dlg.get(), QStringLiteral("online_b_zwei_zeilen")));
+    dlg->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->UmsatzGrid->horizontalScrollBar()->maximum(), 0) << "no column lies beyond the window";
+    const QFontMetrics fm = dlg->UmsatzGrid->fontMetrics();
+    for (const char* feld : {"BETRAG", "NAMEKUNDE", "VERWKONTO"})
+        EXPECT_LT(fm.horizontalAdvance(unten(feld)), dlg->UmsatzGrid->columnWidth(feldSpalte(zeilen, feld))) << feld;
+    dlg->hide();
+}
 
 TEST_F(OnlineBDlgTest, TheWindowsFitTheirTexts)
 {

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace kovaro::test {
 namespace {
@@ -274,6 +275,39 @@ TEST_F(UebDlgTest, OrdersHandedOverByTheManualTargetPostingAndThePostingDialogKe
     ASSERT_GT(anr, 0);
     EXPECT_EQ(zeile(anr), QStringLiteral("1|Meier GmbH|100 100 10|Hausverwaltung Groß|1234567|55.00|1/4000|321|J|€|1"));
     EXPECT_EQ(text(QStringLiteral("SELECT VZWECK1 FROM AUFTRAG WHERE ANR = %1").arg(anr)), QStringLiteral("Rechnung 4712"));
+}
+
+// A purpose line of the bank file holds 27 characters: while the text is typed the window counts
+// them beside each line, says when a line is full, and takes no further key; Backspace always works.
+// What is stored is what the window showed.
+TEST_F(UebDlgTest, EachPurposeLineCountsItsCharactersAndSaysWhenItIsFull)
+{
+    int gespeichert = -1;
+    auto d = dialog(UebModus::DtausKonto, [&](TUebDlg& dlg) {
+        dlg.EmpfEdit->setText(QStringLiteral("Stadtwerke Musterstadt"));
+        dlg.EmpfKontoEdit->setText(QStringLiteral("1234567"));
+        dlg.EmpfBlzEdit->setText(QStringLiteral("860 555 92"));
+        dlg.EmpfBankEdit->setText(QStringLiteral("Sparkasse"));
+        dlg.BetragEdit->setText(QStringLiteral("86,50"));
+        QLineEdit* zeile1 = dlg.VZweck1CBox->lineEdit();
+        auto* zaehler1 = dlg.findChild<QLabel*>(QStringLiteral("VZweck1CBoxZaehler"));
+        auto* zaehler2 = dlg.findChild<QLabel*>(QStringLiteral("VZweck2CBoxZaehler"));
+        ASSERT_TRUE(zaehler1 && zaehler2);
+        EXPECT_EQ(zaehler2->text(), QStringLiteral("0 / 27"));
+        QTest::keyClicks(zeile1, QStringLiteral("Abschlag Strom"));
+        EXPECT_EQ(zaehler1->text(), QStringLiteral("14 / 27"));
+        QTest::keyClicks(zeile1, QStringLiteral(" Dezember 2026 Haus 7"));
+        EXPECT_EQ(zeile1->text(), QStringLiteral("Abschlag Strom Dezember 202"));
+        EXPECT_EQ(zaehler1->text(), QStringLiteral("27 / 27 – voll"));
+        EXPECT_TRUE(zeile1->toolTip().contains(QStringLiteral("höchstens 27 Zeichen")));
+        QTest::keyClick(zeile1, Qt::Key_Backspace);
+        EXPECT_EQ(zaehler1->text(), QStringLiteral("26 / 27"));
+        EXPECT_TRUE(textsFit(&dlg, QStringLiteral("ueberweisung_zweck_zaehler")));
+    });
+    ASSERT_TRUE(d->NewTransfer());
+    gespeichert = d->Anr();
+    EXPECT_EQ(text(QStringLiteral("SELECT VZWECK1 FROM AUFTRAG WHERE ANR = %1").arg(gespeichert)),
+              QStringLiteral("Abschlag Strom Dezember 20"));
 }
 
 TEST_F(UebDlgTest, WindowAtTheSmallScreen)

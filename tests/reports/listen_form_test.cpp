@@ -701,3 +701,25 @@ TEST_F(ListenEmbeddedTest, Screenshots)
 
 } // namespace
 } // namespace kovaro::reports::test
+
+namespace kovaro::reports::test {
+namespace {
+
+// The open items of the lists page in the main window of a 1024×768 screen: the account, the date,
+// the voucher number and the amounts show whole beside a text too long for the room; only that text
+// is shortened.
+TEST_F(ListenFormTest, TheOpenItemsShowTheirShortColumnsWholeBesideALongTextAt1024Pixels)
+{
+    exec("insert into BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, OPBETRAG, TEXT, BELEGNR, "
+         "MWST, OPNR) values (903, 1, 1, 100100, 8000, current_date, current_date, 1500, 1250.5, "
+         "'Nebenkostenvorauszahlung Dezember 2026 und Heizkostenvorauszahlung', 12345, 0, 903)");
+    auto page = standalone(0, 5, 1);
+    page->LinkWaehlen(5);
+    page->resize(1024, 740);
+    const QStringList cut = kovaro::test::checkWindow(page.get(), QStringLiteral("listen_offene_posten_1024"));
+    for (const QString& c : cut)
+        EXPECT_TRUE(c.contains(QStringLiteral("Nebenkostenvorauszahlung"))) << c.toStdString();
+}
+
+} // namespace
+} // namespace kovaro::reports::test

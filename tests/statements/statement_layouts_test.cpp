@@ -171,7 +171,10 @@ TEST_F(StatementLayoutsTest, OwnersSeparateAndJointWithReserveShares)
         const QString text = drucken(nr, 893, 200100, e);
         enthaelt(text, {"Hausgeldabrechnung", "Karl Eigner", "Gesamtkosten Objekt:", "24.000,00", "Summe Ihrer Kosten:", "3.600,00",
                         "Hausgeld-Vorauszahlungen:", "3.945,00", "Ihr Guthaben:",
-                        "Ihre neue monatliche Hausgeldvorauszahlung (gerundet):", "310,00", "Volksbank", "Anteil Eigentümer"});
+                        "Ihre neue monatliche Hausgeldvorauszahlung (gerundet):", "310,00", "Volksbank"});
+        // The owners' share heading over two lines of the table's heading.
+        static const QRegularExpression anteil(QStringLiteral("Anteil *\\n[^\\n]*Eigentümer"));
+        EXPECT_TRUE(anteil.match(text).hasMatch()) << nr << "\n" << text.toStdString();
         // The reserve line shows the share of the reserve charged with the costs, not the share of
         // the withdrawals.
         static const QRegularExpression ruecklage(QStringLiteral("darin Zuführung zur Instandhaltungsrücklage:\\s+(\\S+)"));
@@ -332,6 +335,49 @@ TEST_F(StatementLayoutsTest, LongCostTypeNamesWrapInsteadOfBeingCut)
                     EXPECT_LE(reports::TextMetrics::instance().width(item.font, line), item.rect.width() + 0.05)
                         << "cut: '" << line.toStdString() << "'";
             }
+    }
+}
+
+// A cost type's name as long as a statement line holds (29 characters) stands on one line of the
+// table in every letter, and the owners' share heading of the association's letters wraps inside
+// the table's right edge ("Anteil" over "Eigentümer"); no text of the letter is cut.
+TEST_F(StatementLayoutsTest, CostTypeNamesAsLongAsALineHoldsStayOnOneLine)
+{
+    const QStringList namen{QStringLiteral("Verbrauchserfassung / Heizung"), QStringLiteral("Instandhaltung / Gemeinschaft")};
+    haus(890, 1, 1);
+    row(890, 200100, QStringLiteral("E.001.00"), QStringLiteral("Karl Eigner"),
+        QStringLiteral("HAUSGGES = 24000, HAUSGANT = 3600, HAUSGVZ = 3900, HAUSGERG = 300, HGNEUVZ = 310, HGALT = 325, "
+                       "BKGES = 9600, BKANT = 1000, BKVZ = 1200, BKERG = 200, GESERG = 200"));
+    zeilen(890, 200100, 3, 12345.67);
+    exec(QStringLiteral("UPDATE NKDETAIL SET KNAME = '%1' WHERE ONR = 890 AND KANRS = '4000'").arg(namen[0]));
+    exec(QStringLiteral("UPDATE NKDETAIL SET KNAME = '%1' WHERE ONR = 890 AND KANRS = '4001'").arg(namen[1]));
+    const struct
+    {
+        int layout;
+        int modus;
+    } faelle[] = {{700, 1}, {701, 2}, {702, 3}, {703, 3}, {704, 4}, {705, 4}, {706, 5}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.layout);
+        AbrDruckEinstellungen e;
+        e.modus = f.modus;
+        e.bewAusgabe = f.layout == 700;
+        e.hausArt = f.layout == 700 ? 0 : 1;
+        e.hausArtText = QStringLiteral("Objekt");
+        std::shared_ptr<reports::PageSet> pages;
+        const QString text = drucken(f.layout, 890, 200100, e, nullptr, &pages);
+        ASSERT_TRUE(pages);
+        EXPECT_EQ(cutPrintedTexts(*pages), QStringList());
+        QList<QStringList> texte;
+        for (const reports::ReportPage& page : pages->pages)
+            for (const reports::PageItem& item : page.items)
+                if (item.kind == reports::PageItem::Kind::Text)
+                    texte << item.lines;
+        for (const QString& name : namen) {
+            EXPECT_TRUE(texte.contains(QStringList{name})) << name.toStdString();
+            EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+        }
+        if (f.layout != 700)
+            EXPECT_TRUE(texte.contains(QStringList({QStringLiteral("Anteil"), QStringLiteral("Eigentümer")})));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "reports/page_renderer.h"
 #include "reports/report_captions.h"
 #include "reports/report_engine.h"
+#include "reports/page_set.h"
+#include "reports/text_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,26 @@ QString shippedLayoutText(const QString& layoutFile, const QString& folder, cons
         return QString();
     }
     return pdfText(pdf);
+}
+
+QStringList cutPrintedTexts(const reports::PageSet& pages)
+{
+    QStringList out;
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const reports::PageItem& item : pages.pages[size_t(p)].items) {
+            if (item.kind != reports::PageItem::Kind::Text || !item.clip)
+                continue;
+            for (const QString& line : item.lines) {
+                const double needs = reports::TextMetrics::instance().width(item.font, line);
+                if (needs > item.rect.width() + 0.05)
+                    out << QStringLiteral("page %1: '%2' needs %3 mm, has %4 mm")
+                               .arg(p + 1)
+                               .arg(line)
+                               .arg(needs, 0, 'f', 1)
+                               .arg(item.rect.width(), 0, 'f', 1);
+            }
+        }
+    return out;
 }
 
 } // namespace kovaro::test

@@ -1739,6 +1739,14 @@ void TBuchenDlg::bankAlsSeite(int seite)
     (seite == SeiteSoll ? KtoSBtn : KtoHBtn)->setEnabled(false);
 }
 
+void TBuchenDlg::bankingUmsatzZeigen()
+{
+    BankingUmsatzLabel->setText(OnlineUmsatz.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("   ")
+                                + FormatFloat(QStringLiteral("#,##0.00"), OnlineUmsatz.Betrag.toDecimal()) + QStringLiteral(" ")
+                                + OnlineUmsatz.SH + QStringLiteral("   ") + OnlineUmsatz.NameKunde + QStringLiteral("\n")
+                                + OnlineUmsatz.UmsInfo + QStringLiteral("\n") + OnlineUmsatz.VZweck1);
+}
+
 void TBuchenDlg::PrefillOnlineUmsatz()
 {
     if (!BankingModus)
@@ -1746,10 +1754,7 @@ void TBuchenDlg::PrefillOnlineUmsatz()
     BTextCBox->setFocus();
     SetBetrag(OnlineUmsatz.Betrag);
     m_letzterBetrag = OnlineUmsatz.Betrag;
-    BankingUmsatzLabel->setText(OnlineUmsatz.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("   ")
-                                + FormatFloat(QStringLiteral("#,##0.00"), OnlineUmsatz.Betrag.toDecimal()) + QStringLiteral(" ")
-                                + OnlineUmsatz.SH + QStringLiteral("   ") + OnlineUmsatz.NameKunde + QStringLiteral("\n")
-                                + OnlineUmsatz.UmsInfo + QStringLiteral("\n") + OnlineUmsatz.VZweck1);
+    bankingUmsatzZeigen();
     for (QLineEdit* f : {KtoSMaskEdit, KtoHMaskEdit})
         f->setReadOnly(false);
     KtoSBtn->setEnabled(true);

@@ -408,6 +408,8 @@ private:
     QWidget* opSeite();
     void formClose();
     void layoutFest();
+    /// The history strip's banking page: the turnover the dialog posts or pays.
+    void bankingUmsatzZeigen();
     void bankLaden(int bankNr);
     void bankSaldoZeigen();
     void seiteLeeren(int seite);

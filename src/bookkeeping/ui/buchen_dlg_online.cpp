@@ -71,6 +71,8 @@ bool TBuchenDlg::BookOnlineUmsatz(bool direct, int status)
     m_online = OnlineUmsatzZeile::FromDataset(DM_2->MT940IBDataSet);
     m_online.Status = status;
     OnlineUmsatz = m_online.AlsUmsatz();
+    // The strip above shows the turnover on both pages: the open-item page never fills the entry.
+    bankingUmsatzZeigen();
     OnlineGebucht = false;
     OnlineText.clear();
     OnlineGegenkonto = 0;

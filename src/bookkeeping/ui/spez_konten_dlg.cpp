@@ -69,7 +69,8 @@ TSpezKontenDlg::TSpezKontenDlg(int onr, QWidget* parent) : QDialog(parent), m_on
     Tabs->setTabVisible(0, m_konten.BSonst() != 1);
     Tabs->setCurrentIndex(m_konten.BSonst() == 1 ? 1 : 0);
     ApplyLookAndFeel(this);
-    setFixedSize(sizeHint().expandedTo(QSize(640, 0)));
+    // Wide enough for an account name of any length (88 characters) on two lines.
+    setFixedSize(sizeHint().expandedTo(QSize(760, 0)));
 }
 
 QWidget* TSpezKontenDlg::baueSeite(bool eigentuemer)
@@ -84,6 +85,9 @@ QWidget* TSpezKontenDlg::baueSeite(bool eigentuemer)
         grid->addWidget(new QLabel(QString::fromUtf8(namen[i]), seite), i, 0);
         KontoLabels[k] = new QLabel(seite);
         KontoLabels[k]->setMinimumWidth(220);
+        // An account name too long for the row goes on in a second line, which each row keeps.
+        KontoLabels[k]->setWordWrap(true);
+        KontoLabels[k]->setMinimumHeight(2 * KontoLabels[k]->fontMetrics().lineSpacing() + 4);
         grid->addWidget(KontoLabels[k], i, 1);
         WaehlenBtns[k] = new QPushButton(QStringLiteral("Konto auswählen"), seite);
         RueckgaengigBtns[k] = new QPushButton(QStringLiteral("Auswahl rückgängig"), seite);

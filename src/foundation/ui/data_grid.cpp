@@ -36,6 +36,8 @@ constexpr int kSortArrowWidth = 12;
 constexpr int kIndicatorWidth = 14;
 constexpr int kGroupIndent = 16;
 constexpr int kMinColumnWidth = 20;
+/// The rows whose texts a fitted column makes room for: those a window shows at first.
+constexpr int kFitRows = 60;
 
 const QString kEmptyValue = QStringLiteral("(Leer)");
 const QString kAllValues = QStringLiteral("(Alle)");
@@ -287,6 +289,21 @@ private:
 class GridTableView : public QTableView
 {
 public:
+    /// The width the delegate needs for the column's texts in the given rows (group rows left out).
+    [[nodiscard]] int inhaltsBreite(int column, int rows) const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        int breite = 0;
+        for (int r = 0; r < rows; ++r) {
+            if (m_grid->rows()->isGroupRow(r))
+                continue;
+            const QModelIndex index = model()->index(r, column);
+            breite = std::max(breite, itemDelegateForIndex(index)->sizeHint(option, index).width());
+        }
+        return breite + (showGrid() ? 1 : 0);
+    }
+
     GridTableView(DataGrid* grid) : QTableView(grid), m_grid(grid)
     {
         setHorizontalHeader(new GridHeader(grid));
@@ -636,6 +653,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_rows(new GridViewModel(
             goToFirstRow();
         footer->update();
         m_view->horizontalHeader()->viewport()->update();
+        refit();
     });
     setAutoWidth(true);
 }
@@ -1232,6 +1250,34 @@ void DataGrid::refit(int keep)
         least << std::max(kMinColumnWidth, needs);
         leastSum += least.last();
     }
+    // Each column also asks for the room of what its first rows show. When every column can have
+    // it, they do and share the rest in their proportions; otherwise the short ones (numbers, dates,
+    // account numbers) keep theirs and the longest texts share what is left, cut from the widest
+    // down, never below their captions.
+    const QList<int> full = inhaltsBreiten(others, least);
+    const qint64 fullSum = std::accumulate(full.cbegin(), full.cend(), qint64(0));
+    if (fullSum <= room) {
+        least = full;
+        leastSum = fullSum;
+    } else if (leastSum <= room) {
+        const auto summe = [&](int kappe) {
+            qint64 sum = 0;
+            for (int i = 0; i < others.size(); ++i)
+                sum += std::max(least[i], std::min(full[i], kappe));
+            return sum;
+        };
+        int lo = 0, hi = *std::max_element(full.cbegin(), full.cend());
+        while (lo < hi) {
+            const int mitte = (lo + hi + 1) / 2;
+            if (summe(mitte) <= room)
+                lo = mitte;
+            else
+                hi = mitte - 1;
+        }
+        for (int i = 0; i < others.size(); ++i)
+            least[i] = std::max(least[i], std::min(full[i], lo));
+        leastSum = summe(lo);
+    }
     QList<bool> fixed(others.size(), false);
     qint64 freeRoom = room, freeDesign = total;
     for (bool changed = leastSum <= room; changed;) {
@@ -1264,6 +1310,15 @@ void DataGrid::refit(int keep)
     m_fitting = false;
     if (keep >= 0)
         rememberWidths(); // the user's arrangement is the new design
+}
+
+QList<int> DataGrid::inhaltsBreiten(const QList<int>& columns, const QList<int>& least) const
+{
+    QList<int> breiten = least;
+    const int zeilen = std::min(m_rows->rowCount(), kFitRows);
+    for (int i = 0; i < columns.size(); ++i)
+        breiten[i] = std::max(breiten[i], m_view->inhaltsBreite(columns[i], zeilen));
+    return breiten;
 }
 
 void DataGrid::syncGroupPanel()

@@ -116,6 +116,8 @@ private:
     friend class grid_detail::GroupPanel;
 
     void captureLayoutBeforeReset();
+    /// The room each column needs for its caption (`least`) and the texts of its first rows.
+    [[nodiscard]] QList<int> inhaltsBreiten(const QList<int>& columns, const QList<int>& least) const;
     void afterSourceReset();
     /// Hides the columns without a caption for the user; the stored layout may show them again.
     void hideUncaptionedColumns();

@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/messages.h"
 #include "foundation/program_terminator.h"
+#include "foundation/ui/fenster_im_bildschirm.h"
 #include "foundation/ui/look.h"
 
 #include <QCalendarWidget>
@@ -27,6 +28,7 @@ KovaroApplication::KovaroApplication(int& argc, char** argv) : QApplication(argc
     installTerminationHandler();
     EnsureIconTheme();
     InstallInputRules(*this);
+    InstallWindowPlacement(*this);
 }
 
 namespace {

@@ -148,6 +148,19 @@ QString tippCaption(const QWidget* w)
 
 // --- RibbonGroup ------------------------------------------------------------------------------------
 
+namespace {
+
+/// The caption of a folded group, as narrow as its large buttons' are: broken on two lines as
+/// theirs, the arrow that drops the group down at the end of the second line.
+QString foldCaption(const QString& caption)
+{
+    QString text = RibbonGroup::wrapCaption(caption);
+    text += text.contains(u'\n') ? QStringLiteral(" \u25BE") : QStringLiteral("\n\u25BE");
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
 QAction* RibbonBefehl(QWidget* window, const QString& name, const QString& caption, const QString& icon, const QKeySequence& key,
                       const QString& hint)
 {
@@ -191,7 +204,7 @@ RibbonGroup::RibbonGroup(const QString& caption, QWidget* parent) : QWidget(pare
     m_foldButton->setAutoRaise(true);
     m_foldButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_foldButton->setIconSize(QSize(kLargeIcon, kLargeIcon));
-    m_foldButton->setText(caption + QStringLiteral(" \u25BE"));
+    m_foldButton->setText(foldCaption(caption));
     m_foldButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_foldButton->hide();
     m_layout->addWidget(m_foldButton);
@@ -328,6 +341,7 @@ QString RibbonGroup::caption() const
 void RibbonGroup::setCaption(const QString& caption)
 {
     m_caption->setText(caption);
+    m_foldButton->setText(foldCaption(QString(caption).replace(u'&', QStringLiteral("&&"))));
 }
 
 QToolButton* RibbonGroup::addLargeButton(QAction* action, QMenu* menu, bool split)

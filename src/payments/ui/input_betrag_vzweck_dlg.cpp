@@ -4,7 +4,9 @@
 #include "foundation/messages.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/zeichen_zaehler.h"
 #include "payments/betrag_vzweck.h"
+#include "payments/dtaus.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -37,9 +39,6 @@ TInputBetragVZweckDlg::TInputBetragVZweckDlg(QWidget* parent) : QDialog(parent)
     edVZweck1->setObjectName(QStringLiteral("edVZweck1"));
     edVZweck2 = new QLineEdit(this);
     edVZweck2->setObjectName(QStringLiteral("edVZweck2"));
-    // Typing stops at the purpose line's length; Backspace always works.
-    for (QLineEdit* e : {edVZweck1, edVZweck2})
-        e->setMaxLength(kVZweckLaenge);
     for (QWidget* w : std::initializer_list<QWidget*>{NumberEdit1, Edit1, edVZweck1, edVZweck2})
         InstallEnterToNextControl(w);
     grid->addWidget(BetragCheckBox, 0, 0);
@@ -49,6 +48,10 @@ TInputBetragVZweckDlg::TInputBetragVZweckDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(cbVZweckEdit, 2, 0);
     grid->addWidget(edVZweck1, 2, 1);
     grid->addWidget(edVZweck2, 3, 1);
+    // Typing stops at the purpose line's length, which the counter beside it shows; Backspace
+    // always works.
+    grid->addWidget(new ZeichenZaehler(edVZweck1, kVZweckLaenge, kDtausZweckZeile, this), 2, 2);
+    grid->addWidget(new ZeichenZaehler(edVZweck2, kVZweckLaenge, kDtausZweckZeile, this), 3, 2);
     grid->setColumnMinimumWidth(1, 260);
     root->addLayout(grid);
     root->addStretch();

@@ -362,6 +362,8 @@ QWidget* TOnlineBDlg::buildVerbuchen()
     auto* ov = new QVBoxLayout(oben);
     ov->setContentsMargins(0, 0, 0, 0);
     UmsatzGrid = onlTabelle(oben, QStringLiteral("UmsatzGrid"));
+    UmsatzGrid->setItemDelegate(new ZweiZeilenDelegate(UmsatzGrid));
+    UmsatzGrid->verticalHeader()->setDefaultSectionSize(2 * (UmsatzGrid->fontMetrics().height() + 4));
     ov->addWidget(UmsatzGrid, 1);
     auto* knoepfe = new QHBoxLayout;
     BuchenBtn = new QPushButton(QStringLiteral("Buchen"), oben);
@@ -903,14 +905,33 @@ void TOnlineBDlg::umsaetzeOeffnen(int nr)
         ds.first();
     const int row = ds.currentRow();
     m_umsaetze.load(ds);
-    onlSpalten(UmsatzGrid, m_umsaetze, [this](const QString& f) { return m_umsaetze.columnIndex(f); },
-               {{"STATUS", 45}, {"DATUM", 78}, {"BETRAG", 80}, {"SH", 35}, {"NAMEKUNDE", 150}, {"VERWKONTO", 125},
-                {"BETRAGOPC", 80}, {"KBEZ", 130}, {"ONR", 45}, {"KNRSTR", 75}, {"BKONTOSTRC", 60}, {"UMSINFO", 130},
-                {"VZWECK1", 260}});
+    umsatzSpalten();
     QSignalBlocker b(UmsatzGrid->selectionModel());
     if (row >= 0 && row < m_umsaetze.rowCount())
         UmsatzGrid->selectRow(row);
     ShowBankAccountInfo();
+}
+
+void TOnlineBDlg::umsatzSpalten()
+{
+    // Two rows per line as the module lays them out: the matched values stand below the line's own,
+    // so every column fits a 1024 pixel wide window and the purpose takes the rest of the width.
+    onlSpalten(UmsatzGrid, m_umsaetze, [this](const QString& f) { return m_umsaetze.columnIndex(f); },
+               {{"STATUS", 30}, {"DATUM", 0}, {"BETRAG", 0}, {"SH", 0}, {"NAMEKUNDE", 0}, {"VERWKONTO", 0}, {"UMSINFO", 0},
+                {"VZWECK1", 0}});
+    const QFontMetrics fm = UmsatzGrid->fontMetrics();
+    const int rand = 2 * (UmsatzGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, UmsatzGrid) + 1) + 2;
+    // As wide as the longer of the two captions and the texts, the long ones up to a limit.
+    for (const auto& [feld, hoechstens] : {std::pair{"DATUM", 0}, {"BETRAG", 0}, {"SH", 0}, {"NAMEKUNDE", 260},
+                                           {"VERWKONTO", 170}, {"UMSINFO", 150}}) {
+        const int c = m_umsaetze.columnIndex(QString::fromLatin1(feld));
+        if (c < 0)
+            continue;
+        int breite = UmsatzGrid->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < m_umsaetzeBilder.rowCount(); ++r)
+            breite = std::max(breite, ZweiZeilenDelegate::Breite(fm, m_umsaetzeBilder.index(r, c)) + rand);
+        UmsatzGrid->setColumnWidth(c, hoechstens > 0 ? std::min(breite, hoechstens) : breite);
+    }
 }
 
 bool TOnlineBDlg::ZeileWaehlen(int nr)

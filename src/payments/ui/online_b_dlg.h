@@ -169,6 +169,8 @@ private:
     /// Locks and opens the banks on the posting page; false when the lock was refused.
     bool bankenOeffnen(const QList<int>& banken);
     void umsaetzeOeffnen(int nr = -1);
+    /// The lines' columns in two rows, each as wide as its texts.
+    void umsatzSpalten();
     void gebuchteOeffnen(int nr = -1);
     void seiteVerbuchen();
     [[nodiscard]] QString symbol() const;

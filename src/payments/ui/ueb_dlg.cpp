@@ -13,9 +13,11 @@
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/mask_edit.h"
+#include "foundation/ui/zeichen_zaehler.h"
 #include "masterdata/lieferanten.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "masterdata/ui/lief_list_dlg.h"
+#include "payments/dtaus.h"
 #include "reports/u1_dm.h"
 
 #include <QCheckBox>
@@ -56,8 +58,8 @@ QComboBox* uebZweckBox(QWidget* parent, const QString& name, const QStringList* 
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    // At most 27 characters: further keys are swallowed; Backspace always works.
-    box->lineEdit()->setMaxLength(kUebZweckLaenge);
+    // At most 27 characters (the counter beside it sets the limit): further keys are swallowed;
+    // Backspace always works.
     if (texte)
         for (const QString& t : *texte)
             box->addItem(t.left(kUebZweckLaenge));
@@ -301,6 +303,9 @@ QWidget* TUebDlg::buildBetrag()
     grid->addWidget(new QLabel(QStringLiteral("Verwendungszweck:"), box), 1, 0);
     grid->addWidget(VZweck1CBox, 1, 1, 1, 3);
     grid->addWidget(VZweck2CBox, 2, 1, 1, 3);
+    // The bank file takes 27 characters a line: the window counts them while they are typed.
+    grid->addWidget(new ZeichenZaehler(VZweck1CBox->lineEdit(), kUebZweckLaenge, kDtausZweckZeile, box), 1, 4);
+    grid->addWidget(new ZeichenZaehler(VZweck2CBox->lineEdit(), kUebZweckLaenge, kDtausZweckZeile, box), 2, 4);
     grid->setColumnStretch(1, 1);
     connect(BetragEdit, &QLineEdit::editingFinished, this, &TUebDlg::BetragExit);
     return box;

@@ -18,11 +18,13 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/zeichen_zaehler.h"
 #include "masterdata/lieferanten.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "payments/ui/dat_betr_dlg.h"
 #include "payments/ui/zt_gen_form.h"
 #include "payments/betrag_vzweck.h"
+#include "payments/dtaus.h"
 #include "reports/u1_dm.h"
 
 #include <QCheckBox>
@@ -401,16 +403,18 @@ QWidget* TZTEditDlg::buildUeberweisungSeite()
     eg->addWidget(UebBitBtn, er, 1, Qt::AlignRight);
     g->addWidget(empf, row++, 0, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Verwendungszweck (max. 27 Zeichen)"), seite), row++, 0, 1, 3);
-    auto* zweck = new QVBoxLayout;
+    auto* zweck = new QGridLayout;
+    int zeile = 0;
     for (auto [combo, name] : {std::pair{DBVZweck1CBox, "DBVZweck1CBox"}, std::pair{DBVZweck2CBox, "DBVZweck2CBox"}}) {
         combo->setObjectName(QString::fromLatin1(name));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        // Typing stops at the purpose line's length; Backspace always works.
-        combo->lineEdit()->setMaxLength(kVZweckLaenge);
         combo->setMinimumWidth(300);
         InstallEnterToNextControl(combo);
-        zweck->addWidget(combo);
+        zweck->addWidget(combo, zeile, 0);
+        // Typing stops at the purpose line's length, which the counter beside it shows; Backspace
+        // always works.
+        zweck->addWidget(new ZeichenZaehler(combo->lineEdit(), kVZweckLaenge, kDtausZweckZeile, seite), zeile++, 1);
     }
     g->addLayout(zweck, row++, 0, 1, 2);
     g->setColumnStretch(2, 1);

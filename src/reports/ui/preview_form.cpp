@@ -1,5 +1,7 @@
 #include "reports/ui/preview_form.h"
 
+#include "foundation/ui/fenster_im_bildschirm.h"
+
 #include "foundation/messages.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
@@ -353,10 +355,14 @@ void TPreviewForm::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     applyButtonRules();
     if (const QScreen* screen = this->screen()) {
-        const QSize s = screen->availableGeometry().size();
+        const QRect frei = screen->availableGeometry();
+        const QSize s = frei.size();
         setMinimumSize(std::min(998, s.width() - 40), std::min(720, s.height() - 60));
         setMaximumSize(2048, 2048);
-        setGeometry(0, 0, s.width(), s.height() - 56);
+        // The screen's width and its height less 56 pixels are the window's with its frame, and its
+        // frame (the title bar) starts at the top left: the window's position is its frame's.
+        resize(QSize(s.width(), s.height() - 56).shrunkBy(FensterRahmen(this)));
+        move(frei.topLeft());
     }
     zoomToWidth();
 }
