@@ -376,8 +376,9 @@ TEST_F(StatementLayoutsTest, CostTypeNamesAsLongAsALineHoldsStayOnOneLine)
             EXPECT_TRUE(texte.contains(QStringList{name})) << name.toStdString();
             EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
         }
-        if (f.layout != 700)
+        if (f.layout != 700) {
             EXPECT_TRUE(texte.contains(QStringList({QStringLiteral("Anteil"), QStringLiteral("Eigentümer")})));
+        }
     }
 }
 
