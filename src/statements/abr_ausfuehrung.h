@@ -90,8 +90,8 @@ using FestbetragSchritt = std::function<bool(int abrSeite, const AbrSchluessel& 
                                               const FestbetragSchritt& festbetraege, ProgressReporter* progress);
 
 /// The heating-cost run (mode 10): leaves the results of the house's last statement run alone but
-/// for its key values, chooses the accounts and writes the shares of a new run id over `von`..`bis` (side 8 in an owners' association, else 7) as one unit
-/// of work. Returns the run id.
+/// for its key values, chooses the accounts and writes the shares of a new run id over
+/// `von`..`bis` (side 8 in an owners' association, else 7) as one unit of work. Returns the run id.
 [[nodiscard]] int FuehreHeizkostenLaufAus(db::Connection& conn, const AbrUmgebung& u, const QStringList& zielZeilen,
                                           const QDate& von, const QDate& bis);
 
