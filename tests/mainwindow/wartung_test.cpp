@@ -15,8 +15,10 @@
 #include "foundation/db/maintenance_note.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,6 +26,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kovaro::test {
 namespace {
@@ -295,8 +298,8 @@ TEST(DISABLED_BuchendesProgramm, BuchtBisZumHalt)
 class Nachbar
 {
 public:
-    /// Starts it on `datei` and waits for its first "ok".
-    Nachbar(const QString& datei, const char* art, int pause = 20)
+    /// Starts it on `datei` and waits for its first "ok", unless `warten` says otherwise.
+    Nachbar(const QString& datei, const char* art, int pause = 20, bool warten = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KOVARO_PAUSE"), QString::number(pause));
@@ -306,14 +309,40 @@ public:
         m_prozess.setProcessEnvironment(env);
         m_prozess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
                                                                   QStringLiteral("--gtest_filter=DISABLED_BuchendesProgramm.BuchtBisZumHalt")});
+        if (!m_prozess.waitForStarted())
+            return;
+        // What it has open from the start is what it took over from this program.
+        m_geerbt = offeneDateien();
+        if (warten)
+            gebucht();
+    }
+    /// Waits up to 20 s for its next "ok"; whether one came.
+    bool gebucht()
+    {
         QElapsedTimer warten;
         warten.start();
-        while (m_prozess.waitForStarted() && !m_ausgabe.contains("ok ") && warten.elapsed() < 20000 &&
-               m_prozess.state() == QProcess::Running) {
+        while (!m_ausgabe.contains("ok ") && warten.elapsed() < 20000 && m_prozess.state() == QProcess::Running) {
             m_prozess.waitForReadyRead(200);
             m_ausgabe += m_prozess.readAllStandardOutput();
         }
+        return laeuft();
     }
+    /// Waits up to 20 s until it opens `datei` itself (the engine's own descriptor, not one it took
+    /// over); whether it did.
+    bool oeffnet(const QString& datei) const
+    {
+        QElapsedTimer warten;
+        warten.start();
+        while (warten.elapsed() < 20000 && m_prozess.state() == QProcess::Running) {
+            const QHash<QString, QString> offen = offeneDateien();
+            for (auto it = offen.cbegin(); it != offen.cend(); ++it)
+                if (it.value() == datei && !m_geerbt.contains(it.key()))
+                    return true;
+            QThread::yieldCurrentThread();
+        }
+        return false;
+    }
+
     [[nodiscard]] bool laeuft() const { return m_ausgabe.contains("ok "); }
     [[nodiscard]] QString fehler() { return QString::fromLocal8Bit(m_prozess.readAllStandardError()); }
     /// Halts it; the numbers of the rows whose commit returned, or nullopt when it did not end.
@@ -332,10 +361,20 @@ public:
 
 private:
     QString haltDatei() const { return m_ablage.filePath(QStringLiteral("halt")); }
+    /// Its descriptors and the files they stand for.
+    QHash<QString, QString> offeneDateien() const
+    {
+        QHash<QString, QString> offen;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(m_prozess.processId()));
+        for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            offen.insert(fd, QFile::symLinkTarget(fds.filePath(fd)));
+        return offen;
+    }
 
     QTemporaryDir m_ablage;
     QProcess m_prozess;
     QByteArray m_ausgabe;
+    QHash<QString, QString> m_geerbt;
 };
 
 TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
@@ -369,6 +408,48 @@ TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
         mainConn().commit();
         QFile::remove(DatenbankReorg::AlteDatei(datei));
     }
+}
+
+// While the run holds the database, the engine keeps another program's attachment waiting with the
+// old file already open. Should it wait past the swap and the end of the run, it must not go on in
+// the old file, which nobody reads any more.
+TEST_F(MaintenanceTest, AnAttachmentThatWaitedAcrossTheSwapBooksIntoTheRebuiltFile)
+{
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    const QString neu = DatenbankReorg::NeueDatei(datei), alt = DatenbankReorg::AlteDatei(datei);
+    Main_DM->Disconnect();
+    QFile::remove(neu);
+    ASSERT_TRUE(QFile::copy(datei, neu)); // the rebuilt file
+
+    // The run just before its swap: the note held, the database closed, its one place taken.
+    std::optional<db::MaintenanceNote> merker(std::in_place, Vars->DatabaseName);
+    ASSERT_TRUE(merker->locked());
+    db::shutDownForSingleUser(db::ConnectParams(Vars->DatabaseName));
+    db::Connection halter;
+    {
+        const db::MaintenanceNotePass eigene;
+        halter.attach(db::ConnectParams(Vars->DatabaseName));
+    }
+    Nachbar nachbar(datei, "einzeln", 0, false);
+    ASSERT_TRUE(nachbar.oeffnet(datei)) << nachbar.fehler().toStdString();
+    // It waits there for the run's place, up to a second, while the run ends.
+    ASSERT_EQ(::link(QFile::encodeName(datei).constData(), QFile::encodeName(alt).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datei).constData()), 0);
+    halter.detach();
+    merker->remove();
+    merker.reset();
+
+    EXPECT_TRUE(nachbar.gebucht()) << nachbar.fehler().toStdString();
+    const std::optional<QStringList> gebucht = nachbar.anhalten();
+    ASSERT_TRUE(gebucht);
+    Main_DM->Connect(Vars->DatabaseName);
+    const QStringList da = queryColumn(mainConn(), QStringLiteral("SELECT NR FROM ARCHIV_TREE WHERE NR >= 70000 ORDER BY NR"));
+    EXPECT_FALSE(gebucht->isEmpty());
+    for (const QString& nr : *gebucht)
+        EXPECT_TRUE(da.contains(nr)) << "a committed row is gone: " << nr.toStdString();
+    exec(QStringLiteral("DELETE FROM ARCHIV_TREE WHERE NR >= 70000"));
+    mainConn().commit();
+    QFile::remove(alt);
 }
 
 TEST_F(MaintenanceTest, ARunRefusedAtItsStartLeavesTheDatabaseOpenToEveryone)

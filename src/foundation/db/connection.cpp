@@ -6,9 +6,14 @@
 
 #include <ibase.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
+
+#include <sys/stat.h>
 
 using namespace Firebird;
 
@@ -221,7 +226,50 @@ Connection::~Connection()
     detach();
 }
 
+namespace {
+
+const QString kReorganisationUnderWay = QStringLiteral(
+    "Die Datenbank wird gerade reorganisiert. Bitte warten Sie, bis die Reorganisation beendet ist, und versuchen Sie es "
+    "dann erneut.");
+
+/// The file a database of this PC stands for right now (device and inode); nullopt for a server's
+/// database or a name that is no file.
+std::optional<std::pair<dev_t, ino_t>> fileAtName(const QString& database)
+{
+    struct stat st = {};
+    if (!database.startsWith(u'/') || ::stat(QFile::encodeName(database).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+/// How often an attachment is made again because the file changed under it.
+constexpr int kAttachesAcrossASwap = 3;
+
+} // namespace
+
 void Connection::attach(const ConnectParams& params)
+{
+    for (int attempt = 1;; ++attempt) {
+        // A reorganisation puts its rebuilt file in the database's place while the engine may still
+        // be opening the old one: it keeps an attachment waiting while the run holds the database, and
+        // lets it go on in the old file once the run has let go. Work done there would be in a file
+        // nobody reads any more, so such an attachment is made again. The file at the name is read
+        // before and after; the run swaps before it gives up its note, so a look at the note that
+        // lets this attachment through comes after the swap.
+        const auto before = fileAtName(params.database);
+        attachOnce(params);
+        if (before == fileAtName(params.database))
+            break;
+        detach();
+        if (attempt == kAttachesAcrossASwap)
+            throw DbError(kReorganisationUnderWay);
+    }
+    m_impl->params = params;
+    if (g_afterAttach)
+        g_afterAttach();
+}
+
+void Connection::attachOnce(const ConnectParams& params)
 {
     detach();
     guarded([&] {
@@ -238,12 +286,8 @@ void Connection::attach(const ConnectParams& params)
     // engine lets a second process in despite the run's shutdown, so the note is what keeps it out.
     if (!MaintenanceNotePass::active() && maintenanceUnderWay(params.database)) {
         detach();
-        throw DbError(QStringLiteral("Die Datenbank wird gerade reorganisiert. Bitte warten Sie, bis die Reorganisation "
-                                     "beendet ist, und versuchen Sie es dann erneut."));
+        throw DbError(kReorganisationUnderWay);
     }
-    m_impl->params = params;
-    if (g_afterAttach)
-        g_afterAttach();
 }
 
 void Connection::create(const ConnectParams& params, int pageSize, WriteMode mode)

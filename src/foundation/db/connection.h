@@ -92,6 +92,9 @@ public:
     [[nodiscard]] Impl& impl() { return *m_impl; }
 
 private:
+    /// One attach by the engine and the look at a reorganisation's note; throws DbError.
+    void attachOnce(const ConnectParams& params);
+
     std::unique_ptr<Impl> m_impl;
 };
 
