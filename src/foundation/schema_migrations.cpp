@@ -118,18 +118,24 @@ SchemaMigration binaryBlobMigration(const QString& name, const QString& table, c
 
 namespace {
 
+/// The start of a copy of template accounts: the columns each copy below fills, in its order.
+const QString kTemplateAccountCopy = QStringLiteral(
+    "insert into STAMMKTO (ONR, KNR, KBEZ, KKLASSE, KBEW, EA, KKSTNR, KUSCHLNR1, KUSCHLNR2, IFREI1, USTVOR, "
+    "IHEIZK, IHEIZEXT, DATEVKNR, KBRUTTO, KBRUTTOWJ, OPBETRAG, KWBRUTTO, KWBRUTTOALT, RFREI1, MAWAGNIS, KUST) ");
+/// The end of a copied account's name by its side and the template's country (S the account
+/// copied, M its template): none for residents, " WEG", " WE" (Austria) or " StWE" (Switzerland).
+const QString kTemplateSideSuffix = QStringLiteral(
+    "trim(trailing from case when S.KBEW = 'J' then '' when M.LAND = 2 then ' WE' when M.LAND = 3 then ' StWE' else ' WEG' end)");
+
 /// Adds to each shipped chart template (1..11) its returned-debit fee account, copied from the
 /// template's bank-fee account of the same side (42200 residents, 52200 owners) with the number
 /// 50 above it, not allocable (the fee is charged to whoever caused it), no allocation key and the
 /// name of the template's country.
 void addTemplateReturnedDebitAccounts(db::Connection& c)
 {
-    db::Query q(c, QStringLiteral(
-                       "insert into STAMMKTO (ONR, KNR, KBEZ, KKLASSE, KBEW, EA, KKSTNR, KUSCHLNR1, KUSCHLNR2, IFREI1, USTVOR, "
-                       "IHEIZK, IHEIZEXT, DATEVKNR, KBRUTTO, KBRUTTOWJ, OPBETRAG, KWBRUTTO, KWBRUTTOALT, RFREI1, MAWAGNIS, KUST) "
-                       "select S.ONR, S.KNR + 50, trim(case M.LAND when 2 then :SPESEN else :GEBUEHREN end) || "
-                       "trim(trailing from case when S.KBEW = 'J' then '' when M.LAND = 2 then ' WE' when M.LAND = 3 then ' StWE' "
-                       "else ' WEG' end), "
+    db::Query q(c, kTemplateAccountCopy +
+                       QStringLiteral("select S.ONR, S.KNR + 50, trim(case M.LAND when 2 then :SPESEN else :GEBUEHREN end) || ") +
+                       kTemplateSideSuffix + QStringLiteral(", "
                        "S.KKLASSE, S.KBEW, S.EA, 3, -1, -1, S.IFREI1, S.USTVOR, S.IHEIZK, S.IHEIZEXT, S.DATEVKNR, "
                        "0, 0, 0, 0, 0, 0, S.MAWAGNIS, 0 from STAMMKTO S join MUSTERKR M on M.MKRNR = S.ONR "
                        "where S.ONR between 1 and 11 and ((S.KNR = 42200 and S.KBEW = 'J') or (S.KNR = 52200 and S.KBEW = 'N')) "
@@ -161,11 +167,8 @@ const QString kTemplateDunningDue = QStringLiteral(
 /// allocation key, the German templates' DATEV account for other property costs.
 void addTemplateDunningFeeAccounts(db::Connection& c)
 {
-    db::Query q(c, QStringLiteral(
-                       "insert into STAMMKTO (ONR, KNR, KBEZ, KKLASSE, KBEW, EA, KKSTNR, KUSCHLNR1, KUSCHLNR2, IFREI1, USTVOR, "
-                       "IHEIZK, IHEIZEXT, DATEVKNR, KBRUTTO, KBRUTTOWJ, OPBETRAG, KWBRUTTO, KWBRUTTOALT, RFREI1, MAWAGNIS, KUST) "
-                       "select S.ONR, S.KNR + 10, cast(:NAME as varchar(40)) || trim(trailing from case when S.KBEW = 'J' then '' "
-                       "when M.LAND = 2 then ' WE' when M.LAND = 3 then ' StWE' else ' WEG' end), "
+    db::Query q(c, kTemplateAccountCopy + QStringLiteral("select S.ONR, S.KNR + 10, cast(:NAME as varchar(40)) || ") +
+                       kTemplateSideSuffix + QStringLiteral(", "
                        "S.KKLASSE, S.KBEW, S.EA, 3, -1, -1, S.IFREI1, S.USTVOR, S.IHEIZK, S.IHEIZEXT, "
                        "case when M.LAND = 1 then 6350 else S.DATEVKNR end, 0, 0, 0, 0, 0, 0, S.MAWAGNIS, 0 ") +
                        kTemplateDunningMissing);
