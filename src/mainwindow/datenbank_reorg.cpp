@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 
@@ -75,6 +76,15 @@ bool reorgOeffnen(const ReorgParameter& p, const QString& datenbank, int versuch
 
 /// Tries for about three seconds when a run stops.
 constexpr int kOeffnenVersuche = 12;
+
+/// Whether the tool was turned away because another attachment held the one place the closed
+/// database has (the engine's "database … shutdown").
+bool platzBesetzt(const db::GbakLauf& lauf)
+{
+    static const QRegularExpression abgewiesen(QStringLiteral("ERROR: ?database .* shutdown\\s*$"),
+                                               QRegularExpression::MultilineOption);
+    return lauf.gestartet && lauf.exitCode != 0 && abgewiesen.match(lauf.ausgabe).hasMatch();
+}
 
 /// Whether anyone but the run is attached to the database, counted across every process (the
 /// embedded engine lets another process of this PC in despite the shutdown).
@@ -243,10 +253,23 @@ ReorgErgebnis DatenbankReorg::Ausfuehren(const ReorgParameter& p)
     if (QFile::exists(sicherung))
         QFile::rename(sicherung, alteSicherung);
 
-    const db::GbakLauf backup = gbak(p, {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"),
-                                 p.benutzer, p.datenbank, sicherung});
+    // Another program of this PC that attaches now holds the one place for a moment, until it sees
+    // the note and goes; the tool, turned away meanwhile, is started again.
+    db::GbakLauf backup;
+    for (int versuch = 0; versuch < kOeffnenVersuche; ++versuch) {
+        if (versuch > 0) {
+            QFile::remove(sicherung);
+            QThread::msleep(250);
+        }
+        backup = gbak(p, {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-t"), QStringLiteral("-user"), p.benutzer,
+                          p.datenbank, sicherung});
+        if (!platzBesetzt(backup))
+            break;
+    }
     if (!backup.gestartet)
         return abbrechen({Art::ToolFehlt, 0, {}});
+    if (platzBesetzt(backup))
+        return abbrechen({Art::KeinAlleinzugriff, 0, {}});
     if (backup.exitCode != 0)
         return abbrechen({Art::SicherungFehler, backup.exitCode, backup.ausgabe});
     if (!QFile::exists(sicherung))

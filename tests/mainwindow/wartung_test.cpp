@@ -160,6 +160,48 @@ TEST_F(MaintenanceTest, FailingRestoreKeepsTheOldDatabase)
     merkerEntfernen();
 }
 
+// Another program of this PC that attaches while the run holds the database takes its one place
+// for a moment, until it sees the note and goes. A backup turned away meanwhile is no failed
+// backup: it is started again, and when the place stays taken the run says who is in the way.
+TEST_F(MaintenanceTest, ABackupTurnedAwayByAnotherAttachmentIsTriedAgain)
+{
+    const QString datei = DatenbankReorg::DateiPfad(Vars->DatabaseName);
+    const QString abgewiesen = QStringLiteral("echo \"gbak: ERROR:database %1 shutdown\"; echo 'gbak:Exiting before completion due to errors'; "
+                                              "exit 1").arg(datei);
+    const QString zaehler = m_tools.filePath(QStringLiteral("versuche"));
+    struct Fall
+    {
+        const char* name;
+        QString koerper;
+        ReorgErgebnis::Art art;
+        int sicherungen; ///< how often the tool was started for the backup
+    };
+    const Fall faelle[] = {
+        {"twice turned away", QStringLiteral("if [ \"$1\" = -b ] && [ $(cat '%1' 2>/dev/null | wc -c) -lt 2 ]; then printf x >> '%1'; %2; fi\n"
+                                             "exec \"$GBAK\" \"$@\"").arg(zaehler, abgewiesen),
+         ReorgErgebnis::Art::Fertig, 3},
+        {"always turned away", QStringLiteral("[ \"$1\" = -b ] && %1\nexec \"$GBAK\" \"$@\"").arg(abgewiesen),
+         ReorgErgebnis::Art::KeinAlleinzugriff, 12},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QFile::remove(zaehler);
+        QFile::remove(logPfad());
+        markieren();
+        const ReorgErgebnis e = DatenbankReorg::Reorganisieren(*Main_DM, parameter(werkzeug(fall.koerper)));
+        EXPECT_EQ(e.art, fall.art) << e.ausgabe.toStdString();
+        EXPECT_EQ(log().filter(QStringLiteral("ARGS -b ")).size(), fall.sicherungen);
+        if (e.art == ReorgErgebnis::Art::Fertig)
+            Main_DM->Connect(Vars->DatabaseName);
+        ASSERT_TRUE(MainConnection().isConnected());
+        EXPECT_FALSE(db::isShutDown(db::ConnectParams(Vars->DatabaseName)));
+        EXPECT_FALSE(QFile::exists(DatenbankReorg::MerkerDatei(datei)));
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ARCHIV_TREE WHERE NR = 55555")), 1);
+        merkerEntfernen();
+        QFile::remove(DatenbankReorg::AlteDatei(datei));
+    }
+}
+
 TEST_F(MaintenanceTest, TheBackupOfTheDatabaseIsReadableByItsOwnerOnly)
 {
     // The stand-in lets the tool write the backup under the usual umask, and fails the restore.
@@ -393,7 +435,8 @@ TEST_F(MaintenanceTest, AnotherProgramOnThisPcThatBooksDuringTheRunLosesNothing)
         ASSERT_TRUE(gebucht);
         ASSERT_FALSE(gebucht->isEmpty());
         // The run either stopped because the other program was there, or replaced the database.
-        EXPECT_TRUE(e.art == ReorgErgebnis::Art::Fertig || e.art == ReorgErgebnis::Art::KeinAlleinzugriff) << int(e.art);
+        EXPECT_TRUE(e.art == ReorgErgebnis::Art::Fertig || e.art == ReorgErgebnis::Art::KeinAlleinzugriff)
+            << int(e.art) << " " << e.ausgabe.toStdString();
         if (QString::fromLatin1(art) == QStringLiteral("bleibt")) {
             EXPECT_EQ(e.art, ReorgErgebnis::Art::KeinAlleinzugriff);
         }
