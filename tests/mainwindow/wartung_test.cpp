@@ -506,7 +506,8 @@ TEST_F(MaintenanceTest, ARunRefusedAtItsStartLeavesTheDatabaseOpenToEveryone)
     ASSERT_TRUE(nachbar.laeuft()) << nachbar.fehler().toStdString();
     const ReorgParameter p = parameter(werkzeug(QStringLiteral("exit 1")));
     int abgewiesen = 0;
-    for (int i = 0; i < 25; ++i) {
+    // On a busy machine the other program may come at other moments: more runs, until one is refused.
+    for (int i = 0; i < 25 || (abgewiesen == 0 && i < 150); ++i) {
         SCOPED_TRACE(i);
         const ReorgErgebnis e = DatenbankReorg::Ausfuehren(p);
         ASSERT_TRUE(e.art == ReorgErgebnis::Art::KeinAlleinzugriff || e.art == ReorgErgebnis::Art::SicherungFehler) << int(e.art);
