@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/key_tables.h"
+#include "foundation/mail_dienst.h"
 #include "foundation/money.h"
 #include "foundation/rl_anteile.h"
 
@@ -306,7 +307,7 @@ public:
     /// Posting numbers of the last 20 postings of the current house (index 1..20, -1 = none).
     std::array<int, 21> Letzte20{};
     /// The error lines collected while mail is sent.
-    QStringList SmtpStatusListe;
+    MailStatusListe SmtpStatusListe;
 
     // --- Operations ----------------------------------------------------------------------------------
     /// Acts on a contact field (classifyContact): opens a mail, web address or document through the
