@@ -340,8 +340,9 @@ public:
     [[nodiscard]] QString GetWordPath(bool silent) const;
     /// KOVA.INI [TEXTV] INTERN (default true) and PFAD (default empty).
     void ReadTextverarbeitung(bool& intern, QString& pfad) const;
-    /// A file directly in the documents folder as "[Nachweispfad]\" + its name; any other path
-    /// unchanged (also one in a subfolder of the documents folder).
+    /// A file directly in the documents folder as "[Nachweispfad]" + the folder separator + its
+    /// name; any other path as it is, with native separators (also one in a subfolder of the
+    /// documents folder).
     [[nodiscard]] static QString ToNachweisPfad(const QString& fileName);
     /// The name proposed for a copy: Brief.doc → Brief(1).doc → Brief(2).doc; Brief(x).doc →
     /// Brief(1)(x).doc; Akte.2011.doc → Akte(1).2011.doc; "" → "(1)". Never returns `name` itself.
