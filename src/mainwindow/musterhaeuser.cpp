@@ -298,18 +298,17 @@ void schluesselAnlegen(db::Connection& conn)
     }
 }
 
-/// The fuel quantities of the file by house, value date and debit account.
-QMap<QString, double> brennstoffMengen()
+/// The quantity the file of fuel quantities gives the invoice of row `i` of `rechnungen`, if any.
+std::optional<double> brennstoffMenge(const Datei& mengen, const Datei& rechnungen, qsizetype i)
 {
-    const Datei d = datei("BRENNSTOFF");
-    QMap<QString, double> mengen;
-    for (qsizetype i = 0; i < d.zeilen.size(); ++i)
-        mengen.insert(QStringLiteral("%1/%2/%3")
-                          .arg(musterGanz(d.wert(i, QStringLiteral("ONR"))))
-                          .arg(musterText(d.wert(i, QStringLiteral("DATUM"))))
-                          .arg(musterGanz(d.wert(i, QStringLiteral("KSOLL")))),
-                      musterText(d.wert(i, QStringLiteral("MENGE"))).toDouble());
-    return mengen;
+    for (qsizetype k = 0; k < mengen.zeilen.size(); ++k) {
+        bool gleich = true;
+        for (const QString& spalte : {QStringLiteral("ONR"), QStringLiteral("DATUM"), QStringLiteral("KSOLL")})
+            gleich = gleich && musterText(mengen.wert(k, spalte)) == musterText(rechnungen.wert(i, spalte));
+        if (gleich)
+            return musterText(mengen.wert(k, QStringLiteral("MENGE"))).toDouble();
+    }
+    return std::nullopt;
 }
 
 /// The invoices of the year, paid from a house bank, each with the house's next voucher number; a
@@ -317,7 +316,7 @@ QMap<QString, double> brennstoffMengen()
 void rechnungen(db::Connection& conn, PaymentContext& ctx)
 {
     const Datei d = datei("BUCHUNGEN");
-    const QMap<QString, double> mengen = brennstoffMengen();
+    const Datei mengen = datei("BRENNSTOFF");
     for (qsizetype i = 0; i < d.zeilen.size(); ++i) {
         TBuchungDaten b;
         b.Onr = musterGanz(d.wert(i, QStringLiteral("ONR")));
@@ -336,11 +335,8 @@ void rechnungen(db::Connection& conn, PaymentContext& ctx)
         b.BelegNr = ctx.Beleg().weiter();
         b.Text = musterText(d.wert(i, QStringLiteral("TEXT")));
         b.Art = 1;
-        const QString mengeSchluessel = QStringLiteral("%1/%2/%3").arg(b.Onr).arg(b.WDatum.toString(Qt::ISODate)).arg(b.KSoll);
-        if (mengen.contains(mengeSchluessel)) {
-            const double menge = mengen.value(mengeSchluessel);
-            b.FrageBrennstoffmenge = [menge](const QString&, const QString&) { return std::optional<double>(menge); };
-        }
+        if (const std::optional<double> menge = brennstoffMenge(mengen, d, i))
+            b.FrageBrennstoffmenge = [menge](const QString&, const QString&) { return menge; };
         int opNr = -1;
         DM_2->WriteBuchung(b, opNr);
     }

@@ -152,6 +152,34 @@ protected:
         return queryColumn(mainConn(), QStringLiteral("SELECT %1 FROM NACHWEIS ORDER BY NR").arg(spalten)).join(u'\n');
     }
 
+    /// A shown preview of a one-page "Saldenliste" of house 1, with the documents hand-off installed
+    /// and its own documents folder, all undone when it goes.
+    struct Vorschau
+    {
+        Vorschau()
+        {
+            NachweisPfad = dokumente.path() + u'/';
+            setDocumentHandoff(&handoff);
+            Vars->AktObjekt = 1;
+            auto seiten = std::make_shared<reports::PageSet>();
+            seiten->title = QStringLiteral("Saldenliste");
+            seiten->pages.push_back(reports::ReportPage{});
+            form = std::make_unique<TPreviewForm>(seiten);
+            form->show();
+        }
+        ~Vorschau()
+        {
+            form->close();
+            form.reset();
+            setDocumentHandoff(nullptr);
+            NachweisPfad = vorher;
+        }
+        QTemporaryDir dokumente;
+        const QString vorher = NachweisPfad;
+        DokumenteHandoff handoff;
+        std::unique_ptr<TPreviewForm> form;
+    };
+
     std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)> m_alterSender;
 };
 
@@ -388,17 +416,7 @@ TEST_F(VersandLaufTest, FaxedStatementsCarryOnlyTheirOwnStatementAndAreCounted)
 TEST_F(VersandLaufTest, ThePreviewsEMailSendsItsPdfThroughTheInstalledHandOff)
 {
     auto smtp = sink();
-    QTemporaryDir dokumente;
-    const QString vorher = NachweisPfad;
-    NachweisPfad = dokumente.path() + u'/';
-    DokumenteHandoff handoff;
-    setDocumentHandoff(&handoff);
-    Vars->AktObjekt = 1;
-    auto seiten = std::make_shared<reports::PageSet>();
-    seiten->title = QStringLiteral("Saldenliste");
-    seiten->pages.push_back(reports::ReportPage{});
-    auto* form = new TPreviewForm(seiten);
-    form->show();
+    Vorschau vorschau;
     ModalDriver driver;
     driver.then<TAnWenDlg>([](TAnWenDlg& d) {
         d.BExcAllBtn->click();
@@ -412,7 +430,7 @@ TEST_F(VersandLaufTest, ThePreviewsEMailSendsItsPdfThroughTheInstalledHandOff)
         d.CBoxBetreff->setCurrentText(QStringLiteral("Saldenliste"));
         d.OKBtnClick();
     });
-    form->Senden(AusgabeEMail);
+    vorschau.form->Senden(AusgabeEMail);
     EXPECT_EQ(driver.pending(), 0);
     const QList<QJsonObject> got = smtp->received();
     ASSERT_EQ(got.size(), 1);
@@ -420,10 +438,6 @@ TEST_F(VersandLaufTest, ThePreviewsEMailSendsItsPdfThroughTheInstalledHandOff)
     ASSERT_EQ(anhang.size(), 1);
     EXPECT_EQ(anhang[0][QStringLiteral("name")].toString(), QStringLiteral("Saldenliste.pdf"));
     EXPECT_TRUE(QByteArray::fromBase64(anhang[0][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
-    form->close();
-    delete form;
-    setDocumentHandoff(nullptr);
-    NachweisPfad = vorher;
 }
 
 TEST_F(VersandLaufTest, APreviewsMailToARecipientWithoutAddressNamesHimAndBlamesNoServer)
@@ -433,17 +447,7 @@ TEST_F(VersandLaufTest, APreviewsMailToARecipientWithoutAddressNamesHimAndBlames
     const auto zurueck = qScopeGuard([] {
         execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = 'k@kraus.de' WHERE ONR = 1 AND KNR = 100300"));
     });
-    QTemporaryDir dokumente;
-    const QString vorher = NachweisPfad;
-    NachweisPfad = dokumente.path() + u'/';
-    DokumenteHandoff handoff;
-    setDocumentHandoff(&handoff);
-    Vars->AktObjekt = 1;
-    auto seiten = std::make_shared<reports::PageSet>();
-    seiten->title = QStringLiteral("Saldenliste");
-    seiten->pages.push_back(reports::ReportPage{});
-    auto* form = new TPreviewForm(seiten);
-    form->show();
+    Vorschau vorschau;
     QStringList gewaehlt;
     ModalDriver driver;
     driver.then<TAnWenDlg>([&gewaehlt](TAnWenDlg& d) {
@@ -458,7 +462,7 @@ TEST_F(VersandLaufTest, APreviewsMailToARecipientWithoutAddressNamesHimAndBlames
         d.CBoxBetreff->setCurrentText(QStringLiteral("Saldenliste"));
         d.OKBtnClick();
     });
-    form->Senden(AusgabeEMail);
+    vorschau.form->Senden(AusgabeEMail);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(gewaehlt, (QStringList{QStringLiteral("H001 B.001.00 Müller <max@mueller.de>"),
                                      QStringLiteral("H001 B.003.00 Kraus (ohne E-Mail-Adresse)")}));
@@ -472,10 +476,6 @@ TEST_F(VersandLaufTest, APreviewsMailToARecipientWithoutAddressNamesHimAndBlames
     EXPECT_EQ(messages->texts()[0], QStringLiteral("Die E-Mail an \"H001 B.003.00 Kraus (ohne E-Mail-Adresse)\" wurde "
                                                    "nicht gesendet.\nGesendet wurde an 1 von 2 Empfängern.\n\n"
                                                    "Für diesen Empfänger ist keine E-Mail-Adresse angegeben."));
-    form->close();
-    delete form;
-    setDocumentHandoff(nullptr);
-    NachweisPfad = vorher;
 }
 
 } // namespace
