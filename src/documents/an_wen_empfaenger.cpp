@@ -62,6 +62,18 @@ QString EmpfaengerZeile(int onr, const QString& kontoText, const QString& name, 
     return zeile + suffix;
 }
 
+QString AdressZusatz(bool fax, bool erlaubt, const QString& adresse)
+{
+    // A line without address says so before anything is sent; the mark holds no " <", so no
+    // address is ever read from it.
+    if (!erlaubt)
+        return fax ? QStringLiteral(" (Fax nicht erlaubt)") : QStringLiteral(" (E-Mail nicht erlaubt)");
+    const QString a = adresse.trimmed();
+    if (a.isEmpty())
+        return fax ? QStringLiteral(" (ohne Fax-Nummer)") : QStringLiteral(" (ohne E-Mail-Adresse)");
+    return fax ? QStringLiteral(" <Fax: ") + a + u'>' : QStringLiteral(" <") + a + u'>';
+}
+
 AnWenListen LadeEmpfaenger(db::Connection& conn, const AnWenLadeOptionen& o)
 {
     AnWenListen out;
@@ -85,12 +97,10 @@ AnWenListen LadeEmpfaenger(db::Connection& conn, const AnWenLadeOptionen& o)
         const bool fax = anWenJa(q.asString(QStringLiteral("FAX_JA")));
         if (o.berichtAusgabe == kBerichtEMail) {
             erlaubt = email;
-            if (erlaubt)
-                suffix = QStringLiteral(" <") + q.asString(QStringLiteral("EMAIL")).trimmed() + u'>';
+            suffix = AdressZusatz(false, erlaubt, q.asString(QStringLiteral("EMAIL")));
         } else if (o.berichtAusgabe == kBerichtFax) {
             erlaubt = fax;
-            if (erlaubt)
-                suffix = QStringLiteral(" <Fax: ") + q.asString(QStringLiteral("FAX")).trimmed() + u'>';
+            suffix = AdressZusatz(true, erlaubt, q.asString(QStringLiteral("FAX")));
         } else if (o.ohneErlaubnis) {
             erlaubt = o.ohne == AnWenOhne::EMail ? !email : o.ohne == AnWenOhne::Fax ? !fax : !email && !fax;
         }

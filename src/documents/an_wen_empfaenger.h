@@ -49,6 +49,10 @@ struct AnWenListen
 /// "H" + house number (three digits) + blank + account text [+ blank + name] [+ address suffix].
 [[nodiscard]] AnWenListen LadeEmpfaenger(db::Connection& conn, const AnWenLadeOptionen& o);
 
+/// The address part of a recipient line in e-mail or fax mode: " <address>" or " <Fax: number>",
+/// or a mark that the line has none: " (E-Mail nicht erlaubt)" without permission, " (ohne
+/// E-Mail-Adresse)" with permission but no address (the fax forms alike).
+[[nodiscard]] QString AdressZusatz(bool fax, bool erlaubt, const QString& adresse);
 /// The line of one resident or owner; `suffix` the address part of the send mode (may be empty).
 [[nodiscard]] QString EmpfaengerZeile(int onr, const QString& kontoText, const QString& name, const QString& suffix = {});
 

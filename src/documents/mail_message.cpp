@@ -64,26 +64,39 @@ QByteArray neueMessageId(const QString& von)
     return (QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + domain).toLatin1();
 }
 
+/// A quoted string of printable ASCII: backslash and quote escaped.
+QByteArray inAnfuehrung(QString text)
+{
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'"', QStringLiteral("\\\""));
+    return '"' + text.toLatin1() + '"';
+}
+
+/// The From header's value: the name (quoted, or as encoded words) before the address in angle
+/// brackets, or the bare address when there is no name.
+QByteArray absender(const QString& name, const QString& adresse)
+{
+    const QByteArray a = ohneZeilenumbruch(adresse).toUtf8();
+    const QString n = ohneZeilenumbruch(name).trimmed();
+    if (n.isEmpty())
+        return a;
+    return (istDruckbaresAscii(n) ? inAnfuehrung(n) : kodiertesWort(n)) + " <" + a + '>';
+}
+
 /// The file-name parameter of an attachment: quoted ASCII, else RFC 2231 UTF-8 percent-encoding.
 QByteArray dateiNameParameter(const QString& name)
 {
     QString n = ohneZeilenumbruch(name);
-    if (istDruckbaresAscii(n)) {
-        n.replace(u'\\', QStringLiteral("\\\\"));
-        n.replace(u'"', QStringLiteral("\\\""));
-        return "filename=\"" + n.toLatin1() + '"';
-    }
+    if (istDruckbaresAscii(n))
+        return "filename=" + inAnfuehrung(n);
     return "filename*=UTF-8''" + n.toUtf8().toPercentEncoding();
 }
 
 QByteArray nameParameter(const QString& name)
 {
     QString n = ohneZeilenumbruch(name);
-    if (istDruckbaresAscii(n)) {
-        n.replace(u'\\', QStringLiteral("\\\\"));
-        n.replace(u'"', QStringLiteral("\\\""));
-        return "name=\"" + n.toLatin1() + '"';
-    }
+    if (istDruckbaresAscii(n))
+        return "name=" + inAnfuehrung(n);
     return "name=\"" + kodiertesWort(n) + '"';
 }
 
@@ -160,7 +173,7 @@ QByteArray mimeNachricht(const MailNachricht& n)
     const QByteArray id = n.messageId.isEmpty() ? neueMessageId(n.von) : ohneZeilenumbruch(n.messageId).toLatin1();
 
     QByteArray m;
-    m += "From: " + ohneZeilenumbruch(n.von).toUtf8() + kCrLf;
+    m += "From: " + absender(n.vonName, n.von) + kCrLf;
     m += "To: " + an.join(QStringLiteral(", ")).toUtf8() + kCrLf;
     m += "Subject: " + kodiertesWort(ohneZeilenumbruch(n.betreff)) + kCrLf;
     m += "Date: " + rfc5322Datum(n.datum) + kCrLf;

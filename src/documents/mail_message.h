@@ -23,6 +23,7 @@ struct MailAnhang
 struct MailNachricht
 {
     QString von;
+    QString vonName; ///< the sender's name shown beside the address; empty: the bare address
     QStringList an;
     QString betreff;
     QString text;

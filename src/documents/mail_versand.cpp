@@ -62,7 +62,10 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
 {
     Q_UNUSED(count);
     Q_UNUSED(index);
+    // The program's own refusals and what the server or the mail program answered are told apart:
+    // only the latter point the user to the mail account.
     auto fehler = [this](const QString& t) { m_vars.SmtpStatusListe << t; };
+    auto serverFehler = [this](const QString& t) { m_vars.SmtpStatusListe.serverFehler(t); };
 
     // Every attachment or nothing: a serial letter must not go out without its letter.
     QList<MailAnhang> dateien;
@@ -100,7 +103,7 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
                 return m_vars.MailPasswort;
             return SmtpPasswords::forSending(m_vars.MailKontoVerwalter, m_dienste.passwortAbfrage);
         };
-        smtp.emplace(std::move(e), fehler, [this](const QString& t) { m_vars.SMTPStatus(t); });
+        smtp.emplace(std::move(e), serverFehler, [this](const QString& t) { m_vars.SMTPStatus(t); });
     }
 
     bool alle = true;
@@ -114,6 +117,7 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
         }
         MailNachricht n;
         n.von = von;
+        n.vonName = MailAbsenderName(m_vars.VerwName, m_vars.VerwFirma);
         n.an = *an;
         n.betreff = betreff;
         n.text = text;
@@ -143,7 +147,7 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
                                              "eingerichtet, an das Kovaro E-Mails übergeben kann.\nDie E-Mail liegt als "
                                              "Datei \"%1\" im Ordner \"%2\".")
                                   .arg(QFileInfo(eml).fileName(), QDir::toNativeSeparators(ordner));
-            fehler(t);
+            serverFehler(t);
             MsgDlg(t, mtInformation, 0, mbOK);
             return false;
         }
@@ -164,7 +168,7 @@ bool MailVersand::senden(const QString& betreff, const QString& text, int count,
         argumente << mailtoAddress(*an, ohneZeilenumbruch(betreff), text);
         m_vars.SMTPStatus(QStringLiteral("Übergebe E-Mail an %1").arg(an->join(QStringLiteral(", "))));
         if (!m_dienste.starter(QStringLiteral("xdg-email"), argumente)) {
-            fehler(QStringLiteral("E-Mail Versenden ist fehlgeschlagen: Ihr E-Mail-Programm konnte nicht gestartet werden. "
+            serverFehler(QStringLiteral("E-Mail Versenden ist fehlgeschlagen: Ihr E-Mail-Programm konnte nicht gestartet werden. "
                                   "Die E-Mail liegt als Datei \"%1\" bereit.")
                        .arg(QDir::toNativeSeparators(eml)));
             alle = false;

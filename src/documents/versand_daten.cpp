@@ -6,6 +6,7 @@
 #include "foundation/contact_target.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/mail_address.h"
 
 #include <algorithm>
 
@@ -80,19 +81,14 @@ QString FaxAdresseAusZeile(const QString& zeile, const QString& faxServer, int l
 
 QString EMailAbsenderZeile(const QString& name, const QString& firma, const QString& mail)
 {
-    QString s = name;
-    if (!firma.isEmpty())
-        s += u' ' + firma;
-    return s + QStringLiteral(" <") + mail + u'>';
+    return MailAbsenderName(name, firma) + QStringLiteral(" <") + mail + u'>';
 }
 
 QString FaxAbsenderZeile(const QString& name, const QString& firma, const QString& mail,
                          const QString& faxServer)
 {
-    QString s = name;
-    if (!firma.isEmpty())
-        s += u' ' + firma;
-    return s + QStringLiteral(" (über <") + mail + QStringLiteral("> an Fax-Server @") + faxServer + u')';
+    return MailAbsenderName(name, firma) + QStringLiteral(" (über <") + mail + QStringLiteral("> an Fax-Server @") +
+           faxServer + u')';
 }
 
 int PlatzhalterEinfuegen(TxPart& text, int pos, int art, bool briefanrede)
@@ -232,17 +228,37 @@ QString FaxErfolgText(const QStringList& zeilen, const QString& absender)
     return text;
 }
 
-QString VersandFehlerText(const QStringList& status, bool mailProgramm)
+QString FehlendeAdresseText(bool fax)
 {
+    return fax ? QStringLiteral("Für diesen Empfänger ist keine Fax-Nummer angegeben.")
+               : QStringLiteral("Für diesen Empfänger ist keine E-Mail-Adresse angegeben.");
+}
+
+QString VersandEmpfaengerFehler(const QString& zeile, bool fax, int gesendet, int anzahl)
+{
+    QString text = (fax ? QStringLiteral("Das Fax an \"%1\" wurde nicht gesendet.")
+                        : QStringLiteral("Die E-Mail an \"%1\" wurde nicht gesendet."))
+                       .arg(zeile.trimmed());
+    if (anzahl > 1)
+        text += QStringLiteral("\nGesendet wurde an %1 von %2 Empfängern.").arg(gesendet).arg(anzahl);
+    return text;
+}
+
+QString VersandFehlerText(const MailStatusListe& status, bool mailProgramm)
+{
+    QString text = status.join(QStringLiteral("\n"));
+    // The hint blames the mail account: it belongs to what a server or mail program answered, never
+    // to a refusal of the program's own (a recipient without address, a missing attachment).
+    if (!status.hatServerFehler())
+        return text;
     const QString hinweis = QStringLiteral("Wichtiger Hinweis: Dieser Fehler wird nicht von Kovaro verursacht.\n");
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
     if (mailProgramm)
-        return hinweis
+        return text + hinweis
              + QStringLiteral("Bitte überprüfen Sie in Ihrem E-Mail-Programm die Einstellungen Ihres E-Mail-Kontos.\n"
                               "E-Mail oder E-Mail-Fax versenden wurde von Ihrem E-Mail-Programm verweigert.");
-    QString text;
-    for (const QString& s : status)
-        text += s + QStringLiteral("\r\n");
-    return text + QStringLiteral("\n\n") + hinweis
+    return text + hinweis
          + QStringLiteral("Bitte überprüfen Sie Ihre E-Mail-Konto Einstellungen in den Verwalter-Stammdaten.\n"
                           "E-Mail oder E-Mail-Fax versenden wurde von Ihrem E-Mail-Server verweigert.");
 }

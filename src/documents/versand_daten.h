@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/nachweis_satz.h"
+#include "foundation/mail_dienst.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -93,7 +94,13 @@ bool VersandSchleife(int anzahl, bool fax, SerienbriefFortschritt& fortschritt, 
 
 /// The box after a successful fax run.
 [[nodiscard]] QString FaxErfolgText(const QStringList& zeilen, const QString& absender);
-/// The failure box of a run: the transport's status lines, or the mail-program text.
-[[nodiscard]] QString VersandFehlerText(const QStringList& status, bool mailProgramm);
+/// The status line of a recipient line that carries no address: nothing is handed to the transport.
+[[nodiscard]] QString FehlendeAdresseText(bool fax);
+/// The head of a run's failure box: the recipient line the run stopped at and, in a run of more
+/// than one, how many were sent before it.
+[[nodiscard]] QString VersandEmpfaengerFehler(const QString& zeile, bool fax, int gesendet, int anzahl);
+/// The failure box of a run: the status lines, followed by the hint to check the mail account (its
+/// mail-program form with `mailProgramm`) only when the mail server or the mail program answered.
+[[nodiscard]] QString VersandFehlerText(const MailStatusListe& status, bool mailProgramm);
 
 } // namespace kovaro

@@ -85,4 +85,13 @@ QString mailtoAddress(const QStringList& addresses, const QString& subject, cons
     return QString::fromLatin1(url);
 }
 
+QString MailAbsenderName(const QString& name, const QString& firma)
+{
+    const QString n = name.trimmed();
+    const QString f = firma.trimmed();
+    if (f.isEmpty())
+        return n;
+    return n.isEmpty() ? f : n + u' ' + f;
+}
+
 } // namespace kovaro

@@ -17,4 +17,8 @@ namespace kovaro {
 [[nodiscard]] QString mailtoAddress(const QStringList& addresses, const QString& subject = {},
                                     const QString& body = {});
 
+/// The name a manager sends under, as the composition windows show it beside the address and the
+/// From header carries it: the manager's name, then the firm when there is one.
+[[nodiscard]] QString MailAbsenderName(const QString& name, const QString& firma);
+
 } // namespace kovaro

@@ -18,7 +18,7 @@ bool MailDienst::Senden(const QString& subject, const QString& body, int count, 
 void MailDienst::Status(const QString& text)
 {
     if (text.contains(QStringLiteral("Error")))
-        m_statusListe << QStringLiteral("SMTP-Status: ") + text;
+        m_statusListe.serverFehler(QStringLiteral("SMTP-Status: ") + text);
     if (m_serienbriefStatus)
         m_serienbriefStatus(text);
 }

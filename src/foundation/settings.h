@@ -13,8 +13,9 @@ extern QString SettingsDir;
 extern QString UserBaseDir;
 /// The documents folder of the archive.
 extern QString NachweisPfad;
-/// How a stored path names a file directly in NachweisPfad: this marker and the file name.
-inline const QString NachweisPfadMarker = QStringLiteral("[Nachweispfad]\\");
+/// How a path is shown for a file directly in NachweisPfad: this marker, the platform's folder
+/// separator and the file name (display only; stored paths are full paths).
+inline const QString NachweisPfadMarker = QStringLiteral("[Nachweispfad]");
 
 /// Names of the per-user INI files.
 namespace ini {

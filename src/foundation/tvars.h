@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/key_tables.h"
+#include "foundation/mail_dienst.h"
 #include "foundation/money.h"
 #include "foundation/rl_anteile.h"
 
@@ -306,7 +307,7 @@ public:
     /// Posting numbers of the last 20 postings of the current house (index 1..20, -1 = none).
     std::array<int, 21> Letzte20{};
     /// The error lines collected while mail is sent.
-    QStringList SmtpStatusListe;
+    MailStatusListe SmtpStatusListe;
 
     // --- Operations ----------------------------------------------------------------------------------
     /// Acts on a contact field (classifyContact): opens a mail, web address or document through the
@@ -339,8 +340,9 @@ public:
     [[nodiscard]] QString GetWordPath(bool silent) const;
     /// KOVA.INI [TEXTV] INTERN (default true) and PFAD (default empty).
     void ReadTextverarbeitung(bool& intern, QString& pfad) const;
-    /// A file directly in the documents folder as "[Nachweispfad]\" + its name; any other path
-    /// unchanged (also one in a subfolder of the documents folder).
+    /// A file directly in the documents folder as "[Nachweispfad]" + the folder separator + its
+    /// name; any other path as it is, with native separators (also one in a subfolder of the
+    /// documents folder).
     [[nodiscard]] static QString ToNachweisPfad(const QString& fileName);
     /// The name proposed for a copy: Brief.doc → Brief(1).doc → Brief(2).doc; Brief(x).doc →
     /// Brief(1)(x).doc; Akte.2011.doc → Akte(1).2011.doc; "" → "(1)". Never returns `name` itself.

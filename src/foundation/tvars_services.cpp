@@ -161,8 +161,8 @@ QString TVars::ToNachweisPfad(const QString& fileName)
     // Paths are compared as they are: on this platform a folder's name is case-sensitive.
     const QFileInfo fi(fileName);
     if (!NachweisPfad.isEmpty() && QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(NachweisPfad))
-        return NachweisPfadMarker + fi.fileName();
-    return fileName;
+        return NachweisPfadMarker + QDir::separator() + fi.fileName();
+    return QDir::toNativeSeparators(fileName);
 }
 
 QString TVars::NextNumberedFileName(const QString& name)

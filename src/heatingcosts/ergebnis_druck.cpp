@@ -19,7 +19,8 @@ QString ergebnisTabelle(RueckSatz art)
     return art == RueckSatz::W ? QStringLiteral("SET_W") : QStringLiteral("SET_D");
 }
 
-QString ergebnisBetrag(double v) { return FormatFloat(QStringLiteral("#0.00"), v); }
+/// Amounts as the rest of the program shows them, with the thousands separator.
+QString ergebnisBetrag(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 
 } // namespace
 
@@ -95,7 +96,7 @@ std::shared_ptr<reports::PageSet> ErgebnisVorschauSeiten(db::Connection& conn, R
                                       + q.asString("OSTRASSE") + QStringLiteral(", ") + q.asString("OPLZORT");
             const QString bewohner = QString(q.asString("NAME") + u' ' + q.asString("VNAME")).trimmed();
             const QString kosten = ergebnisBetrag(q.asDouble("GESAMTKOSTENSALDO")) + u' ' + q.asString("WAEHRUNG").trimmed();
-            const QString verbrauch = wasser ? FormatFloat(QStringLiteral("#0.000"), q.asDouble("VERBRAUCH")) : QString();
+            const QString verbrauch = wasser ? FormatFloat(QStringLiteral("#,##0.000"), q.asDouble("VERBRAUCH")) : QString();
             daten.appendRow({db::DbValue(int64_t(onr)), db::DbValue(hauszeile), db::DbValue(QString::number(q.asInt("ENR"))),
                              db::DbValue(q.asString("EBEZ")), db::DbValue(bewohner), db::DbValue(kosten),
                              db::DbValue(bis.isValid() ? bis.toString(QStringLiteral("dd.MM.yyyy")) : QString()),

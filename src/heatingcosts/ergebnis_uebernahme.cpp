@@ -188,14 +188,11 @@ FestbetragsSchluessel LeseFestbetragsSchluessel(db::Connection& conn, int onr)
 
 QString keinFestbetragMeldung(bool eigentuemer)
 {
-    return eigentuemer ? QStringLiteral("Sie haben in Kovaro keinen Umlageschlüssel für Festbeträge angegeben.\n"
-                                        "Eine Übernahme der Kosten kann nur auf einen Festbetragsumlageschlüssel\n"
-                                        "erfolgen. Bitte geben Sie im Register Verwaltung -> Gruppe Haus -> Schalter Konten -> "
-                                        "Umlageschlüssel\nmindestens einen Umlageschlüssel für Festbeträge an.")
-                       : QStringLiteral("Sie haben in Kovaro keinen Umlageschlüssel für Festbeträge.\n"
-                                        "Eine Übernahme der Kosten kann nur auf einen Festbetragsumlageschlüssel\n"
-                                        "erfolgen. Bitte geben Sie im Register Verwaltung -> Gruppe Haus -> Schalter Konten -> "
-                                        "Umlageschlüssel\nmindestens einen Umlageschlüssel für Festbeträge an.");
+    return (eigentuemer ? QStringLiteral("Sie haben in Kovaro keinen Umlageschlüssel für Festbeträge angegeben.\n")
+                        : QStringLiteral("Sie haben in Kovaro keinen Umlageschlüssel für Festbeträge.\n")) +
+           QStringLiteral("Eine Übernahme der Kosten kann nur auf einen Festbetragsumlageschlüssel erfolgen. Bitte geben Sie "
+                          "im Register Verwaltung -> Gruppe Haus -> Schalter Konten -> Umlageschlüssel mindestens einen "
+                          "Umlageschlüssel für Festbeträge an.");
 }
 
 UmlageWahl LeseUmlage(db::Connection& conn, int onr)

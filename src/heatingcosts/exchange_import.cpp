@@ -361,8 +361,9 @@ QString dateinameFehler(RueckSatz art, ExchangeVersion v, const QString& fileNam
 
 QString pruefHinweis()
 {
-    return QStringLiteral("Da es vorkommen kann, dass die von Ihrer Abrechnungsfirma gelieferten Daten\rnicht dem "
-                          "ARGE-Standard entsprechen, wird KOVAHK zunächst eine Überprüfung\rdurchführen und "
+    // One sentence: the message box wraps it to its width.
+    return QStringLiteral("Da es vorkommen kann, dass die von Ihrer Abrechnungsfirma gelieferten Daten nicht dem "
+                          "ARGE-Standard entsprechen, wird KOVAHK zunächst eine Überprüfung durchführen und "
                           "gegebenenfalls ein Fehlerprotokoll liefern.");
 }
 

@@ -30,9 +30,9 @@ QString exportDiskHint(bool firstFile, ExchangeVersion v)
 {
     const bool neu = v == ExchangeVersion::V30;
     if (firstFile)
-        return QStringLiteral("Bitte legen Sie jetzt die erste Diskette ein,\rauf ihr wird der B/K-Satz (%1) gespeichert.")
+        return QStringLiteral("Bitte legen Sie jetzt die erste Diskette ein, auf ihr wird der B/K-Satz (%1) gespeichert.")
             .arg(neu ? QStringLiteral("DTK300") : QStringLiteral("DTTECK"));
-    return QStringLiteral("Bitte legen Sie jetzt die zweite Diskette ein,\rauf ihr wird die %1-Datei (M/L-Satz) gespeichert.")
+    return QStringLiteral("Bitte legen Sie jetzt die zweite Diskette ein, auf ihr wird die %1-Datei (M/L-Satz) gespeichert.")
         .arg(neu ? QStringLiteral("DTM300") : QStringLiteral("DTTECE"));
 }
 

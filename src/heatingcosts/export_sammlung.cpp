@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/format_mask.h"
 #include "foundation/progress.h"
 #include "foundation/share_columns.h"
 
@@ -239,8 +240,8 @@ std::optional<int> NummeriereNutzer(db::Connection& conn, int onr, const QDate& 
 
 QString fehlendesKontoMeldung()
 {
-    return QStringLiteral("Dem Objekt wurde kein Konto für die externe Heizkostenabrechnung zugeordnet.\rBitte weisen "
-                          "Sie dem Objekt unter:  Haus-Kontenrahmen-Konten \rein Konto für die externe "
+    return QStringLiteral("Dem Objekt wurde kein Konto für die externe Heizkostenabrechnung zugeordnet.\nBitte weisen "
+                          "Sie dem Objekt unter Haus-Kontenrahmen-Konten ein Konto für die externe "
                           "Heizkostenabrechnung zu.");
 }
 
@@ -415,6 +416,40 @@ bool SammleKosten(db::Connection& conn, const ExportPruefung& p, ExchangeVersion
         return false;
     }
     return true;
+}
+
+QString BrennstoffHinweis(db::Connection& conn, const ExportPruefung& p, const QString& waehrung)
+{
+    const int code = p.haus.extHeizArt.value_or(0);
+    // A fuel kept in stock sends its deliveries with their quantity only (the firm reckons the
+    // consumption from stock and deliveries); an invoice posted without one stays here, and says so.
+    if (!BrennstoffOhneBestand(code)) {
+        const std::vector<ExportBuchung> ohneMenge =
+            exportBuchungen(conn, p, QStringLiteral("K.IHEIZEXT = 10 AND (B.BRENNSTMENGE IS NULL OR B.BRENNSTMENGE <= 0)"));
+        if (!ohneMenge.empty()) {
+            QString text = QStringLiteral("Nicht an die Abrechnungsfirma übergeben, weil ohne Brennstoffmenge gebucht:");
+            for (const ExportBuchung& b : ohneMenge)
+                text += u'\n' + b.wdatum.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("   ") + b.knrStr.trimmed() +
+                        u' ' + b.kbez.trimmed() + QStringLiteral("   ") + FormatFloat(QStringLiteral("#,##0.00"), b.betrag) +
+                        u' ' + waehrung;
+            return text + QStringLiteral("\nBei %1 zählt jede Lieferung mit ihrer Menge. Tragen Sie die Menge in der "
+                                         "Buchung nach und prüfen Sie die Kostenpunkte erneut.")
+                              .arg(BrennstoffText(code));
+        }
+    }
+    if (!exportBuchungen(conn, p, QStringLiteral("K.IHEIZEXT = 10")).empty())
+        return {};
+    QStringList konten;
+    db::Query q(conn, QStringLiteral("SELECT KNRSTR, KBEZ FROM KONTEN WHERE ONR = :ONR AND IHEIZEXT = 10 ORDER BY KNR"));
+    q.bind("ONR", p.haus.onr);
+    for (q.exec(); q.next();)
+        konten << q.asString(QStringLiteral("KNRSTR")).trimmed() + u' ' + q.asString(QStringLiteral("KBEZ")).trimmed();
+    if (konten.isEmpty())
+        return QStringLiteral("Das Haus hat kein Konto für Brennstoffkosten der externen Heizkostenabrechnung: "
+                              "es werden keine Brennstoffkosten übergeben.");
+    return QStringLiteral("Auf %1 %2 ist im Abrechnungszeitraum nichts gebucht: es werden keine Brennstoffkosten übergeben.")
+        .arg(konten.size() == 1 ? QStringLiteral("dem Brennstoffkonto") : QStringLiteral("den Brennstoffkonten"),
+             konten.join(QStringLiteral(", ")));
 }
 
 // --- Fuel data ------------------------------------------------------------------------------------

@@ -68,6 +68,12 @@ std::optional<int> NummeriereNutzer(db::Connection& conn, int onr, const QDate& 
 bool SammleKosten(db::Connection& conn, const ExportPruefung& p, ExchangeVersion version, const QString& waehrung,
                   ProgressReporter* progress = nullptr);
 
+/// What the fuel tab says about fuel costs that do not go to the firm after a collection: the fuel
+/// invoices of a fuel kept in stock that were posted without their quantity (left out), or that the
+/// house's fuel accounts hold nothing in the period, or that it has none. Empty when the fuel costs
+/// go out whole.
+[[nodiscard]] QString BrennstoffHinweis(db::Connection& conn, const ExportPruefung& p, const QString& waehrung);
+
 /// The message when an account lacks its number.
 [[nodiscard]] QString fehlendesKontoMeldung();
 

@@ -5,6 +5,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/op_teile.h"
 #include "bookkeeping/pay_open_item.h"
+#include "bookkeeping/umlageschluessel.h"
 #include "bookkeeping/payment_context.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
@@ -283,10 +284,39 @@ int bankVon(db::Connection& conn, int onr, int knr)
     return q.execFirst() ? int(q.asInt("BANKNR")) : -1;
 }
 
-/// The invoices of the year, paid from a house bank, each with the house's next voucher number.
+/// The allocation keys of the file, stored over the template's keys of the same number.
+void schluesselAnlegen(db::Connection& conn)
+{
+    const Datei d = datei("BUSCHLU");
+    for (qsizetype i = 0; i < d.zeilen.size(); ++i) {
+        SchluesselAenderung a;
+        a.Bez = musterText(d.wert(i, QStringLiteral("BEZ")));
+        a.Einheit = musterText(d.wert(i, QStringLiteral("EINHEIT")));
+        a.Art = musterGanz(d.wert(i, QStringLiteral("ART")));
+        TUmlageschluessel::Speichern(conn, SchluesselOrt{false, false, musterGanz(d.wert(i, QStringLiteral("ONR")))},
+                                     musterGanz(d.wert(i, QStringLiteral("NR"))), a);
+    }
+}
+
+/// The quantity the file of fuel quantities gives the invoice of row `i` of `rechnungen`, if any.
+std::optional<double> brennstoffMenge(const Datei& mengen, const Datei& rechnungen, qsizetype i)
+{
+    for (qsizetype k = 0; k < mengen.zeilen.size(); ++k) {
+        bool gleich = true;
+        for (const QString& spalte : {QStringLiteral("ONR"), QStringLiteral("DATUM"), QStringLiteral("KSOLL")})
+            gleich = gleich && musterText(mengen.wert(k, spalte)) == musterText(rechnungen.wert(i, spalte));
+        if (gleich)
+            return musterText(mengen.wert(k, QStringLiteral("MENGE"))).toDouble();
+    }
+    return std::nullopt;
+}
+
+/// The invoices of the year, paid from a house bank, each with the house's next voucher number; a
+/// fuel invoice answers the posting's question for its quantity from the file of fuel quantities.
 void rechnungen(db::Connection& conn, PaymentContext& ctx)
 {
     const Datei d = datei("BUCHUNGEN");
+    const Datei mengen = datei("BRENNSTOFF");
     for (qsizetype i = 0; i < d.zeilen.size(); ++i) {
         TBuchungDaten b;
         b.Onr = musterGanz(d.wert(i, QStringLiteral("ONR")));
@@ -305,6 +335,8 @@ void rechnungen(db::Connection& conn, PaymentContext& ctx)
         b.BelegNr = ctx.Beleg().weiter();
         b.Text = musterText(d.wert(i, QStringLiteral("TEXT")));
         b.Art = 1;
+        if (const std::optional<double> menge = brennstoffMenge(mengen, d, i))
+            b.FrageBrennstoffmenge = [menge](const QString&, const QString&) { return menge; };
         int opNr = -1;
         DM_2->WriteBuchung(b, opNr);
     }
@@ -341,6 +373,7 @@ void anlegen(db::Connection& conn)
     QMap<int, HausBanken> lastschriftBanken;
     for (qsizetype i = 0; i < objekte.zeilen.size(); ++i)
         hausAnlegen(conn, objekte, i, banken, arten, verwNr, lastschriftBanken);
+    schluesselAnlegen(conn);
     einheitenAnlegen(conn);
     for (const int onr : lastschriftBanken.keys())
         RecalcGesamtAnteile(conn, *Vars, onr);

@@ -5,6 +5,9 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "heatingcosts/ergebnis_uebernahme.h"
+#include "heatingcosts/export_protokoll.h"
+#include "heatingcosts/export_sammlung.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/gesamt_anteile.h"
 #include "masterdata/haus_stammdaten.h"
@@ -114,6 +117,28 @@ TEST_F(SampleHousesTest, EachHouseOpensAndSavesUnchangedWithoutAMessage)
         EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
     }
     EXPECT_BALANCES_RIGHT();
+}
+
+TEST_F(SampleHousesTest, TheHouseBilledByAFirmHasWhatTheExchangeNeeds)
+{
+    using namespace heating;
+    // 997 has its heating billed by an outside firm: its oil invoice carries the delivered quantity,
+    // so the export's cost page lists it and nothing is left out ...
+    EXPECT_EQ(text(QStringLiteral("SELECT CAST(BRENNSTMENGE AS NUMERIC(12,2)) FROM BUCHUNG WHERE ONRSOLL = 997 AND KSOLL = 40400")),
+              QStringLiteral("3500.00"));
+    const ExportObjekt haus = LadeExportObjekt(mainConn(), 997).value();
+    const auto zeitraum = haus.abrechnungszeitraum().value();
+    const ExportPruefung p{haus, zeitraum.first, zeitraum.second,
+                           QmSchluessel{7, QStringLiteral("Heizfläche"), 1, QStringLiteral("Wohnfläche")}};
+    ASSERT_TRUE(SammleKosten(mainConn(), p, ExchangeVersion::V30, QStringLiteral("€")));
+    const QList<KostenZeile> brennstoff = LadeKostenZeilen(mainConn(), 997, 10);
+    ASSERT_EQ(brennstoff.size(), 1);
+    EXPECT_EQ(brennstoff[0].betrag, 3850);
+    EXPECT_EQ(brennstoff[0].kostenart, QStringLiteral("Brennstoffkosten Heizung"));
+    EXPECT_EQ(BrennstoffHinweis(mainConn(), p, QStringLiteral("€")), QString());
+    // ... and the take-over of the firm's results finds the fixed-amount keys it writes into.
+    EXPECT_EQ(LeseFestbetragsSchluessel(mainConn(), 997).eintraege,
+              (QStringList{QStringLiteral("10 - Heizung extern"), QStringLiteral("11 - Wasser extern")}));
 }
 
 TEST_F(SampleHousesTest, EveryUnitOpensInTheUnitDialogWithItsPersons)

@@ -4,6 +4,7 @@
 #include "bookkeeping/dm_2.h"
 #include "documents/an_wen_empfaenger.h"
 #include "documents/serienbrief_daten.h"
+#include "documents/versand_daten.h"
 #include "documents/ui/an_wen_dlg.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/ribbon_bar.h"
@@ -98,15 +99,23 @@ TEST_F(AnWenTest, PermissionsOfTheSendModeDecideListAndAddress)
 {
     AnWenLadeOptionen o;
     o.berichtAusgabe = kBerichtEMail;
-    // Residents without permission stay available, without an address.
+    // Residents without permission stay available, marked as lines without an address.
     AnWenListen l = laden(o);
     EXPECT_EQ(l.rechts, (QStringList{kMueller + " <max@mueller.de>", kKraus + " <k@kraus.de>"}));
-    EXPECT_EQ(l.links, (QStringList{kBerger, kOhneName}));
+    EXPECT_EQ(l.links, (QStringList{kBerger + " (E-Mail nicht erlaubt)", kOhneName + " (E-Mail nicht erlaubt)"}));
 
     o.berichtAusgabe = kBerichtFax;
     l = laden(o);
     EXPECT_EQ(l.rechts, QStringList{kBerger + " <Fax: 089 2>"});
-    EXPECT_EQ(l.links, (QStringList{kMueller, kOhneName, kKraus}));
+    EXPECT_EQ(l.links, (QStringList{kMueller + " (Fax nicht erlaubt)", kOhneName + " (Fax nicht erlaubt)",
+                                    kKraus + " (Fax nicht erlaubt)"}));
+    // A permission without an address is chosen, but its line says what it lacks.
+    execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = ' ' WHERE ONR = 3 AND KNR = 100100"));
+    o.berichtAusgabe = kBerichtEMail;
+    EXPECT_EQ(laden(o).rechts, (QStringList{kMueller + " <max@mueller.de>", kKraus + " (ohne E-Mail-Adresse)"}));
+    execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = 'k@kraus.de' WHERE ONR = 3 AND KNR = 100100"));
+    EXPECT_TRUE(EMailAdresseAusZeile(kKraus + " (ohne E-Mail-Adresse)").isEmpty());
+    EXPECT_TRUE(FaxAdresseAusZeile(kKraus + " (ohne Fax-Nummer)", QStringLiteral("fax.example.org"), 1).isEmpty());
 
     // Owners without permission are not listed at all; the owner of the case is chosen only on
     // the first showing.
@@ -443,6 +452,18 @@ TEST_F(AnWenTest, DunningWindowFitsTheSmallScreen)
     EXPECT_TRUE(d->PanelMahnen->isVisible());
     EXPECT_FALSE(RibbonGroup::itemBox(d->cbBEAktuell)->isVisible());
     EXPECT_TRUE(textsFit(d.get(), QStringLiteral("an_wen_dlg_mahnen")));
+}
+
+TEST_F(AnWenTest, EMailChoiceShowsTheLinesWithoutAddressOnTheSmallScreen)
+{
+    auto d = dialog(1, kBerichtEMail);
+    d->ObjektNr = 1;
+    d->Prepare();
+    d->show();
+    EXPECT_EQ(d->BSrcList->item(0)->text(), kBerger + " (E-Mail nicht erlaubt)");
+    EXPECT_LE(d->width(), 1024);
+    EXPECT_LE(d->height(), kSmallScreenHeight);
+    EXPECT_TRUE(textsFit(d.get(), QStringLiteral("an_wen_dlg_email")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "foundation/db/query.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/messages.h"
+#include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/pfad_label.h"
 #include "reports/page_renderer.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -437,6 +439,24 @@ TEST_F(ArchivDialogeTest, ScreenshotOfTheListWithAPdfInThePreview)
     EXPECT_TRUE(d->ZuordnungLabel->text().startsWith(QStringLiteral("Zugeordnet zu: Objekt 041 Lindenhof")))
         << d->ZuordnungLabel->text().toStdString();
     EXPECT_TRUE(textsFit(d.get(), QStringLiteral("nw_list_dlg")));
+}
+
+TEST_F(ArchivDialogeTest, AFileInTheDocumentsFolderIsShownWithTheMarkerAndNativeSeparators)
+{
+    const QString vorher = NachweisPfad;
+    NachweisPfad = dir.path() + u'/';
+    const QString journal = dir.filePath(QStringLiteral("Journal Prüfung 997.pdf"));
+    ASSERT_TRUE(QFile::copy(pdf, journal));
+    record(4, "2026-05-01", "Journal", QStringLiteral("OBJEKT = 41, DOKUMENT = '%1'").arg(journal), 10001);
+    mainConn().commitRetaining();
+    auto d = liste(41);
+    d->resize(1024, 768);
+    ASSERT_TRUE(d->waehle(4));
+    // The name as it is (this platform's names are case-sensitive), after the platform's separator.
+    EXPECT_EQ(d->DokumentLabel->pfad(),
+              QStringLiteral("Dokument: [Nachweispfad]") + QDir::separator() + QStringLiteral("Journal Prüfung 997.pdf"));
+    EXPECT_TRUE(textsFit(d.get(), QStringLiteral("nw_list_dlg_nachweispfad")));
+    NachweisPfad = vorher;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "documents/mail_message.h"
 #include "documents/mail_versand.h"
 #include "foundation/kalender_programm.h"
+#include "foundation/mail_address.h"
 #include "foundation/settings.h"
 
 #include <libical/ical.h>
@@ -198,6 +199,25 @@ TEST(MailMessage, AddressesAsAccepted)
     EXPECT_TRUE(why.contains(QStringLiteral("keine E-Mail-Adresse")));
     EXPECT_FALSE(adressListe(QStringLiteral("a'@x.de, attachment='/etc/passwd'@x.de"), &why));
     EXPECT_EQ(why, QStringLiteral("Ungültige E-Mail-Adresse: \"a'@x.de\""));
+}
+
+TEST(MailMessage, TheSenderCarriesTheNameBesideTheAddress)
+{
+    const auto von = [](const QString& name) {
+        MailNachricht n;
+        n.von = QStringLiteral("eva@example.org");
+        n.vonName = name;
+        n.an = {QStringLiteral("a@example.org")};
+        const QByteArray m = mimeNachricht(n);
+        const qsizetype start = m.indexOf("From: ") + 6;
+        return m.mid(start, m.indexOf("\r\nTo: ") - start);
+    };
+    EXPECT_EQ(von(QString()), QByteArray("eva@example.org"));
+    EXPECT_EQ(von(QStringLiteral("Eva \"die\" Verwalterin\r\nBcc: x@y.de")),
+              QByteArray("\"Eva \\\"die\\\" VerwalterinBcc: x@y.de\" <eva@example.org>"));
+    EXPECT_EQ(von(QStringLiteral("Jörg")), QByteArray("=?UTF-8?B?") + QStringLiteral("Jörg").toUtf8().toBase64() + "?= <eva@example.org>");
+    EXPECT_EQ(MailAbsenderName(QStringLiteral(" Eva "), QStringLiteral("GmbH")), QStringLiteral("Eva GmbH"));
+    EXPECT_EQ(MailAbsenderName(QString(), QStringLiteral("GmbH")), QStringLiteral("GmbH"));
 }
 
 TEST(MailMessage, EncodedWordsStayShortAndKeepEveryCharacter)

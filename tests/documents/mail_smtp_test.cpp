@@ -46,7 +46,7 @@ protected:
     /// No status text, no error line and no log line holds the password.
     void expectPasswordNowhere(const QString& password)
     {
-        for (const QStringList* list : {&statusTexts, &vars->SmtpStatusListe, &g_logLines})
+        for (const QStringList* list : std::initializer_list<const QStringList*>{&statusTexts, &vars->SmtpStatusListe, &g_logLines})
             for (const QString& line : *list)
                 EXPECT_FALSE(line.contains(password)) << qPrintable(line);
     }
@@ -66,6 +66,9 @@ TEST_F(MailSmtpTest, StartTlsWithLoginDeliversUmlautsAndAttachmentsIntact)
     SmtpSink sink({SmtpSink::Mode::StartTls, kUser, kPassword, {}});
     ASSERT_TRUE(sink.running());
     useSink(sink, kUser, kPassword);
+    // The sender as the composition window shows it: the manager's name and firm with the address.
+    vars->VerwName = QStringLiteral("Jörg Müller");
+    vars->VerwFirma = QStringLiteral("Hausverwaltung GmbH");
     QByteArray binary;
     for (int i = 0; i < 3000; ++i)
         binary.append(char(i * 7 % 256));
@@ -84,6 +87,7 @@ TEST_F(MailSmtpTest, StartTlsWithLoginDeliversUmlautsAndAttachmentsIntact)
     EXPECT_EQ(got[0][QStringLiteral("from")].toString(), QStringLiteral("verwaltung@example.org"));
     EXPECT_EQ(got[0][QStringLiteral("to")].toArray().toVariantList(), QVariantList{QStringLiteral("mieterin@example.org")});
     const QJsonObject m = got[0][QStringLiteral("message")].toObject();
+    EXPECT_EQ(m[QStringLiteral("from")].toString(), QStringLiteral("Jörg Müller Hausverwaltung GmbH <verwaltung@example.org>"));
     EXPECT_EQ(m[QStringLiteral("subject")].toString(),
               QStringLiteral("Nebenkostenabrechnung für Wohnung 3 – Grüße aus der Hausverwaltung ÄpfelwegBcc: x@y.de"));
     EXPECT_EQ(m[QStringLiteral("body")].toString(), QString(body).replace(u'\n', QStringLiteral("\r\n")));
@@ -200,6 +204,7 @@ TEST_F(MailSmtpTest, OneRefusedRecipientMakesTheCallFailButTheOthersGetTheirMail
     EXPECT_EQ(got[1][QStringLiteral("to")].toArray()[0].toString(), QStringLiteral("c@example.org"));
     ASSERT_EQ(vars->SmtpStatusListe.size(), 1);
     EXPECT_TRUE(vars->SmtpStatusListe[0].contains(QStringLiteral("weg@example.org")));
+    EXPECT_TRUE(vars->SmtpStatusListe.hatServerFehler()) << "the server's refusal";
 
     // The last recipient succeeding does not make a failed call a success, nor the other way round.
     vars->SmtpStatusListe.clear();
@@ -218,6 +223,7 @@ TEST_F(MailSmtpTest, MissingAttachmentSendsNothing)
     EXPECT_FALSE(send({QStringLiteral("a@example.org")}, {present, missing}));
     ASSERT_EQ(vars->SmtpStatusListe.size(), 1);
     EXPECT_TRUE(vars->SmtpStatusListe[0].contains(missing));
+    EXPECT_FALSE(vars->SmtpStatusListe.hatServerFehler()) << "no server was asked";
     // A folder is no file either.
     EXPECT_FALSE(send({QStringLiteral("a@example.org")}, {settings->path()}));
     EXPECT_TRUE(sink.received().isEmpty());
@@ -244,6 +250,7 @@ TEST_F(MailSmtpTest, InvalidAndEmptyAddressesFailTheirRecipientOnly)
     EXPECT_EQ(vars->SmtpStatusListe.size(), bad.size());
     for (const QString& line : vars->SmtpStatusListe)
         EXPECT_FALSE(line.contains(u'\n') || line.contains(u'\r')) << qPrintable(line);
+    EXPECT_FALSE(vars->SmtpStatusListe.hatServerFehler()) << "the program refused these addresses itself";
     // An empty sender is refused before anything is sent.
     vars->SmtpStatusListe.clear();
     vars->VerwMail.clear();

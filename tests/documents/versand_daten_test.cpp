@@ -142,10 +142,30 @@ TEST(VersandDatenTest, RunMessages)
                                      QStringLiteral("e@v.de"));
     EXPECT_EQ(ok, QStringLiteral("Dokument erfolgreich an folgende Empfänger gefaxt:\n\nMeier <Fax: 1>\nKunz <Fax: 2>\n\n"
                                  "Prüfen Sie das Posteingangsfach für e@v.de. Sie erhalten hier eine Bestätigung vom Fax-Server."));
-    const QString fehler = VersandFehlerText({QStringLiteral("SMTP-Status: Error 550")}, false);
-    EXPECT_TRUE(fehler.startsWith(QStringLiteral("SMTP-Status: Error 550\r\n\n\nWichtiger Hinweis")));
+    // The hint to check the mail account follows what a server or the mail program answered, and
+    // only that: the program's own refusals stand alone.
+    MailStatusListe status;
+    status << FehlendeAdresseText(false);
+    EXPECT_EQ(VersandFehlerText(status, false), QStringLiteral("Für diesen Empfänger ist keine E-Mail-Adresse angegeben."));
+    EXPECT_EQ(VersandFehlerText(status, true), VersandFehlerText(status, false));
+    status.serverFehler(QStringLiteral("SMTP-Status: Error 550"));
+    const QString fehler = VersandFehlerText(status, false);
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Für diesen Empfänger ist keine E-Mail-Adresse angegeben.\n"
+                                                 "SMTP-Status: Error 550\n\nWichtiger Hinweis")))
+        << qPrintable(fehler);
     EXPECT_TRUE(fehler.contains(QStringLiteral("Verwalter-Stammdaten")));
-    EXPECT_TRUE(VersandFehlerText({}, true).contains(QStringLiteral("Ihrem E-Mail-Programm")));
+    const QString programm = VersandFehlerText(status, true);
+    EXPECT_TRUE(programm.contains(QStringLiteral("SMTP-Status: Error 550"))) << "the mail program's answer is shown too";
+    EXPECT_TRUE(programm.contains(QStringLiteral("Ihrem E-Mail-Programm")));
+    status.clear();
+    status << QStringLiteral("Der Anhang fehlt.");
+    EXPECT_FALSE(VersandFehlerText(status, false).contains(QStringLiteral("Wichtiger Hinweis"))) << "a new run starts clean";
+
+    EXPECT_EQ(VersandEmpfaengerFehler(QStringLiteral("H001 B.003.00 Kraus (ohne E-Mail-Adresse)"), false, 1, 2),
+              QStringLiteral("Die E-Mail an \"H001 B.003.00 Kraus (ohne E-Mail-Adresse)\" wurde nicht gesendet.\n"
+                             "Gesendet wurde an 1 von 2 Empfängern."));
+    EXPECT_EQ(VersandEmpfaengerFehler(QStringLiteral("H001 B.001.00 Müller <Fax: 1>"), true, 0, 1),
+              QStringLiteral("Das Fax an \"H001 B.001.00 Müller <Fax: 1>\" wurde nicht gesendet."));
 }
 
 class VersandDatenDbTest : public SqlTest

@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -151,6 +152,34 @@ protected:
         return queryColumn(mainConn(), QStringLiteral("SELECT %1 FROM NACHWEIS ORDER BY NR").arg(spalten)).join(u'\n');
     }
 
+    /// A shown preview of a one-page "Saldenliste" of house 1, with the documents hand-off installed
+    /// and its own documents folder, all undone when it goes.
+    struct Vorschau
+    {
+        Vorschau()
+        {
+            NachweisPfad = dokumente.path() + u'/';
+            setDocumentHandoff(&handoff);
+            Vars->AktObjekt = 1;
+            auto seiten = std::make_shared<reports::PageSet>();
+            seiten->title = QStringLiteral("Saldenliste");
+            seiten->pages.push_back(reports::ReportPage{});
+            form = std::make_unique<TPreviewForm>(seiten);
+            form->show();
+        }
+        ~Vorschau()
+        {
+            form->close();
+            form.reset();
+            setDocumentHandoff(nullptr);
+            NachweisPfad = vorher;
+        }
+        QTemporaryDir dokumente;
+        const QString vorher = NachweisPfad;
+        DokumenteHandoff handoff;
+        std::unique_ptr<TPreviewForm> form;
+    };
+
     std::function<bool(const QString&, const QString&, int, int, const QStringList&, const QStringList&)> m_alterSender;
 };
 
@@ -193,6 +222,9 @@ TEST_F(VersandLaufTest, ThreeRecipientsStopAtTheRefusedSecondWithOneMailOneRecor
 
     ASSERT_EQ(messages->texts().size(), 1);
     const QString box = messages->texts()[0];
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Die E-Mail an \"H001 B.002.00 Berger <berger@example.org>\" wurde nicht "
+                                              "gesendet.\nGesendet wurde an 1 von 3 Empfängern.\n\n")))
+        << qPrintable(box);
     EXPECT_TRUE(box.contains(QStringLiteral("berger@example.org"))) << qPrintable(box);
     EXPECT_TRUE(box.contains(QStringLiteral("E-Mail oder E-Mail-Fax versenden wurde von Ihrem E-Mail-Server verweigert.")));
     EXPECT_TRUE(Vars->SmtpStatusListe.isEmpty()) << "the run's status list ends with it";
@@ -345,8 +377,12 @@ TEST_F(VersandLaufTest, OwnerStatementsGetSalutationAndNameAndALineWithoutAddres
     const QJsonArray anhang = m[QStringLiteral("attachments")].toArray();
     ASSERT_EQ(anhang.size(), 1) << "each statement goes to its own recipient";
     EXPECT_EQ(anhang[0][QStringLiteral("name")].toString(), QStringLiteral("Abrechnung Schmidt.pdf"));
+    // No server was asked for Weber: the box names him and says what is missing, without the hint
+    // that blames the mail account.
     ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("Wichtiger Hinweis"))) << qPrintable(messages->texts()[0]);
+    EXPECT_EQ(messages->texts()[0], QStringLiteral("Die E-Mail an \"E.002.00 Weber\" wurde nicht gesendet.\n"
+                                                   "Gesendet wurde an 1 von 2 Empfängern.\n\n"
+                                                   "Für diesen Empfänger ist keine E-Mail-Adresse angegeben."));
     EXPECT_TRUE(nachweise(QStringLiteral("NR")).isEmpty()) << "statement runs write no records";
 }
 
@@ -380,17 +416,7 @@ TEST_F(VersandLaufTest, FaxedStatementsCarryOnlyTheirOwnStatementAndAreCounted)
 TEST_F(VersandLaufTest, ThePreviewsEMailSendsItsPdfThroughTheInstalledHandOff)
 {
     auto smtp = sink();
-    QTemporaryDir dokumente;
-    const QString vorher = NachweisPfad;
-    NachweisPfad = dokumente.path() + u'/';
-    DokumenteHandoff handoff;
-    setDocumentHandoff(&handoff);
-    Vars->AktObjekt = 1;
-    auto seiten = std::make_shared<reports::PageSet>();
-    seiten->title = QStringLiteral("Saldenliste");
-    seiten->pages.push_back(reports::ReportPage{});
-    auto* form = new TPreviewForm(seiten);
-    form->show();
+    Vorschau vorschau;
     ModalDriver driver;
     driver.then<TAnWenDlg>([](TAnWenDlg& d) {
         d.BExcAllBtn->click();
@@ -404,7 +430,7 @@ TEST_F(VersandLaufTest, ThePreviewsEMailSendsItsPdfThroughTheInstalledHandOff)
         d.CBoxBetreff->setCurrentText(QStringLiteral("Saldenliste"));
         d.OKBtnClick();
     });
-    form->Senden(AusgabeEMail);
+    vorschau.form->Senden(AusgabeEMail);
     EXPECT_EQ(driver.pending(), 0);
     const QList<QJsonObject> got = smtp->received();
     ASSERT_EQ(got.size(), 1);
@@ -412,10 +438,44 @@ TEST_F(VersandLaufTest, ThePreviewsEMailSendsItsPdfThroughTheInstalledHandOff)
     ASSERT_EQ(anhang.size(), 1);
     EXPECT_EQ(anhang[0][QStringLiteral("name")].toString(), QStringLiteral("Saldenliste.pdf"));
     EXPECT_TRUE(QByteArray::fromBase64(anhang[0][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
-    form->close();
-    delete form;
-    setDocumentHandoff(nullptr);
-    NachweisPfad = vorher;
+}
+
+TEST_F(VersandLaufTest, APreviewsMailToARecipientWithoutAddressNamesHimAndBlamesNoServer)
+{
+    auto smtp = sink();
+    execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = NULL WHERE ONR = 1 AND KNR = 100300"));
+    const auto zurueck = qScopeGuard([] {
+        execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = 'k@kraus.de' WHERE ONR = 1 AND KNR = 100300"));
+    });
+    Vorschau vorschau;
+    QStringList gewaehlt;
+    ModalDriver driver;
+    driver.then<TAnWenDlg>([&gewaehlt](TAnWenDlg& d) {
+        // The picker shows before the send that Kraus has no address; Berger is left out.
+        for (int i = 0; i < d.BDstList->count(); ++i)
+            d.BDstList->item(i)->setSelected(d.BDstList->item(i)->text().contains(QStringLiteral("Berger")));
+        d.BExcludeBtn->click();
+        gewaehlt = d.Ausgewaehlt();
+        d.OKBtnClick();
+    });
+    driver.then<TEMailDatenDlg>([](TEMailDatenDlg& d) {
+        d.CBoxBetreff->setCurrentText(QStringLiteral("Saldenliste"));
+        d.OKBtnClick();
+    });
+    vorschau.form->Senden(AusgabeEMail);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(gewaehlt, (QStringList{QStringLiteral("H001 B.001.00 Müller <max@mueller.de>"),
+                                     QStringLiteral("H001 B.003.00 Kraus (ohne E-Mail-Adresse)")}));
+
+    // Müller's mail goes out under the manager's name, as the composition window shows it.
+    const QList<QJsonObject> got = smtp->received();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0][QStringLiteral("message")].toObject()[QStringLiteral("from")].toString(),
+              QStringLiteral("Eva Verwalter <verwaltung@example.org>"));
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_EQ(messages->texts()[0], QStringLiteral("Die E-Mail an \"H001 B.003.00 Kraus (ohne E-Mail-Adresse)\" wurde "
+                                                   "nicht gesendet.\nGesendet wurde an 1 von 2 Empfängern.\n\n"
+                                                   "Für diesen Empfänger ist keine E-Mail-Adresse angegeben."));
 }
 
 } // namespace

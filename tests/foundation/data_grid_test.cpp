@@ -4,6 +4,7 @@
 #include "foundation/settings.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/grid_setup.h"
+#include "support/layout_check.h"
 #include "support/scripted_presenter.h"
 #include "test_table_model.h"
 
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +145,31 @@ TEST_F(DataGridTest, FooterSumsAndHeaderFilterPopup)
     values->item(0)->setCheckState(Qt::Checked);
     EXPECT_EQ(grid.dataRowCount(), 4);
     values->window()->close();
+}
+
+TEST_F(DataGridTest, HeaderFilterShowsEveryValueWholeWithoutScrollingSideways)
+{
+    // Long posting texts in a narrow column: the drop-down is as wide as its longest value.
+    TestTableModel texte{{QStringLiteral("NR"), QStringLiteral("TEXT")},
+                         {{QVariant::fromValue(qlonglong(1)), QStringLiteral("Grundsteuer 1. Halbjahr")},
+                          {QVariant::fromValue(qlonglong(2)), QStringLiteral("Gebäudeversicherung Sturm und Leitungswasser 2025")},
+                          {QVariant::fromValue(qlonglong(3)), QStringLiteral("Müllabfuhr")}}};
+    DataGrid g;
+    g.setModel(&texte);
+    g.resize(400, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.view()->horizontalHeader()->resizeSection(g.columnIndex(QStringLiteral("TEXT")), 90);
+    g.showHeaderFilter(g.columnIndex(QStringLiteral("TEXT")));
+    auto* values = g.findChild<QListWidget*>(QStringLiteral("FilterValues"));
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->count(), 4);
+    QWidget* popup = values->window();
+    EXPECT_EQ(values->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
+    for (int i = 0; i < values->count(); ++i)
+        EXPECT_LE(values->visualItemRect(values->item(i)).right(), values->viewport()->width()) << qPrintable(values->item(i)->text());
+    EXPECT_TRUE(kovaro::test::textsFit(popup, QStringLiteral("grid_filter_dropdown")));
+    popup->close();
 }
 
 TEST_F(DataGridTest, RowsAreChosenAndLocatedAcrossGroups)

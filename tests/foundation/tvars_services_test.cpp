@@ -8,6 +8,7 @@
 #include "support/app_fixture.h"
 #include "support/sql_helpers.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -103,7 +104,7 @@ TEST_F(TVarsServicesTest, FileNameHelpers)
     const QString saved = NachweisPfad;
     NachweisPfad = QStringLiteral("/daten/nachweise/");
     EXPECT_EQ(TVars::ToNachweisPfad(QStringLiteral("/daten/nachweise/Vertrag.pdf")),
-              QStringLiteral("[Nachweispfad]\\Vertrag.pdf"));
+              QStringLiteral("[Nachweispfad]") + QDir::separator() + QStringLiteral("Vertrag.pdf"));
     EXPECT_EQ(TVars::ToNachweisPfad(QStringLiteral("/daten/nachweise/2011/Vertrag.pdf")),
               QStringLiteral("/daten/nachweise/2011/Vertrag.pdf"));
     EXPECT_EQ(TVars::ToNachweisPfad(QStringLiteral("/daten/Nachweise/Vertrag.pdf")),

@@ -299,8 +299,8 @@ TEST_F(BuchenFormTest, Version30FilesThroughTheWindow)
     gewaehlt = datei(QStringLiteral("DTD300_202612011200.DAT"),
                      {satz(1024, {{1, QStringLiteral("D03.00")}, {7, QStringLiteral("0000004711")},
                                   {19, QStringLiteral("1234567890010")}, {32, QStringLiteral("061001.00")},
-                                  {52, QStringLiteral("300626")}, {58, QStringLiteral("0000011900")},
-                                  {68, QStringLiteral("0000010000")}, {201, QStringLiteral("EUR")}})});
+                                  {52, QStringLiteral("300626")}, {58, QStringLiteral("0000101234")},
+                                  {68, QStringLiteral("0000085070")}, {201, QStringLiteral("EUR")}})});
     form.Btn_Vorschau_DClick();
     EXPECT_EQ(filter, QStringLiteral("D-Satz (DTD300_*.DAT)"));
     // An occupancy end that differs is a warning: the protocol first, then the file is read.
@@ -311,7 +311,9 @@ TEST_F(BuchenFormTest, Version30FilesThroughTheWindow)
     EXPECT_TRUE(reports::PageRenderer::writePdf(*gezeigt[0], screenshotDir() + QStringLiteral("/warnung_d30.pdf")));
     reports::PageRenderer::renderImage(*gezeigt[0], 0, 100).save(screenshotDir() + QStringLiteral("/warnung_d30.png"));
     const QString vorschau = seitenText(*gezeigt[1]);
-    EXPECT_TRUE(vorschau.contains(QStringLiteral("119,00 / 19,00"))) << vorschau.toStdString();
+    // Amounts with the thousands separator, as everywhere else.
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("1.012,34 / 161,64"))) << vorschau.toStdString();
+    EXPECT_TRUE(vorschau.contains(QStringLiteral("1.012,34 EUR"))) << vorschau.toStdString();
     EXPECT_TRUE(reports::PageRenderer::writePdf(*gezeigt[1], screenshotDir() + QStringLiteral("/vorschau_d30.pdf")));
     reports::PageRenderer::renderImage(*gezeigt[1], 0, 100).save(screenshotDir() + QStringLiteral("/vorschau_d30.png"));
     EXPECT_TRUE(form.btnUebernehmenD->isEnabled());

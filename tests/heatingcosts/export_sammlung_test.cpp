@@ -6,6 +6,9 @@
 #include "foundation/db/query.h"
 #include "foundation/tvars.h"
 #include "heatingcosts/abr_firmen.h"
+#include "heatingcosts/ergebnis_uebernahme.h"
+#include "heatingcosts/exchange_import.h"
+#include "heatingcosts/export_run.h"
 #include "heatingcosts/export_protokoll.h"
 #include "heatingcosts/export_sammlung.h"
 #include "heatingcosts/hxv_zustand.h"
@@ -193,6 +196,58 @@ TEST_F(ExportSammlungTest, CostsInBothVersionsWithHouseholdServicesParts)
     EXPECT_EQ(k[0].menge, 18000.0);
     EXPECT_EQ(k[0].rechnungsdatum, d(2026, 10, 1)) << "dated as the last posting";
     EXPECT_EQ(k[1].hdart, 0);
+}
+
+TEST_F(ExportSammlungTest, FuelCostsThatDoNotGoToTheFirmAreNamedWithTheirReason)
+{
+    // Oil is kept in stock: an invoice without its quantity is left out, and the page says which.
+    firmenHaus(36, 1);
+    firmenKonto(36, 4000, 10, QStringLiteral("4000"));
+    buchung(36, 4000, 1100, d(2026, 3, 1), 1000.0, 19);
+    buchung(36, 4000, 3850, d(2026, 10, 15), std::nullopt, 19);
+    mainConn().commitRetaining();
+    ASSERT_TRUE(SammleKosten(mainConn(), pruefung(36), ExchangeVersion::V30, QStringLiteral("€")));
+    EXPECT_EQ(LadeKostenZeilen(mainConn(), 36, 10).size(), 1);
+    EXPECT_EQ(BrennstoffHinweis(mainConn(), pruefung(36), QStringLiteral("€")),
+              QStringLiteral("Nicht an die Abrechnungsfirma übergeben, weil ohne Brennstoffmenge gebucht:\n"
+                             "15.10.2026   4000 Kosten 4000   3.850,00 €\n"
+                             "Bei Öl in Liter zählt jede Lieferung mit ihrer Menge. Tragen Sie die Menge in der Buchung "
+                             "nach und prüfen Sie die Kostenpunkte erneut."));
+
+    // Gas from the mains has no stock: every invoice goes, with or without a quantity.
+    firmenHaus(37, 1, 33);
+    firmenKonto(37, 4000, 10, QStringLiteral("4000"));
+    buchung(37, 4000, 500, d(2026, 4, 1), std::nullopt, 19);
+    mainConn().commitRetaining();
+    ASSERT_TRUE(SammleKosten(mainConn(), pruefung(37), ExchangeVersion::V30, QStringLiteral("€")));
+    EXPECT_EQ(LadeKostenZeilen(mainConn(), 37, 10).size(), 1);
+    EXPECT_EQ(BrennstoffHinweis(mainConn(), pruefung(37), QStringLiteral("€")), QString());
+
+    // Nothing posted in the period, or no fuel account at all: the page says that no fuel cost goes.
+    firmenHaus(38, 1);
+    firmenKonto(38, 4000, 10, QStringLiteral("4000"));
+    firmenKonto(38, 4200, 20, QStringLiteral("4200"));
+    buchung(38, 4000, 700, d(2025, 12, 1), 500.0, 19); // before the period
+    mainConn().commitRetaining();
+    EXPECT_EQ(BrennstoffHinweis(mainConn(), pruefung(38), QStringLiteral("€")),
+              QStringLiteral("Auf dem Brennstoffkonto 4000 Kosten 4000 ist im Abrechnungszeitraum nichts gebucht: es werden "
+                             "keine Brennstoffkosten übergeben."));
+    exec(QStringLiteral("UPDATE KONTEN SET IHEIZEXT = 0 WHERE ONR = 38 AND KNR = 4000"));
+    mainConn().commitRetaining();
+    EXPECT_TRUE(BrennstoffHinweis(mainConn(), pruefung(38), QStringLiteral("€")).startsWith(
+        QStringLiteral("Das Haus hat kein Konto für Brennstoffkosten")));
+}
+
+TEST(HeatingMessages, LinesBreakOnlyBetweenSentences)
+{
+    // A message box wraps a sentence to its own width; a break inside one cuts it in the middle.
+    const QStringList texte{pruefHinweis(), fehlendesKontoMeldung(), keinFestbetragMeldung(false), keinFestbetragMeldung(true),
+                            exportDiskHint(true, ExchangeVersion::V30), exportDiskHint(false, ExchangeVersion::V21)};
+    for (const QString& t : texte)
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (t[i] == u'\n' || t[i] == u'\r') {
+                EXPECT_TRUE(i > 0 && QStringLiteral(".?!:\n\r").contains(t[i - 1])) << qPrintable(t);
+            }
 }
 
 TEST_F(ExportSammlungTest, AHouseWithoutAccountForTheFirmKeepsItsPreviousCosts)

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -317,6 +318,8 @@ TEST_F(HxvMainFormTest, TheExportFromTheWindowWritesTheFixtureFiles)
 TEST_F(HxvMainFormTest, PagesAndDialogsFitTheirTexts)
 {
     firmenHaus(44);
+    // An oil invoice posted without its quantity: left out of the export, and the page says so.
+    buchung(44, 4000, 3850, d(2026, 10, 15), std::nullopt, 19);
     exec(QStringLiteral("INSERT INTO ABRFIRM (ID, FIRMA, STR, ORT, STANDARD, KUNDENNR) VALUES (GEN_ID(ABRFIRM_ID_GEN, 1), "
                         "'Wärmemessdienst Nord GmbH', 'Zählerweg 12', '20095 Hamburg', 'J', '4711')"));
     mainConn().commitRetaining();
@@ -330,6 +333,14 @@ TEST_F(HxvMainFormTest, PagesAndDialogsFitTheirTexts)
     f.Btn_KostenpunkteClick();
     ASSERT_EQ(f.Notebook->currentIndex(), TMainForm::ExportSeite);
     EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_kosten")));
+    EXPECT_EQ(f.KostenGrid[0]->rowCount(), 1);
+    EXPECT_FALSE(f.lblBrennstoffHinweis->isHidden());
+    EXPECT_TRUE(f.lblBrennstoffHinweis->text().contains(QStringLiteral("15.10.2026   4000 Heizöl   3.850,00")))
+        << qPrintable(f.lblBrennstoffHinweis->text());
+    // The fuel kind is a value in the text colour, drawn on the pixel grid where "Öl" keeps its dots.
+    EXPECT_EQ(f.lblBrennstoff->text(), QStringLiteral("Öl in Liter"));
+    EXPECT_EQ(f.lblBrennstoff->foregroundRole(), QPalette::Text);
+    EXPECT_EQ(f.lblBrennstoff->font().hintingPreference(), QFont::PreferFullHinting);
     f.KostenTabs->setCurrentIndex(5);
     EXPECT_TRUE(textsFit(&f, QStringLiteral("hxv_nutzer")));
     f.EinstellungenClick();

@@ -218,6 +218,9 @@ private:
     void setzeListen(const QStringList& links, const QStringList& rechts);
     [[nodiscard]] SerienEmpfaenger serienEmpfaenger() const;
     [[nodiscard]] QWidget* barItem(QWidget* item) const;
+    /// Sends message i of n to the address of recipient line i; a line without address fails
+    /// with its own status line, without asking the transport.
+    bool sendeAn(bool fax, int i, int n, const QString& betreff, const QString& text, const QStringList& anhaenge);
     /// The loop of a sending run with its progress window and closing messages.
     bool versandLauf(bool fax, bool archiv, const std::function<bool(int i, int n)>& senden);
     /// The dunning part of ExecuteBriefe.

@@ -53,6 +53,7 @@ bool TAnWenDlg::versandLauf(bool fax, bool archiv, const std::function<bool(int 
     const QStringList zeilen = fax ? FaxDatenDlg->Empfaenger() : EMailDatenDlg->Empfaenger();
     const int n = int(zeilen.size());
     bool ergebnis = true;
+    int zuletzt = 0; // the recipient the run got to: on a failure, the one that failed
     // The archive records of the messages that went out are kept even when a later one fails.
     std::optional<db::UnitOfWork> einheit;
     if (archiv)
@@ -63,14 +64,19 @@ bool TAnWenDlg::versandLauf(bool fax, bool archiv, const std::function<bool(int 
         fortschritt->LabelStatus->clear();
         fortschritt->show();
         fortschritt->repaint();
-        ergebnis = VersandSchleife(n, fax, *fortschritt, [&](int i) { return senden(i, n); });
+        ergebnis = VersandSchleife(n, fax, *fortschritt, [&](int i) {
+            zuletzt = i;
+            return senden(i, n);
+        });
         fortschritt->hide();
     }
     if (einheit)
         einheit->commit();
 
     if (!ergebnis)
-        MsgDlg(VersandFehlerText(Vars->SmtpStatusListe, Vars->MailOutlook), mtError, 0, mbOK);
+        MsgDlg(VersandEmpfaengerFehler(zeilen.value(zuletzt - 1), fax, zuletzt - 1, n) + QStringLiteral("\n\n") +
+                   VersandFehlerText(Vars->SmtpStatusListe, Vars->MailOutlook),
+               mtError, 0, mbOK);
     else if (fax)
         MsgDlg(FaxErfolgText(zeilen, FaxDatenDlg->AbsenderAdresse), mtInformation, 0, mbOK);
     return ergebnis;
@@ -126,12 +132,24 @@ bool TAnWenDlg::SendAbrechnungen(int modus)
     });
 }
 
+bool TAnWenDlg::sendeAn(bool fax, int i, int n, const QString& betreff, const QString& text, const QStringList& anhaenge)
+{
+    const QString adresse = (fax ? static_cast<TVersandDatenDlg&>(*FaxDatenDlg) : *EMailDatenDlg).Adressen.value(i - 1);
+    // A line the picker marked as without address never reaches the transport: it is the
+    // program's own refusal, not the server's.
+    if (adresse.trimmed().isEmpty()) {
+        Vars->SmtpStatusListe << FehlendeAdresseText(fax);
+        return false;
+    }
+    return Vars->SendMail(betreff, text, n, i, anhaenge, {adresse});
+}
+
 bool TAnWenDlg::SendEMail(int i, int n, bool archiv)
 {
     TEMailDatenDlg& d = *EMailDatenDlg;
     PlatzhalterFuellen(d.Text().Body(), [this, i](int spalte) { return m_grid->text(i - 1, spalte); });
     const QString body = d.Text().PlainText();
-    const bool gesendet = Vars->SendMail(d.Betreff(), body, n, i, d.Anhaenge, {d.Adressen.value(i - 1)});
+    const bool gesendet = sendeAn(false, i, n, d.Betreff(), body, d.Anhaenge);
     if (gesendet && archiv)
         NachweisAutomatischAnlegen(MainConnection(),
                                    VersandNachweis(Werte.EmpfaengerGruppe, d.Empfaenger().value(i - 1),
@@ -143,7 +161,7 @@ bool TAnWenDlg::SendEMail(int i, int n, bool archiv)
 bool TAnWenDlg::SendFax(int i, int n, bool archiv)
 {
     TFaxDatenDlg& d = *FaxDatenDlg;
-    const bool gesendet = Vars->SendMail(QString(), QString(), n, i, d.Anhaenge, {d.Adressen.value(i - 1)});
+    const bool gesendet = sendeAn(true, i, n, QString(), QString(), d.Anhaenge);
     if (gesendet && archiv) {
         const QString zeile = d.Empfaenger().value(i - 1);
         NachweisAutomatischAnlegen(MainConnection(),
@@ -166,7 +184,7 @@ bool TAnWenDlg::SendAbrechnungEMail(int i, int n)
     QStringList anhang;
     if (i - 1 < d.Anhaenge.size())
         anhang << d.Anhaenge[i - 1];
-    const bool gesendet = Vars->SendMail(d.Betreff(), d.Text().PlainText(), n, i, anhang, {d.Adressen.value(i - 1)});
+    const bool gesendet = sendeAn(false, i, n, d.Betreff(), d.Text().PlainText(), anhang);
     if (gesendet)
         ++AnzahlGesendet;
     return gesendet;
@@ -178,7 +196,7 @@ bool TAnWenDlg::SendAbrechnungFax(int i, int n)
     QStringList anhang;
     if (i - 1 < d.Anhaenge.size())
         anhang << d.Anhaenge[i - 1];
-    const bool gesendet = Vars->SendMail(QString(), QString(), n, i, anhang, {d.Adressen.value(i - 1)});
+    const bool gesendet = sendeAn(true, i, n, QString(), QString(), anhang);
     if (gesendet)
         ++AnzahlGesendet;
     return gesendet;

@@ -869,7 +869,7 @@ void TNwListDlg::UpdatePreview()
                                                    kontoBez, z->eig ? eintrag(EigCBox, *z->eig) : QString(),
                                                    z->lief ? eintrag(KontaktCBox, *z->lief) : QString()));
     const QString datei = NachweisVorschauDatei(z->dokument, m_einst.autoVorschau);
-    DokumentLabel->setPfad(QStringLiteral("Dokument: ") + (datei.isEmpty() ? QString() : TVars::ToNachweisPfad(datei.toLower())));
+    DokumentLabel->setPfad(QStringLiteral("Dokument: ") + (datei.isEmpty() ? QString() : TVars::ToNachweisPfad(datei)));
     if (!m_einst.autoVorschau) {
         Vorschau->Datei.clear();
         Vorschau->ladeDatei();

@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -560,8 +562,19 @@ public:
         for (const QString& v : grid->rows()->distinctValues(column))
             addItem(v.isEmpty() ? kEmptyValue : v, active.contains(v));
         QObject::connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { changed(item); });
-        resize(std::max(180, grid->view()->horizontalHeader()->sectionSize(column)),
-               std::min(320, m_list->sizeHintForRow(0) * (m_list->count() + 1) + 8));
+        // As wide as the longest value needs (never narrower than the column), so that no entry is
+        // cut and the list never scrolls sideways; only a value wider than the screen is elided.
+        m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_list->setTextElideMode(Qt::ElideRight);
+        const int zeile = m_list->sizeHintForRow(0);
+        const int hoehe = std::min(320, zeile * (m_list->count() + 1) + 8);
+        const int rand = 2 * m_list->frameWidth() + layout->contentsMargins().left() + layout->contentsMargins().right();
+        const bool rollt = zeile * m_list->count() + rand > hoehe;
+        const int inhalt = m_list->sizeHintForColumn(0) + rand + 4 +
+                           (rollt ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) : 0);
+        const QRect bildschirm = grid->screen()->availableGeometry();
+        resize(std::min(std::max({180, grid->view()->horizontalHeader()->sectionSize(column), inhalt}), bildschirm.width()),
+               hoehe);
     }
 
 private:
@@ -996,7 +1009,11 @@ void DataGrid::showHeaderFilter(int column)
     auto* popup = new HeaderFilterPopup(this, column);
     const QHeaderView* header = m_view->horizontalHeader();
     const QPoint below(header->sectionViewportPosition(column), header->height());
-    popup->move(header->viewport()->mapToGlobal(below));
+    // A drop-down wider than the room right of its column opens further left, inside the screen.
+    const QRect bildschirm = screen()->availableGeometry();
+    QPoint pos = header->viewport()->mapToGlobal(below);
+    pos.setX(std::max(bildschirm.left(), std::min(pos.x(), bildschirm.right() + 1 - popup->width())));
+    popup->move(pos);
     popup->show();
 }
 

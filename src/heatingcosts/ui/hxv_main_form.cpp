@@ -376,6 +376,15 @@ QWidget* TMainForm::baueKosten()
         kopfZeile->addRow(QStringLiteral("Liegenschafts-Nr:"), lblLiegenschaft);
         kopfZeile->addRow(QStringLiteral("Brennstoffart:"), lblBrennstoff);
         kopfZeile->addRow(QStringLiteral("Abrechnungszeitraum lt. Wertstellungsdatum:"), lblBrennZeitraum);
+        // The values in the text colour, set apart from their captions, and drawn on the pixel grid:
+        // at the start of a label the dots of "Ö" otherwise fall between two pixel columns and fade,
+        // and "Öl in Liter" reads "Ol in Liter".
+        for (QLabel* wert : {lblLiegenschaft, lblBrennstoff, lblBrennZeitraum}) {
+            wert->setForegroundRole(QPalette::Text);
+            QFont f = wert->font();
+            f.setHintingPreference(QFont::PreferFullHinting);
+            wert->setFont(f);
+        }
         tv->addLayout(kopfZeile);
         Bestandsfelder = new QWidget(tab);
         auto* bg = new QGridLayout(Bestandsfelder);
@@ -405,11 +414,20 @@ QWidget* TMainForm::baueKosten()
         };
         reihe(1, QStringLiteral("Anfangsbestand:"), edAnfMenge, edAnfBetrag, edAnfDatum, "Anf");
         reihe(2, QStringLiteral("Endbestand:"), edEndMenge, edEndBetrag, edEndDatum, "End");
-        auto* hinweis = new QLabel(QStringLiteral("Bitte geben Sie hier mindestens\nden Endbestand und Enddatum\nan."),
+        auto* hinweis = new QLabel(QStringLiteral("Bitte geben Sie hier mindestens den Endbestand und Enddatum an."),
                                    Bestandsfelder);
+        hinweis->setWordWrap(true);
         bg->addWidget(hinweis, 1, 4, 2, 1);
-        bg->setColumnStretch(5, 1);
+        bg->setColumnStretch(4, 1);
         tv->addWidget(Bestandsfelder);
+        lblBrennstoffHinweis = new QLabel(tab);
+        lblBrennstoffHinweis->setObjectName(QStringLiteral("lblBrennstoffHinweis"));
+        lblBrennstoffHinweis->setWordWrap(true);
+        lblBrennstoffHinweis->setForegroundRole(QPalette::Text);
+        lblBrennstoffHinweis->setFrameShape(QFrame::StyledPanel);
+        lblBrennstoffHinweis->setMargin(4);
+        lblBrennstoffHinweis->hide();
+        tv->addWidget(lblBrennstoffHinweis);
         tv->addWidget(KostenGrid[0], 1);
         KostenTabs->addTab(tab, titel[0].trimmed());
     }
@@ -782,10 +800,10 @@ bool TMainForm::waehleObjekt()
         Z.aktOStrasse = m_haus->ostrasse;
         Z.aktOPlzOrt = m_haus->oplzort;
         if (!m_haus->extHeizArt) {
-            MsgDlg(QStringLiteral("Für das entsprechende Objekt wurde noch keine Brennstoffart gewählt.\rBitte wählen Sie "
-                                  "zuerst in Kovaro unter :\rRegister Abrechnungen -> Heizkosten -> "
-                                  "Heizkostenabrechnung - Heizkostenabrechnung über Fremdabrechner,\rdie gewünschte "
-                                  "Brennstoffart aus"),
+            MsgDlg(QStringLiteral("Für das entsprechende Objekt wurde noch keine Brennstoffart gewählt.\nBitte wählen Sie "
+                                  "zuerst in Kovaro unter Register Abrechnungen -> Heizkosten -> "
+                                  "Heizkostenabrechnung - Heizkostenabrechnung über Fremdabrechner die gewünschte "
+                                  "Brennstoffart aus."),
                    mtInformation, 0, mbOK);
             return false;
         }
@@ -866,6 +884,9 @@ void TMainForm::Btn_KostenpunkteClick()
                                        n.qmWarmw ? zahl(*n.qmWarmw, "#,##0.00") : QString(),
                                        n.mwstAusw ? QStringLiteral("J") : QStringLiteral("N")};
         zeilen(NutzerGrid, nutzerWerte);
+        const QString hinweis = BrennstoffHinweis(conn, p, Z.waehrung);
+        lblBrennstoffHinweis->setText(hinweis);
+        lblBrennstoffHinweis->setVisible(!hinweis.isEmpty());
         KostenTabs->setCurrentIndex(0);
         showPage(ExportSeite);
         zeigeBrennstoffdaten();
@@ -958,8 +979,8 @@ void TMainForm::ZurueckClick()
             if (!fertig)
                 fertig = MsgDlg(QStringLiteral("Sie haben die Kostenpunkte und die Mieterinformationen für das Objekt: ") +
                                     Z.aktOnr +
-                                    QStringLiteral(" überprüft,\nwollen Sie dieses Objekt für den Export als \"fertig\" "
-                                                   "markieren ? Alle Objekte müssen als\n\"überprüft\" gekennzeichnet "
+                                    QStringLiteral(" überprüft, wollen Sie dieses Objekt für den Export als \"fertig\" "
+                                                   "markieren?\nAlle Objekte müssen als \"überprüft\" gekennzeichnet "
                                                    "sein, um die Exportdaten erstellen zu können."),
                                 mtConfirmation, 0, mbYesNo) == mrYes;
             if (fertig) {

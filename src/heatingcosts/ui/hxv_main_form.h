@@ -73,6 +73,8 @@ public:
     QLabel* lblLiegenschaft = nullptr;
     QLabel* lblBrennstoff = nullptr;
     QLabel* lblBrennZeitraum = nullptr;
+    /// Why fuel costs of the house's books do not go to the firm (hidden when they all do).
+    QLabel* lblBrennstoffHinweis = nullptr;
     QWidget* Bestandsfelder = nullptr;
     QLabel* lblMenge = nullptr;
     TNumberEdit* edAnfMenge = nullptr;
