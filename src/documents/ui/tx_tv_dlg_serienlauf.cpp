@@ -241,6 +241,8 @@ void TtxTvDlg::SerienLauf()
     const int n = g->rowCount();
     if (z.zeilen.size() != n)
         z.zeilen = AnWenDlg->Ausgewaehlt();
+    if (z.mahnLauf && !AnWenDlg->MahnStaendeMerken(z.zeilen))
+        return;
 
     bool archiv = false;
     QString endung = QStringLiteral(".doc");
