@@ -328,7 +328,7 @@ MahnAnspruch MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& 
 
 namespace {
 
-/// "Das Konto … " + `eines` or "Die Konten …, … " + `mehrere`.
+/// "Das Konto … " + `eines` or "Die Konten …, … " + `mehrere`, with what the run left out of them.
 QString mahnAusgelassenText(const QList<EmpfaengerKonto>& konten, const QString& eines, const QString& mehrere)
 {
     if (konten.isEmpty())
@@ -336,28 +336,24 @@ QString mahnAusgelassenText(const QList<EmpfaengerKonto>& konten, const QString&
     QStringList namen;
     for (const EmpfaengerKonto& k : konten)
         namen << QStringLiteral("%1 (Objekt %2)").arg(k.knr).arg(k.onr);
-    return konten.size() == 1 ? QStringLiteral("Das Konto ") + namen.front() + eines
-                              : QStringLiteral("Die Konten ") + namen.join(QStringLiteral(", ")) + mehrere;
+    return konten.size() == 1 ? QStringLiteral("Das Konto ") + namen.front() + eines +
+                                    QStringLiteral(" Mahngebühr, Zahlungsübersicht und Mahnstufe sind hier ausgelassen.")
+                              : QStringLiteral("Die Konten ") + namen.join(QStringLiteral(", ")) + mehrere +
+                                    QStringLiteral(" Ihre Mahngebühren, Zahlungsübersichten und Mahnstufen sind hier ausgelassen.");
 }
 
 } // namespace
 
 QString MahnAnderswoText(const QList<EmpfaengerKonto>& anderswo)
 {
-    return mahnAusgelassenText(anderswo,
-                               QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gemahnt. Mahngebühr, "
-                                              "Zahlungsübersicht und Mahnstufe sind hier ausgelassen."),
-                               QStringLiteral(" wurden inzwischen an einem anderen Arbeitsplatz gemahnt. Ihre Mahngebühren, "
-                                              "Zahlungsübersichten und Mahnstufen sind hier ausgelassen."));
+    return mahnAusgelassenText(anderswo, QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gemahnt."),
+                               QStringLiteral(" wurden inzwischen an einem anderen Arbeitsplatz gemahnt."));
 }
 
 QString MahnGeaendertText(const QList<EmpfaengerKonto>& geaendert)
 {
-    return mahnAusgelassenText(geaendert,
-                               QStringLiteral(" hat inzwischen eine andere Mahnstufe. Mahngebühr, Zahlungsübersicht und "
-                                              "Mahnstufe sind hier ausgelassen."),
-                               QStringLiteral(" haben inzwischen eine andere Mahnstufe. Ihre Mahngebühren, "
-                                              "Zahlungsübersichten und Mahnstufen sind hier ausgelassen."));
+    return mahnAusgelassenText(geaendert, QStringLiteral(" hat inzwischen eine andere Mahnstufe."),
+                               QStringLiteral(" haben inzwischen eine andere Mahnstufe."));
 }
 
 QMap<int, QList<int>> MahnKontenOhne(QMap<int, QList<int>> konten, const QList<EmpfaengerKonto>& ohne)

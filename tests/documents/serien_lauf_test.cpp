@@ -200,6 +200,29 @@ protected:
             });
     }
 
+    /// The dialogs of a printed dunning run at `stufe` over everyone the dialog lists at that level,
+    /// with fees; with `archiv` the letters are filed as PDF in "Post".
+    static void mahnDialoge(ModalDriver& driver, int stufe, bool archiv)
+    {
+        driver.then<TAnWenDlg>([stufe, archiv](TAnWenDlg& a) {
+            (stufe == 1 ? a.Mahn1RButton : stufe == 2 ? a.Mahn2RButton : a.Mahn3RButton)->setChecked(true);
+            a.BIncAllBtn->click();
+            a.CheckBoxNachweis->setChecked(archiv);
+            a.OKBtnClick();
+        });
+        if (archiv)
+            driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
+                n.OrdnerCombo->setCurrentIndex(1);
+                n.FormatCombo->setCurrentIndex(2);
+                n.WeiterClick();
+            });
+        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
+            d.RadioButton2->setChecked(true);
+            d.SollCheckBox->setChecked(true);
+            d.OKBtnClick();
+        });
+    }
+
     QStringList dateien() const
     {
         return QDir(docs.path()).entryList(QDir::Files, QDir::Name);
@@ -666,23 +689,7 @@ protected:
     void druckLauf(int stufe, int raise, bool archiv)
     {
         ModalDriver driver;
-        driver.then<TAnWenDlg>([stufe, archiv](TAnWenDlg& a) {
-            (stufe == 1 ? a.Mahn1RButton : stufe == 2 ? a.Mahn2RButton : a.Mahn3RButton)->setChecked(true);
-            a.BIncAllBtn->click();
-            a.CheckBoxNachweis->setChecked(archiv);
-            a.OKBtnClick();
-        });
-        if (archiv)
-            driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
-                n.OrdnerCombo->setCurrentIndex(1);
-                n.FormatCombo->setCurrentIndex(2);
-                n.WeiterClick();
-            });
-        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
-            d.RadioButton2->setChecked(true);
-            d.SollCheckBox->setChecked(true);
-            d.OKBtnClick();
-        });
+        mahnDialoge(driver, stufe, archiv);
         if (stufe < 3)
             messages->answer(raise);
         act("dxBarButtonSDDruckClick")->trigger();
@@ -856,23 +863,7 @@ protected:
         editor->MahnUmlageBew = false;
         execSql(mainConn(), QStringLiteral("DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'"));
         ModalDriver driver;
-        driver.then<TAnWenDlg>([archiv](TAnWenDlg& a) {
-            a.Mahn1RButton->setChecked(true);
-            a.BIncAllBtn->click();
-            a.CheckBoxNachweis->setChecked(archiv);
-            a.OKBtnClick();
-        });
-        if (archiv)
-            driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
-                n.OrdnerCombo->setCurrentIndex(1);
-                n.FormatCombo->setCurrentIndex(2);
-                n.WeiterClick();
-            });
-        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
-            d.RadioButton2->setChecked(true);
-            d.SollCheckBox->setChecked(true);
-            d.OKBtnClick();
-        });
+        mahnDialoge(driver, 1, archiv);
         act("dxBarButtonSDDruckClick")->trigger();
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << qPrintable(driver.unexpected().join(u' '));
@@ -1122,22 +1113,7 @@ TEST_F(SerienLaufTest, APrinterThatRefusesOrIsMissingIsNamedAndChangesNothing)
     drucker->ablehnen = true;
     {
         ModalDriver driver;
-        driver.then<TAnWenDlg>([](TAnWenDlg& a) {
-            a.Mahn1RButton->setChecked(true);
-            a.BIncAllBtn->click();
-            a.CheckBoxNachweis->setChecked(true);
-            a.OKBtnClick();
-        });
-        driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
-            n.OrdnerCombo->setCurrentIndex(1);
-            n.FormatCombo->setCurrentIndex(2);
-            n.WeiterClick();
-        });
-        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
-            d.RadioButton2->setChecked(true);
-            d.SollCheckBox->setChecked(true);
-            d.OKBtnClick();
-        });
+        mahnDialoge(driver, 1, true);
         act("dxBarButtonSDDruckClick")->trigger();
         EXPECT_EQ(driver.pending(), 0);
     }
