@@ -387,10 +387,15 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
         if (vorDemFestschreiben)
             vorDemFestschreiben();
         einheit->commit();
+        // Ended here: the files get their names in units of their own.
+        einheit.reset();
         if (nachDemFestschreiben)
             nachDemFestschreiben();
     };
-    job.rollback = [&einheit] { einheit->rollback(); };
+    job.rollback = [&einheit] {
+        if (einheit)
+            einheit->rollback();
+    };
     // The flags are committed together with the file itself, which gets its name only afterwards.
     job.vormerken = [&dateien](const QString& pfad, const QByteArray& bytes, QString* fehler) {
         return dateien.vormerken(pfad, bytes, fehler);
@@ -476,27 +481,29 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
         }
     }
 
-    db::UnitOfWork einheit(m_conn);
     LastschriftDateien dateien(m_conn);
-    const std::vector<Lastschrift> eigene = beanspruchen(unten);
-    if (eigene.empty())
-        return {};
-    QDir().mkpath(ordner);
-    for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {
-        std::vector<QifEntry> eintraege;
-        for (const Lastschrift& l : gruppe)
-            eintraege.push_back({l.betrag, l.empf, l.vzweck1, QString()});
-        QString fehler;
-        if (!dateien.vormerken(pfad(gruppe), QifFileBytes(QifKind::DirectDebits, e.datum, eintraege), &fehler))
-            throw FileError(fehler.toStdString());
+    {
+        db::UnitOfWork einheit(m_conn);
+        const std::vector<Lastschrift> eigene = beanspruchen(unten);
+        if (eigene.empty())
+            return {};
+        QDir().mkpath(ordner);
+        for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {
+            std::vector<QifEntry> eintraege;
+            for (const Lastschrift& l : gruppe)
+                eintraege.push_back({l.betrag, l.empf, l.vzweck1, QString()});
+            QString fehler;
+            if (!dateien.vormerken(pfad(gruppe), QifFileBytes(QifKind::DirectDebits, e.datum, eintraege), &fehler))
+                throw FileError(fehler.toStdString());
+        }
+        // The flags are committed together with the files themselves, which get their names only
+        // afterwards: should the program end in between, its next start or the next run puts them
+        // in place. So no debit is flagged without its file, and none stands in a file while it is
+        // still offered for the next run.
+        if (vorDemFestschreiben)
+            vorDemFestschreiben();
+        einheit.commit();
     }
-    // The flags are committed together with the files themselves, which get their names only
-    // afterwards: should the program end in between, its next start or the next run puts them in
-    // place. So no debit is flagged without its file, and none stands in a file while it is still
-    // offered for the next run.
-    if (vorDemFestschreiben)
-        vorDemFestschreiben();
-    einheit.commit();
     if (nachDemFestschreiben)
         nachDemFestschreiben();
     QString fehler;

@@ -346,8 +346,10 @@ void TtxTvDlg::SerienLauf()
         mahnKonten = mahnKonten.mid(0, erledigt);
         fortschritt->hide();
     }
+    // The archive records' unit ends here: the dunning state below is written in units of its own.
     if (einheit)
         einheit->commit();
+    einheit.reset();
 
     // A print run tells in the status line how many letters went to which printer; its end brings
     // no message of its own.
