@@ -16,6 +16,8 @@
    and raises it: of two runs that listed an account at once only one books, while a later run of the
    same day, which listed it after the earlier one, books its own. */
 ALTER TABLE KONTEN ADD MAHNLAUF INTEGER;
+/* The template accounts keep the accounts' columns: a template is saved from a house's accounts. */
+ALTER TABLE STAMMKTO ADD MAHNLAUF INTEGER;
 
 SET TERM ^ ;
 
