@@ -11,7 +11,7 @@ namespace {
 // condition and the order vary, both from this file's own texts.
 const char* const kAnWenBewohnerSql =
     "select konten.ONR, konten.KNR, konten.KNRSTR, konten.KBEZ, bewohner.BFAX AS FAX, bewohner.BEMAIL AS EMAIL, "
-    "bewohner.FAX_JA, bewohner.EMAIL_JA, bewohner.DRUCKWAS, objekte.BSONST, konten.KMAHNSTUFE, konten.OPBETRAG "
+    "bewohner.FAX_JA, bewohner.EMAIL_JA, bewohner.DRUCKWAS, objekte.BSONST, konten.KMAHNSTUFE, konten.MAHNLAUF, konten.OPBETRAG "
     "from konten, bewohner, objekte "
     "where konten.KNR > 99999 and konten.KNR < 200000 "
     "and konten.ONR = bewohner.ONR and konten.KNR = bewohner.KNR "
@@ -19,7 +19,7 @@ const char* const kAnWenBewohnerSql =
     "and objekte.BSONST <> 1";
 const char* const kAnWenEigentuemerSql =
     "select konten.ONR, konten.KNR, konten.KNRSTR, konten.KBEZ, eigadr.EFAX AS FAX, eigadr.EEMAIL AS EMAIL, "
-    "eigadr.FAX_JA, eigadr.EMAIL_JA, eigentuemer.DRUCKWAS, objekte.BSONST, konten.KMAHNSTUFE, konten.OPBETRAG "
+    "eigadr.FAX_JA, eigadr.EMAIL_JA, eigentuemer.DRUCKWAS, objekte.BSONST, konten.KMAHNSTUFE, konten.MAHNLAUF, konten.OPBETRAG "
     "from konten, eigentuemer, eigadr, objekte "
     "where konten.KNR > 200000 "
     "and konten.ONR = eigentuemer.ONR and konten.KNR = eigentuemer.KNR "
@@ -111,8 +111,10 @@ AnWenListen LadeEmpfaenger(db::Connection& conn, const AnWenLadeOptionen& o)
                 continue;
             if (Money::fromDecimal(q.asDecimal(QStringLiteral("OPBETRAG"))) < o.mahnenAb || name.isEmpty())
                 continue;
-            if (erlaubt)
+            if (erlaubt) {
                 out.rechts << zeile;
+                out.mahnStaende.insert({onr, knr}, {int(q.asInt(QStringLiteral("KMAHNSTUFE"))), int(q.asInt(QStringLiteral("MAHNLAUF")))});
+            }
             continue;
         }
         switch (o.personen) {

@@ -2,6 +2,8 @@
 
 #include "foundation/money.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -38,11 +40,23 @@ struct AnWenLadeOptionen
     int eigentuemerKnr = -1;
 };
 
+/// An account's dunning state as a dunning run read it when it listed the account: the run books
+/// its fee only while the account still has it.
+struct MahnStand
+{
+    int stufe = 0; ///< `KMAHNSTUFE`
+    int lauf = 0;  ///< `MAHNLAUF`: how many dunning runs have claimed the account
+    bool operator==(const MahnStand&) const = default;
+};
+/// Dunning states by house and account.
+using MahnStaende = QHash<QPair<int, int>, MahnStand>;
+
 /// The available (left) and chosen (right) recipient lines.
 struct AnWenListen
 {
     QStringList links;
     QStringList rechts;
+    MahnStaende mahnStaende; ///< dunning mode: the state of each listed account
 };
 
 /// Loads the residents or owners under the filters: each row becomes a recipient line

@@ -292,35 +292,68 @@ void MahndatumSetzen(db::Connection& conn, const QMap<int, QList<int>>& konten, 
                     [&datum](db::Query& q) { q.bind("ID", db::DbValue(datum)); });
 }
 
-bool MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, int stufe, const QDate& heute)
+MahnStaende MahnStaendeLesen(db::Connection& conn, const QList<EmpfaengerKonto>& konten)
 {
-    db::Query q(conn, QStringLiteral("update KONTEN set MAHNDATUM=:HEUTE where ONR=:IONR and KNR=:IKNR and KMAHNSTUFE=:STUFE "
-                                     "and MAHNDATUM is distinct from :HEUTE"));
-    q.bind("HEUTE", db::DbValue(heute)).bind("IONR", konto.onr).bind("IKNR", konto.knr).bind("STUFE", stufe);
+    MahnStaende staende;
+    db::Query q(conn, QStringLiteral("select COALESCE(KMAHNSTUFE, 0) as STUFE, COALESCE(MAHNLAUF, 0) as LAUF from KONTEN "
+                                     "where ONR=:IONR and KNR=:IKNR"));
+    for (const EmpfaengerKonto& k : konten) {
+        q.bind("IONR", k.onr).bind("IKNR", k.knr);
+        if (q.execFirst())
+            staende.insert({k.onr, k.knr}, {int(q.asInt(QStringLiteral("STUFE"))), int(q.asInt(QStringLiteral("LAUF")))});
+        q.close();
+    }
+    return staende;
+}
+
+MahnAnspruch MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, const MahnStand& gelesen, const QDate& heute)
+{
+    db::Query q(conn, QStringLiteral("update KONTEN set MAHNDATUM=:HEUTE, MAHNLAUF=COALESCE(MAHNLAUF, 0) + 1 "
+                                     "where ONR=:IONR and KNR=:IKNR and COALESCE(KMAHNSTUFE, 0)=:STUFE and COALESCE(MAHNLAUF, 0)=:LAUF"));
+    q.bind("HEUTE", db::DbValue(heute)).bind("IONR", konto.onr).bind("IKNR", konto.knr);
+    q.bind("STUFE", gelesen.stufe).bind("LAUF", gelesen.lauf);
     try {
-        return q.exec().rowsAffected() > 0;
+        if (q.exec().rowsAffected() > 0)
+            return MahnAnspruch::Beansprucht;
     } catch (const db::DbError& e) {
         // Another workstation's dunning run holds the account right now.
         if (e.isLockConflict())
-            return false;
+            return MahnAnspruch::Anderswo;
         throw;
     }
+    const MahnStaende jetzt = MahnStaendeLesen(conn, {konto});
+    const auto it = jetzt.constFind({konto.onr, konto.knr});
+    return it != jetzt.constEnd() && it->lauf != gelesen.lauf ? MahnAnspruch::Anderswo : MahnAnspruch::Geaendert;
 }
+
+namespace {
+
+/// "Das Konto … " + `eines` or "Die Konten …, … " + `mehrere`, with what the run left out of them.
+QString mahnAusgelassenText(const QList<EmpfaengerKonto>& konten, const QString& eines, const QString& mehrere)
+{
+    if (konten.isEmpty())
+        return QString();
+    QStringList namen;
+    for (const EmpfaengerKonto& k : konten)
+        namen << QStringLiteral("%1 (Objekt %2)").arg(k.knr).arg(k.onr);
+    return konten.size() == 1 ? QStringLiteral("Das Konto ") + namen.front() + eines +
+                                    QStringLiteral(" Mahngebühr, Zahlungsübersicht und Mahnstufe sind hier ausgelassen.")
+                              : QStringLiteral("Die Konten ") + namen.join(QStringLiteral(", ")) + mehrere +
+                                    QStringLiteral(" Ihre Mahngebühren, Zahlungsübersichten und Mahnstufen sind hier ausgelassen.");
+}
+
+} // namespace
 
 QString MahnAnderswoText(const QList<EmpfaengerKonto>& anderswo)
 {
-    if (anderswo.isEmpty())
-        return QString();
-    QStringList konten;
-    for (const EmpfaengerKonto& k : anderswo)
-        konten << QStringLiteral("%1 (Objekt %2)").arg(k.knr).arg(k.onr);
-    return anderswo.size() == 1
-               ? QStringLiteral("Das Konto ") + konten.front() +
-                     QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gemahnt. Mahngebühr, Zahlungsübersicht und "
-                                    "Mahnstufe sind hier ausgelassen.")
-               : QStringLiteral("Die Konten ") + konten.join(QStringLiteral(", ")) +
-                     QStringLiteral(" wurden inzwischen an einem anderen Arbeitsplatz gemahnt. Ihre Mahngebühren, "
-                                    "Zahlungsübersichten und Mahnstufen sind hier ausgelassen.");
+    return mahnAusgelassenText(anderswo, QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gemahnt."),
+                               QStringLiteral(" wurden inzwischen an einem anderen Arbeitsplatz gemahnt."));
+}
+
+QString MahnGeaendertText(const QList<EmpfaengerKonto>& geaendert)
+{
+    return mahnAusgelassenText(geaendert, QStringLiteral(" hat inzwischen eine andere Mahnstufe."),
+                               QStringLiteral(" haben inzwischen eine andere Mahnstufe."));
 }
 
 QMap<int, QList<int>> MahnKontenOhne(QMap<int, QList<int>> konten, const QList<EmpfaengerKonto>& ohne)

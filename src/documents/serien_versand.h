@@ -130,14 +130,27 @@ struct MahngebuehrKonto
 void MahnstufeErhoehen(db::Connection& conn, const QMap<int, QList<int>>& konten, int neueStufe);
 /// Sets `MAHNDATUM` of the accounts. No commit. Throws DbError.
 void MahndatumSetzen(db::Connection& conn, const QMap<int, QList<int>>& konten, const QDate& datum);
-/// Claims an account for a dunning run of level `stufe` on `heute` before its fee: the account's
-/// dunning date becomes `heute` while it still has that level and was not dunned today. So a run of
-/// another workstation that chose the same account books no second fee and prints no second
-/// overview. False when another run dunned it meanwhile or holds it right now. No commit. Throws
-/// DbError.
-[[nodiscard]] bool MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, int stufe, const QDate& heute);
-/// The message naming the accounts a dunning run left out; empty when there are none.
+/// The dunning state of the accounts now (those without a row are left out). Throws DbError.
+[[nodiscard]] MahnStaende MahnStaendeLesen(db::Connection& conn, const QList<EmpfaengerKonto>& konten);
+/// What became of an account a dunning run wanted to claim.
+enum class MahnAnspruch {
+    Beansprucht, ///< the run books its fee and raises its level
+    Anderswo,    ///< another run dunned it since it was listed, or holds it right now
+    Geaendert,   ///< its level changed since it was listed, without a dunning run
+};
+/// Claims an account for a dunning run before its fee: only while the account is in the state the
+/// run read when it listed it (`gelesen`), its dunning date becomes `heute` and its count of dunning
+/// runs goes up by one. So of two runs that listed the same account only one books its fee, while a
+/// later run of the same day, which listed the account after the earlier one, books its own. No
+/// commit. Throws DbError.
+[[nodiscard]] MahnAnspruch MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, const MahnStand& gelesen,
+                                                 const QDate& heute);
+/// The message naming the accounts a dunning run left out because another run dunned them; empty
+/// when there are none.
 [[nodiscard]] QString MahnAnderswoText(const QList<EmpfaengerKonto>& anderswo);
+/// The message naming the accounts a dunning run left out because their level changed since the
+/// list was made; empty when there are none.
+[[nodiscard]] QString MahnGeaendertText(const QList<EmpfaengerKonto>& geaendert);
 /// The accounts per house without those in `ohne`.
 [[nodiscard]] QMap<int, QList<int>> MahnKontenOhne(QMap<int, QList<int>> konten, const QList<EmpfaengerKonto>& ohne);
 

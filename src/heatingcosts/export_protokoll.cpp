@@ -208,14 +208,14 @@ void KontrolllisteKostenDaten(db::Connection& conn, const QList<int>& houses, Me
         for (const KostenZeile& z : kosten) {
             const int g = kostenGruppe(z.kostenschluessel);
             MemoryDataset::Row r = kopfWerte();
-            r.push_back(db::DbValue(int64_t(g)));
+            r.emplace_back(int64_t(g));
             r.push_back(gruppen[g]);
             r.push_back(z.kostenart);
             r.push_back(FormatFloat(QStringLiteral("#,##0.00"), z.betrag) + u' ' + z.waehrung);
             r.push_back(protokollDatum(z.rechnungsdatum));
             r.push_back(z.menge ? FormatFloat(QStringLiteral("#,##0.000"), *z.menge) : QString());
             r.push_back(FormatFloat(QStringLiteral("#,##0.00"), z.mwst) + u' ' + z.waehrung);
-            r.push_back(db::DbValue(int64_t(0)));
+            r.emplace_back(int64_t(0));
             out.appendRow(std::move(r));
         }
     }

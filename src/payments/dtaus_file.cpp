@@ -114,13 +114,15 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
     }
 
     // The temporary file lies beside the target; it is removed unless it is committed under its name.
+    // A producer that records the file gets the whole file instead (its records write it).
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (job.vormerken ? !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable() : !file.open(QIODevice::WriteOnly)) {
         MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
         return DtausFileResult::Cancelled;
     }
 
     std::vector<DtausCoverSheet> coverSheets;
+    QByteArray all;
     try {
         for (const DtausGroup& group : job.groups) {
             QByteArray bytes = DtausBuildARecord(job.isCredit, group.orderBlz, group.orderName, job.dateDDMMYY,
@@ -129,7 +131,9 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
             if (group.writePayments)
                 group.writePayments(writer);
             bytes += DtausBuildERecord(writer.sums());
-            if (file.write(bytes) != bytes.size())
+            if (job.vormerken)
+                all += bytes;
+            else if (file.write(bytes) != bytes.size())
                 throw writeError(file, job.fileName);
 
             DtausCoverSheet sheet = writer.coverSheet();
@@ -142,7 +146,7 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
             sheet.blzSum = writer.sums().blzSum;
             coverSheets.push_back(sheet);
         }
-        if (!file.flush())
+        if (!job.vormerken && !file.flush())
             throw writeError(file, job.fileName);
     } catch (const DtausAmountError& e) {
         file.cancelWriting();
@@ -155,22 +159,42 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
         throw;
     }
 
-    // The file gets its name before the producer's work is committed. Should the program end in
-    // between, the file without that work is harmless: the payments are offered again, and the next
-    // run asks before it replaces the file. The work without its file would mark payments as made
-    // that no file holds.
-    if (!file.commit()) {
-        rollBack(job);
-        MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
-        return DtausFileResult::Refused;
-    }
-    try {
-        if (job.commit)
-            job.commit();
-    } catch (...) {
-        QFile::remove(path);
-        rollBack(job);
-        throw;
+    QString error;
+    if (job.vormerken) {
+        // The file is recorded with the producer's work and gets its name after the commit: should
+        // the program end in between, the producer puts it in place at its next start.
+        try {
+            if (!job.vormerken(path, all, &error)) {
+                rollBack(job);
+                MsgDlg(error, mtWarning, 0, mbOK);
+                return DtausFileResult::Refused;
+            }
+            if (job.commit)
+                job.commit();
+        } catch (...) {
+            rollBack(job);
+            throw;
+        }
+        if (job.ablegen && !job.ablegen(&error))
+            MsgDlg(error, mtWarning, 0, mbOK);
+    } else {
+        // The file gets its name before the producer's work is committed. Should the program end in
+        // between, the file without that work is harmless: the payments are offered again, and the
+        // next run asks before it replaces the file. The work without its file would mark payments
+        // as made that no file holds.
+        if (!file.commit()) {
+            rollBack(job);
+            MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
+            return DtausFileResult::Refused;
+        }
+        try {
+            if (job.commit)
+                job.commit();
+        } catch (...) {
+            QFile::remove(path);
+            rollBack(job);
+            throw;
+        }
     }
 
     if (withCoverSheets && !job.printer)
@@ -187,7 +211,8 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
         if (!error.isEmpty())
             MsgDlg(error, mtWarning, 0, mbOK);
     }
-    MsgDlg(folder + job.fileName + job.successSuffix, mtInformation, 0, mbOK);
+    if (error.isEmpty())
+        MsgDlg(folder + job.fileName + job.successSuffix, mtInformation, 0, mbOK);
     return DtausFileResult::Created;
 }
 

@@ -3,8 +3,8 @@
 // The data-carrier file "DTAUS1" as every producer writes it (transfer list, direct-debit run, letting
 // management): folder from KOVA.INI [DTA], the cover-sheet question, the overwrite question, one
 // logical file per group and a cover sheet per group. The file is written under a temporary name in
-// the target folder and gets its name only after the producer has committed its database work, so the
-// bank can never be handed half a file.
+// the target folder, so the bank can never be handed half a file; it gets its name before the
+// producer commits its database work, or, for a producer that records the file with that work, after.
 
 #include "payments/dtaus.h"
 #include "payments/dtaus_cover_sheet.h"
@@ -89,6 +89,12 @@ struct DtausFileJob
     std::function<void()> commit;
     /// The producer's rollback (retaining) after any failure before its work was committed.
     std::function<void()> rollback;
+    /// A producer that records the file with its work: the whole file is handed to it before its
+    /// commit (false with a message: nothing is committed), and gets its name only after that
+    /// commit, through `ablegen` (false with a message: the file waits for the producer's next
+    /// start). Without it the file gets its name before the commit.
+    std::function<bool(const QString& path, const QByteArray& bytes, QString* error)> vormerken;
+    std::function<bool(QString* error)> ablegen;
     /// Where cover sheets print (the program's printer); nullptr prints none.
     reports::PrintTarget* printer = nullptr;
 };

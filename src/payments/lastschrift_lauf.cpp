@@ -9,6 +9,7 @@
 #include "foundation/numbers.h"
 #include "foundation/settings.h"
 #include "foundation/text_files.h"
+#include "payments/lastschrift_datei.h"
 #include "payments/qif_export.h"
 #include "reports/report_layout.h"
 #include "reports/u1_dm.h"
@@ -366,7 +367,10 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
 {
     const QByteArray textKey = LastschriftTextschluessel(e.textKey);
     const QString datumText = e.datum.toString(QStringLiteral("dd.MM.yyyy"));
+    // A file an ended run left without its name stands in its place before this run asks about it.
+    LastschriftDateienNachholenUndMelden(m_conn);
     auto einheit = std::make_unique<db::UnitOfWork>(m_conn);
+    LastschriftDateien dateien(m_conn);
     const std::vector<Lastschrift> eigene = beanspruchen(unten);
     if (eigene.empty())
         return DtausFileResult::Cancelled;
@@ -383,8 +387,20 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
         if (vorDemFestschreiben)
             vorDemFestschreiben();
         einheit->commit();
+        // Ended here: the files get their names in units of their own.
+        einheit.reset();
+        if (nachDemFestschreiben)
+            nachDemFestschreiben();
     };
-    job.rollback = [&einheit] { einheit->rollback(); };
+    job.rollback = [&einheit] {
+        if (einheit)
+            einheit->rollback();
+    };
+    // The flags are committed together with the file itself, which gets its name only afterwards.
+    job.vormerken = [&dateien](const QString& pfad, const QByteArray& bytes, QString* fehler) {
+        return dateien.vormerken(pfad, bytes, fehler);
+    };
+    job.ablegen = [&dateien](QString* fehler) { return dateien.ablegen(fehler); };
 
     int nummer = 0;
     for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {
@@ -448,6 +464,8 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
     const auto pfad = [&](const std::vector<Lastschrift>& gruppe) -> QString {
         return withTrailingSlash(ordner) + QifDirectDebitFileName(gruppe.front().ageberKonto, e.heute);
     };
+    // A file an ended run left without its name stands in its place before this run asks about it.
+    LastschriftDateienNachholenUndMelden(m_conn);
     // A file of an earlier run of the day may still wait to be imported: it is replaced only on
     // request, before anything is claimed.
     for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(unten)) {
@@ -463,37 +481,35 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
         }
     }
 
-    db::UnitOfWork einheit(m_conn);
-    QifFiles dateien;
-    const std::vector<Lastschrift> eigene = beanspruchen(unten);
-    if (eigene.empty())
-        return {};
-    QDir().mkpath(ordner);
-    for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {
-        std::vector<QifEntry> eintraege;
-        for (const Lastschrift& l : gruppe)
-            eintraege.push_back({l.betrag, l.empf, l.vzweck1, QString()});
-        QString fehler;
-        if (!dateien.add(pfad(gruppe), QifFileBytes(QifKind::DirectDebits, e.datum, eintraege), &fehler))
-            throw FileError(fehler.toStdString());
-    }
-    // The files get their names before the flags are committed. Should the program end in between,
-    // the files without the flags are harmless: the debits are offered again, and the next run of the
-    // day asks before it replaces them. Flags without their files would mark debits as created that
-    // no file holds.
-    QString fehler;
-    if (!dateien.commit(&fehler))
-        throw FileError(fehler.toStdString());
-    try {
+    LastschriftDateien dateien(m_conn);
+    {
+        db::UnitOfWork einheit(m_conn);
+        const std::vector<Lastschrift> eigene = beanspruchen(unten);
+        if (eigene.empty())
+            return {};
+        QDir().mkpath(ordner);
+        for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {
+            std::vector<QifEntry> eintraege;
+            for (const Lastschrift& l : gruppe)
+                eintraege.push_back({l.betrag, l.empf, l.vzweck1, QString()});
+            QString fehler;
+            if (!dateien.vormerken(pfad(gruppe), QifFileBytes(QifKind::DirectDebits, e.datum, eintraege), &fehler))
+                throw FileError(fehler.toStdString());
+        }
+        // The flags are committed together with the files themselves, which get their names only
+        // afterwards: should the program end in between, its next start or the next run puts them
+        // in place. So no debit is flagged without its file, and none stands in a file while it is
+        // still offered for the next run.
         if (vorDemFestschreiben)
             vorDemFestschreiben();
         einheit.commit();
-    } catch (...) {
-        for (const QString& datei : dateien.paths())
-            QFile::remove(datei);
-        throw;
     }
-    return dateien.paths();
+    if (nachDemFestschreiben)
+        nachDemFestschreiben();
+    QString fehler;
+    if (!dateien.ablegen(&fehler))
+        MsgDlg(fehler, mtWarning, 0, mbOK);
+    return dateien.abgelegte();
 }
 
 void LastschriftLauf::alsErzeugtMarkieren(const std::vector<Lastschrift>& unten)

@@ -5,7 +5,8 @@
 // create now and those held back, and produced as a DTAUS file (one logical file and one collective
 // row per creditor account), as QIF files (one per creditor account) or as printed forms. Every run
 // is one unit of work: the flags of the collected postings and the collective rows become durable
-// together with the file, or once the forms have been handed to the printer.
+// together with the file (which gets its name right after), or once the forms have been handed to
+// the printer.
 
 #include "foundation/money.h"
 #include "payments/dtaus_file.h"
@@ -145,11 +146,12 @@ public:
     /// (`anderswo`; Cancelled when none is left). Database errors reach the caller after the rollback; no file
     /// remains then.
     DtausFileResult dtaus(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e);
-    /// The QIF files of the lower list, one per creditor account; they get their names before the
-    /// flags are committed. A file of that name already in the folder (an earlier run of the day) is
-    /// replaced only when the user says so; otherwise nothing happens (`abgebrochen`). Returns the
-    /// files (none when another workstation created every debit meanwhile). Errors reach the caller
-    /// after the rollback; no file remains then.
+    /// The QIF files of the lower list, one per creditor account; they get their names once the
+    /// flags are committed, together with the files (payments/lastschrift_datei.h). A file of that
+    /// name already in the folder (an earlier run of the day) is replaced only when the user says so;
+    /// otherwise nothing happens (`abgebrochen`). Returns the files that have their names (none
+    /// when another workstation created every debit meanwhile). Errors before the commit reach the caller after the rollback;
+    /// no file remains then. Both file runs first put in place what an ended run of this PC left.
     QStringList qif(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e, const QString& ordner);
     /// Flags the debits of the lower list as created (after their forms were printed) and commits.
     void alsErzeugtMarkieren(const std::vector<Lastschrift>& unten);
@@ -164,6 +166,8 @@ public:
     std::function<void(int gruppe)> vorGruppe;
     /// Called right before a file run commits its flags (tests look at the files, or end the run, here).
     std::function<void()> vorDemFestschreiben;
+    /// Called right after a file run committed its flags, before its files get their names.
+    std::function<void()> nachDemFestschreiben;
 
 private:
     /// Flags one debit as created; false when another run created it first.

@@ -22,6 +22,7 @@
 #include "foundation/tvars.h"
 #include "payments/ui/mahn_geb_status_dlg.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "reports/page_set.h"
@@ -197,6 +198,29 @@ protected:
                 EXPECT_EQ(n.BetreffEdit->text(), QStringLiteral("Mahnung"));
                 n.WeiterClick();
             });
+    }
+
+    /// The dialogs of a printed dunning run at `stufe` over everyone the dialog lists at that level,
+    /// with fees; with `archiv` the letters are filed as PDF in "Post".
+    static void mahnDialoge(ModalDriver& driver, int stufe, bool archiv)
+    {
+        driver.then<TAnWenDlg>([stufe, archiv](TAnWenDlg& a) {
+            (stufe == 1 ? a.Mahn1RButton : stufe == 2 ? a.Mahn2RButton : a.Mahn3RButton)->setChecked(true);
+            a.BIncAllBtn->click();
+            a.CheckBoxNachweis->setChecked(archiv);
+            a.OKBtnClick();
+        });
+        if (archiv)
+            driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
+                n.OrdnerCombo->setCurrentIndex(1);
+                n.FormatCombo->setCurrentIndex(2);
+                n.WeiterClick();
+            });
+        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
+            d.RadioButton2->setChecked(true);
+            d.SollCheckBox->setChecked(true);
+            d.OKBtnClick();
+        });
     }
 
     QStringList dateien() const
@@ -660,10 +684,23 @@ protected:
         EXPECT_TRUE(messages->texts().last().startsWith(QStringLiteral("Für die ausgedruckten Mahnbriefe der Mahnstufe 1")))
             << qPrintable(messages->texts().join(u'\n'));
     }
-    /// Account, fee count, level and whether the dunning date is today, per resident.
-    QStringList stand() const
+    /// One printed run at `stufe` over everyone the dialog lists at that level, with fees, answering
+    /// `raise`; with `archiv` the letters are filed as PDF in "Post".
+    void druckLauf(int stufe, int raise, bool archiv)
     {
-        return queryColumn(mainConn(),
+        ModalDriver driver;
+        mahnDialoge(driver, stufe, archiv);
+        if (stufe < 3)
+            messages->answer(raise);
+        act("dxBarButtonSDDruckClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+    }
+    /// Account, fee count, level and whether the dunning date is today, per resident.
+    QStringList stand() const { return stand(mainConn()); }
+    static QStringList stand(db::Connection& conn)
+    {
+        return queryColumn(conn,
                            QStringLiteral("SELECT K.KNR || '|' || (SELECT COUNT(*) FROM BUCHUNG B WHERE B.KSOLL = K.KNR AND B.SPLITNR IS NULL "
                                           "AND B.TEXT STARTING WITH 'Mahngebühr') || '|' || K.KMAHNSTUFE || '|' || "
                                           "IIF(K.MAHNDATUM = CURRENT_DATE, 'heute', 'kein') FROM KONTEN K WHERE K.ONR = 1 AND "
@@ -682,6 +719,39 @@ TEST_F(MahnLaufTest, CancelAfterTheSecondOfFourChargesAndDatesOnlyTheFirstTwo)
     EXPECT_EQ(gesendet, (QList<int>{1, 2}));
     EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
                                     QStringLiteral("100300|0|1|kein"), QStringLiteral("100400|0|1|kein")}));
+}
+
+TEST_F(MahnLaufTest, WithArchiveRecordsFeesLevelsAndDatesAreCommittedWhenTheRunEnds)
+{
+    druckLauf(1, mrYes, true);
+    ASSERT_EQ(drucker->jobs.size(), 1u);
+    EXPECT_EQ(nachweise(QStringLiteral("KNR")).size(), 4) << "one archive record per letter";
+    // Another workstation (or the program after a power cut) sees what the letters say.
+    auto andere = database().connectAgain();
+    EXPECT_EQ(stand(*andere), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
+                                           QStringLiteral("100300|1|2|heute"), QStringLiteral("100400|1|2|heute")}));
+    EXPECT_EQ(queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM NACHWEIS")), 4);
+    EXPECT_FALSE(db::UnitOfWork::offen(mainConn())) << "no unit of the run is left open";
+}
+
+TEST_F(MahnLaufTest, RunsOfLevelsOneAndTwoOnOneDayChargeBothFeesAndReachLevelThree)
+{
+    Vars->MahnGeb2 = 7.5;
+    druckLauf(1, mrYes, false);
+    // The same afternoon, on the same PC: the letters of level 2 to the same residents.
+    messages->clear();
+    druckLauf(2, mrYes, false);
+    ASSERT_EQ(drucker->jobs.size(), 2u);
+    EXPECT_EQ(drucker->sheets(1).size(), 4);
+    EXPECT_EQ(messages->texts().size(), 1) << "only the question to raise the level: " << qPrintable(messages->texts().join(u'\n'));
+    for (const QString& text : messages->texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("anderen Arbeitsplatz"))) << qPrintable(text);
+    auto andere = database().connectAgain();
+    EXPECT_EQ(stand(*andere), (QStringList{QStringLiteral("100100|2|3|heute"), QStringLiteral("100200|2|3|heute"),
+                                           QStringLiteral("100300|2|3|heute"), QStringLiteral("100400|2|3|heute")}));
+    EXPECT_EQ(queryColumn(*andere, QStringLiteral("SELECT BETRAG FROM BUCHUNG WHERE KSOLL = 100100 AND ONRSOLL = 1 AND SPLITNR IS NULL "
+                                                  "AND TEXT STARTING WITH 'Mahngebühr' ORDER BY BNR")),
+              (QStringList{QStringLiteral("5.00"), QStringLiteral("7.50")}));
 }
 
 TEST_F(MahnLaufTest, FailureAtTheThirdOfFourThenASecondRunChargesEveryoneOnce)
@@ -793,23 +863,7 @@ protected:
         editor->MahnUmlageBew = false;
         execSql(mainConn(), QStringLiteral("DELETE FROM BUCHUNG WHERE TEXT STARTING WITH 'Mahngebühr'"));
         ModalDriver driver;
-        driver.then<TAnWenDlg>([archiv](TAnWenDlg& a) {
-            a.Mahn1RButton->setChecked(true);
-            a.BIncAllBtn->click();
-            a.CheckBoxNachweis->setChecked(archiv);
-            a.OKBtnClick();
-        });
-        if (archiv)
-            driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
-                n.OrdnerCombo->setCurrentIndex(1);
-                n.FormatCombo->setCurrentIndex(2);
-                n.WeiterClick();
-            });
-        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
-            d.RadioButton2->setChecked(true);
-            d.SollCheckBox->setChecked(true);
-            d.OKBtnClick();
-        });
+        mahnDialoge(driver, 1, archiv);
         act("dxBarButtonSDDruckClick")->trigger();
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << qPrintable(driver.unexpected().join(u' '));
@@ -1059,22 +1113,7 @@ TEST_F(SerienLaufTest, APrinterThatRefusesOrIsMissingIsNamedAndChangesNothing)
     drucker->ablehnen = true;
     {
         ModalDriver driver;
-        driver.then<TAnWenDlg>([](TAnWenDlg& a) {
-            a.Mahn1RButton->setChecked(true);
-            a.BIncAllBtn->click();
-            a.CheckBoxNachweis->setChecked(true);
-            a.OKBtnClick();
-        });
-        driver.then<TNachweisExpDlg>([](TNachweisExpDlg& n) {
-            n.OrdnerCombo->setCurrentIndex(1);
-            n.FormatCombo->setCurrentIndex(2);
-            n.WeiterClick();
-        });
-        driver.then<TMahnGebStatusDlg>([](TMahnGebStatusDlg& d) {
-            d.RadioButton2->setChecked(true);
-            d.SollCheckBox->setChecked(true);
-            d.OKBtnClick();
-        });
+        mahnDialoge(driver, 1, true);
         act("dxBarButtonSDDruckClick")->trigger();
         EXPECT_EQ(driver.pending(), 0);
     }

@@ -590,12 +590,20 @@ TEST_F(MahnBriefeTest, FeesOverviewsAndTheLevelRaisedInEachHouse)
 
 TEST_F(MahnBriefeTest, AnAccountAnotherWorkstationDunnedMeanwhileGetsNoSecondFeeAndIsNamed)
 {
-    // Another workstation's run took Berger's account after this list was chosen: dated today.
-    execSql(mainConn(), QStringLiteral("UPDATE KONTEN SET MAHNDATUM = CURRENT_DATE WHERE ONR = 1 AND KNR = 100200"));
+    // Another workstation's run takes Berger's account after this list was chosen (while the fees
+    // are being chosen here).
     mainConn().commitRetaining();
+    auto andere = database().connectAgain();
+    const auto anderswo = [&](TMahnGebStatusDlg& d) {
+        const EmpfaengerKonto berger{1, 100200, 2};
+        EXPECT_EQ(MahnKontoBeanspruchen(*andere, berger, MahnStaendeLesen(*andere, {berger}).value({1, 100200}), QDate::currentDate()),
+                  MahnAnspruch::Beansprucht);
+        andere->commit();
+        gebuehr(true, false)(d);
+    };
     messages->answer(mrOk);  // the account left out
     messages->answer(mrYes); // raise the level
-    EXPECT_TRUE(lauf({QStringLiteral("H001 B.001.00 Müller"), QStringLiteral("H001 B.002.00 Berger")}, 1, gebuehr(true, false)));
+    EXPECT_TRUE(lauf({QStringLiteral("H001 B.001.00 Müller"), QStringLiteral("H001 B.002.00 Berger")}, 1, anderswo));
     EXPECT_EQ(gebuehren(), QStringList{QStringLiteral("1|100100|5.00|Mahngebühr H001 B.001.00 Müller")});
     ASSERT_EQ(messages->texts().size(), 2);
     EXPECT_EQ(messages->texts()[0], MahnAnderswoText({{1, 100200, 2}}));
@@ -603,6 +611,23 @@ TEST_F(MahnBriefeTest, AnAccountAnotherWorkstationDunnedMeanwhileGetsNoSecondFee
     EXPECT_EQ(stand(QStringLiteral("ONR = 1 AND KNR IN (100100, 100200)")),
               (QStringList{QStringLiteral("1|100100|2|") + heute, QStringLiteral("1|100200|1|") + heute}))
         << "the level of the account left out stays as the other run left it";
+}
+
+TEST_F(MahnBriefeTest, RunsOfLevelsOneAndTwoOnOneDayChargeBothFeesAndReachLevelThree)
+{
+    Vars->MahnGeb2 = 7.5;
+    const QStringList zeilen{QStringLiteral("H001 B.001.00 Müller")};
+    messages->answer(mrYes);
+    EXPECT_TRUE(lauf(zeilen, 1, gebuehr(true, false)));
+    // The same afternoon, on the same PC.
+    messages->answer(mrYes);
+    EXPECT_TRUE(lauf(zeilen, 2, gebuehr(true, false)));
+    EXPECT_EQ(gebuehren(), (QStringList{QStringLiteral("1|100100|5.00|Mahngebühr H001 B.001.00 Müller"),
+                                        QStringLiteral("1|100100|7.50|Mahngebühr H001 B.001.00 Müller")}));
+    ASSERT_EQ(messages->texts().size(), 2) << qPrintable(messages->texts().join(u'\n'));
+    EXPECT_TRUE(messages->texts()[1].startsWith(QStringLiteral("Für die ausgedruckten Mahnbriefe der Mahnstufe 2")));
+    EXPECT_EQ(stand(QStringLiteral("ONR = 1 AND KNR = 100100")),
+              QStringList{QStringLiteral("1|100100|3|") + QDate::currentDate().toString(Qt::ISODate)});
 }
 
 TEST_F(MahnBriefeTest, LevelThreeIsDatedButNotRaisedAndNoFeeChargesNothing)

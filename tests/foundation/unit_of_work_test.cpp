@@ -10,8 +10,10 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 using namespace kovaro;
 using namespace kovaro::db;
@@ -231,4 +233,46 @@ TEST_F(UnitOfWorkTest, AUnitThatEndsBeforeAnInnerOneLeavesTheInnerOneWorking)
         EXPECT_EQ(anzahl(*andere), 1) << "the inner unit is the outermost now and commits";
     }
     EXPECT_FALSE(UnitOfWork::offen(conn()));
+}
+
+TEST_F(UnitOfWorkTest, AUnitThatEndedButStillLivesIsNoOuterUnit)
+{
+    auto andere = database().connectAgain();
+    const std::tuple<const char*, std::function<void(UnitOfWork&)>, int64_t> faelle[] = {
+        {"committed", [](UnitOfWork& u) { u.commit(); }, 2},
+        {"rolled back", [](UnitOfWork& u) { u.rollback(); }, 1},
+        {"left open", [](UnitOfWork& u) { u.offenLassen(); }, 2},
+    };
+    for (const auto& [wie, beenden, sichtbar] : faelle) {
+        SCOPED_TRACE(wie);
+        Query(conn(), QStringLiteral("DELETE FROM T_UOW")).exec();
+        conn().commitRetaining();
+        QString zustand = QStringLiteral("vorher");
+        {
+            // The unit of a run that ended its work but lives on to the end of its scope.
+            UnitOfWork erste(conn());
+            schreibe(60);
+            beenden(erste);
+            EXPECT_FALSE(UnitOfWork::offen(conn())) << "an ended unit is no open unit";
+            {
+                UnitOfWork zweite(conn());
+                schreibe(61);
+                zweite.commit();
+            }
+            EXPECT_EQ(anzahl(*andere), sichtbar) << "a unit opened afterwards commits on its own";
+            andere->commit();
+            // One that fails afterwards takes back its own work and gives back its own state.
+            {
+                UnitOfWork dritte(conn());
+                dritte.beiRuecknahme([&] { zustand = QStringLiteral("zurückgenommen"); });
+                schreibe(62);
+            }
+            EXPECT_EQ(zustand, QStringLiteral("zurückgenommen"));
+            EXPECT_EQ(anzahl(conn()), sichtbar);
+        }
+        EXPECT_FALSE(UnitOfWork::offen(conn()));
+        EXPECT_EQ(anzahl(conn()), sichtbar);
+        EXPECT_EQ(anzahl(*andere), sichtbar);
+        andere->commit();
+    }
 }

@@ -2,6 +2,7 @@
 // rows, the QIF files, the flags of printed forms and the printed pages.
 #include "lastschrift_fixture.h"
 
+#include "payments/lastschrift_datei.h"
 #include "payments/lastschrift_formulare.h"
 #include "reports/page_renderer.h"
 #include "reports/page_set.h"
@@ -221,38 +222,111 @@ TEST_F(LastschriftLaufTest, AQifErrorLeavesNoFileAndNoFlag)
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1")), 0);
 }
 
-TEST_F(LastschriftLaufTest, FilesHaveTheirNamesBeforeTheFlagsAreCommittedAndGoWhenTheCommitFails)
+TEST_F(LastschriftLaufTest, FilesGetTheirNamesOnlyOnceTheFlagsAreCommittedAndNoneWhenTheCommitFails)
 {
     const QString ordner = ziel_.path() + QStringLiteral("/");
     auto andere = database().connectAgain();
+    const auto sichtbar = [&] { return QDir(ziel_.path()).entryList(QDir::Files); };
     for (const bool qif : {true, false}) {
         SCOPED_TRACE(qif ? "QIF" : "DTAUS");
-        // The moment a program ends in when it is killed before its flags are committed.
-        QStringList daBeimFestschreiben;
-        int64_t markiertFuerAndere = -1;
+        // The moments a program ends in when it is killed right before or right after the commit.
+        QStringList vorher, nachher;
+        int64_t markiertVorher = -1, markiertNachher = -1, vorgemerktNachher = -1;
         lauf->vorDemFestschreiben = [&] {
-            daBeimFestschreiben = files();
-            markiertFuerAndere = queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1"));
+            vorher = sichtbar();
+            markiertVorher = queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1"));
+            andere->commit();
+        };
+        lauf->nachDemFestschreiben = [&] {
+            nachher = sichtbar();
+            markiertNachher = queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1"));
+            vorgemerktNachher = queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI"));
             andere->commit();
             throw std::runtime_error("Ende");
         };
+        messages->answer(mrNo); // no cover sheet
         const LastschriftListen l = listen(proBlz());
         if (qif) {
             EXPECT_THROW((void)lauf->qif(l.unten(), einstellungen(), ordner), std::runtime_error);
         } else {
             EXPECT_THROW((void)lauf->dtaus(l.unten(), einstellungen()), std::runtime_error);
         }
-        // Then the files had their names, harmless without the flags: the debits are offered again.
-        EXPECT_EQ(daBeimFestschreiben, qif ? (QStringList{QStringLiteral("LOnl_Kto_1234567_vom_15_03_24.qif"),
-                                                          QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif")})
-                                           : QStringList{kDtausFileName});
-        EXPECT_EQ(markiertFuerAndere, 0);
-        // A run that fails there leaves neither.
+        // Before the commit no file a banking program reads, and no flag; after it the flags with
+        // the files themselves, still without their names.
+        EXPECT_EQ(vorher, QStringList());
+        EXPECT_EQ(markiertVorher, 0);
+        EXPECT_EQ(nachher, QStringList());
+        EXPECT_EQ(markiertNachher, 5);
+        EXPECT_EQ(vorgemerktNachher, qif ? 2 : 1);
+        // The next run puts them in place (and says so) before it looks at what is open.
+        messages->clear();
+        mainConn().rollback();
+        messages->answer(mrNo);
+        if (qif) {
+            EXPECT_TRUE(lauf->qif(listen(proBlz()).unten(), einstellungen(), ordner).isEmpty());
+        } else {
+            EXPECT_EQ(lauf->dtaus(listen(proBlz()).unten(), einstellungen()), DtausFileResult::Cancelled);
+        }
+        EXPECT_EQ(sichtbar(), qif ? (QStringList{QStringLiteral("LOnl_Kto_1234567_vom_15_03_24.qif"),
+                                                 QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif")})
+                                  : QStringList{kDtausFileName});
+        EXPECT_EQ(files(), sichtbar()) << "no temporary file is left";
+        EXPECT_EQ(messages->texts().size(), qif ? 2 : 1) << qPrintable(messages->texts().join(u'\n'));
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 0);
+        if (qif) {
+            EXPECT_EQ(readBytes(ordner + QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif")),
+                      readBytes(paymentsData(QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif"))));
+        }
+
+        // A run that fails at its commit leaves neither files nor flags.
+        for (const QString& f : files())
+            QFile::remove(ziel_.filePath(f));
+        exec(QStringLiteral("UPDATE BUCHUNG SET LASTERZEUGT = 0, LBNR = NULL"));
+        exec(QStringLiteral("DELETE FROM SLEVBUCH"));
+        mainConn().commitRetaining();
+        lauf->nachDemFestschreiben = {};
+        lauf->vorDemFestschreiben = [] { throw std::runtime_error("Ende"); };
+        messages->answer(mrNo);
+        if (qif) {
+            EXPECT_THROW((void)lauf->qif(listen(proBlz()).unten(), einstellungen(), ordner), std::runtime_error);
+        } else {
+            EXPECT_THROW((void)lauf->dtaus(listen(proBlz()).unten(), einstellungen()), std::runtime_error);
+        }
         EXPECT_EQ(files(), QStringList());
         EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1 OR LBNR IS NOT NULL")), 0);
         EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SLEVBUCH")), 0);
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 0);
         EXPECT_EQ(listen(proBlz()).anzahl(), 5);
+        lauf->vorDemFestschreiben = {};
     }
+}
+
+TEST_F(LastschriftLaufTest, AFileThatCannotGetItsNameWaitsForTheNextStart)
+{
+    const QString ordner = ziel_.path() + QStringLiteral("/");
+    const QString name = QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif");
+    // A folder stands where the file should be: the file cannot take its name.
+    ASSERT_TRUE(QDir(ziel_.path()).mkdir(name));
+    messages->answer(mrYes); // replace what stands there
+    const QStringList dateien = lauf->qif(listen(proBlz()).unten(), einstellungen(), ordner);
+    EXPECT_EQ(dateien, QStringList{ordner + QStringLiteral("LOnl_Kto_1234567_vom_15_03_24.qif")});
+    ASSERT_EQ(messages->texts().size(), 2);
+    EXPECT_TRUE(messages->texts()[1].contains(QStringLiteral("Die Datei wird beim nächsten Programmstart oder Lastschriftlauf")))
+        << qPrintable(messages->texts()[1]);
+    mainConn().rollback();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE LASTERZEUGT = 1")), 5) << "the flags are committed";
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 1) << "with the file that waits";
+
+    // The next start, once the folder is out of the way, makes it.
+    ASSERT_TRUE(QDir(ziel_.path()).rmdir(name));
+    messages->clear();
+    LastschriftDateienNachholenUndMelden(mainConn());
+    EXPECT_EQ(readBytes(ordner + name), readBytes(paymentsData(name)));
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].contains(name));
+    mainConn().rollback();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 0);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("LOnl_Kto_1234567_vom_15_03_24.qif"), name}));
 }
 
 TEST_F(LastschriftLaufTest, ASecondQifRunOfTheDayAsksBeforeItReplacesTheFirstFile)

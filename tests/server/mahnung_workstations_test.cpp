@@ -15,7 +15,7 @@ protected:
     void TearDown() override
     {
         mainConn().rollback();
-        exec(QStringLiteral("UPDATE KONTEN SET KMAHNSTUFE = 0, MAHNDATUM = NULL"));
+        exec(QStringLiteral("UPDATE KONTEN SET KMAHNSTUFE = 0, MAHNDATUM = NULL, MAHNLAUF = NULL"));
         mainConn().commit();
         WorkstationTest::TearDown();
     }
@@ -29,30 +29,46 @@ TEST_F(DunningWorkstationsTest, TwoRunsThatChoseTheSameAccountsClaimEachOnce)
     const EmpfaengerKonto erstes{1, 100100, 1}, zweites{1, 100200, 2};
     std::unique_ptr<TMain_DM> zweiter = anotherWorkstation();
     db::Connection& dort = zweiter->IBDatabase1;
+    // Both runs listed both accounts as they are now.
+    const MahnStaende gelistet = MahnStaendeLesen(mainConn(), {erstes, zweites});
+    ASSERT_EQ(gelistet.value({1, 100100}), (MahnStand{1, 0}));
+    const auto wie = [&](const EmpfaengerKonto& k) { return gelistet.value({k.onr, k.knr}); };
     {
         // Here the first account's fee is being booked while the run there takes both.
         db::UnitOfWork hier(mainConn());
-        EXPECT_TRUE(MahnKontoBeanspruchen(mainConn(), erstes, 1, heute));
+        EXPECT_EQ(MahnKontoBeanspruchen(mainConn(), erstes, wie(erstes), heute), MahnAnspruch::Beansprucht);
         db::UnitOfWork dortLaeuft(dort);
-        EXPECT_FALSE(MahnKontoBeanspruchen(dort, erstes, 1, heute)) << "held by the run here";
-        EXPECT_TRUE(MahnKontoBeanspruchen(dort, zweites, 1, heute));
+        EXPECT_EQ(MahnKontoBeanspruchen(dort, erstes, wie(erstes), heute), MahnAnspruch::Anderswo) << "held by the run here";
+        EXPECT_EQ(MahnKontoBeanspruchen(dort, zweites, wie(zweites), heute), MahnAnspruch::Beansprucht);
         dortLaeuft.commit();
         hier.commit();
     }
-    // A later run that chose them before takes neither again the same day.
-    EXPECT_FALSE(MahnKontoBeanspruchen(dort, erstes, 1, heute));
-    EXPECT_FALSE(MahnKontoBeanspruchen(mainConn(), zweites, 1, heute));
-    // The next day an account is dunned again only at the level it has now.
-    exec(QStringLiteral("UPDATE KONTEN SET KMAHNSTUFE = 2 WHERE ONR = 1 AND KNR = 100100"));
+    // A later run that chose them before takes neither again, the same day or later.
+    EXPECT_EQ(MahnKontoBeanspruchen(dort, erstes, wie(erstes), heute), MahnAnspruch::Anderswo);
+    EXPECT_EQ(MahnKontoBeanspruchen(mainConn(), zweites, wie(zweites), heute.addDays(1)), MahnAnspruch::Anderswo);
+    // One that listed them after those runs takes them, the same day too: a level-2 run after the
+    // morning's level-1 run.
+    exec(QStringLiteral("UPDATE KONTEN SET KMAHNSTUFE = 2 WHERE ONR = 1 AND KNR IN (100100, 100200)"));
     mainConn().commitRetaining();
-    EXPECT_FALSE(MahnKontoBeanspruchen(dort, erstes, 1, heute.addDays(1)));
-    EXPECT_TRUE(MahnKontoBeanspruchen(dort, erstes, 2, heute.addDays(1)));
+    const MahnStaende spaeter = MahnStaendeLesen(dort, {erstes, zweites});
+    EXPECT_EQ(spaeter.value({1, 100100}), (MahnStand{2, 1}));
+    EXPECT_EQ(MahnKontoBeanspruchen(dort, erstes, spaeter.value({1, 100100}), heute), MahnAnspruch::Beansprucht);
+    dort.commitRetaining();
+    EXPECT_EQ(MahnKontoBeanspruchen(mainConn(), erstes, spaeter.value({1, 100100}), heute), MahnAnspruch::Anderswo)
+        << "a run here that listed it at the same moment, after the other one committed";
+    // An account whose level changed since it was listed, with no run in between, is named as such.
+    exec(QStringLiteral("UPDATE KONTEN SET KMAHNSTUFE = 3 WHERE ONR = 1 AND KNR = 100200"));
+    mainConn().commitRetaining();
+    EXPECT_EQ(MahnKontoBeanspruchen(dort, zweites, spaeter.value({1, 100200}), heute), MahnAnspruch::Geaendert);
     dort.rollback();
 
     EXPECT_EQ(MahnAnderswoText({erstes}),
               QStringLiteral("Das Konto 100100 (Objekt 1) wurde inzwischen an einem anderen Arbeitsplatz gemahnt. Mahngebühr, "
                              "Zahlungsübersicht und Mahnstufe sind hier ausgelassen."));
     EXPECT_TRUE(MahnAnderswoText({erstes, zweites}).startsWith(QStringLiteral("Die Konten 100100 (Objekt 1), 100200 (Objekt 1) wurden")));
+    EXPECT_EQ(MahnGeaendertText({zweites}),
+              QStringLiteral("Das Konto 100200 (Objekt 1) hat inzwischen eine andere Mahnstufe. Mahngebühr, Zahlungsübersicht und "
+                             "Mahnstufe sind hier ausgelassen."));
 }
 
 } // namespace

@@ -507,6 +507,7 @@ void TAnWenDlg::LoadEmpfaenger()
     try {
         const AnWenListen l = LadeEmpfaenger(MainConnection(), o);
         setzeListen(l.links, l.rechts);
+        m_mahnStaende = l.mahnStaende;
     } catch (...) {
         m_ready = true;
         throw;

@@ -26,6 +26,10 @@ namespace kovaro {
 class RibbonBar;
 class SearchBox;
 class TEMailDatenDlg;
+enum class MahnAnspruch;
+namespace db {
+class UnitOfWork;
+}
 class TFaxDatenDlg;
 class TNachweisExpDlg;
 class TQRDPrWasDlg;
@@ -146,15 +150,20 @@ public:
 
     /// After dunning letters: offers to raise the chosen accounts' level (not from level 3; Yes
     /// empties the chosen list) and always writes today as their dunning date; `ausgelassen` are
-    /// accounts another workstation dunned meanwhile, which keep what that run gave them.
+    /// accounts another run dunned meanwhile (or whose level changed), which keep what they have.
     void UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen = {});
     /// After the editor's dunning letters: the state of exactly the accounts whose letter was
     /// produced, in order. After one question whether to raise the level (not from level 3), each
     /// account gets its fee (`gebuehr`, given the account's index; may throw), the raised level and
     /// today's dunning date in one unit, so that a failure leaves that account as it was. An account
-    /// another workstation dunned meanwhile is claimed by that run: it is left out and named. Returns
-    /// how many accounts were written; the first failure is shown and ends the writing.
+    /// that is no longer as the list showed it (another run dunned it meanwhile, or its level
+    /// changed) is left out and named. Returns how many accounts were written; the first failure is
+    /// shown and ends the writing.
     int MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const std::function<void(int index)>& gebuehr);
+    /// A dunning run's start: the dunning state of chosen accounts the dialog did not list itself (a
+    /// caller's lines) is read now; a run claims each account by the state it read. False after a
+    /// database error, which is shown.
+    bool MahnStaendeMerken(const QStringList& zeilen);
 
     // --- Handlers the tests drive ---------------------------------------------------------------
     void OKBtnClick();
@@ -235,6 +244,11 @@ private:
     std::unique_ptr<TQRDPrWasDlg> m_uebersicht;
     /// The fee choice of the dunning run in progress.
     MahngebuehrWahl m_mahnWahl;
+    /// The dunning state of each listed account as the list read it (or this dialog's own run left it).
+    MahnStaende m_mahnStaende;
+    /// Claims one account in `einheit` by its listed state and notes the state the claim leaves;
+    /// `stufeDanach` is the level the caller gives it. Throws DbError.
+    [[nodiscard]] MahnAnspruch mahnKontoBeanspruchen(db::UnitOfWork& einheit, const EmpfaengerKonto& k, int stufeDanach);
     QStringList m_briefZeilen;
     RibbonBar* m_ribbon = nullptr;
     QList<int> m_hausNummern; ///< by combo entry; −1 for "<alle>"

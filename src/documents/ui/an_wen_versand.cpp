@@ -211,6 +211,10 @@ void TAnWenDlg::UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen)
             db::UnitOfWork einheit(MainConnection());
             MahnstufeErhoehen(MainConnection(), konten, stufe + 1);
             einheit.commit();
+            for (auto it = konten.cbegin(); it != konten.cend(); ++it)
+                for (const int knr : it.value())
+                    if (const auto s = m_mahnStaende.find({it.key(), knr}); s != m_mahnStaende.end() && s->stufe == stufe)
+                        s->stufe = stufe + 1;
             BDstList->clear();
             BSetButtons();
         }
@@ -219,6 +223,44 @@ void TAnWenDlg::UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen)
         einheit.commit();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Mahnstufe kann nicht gespeichert werden."), e);
+    }
+}
+
+MahnAnspruch TAnWenDlg::mahnKontoBeanspruchen(db::UnitOfWork& einheit, const EmpfaengerKonto& k, int stufeDanach)
+{
+    auto gelesen = m_mahnStaende.constFind({k.onr, k.knr});
+    if (gelesen == m_mahnStaende.constEnd()) {
+        m_mahnStaende.insert(MahnStaendeLesen(MainConnection(), {k}));
+        gelesen = m_mahnStaende.constFind({k.onr, k.knr});
+        if (gelesen == m_mahnStaende.constEnd())
+            return MahnAnspruch::Geaendert; // no longer an account of the house
+    }
+    const MahnStand vorher = *gelesen;
+    const MahnAnspruch a = MahnKontoBeanspruchen(MainConnection(), k, vorher, QDate::currentDate());
+    if (a == MahnAnspruch::Beansprucht) {
+        // A later run from this dialog claims it by the state this run leaves; should the unit not
+        // commit, the state as listed comes back.
+        m_mahnStaende.insert({k.onr, k.knr}, {stufeDanach, vorher.lauf + 1});
+        einheit.beiRuecknahme([this, k, vorher] { m_mahnStaende.insert({k.onr, k.knr}, vorher); });
+    }
+    return a;
+}
+
+bool TAnWenDlg::MahnStaendeMerken(const QStringList& zeilen)
+{
+    QList<EmpfaengerKonto> fehlend;
+    for (const QString& zeile : zeilen) {
+        const EmpfaengerKonto k = ParseEmpfaengerZeile(zeile);
+        if (k.onr >= 0 && k.knr > 0 && !m_mahnStaende.contains({k.onr, k.knr}))
+            fehlend << k;
+    }
+    try {
+        if (!fehlend.isEmpty())
+            m_mahnStaende.insert(MahnStaendeLesen(MainConnection(), fehlend));
+        return true;
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Mahnstufen können nicht gelesen werden."), e);
+        return false;
     }
 }
 
@@ -231,16 +273,20 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
     const QDate heute = QDate::currentDate();
     int geschrieben = 0;
     QList<EmpfaengerKonto> anderswo;
+    QList<EmpfaengerKonto> geaendert;
     QList<int> eigene;
     for (int i = 0; i < konten.size(); ++i) {
         const EmpfaengerKonto& k = konten[i];
         const QMap<int, QList<int>> konto{{k.onr, QList<int>{k.knr}}};
         try {
             db::UnitOfWork einheit(MainConnection());
-            if (k.knr > 0 && !MahnKontoBeanspruchen(MainConnection(), k, stufe, heute)) {
-                // Another workstation dunned it meanwhile: its fee and level are that run's.
-                anderswo << k;
-                continue;
+            if (k.knr > 0) {
+                // An account another run dunned since it was listed carries that run's fee and level.
+                const MahnAnspruch a = mahnKontoBeanspruchen(einheit, k, erhoehen ? stufe + 1 : stufe);
+                if (a != MahnAnspruch::Beansprucht) {
+                    (a == MahnAnspruch::Anderswo ? anderswo : geaendert) << k;
+                    continue;
+                }
             }
             if (gebuehr)
                 gebuehr(i);
@@ -257,6 +303,8 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
     }
     if (!anderswo.isEmpty())
         MsgDlg(MahnAnderswoText(anderswo), mtInformation, 0, mbOK);
+    if (!geaendert.isEmpty())
+        MsgDlg(MahnGeaendertText(geaendert), mtInformation, 0, mbOK);
     if (erhoehen) {
         // The raised letters leave the chosen list; those never reached stay chosen for the next run.
         for (int row = BDstList->count() - 1; row >= 0; --row) {
@@ -299,6 +347,8 @@ bool TAnWenDlg::ExecuteBriefe()
     if (!empfaengerWaehlen())
         return false;
     m_briefZeilen = Ausgewaehlt();
+    if (MahnModus && Mahnstufe > 0 && !MahnStaendeMerken(m_briefZeilen))
+        return false;
     if (!m_grid->WriteDatenquelle())
         return false;
     if (!MahnModus || Mahnstufe <= 0)
@@ -352,15 +402,17 @@ bool TAnWenDlg::mahnBriefeLauf()
         zeilen << zeile;
     }
     // Each account is claimed with its fee, all or none: a failure half-way would otherwise charge
-    // some letters twice next time. An account another workstation dunned meanwhile is left out.
+    // some letters twice next time. An account another run dunned since it was listed (or whose
+    // level changed) is left out.
     QList<EmpfaengerKonto> anderswo;
+    QList<EmpfaengerKonto> geaendert;
     QList<EmpfaengerKonto> eigene;
     try {
         db::UnitOfWork einheit(MainConnection());
         for (int i = 0; i < konten.size(); ++i) {
             const EmpfaengerKonto& k = konten[i];
-            if (!MahnKontoBeanspruchen(MainConnection(), k, stufe, QDate::currentDate())) {
-                anderswo << k;
+            if (const MahnAnspruch a = mahnKontoBeanspruchen(einheit, k, stufe); a != MahnAnspruch::Beansprucht) {
+                (a == MahnAnspruch::Anderswo ? anderswo : geaendert) << k;
                 continue;
             }
             eigene << k;
@@ -377,12 +429,14 @@ bool TAnWenDlg::mahnBriefeLauf()
     }
     if (!anderswo.isEmpty())
         MsgDlg(MahnAnderswoText(anderswo), mtInformation, 0, mbOK);
+    if (!geaendert.isEmpty())
+        MsgDlg(MahnGeaendertText(geaendert), mtInformation, 0, mbOK);
     if (uebersichtDrucken) {
         const QDate ab = QDate::currentDate().addDays(-tage);
         for (const EmpfaengerKonto& k : std::as_const(eigene))
             PrintZahlungsuebersicht(zahlungsuebersichtDlg(), k.onr, k.knr, tage, ab);
     }
-    UpdateMahnstufe(anderswo);
+    UpdateMahnstufe(anderswo + geaendert);
     return true;
 }
 

@@ -86,15 +86,18 @@ bool NachweisWiedervorlageBefehl(QWidget* liste, int nr, bool mitDokument)
     }
     auto* nwListe = qobject_cast<TNwListDlg*>(liste);
     if (mitDokument) {
-        QString fehler;
-        db::UnitOfWork einheit(conn);
-        const QString neu = NachweisDokumentKopieren(conn, kopie, &TVars::NextNumberedFileName, &fehler);
-        if (neu.isEmpty()) {
-            einheit.rollback();
-            MsgDlg(fehler, mtError, 0, mbOK);
-            return true;
+        // The copy's unit ends before the editor opens on it: what the editor saves commits itself.
+        {
+            QString fehler;
+            db::UnitOfWork einheit(conn);
+            const QString neu = NachweisDokumentKopieren(conn, kopie, &TVars::NextNumberedFileName, &fehler);
+            if (neu.isEmpty()) {
+                einheit.rollback();
+                MsgDlg(fehler, mtError, 0, mbOK);
+                return true;
+            }
+            einheit.commit();
         }
-        einheit.commit();
         if (nwListe) {
             nwListe->Refresh(kopie);
             nwListe->TextBearbeitenClick();

@@ -241,6 +241,8 @@ void TtxTvDlg::SerienLauf()
     const int n = g->rowCount();
     if (z.zeilen.size() != n)
         z.zeilen = AnWenDlg->Ausgewaehlt();
+    if (z.mahnLauf && !AnWenDlg->MahnStaendeMerken(z.zeilen))
+        return;
 
     bool archiv = false;
     QString endung = QStringLiteral(".doc");
@@ -344,8 +346,10 @@ void TtxTvDlg::SerienLauf()
         mahnKonten = mahnKonten.mid(0, erledigt);
         fortschritt->hide();
     }
+    // The archive records' unit ends here: the dunning state below is written in units of its own.
     if (einheit)
         einheit->commit();
+    einheit.reset();
 
     // A print run tells in the status line how many letters went to which printer; its end brings
     // no message of its own.

@@ -41,10 +41,16 @@ UnitOfWork::~UnitOfWork()
 {
     if (!m_beendet)
         rollback();
+}
+
+void UnitOfWork::abmelden()
+{
+    // An ended unit is nobody's outer unit, however long it lives on: a unit opened after it decides
+    // on its own, and `offen` no longer counts it.
     UnitOfWork* innerste = offeneEinheiten().value(&m_conn, nullptr);
     if (innerste != this) {
         // A unit opened later is still open (a window closed before the one it opened): it gets
-        // this unit's outer unit, so that it never hands its work to a unit that is gone.
+        // this unit's outer unit, so that it never hands its work to a unit that has ended.
         qWarning("UnitOfWork: a unit ends before a unit opened inside it");
         for (UnitOfWork* u = innerste; u; u = u->m_aeussere) {
             if (u->m_aeussere == this) {
@@ -73,10 +79,12 @@ void UnitOfWork::commit()
         // The outer unit decides; what must be undone if it does not commit goes to it.
         anAeussereUebergeben();
         m_committed = m_beendet = true;
+        abmelden();
         return;
     }
     m_conn.commitRetaining();
     m_committed = m_beendet = true;
+    abmelden();
     m_undo.clear();
     for (const int onr : m_haeuser)
         Q_EMIT DatenAenderungen::instanz().HausGeaendert(onr);
@@ -106,6 +114,7 @@ void UnitOfWork::offenLassen()
         }
     }
     m_beendet = true;
+    abmelden();
     m_undo.clear();
     m_haeuser.clear();
 }
@@ -115,6 +124,7 @@ void UnitOfWork::rollback() noexcept
     if (m_beendet)
         return;
     m_beendet = true;
+    abmelden();
     try {
         m_conn.rollbackToSavepoint(m_savepoint);
         if (!m_aeussere)

@@ -32,7 +32,9 @@ Q_SIGNALS:
 /// `hausGeaendert` is announced through `DatenAenderungen`.
 ///
 /// Units nest: an inner unit's commit releases its savepoint and hands its undo steps and houses to
-/// the outer unit, its rollback returns to its savepoint and undoes its own steps only.
+/// the outer unit, its rollback returns to its savepoint and undoes its own steps only. A unit is an
+/// outer unit only while it is open: once it has ended (commit, rollback, `offenLassen`) a unit opened
+/// afterwards is on its own, even while the ended one still lives.
 class UnitOfWork
 {
 public:
@@ -63,6 +65,8 @@ public:
 private:
     /// An inner unit's end without rollback: its savepoint goes, its undo steps and houses pass on.
     void anAeussereUebergeben();
+    /// Leaves the connection's chain of open units at the unit's end (commit, rollback, left open).
+    void abmelden();
 
     Connection& m_conn;
     UnitOfWork* m_aeussere = nullptr;

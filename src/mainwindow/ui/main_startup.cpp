@@ -32,6 +32,7 @@
 #include "mainwindow/ui/main_window_host.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
+#include "payments/lastschrift_datei.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -455,6 +456,8 @@ void MainStartup::runSequence()
     }
 
     StartupDatabase::clearStaleLocks(conn);
+    // A debit file whose flags a run committed before the program ended gets its name now.
+    LastschriftDateienNachholenUndMelden(conn);
     StartFinished = true;
 
     m_host.ShowStartPage(Settings.terminfenster);

@@ -83,3 +83,17 @@ BEGIN
   SUSPEND;
 END^
 SET TERM ; ^
+
+/* A debit file whose debits' flags are committed and that does not stand in its folder yet: written in
+   the transaction of the flags, with the file itself, and deleted once the file has its name. Should
+   the program end in between, its next start on the PC that made the file (RECHNER), or the next debit
+   run there, puts the file in place from here; so a debit is never flagged without its file. */
+CREATE GENERATOR LASTSCHRIFTDATEI_GEN;
+CREATE TABLE LASTSCHRIFTDATEI (
+  NR       INTEGER NOT NULL,
+  PFAD     VARCHAR(1000) CHARACTER SET UTF8 NOT NULL,
+  INHALT   BLOB SUB_TYPE 0 SEGMENT SIZE 1,
+  RECHNER  VARCHAR(255) CHARACTER SET UTF8,
+  ERSTELLT TIMESTAMP,
+  CONSTRAINT PK_LASTSCHRIFTDATEI PRIMARY KEY (NR)
+);

@@ -11,6 +11,14 @@
    or 2. Accounts with a dunning block (BMAHNSPERRE or EMAHNSPERRE 'J') and accounts at level 4
    (with a lawyer) are left alone. */
 
+/* How many dunning runs have claimed the account (NULL: none). A run claims an account, to book its
+   fee and raise its level, only while the count is the one the run read when it listed the account,
+   and raises it: of two runs that listed an account at once only one books, while a later run of the
+   same day, which listed it after the earlier one, books its own. */
+ALTER TABLE KONTEN ADD MAHNLAUF INTEGER;
+/* The template accounts keep the accounts' columns: a template is saved from a house's accounts. */
+ALTER TABLE STAMMKTO ADD MAHNLAUF INTEGER;
+
 SET TERM ^ ;
 
 /* The overdue amount of one personal account: its open items dated on or before BISDATUM. */

@@ -1,0 +1,215 @@
+#include "payments/lastschrift_datei.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
+#include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
+#include "foundation/messages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kovaro {
+
+namespace {
+
+/// The PC whose folders a record's path names.
+QString rechner()
+{
+    return QSysInfo::machineHostName().trimmed();
+}
+
+/// Beside the target, hidden, and ending in neither ".qif" nor the DTAUS name: no banking program
+/// takes it for a debit file.
+QString tempPfad(const QString& pfad, int nr)
+{
+    const QFileInfo f(pfad);
+    return f.dir().filePath(QStringLiteral(".%1.%2.neu").arg(f.fileName()).arg(nr));
+}
+
+/// Writes the whole file and makes it durable before anything relies on it.
+bool dauerhaftSchreiben(const QString& pfad, const QByteArray& bytes, QString* fehler)
+{
+    QFile f(pfad);
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush() &&
+                    ::fsync(f.handle()) == 0;
+    if (!ok) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(pfad, f.errorString());
+        f.close();
+        QFile::remove(pfad);
+    }
+    return ok;
+}
+
+bool enthaelt(const QString& pfad, const QByteArray& bytes)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) && f.size() == bytes.size() && f.readAll() == bytes;
+}
+
+/// Gives the temporary file its name in one step (an older file of that name is replaced, as the run
+/// was told to) and makes the name durable.
+bool umbenennen(const QString& temp, const QString& pfad, QString* fehler)
+{
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(pfad).constData()) != 0) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Datei %1 kann nicht angelegt werden: %2").arg(pfad, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const int ordner = ::open(QFile::encodeName(QFileInfo(pfad).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (ordner >= 0) {
+        ::fsync(ordner);
+        ::close(ordner);
+    }
+    return true;
+}
+
+/// Puts one recorded file in place and deletes its record, in a unit of its own: the record goes
+/// only with the file in place, and of two programs of this PC that meet here one does the work.
+/// False (the record stays) with the reason.
+bool ablegenEine(db::Connection& conn, int nr, const QString& pfad, const QByteArray& bytes, QString* fehler)
+{
+    db::UnitOfWork einheit(conn);
+    db::Query q(conn, QStringLiteral("delete from LASTSCHRIFTDATEI where NR = :NR"));
+    try {
+        q.bind("NR", nr).exec();
+    } catch (const db::DbError& e) {
+        // Another program of this PC is putting it in place right now.
+        if (e.isLockConflict())
+            return true;
+        throw;
+    }
+    const QString temp = tempPfad(pfad, nr);
+    if (q.rowsAffected() == 0)
+        return true; // another program of this PC put it in place
+    // Unless the name was given and only the record's end is missing: the run's temporary file, or
+    // a new one from the record where that one is gone or incomplete.
+    if (!enthaelt(pfad, bytes)) {
+        if (!enthaelt(temp, bytes) && !dauerhaftSchreiben(temp, bytes, fehler))
+            return false;
+        if (!umbenennen(temp, pfad, fehler))
+            return false;
+    }
+    QFile::remove(temp);
+    einheit.commit();
+    return true;
+}
+
+/// What follows the reason why a file whose debits are flagged could not be put in place.
+QString wartetText()
+{
+    return QStringLiteral("\n\nDie Lastschriften sind als erstellt gekennzeichnet. Die Datei wird beim nächsten Programmstart oder "
+                          "Lastschriftlauf an diesem Arbeitsplatz angelegt.");
+}
+
+} // namespace
+
+LastschriftDateien::LastschriftDateien(db::Connection& conn) : m_conn(conn) {}
+
+LastschriftDateien::~LastschriftDateien()
+{
+    // After the commit a temporary file that did not get its name stays for the next start or run.
+    if (m_festgeschrieben)
+        return;
+    for (const Datei& d : m_dateien)
+        QFile::remove(tempPfad(d.pfad, d.nr));
+}
+
+bool LastschriftDateien::vormerken(const QString& pfad, const QByteArray& bytes, QString* fehler)
+{
+    Datei d;
+    d.nr = int(m_conn.nextGeneratorValue(QStringLiteral("LASTSCHRIFTDATEI_GEN")));
+    d.pfad = QFileInfo(pfad).absoluteFilePath();
+    d.bytes = bytes;
+    if (!dauerhaftSchreiben(tempPfad(d.pfad, d.nr), bytes, fehler))
+        return false;
+    m_dateien.push_back(d);
+    db::Query q(m_conn, QStringLiteral("insert into LASTSCHRIFTDATEI (NR, PFAD, INHALT, RECHNER, ERSTELLT) "
+                                       "values (:NR, :PFAD, :INHALT, :RECHNER, :ERSTELLT)"));
+    q.bind("NR", d.nr).bind("PFAD", d.pfad).bind("INHALT", db::DbValue(bytes)).bind("RECHNER", rechner());
+    q.bind("ERSTELLT", db::DbValue(QDateTime::currentDateTime())).exec();
+    return true;
+}
+
+bool LastschriftDateien::ablegen(QString* fehler)
+{
+    m_festgeschrieben = true;
+    QStringList nichtAngelegt;
+    for (Datei& d : m_dateien) {
+        if (d.abgelegt)
+            continue;
+        QString grund;
+        if (ablegenEine(m_conn, d.nr, d.pfad, d.bytes, &grund))
+            d.abgelegt = true;
+        else
+            nichtAngelegt << grund;
+    }
+    if (nichtAngelegt.isEmpty())
+        return true;
+    if (fehler)
+        *fehler = nichtAngelegt.join(u'\n') + wartetText();
+    return false;
+}
+
+QStringList LastschriftDateien::abgelegte() const
+{
+    QStringList out;
+    for (const Datei& d : m_dateien)
+        if (d.abgelegt)
+            out << d.pfad;
+    return out;
+}
+
+QStringList LastschriftDateienNachholen(db::Connection& conn)
+{
+    struct Offen
+    {
+        int nr;
+        QString pfad;
+        QByteArray bytes;
+    };
+    std::vector<Offen> offen;
+    {
+        db::Query q(conn, QStringLiteral("select NR, PFAD, INHALT from LASTSCHRIFTDATEI where RECHNER = :RECHNER order by NR"));
+        q.bind("RECHNER", rechner()).exec();
+        while (q.next())
+            offen.push_back({int(q.asInt(QStringLiteral("NR"))), q.asString(QStringLiteral("PFAD")), q.asBytes(QStringLiteral("INHALT"))});
+    }
+    QStringList meldungen;
+    for (const Offen& o : offen) {
+        QString grund;
+        if (ablegenEine(conn, o.nr, o.pfad, o.bytes, &grund))
+            meldungen << QStringLiteral("Die Lastschriftdatei %1 eines Laufs, der vor dem Anlegen der Datei abgebrochen wurde, ist "
+                                        "jetzt angelegt.")
+                             .arg(o.pfad);
+        else
+            meldungen << grund + wartetText();
+    }
+    return meldungen;
+}
+
+void LastschriftDateienNachholenUndMelden(db::Connection& conn)
+{
+    QStringList meldungen;
+    try {
+        meldungen = LastschriftDateienNachholen(conn);
+    } catch (const std::exception& e) {
+        meldungen << QStringLiteral("Die Lastschriftdateien abgebrochener Läufe können nicht geprüft werden: ") +
+                         QString::fromUtf8(e.what());
+    }
+    for (const QString& m : std::as_const(meldungen))
+        MsgDlg(m, mtInformation, 0, mbOK);
+}
+
+} // namespace kovaro
