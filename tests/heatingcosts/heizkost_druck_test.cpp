@@ -436,6 +436,63 @@ TEST_F(HeizkostDruckTest, TheStatementIsAddressedAndDatedAsTheOtherStatementLett
     EXPECT_FALSE(e.text.contains(QStringLiteral("04109 Leipzig, ") + heute)) << text;
 }
 
+// Each heating statement is a letter with its own page numbers: the preview of the whole run and the
+// print through the dispatch window, one letter at a time, read "Seite 1 von 1" on each letter alike.
+TEST_F(HeizkostDruckTest, ThePreviewOfTheRunAndThePrintNumberEachLettersPagesAlike)
+{
+    const int onr = 968;
+    hausMitTank(onr, false, false);
+    auto dlg = zeige(onr);
+    const auto versenden = dlg->Versand;
+    const auto fuesse = [](const QString& text) {
+        QStringList f;
+        static const QRegularExpression seite(QStringLiteral("Seite \\d+ von \\d+"));
+        for (auto it = seite.globalMatch(text); it.hasNext();)
+            f << it.next().captured();
+        return f;
+    };
+    const QStringList erwartet{QStringLiteral("Seite 1 von 1"), QStringLiteral("Seite 1 von 1")};
+    QString vorschau;
+    dlg->Versand = [&](const HeizkostenVersand& v) {
+        auto* geraet = dynamic_cast<HeizBerichtGeraet*>(v.geraet);
+        ASSERT_NE(geraet, nullptr);
+        geraet->layoutSetzen(layoutText(843));
+        const auto seiten = geraet->seiten(-1);
+        ASSERT_TRUE(seiten);
+        const QString pdf = ordner() + QStringLiteral("/heizkosten_lauf.pdf");
+        ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf));
+        vorschau = pdfText(pdf);
+    };
+    auto auswahl = [](ModalDriver& fahrer) {
+        fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
+            front.IncAllBtn->click();
+            front.OKBtn->click();
+        });
+    };
+    {
+        messages->answer(mrYes);
+        ModalDriver fahrer;
+        auswahl(fahrer);
+        dlg->btnDruckHKAbr->click();
+    }
+    EXPECT_EQ(fuesse(vorschau), erwartet) << vorschau.toStdString();
+
+    dlg->Versand = versenden;
+    DruckBefehl druck({QStringLiteral("THeizKDlg")});
+    QTemporaryDir ordner(workDir() + QStringLiteral("/heizseitenXXXXXX"));
+    ModalDriver fahrer;
+    messages->answer(mrYes);
+    auswahl(fahrer);
+    fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
+        d.cxButtonDruck->click();
+        d.OKBtn->click();
+    });
+    const Druckergebnis e = druck.drucke(fahrer, [&dlg] { dlg->btnDruckHKAbr->click(); },
+                                         ordner.filePath(QStringLiteral("heizkosten.pdf")), false);
+    EXPECT_EQ(e.offen, 0);
+    EXPECT_EQ(fuesse(e.text), erwartet) << e.text.toStdString();
+}
+
 // What a user sees of a heating statement in the preview window on a 1024×768 screen (the picture
 // preview_heizkosten.png in the screenshot folder).
 TEST_F(HeizkostDruckTest, ThePreviewShowsTheStatementOnASmallScreen)
