@@ -729,6 +729,7 @@ void TRueckLDlg::PrintRuecklagen()
     QueryDataset& buchungen = U1_DM->RLBuchIBQuery;
     const auto aufraeumen = [&] {
         eigentuemer.close();
+        RueckLAnschriftAbbauen(eigentuemer);
         buchungen.close();
         m_posDaten.close();
         dxMemDataRL().clearRows();
@@ -789,6 +790,7 @@ void TRueckLDlg::PrintRuecklagen()
             wahl.konten = GewaehlteKonten;
         m_posDaten.open();
         eigentuemer.close();
+        RueckLAnschriftEinrichten(eigentuemer);
         eigentuemer.setSql(RueckLEigentuemerSql(wahl));
         eigentuemer.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(m_onr)));
         eigentuemer.open();
