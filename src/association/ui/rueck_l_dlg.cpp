@@ -87,9 +87,7 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
 
     dataModuleDatasets().add(kPosDaten, &m_posDaten);
     (void)dxMemDataRL();
-    reports::SetUpReportComponent(m_designer);
-    m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
-        reports::FillBerichtLayout(layout, m_designer.kopf);
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) {
         // "Nullw. nicht drucken:": additions and withdrawals of zero stay off the statement.
         if (NullWertCheck->isChecked())
             (void)RueckLNullzeilenAusblenden(layout, kPosDaten, m_pos.zuf, m_pos.entn);
@@ -100,7 +98,7 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
                 if (U1_DM)
                     dxMemDataRL().locate(QStringLiteral("KNR"), U1_DM->ListenIBQuery.fieldValue(QStringLiteral("KNR")));
             });
-    };
+    });
 
     EigentuemerWahl = [this](const QDate& stichtag, QStringList& auswahl, bool& nachweis) {
         TBEListeDlg picker(this);
