@@ -8,6 +8,7 @@
 #include "foundation/safe_file_name.h"
 #include "foundation/share_columns.h"
 #include "statements/anschrift.h"
+#include "statements/ruecklage_check.h"
 
 #include <QDir>
 
@@ -236,6 +237,33 @@ Money RueckLEndstandSchreiben(db::Connection& conn, int nr)
 void RueckLSchluesselSchreiben(db::Connection& conn, int nr, int uschl)
 {
     Query(conn, QStringLiteral("update RUECKPOS set USCHL=:USCHL where NR=:NR")).bind("USCHL", uschl).bind("NR", nr).exec();
+}
+
+int RueckLSchluessel(db::Connection& conn, const RueckLPosition& p, int gezeigt)
+{
+    const auto eigentuemerSchluessel = [](int k) { return k >= 50 && k <= 99; };
+    if (eigentuemerSchluessel(p.uschl))
+        return p.uschl;
+    if (p.kzuf) {
+        const int k = RLZufuehrungsSchluessel(conn, p.onr, p.kzuf);
+        if (eigentuemerSchluessel(k))
+            return k;
+    }
+    return eigentuemerSchluessel(gezeigt) ? gezeigt : 52;
+}
+
+void RueckLSchluesselVorgeben(db::Connection& conn, int onr)
+{
+    std::vector<int> ohne;
+    {
+        Query q(conn, QStringLiteral("select RUECKPOS.NR from RUECKPOS, KONTEN where RUECKPOS.ONR=:IONR and RUECKPOS.USCHL is null "
+                                     "and KONTEN.ONR=RUECKPOS.ONR and KONTEN.KNR=RUECKPOS.KZUF order by RUECKPOS.NR"));
+        for (q.bind("IONR", onr).exec(); q.next();)
+            ohne.push_back(int(q.asInt(QStringLiteral("NR"))));
+    }
+    for (const int nr : ohne)
+        if (const std::optional<RueckLPosition> p = RueckLPosition::Lesen(conn, nr))
+            RueckLSchluesselSchreiben(conn, nr, RueckLSchluessel(conn, *p, 52));
 }
 
 void RueckLPostenZaehlt(db::Connection& conn, int nr, int item, bool zaehlt)

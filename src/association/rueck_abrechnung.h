@@ -77,6 +77,12 @@ RueckLPosition RueckLBerechnen(db::Connection& conn, TDM_2& dm2, int nr, const Q
 Money RueckLEndstandSchreiben(db::Connection& conn, int nr);
 /// Stores the allocation key (50..99) of a position. No commit.
 void RueckLSchluesselSchreiben(db::Connection& conn, int nr, int uschl);
+/// The key a position opens on: its stored one, else the key that computes its planned and paid
+/// shares (the addition account's, RLZufuehrungsSchluessel), else `gezeigt`; always 50..99.
+[[nodiscard]] int RueckLSchluessel(db::Connection& conn, const RueckLPosition& p, int gezeigt);
+/// Stores RueckLSchluessel on every reserve position of house `onr` with an addition account and no
+/// key of its own. No commit.
+void RueckLSchluesselVorgeben(db::Connection& conn, int onr);
 /// Stores whether item `item` (1..6) counts. No commit.
 void RueckLPostenZaehlt(db::Connection& conn, int nr, int item, bool zaehlt);
 /// Renames item `item` (1..6): at most 30 characters, an empty name is stored as five blanks. No commit.

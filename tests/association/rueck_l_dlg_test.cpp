@@ -261,6 +261,39 @@ TEST_F(RueckLDlgTest, PreparesComputesAndStoresItsSettings)
     EXPECT_EQ(neu.ReadString(abschnitt, QStringLiteral("RLAbrDatum"), QString()), QStringLiteral("31.12.2026"));
 }
 
+// A position without a key of its own opens on the key that computes its planned and paid shares,
+// the addition account's (51 here), not on the first owners' key; a key the user stored stays.
+TEST_F(RueckLDlgTest, APositionWithoutAKeyOpensOnTheAdditionAccountsKey)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    exec(QStringLiteral("UPDATE KONTEN SET KUSCHLNR1 = 51 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf));
+    exec(QStringLiteral("UPDATE RUECKPOS SET USCHL = NULL WHERE NR = %1").arg(p.nr));
+    mainConn().commitRetaining();
+    {
+        auto dlg = fenster();
+        ASSERT_TRUE(dlg->Vorbereiten());
+        EXPECT_EQ(dlg->SchluesselCombo->currentIndex() + 50, 51);
+        EXPECT_EQ(num(QStringLiteral("SELECT USCHL FROM RUECKPOS WHERE NR = %1").arg(p.nr)), 51);
+        dlg->SchluesselCombo->setCurrentIndex(3);
+        dlg->done(QDialog::Accepted);
+    }
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    EXPECT_EQ(dlg->SchluesselCombo->currentIndex() + 50, 53) << "the stored key stays";
+
+    // Without an addition account the key shown stays, and the sample's rule gives each position
+    // with an addition account and no key of its own that account's key.
+    RueckLPosition ohneKonto = p;
+    ohneKonto.uschl = 0;
+    ohneKonto.kzuf = 0;
+    EXPECT_EQ(RueckLSchluessel(mainConn(), ohneKonto, 55), 55);
+    exec(QStringLiteral("UPDATE RUECKPOS SET USCHL = NULL WHERE NR = %1").arg(p.nr));
+    RueckLSchluesselVorgeben(mainConn(), onr);
+    EXPECT_EQ(num(QStringLiteral("SELECT USCHL FROM RUECKPOS WHERE NR = %1").arg(p.nr)), 51);
+    mainConn().commitRetaining();
+}
+
 TEST_F(RueckLDlgTest, AnnualPartStopsAtTheReserveCheckAndPrintsWhenItHolds)
 {
     RueckLPosition p;

@@ -488,15 +488,14 @@ void TRueckLDlg::SelectPosition(int index)
         m_pos = *p;
         m_fuellen = true;
         if (m_pos.uschl < 50 || m_pos.uschl > 99) {
-            // A position without a valid key takes the one shown.
-            const int uschl = schluessel();
+            // A position without a valid key opens on the key that computes its shares.
+            const int uschl = RueckLSchluessel(conn, m_pos, schluessel());
             db::UnitOfWork einheit(conn);
             RueckLSchluesselSchreiben(conn, m_pos.nr, uschl);
             einheit.commit();
             m_pos.uschl = uschl;
-        } else {
-            SchluesselCombo->setCurrentIndex(m_pos.uschl - 50);
         }
+        SchluesselCombo->setCurrentIndex(m_pos.uschl - 50);
         m_fuellen = false;
     } catch (const std::exception& e) {
         m_fuellen = false;
