@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -417,6 +418,31 @@ TEST_F(PreviewFormTest, EveryButtonShowsItsCaptionOnASmallScreen)
         }
     }
     form.hide();
+}
+
+// The two "Drucken" buttons carry a printer each, told apart by the set-up's cogwheel, and neither
+// shows the export's icon; their hints are those of the window's description.
+TEST_F(PreviewFormTest, TheTwoPrintButtonsShowPrintersThatTellThemApart)
+{
+    TPreviewForm form(threePages());
+    const auto bild = [](const QToolButton* b) { return b->icon().pixmap(QSize(24, 24)).toImage(); };
+    EXPECT_EQ(form.BtnPrintOptions->text(), QStringLiteral("Drucken"));
+    EXPECT_EQ(form.BtnPrint->text(), QStringLiteral("Drucken"));
+    EXPECT_EQ(form.BtnPrintOptions->toolTip(), QStringLiteral("Sofort drucken auf den Standarddrucker"));
+    EXPECT_EQ(form.BtnPrint->toolTip(), QStringLiteral("Drucker einrichten"));
+    EXPECT_FALSE(form.BtnPrintOptions->icon().isNull());
+    EXPECT_NE(bild(form.BtnPrintOptions), bild(form.BtnPrint));
+    for (const QToolButton* b : {form.BtnPrintOptions, form.BtnPrint}) {
+        EXPECT_NE(bild(b), bild(form.BtnExport));
+        EXPECT_NE(bild(b), bild(form.BtnOK));
+    }
+    QImage zusammen(56, 28, QImage::Format_ARGB32);
+    zusammen.fill(Qt::white);
+    QPainter p(&zusammen);
+    p.drawImage(QPoint(2, 2), bild(form.BtnPrintOptions));
+    p.drawImage(QPoint(30, 2), bild(form.BtnPrint));
+    p.end();
+    zusammen.scaled(224, 112).save(kovaro::test::screenshotDir() + QStringLiteral("/vorschau_druckknoepfe.png"));
 }
 
 // "Drucken" with the printer set-up prints on the queue chosen there, and the next "Drucken" at once
