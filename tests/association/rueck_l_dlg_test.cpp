@@ -144,6 +144,19 @@ protected:
         return dlg;
     }
 
+    /// The window prepared on key 52, both owners of the house chosen for single statements.
+    std::unique_ptr<TRueckLDlg> fensterFuerBeide(int onr)
+    {
+        auto dlg = fenster();
+        EXPECT_TRUE(dlg->Vorbereiten());
+        dlg->SchluesselCombo->setCurrentIndex(2);
+        dlg->EigentuemerWahl = [onr](const QDate&, QStringList& auswahl, bool&) {
+            auswahl = {QStringLiteral("%1_200100").arg(onr), QStringLiteral("%1_200200").arg(onr)};
+            return true;
+        };
+        return dlg;
+    }
+
     /// A shipped layout of `typ` through the window's component (or a plain one) into a PDF and PNG.
     QString rendern(const QString& typ, reports::ReportEngine* eigene, const reports::BerichtKopf& kopf)
     {
@@ -347,13 +360,7 @@ TEST_F(RueckLDlgTest, ThePlannedSharesStandBesideTheKeyThatGaveThem)
         exec(QString::fromUtf8(sql).arg(onr));
     exec(QStringLiteral("UPDATE KONTEN SET KUSCHLNR1 = 51 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf));
     mainConn().commitRetaining();
-    auto dlg = fenster();
-    ASSERT_TRUE(dlg->Vorbereiten());
-    dlg->SchluesselCombo->setCurrentIndex(2);
-    dlg->EigentuemerWahl = [&](const QDate&, QStringList& auswahl, bool&) {
-        auswahl = {QStringLiteral("%1_200100").arg(onr), QStringLiteral("%1_200200").arg(onr)};
-        return true;
-    };
+    auto dlg = fensterFuerBeide(onr);
     const struct
     {
         QRadioButton* wahl;
@@ -464,13 +471,7 @@ TEST_F(RueckLDlgTest, TheLettersGoToWhereTheOwnerLives)
              .arg(9000 + onr));
     exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = %1 WHERE ONR = %2 AND KNR = 200100").arg(9000 + onr).arg(onr));
     mainConn().commitRetaining();
-    auto dlg = fenster();
-    ASSERT_TRUE(dlg->Vorbereiten());
-    dlg->SchluesselCombo->setCurrentIndex(2);
-    dlg->EigentuemerWahl = [&](const QDate&, QStringList& auswahl, bool&) {
-        auswahl = {QStringLiteral("%1_200100").arg(onr), QStringLiteral("%1_200200").arg(onr)};
-        return true;
-    };
+    auto dlg = fensterFuerBeide(onr);
     const QRegularExpression maier(QStringLiteral("Herr\\s*\\n\\s*Stefan Maier\\s*\\n\\s*Birkenstr\\. 8\\s*\\n\\s*80400 München"));
     const QRegularExpression imHaus(QStringLiteral("Eigentümer 2\\s*\\n\\s*Lindenweg %1\\s*\\n\\s*80331 München").arg(onr));
     const QString bezug = QStringLiteral("Konto E.001.00 · Wohnung 1 · Lindenweg %1, 80331 München").arg(onr);

@@ -216,6 +216,45 @@ protected:
         dlg->FormShow();
         return dlg;
     }
+
+    /// Every recipient of the run chosen in its selection window.
+    static void alleEmpfaenger(ModalDriver& fahrer)
+    {
+        fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
+            front.IncAllBtn->click();
+            front.OKBtn->click();
+        });
+    }
+    /// "Heizkostenabrechnung" for every recipient (a unit let from July only: the run goes on
+    /// despite the gap); the run hands its letters to the window's `Versand`.
+    void abrechnungLaufen(THeizkostDlg& dlg)
+    {
+        messages->answer(mrYes);
+        ModalDriver fahrer;
+        alleEmpfaenger(fahrer);
+        dlg.btnDruckHKAbr->click();
+    }
+
+    /// The statements printed as a user prints them: every recipient chosen (a unit let from July
+    /// only: the run goes on despite the gap), "Drucken" in the run's dispatch window, the print
+    /// dialog's PDF file.
+    Druckergebnis druckeUeberVersand(THeizkostDlg& dlg)
+    {
+        DruckBefehl druck({QStringLiteral("THeizKDlg")});
+        QTemporaryDir ordner(workDir() + QStringLiteral("/heizbriefXXXXXX"));
+        ModalDriver fahrer;
+        messages->answer(mrYes);
+        alleEmpfaenger(fahrer);
+        fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
+            d.cxButtonDruck->click();
+            d.OKBtn->click();
+        });
+        const Druckergebnis e = druck.drucke(fahrer, [&dlg] { dlg.btnDruckHKAbr->click(); },
+                                             ordner.filePath(QStringLiteral("heizkosten.pdf")), false);
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        return e;
+    }
 };
 
 TEST_F(HeizkostDruckTest, TheAnnexLinesOfTheHouse)
@@ -404,22 +443,7 @@ TEST_F(HeizkostDruckTest, TheStatementIsAddressedAndDatedAsTheOtherStatementLett
                  .arg(b.knr));
     mainConn().commitRetaining();
     auto dlg = zeige(onr);
-    DruckBefehl druck({QStringLiteral("THeizKDlg")});
-    QTemporaryDir ordner(workDir() + QStringLiteral("/heizbriefXXXXXX"));
-    ModalDriver fahrer;
-    messages->answer(mrYes); // a unit let from July only: continue despite the gap
-    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-        front.IncAllBtn->click();
-        front.OKBtn->click();
-    });
-    fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
-        d.cxButtonDruck->click();
-        d.OKBtn->click();
-    });
-    const Druckergebnis e = druck.drucke(fahrer, [&dlg] { dlg->btnDruckHKAbr->click(); },
-                                         ordner.filePath(QStringLiteral("heizkosten.pdf")), false);
-    EXPECT_EQ(e.offen, 0);
-    EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+    const Druckergebnis e = druckeUeberVersand(*dlg);
     const std::string text = e.text.toStdString();
     for (const auto& b : bewohner) {
         SCOPED_TRACE(b.name);
@@ -463,33 +487,11 @@ TEST_F(HeizkostDruckTest, ThePreviewOfTheRunAndThePrintNumberEachLettersPagesAli
         ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf));
         vorschau = pdfText(pdf);
     };
-    auto auswahl = [](ModalDriver& fahrer) {
-        fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-            front.IncAllBtn->click();
-            front.OKBtn->click();
-        });
-    };
-    {
-        messages->answer(mrYes);
-        ModalDriver fahrer;
-        auswahl(fahrer);
-        dlg->btnDruckHKAbr->click();
-    }
+    abrechnungLaufen(*dlg);
     EXPECT_EQ(fuesse(vorschau), erwartet) << vorschau.toStdString();
 
     dlg->Versand = versenden;
-    DruckBefehl druck({QStringLiteral("THeizKDlg")});
-    QTemporaryDir ordner(workDir() + QStringLiteral("/heizseitenXXXXXX"));
-    ModalDriver fahrer;
-    messages->answer(mrYes);
-    auswahl(fahrer);
-    fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
-        d.cxButtonDruck->click();
-        d.OKBtn->click();
-    });
-    const Druckergebnis e = druck.drucke(fahrer, [&dlg] { dlg->btnDruckHKAbr->click(); },
-                                         ordner.filePath(QStringLiteral("heizkosten.pdf")), false);
-    EXPECT_EQ(e.offen, 0);
+    const Druckergebnis e = druckeUeberVersand(*dlg);
     EXPECT_EQ(fuesse(e.text), erwartet) << e.text.toStdString();
 }
 
@@ -507,13 +509,7 @@ TEST_F(HeizkostDruckTest, ThePreviewShowsTheStatementOnASmallScreen)
         geraet->layoutSetzen(layoutText(843));
         seiten = geraet->seiten(100100);
     };
-    messages->answer(mrYes);
-    ModalDriver fahrer;
-    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-        front.IncAllBtn->click();
-        front.OKBtn->click();
-    });
-    dlg->btnDruckHKAbr->click();
+    abrechnungLaufen(*dlg);
     ASSERT_TRUE(seiten);
     TPreviewForm vorschau(seiten);
     // The preview takes its screen's size when shown; this one is a small screen's.
