@@ -32,6 +32,7 @@ public:
     [[nodiscard]] const DatasetRegistry& datasets() const { return m_datasets; }
 
     std::function<void()> onBeforePrint;
+    /// Runs as each page starts, with its number (within its letter when the layout prints letters).
     std::function<void(int pageNumber)> onStartPage;
     /// Progress of preparing: 1..99 while it runs, 100 when done.
     std::function<void(int percent)> onProgress;
