@@ -1,11 +1,14 @@
 #include "association/rueck_abrechnung.h"
 
 #include "bookkeeping/dm_2.h"
+#include "foundation/datasets/query_dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/safe_file_name.h"
 #include "foundation/share_columns.h"
+#include "statements/anschrift.h"
+#include "statements/ruecklage_check.h"
 
 #include <QDir>
 
@@ -236,6 +239,33 @@ void RueckLSchluesselSchreiben(db::Connection& conn, int nr, int uschl)
     Query(conn, QStringLiteral("update RUECKPOS set USCHL=:USCHL where NR=:NR")).bind("USCHL", uschl).bind("NR", nr).exec();
 }
 
+int RueckLSchluessel(db::Connection& conn, const RueckLPosition& p, int gezeigt)
+{
+    const auto eigentuemerSchluessel = [](int k) { return k >= 50 && k <= 99; };
+    if (eigentuemerSchluessel(p.uschl))
+        return p.uschl;
+    if (p.kzuf) {
+        const int k = RLZufuehrungsSchluessel(conn, p.onr, p.kzuf);
+        if (eigentuemerSchluessel(k))
+            return k;
+    }
+    return eigentuemerSchluessel(gezeigt) ? gezeigt : 52;
+}
+
+void RueckLSchluesselVorgeben(db::Connection& conn, int onr)
+{
+    std::vector<int> ohne;
+    {
+        Query q(conn, QStringLiteral("select RUECKPOS.NR from RUECKPOS, KONTEN where RUECKPOS.ONR=:IONR and RUECKPOS.USCHL is null "
+                                     "and KONTEN.ONR=RUECKPOS.ONR and KONTEN.KNR=RUECKPOS.KZUF order by RUECKPOS.NR"));
+        for (q.bind("IONR", onr).exec(); q.next();)
+            ohne.push_back(int(q.asInt(QStringLiteral("NR"))));
+    }
+    for (const int nr : ohne)
+        if (const std::optional<RueckLPosition> p = RueckLPosition::Lesen(conn, nr))
+            RueckLSchluesselSchreiben(conn, nr, RueckLSchluessel(conn, *p, 52));
+}
+
 void RueckLPostenZaehlt(db::Connection& conn, int nr, int item, bool zaehlt)
 {
     if (item < 1 || item > 6)
@@ -295,8 +325,11 @@ QString RueckLEigentuemerSql(const RueckLEigentuemerWahl& w)
     QString sql = QStringLiteral("select eigentuemer.onr, eigentuemer.knr, eigentuemer.enr, eigentuemer.eignr, anteile.%1 as Anteil, "
                                  "objekte.%2 as GesAnteil, OBEZ, OStrasse, OPLZOrt, verwalter.VerwName, verwalter.VerwFirma, "
                                  "verwalter.VerwStr, verwalter.VerwOrt, verwalter.VerwTel, EBez, EZBeginn, EZEnde, IST_RL_POS, "
-                                 "SOLL_RL_POS, konten.KABRECHNEN, konten.IHRABRVON, konten.IHRABRBIS, konten.KNRSTR, konten.KBEZ "
-                                 "from eigentuemer, anteile, objekte, wohnung, verwalter, konten "
+                                 "SOLL_RL_POS, konten.KABRECHNEN, konten.IHRABRVON, konten.IHRABRBIS, konten.KNRSTR, konten.KBEZ, "
+                                 "eigadr.ENAME, eigadr.EVNAME, eigadr.ETITEL, eigadr.EANREDE, eigadr.EBRIEFAN, eigadr.ENAME2, "
+                                 "eigadr.EVNAME2, eigadr.ETITEL2, eigadr.EANREDE2, eigadr.EBRIEFAN2, eigadr.ESTR, eigadr.EPLZORT "
+                                 "from eigentuemer left join eigadr on eigadr.eignr=eigentuemer.eignr, "
+                                 "anteile, objekte, wohnung, verwalter, konten "
                                  "where eigentuemer.onr=:IONR and verwalter.nr=objekte.verwnr")
                       .arg(*s, *ga);
     if (!w.konten.isEmpty()) {
@@ -317,6 +350,52 @@ QString RueckLEigentuemerSql(const RueckLEigentuemerWahl& w)
         sql += QStringLiteral(" and anteile.%1>0").arg(*s);
     sql += QStringLiteral(" order by eigentuemer.onr, eigentuemer.knr");
     return sql;
+}
+
+namespace {
+
+const char* const kAnschriftFelder[] = {"ADR_1", "ADR_2", "STRASSE", "PLZ_ORT", "BRIEF_ANREDE", "BEZUG"};
+
+void anschriftBerechnen(QueryDataset& ds)
+{
+    const auto t = [&ds](const char* feld) { return db::toString(ds.fieldValue(QString::fromLatin1(feld))).trimmed(); };
+    NkMasterAnschrift a;
+    if (t("ENAME").isEmpty() && t("ENAME2").isEmpty() && t("ESTR").isEmpty() && t("EPLZORT").isEmpty()) {
+        // No address book entry: the account at the house, as far as it is known.
+        a.ADR_2 = t("KBEZ");
+        a.STRASSE = t("OSTRASSE");
+        a.PLZ_ORT = t("OPLZORT");
+    } else {
+        BuildAnschrift({t("ENAME"), t("EVNAME"), t("ETITEL"), t("EANREDE"), t("EBRIEFAN"), t("ENAME2"), t("EVNAME2"),
+                        t("ETITEL2"), t("EANREDE2"), t("EBRIEFAN2"), t("ESTR"), t("EPLZORT")},
+                       a);
+    }
+    QStringList haus;
+    for (const QString& teil : {t("OSTRASSE"), t("OPLZORT")})
+        if (!teil.isEmpty())
+            haus << teil;
+    QStringList bezug;
+    for (const QString& teil : {t("KNRSTR").isEmpty() ? QString() : QStringLiteral("Konto ") + t("KNRSTR"), t("EBEZ"),
+                                haus.join(QStringLiteral(", "))})
+        if (!teil.isEmpty())
+            bezug << teil;
+    const QString werte[] = {a.ADR_1, a.ADR_2, a.STRASSE, a.PLZ_ORT, a.BRIEF_ANREDE, bezug.join(QStringLiteral(" · "))};
+    for (size_t i = 0; i < std::size(werte); ++i)
+        ds.setValue(QString::fromLatin1(kAnschriftFelder[i]), db::DbValue(werte[i]));
+}
+
+} // namespace
+
+void RueckLAnschriftEinrichten(QueryDataset& eigentuemer)
+{
+    for (const char* feld : kAnschriftFelder)
+        eigentuemer.addCalculatedField(QString::fromLatin1(feld), FieldType::Text);
+    eigentuemer.onCalcFields = anschriftBerechnen;
+}
+
+void RueckLAnschriftAbbauen(QueryDataset& eigentuemer)
+{
+    eigentuemer.clearCalculatedFields();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@ namespace db {
 class Connection;
 }
 class IniFile;
+class QueryDataset;
 class TDM_2;
 
 // The reserves statement of a house: per reserve position the opening balance, additions,
@@ -76,6 +77,12 @@ RueckLPosition RueckLBerechnen(db::Connection& conn, TDM_2& dm2, int nr, const Q
 Money RueckLEndstandSchreiben(db::Connection& conn, int nr);
 /// Stores the allocation key (50..99) of a position. No commit.
 void RueckLSchluesselSchreiben(db::Connection& conn, int nr, int uschl);
+/// The key a position opens on: its stored one, else the key that computes its planned and paid
+/// shares (the addition account's, RLZufuehrungsSchluessel), else `gezeigt`; always 50..99.
+[[nodiscard]] int RueckLSchluessel(db::Connection& conn, const RueckLPosition& p, int gezeigt);
+/// Stores RueckLSchluessel on every reserve position of house `onr` with an addition account and no
+/// key of its own. No commit.
+void RueckLSchluesselVorgeben(db::Connection& conn, int onr);
 /// Stores whether item `item` (1..6) counts. No commit.
 void RueckLPostenZaehlt(db::Connection& conn, int nr, int item, bool zaehlt);
 /// Renames item `item` (1..6): at most 30 characters, an empty name is stored as five blanks. No commit.
@@ -106,8 +113,18 @@ struct RueckLEigentuemerWahl
 };
 
 /// The owner rows' statement (parameter `IONR`); throws std::invalid_argument for a key outside
-/// 1..99. Account numbers are spliced as the numbers they are.
+/// 1..99. Account numbers are spliced as the numbers they are. The rows carry the owner's entry of
+/// the owner address book (`EIGADR` by `EIGNR`) for the letters' address block.
 [[nodiscard]] QString RueckLEigentuemerSql(const RueckLEigentuemerWahl& wahl);
+
+/// Gives the owner rows (opened from now on) the letter columns of the single statements and the
+/// certificate: the address block `ADR_1`, `ADR_2`, `STRASSE`, `PLZ_ORT` and `BRIEF_ANREDE` as the
+/// other letters to owners have it, from the owner's address book entry, and `BEZUG`, the letter's
+/// reference line naming account, unit and house. An owner without an entry is addressed by the
+/// account's name at the house. Setting up twice changes nothing.
+void RueckLAnschriftEinrichten(QueryDataset& eigentuemer);
+/// Takes the letter columns off the owner rows again (the data module's shared list).
+void RueckLAnschriftAbbauen(QueryDataset& eigentuemer);
 
 /// A part of a file name: control characters, blanks and " * . / : < > ? \ | removed.
 [[nodiscard]] QString RueckLDateinamenTeil(const QString& text);

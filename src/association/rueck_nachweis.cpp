@@ -18,6 +18,7 @@ RueckLNachweisErgebnis RueckLNachweiseErstellen(db::Connection& conn, const Ruec
                                                 SerienbriefFortschritt* fortschritt)
 {
     RueckLNachweisErgebnis e;
+    RueckLAnschriftEinrichten(eigentuemer); // each file is the letter the owner gets
     for (int knr : a.konten) {
         if (fortschritt && fortschritt->Abgebrochen()) {
             e.abgebrochen = true;

@@ -47,6 +47,7 @@ struct RueckLNachweisErgebnis
 /// alone in `eigentuemer`, the layout prepared by `engine` and written as PDF under a free name, and
 /// an archive record. A failing export ends the run: that owner gets neither file nor record, the
 /// records before it are committed. Commits (retaining) when an owner was processed, else rolls back.
+/// The owner rows keep their letter columns (RueckLAnschriftEinrichten) for the caller to take off.
 RueckLNachweisErgebnis RueckLNachweiseErstellen(db::Connection& conn, const RueckLNachweisAuftrag& auftrag,
                                                 reports::ReportEngine& engine, QueryDataset& eigentuemer,
                                                 SerienbriefFortschritt* fortschritt);

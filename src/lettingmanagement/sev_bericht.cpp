@@ -105,13 +105,7 @@ void SevBerichtDesigner::fuelleAbrechnung(reports::ReportLayout& layout)
 
 void SevBerichtDesigner::verbinde(reports::ReportEngine& engine)
 {
-    reports::SetUpReportComponent(engine);
-    auto gemeinsam = engine.afterLayoutLoaded;
-    engine.afterLayoutLoaded = [this, gemeinsam](reports::ReportLayout& layout) {
-        if (gemeinsam)
-            gemeinsam(layout);
-        fuelle(layout);
-    };
+    reports::SetUpReportComponent(engine, [this](reports::ReportLayout& layout) { fuelle(layout); });
 }
 
 } // namespace kovaro::sev

@@ -1,5 +1,6 @@
 #include "mainwindow/musterhaeuser.h"
 
+#include "association/rueck_abrechnung.h"
 #include "bookkeeping/auslieferung.h"
 #include "bookkeeping/banken.h"
 #include "bookkeeping/dm_2.h"
@@ -399,6 +400,8 @@ void anlegen(db::Connection& conn)
     for (const int onr : lastschriftBanken.keys()) {
         ctx.HausWechsel(onr);
         ctx.SaveBelegNr(onr);
+        // The reserves statement opens on the key its shares are computed by.
+        RueckLSchluesselVorgeben(conn, onr);
     }
     conn.commitRetaining();
 }

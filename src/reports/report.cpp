@@ -56,14 +56,18 @@ bool isFrameBand(BandType type)
 class Report::Run : public ExpressionContext
 {
 public:
-    Run(Report& report, int totalPages, int pass, int passes)
-        : m_report(report), m_layout(report.m_layout), m_registry(report.m_datasets), m_totalPages(totalPages),
-          m_pass(pass), m_passes(passes), m_metrics(TextMetrics::instance())
+    /// `letterPages`: the page count of each letter as the counting pass found it (one entry for a
+    /// layout without letters); empty while counting.
+    Run(Report& report, std::vector<int> letterPages, int pass, int passes)
+        : m_report(report), m_layout(report.m_layout), m_registry(report.m_datasets),
+          m_letterTotals(std::move(letterPages)), m_pass(pass), m_passes(passes), m_metrics(TextMetrics::instance())
     {
     }
 
     std::shared_ptr<PageSet> execute();
     [[nodiscard]] bool usesPageCount();
+    /// The pages of each letter this pass printed.
+    [[nodiscard]] const std::vector<int>& letterPages() const { return m_letterPages; }
 
     // ExpressionContext
     [[nodiscard]] db::DbValue fieldValue(const FieldRef& ref) const override
@@ -81,7 +85,7 @@ public:
         if (name == u"PAGENUMBER")
             return int64_t(m_pageNumber);
         if (name == u"PAGECOUNT")
-            return int64_t(m_totalPages);
+            return int64_t(pageCount());
         if (name == u"DETAILNO")
             return int64_t(m_detailNumber);
         if (name == u"DATE")
@@ -112,6 +116,7 @@ private:
     bool printBand(ReportBand& band);
     bool runBeforePrint(ReportBand& band);
     void startPage();
+    void startLetter();
     void finishPage();
     void newColumnOrPage(bool columnBand);
     void printFrameBand(ReportBand& band, double y);
@@ -128,6 +133,10 @@ private:
     void reportProgress(int row, int rows);
 
     ReportPage& page() { return m_pages->pages.back(); }
+    [[nodiscard]] int pageCount() const
+    {
+        return m_letter < m_letterTotals.size() ? m_letterTotals[m_letter] : 0;
+    }
     [[nodiscard]] double columnOffset(bool columnBand) const
     {
         return columnBand ? m_column * (m_columnWidth + m_layout.page.columnSpacing) : 0;
@@ -136,7 +145,7 @@ private:
     Report& m_report;
     ReportLayout& m_layout;
     const DatasetRegistry& m_registry;
-    int m_totalPages;
+    std::vector<int> m_letterTotals;
     int m_pass;
     int m_passes;
     TextMetrics& m_metrics;
@@ -167,7 +176,10 @@ private:
 
     // Position
     bool m_pageOpen = false;
-    int m_pageNumber = 0;
+    int m_pageNumber = 0;    // within the current letter (the whole report when it has none)
+    size_t m_letter = 0;     // letters begun before the current one
+    bool m_letterPending = false; // the next page starts a letter
+    std::vector<int> m_letterPages;
     int m_column = 0;
     double m_y = 0;
     double m_columnTop = 0;
@@ -433,6 +445,8 @@ bool Report::Run::printBand(ReportBand& band)
         return false;
     if (!m_pageOpen)
         startPage();
+    if (band.startsLetter)
+        startLetter();
     if (band.forceNewPage && m_pageHasBody)
         newColumnOrPage(false);
     if (&band == m_detail)
@@ -448,7 +462,14 @@ void Report::Run::startPage()
 {
     m_pages->pages.emplace_back();
     m_pageOpen = true;
+    if (m_letterPending) {
+        m_letterPending = false;
+        ++m_letter;
+        m_pageNumber = 0;
+    }
     ++m_pageNumber;
+    m_letterPages.resize(m_letter + 1);
+    m_letterPages[m_letter] = m_pageNumber;
     m_layout.setPageNumber(m_pageNumber);
     m_column = 0;
     m_y = m_layout.page.marginTop;
@@ -464,6 +485,22 @@ void Report::Run::startPage()
     m_columnTop = m_y;
     if (m_columnHeader)
         printFrameBand(*m_columnHeader, m_y);
+}
+
+void Report::Run::startLetter()
+{
+    if (m_pageHasBody) {
+        m_letterPending = true;
+        newColumnOrPage(false);
+    } else if (m_pageNumber > 1) {
+        // A page that holds nothing but its header yet is the new letter's first.
+        --m_letterPages[m_letter];
+        ++m_letter;
+        m_pageNumber = 1;
+        m_letterPages.resize(m_letter + 1);
+        m_letterPages[m_letter] = 1;
+        m_layout.setPageNumber(m_pageNumber);
+    }
 }
 
 void Report::Run::finishPage()
@@ -541,7 +578,7 @@ QString Report::Run::elementText(const ReportElement& e)
         case SystemData::PageNumber:
             return e.text + QString::number(m_pageNumber);
         case SystemData::PageCount:
-            return e.text + QString::number(m_totalPages);
+            return e.text + QString::number(pageCount());
         case SystemData::DetailNumber:
             return e.text + QString::number(m_detailNumber);
         case SystemData::PrintDate:
@@ -907,12 +944,13 @@ std::shared_ptr<PageSet> Report::prepare()
     if (!m_printDateTime.isValid())
         m_printDateTime = QDateTime::currentDateTime();
     std::shared_ptr<PageSet> pages;
-    if (Run(*this, 0, 0, 1).usesPageCount()) {
-        // The first pass counts the pages that the second one prints.
-        const int total = Run(*this, 0, 0, 2).execute()->pageCount();
-        pages = Run(*this, total, 1, 2).execute();
+    if (Run(*this, {}, 0, 1).usesPageCount()) {
+        // The first pass counts the pages (of each letter) that the second one prints.
+        Run zaehlen(*this, {}, 0, 2);
+        (void)zaehlen.execute();
+        pages = Run(*this, zaehlen.letterPages(), 1, 2).execute();
     } else {
-        pages = Run(*this, 0, 0, 1).execute();
+        pages = Run(*this, {}, 0, 1).execute();
     }
     if (onProgress)
         onProgress(100);

@@ -17,9 +17,11 @@ namespace kovaro::reports {
 /// Preparing walks the data bands over their datasets (the detail band over its dataset, each
 /// sub-detail over its own after every row of its master), starts groups when their expression
 /// changes, runs the band hooks, stretches bands to their text and splits stretching text across
-/// pages, and fills the page footer at the bottom of every page. A layout that shows the page count
-/// ("Seite x von y") is prepared twice; `onBeforePrint` runs before each pass so that callers can
-/// reset what their hooks remember.
+/// pages, and fills the page footer at the bottom of every page. A band that starts a letter (one
+/// per recipient) begins a new page numbered 1, and the page count is that letter's: a run of letters
+/// reads as each letter printed alone. A layout that shows the page count ("Seite x von y") is
+/// prepared twice; `onBeforePrint` runs before each pass so that callers can reset what their hooks
+/// remember.
 class Report
 {
 public:
@@ -30,6 +32,7 @@ public:
     [[nodiscard]] const DatasetRegistry& datasets() const { return m_datasets; }
 
     std::function<void()> onBeforePrint;
+    /// Runs as each page starts, with its number (within its letter when the layout prints letters).
     std::function<void(int pageNumber)> onStartPage;
     /// Progress of preparing: 1..99 while it runs, 100 when done.
     std::function<void(int percent)> onProgress;

@@ -33,6 +33,9 @@ public:
     bool mayStretch = false;
     bool enabled = true;       ///< the print flag
     bool forceNewPage = false; ///< starts on a new page unless the page holds nothing yet
+    /// Starts a letter of its own (one per recipient): a new page whose page number is 1 again, and
+    /// the page count is that letter's.
+    bool startsLetter = false;
     bool printIfEmpty = false; ///< sub-detail: its group headers and footers print without rows
     QString dataset;
     QString master;

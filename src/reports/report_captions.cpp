@@ -42,7 +42,16 @@ void FillBerichtLayout(ReportLayout& layout, const BerichtKopf& kopf)
 
 void SetUpReportComponent(ReportEngine& engine)
 {
-    engine.afterLayoutLoaded = [&engine](ReportLayout& layout) { FillBerichtLayout(layout, engine.kopf); };
+    SetUpReportComponent(engine, {});
+}
+
+void SetUpReportComponent(ReportEngine& engine, std::function<void(ReportLayout& layout)> eigeneFuellung)
+{
+    engine.afterLayoutLoaded = [&engine, fuellen = std::move(eigeneFuellung)](ReportLayout& layout) {
+        FillBerichtLayout(layout, engine.kopf);
+        if (fuellen)
+            fuellen(layout);
+    };
 }
 
 } // namespace kovaro::reports

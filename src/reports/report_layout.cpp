@@ -207,6 +207,8 @@ QJsonObject bandToJson(const ReportBand& b, const ReportFont& layoutFont)
         o[u"enabled"] = false;
     if (b.forceNewPage)
         o[u"forceNewPage"] = true;
+    if (b.startsLetter)
+        o[u"startsLetter"] = true;
     if (b.printIfEmpty)
         o[u"printIfEmpty"] = true;
     putJsonText(o, u"dataset", b.dataset);
@@ -230,6 +232,7 @@ ReportBand bandFromJson(const QJsonObject& o, const ReportFont& layoutFont)
     b.mayStretch = o.value(u"mayStretch").toBool();
     b.enabled = o.value(u"enabled").toBool(true);
     b.forceNewPage = o.value(u"forceNewPage").toBool();
+    b.startsLetter = o.value(u"startsLetter").toBool();
     b.printIfEmpty = o.value(u"printIfEmpty").toBool();
     b.dataset = o.value(u"dataset").toString();
     b.master = o.value(u"master").toString();

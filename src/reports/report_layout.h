@@ -21,6 +21,7 @@
 //       "type": "detail",  // title, pageHeader, columnHeader, detail, subDetail, groupHeader,
 //                          // groupFooter, summary, pageFooter, child
 //       "height": 5, "mayStretch": false, "enabled": true, "forceNewPage": false,
+//       "startsLetter": false,                 // a letter of its own: pages numbered 1..n again
 //       "dataset": "JournalIBQuery",           // detail, subDetail
 //       "master": "BAND2",                     // groupHeader, subDetail: the data band (default detail)
 //       "expression": "JournalIBQuery.KNR",    // groupHeader: a new group starts when it changes

@@ -20,6 +20,46 @@ QString betragText(const Money& m)
     return FormatFloat(QStringLiteral("#,##0.00"), m.toDecimal()) + QStringLiteral(" €");
 }
 
+/// What the run passed on through the owners' reserve shares instead of a line: per addition
+/// account of a reserve position, its part of the additions the owners' rows show as paid with the
+/// house money (the addition actually paid is what is booked), parted among the positions by their
+/// planned additions; and the number of owner rows that carry a share. Runs without reserve shares
+/// (outside Germany, residents only) pass nothing on this way.
+struct UeberAnteile
+{
+    std::map<int, Money> konten;
+    int zeilen = 0;
+};
+
+UeberAnteile zufuehrungenUeberAnteile(db::Connection& conn, int onr)
+{
+    UeberAnteile r;
+    Money ist;
+    {
+        db::Query q(conn, QStringLiteral("select sum(WEG_ZUF_GES_IST) as IST, count(*) as ANZ from NKMASTER "
+                                         "where ONR=:IONR and KNR>=200000 and WEG_ZUF_GES_IST<>0"));
+        if (q.bind("IONR", onr).execFirst()) {
+            ist = Money::fromDecimal(q.asDecimal(QStringLiteral("IST")));
+            r.zeilen = int(q.asInt(QStringLiteral("ANZ"), 0));
+        }
+    }
+    if (ist.isZero())
+        return r;
+    std::vector<std::pair<int, double>> geplant;
+    double summe = 0;
+    db::Query p(conn, QStringLiteral("select RUECKPOS.KZUF, KONTEN.KWBRUTTO from RUECKPOS, KONTEN where KONTEN.ONR=RUECKPOS.ONR "
+                                     "and KONTEN.KNR=RUECKPOS.KZUF and KONTEN.KKSTNR<>3 and RUECKPOS.ONR=:IONR"));
+    for (p.bind("IONR", onr).exec(); p.next();) {
+        const double a = p.asDouble(QStringLiteral("KWBRUTTO"));
+        geplant.emplace_back(int(p.asInt(QStringLiteral("KZUF"))), a);
+        summe += a;
+    }
+    for (const auto& [knr, a] : geplant)
+        if (summe != 0)
+            r.konten[knr] += Money::fromDouble(ist.toDouble() * a / summe);
+    return r;
+}
+
 } // namespace
 
 std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& dm2, const AbrPruefLauf& lauf)
@@ -76,6 +116,8 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
                 zeilen.value(QStringLiteral("GESAMT"))};
     }
 
+    const UeberAnteile anteile = eigentuemer ? zufuehrungenUeberAnteile(conn, lauf.onr) : UeberAnteile{};
+
     for (const Konto& k : kandidaten) {
         Money netto;
         Money kosten = dm2.GetKontoSaldo(lauf.onr, k.knr, lauf.von, lauf.bis, true, netto);
@@ -94,6 +136,10 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
         }
         if (kosten.isZero())
             continue;
+        if (const auto z = anteile.konten.find(k.knr); z != anteile.konten.end()) {
+            verteilt += z->second;
+            anzahl += anteile.zeilen;
+        }
         // Each line rounds its share: a cent per line is rounding, more is a cost gone missing.
         const Money abweichung = kosten - verteilt;
         const Money toleranz = Money::fromCents(std::max(anzahl, 1));

@@ -43,7 +43,9 @@ struct AbrPruefLauf
 /// per line: a key total of 0 distributes nothing, and the owners' heating accounts of a house
 /// whose heating is billed by an outside firm have no line at all. Heating accounts settled by the
 /// internal heating-cost statement are its business, and budget plans plan no costs: neither is
-/// checked. Reads only.
+/// checked. An owners' reserve addition counts as distributed by what the owners' rows show of it
+/// as paid with their house money (their reserve shares in Germany); where it reaches no owner
+/// that way nor by a line, it is named. Reads only.
 [[nodiscard]] std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& dm2, const AbrPruefLauf& lauf);
 
 /// The warning that names each account and its amount; empty when nothing is missing.

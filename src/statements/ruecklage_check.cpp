@@ -57,6 +57,15 @@ std::vector<int> zufuehrungskonten(db::Connection& conn, int onr)
 
 } // namespace
 
+int RLZufuehrungsSchluessel(db::Connection& conn, int onr, int kzuf)
+{
+    Query q(conn, QStringLiteral("select kuschlnr1 from konten where onr=:onr and knr=:knr"));
+    q.bind("onr", onr).bind("knr", kzuf);
+    const int k = q.execFirst() ? int(q.asInt(QStringLiteral("KUSCHLNR1"), 0)) : 0;
+    q.close();
+    return k < 1 ? 52 : k;
+}
+
 double RLPositionsAnteile::ist() const
 {
     return RoundBetrag(geplant - unbezahlt);
@@ -67,15 +76,13 @@ RLPositionsAnteile RLAnteileDerPosition(db::Connection& conn, int onr, int kzuf,
 {
     RLPositionsAnteile r;
     {
-        Query q(conn, QStringLiteral("select kwbrutto,kuschlnr1 from konten where onr=:onr and knr=:knr"));
+        Query q(conn, QStringLiteral("select kwbrutto from konten where onr=:onr and knr=:knr"));
         q.bind("onr", onr).bind("knr", kzuf);
-        if (q.execFirst()) {
+        if (q.execFirst())
             r.geplant = RoundBetrag(q.asDouble(QStringLiteral("KWBRUTTO")));
-            const int k = int(q.asInt(QStringLiteral("KUSCHLNR1"), 0));
-            r.schluessel = k < 1 ? 52 : k;
-        }
         q.close();
     }
+    r.schluessel = RLZufuehrungsSchluessel(conn, onr, kzuf);
     const int zeitraumTage = int(von.daysTo(bis)) + 1;
     for (const Anteil& s : schluesselAnteile(conn, onr, r.schluessel)) {
         const auto k = std::find_if(konten.begin(), konten.end(), [&](const RLEigentuemerKonto& x) { return x.knr == s.knr; });

@@ -60,9 +60,12 @@ struct RLPositionsAnteile
     [[nodiscard]] double ist() const;
 };
 
+/// The key by which the budget plan charged the addition of account `kzuf` in the house money: the
+/// account's first key, 52 when it has none.
+[[nodiscard]] int RLZufuehrungsSchluessel(db::Connection& conn, int onr, int kzuf);
+
 /// The shares of the reserve position whose addition account is `kzuf`, for `konten` in
-/// `von`..`bis`. The planned addition is distributed by the addition account's first key (52 when
-/// it has none), the key by which the budget plan charged it in the house money, so the owners'
+/// `von`..`bis`. The planned addition is distributed by RLZufuehrungsSchluessel, so the owners'
 /// statement and the reserves statement check the same figure.
 [[nodiscard]] RLPositionsAnteile RLAnteileDerPosition(db::Connection& conn, int onr, int kzuf, const std::vector<RLEigentuemerKonto>& konten,
                                                       const QDate& von, const QDate& bis);

@@ -3,6 +3,7 @@
 // the next year and the new house money that takes the place of the owners' payments.
 
 #include "association/geld_anpassung.h"
+#include "association/ui/rueck_l_dlg.h"
 #include "association/ui/weg_abstimmung_dlg.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/haus_kontext.h"
@@ -18,6 +19,7 @@
 #include "support/sql_helpers.h"
 #include "support/test_database.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -91,6 +93,19 @@ protected:
 
 // The heating statement run after the association's statement leaves that statement's results to
 // the reconciliation, which then shows and prints the year.
+// The sample houses' reserve positions carry the key their shares are computed by, the key of the
+// addition account, and the reserves statement opens on it.
+TEST_F(MusterWegTest, TheReservePositionsCarryTheKeyOfTheirAdditionAccount)
+{
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT R.ONR || ' ' || R.USCHL || ' ' || K.KUSCHLNR1 FROM RUECKPOS R JOIN KONTEN K "
+                                                   "ON K.ONR = R.ONR AND K.KNR = R.KZUF WHERE R.ONR IN (998, 999) ORDER BY R.ONR")),
+              (QStringList{QStringLiteral("998 52 52"), QStringLiteral("999 52 52")}));
+    TRueckLDlg dlg;
+    ASSERT_TRUE(dlg.Vorbereiten());
+    EXPECT_EQ(dlg.SchluesselCombo->currentIndex() + 50, 52);
+    dlg.reject();
+}
+
 TEST_F(MusterWegTest, TheReconciliationAfterTheHeatingStatementStillReadsTheAssociationsStatement)
 {
     const QDate von(2025, 1, 1), bis(2025, 12, 31);

@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,19 @@ protected:
             arten << typ + (eigener ? QStringLiteral(" (eigen)") : QString());
             koepfe.push_back(kopf);
             gedruckt[typ] = rendern(typ, eigener ? &roh->ReportDesignerDialog1() : nullptr, kopf);
+        };
+        return dlg;
+    }
+
+    /// The window prepared on key 52, both owners of the house chosen for single statements.
+    std::unique_ptr<TRueckLDlg> fensterFuerBeide(int onr)
+    {
+        auto dlg = fenster();
+        EXPECT_TRUE(dlg->Vorbereiten());
+        dlg->SchluesselCombo->setCurrentIndex(2);
+        dlg->EigentuemerWahl = [onr](const QDate&, QStringList& auswahl, bool&) {
+            auswahl = {QStringLiteral("%1_200100").arg(onr), QStringLiteral("%1_200200").arg(onr)};
+            return true;
         };
         return dlg;
     }
@@ -260,6 +274,39 @@ TEST_F(RueckLDlgTest, PreparesComputesAndStoresItsSettings)
     EXPECT_EQ(neu.ReadString(abschnitt, QStringLiteral("RLAbrDatum"), QString()), QStringLiteral("31.12.2026"));
 }
 
+// A position without a key of its own opens on the key that computes its planned and paid shares,
+// the addition account's (51 here), not on the first owners' key; a key the user stored stays.
+TEST_F(RueckLDlgTest, APositionWithoutAKeyOpensOnTheAdditionAccountsKey)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    exec(QStringLiteral("UPDATE KONTEN SET KUSCHLNR1 = 51 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf));
+    exec(QStringLiteral("UPDATE RUECKPOS SET USCHL = NULL WHERE NR = %1").arg(p.nr));
+    mainConn().commitRetaining();
+    {
+        auto dlg = fenster();
+        ASSERT_TRUE(dlg->Vorbereiten());
+        EXPECT_EQ(dlg->SchluesselCombo->currentIndex() + 50, 51);
+        EXPECT_EQ(num(QStringLiteral("SELECT USCHL FROM RUECKPOS WHERE NR = %1").arg(p.nr)), 51);
+        dlg->SchluesselCombo->setCurrentIndex(3);
+        dlg->done(QDialog::Accepted);
+    }
+    auto dlg = fenster();
+    ASSERT_TRUE(dlg->Vorbereiten());
+    EXPECT_EQ(dlg->SchluesselCombo->currentIndex() + 50, 53) << "the stored key stays";
+
+    // Without an addition account the key shown stays, and the sample's rule gives each position
+    // with an addition account and no key of its own that account's key.
+    RueckLPosition ohneKonto = p;
+    ohneKonto.uschl = 0;
+    ohneKonto.kzuf = 0;
+    EXPECT_EQ(RueckLSchluessel(mainConn(), ohneKonto, 55), 55);
+    exec(QStringLiteral("UPDATE RUECKPOS SET USCHL = NULL WHERE NR = %1").arg(p.nr));
+    RueckLSchluesselVorgeben(mainConn(), onr);
+    EXPECT_EQ(num(QStringLiteral("SELECT USCHL FROM RUECKPOS WHERE NR = %1").arg(p.nr)), 51);
+    mainConn().commitRetaining();
+}
+
 TEST_F(RueckLDlgTest, AnnualPartStopsAtTheReserveCheckAndPrintsWhenItHolds)
 {
     RueckLPosition p;
@@ -313,13 +360,7 @@ TEST_F(RueckLDlgTest, ThePlannedSharesStandBesideTheKeyThatGaveThem)
         exec(QString::fromUtf8(sql).arg(onr));
     exec(QStringLiteral("UPDATE KONTEN SET KUSCHLNR1 = 51 WHERE ONR = %1 AND KNR = %2").arg(onr).arg(p.kzuf));
     mainConn().commitRetaining();
-    auto dlg = fenster();
-    ASSERT_TRUE(dlg->Vorbereiten());
-    dlg->SchluesselCombo->setCurrentIndex(2);
-    dlg->EigentuemerWahl = [&](const QDate&, QStringList& auswahl, bool&) {
-        auswahl = {QStringLiteral("%1_200100").arg(onr), QStringLiteral("%1_200200").arg(onr)};
-        return true;
-    };
+    auto dlg = fensterFuerBeide(onr);
     const struct
     {
         QRadioButton* wahl;
@@ -416,6 +457,48 @@ TEST_F(RueckLDlgTest, SingleStatementsWithEvidenceAndTheCertificate)
     EXPECT_EQ(arten.last(), QStringLiteral("TEinzRueckLDlg"));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM NACHWEIS WHERE OBJEKT = %1").arg(onr)), 4);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Einzel-Rücklagenabrechnung_E00200_Eigentümer2__erstellt_am_27-01-15_0905 (2).pdf"))));
+}
+
+// The single statements and the certificate are letters to the owner: addressed to where he lives
+// (his entry in the owner address book, as his other letters are), with account, unit and house in
+// the letter's reference line. An owner without an entry is written to at the house.
+TEST_F(RueckLDlgTest, TheLettersGoToWhereTheOwnerLives)
+{
+    RueckLPosition p;
+    const int onr = hausMitEigentuemern(QStringLiteral("6000"), p);
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, EANREDE, EBRIEFAN, ESTR, EPLZORT) VALUES (%1, 'Maier', 'Stefan', "
+                        "'Herr', 'Sehr geehrter Herr', 'Birkenstr. 8', '80400 München')")
+             .arg(9000 + onr));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = %1 WHERE ONR = %2 AND KNR = 200100").arg(9000 + onr).arg(onr));
+    mainConn().commitRetaining();
+    auto dlg = fensterFuerBeide(onr);
+    const QRegularExpression maier(QStringLiteral("Herr\\s*\\n\\s*Stefan Maier\\s*\\n\\s*Birkenstr\\. 8\\s*\\n\\s*80400 München"));
+    const QRegularExpression imHaus(QStringLiteral("Eigentümer 2\\s*\\n\\s*Lindenweg %1\\s*\\n\\s*80331 München").arg(onr));
+    const QString bezug = QStringLiteral("Konto E.001.00 · Wohnung 1 · Lindenweg %1, 80331 München").arg(onr);
+    const struct
+    {
+        QRadioButton* wahl;
+        int land;
+        const char* art;
+    } faelle[] = {{dlg->EinzelRadio, 1, "TEinzRueckLBGHNEUDlg"}, {dlg->EinzelRadio, 2, "TEinzRueckLDlg"},
+                  {dlg->BescheinigungRadio, 1, "TEinzRueckLBeschDlg"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.art);
+        Vars->Land = f.land;
+        f.wahl->setChecked(true);
+        dlg->PrintRuecklagen();
+        const QString t = gedruckt[QString::fromLatin1(f.art)];
+        EXPECT_TRUE(maier.match(t).hasMatch()) << t.toStdString();
+        EXPECT_TRUE(imHaus.match(t).hasMatch()) << t.toStdString();
+        EXPECT_TRUE(t.contains(bezug)) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Maier, Stefan"))) << t.toStdString();
+    }
+    // The shared owner list has no letter columns left once the printout is done.
+    QueryDataset& liste = U1_DM->ListenIBQuery;
+    liste.setSql(QStringLiteral("select 1 as EINS from RDB$DATABASE"));
+    liste.open();
+    EXPECT_LT(liste.fieldIndex(QStringLiteral("ADR_1")), 0);
+    liste.close();
 }
 
 TEST_F(RueckLDlgTest, ZeroWithdrawalsStayOffWhenAsked)

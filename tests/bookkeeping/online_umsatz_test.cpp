@@ -18,6 +18,7 @@
 #include "foundation/ui/number_edit.h"
 #include "mainwindow/main_selection.h"
 
+#include "support/layout_check.h"
 #include "support/modal_driver.h"
 
 #include <QComboBox>
@@ -548,6 +549,29 @@ TEST_F(OnlineUmsatzTest, ShownTurnoversAreConfirmedOnTheEntryPage)
     EXPECT_FALSE(buche(weg, true, true));
     EXPECT_EQ(messages->texts(), QStringList{OPNichtMehrDaText(QStringLiteral("Miete April"))});
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG")), 1);
+}
+
+// "Sollstellungen (OP) buchen" opened from a statement line of another house than the current one
+// shows the house whose open item it lists and posts, not the current house.
+TEST_F(OnlineUmsatzTest, TheOpenItemPageShowsTheHouseOfTheItem)
+{
+    const int soll = ziel(2, 100100, "80,00", "Miete Haus 2");
+    mainConn().commitRetaining();
+    const int nr = zeile({.status = 1, .betrag = "80.00", .onr = 2, .opbnr = soll, .betragopc = "80.00"});
+    modul();
+    ASSERT_TRUE(dlg->HausListCBox->currentText().contains(QStringLiteral("Haus 1")));
+    QString haus;
+    int seite = -1;
+    dlg->OnlineAnzeigen = [&](TBuchenDlg& d) {
+        haus = d.HausListCBox->currentText();
+        seite = d.Notebook1->currentIndex();
+        d.resize(1024, 768);
+        (void)checkWindow(&d, QStringLiteral("sollstellungen_op_anderes_haus"));
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(buche(nr, false, true));
+    EXPECT_EQ(seite, 1);
+    EXPECT_TRUE(haus.contains(QStringLiteral("Haus 2"))) << haus.toStdString();
 }
 
 TEST_F(OnlineUmsatzTest, DISABLED_Screenshot)

@@ -231,6 +231,39 @@ TEST_F(TxSerienfelderTest, HeaderFieldsShowValuesAndFollowOnlyTheRecipientDialog
     EXPECT_EQ(d.editor()->selectedPart(), int(txMainText));
 }
 
+// The recipient dialog belongs to the window that started the letter. While the editor shows it,
+// it stands over the editor (the editor is its transient window), so the editor does not drop
+// behind that window; afterwards it belongs to that window again.
+TEST_F(TxSerienfelderTest, TheRecipientDialogStandsOverTheEditorWhileItIsOpen)
+{
+    QWidget hauptfenster;
+    hauptfenster.show();
+    anWen = std::make_unique<TAnWenDlg>(nullptr, &hauptfenster);
+    anWen->Werte.EmpfaengerGruppe = 1;
+    anWen->ListenVorgegeben = true;
+    anWen->SetListen({}, {kSfMueller, kSfBerger});
+    editor = std::make_unique<TtxTvDlg>(*vorlagen, &hauptfenster);
+    editor->AnWenDlg = anWen.get();
+    editor->show();
+    QWidget* ueber = nullptr;
+    QWindow* vorne = nullptr;
+    ModalDriver driver;
+    driver.then<TAnWenDlg>([&](TAnWenDlg& a) {
+        ueber = a.parentWidget();
+        vorne = a.windowHandle() ? a.windowHandle()->transientParent() : nullptr;
+        EXPECT_TRUE(a.isWindow());
+        a.OKBtnClick();
+    });
+    act("dxBarButtonSDEmpfaengerClick")->trigger();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(ueber, editor.get());
+    EXPECT_EQ(vorne, editor->windowHandle());
+    EXPECT_EQ(anWen->parentWidget(), &hauptfenster);
+    EXPECT_TRUE(anWen->isWindow());
+    editor.reset();
+    anWen.reset();
+}
+
 TEST_F(TxSerienfelderTest, AddressBlocksAndTheGuardsOfInserting)
 {
     TtxTvDlg& d = zeige(2);

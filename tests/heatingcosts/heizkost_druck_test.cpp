@@ -216,6 +216,45 @@ protected:
         dlg->FormShow();
         return dlg;
     }
+
+    /// Every recipient of the run chosen in its selection window.
+    static void alleEmpfaenger(ModalDriver& fahrer)
+    {
+        fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
+            front.IncAllBtn->click();
+            front.OKBtn->click();
+        });
+    }
+    /// "Heizkostenabrechnung" for every recipient (a unit let from July only: the run goes on
+    /// despite the gap); the run hands its letters to the window's `Versand`.
+    void abrechnungLaufen(THeizkostDlg& dlg)
+    {
+        messages->answer(mrYes);
+        ModalDriver fahrer;
+        alleEmpfaenger(fahrer);
+        dlg.btnDruckHKAbr->click();
+    }
+
+    /// The statements printed as a user prints them: every recipient chosen (a unit let from July
+    /// only: the run goes on despite the gap), "Drucken" in the run's dispatch window, the print
+    /// dialog's PDF file.
+    Druckergebnis druckeUeberVersand(THeizkostDlg& dlg)
+    {
+        DruckBefehl druck({QStringLiteral("THeizKDlg")});
+        QTemporaryDir ordner(workDir() + QStringLiteral("/heizbriefXXXXXX"));
+        ModalDriver fahrer;
+        messages->answer(mrYes);
+        alleEmpfaenger(fahrer);
+        fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
+            d.cxButtonDruck->click();
+            d.OKBtn->click();
+        });
+        const Druckergebnis e = druck.drucke(fahrer, [&dlg] { dlg.btnDruckHKAbr->click(); },
+                                             ordner.filePath(QStringLiteral("heizkosten.pdf")), false);
+        EXPECT_EQ(e.offen, 0);
+        EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+        return e;
+    }
 };
 
 TEST_F(HeizkostDruckTest, TheAnnexLinesOfTheHouse)
@@ -404,22 +443,7 @@ TEST_F(HeizkostDruckTest, TheStatementIsAddressedAndDatedAsTheOtherStatementLett
                  .arg(b.knr));
     mainConn().commitRetaining();
     auto dlg = zeige(onr);
-    DruckBefehl druck({QStringLiteral("THeizKDlg")});
-    QTemporaryDir ordner(workDir() + QStringLiteral("/heizbriefXXXXXX"));
-    ModalDriver fahrer;
-    messages->answer(mrYes); // a unit let from July only: continue despite the gap
-    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-        front.IncAllBtn->click();
-        front.OKBtn->click();
-    });
-    fahrer.then<TAbrEMailFaxDruckenDlg>([](TAbrEMailFaxDruckenDlg& d) {
-        d.cxButtonDruck->click();
-        d.OKBtn->click();
-    });
-    const Druckergebnis e = druck.drucke(fahrer, [&dlg] { dlg->btnDruckHKAbr->click(); },
-                                         ordner.filePath(QStringLiteral("heizkosten.pdf")), false);
-    EXPECT_EQ(e.offen, 0);
-    EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
+    const Druckergebnis e = druckeUeberVersand(*dlg);
     const std::string text = e.text.toStdString();
     for (const auto& b : bewohner) {
         SCOPED_TRACE(b.name);
@@ -436,6 +460,41 @@ TEST_F(HeizkostDruckTest, TheStatementIsAddressedAndDatedAsTheOtherStatementLett
     EXPECT_FALSE(e.text.contains(QStringLiteral("04109 Leipzig, ") + heute)) << text;
 }
 
+// Each heating statement is a letter with its own page numbers: the preview of the whole run and the
+// print through the dispatch window, one letter at a time, read "Seite 1 von 1" on each letter alike.
+TEST_F(HeizkostDruckTest, ThePreviewOfTheRunAndThePrintNumberEachLettersPagesAlike)
+{
+    const int onr = 968;
+    hausMitTank(onr, false, false);
+    auto dlg = zeige(onr);
+    const auto versenden = dlg->Versand;
+    const auto fuesse = [](const QString& text) {
+        QStringList f;
+        static const QRegularExpression seite(QStringLiteral("Seite \\d+ von \\d+"));
+        for (auto it = seite.globalMatch(text); it.hasNext();)
+            f << it.next().captured();
+        return f;
+    };
+    const QStringList erwartet{QStringLiteral("Seite 1 von 1"), QStringLiteral("Seite 1 von 1")};
+    QString vorschau;
+    dlg->Versand = [&](const HeizkostenVersand& v) {
+        auto* geraet = dynamic_cast<HeizBerichtGeraet*>(v.geraet);
+        ASSERT_NE(geraet, nullptr);
+        geraet->layoutSetzen(layoutText(843));
+        const auto seiten = geraet->seiten(-1);
+        ASSERT_TRUE(seiten);
+        const QString pdf = ordner() + QStringLiteral("/heizkosten_lauf.pdf");
+        ASSERT_TRUE(reports::PageRenderer::writePdf(*seiten, pdf));
+        vorschau = pdfText(pdf);
+    };
+    abrechnungLaufen(*dlg);
+    EXPECT_EQ(fuesse(vorschau), erwartet) << vorschau.toStdString();
+
+    dlg->Versand = versenden;
+    const Druckergebnis e = druckeUeberVersand(*dlg);
+    EXPECT_EQ(fuesse(e.text), erwartet) << e.text.toStdString();
+}
+
 // What a user sees of a heating statement in the preview window on a 1024×768 screen (the picture
 // preview_heizkosten.png in the screenshot folder).
 TEST_F(HeizkostDruckTest, ThePreviewShowsTheStatementOnASmallScreen)
@@ -450,13 +509,7 @@ TEST_F(HeizkostDruckTest, ThePreviewShowsTheStatementOnASmallScreen)
         geraet->layoutSetzen(layoutText(843));
         seiten = geraet->seiten(100100);
     };
-    messages->answer(mrYes);
-    ModalDriver fahrer;
-    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
-        front.IncAllBtn->click();
-        front.OKBtn->click();
-    });
-    dlg->btnDruckHKAbr->click();
+    abrechnungLaufen(*dlg);
     ASSERT_TRUE(seiten);
     TPreviewForm vorschau(seiten);
     // The preview takes its screen's size when shown; this one is a small screen's.

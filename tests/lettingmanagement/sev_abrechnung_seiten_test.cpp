@@ -216,6 +216,7 @@ TEST_F(SevAbrechnungSeitenTest, OwnerAndManagerStatementsOfTheChosenContracts)
     EXPECT_EQ(typ, QStringLiteral("TSEVAbrechnungVerw"));
     erwarteGedruckt({"Abrechnung für den Verwalter", "Miete Whg 2", "700,00", "615,00"});
     EXPECT_EQ(seitenZahl, 2);
+    EXPECT_EQ(gedruckt.count(QStringLiteral("Seite 1 von 1")), 2) << "each contract's letter counts its own pages";
     seite->ExAllBtnClick();
     EXPECT_EQ(seite->DstList->count(), 0);
 }

@@ -12,6 +12,7 @@
 #include "mainwindow/ui/main_form_host.h"
 #include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "support/layout_check.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,6 +167,48 @@ TEST_F(MainFormTest, RibbonSelectsHousesAndUnitsThroughTheTree)
     EXPECT_EQ(Vars->AktEinheit, 2);
     tree->setCurrentIndex(treeRow(model, 7).siblingAtColumn(1));
     EXPECT_EQ(Vars->AktObjekt, 7);
+}
+
+// The rows of the houses and units list are as high as their font needs: a capital umlaut keeps
+// its dots ("Ölmann" does not read "Olmann"), in the list and in the payments of "Heute".
+TEST_F(MainFormTest, ACapitalUmlautKeepsItsDotsInTheLists)
+{
+    addHouse(5, QStringLiteral("Umlauthaus"), QStringLiteral("Ölweg 5"), 0);
+    addUnit(5, 1, QStringLiteral("EG"), QStringLiteral("Olmann"), QString());
+    addUnit(5, 2, QStringLiteral("OG"), QStringLiteral("Zwischen"), QString());
+    addUnit(5, 3, QStringLiteral("DG"), QStringLiteral("Ölmann"), QString());
+    main->CountHaeuser();
+    main->ApplyOberflaeche();
+    main->SelectHaus(1, true);
+    main->resize(1024, 768);
+    main->show();
+    QTreeView* tree = main->stammdatenForm()->tree();
+    QStandardItemModel* model = main->stammdatenForm()->treeModel();
+    tree->expand(treeRow(model, 5));
+    QApplication::processEvents();
+    const QModelIndex ohne = treeRow(model, 5, 1).siblingAtColumn(2);
+    const QModelIndex mit = treeRow(model, 5, 3).siblingAtColumn(2);
+    ASSERT_EQ(mit.data().toString(), QStringLiteral("Ölmann"));
+    tree->scrollTo(mit);
+    QApplication::processEvents();
+    const QImage bild = tree->viewport()->grab().toImage();
+    // The ink of a cell's first letter: the Ö's two dots add to the O's.
+    const auto tinte = [&](const QModelIndex& i) {
+        QRect r = tree->visualRect(i);
+        r.setWidth(tree->fontMetrics().horizontalAdvance(u'O') + 8);
+        r &= bild.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += 255 - qGray(bild.pixel(x, y));
+        return n;
+    };
+    EXPECT_GT(tinte(mit), tinte(ohne) + 300) << "the dots of the Ö are drawn: " << tinte(mit) << " " << tinte(ohne);
+    main->grab().save(kovaro::test::screenshotDir() + QStringLiteral("/main_window_umlaute.png"));
+
+    QTreeWidget* zahlungen = main->stammdatenForm()->zahlungen();
+    auto* zeile = new QTreeWidgetItem(zahlungen, QStringList{QStringLiteral("Ölmann")});
+    EXPECT_GE(zahlungen->visualItemRect(zeile).height(), zahlungen->fontMetrics().height() + 4);
 }
 
 /// The texts of a house's unit rows, column by column.

@@ -151,6 +151,11 @@ TEST_F(MasterdataDruckTest, EquipmentAndCarePrintTheirRecordsThroughThePrintDial
 // in one job through the print dialog.
 TEST_F(MasterdataDruckTest, TheHouseSheetsPrintAsOneJobThroughThePrintDialog)
 {
+    // The first report since the start: the letterhead still names the manager.
+    exec(QStringLiteral("UPDATE VERWALTER SET VERWNAME = 'Hausverwaltung Sommer', VERWSTR = 'Marktplatz 3', VERWORT = '04109 Leipzig' "
+                        "WHERE NR = %1")
+             .arg(Vars->AktVerwalter));
+    const MitListenModul listen;
     DruckBefehl druck({QStringLiteral("THStammDlg1"), QStringLiteral("THStammDlg2")});
     QTemporaryDir ordner(workDir() + QStringLiteral("/stammdruckXXXXXX"));
     ModalDriver fahrer;
@@ -164,9 +169,11 @@ TEST_F(MasterdataDruckTest, TheHouseSheetsPrintAsOneJobThroughThePrintDialog)
         ordner.filePath(QStringLiteral("hausdaten.pdf")), false);
     EXPECT_EQ(e.offen, 0);
     EXPECT_TRUE(e.unerwartet.isEmpty()) << e.unerwartet.join(u',').toStdString();
-    for (const QString& t : {QStringLiteral("Stammdaten Haus"), QStringLiteral("Hauptstraße 1"), QStringLiteral("80331 München")})
+    for (const QString& t : {QStringLiteral("Stammdaten Haus"), QStringLiteral("Hauptstraße 1"), QStringLiteral("80331 München"),
+                             QStringLiteral("Hausverwaltung Sommer"), QStringLiteral("Marktplatz 3"), QStringLiteral("04109 Leipzig")})
         EXPECT_TRUE(e.text.contains(t)) << t.toStdString() << "\n" << e.text.toStdString();
     EXPECT_EQ(e.text.count(u'\f'), 2) << "both sheets in the one file";
+    EXPECT_EQ(e.text.count(QStringLiteral("Marktplatz 3")), 2) << "on each sheet";
 }
 
 } // namespace

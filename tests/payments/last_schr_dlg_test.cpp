@@ -219,6 +219,34 @@ TEST_F(LastSchrDlgTest, ThePrintedListShowsEachDueDateAndPurposeWhole)
     EXPECT_EQ(zeilen.value(z + 1).simplified(), QStringLiteral("2024"));
 }
 
+// The list's letterhead names the manager and his address also when it is the first report
+// printed since the program started (nothing else has read the manager's data yet).
+TEST_F(LastSchrDlgTest, TheListsLetterheadNamesTheManagerAsTheFirstReportPrinted)
+{
+    Vars->AktVerwalter = 1;
+    exec(QStringLiteral("UPDATE OR INSERT INTO VERWALTER (NR, VERWNAME, VERWSTR, VERWORT) VALUES (1, 'Hausverwaltung Sommer', "
+                        "'Marktplatz 3', '04109 Leipzig') MATCHING (NR)"));
+    mainConn().commitRetaining();
+    ASSERT_FALSE(U1_DM->VerwalterIBQuery.isOpen());
+    auto dlg = dialog(1, true);
+    QStringList ersteSeite;
+    dlg->ListeDrucken = [&](reports::ReportEngine& engine, const reports::BerichtKopf& kopf) {
+        engine.kopf = kopf;
+        QFile f(QStringLiteral(":/data/reports/layouts/810.qr2"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto pages = engine.prepare(QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(pages);
+        for (const reports::PageItem& i : pages->pages.front().items)
+            ersteSeite << i.lines.join(u' ');
+        const QString keep = qEnvironmentVariable("KOVARO_LAYOUT_OUT");
+        if (!keep.isEmpty())
+            (void)reports::PageRenderer::writePdf(*pages, keep + QStringLiteral("/lastschriften_briefkopf.pdf"));
+    };
+    dlg->DruckenBtn->click();
+    for (const char* s : {"Hausverwaltung Sommer", "Marktplatz 3", "04109 Leipzig"})
+        EXPECT_TRUE(ersteSeite.contains(QString::fromUtf8(s))) << s << "\n" << ersteSeite.join(u'\n').toStdString();
+}
+
 TEST_F(LastSchrDlgTest, PrintedFormsAreFlaggedAfterPrinting)
 {
     QTemporaryDir pdfs;

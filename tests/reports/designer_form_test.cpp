@@ -16,6 +16,7 @@
 #include "support/layout_check.h"
 #include "support/scripted_presenter.h"
 
+#include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -485,6 +486,14 @@ TEST_F(DesignerForm, NoTextOfTheDesignerIsCut)
     TDesignerForm form(shipped->layout, 12, shipped->name, registry);
     form.resize(1024, 740);
     EXPECT_TRUE(kovaro::test::textsFit(&form, QStringLiteral("texts_designer")));
+    // A band's page: its flags, among them the letter that numbers its own pages.
+    form.model().selectBand(1);
+    EXPECT_TRUE(kovaro::test::textsFit(&form, QStringLiteral("texts_designer_band")));
+    auto* brief = form.findChild<QCheckBox*>(QStringLiteral("bandLetter"));
+    ASSERT_NE(brief, nullptr);
+    EXPECT_FALSE(brief->isChecked());
+    brief->click();
+    EXPECT_TRUE(form.model().band(1).startsLetter);
 }
 
 } // namespace

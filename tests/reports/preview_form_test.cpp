@@ -12,6 +12,7 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "reports/document_handoff.h"
+#include "reports/report.h"
 #include "reports/preview_export.h"
 #include "reports/bericht_kopf.h"
 #include "reports/ui/preview_form.h"
@@ -26,6 +27,8 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QRegularExpression>
+#include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -417,6 +420,31 @@ TEST_F(PreviewFormTest, EveryButtonShowsItsCaptionOnASmallScreen)
     form.hide();
 }
 
+// The two "Drucken" buttons carry a printer each, told apart by the set-up's cogwheel, and neither
+// shows the export's icon; their hints are those of the window's description.
+TEST_F(PreviewFormTest, TheTwoPrintButtonsShowPrintersThatTellThemApart)
+{
+    TPreviewForm form(threePages());
+    const auto bild = [](const QToolButton* b) { return b->icon().pixmap(QSize(24, 24)).toImage(); };
+    EXPECT_EQ(form.BtnPrintOptions->text(), QStringLiteral("Drucken"));
+    EXPECT_EQ(form.BtnPrint->text(), QStringLiteral("Drucken"));
+    EXPECT_EQ(form.BtnPrintOptions->toolTip(), QStringLiteral("Sofort drucken auf den Standarddrucker"));
+    EXPECT_EQ(form.BtnPrint->toolTip(), QStringLiteral("Drucker einrichten"));
+    EXPECT_FALSE(form.BtnPrintOptions->icon().isNull());
+    EXPECT_NE(bild(form.BtnPrintOptions), bild(form.BtnPrint));
+    for (const QToolButton* b : {form.BtnPrintOptions, form.BtnPrint}) {
+        EXPECT_NE(bild(b), bild(form.BtnExport));
+        EXPECT_NE(bild(b), bild(form.BtnOK));
+    }
+    QImage zusammen(56, 28, QImage::Format_ARGB32);
+    zusammen.fill(Qt::white);
+    QPainter p(&zusammen);
+    p.drawImage(QPoint(2, 2), bild(form.BtnPrintOptions));
+    p.drawImage(QPoint(30, 2), bild(form.BtnPrint));
+    p.end();
+    zusammen.scaled(224, 112).save(kovaro::test::screenshotDir() + QStringLiteral("/vorschau_druckknoepfe.png"));
+}
+
 // "Drucken" with the printer set-up prints on the queue chosen there, and the next "Drucken" at once
 // goes to that queue too, not to the default printer.
 TEST_F(PreviewFormTest, ThePrinterSetUpChoosesWhereTheNextPrintGoes)
@@ -443,6 +471,42 @@ TEST_F(PreviewFormTest, ThePrinterSetUpChoosesWhereTheNextPrintGoes)
     for (const QString& job : jobs)
         EXPECT_TRUE(kovaro::test::pdfText(job).contains(QStringLiteral("Seite 3 der Vorschau"))) << job.toStdString();
     EXPECT_TRUE(CupsTestServer::auftraege(standard).isEmpty()) << "nothing on the default printer";
+    form->Schliesst = true;
+    form->close();
+}
+
+// A run of letters reads alike in the preview's export and on the printer: the pages of each letter
+// are numbered by themselves, a two-page letter between one-page letters reads 1 and 2 of 2.
+TEST_F(PreviewFormTest, TheExportAndThePrintNumberThePagesOfEachLetter)
+{
+    using kovaro::test::CupsTestServer;
+    QString fehler;
+    const QString queue = CupsTestServer::neueWarteschlange(QStringLiteral("Briefe"), true, &fehler);
+    ASSERT_FALSE(queue.isEmpty()) << fehler.toStdString();
+    MemoryDataset briefe;
+    fillLetterRows(briefe, 40);
+    DatasetRegistry registry;
+    registry.add(QStringLiteral("Briefe"), &briefe);
+    Report report(letterLayout(), registry);
+    QPointer<TPreviewForm> form = new TPreviewForm(report.prepare());
+    form->show();
+    form->OhneNachweis = true;
+    const QString datei = documentsDir.filePath(QStringLiteral("Briefe.pdf"));
+    ASSERT_TRUE(form->ExportTo(datei));
+    form->BtnPrintOptions->click();
+    const QStringList auftraege = CupsTestServer::warteAufAuftraege(queue, 0);
+    ASSERT_EQ(auftraege.size(), 1);
+    const auto fuesse = [](const QString& pdf) {
+        QStringList f;
+        static const QRegularExpression seite(QStringLiteral("Seite \\d+ von \\d+"));
+        for (auto it = seite.globalMatch(pdfText(pdf)); it.hasNext();)
+            f << it.next().captured();
+        return f;
+    };
+    const QStringList erwartet{QStringLiteral("Seite 1 von 1"), QStringLiteral("Seite 1 von 2"), QStringLiteral("Seite 2 von 2"),
+                               QStringLiteral("Seite 1 von 1")};
+    EXPECT_EQ(fuesse(datei), erwartet);
+    EXPECT_EQ(fuesse(auftraege[0]), erwartet);
     form->Schliesst = true;
     form->close();
 }

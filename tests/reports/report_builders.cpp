@@ -35,6 +35,29 @@ ReportLayout layoutOf(std::vector<ReportBand> bands)
     return layout;
 }
 
+ReportLayout letterLayout()
+{
+    ReportBand brief = band("BRIEF", BandType::GroupHeader, 20, {expression("An", "'An ' + Briefe.EMPF", 0, 0, 80)});
+    brief.expression = QStringLiteral("Briefe.EMPF");
+    brief.startsLetter = true;
+    ReportBand zeile = band("ZEILE", BandType::Detail, 8, {field("Text", "Briefe", "ZEILE", 0, 0, 120)});
+    zeile.dataset = QStringLiteral("Briefe");
+    return layoutOf({band("PH", BandType::PageHeader, 8, {expression("Kopf", "'Kopf ' + STR(PAGENUMBER)", 0, 0, 60)}), brief, zeile,
+                     band("PF", BandType::PageFooter, 8,
+                          {expression("Seite", "'Seite ' + STR(PAGENUMBER) + ' von ' + STR(PAGECOUNT)", 120, 0, 60)})});
+}
+
+void fillLetterRows(MemoryDataset& rows, int zeilenB)
+{
+    for (const char* f : {"EMPF", "ZEILE"})
+        rows.addField(QString::fromLatin1(f));
+    rows.appendRow({QStringLiteral("A"), QStringLiteral("A Zeile 1")});
+    for (int i = 1; i <= zeilenB; ++i)
+        rows.appendRow({QStringLiteral("B"), QStringLiteral("B Zeile %1").arg(i)});
+    rows.appendRow({QStringLiteral("C"), QStringLiteral("C Zeile 1")});
+    rows.first();
+}
+
 QStringList pageLines(const PageSet& pages, int pageIndex)
 {
     QStringList lines;

@@ -347,6 +347,40 @@ TEST(ReportRun, ChildBandsNewPagesAndColumns)
     EXPECT_TRUE(findText(*columnPages, 1, QStringLiteral("55")));
 }
 
+// A run of letters numbers the pages of each letter by themselves: header and footer of a one-page
+// letter read 1 of 1 whatever came before, a two-page letter 1 and 2 of 2. A letter band starts a
+// new page also without "Auf neuer Seite beginnen".
+TEST(ReportRun, EachLetterCountsItsOwnPages)
+{
+    MemoryDataset rows;
+    fillLetterRows(rows, 40);
+    DatasetRegistry registry;
+    registry.add(QStringLiteral("Briefe"), &rows);
+    Report report(letterLayout(), registry);
+    const auto pages = report.prepare();
+    ASSERT_EQ(pages->pageCount(), 4);
+    const struct
+    {
+        const char* an;
+        int seite, von;
+    } erwartet[] = {{"An A", 1, 1}, {"An B", 1, 2}, {nullptr, 2, 2}, {"An C", 1, 1}};
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        const QStringList zeilen = pageLines(*pages, p);
+        EXPECT_EQ(zeilen.value(0), QStringLiteral("Kopf %1").arg(erwartet[p].seite));
+        EXPECT_EQ(zeilen.contains(QString::fromLatin1(erwartet[p].an ? erwartet[p].an : "An B")), erwartet[p].an != nullptr);
+        EXPECT_EQ(zeilen.last(), QStringLiteral("Seite %1 von %2").arg(erwartet[p].seite).arg(erwartet[p].von));
+    }
+    EXPECT_TRUE(pageLines(*pages, 2).contains(QStringLiteral("B Zeile 40")));
+
+    // Without letters the pages run through the whole report.
+    report.layout().band(QStringLiteral("BRIEF"))->startsLetter = false;
+    report.layout().band(QStringLiteral("BRIEF"))->forceNewPage = true;
+    const auto durchgehend = report.prepare();
+    ASSERT_EQ(durchgehend->pageCount(), 4);
+    EXPECT_EQ(pageLines(*durchgehend, 3).last(), QStringLiteral("Seite 4 von 4"));
+}
+
 TEST(ReportRun, FieldTextThroughDisplayHandlersAndMasks)
 {
     MemoryDataset rows({"MWST", "SALDO", "DATUM"});

@@ -11,6 +11,7 @@
 #include "statements/abr_ausfuehrung.h"
 #include "statements/abr_empfaenger.h"
 #include "statements/abr_kostenpruefung.h"
+#include "statements/ruecklage_check.h"
 #include "statements/ui/umlage_kontroll_druck.h"
 #include "support/shipped_database.h"
 
@@ -109,6 +110,52 @@ TEST_F(SampleStatementTest, ACostThatNoLineTakesOrAKeyTotalOfZeroIsNamedWithItsA
     EXPECT_TRUE(vermerk.startsWith(QStringLiteral("Nicht vollständig verteilt:\nKonto 50400 "))) << vermerk.toStdString();
     EXPECT_TRUE(vermerk.contains(QStringLiteral("3.420,00 € (keine Abrechnungsposition nimmt sie auf)"))) << vermerk.toStdString();
     exec(QStringLiteral("UPDATE OBJEKTE SET HEIZEXTERN = 'N' WHERE ONR = 998"));
+    mainConn().commit();
+}
+
+// The owners' reserve addition reaches them through their reserve shares ("darin Zuführung ..." on
+// page 2), not through a statement line: the association's run after the reserve check, with the
+// addition booked as the owners paid it, names no missing cost. Where the addition reaches no
+// owner (a run without reserve shares, as outside Germany) it is still named.
+TEST_F(SampleStatementTest, TheReserveAdditionPassedOnThroughTheOwnersSharesIsNoMissingCost)
+{
+    Vars->Land = 1;
+    // The budget plan's addition of the year, which the sample leaves to the user.
+    exec(QStringLiteral("UPDATE KONTEN SET KWBRUTTO = 2400 WHERE ONR = 998 AND KNR = 30000"));
+    mainConn().commitRetaining();
+    AbrAuftrag a = auftrag(998, 3);
+    double ist = 0, gebucht = 0;
+    const auto hinweis = [&](const QString& konto, double i, double g, double) {
+        EXPECT_EQ(konto, QStringLiteral("30000"));
+        ist = i;
+        gebucht = g;
+        return false;
+    };
+    EXPECT_FALSE(CheckRuecklageAnteile(mainConn(), *DM_2, 998, a.rlAnteile, a.vorgaben.abrVon, a.vorgaben.abrBis, hinweis));
+    ASSERT_GT(ist, 0);
+    // Booked as the notice asks: the addition the owners paid with their house money.
+    const int bnr = int(num(QStringLiteral("SELECT GEN_ID(BUCHUNG_BNR_GEN, 1) FROM RDB$DATABASE")));
+    exec(QStringLiteral("INSERT INTO BUCHUNG (BNR, ONRSOLL, ONRHABEN, KSOLL, KHABEN, DATUM, WDATUM, BETRAG, TEXT, BELEGNR) "
+                        "VALUES (%1, 998, 998, 30000, 840, '2025-12-31', '2025-12-31', %2, 'Zuführung Rücklagen', %1)")
+             .arg(bnr)
+             .arg(ist - gebucht, 0, 'f', 2));
+    mainConn().commitRetaining();
+    EXPECT_TRUE(CheckRuecklageAnteile(mainConn(), *DM_2, 998, a.rlAnteile, a.vorgaben.abrVon, a.vorgaben.abrBis, hinweis));
+
+    const AbrErgebnis mitAnteilen = FuehreAbrechnungAus(dm(), *DM_2, a, {}, nullptr);
+    ASSERT_TRUE(mitAnteilen.ausgefuehrt);
+    EXPECT_EQ(NichtVerteiltText(mitAnteilen.nichtVerteilt), QString());
+    EXPECT_GT(dbl(QStringLiteral("SELECT SUM(WEG_ZUF_GES_SOLL) FROM NKMASTER WHERE ONR = 998")), 0);
+
+    const AbrErgebnis ohneAnteile = FuehreAbrechnungAus(dm(), *DM_2, auftrag(998, 3), {}, nullptr);
+    ASSERT_TRUE(ohneAnteile.ausgefuehrt);
+    ASSERT_EQ(ohneAnteile.nichtVerteilt.size(), 1u) << NichtVerteiltText(ohneAnteile.nichtVerteilt).toStdString();
+    EXPECT_EQ(ohneAnteile.nichtVerteilt[0].knr, 30000);
+    EXPECT_TRUE(ohneAnteile.nichtVerteilt[0].ohneZeile);
+    EXPECT_NEAR(ohneAnteile.nichtVerteilt[0].kosten.toDouble(), ist, 0.005);
+
+    exec(QStringLiteral("DELETE FROM BUCHUNG WHERE BNR = %1").arg(bnr));
+    exec(QStringLiteral("UPDATE KONTEN SET KWBRUTTO = 0 WHERE ONR = 998 AND KNR = 30000"));
     mainConn().commit();
 }
 

@@ -87,9 +87,7 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
 
     dataModuleDatasets().add(kPosDaten, &m_posDaten);
     (void)dxMemDataRL();
-    reports::SetUpReportComponent(m_designer);
-    m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
-        reports::FillBerichtLayout(layout, m_designer.kopf);
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) {
         // "Nullw. nicht drucken:": additions and withdrawals of zero stay off the statement.
         if (NullWertCheck->isChecked())
             (void)RueckLNullzeilenAusblenden(layout, kPosDaten, m_pos.zuf, m_pos.entn);
@@ -100,7 +98,7 @@ TRueckLDlg::TRueckLDlg(QWidget* parent) : QDialog(parent), m_posDaten(MainConnec
                 if (U1_DM)
                     dxMemDataRL().locate(QStringLiteral("KNR"), U1_DM->ListenIBQuery.fieldValue(QStringLiteral("KNR")));
             });
-    };
+    });
 
     EigentuemerWahl = [this](const QDate& stichtag, QStringList& auswahl, bool& nachweis) {
         TBEListeDlg picker(this);
@@ -490,15 +488,14 @@ void TRueckLDlg::SelectPosition(int index)
         m_pos = *p;
         m_fuellen = true;
         if (m_pos.uschl < 50 || m_pos.uschl > 99) {
-            // A position without a valid key takes the one shown.
-            const int uschl = schluessel();
+            // A position without a valid key opens on the key that computes its shares.
+            const int uschl = RueckLSchluessel(conn, m_pos, schluessel());
             db::UnitOfWork einheit(conn);
             RueckLSchluesselSchreiben(conn, m_pos.nr, uschl);
             einheit.commit();
             m_pos.uschl = uschl;
-        } else {
-            SchluesselCombo->setCurrentIndex(m_pos.uschl - 50);
         }
+        SchluesselCombo->setCurrentIndex(m_pos.uschl - 50);
         m_fuellen = false;
     } catch (const std::exception& e) {
         m_fuellen = false;
@@ -729,6 +726,7 @@ void TRueckLDlg::PrintRuecklagen()
     QueryDataset& buchungen = U1_DM->RLBuchIBQuery;
     const auto aufraeumen = [&] {
         eigentuemer.close();
+        RueckLAnschriftAbbauen(eigentuemer);
         buchungen.close();
         m_posDaten.close();
         dxMemDataRL().clearRows();
@@ -789,6 +787,7 @@ void TRueckLDlg::PrintRuecklagen()
             wahl.konten = GewaehlteKonten;
         m_posDaten.open();
         eigentuemer.close();
+        RueckLAnschriftEinrichten(eigentuemer);
         eigentuemer.setSql(RueckLEigentuemerSql(wahl));
         eigentuemer.setParam(QStringLiteral("IONR"), db::DbValue(int64_t(m_onr)));
         eigentuemer.open();

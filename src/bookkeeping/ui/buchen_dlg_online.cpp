@@ -34,6 +34,8 @@
 
 #include <cmath>
 
+#include <QSignalBlocker>
+
 namespace kovaro {
 
 namespace {
@@ -59,6 +61,19 @@ void TBuchenDlg::onlineHausWechsel(int onr)
     m_onlineLetztesHaus = onr;
     if (OnlineBankNr >= 0)
         m_bankKnr = DM_2->GetBankKontoNr(onr, OnlineBankNr);
+    // The house box names the house whose items are listed and posted; a box that holds only the
+    // houses of another bank gets every house again (and is filled anew for the next entry).
+    if (!m_hausNummern.contains(onr)) {
+        QStringList zeilen;
+        int akt = onr;
+        (void)DM_2->FillHausList(zeilen, akt, -1, &m_hausNummern);
+        const QSignalBlocker b(HausListCBox);
+        HausListCBox->clear();
+        HausListCBox->addItems(zeilen);
+        m_hausBoxBank = -1;
+    }
+    const QSignalBlocker b(HausListCBox);
+    HausListCBox->setCurrentIndex(int(m_hausNummern.indexOf(onr)));
 }
 
 int TBuchenDlg::onlineZeigen()

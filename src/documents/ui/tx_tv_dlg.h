@@ -266,6 +266,8 @@ private:
     void enterOhneFett();
     int formatDialog(QDialog& dlg);
     [[nodiscard]] TSerienBrForm* grid() const;
+    /// Runs the recipient dialog over the editor; true when it was closed with OK.
+    bool empfaengerDialog();
     [[nodiscard]] TxPart* aktuellerTeil() const;
     /// The input position of the part being edited, handed to the part.
     [[nodiscard]] int eingabePosition() const;

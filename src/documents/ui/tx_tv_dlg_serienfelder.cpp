@@ -18,7 +18,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
@@ -464,6 +466,17 @@ void TtxTvDlg::dxBarButtonSDLastClick()
     FillSerienFelder();
 }
 
+bool TtxTvDlg::empfaengerDialog()
+{
+    // The dialog belongs to the window that started the letter; shown over that window the editor
+    // would drop behind it. While it is open it stands over the editor, then goes back to its owner.
+    const QPointer<QWidget> eigner = AnWenDlg->parentWidget();
+    const Qt::WindowFlags art = AnWenDlg->windowFlags();
+    AnWenDlg->setParent(this, art);
+    const auto zurueck = qScopeGuard([&] { AnWenDlg->setParent(eigner, art); });
+    return AnWenDlg->Execute();
+}
+
 void TtxTvDlg::dxBarButtonSDEmpfaengerClick()
 {
     if (!AnWenDlg)
@@ -477,7 +490,7 @@ void TtxTvDlg::dxBarButtonSDEmpfaengerClick()
     AnWenDlg->VorlageZusatz = m_b.Zusatz;
     bool ok = false;
     try {
-        ok = AnWenDlg->Execute();
+        ok = empfaengerDialog();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Empfänger können nicht gelesen werden."), e);
         return;

@@ -152,7 +152,7 @@ void TtxTvDlg::SerienVersand()
     AnWenDlg->VorlageZusatz = m_b.Zusatz;
     bool ok = false;
     try {
-        ok = AnWenDlg->Execute();
+        ok = empfaengerDialog();
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Die Empfänger können nicht gelesen werden."), e);
         return;

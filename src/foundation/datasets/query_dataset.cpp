@@ -109,7 +109,16 @@ void QueryDataset::execSql()
 
 void QueryDataset::addCalculatedField(const QString& name, FieldType type)
 {
+    for (const auto& feld : m_calculated)
+        if (feld.first.compare(name, Qt::CaseInsensitive) == 0)
+            return;
     m_calculated.emplace_back(name, type);
+}
+
+void QueryDataset::clearCalculatedFields()
+{
+    m_calculated.clear();
+    onCalcFields = nullptr;
 }
 
 } // namespace kovaro

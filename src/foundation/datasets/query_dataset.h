@@ -40,8 +40,11 @@ public:
     /// Runs a statement without result set (an update or an executed procedure).
     void execSql();
 
-    /// A column of this dataset that the statement does not deliver, filled by the calculation.
+    /// A column of this dataset that the statement does not deliver, filled by the calculation; a
+    /// name added before is kept once.
     void addCalculatedField(const QString& name, FieldType type = FieldType::Unknown);
+    /// Takes every calculated column off again (from the next opening on), with the calculation.
+    void clearCalculatedFields();
     /// Runs once per row after reading, with that row current; it sets the calculated fields
     /// (setValue).
     std::function<void(QueryDataset& dataset)> onCalcFields;

@@ -112,6 +112,7 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
     auto* blzRow = new QHBoxLayout;
     QLineEdit* blz = edit(QStringLiteral("BLZ"), 10);
     SetEditMask(blz, QStringLiteral("999 999 99;_"));
+    connect(blz, &QLineEdit::editingFinished, this, &TVerwDatenDlg::BlzVerlassen);
     blzRow->addWidget(blz);
     auto* blzLoeschen = makeDialogButton(bank, QStringLiteral("BLZ löschen"), QKeySequence());
     connect(blzLoeschen, &QPushButton::clicked, this, &TVerwDatenDlg::BlzLoeschenClick);
@@ -359,6 +360,16 @@ void TVerwDatenDlg::ListeClick()
 void TVerwDatenDlg::BlzLoeschenClick()
 {
     field(QStringLiteral("BLZ"))->clear();
+}
+
+void TVerwDatenDlg::BlzVerlassen()
+{
+    const QString blz = field(QStringLiteral("BLZ"))->text();
+    if (!BankNameZurBlz || blz.trimmed().isEmpty())
+        return;
+    QString bank = field(QStringLiteral("BANK"))->text().trimmed();
+    if (BankNameZurBlz(blz, bank))
+        field(QStringLiteral("BANK"))->setText(bank);
 }
 
 TVerwDatenDlg::MailSettings TVerwDatenDlg::globalMailSettings()

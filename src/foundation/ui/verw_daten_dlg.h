@@ -33,6 +33,9 @@ public:
     /// The bank directory (bookkeeping subsystem): presets bank name and sort code, true when the
     /// user chose a bank. Without one the "L&iste" button is disabled.
     static inline std::function<bool(QWidget* parent, QString& bank, QString& blz)> BankDirectory;
+    /// The bank-code table (bookkeeping subsystem): the name of the bank of a typed sort code into
+    /// `bank`, asking before it replaces another name; true when it did. Without it the name stays.
+    static inline std::function<bool(const QString& blz, QString& bank)> BankNameZurBlz;
 
     // The controls, for tests. Text fields are named by their column ("VERWNAME", "MAILPASSWORT").
     QLineEdit* field(const QString& column) const { return m_fields.value(column); }
@@ -54,6 +57,8 @@ public Q_SLOTS:
     void KennwortClick();
     void ListeClick();
     void BlzLoeschenClick();
+    /// Leaving the sort code: the bank's name from the bank-code table.
+    void BlzVerlassen();
     /// Escape and the window's close: asks whether unsaved changes are to be kept.
     void reject() override;
 

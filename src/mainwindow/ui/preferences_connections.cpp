@@ -1,10 +1,13 @@
 #include "mainwindow/ui/preferences_connections.h"
 
 #include "bookkeeping/dm_2.h"
+#include "bookkeeping/ui/bank_ort_dlg.h"
+#include "foundation/db/db_error.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/einstellungs_befehle.h"
 #include "foundation/ui/listen_ed_dlg.h"
+#include "foundation/ui/verw_daten_dlg.h"
 #include "mainwindow/startup_missed_calls.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -57,6 +60,18 @@ void ConnectPreferences(TMain& main)
         const QListWidgetItem* item = dlg->KatListBox->currentItem();
         kategorie = item ? item->text() : QString();
         return true;
+    };
+
+    // The manager's bank data look the bank up as the house bank and resident windows do.
+    TVerwDatenDlg::BankDirectory = [](QWidget* parent, QString& bank, QString& blz) {
+        return BankOrtWaehlen(parent, 0, bank, blz, false);
+    };
+    TVerwDatenDlg::BankNameZurBlz = [](const QString& blz, QString& bank) {
+        try {
+            return U1_DM && U1_DM->UpdateBankNameFromBLZ(blz, bank);
+        } catch (const db::DbError&) {
+            return false; // without the bank-code table there is nothing to offer
+        }
     };
 
     ListenEdCallSites& sites = TListenEdDlg::callSites();

@@ -23,11 +23,13 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -48,6 +50,21 @@ const QStringList kEinheitSpalten = {QStringLiteral("Whg.Nr."),         QStringL
                                      QStringLiteral("Tel. Eigentümer")};
 constexpr int kOnrRole = Qt::UserRole + 1;
 constexpr int kEnrRole = Qt::UserRole + 2; ///< 0 on a house row
+
+/// Rows as high as their font needs. The style gives a row no more than the text's ascent and
+/// descent and cuts each cell at its row, so the dots of a capital umlaut were lost ("Ölmann" read
+/// "Olmann"); like the program's grids, a row keeps three pixels above and below its text.
+class SchriftZeilen : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(s.height(), option.fontMetrics.height() + 6));
+        return s;
+    }
+};
 
 } // namespace
 
@@ -147,6 +164,7 @@ void fitTreeColumns(QTreeView* tree)
 QTreeWidget* makeDateList(const QStringList& columns, QWidget* parent)
 {
     auto* list = new QTreeWidget(parent);
+    list->setItemDelegate(new SchriftZeilen(list));
     list->setColumnCount(int(columns.size()));
     list->setHeaderLabels(columns);
     list->setHeaderHidden(true);
@@ -294,6 +312,7 @@ QWidget* TStammdatenForm::buildTreePage()
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setAlternatingRowColors(true);
     m_tree->setUniformRowHeights(true);
+    m_tree->setItemDelegate(new SchriftZeilen(m_tree));
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->header()->setStretchLastSection(true);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { onCurrentChanged(); });

@@ -7,6 +7,7 @@
 #include "foundation/tvars.h"
 #include "masterdata/stamm_druck.h"
 #include "reports/qrreport_store.h"
+#include "reports/report_captions.h"
 #include "reports/report_engine.h"
 #include "reports/ui/pr_was3_dlg.h"
 #include "reports/ui/report_printer.h"
@@ -19,7 +20,7 @@ void StammBlaetterAusfuehren(int ergebnis, const std::array<QString, 4>& nummern
     reports::ReportEngine engine(dataModuleDatasets());
     reports::ReportPrinter drucker;
     engine.setPrintTarget(ziel ? ziel : &drucker);
-    engine.afterLayoutLoaded = fuellen;
+    reports::SetUpReportComponent(engine, fuellen);
     // The sheets of one command print as one job on the printer chosen once.
     reports::PrintTarget& druckZiel = *engine.printTarget();
     const bool drucken = ergebnis != 1;

@@ -15,6 +15,7 @@
 #include "payments/ui/qif_stat_dlg.h"
 #include "reports/listen_daten.h"
 #include "reports/page_set.h"
+#include "reports/report_captions.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "reports/ui/report_printer.h"
@@ -551,10 +552,10 @@ void TLastSchrDlg::runFormulare()
 
 void TLastSchrDlg::PrintListe()
 {
-    m_engine.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
+    reports::SetUpReportComponent(m_engine, [this](reports::ReportLayout& layout) {
         LastschriftListeEinrichten(layout, m_listen, *U1_DM, GlaeubigerCBox->currentText(), DatumEdit->date(),
                                    m_proBlz && TLastLiFragForm::Seitenvorschub());
-    };
+    });
     reports::BerichtKopf kopf;
     kopf.erg[0] = GlaeubigerCBox->currentText();
     if (ListeDrucken)

@@ -327,6 +327,8 @@ QWidget* DesignerPropertyEditor::buildBandForm()
     m_bandEnabled = check(page, "bandEnabled", QStringLiteral("Drucken"));
     m_bandStretch = check(page, "bandStretch", QStringLiteral("Darf wachsen"));
     m_bandNewPage = check(page, "bandNewPage", QStringLiteral("Auf neuer Seite beginnen"));
+    m_bandLetter = check(page, "bandLetter", QStringLiteral("Beginnt einen Brief"));
+    m_bandLetter->setToolTip(QStringLiteral("Auf neuer Seite; \"Seite x von y\" zählt die Seiten jedes Briefs für sich"));
     m_bandPrintIfEmpty = check(page, "bandPrintIfEmpty", QStringLiteral("Kopf und Fuß auch ohne Zeilen"));
 
     m_bandForm->addRow(QStringLiteral("Name:"), m_bandName);
@@ -341,6 +343,7 @@ QWidget* DesignerPropertyEditor::buildBandForm()
     m_bandForm->addRow(QString(), m_bandEnabled);
     m_bandForm->addRow(QString(), m_bandStretch);
     m_bandForm->addRow(QString(), m_bandNewPage);
+    m_bandForm->addRow(QString(), m_bandLetter);
     m_bandForm->addRow(QString(), m_bandPrintIfEmpty);
 
     connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
@@ -385,6 +388,7 @@ QWidget* DesignerPropertyEditor::buildBandForm()
     flag(m_bandEnabled, &ReportBand::enabled);
     flag(m_bandStretch, &ReportBand::mayStretch);
     flag(m_bandNewPage, &ReportBand::forceNewPage);
+    flag(m_bandLetter, &ReportBand::startsLetter);
     flag(m_bandPrintIfEmpty, &ReportBand::printIfEmpty);
     return page;
 }
@@ -419,6 +423,7 @@ void DesignerPropertyEditor::loadBand(int index)
     m_bandEnabled->setChecked(b.enabled);
     m_bandStretch->setChecked(b.mayStretch);
     m_bandNewPage->setChecked(b.forceNewPage);
+    m_bandLetter->setChecked(b.startsLetter);
     m_bandPrintIfEmpty->setChecked(b.printIfEmpty);
 
     m_bandForm->setRowVisible(m_bandDataset, b.isDataBand());

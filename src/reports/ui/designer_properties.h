@@ -90,6 +90,7 @@ private:
     QCheckBox* m_bandEnabled;
     QCheckBox* m_bandStretch;
     QCheckBox* m_bandNewPage;
+    QCheckBox* m_bandLetter;
     QCheckBox* m_bandPrintIfEmpty;
 
     // Element

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -36,6 +37,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <numbers>
 
 namespace kovaro {
 
@@ -105,6 +107,50 @@ QIcon zoomIcon(ZoomIcon art)
         p.drawLine(QPointF(30, 16), QPointF(25, 11));
         p.drawLine(QPointF(30, 16), QPointF(25, 21));
         break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+/// The two print buttons' icons: a printer, and for the printer set-up the same printer with a
+/// cogwheel. The style has no printer of its own; the save and computer icons they had said
+/// "export" and "screen".
+QIcon druckIcon(bool einrichten)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen rand(QColor(60, 60, 60), 1.5);
+    p.setPen(rand);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 9)); // the sheet going in
+    p.setBrush(QColor(120, 130, 145));
+    p.drawRoundedRect(QRectF(3, 11, 26, 11), 2, 2); // the body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 19, 16, 10)); // the printed sheet
+    p.setPen(QPen(QColor(30, 90, 170), 1.2));
+    for (const double y : {22.5, 25.5})
+        p.drawLine(QPointF(11, y), QPointF(21, y));
+    if (einrichten) {
+        // A cogwheel over the lower right corner: the print dialog comes first.
+        const QPointF mitte(24.5, 24.5);
+        p.setPen(QPen(QColor(40, 40, 40), 1));
+        p.setBrush(QColor(235, 170, 40));
+        QPainterPath rad;
+        for (int i = 0; i < 16; ++i) {
+            const double winkel = i * std::numbers::pi / 8;
+            const double r = i % 2 == 0 ? 7.0 : 5.2;
+            const QPointF pkt = mitte + QPointF(r * std::cos(winkel), r * std::sin(winkel));
+            if (i == 0)
+                rad.moveTo(pkt);
+            else
+                rad.lineTo(pkt);
+        }
+        rad.closeSubpath();
+        p.drawPath(rad);
+        p.setBrush(Qt::white);
+        p.drawEllipse(mitte, 2.2, 2.2);
     }
     p.end();
     return QIcon(pixmap);
@@ -215,6 +261,8 @@ TPreviewForm::TPreviewForm(std::shared_ptr<reports::PageSet> pages, int ausgabe,
     BtnFensterAnpassen = toolButton(this, QStringLiteral("In Fenster anpassen"), QString(), QStyle::SP_TitleBarMaxButton);
     Btn100Prozent = toolButton(this, QStringLiteral("Zoom 100% (Originalgröße)"), QString(), QStyle::SP_TitleBarNormalButton);
     BtnBreiteAnpassen = toolButton(this, QStringLiteral("Auf Breite anpassen"), QString(), QStyle::SP_ArrowRight);
+    BtnPrintOptions->setIcon(druckIcon(false));
+    BtnPrint->setIcon(druckIcon(true));
     BtnFensterAnpassen->setIcon(zoomIcon(ZoomIcon::Fenster));
     Btn100Prozent->setIcon(zoomIcon(ZoomIcon::Original));
     BtnBreiteAnpassen->setIcon(zoomIcon(ZoomIcon::Breite));
