@@ -276,7 +276,13 @@ bool schreibeSevDtausDatei(db::Connection& conn, const QList<UebLastZeile>& zeil
     job.dateDDMMYY = auftrag.ausfuehrung.toString(QStringLiteral("ddMMyy")).toLatin1();
     job.dateShown = auftrag.ausfuehrung.toString(QStringLiteral("dd.MM.yyyy"));
     job.printer = auftrag.drucker;
-    job.commit = [&uow] { uow.commit(); };
+    job.commit = [&auftrag, &uow] {
+        if (auftrag.vorDemFestschreiben)
+            auftrag.vorDemFestschreiben();
+        uow.commit();
+        if (auftrag.nachDemFestschreiben)
+            auftrag.nachDemFestschreiben();
+    };
     job.rollback = [&uow] { uow.rollback(); };
 
     const QByteArray textKey = auftrag.ueberweisung ? kDtausTextKeyTransfer : auftrag.textKey;

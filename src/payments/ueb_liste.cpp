@@ -4,6 +4,8 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
+#include "foundation/messages.h"
 #include "foundation/text_files.h"
 
 #include <memory>
@@ -236,6 +238,16 @@ QString UebAnderswoText(const QList<UebAuftrag>& anderswo, const QString& waehru
                      QStringLiteral("\nwurden inzwischen an einem anderen Arbeitsplatz erstellt und sind hier ausgelassen.");
 }
 
+QList<UebAuftrag> UebAuftraegeBeanspruchenUndMelden(db::Connection& conn, const QList<UebAuftrag>& auftraege,
+                                                   const QString& waehrung)
+{
+    QList<UebAuftrag> anderswo;
+    QList<UebAuftrag> eigene = UebAuftraegeBeanspruchen(conn, auftraege, anderswo);
+    if (!anderswo.isEmpty())
+        MsgDlg(UebAnderswoText(anderswo, waehrung), mtInformation, 0, mbOK);
+    return eigene;
+}
+
 DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraege, const QDate& ausfuehrung,
                          const QDate& heute)
 {
@@ -289,6 +301,32 @@ DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraeg
         job.groups.push_back(std::move(g));
     }
     return job;
+}
+
+UebDtausErgebnis UebDtausSchreiben(db::Connection& conn, const QList<UebAuftrag>& auftraege, const UebDtausLauf& lauf)
+{
+    UebDtausErgebnis ergebnis;
+    // The claim and the batches' rows are one unit of work that the file procedure commits with the
+    // file or rolls back, so that a failed file takes back its own rows only.
+    db::UnitOfWork einheit(conn);
+    const QList<UebAuftrag> eigene = UebAuftraegeBeanspruchenUndMelden(conn, auftraege, lauf.waehrung);
+    if (eigene.isEmpty())
+        return ergebnis;
+    DtausFileJob job = UebDtausJob(conn, eigene, lauf.ausfuehrung, lauf.heute);
+    job.commit = [&lauf, &einheit] {
+        if (lauf.vorDemFestschreiben)
+            lauf.vorDemFestschreiben();
+        einheit.commit();
+        if (lauf.nachDemFestschreiben)
+            lauf.nachDemFestschreiben();
+    };
+    job.rollback = [&einheit] { einheit.rollback(); };
+    job.printer = lauf.drucker;
+    ergebnis.ergebnis = WriteDtausFile(job);
+    if (ergebnis.ergebnis == DtausFileResult::Created)
+        for (const UebAuftrag& a : eigene)
+            ergebnis.erstellte << a.Anr;
+    return ergebnis;
 }
 
 std::vector<QifEntry> UebQifEintraege(const QList<UebAuftrag>& auftraege)
