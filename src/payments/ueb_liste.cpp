@@ -7,6 +7,7 @@
 #include "foundation/db/unit_of_work.h"
 #include "foundation/messages.h"
 #include "foundation/text_files.h"
+#include "payments/lastschrift_datei.h"
 
 #include <memory>
 
@@ -306,21 +307,20 @@ DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraeg
 UebDtausErgebnis UebDtausSchreiben(db::Connection& conn, const QList<UebAuftrag>& auftraege, const UebDtausLauf& lauf)
 {
     UebDtausErgebnis ergebnis;
-    // The claim and the batches' rows are one unit of work that the file procedure commits with the
-    // file or rolls back, so that a failed file takes back its own rows only.
-    db::UnitOfWork einheit(conn);
+    // A file an ended run left without its name stands in its place before this run asks about it.
+    BankDateienNachholenUndMelden(conn);
+    // The claim and the batches' rows are one unit of work that the file procedure commits together
+    // with the file itself, or rolls back, so that a failed file takes back its own rows only. The
+    // file gets its name after that commit: should the program end in between, its next start or
+    // the next run puts it in place. So no order is done without its file, and none stands in a file
+    // while it is still offered for the next run.
+    auto einheit = std::make_unique<db::UnitOfWork>(conn);
+    BankDateien dateien(conn, BankDateiArt::Ueberweisungen);
     const QList<UebAuftrag> eigene = UebAuftraegeBeanspruchenUndMelden(conn, auftraege, lauf.waehrung);
     if (eigene.isEmpty())
         return ergebnis;
     DtausFileJob job = UebDtausJob(conn, eigene, lauf.ausfuehrung, lauf.heute);
-    job.commit = [&lauf, &einheit] {
-        if (lauf.vorDemFestschreiben)
-            lauf.vorDemFestschreiben();
-        einheit.commit();
-        if (lauf.nachDemFestschreiben)
-            lauf.nachDemFestschreiben();
-    };
-    job.rollback = [&einheit] { einheit.rollback(); };
+    dateien.anbinden(job, einheit, lauf.vorDemFestschreiben, lauf.nachDemFestschreiben);
     job.printer = lauf.drucker;
     ergebnis.ergebnis = WriteDtausFile(job);
     if (ergebnis.ergebnis == DtausFileResult::Created)

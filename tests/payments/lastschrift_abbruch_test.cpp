@@ -4,7 +4,6 @@
 // again, on a database of its own that it leaves behind for the test.
 #include "lastschrift_fixture.h"
 
-#include "payments/lastschrift_datei.h"
 #include "support/abbruch_kind.h"
 #include "support/sql_helpers.h"
 
@@ -39,15 +38,6 @@ protected:
         for (const qint64 b : kBetraege)
             EXPECT_EQ(dateien.value(b), flags.contains(b) ? 1 : 0)
                 << b << (flags.contains(b) ? " flagged" : " open") << " in " << QDir(ordner).entryList(QDir::Files).join(u',').toStdString();
-    }
-
-    /// The killed program's run for `art` ("qif" or "dtaus") stopped at `haken`, writing into `ordner`.
-    static QString getoetet(const QString& art, const QString& haken, const QString& ordner)
-    {
-        return AmHakenGetoetet(QStringLiteral("LastschriftAbbruchTest.DISABLED_RunToBeKilled"),
-                               {{QStringLiteral("KOVARO_ABBRUCH_ART"), art},
-                                {QStringLiteral("KOVARO_ABBRUCH_HAKEN"), haken},
-                                {QStringLiteral("KOVARO_ABBRUCH_ORDNER"), ordner}});
     }
 
     void TearDown() override
@@ -90,14 +80,11 @@ TEST_F(LastschriftAbbruchTest, AfterAKillEveryDebitIsFlaggedAndInOneFileOrOpenAn
             SCOPED_TRACE(std::string(art) + ' ' + haken);
             QTemporaryDir ordnerDir;
             const QString ordner = ordnerDir.path();
-            const QString datenbank = getoetet(QString::fromLatin1(art), QString::fromLatin1(haken), ordner);
-            ASSERT_FALSE(datenbank.isEmpty());
-            getoetete.oeffnen(datenbank);
-            kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, ordner);
-
-            // The program starts again.
             messages->clear();
-            LastschriftDateienNachholenUndMelden(mainConn());
+            ASSERT_TRUE(getoetete.neuGestartet(QStringLiteral("LastschriftAbbruchTest.DISABLED_RunToBeKilled"),
+                                               QString::fromLatin1(haken), ordner,
+                                               {{QStringLiteral("KOVARO_ABBRUCH_ART"), QString::fromLatin1(art)}}));
+            kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, ordner);
             EXPECT_EQ(messages->texts().size(), qstrcmp(haken, "nach") == 0 ? (qstrcmp(art, "qif") == 0 ? 2 : 1) : 0)
                 << qPrintable(messages->texts().join(u'\n'));
             stimmig(ordner, "after the start");

@@ -2,6 +2,7 @@
 
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "payments/lastschrift_datei.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,6 +114,20 @@ void GetoeteteDatenbanken::oeffnen(const QString& datenbank)
 {
     m_ordner << QFileInfo(datenbank).path();
     Main_DM->Connect(datenbank);
+}
+
+bool GetoeteteDatenbanken::neuGestartet(const QString& test, const QString& haken, const QString& ordner,
+                                        QMap<QString, QString> weitere)
+{
+    weitere.insert(QStringLiteral("KOVARO_ABBRUCH_HAKEN"), haken);
+    weitere.insert(QStringLiteral("KOVARO_ABBRUCH_ORDNER"), ordner);
+    const QString datenbank = AmHakenGetoetet(test, weitere);
+    if (datenbank.isEmpty())
+        return false;
+    oeffnen(datenbank);
+    LastschriftDateienNachholenUndMelden(Main_DM->IBDatabase1);
+    Main_DM->IBDatabase1.rollback();
+    return true;
 }
 
 void GetoeteteDatenbanken::zurueck()

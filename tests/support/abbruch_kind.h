@@ -39,6 +39,12 @@ public:
     GetoeteteDatenbanken& operator=(const GetoeteteDatenbanken&) = delete;
 
     void oeffnen(const QString& datenbank);
+    /// The whole way to the program's next start: kills `test` at `haken` ("vor" or "nach" its
+    /// commit; in KOVARO_ABBRUCH_HAKEN, the folder in KOVARO_ABBRUCH_ORDNER, and `weitere`), opens
+    /// its database and does what the start does with the bank files of ended runs (their messages
+    /// go to the presenter). False when the run left no database.
+    [[nodiscard]] bool neuGestartet(const QString& test, const QString& haken, const QString& ordner,
+                                    QMap<QString, QString> weitere = {});
     void zurueck();
     /// Before the fixture's own tear-down, which works on the suite's database.
     void aufraeumen();
