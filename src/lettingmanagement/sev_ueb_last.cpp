@@ -9,6 +9,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_files.h"
 #include "lettingmanagement/sev_vertrag.h"
+#include "payments/lastschrift_datei.h"
 
 #include <map>
 #include <memory>
@@ -265,7 +266,10 @@ int erstelltStatus(int knr, int status)
 
 bool schreibeSevDtausDatei(db::Connection& conn, const QList<UebLastZeile>& zeilen, const SevDtausAuftrag& auftrag)
 {
-    db::UnitOfWork uow(conn);
+    // A file an ended run left without its name stands in its place before this run asks about it.
+    BankDateienNachholenUndMelden(conn);
+    auto uow = std::make_unique<db::UnitOfWork>(conn);
+    BankDateien dateien(conn, auftrag.ueberweisung ? BankDateiArt::Ueberweisungen : BankDateiArt::Lastschriften);
     DtausFileJob job;
     job.folderKey = kDtausKeyLetting;
     job.fileName = sevDtausDateiname(auftrag.suffix, auftrag.heute);
@@ -276,8 +280,10 @@ bool schreibeSevDtausDatei(db::Connection& conn, const QList<UebLastZeile>& zeil
     job.dateDDMMYY = auftrag.ausfuehrung.toString(QStringLiteral("ddMMyy")).toLatin1();
     job.dateShown = auftrag.ausfuehrung.toString(QStringLiteral("dd.MM.yyyy"));
     job.printer = auftrag.drucker;
-    job.commit = [&uow] { uow.commit(); };
-    job.rollback = [&uow] { uow.rollback(); };
+    // The statuses are committed together with the file itself, which gets its name only afterwards:
+    // the file's name carries the day, so a file named before a commit that never came would stand
+    // beside the next day's file with the same rows.
+    dateien.anbinden(job, uow, auftrag.vorDemFestschreiben, auftrag.nachDemFestschreiben);
 
     const QByteArray textKey = auftrag.ueberweisung ? kDtausTextKeyTransfer : auftrag.textKey;
     try {
@@ -317,10 +323,12 @@ bool schreibeSevDtausDatei(db::Connection& conn, const QList<UebLastZeile>& zeil
         }
         return WriteDtausFile(job) == DtausFileResult::Created;
     } catch (const SevSchonErstelltError&) {
-        uow.rollback();
+        if (uow)
+            uow->rollback();
         MsgDlg(kSevSchonErstellt, mtInformation, 0, mbOK);
     } catch (const std::exception&) {
-        uow.rollback();
+        if (uow)
+            uow->rollback();
         MsgDlg(QStringLiteral("Fehler. DTAUS kann nicht erstellt werden. Bitte Vorgang wiederholen."), mtInformation, 0, mbOK);
     }
     return false;

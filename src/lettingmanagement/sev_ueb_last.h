@@ -129,6 +129,10 @@ struct SevDtausAuftrag
     reports::PrintTarget* drucker = nullptr; ///< cover sheets
     /// Called before each row is written (tests force a failure half-way).
     std::function<void(int bnr)> vorZeile;
+    /// Called right before the run commits, and right after (tests look at the folder, or end the
+    /// run, here).
+    std::function<void()> vorDemFestschreiben;
+    std::function<void()> nachDemFestschreiben;
 };
 
 /// `WriteDtausDatei`: the rows as a DTAUS file through the shared file procedure, one logical file per

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace kovaro {
 
@@ -38,6 +39,14 @@ FileError writeError(const QSaveFile& file, const QString& name)
 QString genannt(const DtausFileJob& job)
 {
     return job.fileName == kDtausFileName ? QStringLiteral("DTAUS") : job.fileName;
+}
+
+/// Whether the folder takes a new file: tried, as permissions alone do not tell (a folder of a
+/// read-only or virtual file system, a run with administrator rights).
+bool takesFile(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".dtaus_XXXXXX"));
+    return probe.open();
 }
 
 void rollBack(const DtausFileJob& job)
@@ -114,9 +123,10 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
     }
 
     // The temporary file lies beside the target; it is removed unless it is committed under its name.
-    // A producer that records the file gets the whole file instead (its records write it).
+    // A producer that records the file gets the whole file instead (its records write it), once the
+    // folder has shown that it takes one.
     QSaveFile file(path);
-    if (job.vormerken ? !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable() : !file.open(QIODevice::WriteOnly)) {
+    if (job.vormerken ? !takesFile(folder) : !file.open(QIODevice::WriteOnly)) {
         MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
         return DtausFileResult::Cancelled;
     }

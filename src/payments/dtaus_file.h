@@ -3,8 +3,9 @@
 // The data-carrier file "DTAUS1" as every producer writes it (transfer list, direct-debit run, letting
 // management): folder from KOVA.INI [DTA], the cover-sheet question, the overwrite question, one
 // logical file per group and a cover sheet per group. The file is written under a temporary name in
-// the target folder, so the bank can never be handed half a file; it gets its name before the
-// producer commits its database work, or, for a producer that records the file with that work, after.
+// the target folder, so the bank can never be handed half a file. The producers record the file with
+// their database work and it gets its name after their commit (payments/lastschrift_datei.h); a job
+// without that record gets its name before the commit.
 
 #include "payments/dtaus.h"
 #include "payments/dtaus_cover_sheet.h"

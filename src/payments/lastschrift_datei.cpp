@@ -106,16 +106,38 @@ bool ablegenEine(db::Connection& conn, int nr, const QString& pfad, const QByteA
     return true;
 }
 
-/// What follows the reason why a file whose debits are flagged could not be put in place.
-QString wartetText()
+/// What follows the reason why a file whose orders are flagged could not be put in place.
+QString wartetText(BankDateiArt art)
 {
-    return QStringLiteral("\n\nDie Lastschriften sind als erstellt gekennzeichnet. Die Datei wird beim nächsten Programmstart oder "
-                          "Lastschriftlauf an diesem Arbeitsplatz angelegt.");
+    return art == BankDateiArt::Ueberweisungen
+               ? QStringLiteral("\n\nDie Überweisungen sind als erstellt gekennzeichnet. Die Datei wird beim nächsten "
+                                "Programmstart oder Überweisungslauf an diesem Arbeitsplatz angelegt.")
+               : QStringLiteral("\n\nDie Lastschriften sind als erstellt gekennzeichnet. Die Datei wird beim nächsten "
+                                "Programmstart oder Lastschriftlauf an diesem Arbeitsplatz angelegt.");
+}
+
+QString nachgeholtText(BankDateiArt art, const QString& pfad)
+{
+    return (art == BankDateiArt::Ueberweisungen ? QStringLiteral("Die Überweisungsdatei ") : QStringLiteral("Die Lastschriftdatei ")) +
+           pfad + QStringLiteral(" eines Laufs, der vor dem Anlegen der Datei abgebrochen wurde, ist jetzt angelegt.");
+}
+
+/// ablegenEine with a database error as the reason: the file's orders are committed by then, and the
+/// record waits for the next start or run like a file the folder refused.
+bool ablegenOderGrund(db::Connection& conn, int nr, const QString& pfad, const QByteArray& bytes, QString* fehler)
+{
+    try {
+        return ablegenEine(conn, nr, pfad, bytes, fehler);
+    } catch (const std::exception& e) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Datei %1 kann nicht angelegt werden: %2").arg(pfad, QString::fromUtf8(e.what()));
+        return false;
+    }
 }
 
 } // namespace
 
-LastschriftDateien::LastschriftDateien(db::Connection& conn) : m_conn(conn) {}
+LastschriftDateien::LastschriftDateien(db::Connection& conn, BankDateiArt art) : m_conn(conn), m_art(art) {}
 
 LastschriftDateien::~LastschriftDateien()
 {
@@ -135,9 +157,10 @@ bool LastschriftDateien::vormerken(const QString& pfad, const QByteArray& bytes,
     if (!dauerhaftSchreiben(tempPfad(d.pfad, d.nr), bytes, fehler))
         return false;
     m_dateien.push_back(d);
-    db::Query q(m_conn, QStringLiteral("insert into LASTSCHRIFTDATEI (NR, PFAD, INHALT, RECHNER, ERSTELLT) "
-                                       "values (:NR, :PFAD, :INHALT, :RECHNER, :ERSTELLT)"));
+    db::Query q(m_conn, QStringLiteral("insert into LASTSCHRIFTDATEI (NR, PFAD, INHALT, RECHNER, ERSTELLT, ART) "
+                                       "values (:NR, :PFAD, :INHALT, :RECHNER, :ERSTELLT, :ART)"));
     q.bind("NR", d.nr).bind("PFAD", d.pfad).bind("INHALT", db::DbValue(bytes)).bind("RECHNER", rechner());
+    q.bind("ART", int(m_art));
     q.bind("ERSTELLT", db::DbValue(QDateTime::currentDateTime())).exec();
     return true;
 }
@@ -150,7 +173,7 @@ bool LastschriftDateien::ablegen(QString* fehler)
         if (d.abgelegt)
             continue;
         QString grund;
-        if (ablegenEine(m_conn, d.nr, d.pfad, d.bytes, &grund))
+        if (ablegenOderGrund(m_conn, d.nr, d.pfad, d.bytes, &grund))
             d.abgelegt = true;
         else
             nichtAngelegt << grund;
@@ -158,8 +181,28 @@ bool LastschriftDateien::ablegen(QString* fehler)
     if (nichtAngelegt.isEmpty())
         return true;
     if (fehler)
-        *fehler = nichtAngelegt.join(u'\n') + wartetText();
+        *fehler = nichtAngelegt.join(u'\n') + wartetText(m_art);
     return false;
+}
+
+void LastschriftDateien::anbinden(DtausFileJob& job, std::unique_ptr<db::UnitOfWork>& einheit,
+                                  std::function<void()> vorDemFestschreiben, std::function<void()> nachDemFestschreiben)
+{
+    job.commit = [&einheit, vor = std::move(vorDemFestschreiben), nach = std::move(nachDemFestschreiben)] {
+        if (vor)
+            vor();
+        einheit->commit();
+        // Ended here: the files get their names in units of their own.
+        einheit.reset();
+        if (nach)
+            nach();
+    };
+    job.rollback = [&einheit] {
+        if (einheit)
+            einheit->rollback();
+    };
+    job.vormerken = [this](const QString& pfad, const QByteArray& bytes, QString* fehler) { return vormerken(pfad, bytes, fehler); };
+    job.ablegen = [this](QString* fehler) { return ablegen(fehler); };
 }
 
 QStringList LastschriftDateien::abgelegte() const
@@ -178,23 +221,25 @@ QStringList LastschriftDateienNachholen(db::Connection& conn)
         int nr;
         QString pfad;
         QByteArray bytes;
+        BankDateiArt art;
     };
     std::vector<Offen> offen;
     {
-        db::Query q(conn, QStringLiteral("select NR, PFAD, INHALT from LASTSCHRIFTDATEI where RECHNER = :RECHNER order by NR"));
+        db::Query q(conn, QStringLiteral("select NR, PFAD, INHALT, coalesce(ART, 0) as ART from LASTSCHRIFTDATEI "
+                                         "where RECHNER = :RECHNER order by NR"));
         q.bind("RECHNER", rechner()).exec();
         while (q.next())
-            offen.push_back({int(q.asInt(QStringLiteral("NR"))), q.asString(QStringLiteral("PFAD")), q.asBytes(QStringLiteral("INHALT"))});
+            offen.push_back({int(q.asInt(QStringLiteral("NR"))), q.asString(QStringLiteral("PFAD")), q.asBytes(QStringLiteral("INHALT")),
+                             q.asInt(QStringLiteral("ART")) == int(BankDateiArt::Ueberweisungen) ? BankDateiArt::Ueberweisungen
+                                                                                                 : BankDateiArt::Lastschriften});
     }
     QStringList meldungen;
     for (const Offen& o : offen) {
         QString grund;
         if (ablegenEine(conn, o.nr, o.pfad, o.bytes, &grund))
-            meldungen << QStringLiteral("Die Lastschriftdatei %1 eines Laufs, der vor dem Anlegen der Datei abgebrochen wurde, ist "
-                                        "jetzt angelegt.")
-                             .arg(o.pfad);
+            meldungen << nachgeholtText(o.art, o.pfad);
         else
-            meldungen << grund + wartetText();
+            meldungen << grund + wartetText(o.art);
     }
     return meldungen;
 }

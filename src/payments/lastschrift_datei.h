@@ -1,29 +1,41 @@
 #pragma once
 
-// Debit files (QIF, DTAUS) get their names only once the flags of their debits are committed, and
-// that commit carries the file itself (table LASTSCHRIFTDATEI). Should the program end between the
-// commit and the name, its next start on the same PC, or the next debit run there, puts the file in
-// place from its record. So after any end, at the latest then, a debit is either flagged and in
-// exactly one file, or open and in no file: never flagged without its file, and never in a file a
-// banking program may read while it is still offered for the next run.
+// Bank files (the debit runs' QIF and DTAUS files, the transfer list's and the letting management's
+// DTAUS files) get their names only once the flags of their orders are committed, and that commit
+// carries the file itself (table LASTSCHRIFTDATEI, named after its first producer). Should the program
+// end between the commit and the name, its next start on the same PC, or the next file run there, puts
+// the file in place from its record. So after any end, at the latest then, an order is either flagged
+// and in exactly one file, or open and in no file: never flagged without its file, and never in a file
+// a banking program may read while it is still offered for the next run.
+
+#include "payments/dtaus_file.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace kovaro {
 
 namespace db {
 class Connection;
-}
+class UnitOfWork;
+} // namespace db
 
-/// The files of one debit run.
+/// What a file carries, as its messages name it (column ART).
+enum class BankDateiArt : int {
+    Lastschriften = 0,
+    Ueberweisungen = 1,
+};
+
+/// The files of one run.
 class LastschriftDateien
 {
 public:
-    explicit LastschriftDateien(db::Connection& conn);
+    explicit LastschriftDateien(db::Connection& conn, BankDateiArt art = BankDateiArt::Lastschriften);
     /// Removes the temporary files of a run that did not get to `ablegen` (its records went back
     /// with its transaction).
     ~LastschriftDateien();
@@ -35,9 +47,15 @@ public:
     /// the run's open transaction (no commit). False with a message naming the file. Throws DbError.
     [[nodiscard]] bool vormerken(const QString& pfad, const QByteArray& bytes, QString* fehler = nullptr);
     /// Once the run's flags and records are committed: gives each file its name and ends its record,
-    /// in a commit of its own. A file that cannot be named stays recorded for the next start or run;
-    /// false with a message that says so.
+    /// in a commit of its own. A file that cannot be named (a folder or disk that refuses it, a
+    /// database error) stays recorded for the next start or run; false with a message that says so.
     [[nodiscard]] bool ablegen(QString* fehler = nullptr);
+    /// Makes `job` the DTAUS file procedure of the run's unit of work `einheit`: the file is recorded
+    /// here, the unit committed with it (between the two hooks, which tests use to look at the
+    /// folder or to end the run) and ended, or rolled back, and the file named through `ablegen`
+    /// after that.
+    void anbinden(DtausFileJob& job, std::unique_ptr<db::UnitOfWork>& einheit, std::function<void()> vorDemFestschreiben = {},
+                  std::function<void()> nachDemFestschreiben = {});
     /// The files that have their names, in order.
     [[nodiscard]] QStringList abgelegte() const;
 
@@ -50,16 +68,24 @@ private:
         bool abgelegt = false;
     };
     db::Connection& m_conn;
+    BankDateiArt m_art;
     std::vector<Datei> m_dateien;
     bool m_festgeschrieben = false;
 };
 
-/// Puts in place the files a debit run of this PC recorded but did not name (the program ended in
-/// between). One message per file: that it was made, or why it could not be (its record then waits
-/// for the next start or run). Throws DbError.
+/// Puts in place the files a run of this PC recorded but did not name (the program ended in
+/// between), whatever their kind. One message per file: that it was made, or why it could not be (its
+/// record then waits for the next start or run). Throws DbError.
 [[nodiscard]] QStringList LastschriftDateienNachholen(db::Connection& conn);
 /// The same with its messages shown, and a database error shown as such: the program's start and
-/// every debit run call it first.
+/// every file run call it first.
 void LastschriftDateienNachholenUndMelden(db::Connection& conn);
+
+/// The neutral names, for the runs that write transfers.
+using BankDateien = LastschriftDateien;
+inline void BankDateienNachholenUndMelden(db::Connection& conn)
+{
+    LastschriftDateienNachholenUndMelden(conn);
+}
 
 } // namespace kovaro

@@ -383,24 +383,8 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
     job.dateDDMMYY = e.datum.toString(QStringLiteral("ddMMyy")).toLatin1();
     job.dateShown = datumText;
     job.printer = e.drucker;
-    job.commit = [this, &einheit] {
-        if (vorDemFestschreiben)
-            vorDemFestschreiben();
-        einheit->commit();
-        // Ended here: the files get their names in units of their own.
-        einheit.reset();
-        if (nachDemFestschreiben)
-            nachDemFestschreiben();
-    };
-    job.rollback = [&einheit] {
-        if (einheit)
-            einheit->rollback();
-    };
     // The flags are committed together with the file itself, which gets its name only afterwards.
-    job.vormerken = [&dateien](const QString& pfad, const QByteArray& bytes, QString* fehler) {
-        return dateien.vormerken(pfad, bytes, fehler);
-    };
-    job.ablegen = [&dateien](QString* fehler) { return dateien.ablegen(fehler); };
+    dateien.anbinden(job, einheit, vorDemFestschreiben, nachDemFestschreiben);
 
     int nummer = 0;
     for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(eigene)) {

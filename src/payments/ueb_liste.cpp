@@ -4,7 +4,10 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/unit_of_work.h"
+#include "foundation/messages.h"
 #include "foundation/text_files.h"
+#include "payments/lastschrift_datei.h"
 
 #include <memory>
 
@@ -236,6 +239,16 @@ QString UebAnderswoText(const QList<UebAuftrag>& anderswo, const QString& waehru
                      QStringLiteral("\nwurden inzwischen an einem anderen Arbeitsplatz erstellt und sind hier ausgelassen.");
 }
 
+QList<UebAuftrag> UebAuftraegeBeanspruchenUndMelden(db::Connection& conn, const QList<UebAuftrag>& auftraege,
+                                                   const QString& waehrung)
+{
+    QList<UebAuftrag> anderswo;
+    QList<UebAuftrag> eigene = UebAuftraegeBeanspruchen(conn, auftraege, anderswo);
+    if (!anderswo.isEmpty())
+        MsgDlg(UebAnderswoText(anderswo, waehrung), mtInformation, 0, mbOK);
+    return eigene;
+}
+
 DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraege, const QDate& ausfuehrung,
                          const QDate& heute)
 {
@@ -289,6 +302,31 @@ DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraeg
         job.groups.push_back(std::move(g));
     }
     return job;
+}
+
+UebDtausErgebnis UebDtausSchreiben(db::Connection& conn, const QList<UebAuftrag>& auftraege, const UebDtausLauf& lauf)
+{
+    UebDtausErgebnis ergebnis;
+    // A file an ended run left without its name stands in its place before this run asks about it.
+    BankDateienNachholenUndMelden(conn);
+    // The claim and the batches' rows are one unit of work that the file procedure commits together
+    // with the file itself, or rolls back, so that a failed file takes back its own rows only. The
+    // file gets its name after that commit: should the program end in between, its next start or
+    // the next run puts it in place. So no order is done without its file, and none stands in a file
+    // while it is still offered for the next run.
+    auto einheit = std::make_unique<db::UnitOfWork>(conn);
+    BankDateien dateien(conn, BankDateiArt::Ueberweisungen);
+    const QList<UebAuftrag> eigene = UebAuftraegeBeanspruchenUndMelden(conn, auftraege, lauf.waehrung);
+    if (eigene.isEmpty())
+        return ergebnis;
+    DtausFileJob job = UebDtausJob(conn, eigene, lauf.ausfuehrung, lauf.heute);
+    dateien.anbinden(job, einheit, lauf.vorDemFestschreiben, lauf.nachDemFestschreiben);
+    job.printer = lauf.drucker;
+    ergebnis.ergebnis = WriteDtausFile(job);
+    if (ergebnis.ergebnis == DtausFileResult::Created)
+        for (const UebAuftrag& a : eigene)
+            ergebnis.erstellte << a.Anr;
+    return ergebnis;
 }
 
 std::vector<QifEntry> UebQifEintraege(const QList<UebAuftrag>& auftraege)

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace kovaro {
@@ -20,6 +21,9 @@ class MemoryDataset;
 
 namespace db {
 class Connection;
+}
+namespace reports {
+class PrintTarget;
 }
 
 /// Which orders the list shows.
@@ -83,6 +87,9 @@ void UebStapelLoeschen(db::Connection& conn, const QList<int>& anrs);
                                                         QList<UebAuftrag>& anderswo);
 /// The message naming the orders an output left out; empty when there are none.
 [[nodiscard]] QString UebAnderswoText(const QList<UebAuftrag>& anderswo, const QString& waehrung);
+/// UebAuftraegeBeanspruchen, with the orders left out named in a message (amounts in `waehrung`).
+[[nodiscard]] QList<UebAuftrag> UebAuftraegeBeanspruchenUndMelden(db::Connection& conn, const QList<UebAuftrag>& auftraege,
+                                                                  const QString& waehrung);
 
 /// The DTAUS file of the orders: one logical file per ordering account (a new one wherever the
 /// account changes in list order), each with its `UEBDTA` rows under a collective number of its own
@@ -90,6 +97,35 @@ void UebStapelLoeschen(db::Connection& conn, const QList<int>& anrs);
 /// connection's transaction with the file.
 [[nodiscard]] DtausFileJob UebDtausJob(db::Connection& conn, const QList<UebAuftrag>& auftraege, const QDate& ausfuehrung,
                                        const QDate& heute);
+
+/// A DTAUS run of the transfer list.
+struct UebDtausLauf
+{
+    QDate ausfuehrung;                       ///< the execution date of the A records ("Datum:")
+    QDate heute;                             ///< the date in the collective rows' text
+    QString waehrung;                        ///< of the message naming orders output elsewhere
+    reports::PrintTarget* drucker = nullptr; ///< cover sheets; nullptr prints none
+    /// Called right before the run commits, and right after (tests look at the folder, or end the
+    /// run, here).
+    std::function<void()> vorDemFestschreiben;
+    std::function<void()> nachDemFestschreiben;
+};
+
+/// What a DTAUS run of the transfer list did.
+struct UebDtausErgebnis
+{
+    DtausFileResult ergebnis = DtausFileResult::Cancelled;
+    QList<int> erstellte; ///< the orders in the file (Created only)
+};
+
+/// The DTAUS run of the transfer list as one unit of work: first puts in place what an ended run of
+/// this PC left (payments/lastschrift_datei.h), then claims the orders (those another workstation
+/// output meanwhile are named and left out; Cancelled when none is left), writes the file with its
+/// `UEBDTA` rows through the file procedure and commits claim and rows together with the file
+/// itself, which gets its name right after. Errors before the commit reach the caller after the
+/// rollback; no file remains then.
+[[nodiscard]] UebDtausErgebnis UebDtausSchreiben(db::Connection& conn, const QList<UebAuftrag>& auftraege,
+                                                 const UebDtausLauf& lauf);
 
 /// The QIF entries of the orders, in list order.
 [[nodiscard]] std::vector<QifEntry> UebQifEintraege(const QList<UebAuftrag>& auftraege);

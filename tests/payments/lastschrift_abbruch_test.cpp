@@ -4,49 +4,18 @@
 // again, on a database of its own that it leaves behind for the test.
 #include "lastschrift_fixture.h"
 
-#include "foundation/main_dm.h"
-#include "payments/lastschrift_datei.h"
+#include "support/abbruch_kind.h"
 #include "support/sql_helpers.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QThread>
-
-#include <cstdio>
-
-#include <signal.h>
 
 namespace kovaro::test {
 namespace {
 
 /// The amounts of the fixture's five debits, in cents.
 const QList<qint64> kBetraege{2000, 11900, 3000, 5000, 7550};
-
-/// How many times each amount stands in the debit files of `ordner` (QIF transactions and DTAUS C
-/// records; temporary files do not count: no banking program reads them).
-QMap<qint64, int> inDateien(const QString& ordner)
-{
-    QMap<qint64, int> anzahl;
-    for (const QFileInfo& f : QDir(ordner).entryInfoList(QDir::Files)) {
-        const QByteArray bytes = readBytes(f.filePath());
-        if (f.suffix() == QStringLiteral("qif")) {
-            for (const QByteArray& zeile : bytes.split('\n'))
-                if (zeile.startsWith('T'))
-                    ++anzahl[qRound64(zeile.mid(1).trimmed().toDouble() * 100)];
-        } else if (f.fileName() == kDtausFileName) {
-            for (qsizetype i = 0; i + 90 <= bytes.size(); i += 128)
-                if (bytes.at(i + 4) == 'C')
-                    ++anzahl[bytes.mid(i + 79, 11).toLongLong()];
-        }
-    }
-    return anzahl;
-}
 
 class LastschriftAbbruchTest : public LastschriftTest
 {
@@ -64,58 +33,20 @@ protected:
     void stimmig(const QString& ordner, const char* wann)
     {
         SCOPED_TRACE(wann);
-        const QMap<qint64, int> dateien = inDateien(ordner);
+        const QMap<qint64, int> dateien = BetraegeInBankdateien(ordner);
         const QList<qint64> flags = markiert();
         for (const qint64 b : kBetraege)
             EXPECT_EQ(dateien.value(b), flags.contains(b) ? 1 : 0)
                 << b << (flags.contains(b) ? " flagged" : " open") << " in " << QDir(ordner).entryList(QDir::Files).join(u',').toStdString();
     }
 
-    /// Starts the killed program's part for `art` ("qif" or "dtaus") and `haken`, writing into
-    /// `ordner`; kills it once it says it is there. Returns its database.
-    QString getoetet(const QString& art, const QString& haken, const QString& ordner)
-    {
-        QProcess programm;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KOVARO_ABBRUCH_ART"), art);
-        env.insert(QStringLiteral("KOVARO_ABBRUCH_HAKEN"), haken);
-        env.insert(QStringLiteral("KOVARO_ABBRUCH_ORDNER"), ordner);
-        programm.setProcessEnvironment(env);
-        programm.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_also_run_disabled_tests"),
-                        QStringLiteral("--gtest_filter=LastschriftAbbruchTest.DISABLED_RunToBeKilled")});
-        EXPECT_TRUE(programm.waitForStarted());
-        QString datenbank;
-        bool dort = false;
-        QElapsedTimer warten;
-        warten.start();
-        while (!dort && warten.elapsed() < 60000) {
-            while (programm.canReadLine()) {
-                const QByteArray zeile = programm.readLine().trimmed();
-                if (zeile.startsWith("datenbank "))
-                    datenbank = QFile::decodeName(zeile.mid(10));
-                dort = dort || zeile == "mitten";
-            }
-            if (!dort && !programm.waitForReadyRead(200) && programm.state() != QProcess::Running)
-                break;
-        }
-        EXPECT_TRUE(dort) << "the run never got there: " << programm.readAllStandardOutput().right(2000).toStdString();
-        ::kill(pid_t(programm.processId()), SIGKILL);
-        programm.waitForFinished();
-        EXPECT_EQ(programm.exitStatus(), QProcess::CrashExit);
-        return datenbank;
-    }
-
     void TearDown() override
     {
-        if (!m_ordner.isEmpty())
-            Main_DM->Connect(Vars->DatabaseName);
-        for (const QString& o : std::as_const(m_ordner))
-            QDir(o).removeRecursively();
+        getoetete.aufraeumen();
         LastschriftTest::TearDown();
     }
 
-    QStringList m_ordner; ///< the killed programs' database folders
+    GetoeteteDatenbanken getoetete;
 };
 
 /// The killed program's part: the run of the fixture's five debits, stopped at its hook until the
@@ -128,13 +59,8 @@ TEST_F(LastschriftAbbruchTest, DISABLED_RunToBeKilled)
     ASSERT_FALSE(ordner.isEmpty());
     kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, ordner);
     mainConn().commit();
-    std::printf("datenbank %s\n", QFile::encodeName(database().path()).constData());
-    std::fflush(stdout);
-    const auto halten = [] {
-        std::printf("mitten\n");
-        std::fflush(stdout);
-        QThread::sleep(60);
-    };
+    AbbruchDatenbankNennen(database().path());
+    const std::function<void()> halten = AbbruchHalten();
     if (haken == QStringLiteral("vor"))
         lauf->vorDemFestschreiben = halten;
     else
@@ -154,15 +80,11 @@ TEST_F(LastschriftAbbruchTest, AfterAKillEveryDebitIsFlaggedAndInOneFileOrOpenAn
             SCOPED_TRACE(std::string(art) + ' ' + haken);
             QTemporaryDir ordnerDir;
             const QString ordner = ordnerDir.path();
-            const QString datenbank = getoetet(QString::fromLatin1(art), QString::fromLatin1(haken), ordner);
-            ASSERT_FALSE(datenbank.isEmpty());
-            m_ordner << QFileInfo(datenbank).path();
-            Main_DM->Connect(datenbank);
-            kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, ordner);
-
-            // The program starts again.
             messages->clear();
-            LastschriftDateienNachholenUndMelden(mainConn());
+            ASSERT_TRUE(getoetete.neuGestartet(QStringLiteral("LastschriftAbbruchTest.DISABLED_RunToBeKilled"),
+                                               QString::fromLatin1(haken), ordner,
+                                               {{QStringLiteral("KOVARO_ABBRUCH_ART"), QString::fromLatin1(art)}}));
+            kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, ordner);
             EXPECT_EQ(messages->texts().size(), qstrcmp(haken, "nach") == 0 ? (qstrcmp(art, "qif") == 0 ? 2 : 1) : 0)
                 << qPrintable(messages->texts().join(u'\n'));
             stimmig(ordner, "after the start");
@@ -180,7 +102,7 @@ TEST_F(LastschriftAbbruchTest, AfterAKillEveryDebitIsFlaggedAndInOneFileOrOpenAn
             mainConn().rollback();
             stimmig(ordner, "after a run on a later day");
             EXPECT_EQ(markiert().size(), kBetraege.size()) << "every debit is made once";
-            Main_DM->Connect(Vars->DatabaseName);
+            getoetete.zurueck();
         }
     }
 }

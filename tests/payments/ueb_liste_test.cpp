@@ -3,6 +3,7 @@
 // and the printed list.
 #include "ueberweisung_fixture.h"
 
+#include "payments/lastschrift_datei.h"
 #include "payments/ueb_formular.h"
 #include "payments/ueb_liste.h"
 #include "payments/ui/u_liste_dlg.h"
@@ -17,6 +18,7 @@
 #include "support/druck_befehl.h"
 #include "support/layout_check.h"
 #include "support/pdf_text.h"
+#include "support/sql_helpers.h"
 #include "support/qt_printers.h"
 
 #include <QCheckBox>
@@ -130,6 +132,46 @@ TEST_F(UebListeTest, YesToTheDeleteQuestionDeletesOnlyTheOutputOrdersOfTheList)
     EXPECT_EQ(drucken(), (QStringList{"Max Mustermann:N", "Stadtwerke:J", "Nicht gewählt:J"}));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM UEBDTA")), 2);
     EXPECT_GT(andere, 0);
+}
+
+// The orders are done together with the file itself, which gets its name right after the commit; a
+// file that cannot get it (here a folder stands in its place) waits, recorded with the orders, for
+// the next start, and the user is told so.
+TEST_F(UebListeTest, ADtausFileThatCannotGetItsNameWaitsWithItsOrdersForTheNextStart)
+{
+    dreiAuftraege();
+    oeffnen(UebModus::DtausBlz);
+    ASSERT_TRUE(QDir(ziel.path()).mkdir(kDtausFileName));
+    for (int a : {mrNo, mrYes, mrOk, mrNo, mrNo}) // no cover sheets, replace, the warning, no list, keep the orders
+        messages->answer(a);
+    liste->Ausgabe(true);
+    ASSERT_EQ(messages->texts().size(), 5) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages->texts()[2].startsWith(QStringLiteral("Die Datei ") + ordner() + kDtausFileName +
+                                                QStringLiteral(" kann nicht angelegt werden:")))
+        << messages->texts()[2].toStdString();
+    EXPECT_TRUE(messages->texts()[2].endsWith(QStringLiteral("\n\nDie Überweisungen sind als erstellt gekennzeichnet. Die Datei wird "
+                                                             "beim nächsten Programmstart oder Überweisungslauf an diesem "
+                                                             "Arbeitsplatz angelegt.")))
+        << messages->texts()[2].toStdString();
+
+    // What the run says it did is committed: the orders done with their rows, and the file itself.
+    auto andere = database().connectAgain();
+    EXPECT_EQ(queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM AUFTRAG WHERE DRUCKEN = 'N'")), 3);
+    EXPECT_EQ(queryInt(*andere, QStringLiteral("SELECT COUNT(*) FROM UEBDTA")), 5);
+    EXPECT_EQ(queryColumn(*andere, QStringLiteral("SELECT ART || ' ' || PFAD FROM LASTSCHRIFTDATEI")),
+              QStringList{QStringLiteral("1 ") + ordner() + kDtausFileName});
+    andere.reset();
+
+    // The next start, once the folder is out of the way, makes it.
+    ASSERT_TRUE(QDir(ziel.path()).rmdir(kDtausFileName));
+    messages->clear();
+    LastschriftDateienNachholenUndMelden(mainConn());
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Die Überweisungsdatei ") + ordner() + kDtausFileName +
+                                             QStringLiteral(" eines Laufs, der vor dem Anlegen der Datei abgebrochen wurde, ist "
+                                                            "jetzt angelegt.")});
+    EXPECT_EQ(readBytes(ordner() + kDtausFileName), readBytes(paymentsData(QStringLiteral("dtaus_ueberweisungsliste.bin"))));
+    EXPECT_EQ(dateien(), QStringList{kDtausFileName}) << "no temporary file is left";
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 0);
 }
 
 TEST_F(UebListeTest, AFailureInTheSecondBatchLeavesNoFileNoRowsAndTheOrdersToBeOutput)

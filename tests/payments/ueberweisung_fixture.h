@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         mainConn().rollback();
-        for (const char* sql : {"DELETE FROM AUFTRAG", "DELETE FROM UEBDTA", "DELETE FROM LIEFONRKNR"})
+        for (const char* sql : {"DELETE FROM AUFTRAG", "DELETE FROM UEBDTA", "DELETE FROM LIEFONRKNR", "DELETE FROM LASTSCHRIFTDATEI"})
             exec(QString::fromLatin1(sql));
         mainConn().commit();
         PaymentTest::TearDown();

@@ -487,16 +487,14 @@ void TUListeDlg::Ausgabe(bool mehrere)
 
 std::optional<QList<UebAuftrag>> TUListeDlg::beanspruchen(const QList<UebAuftrag>& auftraege)
 {
-    QList<UebAuftrag> anderswo, eigene;
+    QList<UebAuftrag> eigene;
     try {
-        eigene = UebAuftraegeBeanspruchen(MainConnection(), auftraege, anderswo);
+        eigene = UebAuftraegeBeanspruchenUndMelden(MainConnection(), auftraege, Vars ? Vars->GeldSymbol : QString());
     } catch (const db::DbError& e) {
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die Überweisungen konnten nicht erstellt werden."), e);
         return std::nullopt;
     }
-    if (!anderswo.isEmpty())
-        MsgDlg(UebAnderswoText(anderswo, Vars ? Vars->GeldSymbol : QString()), mtInformation, 0, mbOK);
     if (eigene.isEmpty())
         return std::nullopt;
     return eigene;
@@ -542,40 +540,30 @@ bool TUListeDlg::druckeFormulare(const QList<UebAuftrag>& auftraege)
 
 bool TUListeDlg::schreibeDtaus(const QList<UebAuftrag>& auftraege, QList<int>& erstellte)
 {
-    const QDate ausfuehrung = datum();
-    if (!ausfuehrung.isValid()) {
+    UebDtausLauf lauf;
+    lauf.ausfuehrung = datum();
+    if (!lauf.ausfuehrung.isValid()) {
         showInformation(QStringLiteral("DTAUS-Datei kann nicht erstellt werden. Bitte ein Datum eingeben."));
         DatumEdit->setFocus();
         return false;
     }
-    db::Connection& conn = MainConnection();
-    // The batches' rows are one unit of work that the file procedure commits with the file or rolls
-    // back, so that a failed file takes back its own rows only.
-    db::UnitOfWork einheit(conn);
-    const std::optional<QList<UebAuftrag>> eigene = beanspruchen(auftraege);
-    if (!eigene)
-        return false;
-    DtausFileJob job = UebDtausJob(conn, *eigene, ausfuehrung, QDate::currentDate());
-    job.commit = [&einheit] { einheit.commit(); };
-    job.rollback = [&einheit] { einheit.rollback(); };
-    job.printer = Drucker.get();
+    lauf.heute = QDate::currentDate();
+    lauf.waehrung = Vars ? Vars->GeldSymbol : QString();
+    lauf.drucker = Drucker.get();
     m_druckt = true;
-    DtausFileResult ergebnis = DtausFileResult::Cancelled;
+    UebDtausErgebnis ergebnis;
     try {
-        ergebnis = WriteDtausFile(job);
+        ergebnis = UebDtausSchreiben(MainConnection(), auftraege, lauf);
     } catch (const std::exception& e) {
-        // The file procedure has rolled back the rows of the batch; the orders stay to be output.
+        // The run has rolled back its claim and the rows of the batch; the orders stay to be output.
         m_druckt = false;
         if (Vars)
             Vars->ShowDbError(QStringLiteral("Die DTAUS-Datei konnte nicht erstellt werden."), e);
         return false;
     }
     m_druckt = false;
-    if (ergebnis != DtausFileResult::Created)
-        return false;
-    for (const UebAuftrag& a : *eigene)
-        erstellte << a.Anr;
-    return true;
+    erstellte << ergebnis.erstellte;
+    return ergebnis.ergebnis == DtausFileResult::Created;
 }
 
 void TUListeDlg::schreibeQif(const QList<UebAuftrag>& auftraege)

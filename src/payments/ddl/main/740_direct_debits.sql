@@ -84,10 +84,12 @@ BEGIN
 END^
 SET TERM ; ^
 
-/* A debit file whose debits' flags are committed and that does not stand in its folder yet: written in
-   the transaction of the flags, with the file itself, and deleted once the file has its name. Should
-   the program end in between, its next start on the PC that made the file (RECHNER), or the next debit
-   run there, puts the file in place from here; so a debit is never flagged without its file. */
+/* A bank file (direct debits or transfers, of any run that writes one) whose orders' flags are committed
+   and that does not stand in its folder yet: written in the transaction of the flags, with the file
+   itself, and deleted once the file has its name. Should the program end in between, its next start on
+   the PC that made the file (RECHNER), or the next file run there, puts the file in place from here; so
+   an order is never flagged without its file. ART: 0 direct debits, 1 transfers (how the messages name
+   the file). */
 CREATE GENERATOR LASTSCHRIFTDATEI_GEN;
 CREATE TABLE LASTSCHRIFTDATEI (
   NR       INTEGER NOT NULL,
@@ -95,5 +97,6 @@ CREATE TABLE LASTSCHRIFTDATEI (
   INHALT   BLOB SUB_TYPE 0 SEGMENT SIZE 1,
   RECHNER  VARCHAR(255) CHARACTER SET UTF8,
   ERSTELLT TIMESTAMP,
+  ART      SMALLINT DEFAULT 0,
   CONSTRAINT PK_LASTSCHRIFTDATEI PRIMARY KEY (NR)
 );
