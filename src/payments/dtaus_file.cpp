@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace kovaro {
@@ -26,13 +25,6 @@ QString cannotCreate(const QString& folder)
     return QStringLiteral("Datei DTAUS kann in ") + folder +
            QStringLiteral(" nicht angelegt werden. Klicken Sie den Schalter \"Ziel\" und wählen Sie einen gültigen "
                           "Ordner aus.");
-}
-
-FileError writeError(const QSaveFile& file, const QString& name)
-{
-    return FileError(
-        QString(QStringLiteral("Die Datei ") + name + QStringLiteral(" kann nicht geschrieben werden: ") + file.errorString())
-            .toStdString());
 }
 
 /// How the questions name the file: the fixed name as "DTAUS", any other as it is.
@@ -122,11 +114,9 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
         return DtausFileResult::Cancelled;
     }
 
-    // The temporary file lies beside the target; it is removed unless it is committed under its name.
-    // A producer that records the file gets the whole file instead (its records write it), once the
-    // folder has shown that it takes one.
-    QSaveFile file(path);
-    if (job.vormerken ? !takesFile(folder) : !file.open(QIODevice::WriteOnly)) {
+    // The folder shows first that it takes a file; the whole file then goes to the producer, whose
+    // records write it.
+    if (!takesFile(folder)) {
         MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
         return DtausFileResult::Cancelled;
     }
@@ -141,10 +131,7 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
             if (group.writePayments)
                 group.writePayments(writer);
             bytes += DtausBuildERecord(writer.sums());
-            if (job.vormerken)
-                all += bytes;
-            else if (file.write(bytes) != bytes.size())
-                throw writeError(file, job.fileName);
+            all += bytes;
 
             DtausCoverSheet sheet = writer.coverSheet();
             sheet.isCredit = job.isCredit;
@@ -156,56 +143,32 @@ DtausFileResult WriteDtausFile(const DtausFileJob& job)
             sheet.blzSum = writer.sums().blzSum;
             coverSheets.push_back(sheet);
         }
-        if (!job.vormerken && !file.flush())
-            throw writeError(file, job.fileName);
     } catch (const DtausAmountError& e) {
-        file.cancelWriting();
         rollBack(job);
         MsgDlg(QString::fromStdString(e.what()), mtWarning, 0, mbOK);
         return DtausFileResult::Refused;
     } catch (...) {
-        file.cancelWriting();
         rollBack(job);
         throw;
     }
 
     QString error;
-    if (job.vormerken) {
-        // The file is recorded with the producer's work and gets its name after the commit: should
-        // the program end in between, the producer puts it in place at its next start.
-        try {
-            if (!job.vormerken(path, all, &error)) {
-                rollBack(job);
-                MsgDlg(error, mtWarning, 0, mbOK);
-                return DtausFileResult::Refused;
-            }
-            if (job.commit)
-                job.commit();
-        } catch (...) {
+    // The file is recorded with the producer's work and gets its name after the commit: should the
+    // program end in between, the producer puts it in place at its next start.
+    try {
+        if (!job.vormerken(path, all, &error)) {
             rollBack(job);
-            throw;
-        }
-        if (job.ablegen && !job.ablegen(&error))
             MsgDlg(error, mtWarning, 0, mbOK);
-    } else {
-        // The file gets its name before the producer's work is committed. Should the program end in
-        // between, the file without that work is harmless: the payments are offered again, and the
-        // next run asks before it replaces the file. The work without its file would mark payments
-        // as made that no file holds.
-        if (!file.commit()) {
-            rollBack(job);
-            MsgDlg(cannotCreate(folder), mtWarning, 0, mbOK);
             return DtausFileResult::Refused;
         }
-        try {
-            if (job.commit)
-                job.commit();
-        } catch (...) {
-            QFile::remove(path);
-            rollBack(job);
-            throw;
-        }
+        if (job.commit)
+            job.commit();
+    } catch (...) {
+        rollBack(job);
+        throw;
     }
+    if (!job.ablegen(&error))
+        MsgDlg(error, mtWarning, 0, mbOK);
 
     if (withCoverSheets && !job.printer)
         MsgDlg(QStringLiteral("Es ist kein Drucker eingerichtet."), mtWarning, 0, mbOK);

@@ -85,15 +85,15 @@ struct DtausFileJob
     QByteArray dateDDMMYY;        ///< the run date of the A records
     QString dateShown;            ///< the run date as the dialog shows it (cover sheet)
     std::vector<DtausGroup> groups;
-    /// The producer's commit of its database work (retaining); runs once the whole file is written
-    /// and has its name. May throw: the file is removed again.
+    /// The producer's commit of its database work (retaining), with the file recorded through
+    /// `vormerken`. May throw: nothing is committed and the file gets no name.
     std::function<void()> commit;
     /// The producer's rollback (retaining) after any failure before its work was committed.
     std::function<void()> rollback;
-    /// A producer that records the file with its work: the whole file is handed to it before its
-    /// commit (false with a message: nothing is committed), and gets its name only after that
-    /// commit, through `ablegen` (false with a message: the file waits for the producer's next
-    /// start). Without it the file gets its name before the commit.
+    /// The producer records the file with its work (required): the whole file is handed to it before
+    /// its commit (false with a message: nothing is committed), and gets its name only after that
+    /// commit, through `ablegen` (required; false with a message: the file waits for the producer's
+    /// next start). So no file ever stands in its folder without its payments' flags.
     std::function<bool(const QString& path, const QByteArray& bytes, QString* error)> vormerken;
     std::function<bool(QString* error)> ablegen;
     /// Where cover sheets print (the program's printer); nullptr prints none.

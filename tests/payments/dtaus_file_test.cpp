@@ -1,5 +1,5 @@
-// The file procedure of the DTAUS producers: folder, questions, temporary file, commit and rollback,
-// cover sheets.
+// The file procedure of the DTAUS producers: folder, questions, the file handed over before the commit
+// and named after it, rollback, cover sheets.
 #include "payments_fixture.h"
 
 #include "foundation/settings.h"
@@ -12,6 +12,7 @@
 #include "support/qt_printers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -42,6 +43,19 @@ protected:
         j.groups = fixtureJobGroups();
         j.commit = [this] { ++commits; };
         j.rollback = [this] { ++rollbacks; };
+        // As a producer does: the file is kept with its work and written under its name only after
+        // the commit.
+        j.vormerken = [this](const QString& path, const QByteArray& bytes, QString*) {
+            vorgemerkt = {path, bytes};
+            return true;
+        };
+        j.ablegen = [this](QString* error) {
+            QFile f(vorgemerkt.first);
+            if (f.open(QIODevice::WriteOnly) && f.write(vorgemerkt.second) == vorgemerkt.second.size())
+                return true;
+            *error = f.errorString();
+            return false;
+        };
         return j;
     }
 
@@ -51,6 +65,7 @@ protected:
     QString folder;
     int commits = 0;
     int rollbacks = 0;
+    std::pair<QString, QByteArray> vorgemerkt;
 };
 
 TEST_F(DtausFileTest, WritesBothGroupsCommitsAndPrintsACoverSheetPerGroup)
