@@ -636,8 +636,13 @@ protected:
         anWen->MahnModus = true;
         anWen->Mahnstufe = 1;
         editor->MahnUmlageBew = false;
-        Vars->MailSender = [this](const QString&, const QString&, int, int index, const QStringList&, const QStringList&) {
+        Vars->MailSender = [this](const QString&, const QString&, int, int index, const QStringList& anhaenge,
+                                  const QStringList& an) {
             gesendet << index;
+            // Whom each letter greets, beside the address it goes to.
+            static const QRegularExpression gruss(QStringLiteral("Guten Tag (\\S+)"));
+            if (briefeMerken)
+                briefe << an.join(u',') + u' ' + gruss.match(pdfText(anhaenge.value(0))).captured(1);
             if (index == abbruchBei)
                 if (TSerienbrSplashForm* f = TSerienbrSplashForm::aktuell())
                     f->cxButtonAbbruch->click();
@@ -710,6 +715,8 @@ protected:
     QList<int> gesendet;
     int abbruchBei = 0;
     int fehlerBei = 0;
+    bool briefeMerken = false;
+    QStringList briefe;
 };
 
 TEST_F(MahnLaufTest, CancelAfterTheSecondOfFourChargesAndDatesOnlyTheFirstTwo)
@@ -761,10 +768,14 @@ TEST_F(MahnLaufTest, FailureAtTheThirdOfFourThenASecondRunChargesEveryoneOnce)
     EXPECT_EQ(gesendet, (QList<int>{1, 2, 3}));
     EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
                                     QStringLiteral("100300|0|1|kein"), QStringLiteral("100400|0|1|kein")}));
-    // The second run lists those still at level 1.
+    // The second run lists those still at level 1: the raised letters left the chosen list, and
+    // each of the two left gets his own letter.
     fehlerBei = 0;
+    briefeMerken = true;
     messages->clear();
     lauf();
+    EXPECT_EQ(gesendet, (QList<int>{1, 2}));
+    EXPECT_EQ(briefe.join(u'\n').toStdString(), "k@kraus.de Kraus\nida@idler.de Idler");
     EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
                                     QStringLiteral("100300|1|2|heute"), QStringLiteral("100400|1|2|heute")}));
 }

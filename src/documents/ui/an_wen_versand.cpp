@@ -306,12 +306,14 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
     if (!geaendert.isEmpty())
         MsgDlg(MahnGeaendertText(geaendert), mtInformation, 0, mbOK);
     if (erhoehen) {
-        // The raised letters leave the chosen list; those never reached stay chosen for the next run.
+        // The raised letters leave the chosen list; those never reached stay chosen for the next run,
+        // whose merge rows are made anew from the list (else its letters would follow the old rows).
         for (int row = BDstList->count() - 1; row >= 0; --row) {
             const EmpfaengerKonto z = ParseEmpfaengerZeile(BDstList->item(row)->text());
             for (const int i : std::as_const(eigene))
                 if (konten[i].onr == z.onr && konten[i].knr == z.knr) {
                     delete BDstList->takeItem(row);
+                    m_listenGeaendert = true;
                     break;
                 }
         }
