@@ -356,6 +356,15 @@ namespace {
 
 const char* const kAnschriftFelder[] = {"ADR_1", "ADR_2", "STRASSE", "PLZ_ORT", "BRIEF_ANREDE", "BEZUG"};
 
+QStringList ohneLeere(std::initializer_list<QString> teile)
+{
+    QStringList gefuellt;
+    for (const QString& teil : teile)
+        if (!teil.isEmpty())
+            gefuellt << teil;
+    return gefuellt;
+}
+
 void anschriftBerechnen(QueryDataset& ds)
 {
     const auto t = [&ds](const char* feld) { return db::toString(ds.fieldValue(QString::fromLatin1(feld))).trimmed(); };
@@ -370,16 +379,14 @@ void anschriftBerechnen(QueryDataset& ds)
                         t("ETITEL2"), t("EANREDE2"), t("EBRIEFAN2"), t("ESTR"), t("EPLZORT")},
                        a);
     }
-    QStringList haus;
-    for (const QString& teil : {t("OSTRASSE"), t("OPLZORT")})
-        if (!teil.isEmpty())
-            haus << teil;
-    QStringList bezug;
-    for (const QString& teil : {t("KNRSTR").isEmpty() ? QString() : QStringLiteral("Konto ") + t("KNRSTR"), t("EBEZ"),
-                                haus.join(QStringLiteral(", "))})
-        if (!teil.isEmpty())
-            bezug << teil;
-    const QString werte[] = {a.ADR_1, a.ADR_2, a.STRASSE, a.PLZ_ORT, a.BRIEF_ANREDE, bezug.join(QStringLiteral(" · "))};
+    const QString haus = ohneLeere({t("OSTRASSE"), t("OPLZORT")}).join(QStringLiteral(", "));
+    const QString bezug =
+        ohneLeere({t("KNRSTR").isEmpty() ? QString() : QStringLiteral("Konto ") + t("KNRSTR"), t("EBEZ"), haus})
+            .join(QStringLiteral(" · "));
+    // The block starts at its first line: a name without salutation line, or an account's name in
+    // place of an entry, moves up with the lines below it.
+    const QStringList block = ohneLeere({a.ADR_1, a.ADR_2, a.STRASSE, a.PLZ_ORT});
+    const QString werte[] = {block.value(0), block.value(1), block.value(2), block.value(3), a.BRIEF_ANREDE, bezug};
     for (size_t i = 0; i < std::size(werte); ++i)
         ds.setValue(QString::fromLatin1(kAnschriftFelder[i]), db::DbValue(werte[i]));
 }

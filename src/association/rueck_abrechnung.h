@@ -121,7 +121,8 @@ struct RueckLEigentuemerWahl
 /// certificate: the address block `ADR_1`, `ADR_2`, `STRASSE`, `PLZ_ORT` and `BRIEF_ANREDE` as the
 /// other letters to owners have it, from the owner's address book entry, and `BEZUG`, the letter's
 /// reference line naming account, unit and house. An owner without an entry is addressed by the
-/// account's name at the house. Setting up twice changes nothing.
+/// account's name at the house. The block's lines move up past empty ones, so it never starts
+/// with an empty line. Setting up twice changes nothing.
 void RueckLAnschriftEinrichten(QueryDataset& eigentuemer);
 /// Takes the letter columns off the owner rows again (the data module's shared list).
 void RueckLAnschriftAbbauen(QueryDataset& eigentuemer);

@@ -263,4 +263,12 @@ QString VersandFehlerText(const MailStatusListe& status, bool mailProgramm)
                           "E-Mail oder E-Mail-Fax versenden wurde von Ihrem E-Mail-Server verweigert.");
 }
 
+QString VersandLaufFehler(const QString& zeile, bool fax, int gesendet, int anzahl, const MailStatusListe& status,
+                          bool mailProgramm)
+{
+    const QString kopf = VersandEmpfaengerFehler(zeile, fax, gesendet, anzahl);
+    const QString text = VersandFehlerText(status, mailProgramm);
+    return text.isEmpty() ? kopf : kopf + QStringLiteral("\n\n") + text;
+}
+
 } // namespace kovaro

@@ -102,5 +102,9 @@ bool VersandSchleife(int anzahl, bool fax, SerienbriefFortschritt& fortschritt, 
 /// The failure box of a run: the status lines, followed by the hint to check the mail account (its
 /// mail-program form with `mailProgramm`) only when the mail server or the mail program answered.
 [[nodiscard]] QString VersandFehlerText(const MailStatusListe& status, bool mailProgramm);
+/// The whole failure box of a run that stopped at recipient line `zeile`: the head above, then the
+/// status lines with their hint.
+[[nodiscard]] QString VersandLaufFehler(const QString& zeile, bool fax, int gesendet, int anzahl,
+                                        const MailStatusListe& status, bool mailProgramm);
 
 } // namespace kovaro

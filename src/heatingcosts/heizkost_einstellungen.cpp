@@ -398,4 +398,17 @@ void LoescheHeizLauf(db::Connection& conn, int runId)
     einheit.commit();
 }
 
+// Each sentence on one line: the message box wraps it to its own width.
+QString keineKaltwasserkostenMeldung()
+{
+    return QStringLiteral("Keine Kaltwasserkosten gebucht. Ausdruck nicht möglich. Im Register Verwaltung - Konten können "
+                          "Konten für Kaltwasser in der Auswahl \"Interne Heizkostenabrechnung\" definiert werden.");
+}
+
+QString keinWaehrungssymbolMeldung()
+{
+    return QStringLiteral("Bevor Sie das Heizkostenmodul verwenden können, geben Sie bitte unter: Stammdaten - "
+                          "Voreinstellungen - Währung, ein Währungssymbol ein.");
+}
+
 } // namespace kovaro::heating

@@ -143,5 +143,10 @@ struct HeizKontoZeile
 /// Removes the share rows of run `runId` and commits (retaining).
 void LoescheHeizLauf(db::Connection& conn, int runId);
 
+/// The heating dialog's answer to the cold-water annex of a house without posted cold-water costs.
+[[nodiscard]] QString keineKaltwasserkostenMeldung();
+/// The heating dialog's answer to the exchange module while no currency symbol is set.
+[[nodiscard]] QString keinWaehrungssymbolMeldung();
+
 } // namespace heating
 } // namespace kovaro

@@ -219,6 +219,47 @@ TEST_F(RueckAbrechnungTest, CertificateFormulasAndOwnerStatement)
     EXPECT_THROW((void)RueckLEigentuemerSql(w), std::invalid_argument);
 }
 
+// The address block of the single statements starts at its first line: an owner without
+// salutation, or without an address entry (then named by his account at the house), has no empty
+// line above his name.
+TEST_F(RueckAbrechnungTest, TheAddressBlockStartsWithItsFirstLine)
+{
+    int onr = 0;
+    (void)neueHausPosition(onr);
+    for (int enr : {1, 2, 3})
+        (void)eigentuemer(onr, enr, 100.0 * enr);
+    const int eig = 7000 + onr;
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, EANREDE, ESTR, EPLZORT) VALUES (%1, 'Maier', 'Stefan', 'Herr', "
+                        "'Birkenstr. 8', '80400 München')").arg(eig));
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME, EVNAME, ESTR, EPLZORT) VALUES (%1, 'Kunz', 'Ida', 'Am Bach 2', "
+                        "'80500 München')").arg(eig + 1000));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = %1 WHERE ONR = %2 AND KNR = 200100").arg(eig).arg(onr));
+    exec(QStringLiteral("UPDATE EIGENTUEMER SET EIGNR = %1 WHERE ONR = %2 AND KNR = 200200").arg(eig + 1000).arg(onr));
+    mainConn().commitRetaining();
+
+    QueryDataset zeilen(mainConn());
+    RueckLEigentuemerWahl w;
+    zeilen.setSql(RueckLEigentuemerSql(w));
+    zeilen.setParam(QStringLiteral("IONR"), int64_t(onr));
+    RueckLAnschriftEinrichten(zeilen);
+    zeilen.open();
+    QStringList bloecke;
+    for (int i = 0; i < zeilen.rowCount(); ++i) {
+        zeilen.setCurrentRow(i);
+        QStringList block;
+        for (const char* feld : {"ADR_1", "ADR_2", "STRASSE", "PLZ_ORT"})
+            block << db::toString(zeilen.fieldValue(QString::fromLatin1(feld)));
+        bloecke << block.join(u'|');
+    }
+    zeilen.close();
+    EXPECT_EQ(bloecke.join(u'\n').toStdString(),
+              QStringLiteral("Herr|Stefan Maier|Birkenstr. 8|80400 München\n"
+                             "Ida Kunz|Am Bach 2|80500 München|\n"
+                             "Eigentümer 3|Lindenweg %1|80331 München|")
+                  .arg(onr)
+                  .toStdString());
+}
+
 TEST(RueckLUnbezahlt, UnpaidShareOfThePlannedAddition)
 {
     struct Fall

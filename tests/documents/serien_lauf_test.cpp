@@ -172,9 +172,10 @@ protected:
         AppTest::TearDown();
     }
 
-    std::unique_ptr<SmtpSink> sink()
+    /// The sink refusing `refuse`, with the manager's mail set up to send there.
+    std::unique_ptr<SmtpSink> sink(const QStringList& refuse = {})
     {
-        auto s = std::make_unique<SmtpSink>(SmtpSink::Options{SmtpSink::Mode::StartTls, {}, {}, {}});
+        auto s = std::make_unique<SmtpSink>(SmtpSink::Options{SmtpSink::Mode::StartTls, {}, {}, refuse});
         EXPECT_TRUE(s->running());
         Vars->MailOutlook = false;
         Vars->MailServer = QStringLiteral("127.0.0.1");
@@ -486,6 +487,65 @@ TEST_F(SerienLaufTest, FaxRunEndsWithItsSuccessBoxAndNoFaxServerRefusesAtOnce)
                                      "Faxen nicht möglich. In den Verwalter-Stammdaten wurde noch kein Fax-Server konfiguriert.")});
 }
 
+// A run that stops at a recipient names him and how many were sent before him; the hint that
+// blames the mail account follows only what the server answered.
+TEST_F(SerienLaufTest, AFailedMailOrFaxNamesItsRecipientAndBlamesTheServerOnlyForItsAnswer)
+{
+    const struct
+    {
+        const char* fall;
+        bool fax;
+        const char* spalte; // the column of Berger's emptied address, or none
+        const char* abgelehnt;
+        const char* box;
+    } faelle[] = {
+        {"mail without address", false, "BEMAIL", "",
+         "Die E-Mail an \"H001 B.002.00 Berger (ohne E-Mail-Adresse)\" wurde nicht gesendet.\n"
+         "Gesendet wurde an 1 von 3 Empfängern.\n\nFür diesen Empfänger ist keine E-Mail-Adresse angegeben."},
+        {"fax without number", true, "BFAX", "",
+         "Das Fax an \"H001 B.002.00 Berger (ohne Fax-Nummer)\" wurde nicht gesendet.\n"
+         "Gesendet wurde an 1 von 3 Empfängern.\n\nFür diesen Empfänger ist keine Fax-Nummer angegeben."},
+        {"mail the server refuses", false, nullptr, "berger@example.org",
+         "Die E-Mail an \"H001 B.002.00 Berger <berger@example.org>\" wurde nicht gesendet.\n"
+         "Gesendet wurde an 1 von 3 Empfängern.\n\n"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        messages->clear();
+        if (f.spalte)
+            execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET %1 = NULL WHERE ONR = 1 AND KNR = 100200").arg(QString::fromLatin1(f.spalte)));
+        const auto zurueck = qScopeGuard([] {
+            execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = 'berger@example.org', BFAX = '089 100200' "
+                                               "WHERE ONR = 1 AND KNR = 100200"));
+        });
+        const QString abgelehnt = QString::fromUtf8(f.abgelehnt);
+        auto smtp = sink(abgelehnt.isEmpty() ? QStringList{} : QStringList{abgelehnt});
+        ModalDriver driver;
+        waehlen(driver);
+        if (f.fax)
+            driver.then<TFaxDatenDlg>([](TFaxDatenDlg& d) { d.OKBtnClick(); });
+        else
+            driver.then<TEMailDatenDlg>([](TEMailDatenDlg& d) {
+                d.CBoxBetreff->setCurrentText(QStringLiteral("Mahnung"));
+                d.OKBtnClick();
+            });
+        act(f.fax ? "dxBarButtonSDFaxClick" : "dxBarButtonSDEMailClick")->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(smtp->received().size(), 1) << "Müller's went out, the run stopped at Berger";
+        ASSERT_EQ(messages->texts().size(), 2) << qPrintable(messages->texts().join(u'\n'));
+        EXPECT_EQ(messages->texts()[0], QStringLiteral("Fehler beim Senden von Mahnung"));
+        const QString box = messages->texts()[1];
+        const QString hinweis = QStringLiteral("E-Mail oder E-Mail-Fax versenden wurde von Ihrem E-Mail-Server verweigert.");
+        if (abgelehnt.isEmpty()) {
+            EXPECT_EQ(box.toStdString(), std::string(f.box));
+        } else {
+            EXPECT_TRUE(box.startsWith(QString::fromUtf8(f.box))) << qPrintable(box);
+            EXPECT_TRUE(box.contains(abgelehnt) && box.endsWith(hinweis)) << qPrintable(box);
+        }
+        EXPECT_TRUE(Vars->SmtpStatusListe.isEmpty()) << "the run's status list ends with it";
+    }
+}
+
 TEST_F(SerienLaufTest, DunningRunBooksFeesAndRaisesTheLevelAfterYes)
 {
     Vars->MahnGeb1 = 5;
@@ -636,8 +696,13 @@ protected:
         anWen->MahnModus = true;
         anWen->Mahnstufe = 1;
         editor->MahnUmlageBew = false;
-        Vars->MailSender = [this](const QString&, const QString&, int, int index, const QStringList&, const QStringList&) {
+        Vars->MailSender = [this](const QString&, const QString&, int, int index, const QStringList& anhaenge,
+                                  const QStringList& an) {
             gesendet << index;
+            // Whom each letter greets, beside the address it goes to.
+            static const QRegularExpression gruss(QStringLiteral("Guten Tag (\\S+)"));
+            if (briefeMerken)
+                briefe << an.join(u',') + u' ' + gruss.match(pdfText(anhaenge.value(0))).captured(1);
             if (index == abbruchBei)
                 if (TSerienbrSplashForm* f = TSerienbrSplashForm::aktuell())
                     f->cxButtonAbbruch->click();
@@ -710,6 +775,8 @@ protected:
     QList<int> gesendet;
     int abbruchBei = 0;
     int fehlerBei = 0;
+    bool briefeMerken = false;
+    QStringList briefe;
 };
 
 TEST_F(MahnLaufTest, CancelAfterTheSecondOfFourChargesAndDatesOnlyTheFirstTwo)
@@ -761,10 +828,14 @@ TEST_F(MahnLaufTest, FailureAtTheThirdOfFourThenASecondRunChargesEveryoneOnce)
     EXPECT_EQ(gesendet, (QList<int>{1, 2, 3}));
     EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
                                     QStringLiteral("100300|0|1|kein"), QStringLiteral("100400|0|1|kein")}));
-    // The second run lists those still at level 1.
+    // The second run lists those still at level 1: the raised letters left the chosen list, and
+    // each of the two left gets his own letter.
     fehlerBei = 0;
+    briefeMerken = true;
     messages->clear();
     lauf();
+    EXPECT_EQ(gesendet, (QList<int>{1, 2}));
+    EXPECT_EQ(briefe.join(u'\n').toStdString(), "k@kraus.de Kraus\nida@idler.de Idler");
     EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
                                     QStringLiteral("100300|1|2|heute"), QStringLiteral("100400|1|2|heute")}));
 }

@@ -11,6 +11,7 @@
 #include "heatingcosts/export_run.h"
 #include "heatingcosts/export_protokoll.h"
 #include "heatingcosts/export_sammlung.h"
+#include "heatingcosts/heizkost_einstellungen.h"
 #include "heatingcosts/hxv_zustand.h"
 #include "support/sql_helpers.h"
 
@@ -242,7 +243,8 @@ TEST(HeatingMessages, LinesBreakOnlyBetweenSentences)
 {
     // A message box wraps a sentence to its own width; a break inside one cuts it in the middle.
     const QStringList texte{pruefHinweis(), fehlendesKontoMeldung(), keinFestbetragMeldung(false), keinFestbetragMeldung(true),
-                            exportDiskHint(true, ExchangeVersion::V30), exportDiskHint(false, ExchangeVersion::V21)};
+                            exportDiskHint(true, ExchangeVersion::V30), exportDiskHint(false, ExchangeVersion::V21),
+                            keineKaltwasserkostenMeldung(), keinWaehrungssymbolMeldung()};
     for (const QString& t : texte)
         for (qsizetype i = 0; i < t.size(); ++i)
             if (t[i] == u'\n' || t[i] == u'\r') {

@@ -300,9 +300,7 @@ TEST_F(HeizkostDlgTest, TheExchangeWindowNeedsACurrencyAndSeesTheChosenFuel)
     Vars->GeldSymbol.clear();
     ModalDriver modals;
     dlg->btnKOVAHK->click();
-    EXPECT_EQ(messages->texts().value(0),
-              QStringLiteral("Bevor Sie das Heizkostenmodul verwenden können, geben\nSie bitte unter: Stammdaten - "
-                             "Voreinstellungen - Währung,\nein Währungssymbol ein."));
+    EXPECT_EQ(messages->texts().value(0), heating::keinWaehrungssymbolMeldung());
     Vars->GeldSymbol = QStringLiteral("€");
 
     dlg->cbHeizExtBrenn->setCurrentIndex(ExtBrennstoffIndex(33));

@@ -324,9 +324,7 @@ TEST_F(HeizkostDruckTest, NoColdWaterAnnexWithoutColdWaterCosts)
     dlg->AnlageDrucken = [&](const QString&, HeizAnlageGeraet&) { return ++gedruckt; };
     dlg->btnDruckAnlKWAbrClick();
     EXPECT_EQ(gedruckt, 0);
-    EXPECT_TRUE(messages->saw(QStringLiteral("Keine Kaltwasserkosten gebucht. Ausdruck nicht möglich. Im Register Verwaltung - "
-                                             "Konten können Konten für Kaltwasser in der Auswahl\nInterne Heizkostenabrechnung "
-                                             "definiert werden.")));
+    EXPECT_TRUE(messages->saw(heating::keineKaltwasserkostenMeldung()));
 }
 
 TEST_F(HeizkostDruckTest, StatementPdfsOfAFixtureHouse)

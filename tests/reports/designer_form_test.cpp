@@ -471,7 +471,7 @@ TEST(DesignerEntry, InstalledDesignerServesTheReportSelection)
     EXPECT_TRUE(bool(kovaro::reports::layoutDesigner()));
     kovaro::test::ScriptedPresenter messages;
     QString broken = QStringLiteral("kein Bericht");
-    EXPECT_FALSE(kovaro::reports::layoutDesigner()(broken, QStringLiteral("Liste   Bericht: 1000")));
+    EXPECT_FALSE(kovaro::reports::layoutDesigner()(broken, QStringLiteral("Liste   Bericht: 1000"), {}));
     EXPECT_TRUE(messages.saw(QStringLiteral("Der Bericht kann nicht geöffnet werden")));
     kovaro::reports::setLayoutDesigner({});
 }

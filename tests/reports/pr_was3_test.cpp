@@ -35,7 +35,7 @@ protected:
             Vars->WriteQRDIdx(QStringLiteral("TEStammDlg%1").arg(k), 0);
         }
         designed.clear();
-        setLayoutDesigner([this](QString&, const QString& caption) {
+        setLayoutDesigner([this](QString&, const QString& caption, const BerichtKopf&) {
             designed << caption;
             return true;
         });

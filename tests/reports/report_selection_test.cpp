@@ -10,6 +10,8 @@
 #include "foundation/datasets/memory_dataset.h"
 #include "reports/report_captions.h"
 #include "foundation/datasets/dataset_registry.h"
+#include "reports/ui/designer_form.h"
+#include "reports/ui/designer_preview.h"
 #include "reports/ui/qrd_neu_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/sql_helpers.h"
@@ -44,7 +46,7 @@ protected:
         QRDPrWasDlg = dlg.get();
         dlg->setPrintTarget(&printer);
         designed.clear();
-        setLayoutDesigner([this](QString& text, const QString& caption) {
+        setLayoutDesigner([this](QString& text, const QString& caption, const BerichtKopf&) {
             designed << caption;
             text.replace(QStringLiteral("Layout"), QStringLiteral("Entwurf"));
             return true;
@@ -455,6 +457,43 @@ TEST_F(ReportSelectionTest, EachRunPrintsTheHeaderItsCallerHandsOver)
     for (const QString& zeile : allLines(printer.printed[0]))
         EXPECT_TRUE(zeile.trimmed().isEmpty()) << zeile.toStdString();
     EXPECT_EQ(dlg->Kopf(), BerichtKopf());
+}
+
+// The designer opened from the selection previews the layout as the selection prints it: with the
+// caller's header and the manager's letterhead, also as the first report after the start.
+TEST_F(ReportSelectionTest, TheDesignersPreviewShowsTheHeaderAndTheManagersLetterhead)
+{
+    createHouseWithResidents();
+    Vars->AktVerwalter = 1;
+    ASSERT_FALSE(U1_DM->VerwalterIBQuery.isOpen());
+    storeLayout(1001, kArt, QStringLiteral("Briefkopf"),
+                QString::fromUtf8(layoutOf({band("Kopf", BandType::Title, 20,
+                                                 {field("Verwalter", "VerwalterIBQuery", "VERWNAME", 0, 0, 80),
+                                                  label("Haus", "Haus", 0, 5, 80)})})
+                                      .toJson()));
+    installReportDesigner();
+    BerichtKopf kopf;
+    kopf.haus = QStringLiteral("005 Lindenhof");
+    dlg->SetBerichtTyp(kArt, kopf);
+    QStringList gezeigt;
+    ModalDriver driver;
+    driver.then([&](QDialog&) {
+        select(1001);
+        dlg->BerichtClick();
+        dlg->AbbruchClick();
+    });
+    driver.then([&](QDialog& d) {
+        auto& form = dynamic_cast<TDesignerForm&>(d);
+        form.preview();
+        auto* vorschau = form.findChild<DesignerPreviewDialog*>();
+        ASSERT_TRUE(vorschau && vorschau->pages());
+        gezeigt = allLines(*vorschau->pages());
+        vorschau->close();
+        form.reject();
+    });
+    dlg->ShowModal();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(gezeigt.join(u'|').toStdString(), "Petra Hausmann|005 Lindenhof");
 }
 
 TEST_F(ReportSelectionTest, ConsumptionMasksFollowTheStatementDecimals)

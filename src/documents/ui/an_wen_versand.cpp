@@ -74,8 +74,7 @@ bool TAnWenDlg::versandLauf(bool fax, bool archiv, const std::function<bool(int 
         einheit->commit();
 
     if (!ergebnis)
-        MsgDlg(VersandEmpfaengerFehler(zeilen.value(zuletzt - 1), fax, zuletzt - 1, n) + QStringLiteral("\n\n") +
-                   VersandFehlerText(Vars->SmtpStatusListe, Vars->MailOutlook),
+        MsgDlg(VersandLaufFehler(zeilen.value(zuletzt - 1), fax, zuletzt - 1, n, Vars->SmtpStatusListe, Vars->MailOutlook),
                mtError, 0, mbOK);
     else if (fax)
         MsgDlg(FaxErfolgText(zeilen, FaxDatenDlg->AbsenderAdresse), mtInformation, 0, mbOK);
@@ -134,14 +133,8 @@ bool TAnWenDlg::SendAbrechnungen(int modus)
 
 bool TAnWenDlg::sendeAn(bool fax, int i, int n, const QString& betreff, const QString& text, const QStringList& anhaenge)
 {
-    const QString adresse = (fax ? static_cast<TVersandDatenDlg&>(*FaxDatenDlg) : *EMailDatenDlg).Adressen.value(i - 1);
-    // A line the picker marked as without address never reaches the transport: it is the
-    // program's own refusal, not the server's.
-    if (adresse.trimmed().isEmpty()) {
-        Vars->SmtpStatusListe << FehlendeAdresseText(fax);
-        return false;
-    }
-    return Vars->SendMail(betreff, text, n, i, anhaenge, {adresse});
+    return VersandAnEmpfaenger(fax ? static_cast<TVersandDatenDlg&>(*FaxDatenDlg) : *EMailDatenDlg, fax, i, n, betreff, text,
+                               anhaenge);
 }
 
 bool TAnWenDlg::SendEMail(int i, int n, bool archiv)
@@ -306,12 +299,14 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
     if (!geaendert.isEmpty())
         MsgDlg(MahnGeaendertText(geaendert), mtInformation, 0, mbOK);
     if (erhoehen) {
-        // The raised letters leave the chosen list; those never reached stay chosen for the next run.
+        // The raised letters leave the chosen list; those never reached stay chosen for the next run,
+        // whose merge rows are made anew from the list (else its letters would follow the old rows).
         for (int row = BDstList->count() - 1; row >= 0; --row) {
             const EmpfaengerKonto z = ParseEmpfaengerZeile(BDstList->item(row)->text());
             for (const int i : std::as_const(eigene))
                 if (konten[i].onr == z.onr && konten[i].knr == z.knr) {
                     delete BDstList->takeItem(row);
+                    m_listenGeaendert = true;
                     break;
                 }
         }

@@ -14,6 +14,7 @@
 #include "documents/ui/tx_editor.h"
 #include "documents/ui/tx_serien_zustand.h"
 #include "documents/ui/tx_tv_dlg.h"
+#include "documents/ui/versand_daten_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
@@ -360,10 +361,17 @@ void TtxTvDlg::SerienLauf()
         MsgDlg(TxDruckFehlerText(m_b.DocName, m_druckFehler), mtError, 0, mbOK);
     } else if (fehler != 0) {
         MsgDlg(QStringLiteral("Fehler beim Senden von ") + m_b.DocName, mtInformation, 0, mbOK);
-        if (!kopien.fehler().isEmpty())
+        if (!kopien.fehler().isEmpty()) {
             MsgDlg(kopien.fehler(), mtError, 0, mbOK);
-        else if (versand)
-            MsgDlg(VersandFehlerText(Vars->SmtpStatusListe, Vars->MailOutlook), mtError, 0, mbOK);
+        } else if (versand && m_versandt < fehler) {
+            // The recipient the run stopped at is named; one whose message went out failed in a
+            // later step, which told its own failure.
+            const bool fax = modus == kBerichtFax;
+            const TVersandDatenDlg& d = fax ? static_cast<const TVersandDatenDlg&>(*z.fax) : *z.mail;
+            MsgDlg(VersandLaufFehler(d.Empfaenger().value(fehler - 1), fax, m_versandt, n, Vars->SmtpStatusListe,
+                                     Vars->MailOutlook),
+                   mtError, 0, mbOK);
+        }
     } else if (modus == kBerichtFax) {
         MsgDlg(FaxErfolgText(z.fax->Empfaenger(), z.fax->AbsenderAdresse), mtInformation, 0, mbOK);
     }
@@ -445,7 +453,7 @@ bool TtxTvDlg::MailEmpfaenger(int p, int n, bool archiv)
     });
     if (pdf && !pdfAnhangSchreiben())
         return false;
-    if (!Vars->SendMail(d.Betreff(), body, n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
+    if (!VersandAnEmpfaenger(d, false, p, n, d.Betreff(), body, d.Anhaenge))
         return false;
     ++m_versandt;
     if (!archiv)
@@ -485,7 +493,7 @@ bool TtxTvDlg::FaxEmpfaenger(int p, int n, bool archiv)
     });
     if (pdf && !pdfAnhangSchreiben())
         return false;
-    if (!Vars->SendMail(QString(), QString(), n, p, d.Anhaenge, {d.Adressen.value(p - 1)}))
+    if (!VersandAnEmpfaenger(d, true, p, n, QString(), QString(), d.Anhaenge))
         return false;
     ++m_versandt;
     if (!archiv)

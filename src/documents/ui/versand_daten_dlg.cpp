@@ -1,5 +1,6 @@
 #include "documents/ui/versand_daten_dlg.h"
 
+#include "documents/versand_daten.h"
 #include "foundation/contact_target.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
@@ -234,6 +235,17 @@ void TVersandDatenDlg::annehmen()
 {
     OrdnerNr = NachweisErzeugen() ? m_ordner.value(cxComboBoxArchiv->currentIndex()).nr : 0;
     accept();
+}
+
+bool VersandAnEmpfaenger(const TVersandDatenDlg& d, bool fax, int i, int n, const QString& betreff, const QString& text,
+                         const QStringList& anhaenge)
+{
+    const QString adresse = d.Adressen.value(i - 1);
+    if (adresse.trimmed().isEmpty()) {
+        Vars->SmtpStatusListe << FehlendeAdresseText(fax);
+        return false;
+    }
+    return Vars->SendMail(betreff, text, n, i, anhaenge, {adresse});
 }
 
 } // namespace kovaro

@@ -95,4 +95,10 @@ private:
     QString m_archivSchluessel;
 };
 
+/// Sends message i of n to the address of recipient line i of `d`. A line the picker marked as
+/// without address never reaches the transport: it fails with the program's own status line
+/// (`FehlendeAdresseText`), not with a server's answer.
+bool VersandAnEmpfaenger(const TVersandDatenDlg& d, bool fax, int i, int n, const QString& betreff, const QString& text,
+                         const QStringList& anhaenge);
+
 } // namespace kovaro

@@ -1401,8 +1401,7 @@ void THeizkostDlg::btnDruckAnlHKAbrClick()
 void THeizkostDlg::btnDruckAnlKWAbrClick()
 {
     if (m_rechnung.SummeKaltWasser == 0) {
-        heizMeldung(QStringLiteral("Keine Kaltwasserkosten gebucht. Ausdruck nicht möglich. Im Register Verwaltung - Konten "
-                                   "können Konten für Kaltwasser in der Auswahl\nInterne Heizkostenabrechnung definiert werden."));
+        heizMeldung(keineKaltwasserkostenMeldung());
         return;
     }
     const double netto = m_rechnung.NettoSumme;
@@ -1417,9 +1416,7 @@ namespace kovaro {
 void THeizkostDlg::btnKOVAHKClick()
 {
     if (!Vars || Vars->GeldSymbol.isEmpty()) {
-        MsgDlg(QStringLiteral("Bevor Sie das Heizkostenmodul verwenden können, geben\nSie bitte unter: Stammdaten - "
-                              "Voreinstellungen - Währung,\nein Währungssymbol ein."),
-               mtInformation, 0, mbOK);
+        MsgDlg(heating::keinWaehrungssymbolMeldung(), mtInformation, 0, mbOK);
         return;
     }
     // The module reads the house from the database: what is entered here is stored first, and what

@@ -4,6 +4,7 @@
 
 #include "foundation/messages.h"
 #include "reports/qrreport_store.h"
+#include "reports/report_captions.h"
 #include "reports/report_engine.h"
 #include "reports/ui/designer_canvas.h"
 #include "reports/ui/designer_preview.h"
@@ -332,7 +333,11 @@ bool TDesignerForm::save()
 
 void TDesignerForm::preview()
 {
+    // The designer's own runs are filled as a printout is: captions, and the manager's letterhead,
+    // which nothing else may have read since the start.
     ReportEngine ownEngine(m_datasets);
+    SetUpReportComponent(ownEngine);
+    ownEngine.kopf = m_kopf;
     ReportEngine& engine = m_engine ? *m_engine : ownEngine;
     QString error;
     const std::unique_ptr<Report> report = engine.createReport(QString::fromUtf8(m_model->layout().toJson()), &error);
@@ -376,7 +381,7 @@ void TDesignerForm::reject()
 
 void installReportDesigner()
 {
-    setLayoutDesigner([](QString& layoutText, const QString& caption) {
+    setLayoutDesigner([](QString& layoutText, const QString& caption, const BerichtKopf& kopf) {
         QString error;
         std::optional<ReportLayout> layout = ReportLayout::fromJson(layoutText.toUtf8(), &error);
         if (!layout) {
@@ -389,6 +394,7 @@ void installReportDesigner()
         const QString name = cut < 0 ? caption : caption.left(cut);
         const int nr = cut < 0 ? 0 : caption.mid(cut + marker.size()).toInt();
         TDesignerForm form(*layout, nr, name, dataModuleDatasets());
+        form.setBerichtKopf(kopf);
         form.onSave = [&layoutText](const ReportLayout& saved, QString*) {
             layoutText = QString::fromUtf8(saved.toJson());
             return true;

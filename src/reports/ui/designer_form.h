@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/bericht_kopf.h"
 #include "reports/designer_model.h"
 
 #include <QDialog>
@@ -41,6 +42,8 @@ public:
     /// pages to the program's preview window. Without one the designer runs the layout over the
     /// datasets itself and shows the pages in a window of its own.
     void setReportEngine(ReportEngine* engine) { m_engine = engine; }
+    /// The header of the printout the layout serves, for the designer's own preview.
+    void setBerichtKopf(const BerichtKopf& kopf) { m_kopf = kopf; }
 
     /// Saves the layout ("Speichern"); false when refused or failed (the user has been told).
     bool save();
@@ -75,6 +78,7 @@ private:
     int m_nr;
     QString m_name;
     ReportEngine* m_engine = nullptr;
+    BerichtKopf m_kopf;
     bool m_saved = false;
     QStringList m_previewWarnings;
 

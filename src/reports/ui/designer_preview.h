@@ -20,6 +20,7 @@ public:
     DesignerPreviewDialog(std::shared_ptr<PageSet> pages, QWidget* parent = nullptr);
 
     [[nodiscard]] int currentPage() const { return m_page; }
+    [[nodiscard]] const PageSet* pages() const { return m_pages.get(); }
     void showPage(int index);
 
 private:

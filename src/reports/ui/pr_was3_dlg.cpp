@@ -281,7 +281,10 @@ void TPrWas3Dlg::EditBericht(int k)
     const reports::StoredLayout layout = *l;
     try {
         QString text = liste(k).layoutText(layout.nr);
-        if (designer(text, layout.name + QStringLiteral("   Bericht: ") + QString::number(layout.nr)))
+        // The data sheets' label "HAUS" names the current house.
+        reports::BerichtKopf kopf;
+        kopf.haus = Vars ? Vars->AktHausText : QString();
+        if (designer(text, layout.name + QStringLiteral("   Bericht: ") + QString::number(layout.nr), kopf))
             liste(k).setLayoutText(layout.nr, text);
     } catch (const std::exception& e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);

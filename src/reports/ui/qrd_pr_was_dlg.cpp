@@ -357,7 +357,7 @@ void TQRDPrWasDlg::designCurrent()
     const reports::StoredLayout layout = *row;
     try {
         QString text = m_list.layoutText(layout.nr);
-        if (designer(text, layout.name + QStringLiteral("   Bericht: ") + QString::number(layout.nr)))
+        if (designer(text, layout.name + QStringLiteral("   Bericht: ") + QString::number(layout.nr), m_designer.kopf))
             m_list.setLayoutText(layout.nr, text);
     } catch (const std::exception& e) {
         showDbError(e);
