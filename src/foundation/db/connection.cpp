@@ -322,10 +322,27 @@ void Connection::clearStatementCache()
     m_impl->cache.clear();
 }
 
+void Connection::Impl::endeNebenTransaktionen() noexcept
+{
+    for (ITransaction** t : std::as_const(nebenTransaktionen)) {
+        if (!*t)
+            continue;
+        try {
+            Status st;
+            (*t)->rollback(&st);
+        } catch (const FbException&) {
+            (*t)->release();
+        }
+        *t = nullptr;
+    }
+    nebenTransaktionen.clear();
+}
+
 void Connection::detach() noexcept
 {
     if (!m_impl->attachment)
         return;
+    m_impl->endeNebenTransaktionen();
     clearStatementCache();
     m_impl->parsed.clear();
     if (m_impl->transaction) {
@@ -358,6 +375,7 @@ void Connection::dropDatabase()
 {
     if (!m_impl->attachment)
         return;
+    m_impl->endeNebenTransaktionen();
     clearStatementCache();
     m_impl->parsed.clear();
     if (m_impl->transaction) {
