@@ -4,6 +4,7 @@
 // the second gets in. Nothing one saves overwrites what the other saved unseen.
 
 #include "masterdata/unit_fixture.h"
+#include "workstation_fixture.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
@@ -49,15 +50,7 @@ protected:
         aktuell(40, 0);
     }
 
-    /// The other workstation: a program's own connection through the server.
-    static std::unique_ptr<TMain_DM> andererPc()
-    {
-        auto dm = std::make_unique<TMain_DM>();
-        const db::ConnectParams p = database().params();
-        dm->AdminPassword = p.password;
-        dm->Connect(p.database);
-        return dm;
-    }
+    static std::unique_ptr<TMain_DM> andererPc() { return workstationOn(database()); }
     /// Something else this workstation saves meanwhile (its shared transaction commits).
     static void etwasAnderesSpeichern()
     {
