@@ -222,7 +222,8 @@ bool Datensicherung::AufDiesemPc(const QString& progDir, const QString& datenban
 
 QString DasiEintrag::ort() const
 {
-    return rechner.isEmpty() ? pfad : pfad + QStringLiteral(" (auf dem Arbeitsplatz %1)").arg(rechner);
+    // The workstation first: a narrow column cuts the end of the text.
+    return rechner.isEmpty() ? pfad : QStringLiteral("Arbeitsplatz %1: %2").arg(rechner, pfad);
 }
 
 QList<DasiEintrag> Datensicherung::Historie(db::Connection& conn, int art)

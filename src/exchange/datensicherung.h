@@ -31,7 +31,7 @@ struct DasiEintrag
     /// database. Stored in `PFAD` before the path ("ws-buero2:/home/…"), since the list is shared.
     QString rechner;
 
-    /// "Gesichert in" as the list shows it: the path, and the workstation where it is one.
+    /// "Gesichert in" as the list shows it: the path, after the workstation where it is one.
     [[nodiscard]] QString ort() const;
 };
 

@@ -280,7 +280,7 @@ TEST_F(DatensicherungLaufTest, TheHistoryKeepsTheWorkstationAnArchiveLiesOn)
         EXPECT_EQ(h[i].pfad, f.pfad);
         EXPECT_EQ(h[i].rechner, f.rechner);
     }
-    EXPECT_EQ(h[1].ort(), QStringLiteral("/home/anna/Dokumente/KOVARO2009vom11-03-29_Zeit_1406.001 (auf dem Arbeitsplatz buero-2)"));
+    EXPECT_EQ(h[1].ort(), QStringLiteral("Arbeitsplatz buero-2: /home/anna/Dokumente/KOVARO2009vom11-03-29_Zeit_1406.001"));
     EXPECT_EQ(h[2].ort(), faelle[0].pfad);
     execSql(mainConn(), QStringLiteral("DELETE FROM DASI_HISTORY"));
     mainConn().commit();

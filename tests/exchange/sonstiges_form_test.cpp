@@ -106,7 +106,7 @@ TEST_F(SonstigesFormTest, HistoryChoiceTakesTheMarkedRowOrSaysThereIsNone)
                                                    QStringLiteral("anderer-arbeitsplatz")});
     form.RefreshHistory();
     EXPECT_EQ(form.HistoryGrid->topLevelItem(0)->text(2),
-              QStringLiteral("/home/anna/KOVARO2009vom11-03-31_Zeit_0700.001 (auf dem Arbeitsplatz anderer-arbeitsplatz)"));
+              QStringLiteral("Arbeitsplatz anderer-arbeitsplatz: /home/anna/KOVARO2009vom11-03-31_Zeit_0700.001"));
     messages->clear();
     form.cxButtonWiderherstellenAuswahlClick();
     EXPECT_TRUE(messages->saw(QStringLiteral("Diese Sicherung liegt auf dem Arbeitsplatz anderer-arbeitsplatz in "

@@ -128,7 +128,7 @@ TEST_F(DatensicherungWorkstationTest, AWorkstationsBackupLeavesNoDatabaseCopyAnd
     ASSERT_EQ(h.size(), 1);
     EXPECT_EQ(h.first().pfad, erste);
     EXPECT_EQ(h.first().rechner, QSysInfo::machineHostName());
-    EXPECT_EQ(h.first().ort(), erste + QStringLiteral(" (auf dem Arbeitsplatz %1)").arg(QSysInfo::machineHostName()));
+    EXPECT_EQ(h.first().ort(), QStringLiteral("Arbeitsplatz %1: ").arg(QSysInfo::machineHostName()) + erste);
     serverPc.reset();
     execSql(m_dm.IBDatabase1, QStringLiteral("DELETE FROM DASI_HISTORY"));
     m_dm.IBDatabase1.commit();

@@ -289,6 +289,7 @@ void TSonstigesForm::RefreshHistory()
         item->setText(0, arten.value(e.daten));
         item->setText(1, e.datumZeit.toString(QStringLiteral("dd.MM.yyyy, HH:mm:ss")));
         item->setText(2, e.ort());
+        item->setToolTip(2, e.ort());
         item->setData(2, Qt::UserRole, e.pfad);
         item->setData(2, Qt::UserRole + 1, e.rechner);
     }
