@@ -58,32 +58,12 @@ protected:
         exec(QStringLiteral("UPDATE OBJEKTE SET NOTIZ = 'gespeichert' WHERE ONR = 40"));
         einheit.commit();
     }
-    /// Unit 1 of house 40 in its window, `schritt` running in it.
-    bool einheitBearbeiten(const std::function<void(TEStammDlg&)>& schritt)
-    {
-        ModalDriver driver;
-        if (schritt)
-            driver.then<TEStammDlg>([&](TEStammDlg& dlg) {
-                schritt(dlg);
-                if (dlg.isVisible())
-                    dlg.AbbruchBtnClick();
-            });
-        TEStammDlg dlg(40, Vars->AktHausText);
-        dlg.HausArt = 0;
-        dlg.EinheitNr = 1;
-        dlg.BewKNR = BewohnerKonto(1);
-        dlg.EigKNR = EigentuemerKonto(1);
-        const bool ergebnis = dlg.EditWohnung(Vars->AktHausText);
-        EXPECT_EQ(driver.pending(), 0);
-        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
-        return ergebnis;
-    }
 };
 
 TEST_F(ZeilensperreWorkstationsTest, AUnitInItsWindowKeepsTheOtherWorkstationOutUntilItIsClosed)
 {
     auto anderer = andererPc();
-    EXPECT_TRUE(einheitBearbeiten([&](TEStammDlg& dlg) {
+    EXPECT_TRUE(bearbeiten(1, 0, [&](TEStammDlg& dlg) {
         EXPECT_FALSE(EinheitSperren(anderer->IBDatabase1, 40, 1)) << "kept out while this window edits";
         etwasAnderesSpeichern();
         anderer->IBDatabase1.commitRetaining();
@@ -105,7 +85,7 @@ TEST_F(ZeilensperreWorkstationsTest, AUnitTheOtherWorkstationEditsDoesNotOpenHer
     ASSERT_TRUE(dort);
     anderer->IBDatabase1.commitRetaining();
     messages->clear();
-    EXPECT_FALSE(einheitBearbeiten({})) << "no window opens";
+    EXPECT_FALSE(bearbeiten(1, 0, {})) << "no window opens";
     EXPECT_EQ(messages->texts(), QStringList{Vars->MsgInBearbeitung});
 
     // The other workstation saves its mobile number and closes; this one opens and sees it.
@@ -113,7 +93,7 @@ TEST_F(ZeilensperreWorkstationsTest, AUnitTheOtherWorkstationEditsDoesNotOpenHer
     anderer->IBDatabase1.commitRetaining();
     dort.reset();
     messages->clear();
-    EXPECT_TRUE(einheitBearbeiten([](TEStammDlg& dlg) {
+    EXPECT_TRUE(bearbeiten(1, 0, [](TEStammDlg& dlg) {
         EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.feld('B', QStringLiteral("BHANDY")))->text(), QStringLiteral("0171 222"));
         dlg.OKBtnClick();
     }));
