@@ -104,3 +104,9 @@ else
        "$(hostname -I 2>/dev/null || echo '?')"
 fi
 echo "Kovaro-Server bereit: Arbeitsplätze verbinden sich mit <IP-Adresse dieses PCs>:$DATA/kovaro2009.fdb"
+# What the workstations need. The password itself is not shown: it is read where it is kept.
+echo "Auf jedem Arbeitsplatz beim ersten Start von Kovaro \"Netzarbeitsplatz\" wählen und im Netzwerkdialog eintragen:"
+echo "  - IP-Adresse des Server-PCs: die Adresse dieses PCs (siehe oben)"
+echo "  - Lokaler Pfad auf dem Server-PC: $PROG_DIR"
+echo "  - Administratorkennwort der Datenbank: der Wert von Administratorkennwort in $CONF"
+echo "    (Abschnitt [Datenbank]; nur für den Eigentümer lesbar: cat $CONF)"

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <QScopeGuard>
@@ -219,20 +220,36 @@ bool Datensicherung::AufDiesemPc(const QString& progDir, const QString& datenban
     return Installation::exists(progDir) || (!datenbank.isEmpty() && dasiServerPraefix(datenbank).isEmpty());
 }
 
+QString DasiEintrag::ort() const
+{
+    // The workstation first: a narrow column cuts the end of the text.
+    return rechner.isEmpty() ? pfad : QStringLiteral("Arbeitsplatz %1: %2").arg(rechner, pfad);
+}
+
 QList<DasiEintrag> Datensicherung::Historie(db::Connection& conn, int art)
 {
     QList<DasiEintrag> liste;
     db::Query q(conn, QStringLiteral("select DATUM_ZEIT, PFAD, DATEN from DASI_HISTORY where DATEN=:IDATEN order by DATUM_ZEIT DESC"));
     q.bind("IDATEN", art);
-    for (q.exec(); q.next();)
-        liste.append({q.asDateTime(QStringLiteral("DATUM_ZEIT")), q.asString(QStringLiteral("PFAD")), int(q.asInt(QStringLiteral("DATEN")))});
+    for (q.exec(); q.next();) {
+        DasiEintrag e{q.asDateTime(QStringLiteral("DATUM_ZEIT")), q.asString(QStringLiteral("PFAD")), int(q.asInt(QStringLiteral("DATEN"))), {}};
+        // "rechner:/pfad": a path of this platform begins with its "/", a workstation's name before
+        // it has none (the drive letters of older rows are followed by a backslash).
+        const qsizetype trenner = e.pfad.indexOf(QStringLiteral(":/"));
+        if (!e.pfad.startsWith(u'/') && trenner > 1 && !e.pfad.left(trenner).contains(u'/') && !e.pfad.left(trenner).contains(u'\\')) {
+            e.rechner = e.pfad.left(trenner);
+            e.pfad = e.pfad.mid(trenner + 1);
+        }
+        liste.append(e);
+    }
     return liste;
 }
 
 void Datensicherung::HistorieAnhaengen(db::Connection& conn, const DasiEintrag& eintrag)
 {
     db::Query q(conn, QStringLiteral("insert into DASI_HISTORY (DATUM_ZEIT, PFAD, DATEN) values (:DATUM_ZEIT, :PFAD, :DATEN)"));
-    q.bind("DATUM_ZEIT", eintrag.datumZeit).bind("PFAD", eintrag.pfad).bind("DATEN", eintrag.daten).exec();
+    const QString pfad = eintrag.rechner.isEmpty() ? eintrag.pfad : eintrag.rechner + u':' + eintrag.pfad;
+    q.bind("DATUM_ZEIT", eintrag.datumZeit).bind("PFAD", pfad).bind("DATEN", eintrag.daten).exec();
     conn.commitRetaining();
 }
 
@@ -502,9 +519,18 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
         datenbank = TMain_DM::ReportDatabaseName(m_u.datenbank);
     }
 
+    const QString alt = m_u.settingsDir + Datensicherung::AlteDatenSicherung;
+    // The archive holds the tool's backup. The PC that holds the database keeps it beside, the
+    // previous one as "_alt"; a workstation leaves no copy of the server's database among its
+    // user's files.
+    const auto werkzeugDateiEntfernen = qScopeGuard([&] {
+        if (!m_u.lokal && art != 2) {
+            QFile::remove(sicherung);
+            QFile::remove(alt);
+        }
+    });
     if (art == 0) {
         // Only now that the run goes ahead: the previous backup file is kept as "_alt".
-        const QString alt = m_u.settingsDir + Datensicherung::AlteDatenSicherung;
         QFile::remove(alt);
         if (QFile::exists(sicherung))
             QFile::rename(sicherung, alt);
@@ -577,7 +603,8 @@ SicherungsErgebnis DatensicherungLauf::Sichern(int art, const QString& zielEinga
     melden(QString());
     if (ergebnis.archiv == 0 && conn.isConnected()) {
         try {
-            Datensicherung::HistorieAnhaengen(conn, {start, ziel + basis + QStringLiteral(".001"), art});
+            Datensicherung::HistorieAnhaengen(
+                conn, {start, ziel + basis + QStringLiteral(".001"), art, m_u.lokal ? QString() : QSysInfo::machineHostName()});
         } catch (const std::exception& e) {
             MsgDlg(QStringLiteral("Die Sicherung konnte nicht in die Liste eingetragen werden.\n\n") + QString::fromUtf8(e.what()),
                    mtWarning, 0, mbOK);

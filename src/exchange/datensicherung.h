@@ -27,6 +27,12 @@ struct DasiEintrag
     QDateTime datumZeit; ///< start of the run
     QString pfad;        ///< the first volume of the archive
     int daten = 0;       ///< 0 data, 1 reports, 2 documents
+    /// The network workstation whose folder holds the archive; empty for the PC that holds the
+    /// database. Stored in `PFAD` before the path ("ws-buero2:/home/…"), since the list is shared.
+    QString rechner;
+
+    /// "Gesichert in" as the list shows it: the path, after the workstation where it is one.
+    [[nodiscard]] QString ort() const;
 };
 
 /// The texts the backup page shows for a kind (0 data, 1 reports, 2 documents).

@@ -160,7 +160,7 @@ bool Installation::madeBefore(const QString& progDir)
         return true;
     if (QFile::exists(dataDir(progDir) + kMakingFile))
         return false;
-    return QFile::exists(settingsFile(progDir)) || QFile::exists(reportDatabasePath(progDir));
+    return (QFile::exists(settingsFile(progDir)) && QFileInfo(dataDir(progDir)).isDir()) || QFile::exists(reportDatabasePath(progDir));
 }
 
 QStringList Installation::restoreSources(const QString& progDir)
@@ -271,6 +271,12 @@ void Installation::recordAdminPassword(const QString& progDir)
     if (ohneMaster)
         s.masterPassword = randomMasterPassword();
     saveSettings(progDir, s);
+}
+
+void Installation::saveAdminPassword(const QString& progDir, const QString& password)
+{
+    IniFile f(settingsFile(progDir), FileAccess::OwnerOnly);
+    f.WriteEntries({{kDatenbankSection, QStringLiteral("Administratorkennwort"), password}});
 }
 
 QString Installation::randomMasterPassword()

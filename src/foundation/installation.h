@@ -51,8 +51,9 @@ public:
     /// True when this folder holds a main database (a single PC or the server PC).
     [[nodiscard]] static bool exists(const QString& progDir);
     /// True when this folder belongs to an installation that was made, with or without its main
-    /// database: it holds kovaro.conf or the report database, and no making of it was cut short.
-    /// Such a folder never gets a new installation over its files.
+    /// database: it holds the report database, or kovaro.conf beside its data folder (a network
+    /// workstation keeps its settings file without one), and no making of it was cut short. Such
+    /// a folder never gets a new installation over its files.
     [[nodiscard]] static bool madeBefore(const QString& progDir);
     /// The files of the data folder a missing main database can be brought back from, the most
     /// recent kind first: the database the last reorganisation replaced, then the backups.
@@ -69,6 +70,9 @@ public:
     /// before it was always written there (the server's set-up script reads it from there), and
     /// gives an installation without a master password setting a random one.
     static void recordAdminPassword(const QString& progDir);
+    /// Stores the database administrator password a network workstation connected with (the
+    /// server's) in this PC's settings file, readable by its owner only; its other settings stay.
+    static void saveAdminPassword(const QString& progDir, const QString& password);
     /// A new random master password (20 upper-case letters and digits).
     [[nodiscard]] static QString randomMasterPassword();
 

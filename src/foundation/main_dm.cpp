@@ -1,6 +1,7 @@
 #include "foundation/main_dm.h"
 
 #include "foundation/db/attach_ahead.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/managers.h"
@@ -95,6 +96,26 @@ int64_t TMain_DM::NextReportNrOn(db::Connection& reports)
     return nr;
 }
 
+namespace {
+
+/// "Verbindung zur Datenbank … nicht möglich." with the reason: the server's own text, or for a
+/// refused login what to enter, since the server answers that in English only.
+void verbindungsWarnung(const QString& databaseName, const std::exception& e)
+{
+    const auto* dbFehler = dynamic_cast<const db::DbError*>(&e);
+    const QString grund =
+        dbFehler && dbFehler->isLoginRefused()
+            ? QStringLiteral("Der Datenbankserver hat die Anmeldung abgelehnt: Das Administratorkennwort der Datenbank stimmt nicht. "
+                             "Geben Sie im Netzwerkdialog unter \"Administratorkennwort der Datenbank\" das Kennwort ein, das auf "
+                             "dem Server-PC in der Datei kovaro.conf im Installationsordner steht (Abschnitt [Datenbank], "
+                             "Administratorkennwort).")
+            : QString::fromUtf8(e.what());
+    MsgDlg(QStringLiteral("Verbindung zur Datenbank ") + databaseName + QStringLiteral(" nicht möglich.\n\n") + grund, mtWarning, 0,
+           mbOK);
+}
+
+} // namespace
+
 int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLabel, ProgressReporter* progress,
                     db::AttachAhead* ahead, QString* structureError)
 {
@@ -122,9 +143,25 @@ int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLab
             *structureError = QString::fromUtf8(e.what());
             return 0;
         }
-        MsgDlg(QStringLiteral("Verbindung zur Datenbank ") + databaseName + QStringLiteral(" nicht möglich.\n\n") +
-                   QString::fromUtf8(e.what()),
-               mtWarning, 0, mbOK);
+        verbindungsWarnung(databaseName, e);
+        return 0;
+    }
+}
+
+int PruefeVerbindung(const QString& databaseName, const QString& user, const QString& password)
+{
+    try {
+        db::ConnectParams p(databaseName);
+        p.user = user;
+        p.password = password;
+        db::Connection haupt;
+        haupt.attach(p);
+        p.database = TMain_DM::ReportDatabaseName(databaseName);
+        db::Connection berichte;
+        berichte.attach(p);
+        return 1;
+    } catch (const std::exception& e) {
+        verbindungsWarnung(databaseName, e);
         return 0;
     }
 }

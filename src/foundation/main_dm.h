@@ -208,4 +208,9 @@ int ConnectDatabase(TMain_DM& dm, const QString& databaseName, QString* errorLab
                     ProgressReporter* progress = nullptr, db::AttachAhead* ahead = nullptr,
                     QString* structureError = nullptr);
 
+/// Attaches both databases with this login and lets go of them again: the network dialog of the
+/// running program tries new connection data while the program keeps its own connection. 1 when
+/// both opened; 0 after the warning of ConnectDatabase.
+int PruefeVerbindung(const QString& databaseName, const QString& user, const QString& password);
+
 } // namespace kovaro

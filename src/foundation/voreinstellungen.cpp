@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_files.h"
 #include "foundation/tvars.h"
@@ -204,6 +205,11 @@ void VoreinstellungenStatus::lock(db::Connection& c, int64_t nr)
     db::Query q(c, QStringLiteral("SELECT NR FROM STATUS WHERE NR = :NR WITH LOCK"));
     q.bind("NR", nr);
     (void)q.execFirst();
+}
+
+std::unique_ptr<db::Zeilensperre> VoreinstellungenStatus::sperren(db::Connection& c, int64_t nr)
+{
+    return db::Zeilensperre::nehmen(c, QStringLiteral("STATUS"), QString::number(nr));
 }
 
 VoreinstellungenStatus VoreinstellungenStatus::read(db::Connection& c)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,7 @@ class TVars;
 
 namespace db {
 class Connection;
+class Zeilensperre;
 }
 
 /// The per-user preferences in KOVA.INI: read once when the preferences dialog is made, written when
@@ -117,6 +119,9 @@ struct VoreinstellungenStatus
     [[nodiscard]] static VoreinstellungenStatus read(db::Connection& c);
     /// Locks the row again after a commit released it.
     static void lock(db::Connection& c, int64_t nr);
+    /// The preferences of row `nr` held for their window against every other window, of this or
+    /// another workstation, while it is open; null when another one holds them.
+    [[nodiscard]] static std::unique_ptr<db::Zeilensperre> sperren(db::Connection& c, int64_t nr);
     /// Writes every column; no commit.
     void write(db::Connection& c) const;
     /// The global state's copies: settings, rates, dunning values and the lists that have one.

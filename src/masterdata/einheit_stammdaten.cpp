@@ -3,6 +3,8 @@
 // graduated-rent checks and the unit picker's list.
 #include "masterdata/einheit_stammdaten.h"
 
+#include "foundation/db/zeilensperre.h"
+
 #include "bookkeeping/datev_konten.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
@@ -276,6 +278,11 @@ QList<BewEigZeile> BewEigListe(db::Connection& conn, int haus, int konto, const 
                               q.asString(QStringLiteral("NAME2")).trimmed(), q.asString(QStringLiteral("EBEZ")),
                               q.asString(QStringLiteral("ART")), int(q.asInt("KNR"))};
     return zeilen;
+}
+
+std::unique_ptr<db::Zeilensperre> EinheitSperren(db::Connection& conn, int onr, int enr)
+{
+    return db::Zeilensperre::nehmen(conn, QStringLiteral("WOHNUNG"), QStringLiteral("%1/%2").arg(onr).arg(enr));
 }
 
 } // namespace kovaro

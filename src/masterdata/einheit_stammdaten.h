@@ -9,12 +9,14 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace kovaro {
 
 namespace db {
 class Connection;
+class Zeilensperre;
 }
 
 /// Base accounts of unit `enr`: residents 100000 + 100·ENR, owners 200000 + 100·ENR.
@@ -136,5 +138,9 @@ struct BewEigZeile
 /// former person's account; owners when `konto` is an owner account. The search text is matched
 /// literally in the names, whatever the case.
 [[nodiscard]] QList<BewEigZeile> BewEigListe(db::Connection& conn, int haus, int konto, const QString& suchText);
+
+/// Unit `enr` of house `onr` held for its master-data window against every other window, of this
+/// or another workstation, for as long as the window edits it; null when another one holds it.
+[[nodiscard]] std::unique_ptr<db::Zeilensperre> EinheitSperren(db::Connection& conn, int onr, int enr);
 
 } // namespace kovaro

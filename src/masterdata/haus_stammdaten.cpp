@@ -1,6 +1,8 @@
 // The house row as the house dialog edits it, the dialog's save checks and the defaults of a new house.
 #include "masterdata/haus_stammdaten.h"
 
+#include "foundation/db/zeilensperre.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 
@@ -351,6 +353,11 @@ void HausLoeschen(db::Connection& conn, int onr)
 {
     Query q(conn, QStringLiteral("delete from OBJEKTE where ONR=:ONR"));
     q.bind("ONR", onr).exec();
+}
+
+std::unique_ptr<db::Zeilensperre> HausSperren(db::Connection& conn, int onr)
+{
+    return db::Zeilensperre::nehmen(conn, QStringLiteral("OBJEKTE"), QString::number(onr));
 }
 
 } // namespace kovaro

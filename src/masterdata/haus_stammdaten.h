@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace kovaro {
 
 namespace db {
 class Connection;
+class Zeilensperre;
 }
 
 /// One `OBJEKTE` row as the house dialog edits it: every column read, changes kept apart until
@@ -121,5 +123,9 @@ void NeuesHausEinfuegen(db::Connection& conn, int onr, int verwNr);
 
 /// Deletes house `onr`; the data layer takes everything keyed by it along. No commit.
 void HausLoeschen(db::Connection& conn, int onr);
+
+/// House `onr` held for its master-data window against every other window, of this or another
+/// workstation, for as long as the window edits it; null when another one holds it.
+[[nodiscard]] std::unique_ptr<db::Zeilensperre> HausSperren(db::Connection& conn, int onr);
 
 } // namespace kovaro

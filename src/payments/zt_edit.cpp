@@ -281,18 +281,12 @@ std::optional<ZTerminEingabe> ZTerminLesen(db::Connection& conn, int ztnr)
 
 std::unique_ptr<db::Zeilensperre> ZTerminSperren(db::Connection& conn, int ztnr)
 {
-    auto sperre = std::make_unique<db::Zeilensperre>(conn);
-    try {
+    return db::Zeilensperre::nehmen(conn, QStringLiteral("ZTERMIN"), QString::number(ztnr), [&] {
         Query q(conn, QStringLiteral("select ZTNR from ztermin where ZTNR=:ZTNR with lock"));
         q.bind("ZTNR", ztnr);
         (void)q.execFirst();
         q.close();
-        return sperre;
-    } catch (const db::DbError& e) {
-        if (e.isLockConflict())
-            return nullptr;
-        throw;
-    }
+    });
 }
 
 // --- Writing ---------------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bookkeeping/buchen_speichern.h"
-#include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/money.h"
 
 #include <QDate>
@@ -124,9 +124,9 @@ void ZTWriteHDBuch(db::Connection& conn, int ztnr, int gruppe, const HDAnteile& 
 /// The payment row and, for a split head, its parts (amount := their sum), as the editor loads them;
 /// labels from the stored displays. Nothing when the row does not exist.
 [[nodiscard]] std::optional<ZTerminEingabe> ZTerminLesen(db::Connection& conn, int ztnr);
-/// Holds the row for this editing pass (a lock on the shared transaction, until the next commit or
-/// until the returned lock gives it back); null when another workstation holds it. Other database
-/// errors reach the caller.
+/// Holds the payment for this editing pass against every other window, and its row against every
+/// other writer until the next commit of the shared transaction (the returned lock gives both
+/// back); null when another workstation or window holds it. Other database errors reach the caller.
 [[nodiscard]] std::unique_ptr<db::Zeilensperre> ZTerminSperren(db::Connection& conn, int ztnr);
 /// The one creditor account of the database when there is exactly one: number and name.
 [[nodiscard]] std::optional<std::pair<int, QString>> ZTEinzigerKreditor(db::Connection& conn);

@@ -246,6 +246,46 @@ TEST_F(DatensicherungLaufTest, SecondBackupKeepsThePreviousToolFileAsAlt)
     mainConn().commit();
 }
 
+TEST_F(DatensicherungLaufTest, TheHistoryKeepsTheWorkstationAnArchiveLiesOn)
+{
+    struct Fall
+    {
+        const char* name;
+        QString gespeichert; ///< PFAD as stored
+        QString pfad;
+        QString rechner;
+    };
+    const Fall faelle[] = {
+        {"this PC", QStringLiteral("/srv/sicherung/KOVARO2009vom11-03-29_Zeit_1405.001"),
+         QStringLiteral("/srv/sicherung/KOVARO2009vom11-03-29_Zeit_1405.001"), QString()},
+        {"a workstation", QStringLiteral("buero-2:/home/anna/Dokumente/KOVARO2009vom11-03-29_Zeit_1406.001"),
+         QStringLiteral("/home/anna/Dokumente/KOVARO2009vom11-03-29_Zeit_1406.001"), QStringLiteral("buero-2")},
+        {"an older installation's drive", QStringLiteral("D:\\Sicherung\\KOVARO2009vom11-03-29_Zeit_1407.001"),
+         QStringLiteral("D:\\Sicherung\\KOVARO2009vom11-03-29_Zeit_1407.001"), QString()},
+    };
+    int minute = 0;
+    for (const Fall& f : faelle) {
+        const DasiEintrag e{kStart.addSecs(60 * ++minute), f.pfad, 0, f.rechner};
+        Datensicherung::HistorieAnhaengen(mainConn(), e);
+        EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT PFAD FROM DASI_HISTORY WHERE DATUM_ZEIT = '%1'")
+                                              .arg(e.datumZeit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))),
+                  QStringList{f.gespeichert})
+            << f.name;
+    }
+    const QList<DasiEintrag> h = Datensicherung::Historie(mainConn(), 0);
+    ASSERT_EQ(h.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const Fall& f = faelle[2 - i]; // newest first
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(h[i].pfad, f.pfad);
+        EXPECT_EQ(h[i].rechner, f.rechner);
+    }
+    EXPECT_EQ(h[1].ort(), QStringLiteral("Arbeitsplatz buero-2: /home/anna/Dokumente/KOVARO2009vom11-03-29_Zeit_1406.001"));
+    EXPECT_EQ(h[2].ort(), faelle[0].pfad);
+    execSql(mainConn(), QStringLiteral("DELETE FROM DASI_HISTORY"));
+    mainConn().commit();
+}
+
 TEST_F(DatensicherungLaufTest, ReportBackupNamesItsArchiveWithoutTheYear)
 {
     DatensicherungLauf lauf(umgebung(werkzeug()));

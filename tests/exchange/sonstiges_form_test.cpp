@@ -91,13 +91,27 @@ TEST_F(SonstigesFormTest, HistoryChoiceTakesTheMarkedRowOrSaysThereIsNone)
     form.SetModus(2);
     form.cxButtonWiderherstellenAuswahlClick();
     EXPECT_TRUE(messages->saw(QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich.")));
-    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 28), QTime(9, 0)), QStringLiteral("/m/KOVARO2009vom11-03-28_Zeit_0900.001"), 0});
-    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 29), QTime(14, 5)), QStringLiteral("/m/KOVARO2009vom11-03-29_Zeit_1405.001"), 0});
-    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 30), QTime(8, 0)), QStringLiteral("/m/BerichteKOVAROvom11-03-30_Zeit_0800.001"), 1});
+    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 28), QTime(9, 0)), QStringLiteral("/m/KOVARO2009vom11-03-28_Zeit_0900.001"), 0, {}});
+    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 29), QTime(14, 5)), QStringLiteral("/m/KOVARO2009vom11-03-29_Zeit_1405.001"), 0, {}});
+    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 30), QTime(8, 0)), QStringLiteral("/m/BerichteKOVAROvom11-03-30_Zeit_0800.001"), 1, {}});
     form.RefreshHistory();
     ASSERT_EQ(form.HistoryGrid->topLevelItemCount(), 2) << "one kind at a time";
     EXPECT_EQ(form.HistoryGrid->topLevelItem(0)->text(1), QStringLiteral("29.03.2011, 14:05:00")) << "newest first";
     form.cxButtonWiderherstellenAuswahlClick();
+    EXPECT_EQ(form.restoreDatei, QStringLiteral("/m/KOVARO2009vom11-03-29_Zeit_1405.001"));
+
+    // A workstation's archive lies in its folder: the list says where, the choice does not take it.
+    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 31), QTime(7, 0)),
+                                                   QStringLiteral("/home/anna/KOVARO2009vom11-03-31_Zeit_0700.001"), 0,
+                                                   QStringLiteral("anderer-arbeitsplatz")});
+    form.RefreshHistory();
+    EXPECT_EQ(form.HistoryGrid->topLevelItem(0)->text(2),
+              QStringLiteral("Arbeitsplatz anderer-arbeitsplatz: /home/anna/KOVARO2009vom11-03-31_Zeit_0700.001"));
+    messages->clear();
+    form.cxButtonWiderherstellenAuswahlClick();
+    EXPECT_TRUE(messages->saw(QStringLiteral("Diese Sicherung liegt auf dem Arbeitsplatz anderer-arbeitsplatz in "
+                                             "/home/anna/KOVARO2009vom11-03-31_Zeit_0700.001.")))
+        << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(form.restoreDatei, QStringLiteral("/m/KOVARO2009vom11-03-29_Zeit_1405.001"));
 }
 
@@ -185,7 +199,7 @@ TEST_F(SonstigesFormTest, ASinglePcRestoresThroughTheButtonAndTheChangeIsGone)
 
 TEST_F(SonstigesFormTest, StandAloneRestoreModeAndEmbeddedTabAt1024x768)
 {
-    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 29), QTime(14, 5)), QStringLiteral("/home/verwalter/Sicherung/KOVARO2009vom11-03-29_Zeit_1405.001"), 0});
+    Datensicherung::HistorieAnhaengen(mainConn(), {QDateTime(QDate(2011, 3, 29), QTime(14, 5)), QStringLiteral("/home/verwalter/Sicherung/KOVARO2009vom11-03-29_Zeit_1405.001"), 0, {}});
     {
         TSonstigesForm form(nullptr);
         form.SetModus(2);

@@ -1,6 +1,5 @@
 // The unit of work windows write through: commit, rollback with the in-memory state it gives back,
-// nesting, the announcement of changed houses, a failing unit beside another window's open work, and
-// the row lock a window holds while it edits.
+// nesting, the announcement of changed houses and a failing unit beside another window's open work.
 #include "foundation/beleg_zaehler.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
@@ -188,37 +187,6 @@ TEST_F(UnitOfWorkTest, AFailingUnitTakesBackItsOwnWritesOnlyNotAnotherWindowsOpe
         fenster1.commit();
     }
     EXPECT_EQ(anzahl(*andere), 1);
-}
-
-TEST_F(UnitOfWorkTest, ARowLockIsGivenBackWithoutTakingBackWhatWasWrittenBefore)
-{
-    Query(conn(), QStringLiteral("INSERT INTO T_UOW (ID) VALUES (40)")).exec();
-    conn().commitRetaining();
-    schreibe(41); // another window's unsaved row
-    auto andere = database().connectAgain();
-    const auto aendern = [&] {
-        Query(*andere, QStringLiteral("UPDATE T_UOW SET ID = 42 WHERE ID = 40")).exec();
-        andere->rollback();
-    };
-    {
-        Zeilensperre sperre(conn());
-        (void)Query(conn(), QStringLiteral("SELECT ID FROM T_UOW WHERE ID = 40 WITH LOCK")).execFirst();
-        EXPECT_THROW(aendern(), DbError) << "the row is held";
-        andere->rollback();
-        sperre.freigeben();
-        EXPECT_NO_THROW(aendern()) << "and given back";
-    }
-    EXPECT_EQ(anzahl(conn()), 2) << "the row written before the lock stays";
-
-    // A commit while the lock is held ends it; giving it back afterwards does no harm.
-    {
-        Zeilensperre sperre(conn());
-        (void)Query(conn(), QStringLiteral("SELECT ID FROM T_UOW WHERE ID = 40 WITH LOCK")).execFirst();
-        UnitOfWork speichern(conn());
-        speichern.commit();
-        EXPECT_NO_THROW(aendern());
-    }
-    EXPECT_EQ(anzahl(*andere), 2);
 }
 
 TEST_F(UnitOfWorkTest, AUnitThatEndsBeforeAnInnerOneLeavesTheInnerOneWorking)

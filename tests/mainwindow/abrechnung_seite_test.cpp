@@ -9,6 +9,7 @@
 #include "reports/bericht_kopf.h"
 #include "support/layout_check.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,6 +140,27 @@ TEST_F(AbrechnungSeiteTest, TabsAndStepsFollowTheHouseKind)
     EXPECT_TRUE(page->EBGemeinsamRadio->parentWidget()->isHidden());
     EXPECT_FALSE(page->schritt(QStringLiteral("cxButton2a"))->isHidden());
     EXPECT_EQ(page->wiplJahr(), QDate::currentDate().year());
+}
+
+TEST_F(AbrechnungSeiteTest, TheHeadingShowsTheNewBusinessYearAtOnce)
+{
+    art(0, "N");
+    window.show();
+    aufrufe.NeuesWirtschaftsjahr = [](int onr, int, const HausKontext&) {
+        exec(QStringLiteral("UPDATE OBJEKTE SET BKVON = '2025-03-01', BKBIS = '2026-02-28' WHERE ONR = %1").arg(onr));
+        return true;
+    };
+    page->RefreshAbrechnungsseite();
+    ASSERT_EQ(page->AbrTitelLabel()->text(), QStringLiteral("Nebenkostenabrechnung 01.03.2024 bis 28.02.2025"));
+    page->MietAnzZaehlerstaendeSpeichernButtonClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->AbrTitelLabel()->text(), QStringLiteral("Nebenkostenabrechnung 01.03.2025 bis 28.02.2026"));
+
+    // The step committed the books: they go again for the next test.
+    for (const char* sql : {"DELETE FROM VORAUSZ", "DELETE FROM WOHNUNG", "DELETE FROM OBJBANKEN", "DELETE FROM KONTEN",
+                            "DELETE FROM OBJEKTE WHERE ONR > 0", "DELETE FROM LIEFERAN", "DELETE FROM VERWALTER", "DELETE FROM BANKEN"})
+        exec(QString::fromLatin1(sql));
+    mainConn().commit();
 }
 
 TEST_F(AbrechnungSeiteTest, StatementRunsPassTheirModes)

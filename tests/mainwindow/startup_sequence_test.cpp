@@ -10,17 +10,23 @@
 #include "foundation/haus_auswahl.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/log_in_dlg.h"
+#include "foundation/ui/command_registry.h"
+#include "foundation/ui/einstellungs_befehle.h"
 #include "foundation/ui/netz_ini_dlg.h"
+#include "foundation/network_workstation.h"
 #include "foundation/ui/passw_first_dlg.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "mainwindow/startup_import_recovery.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
+#include "mainwindow/ui/rechner_wahl_dlg.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
 #include "support/modal_driver.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -209,6 +215,66 @@ TEST_F(StartupTest, WorkstationWhoseNetworkDialogIsCancelledEndsTheStart)
     }
 }
 
+TEST_F(StartupTest, CancellingTheNetworkDialogOfTheRunningProgramEndsItOnItsConnection)
+{
+    prepareUsedInstallation();
+    ASSERT_TRUE(start()) << messages->texts().join(u'|').toStdString();
+    const QString laufend = Vars->DatabaseName;
+    // The main window's close runs the exit, as the program's does.
+    bool verbundenBeimSchliessen = false;
+    QEventLoop loop;
+    struct Schliessen : QObject
+    {
+        std::function<bool()> frage;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close && !frage()) {
+                e->ignore();
+                return true;
+            }
+            return false;
+        }
+    } schliessen;
+    schliessen.frage = [&] {
+        verbundenBeimSchliessen = MainConnection().isConnected();
+        const bool zu = startup->FormCloseQuery();
+        if (zu)
+            loop.quit();
+        return zu;
+    };
+    window->installEventFilter(&schliessen);
+    window->show();
+    CommandRegistry befehle;
+    befehle.declare(QStringLiteral("Netzwerk1Click"), CommandNeed::Nothing);
+    RegistriereEinstellungsBefehle(befehle, window.get(), {});
+
+    // A server that is not there: "Verbinden" fails, then "Abbruch".
+    ModalDriver driver;
+    driver.then<TNetzIniDlg>([](TNetzIniDlg& d) {
+        for (int i = 0; i < 4; ++i)
+            d.ipField(i)->setText(i == 0 ? QStringLiteral("127") : i == 3 ? QStringLiteral("1") : QStringLiteral("0"));
+        d.pathField()->setText(QStringLiteral("/nirgends"));
+        d.OKBtnClick();
+        d.CancelBtnClick();
+    });
+    QTimer::singleShot(0, &befehle, [&] { befehle.trigger(QStringLiteral("Netzwerk1Click")); });
+    bool beendet = true;
+    QTimer::singleShot(30000, &loop, [&] {
+        beendet = false;
+        loop.quit();
+    });
+    loop.exec();
+    window->removeEventFilter(&schliessen);
+    EXPECT_TRUE(beendet) << "the program's event loop ends";
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(verbundenBeimSchliessen) << "the running program keeps its connection";
+    EXPECT_TRUE(messages->saw(QStringLiteral("Verbindung zur Datenbank 127.0.0.1:/nirgends/daten/kovaro2009.fdb nicht möglich.")));
+    EXPECT_TRUE(messages->saw(QStringLiteral("Start von Kovaro wird abgebrochen.")));
+    EXPECT_FALSE(messages->saw(QStringLiteral("Keine Verbindung zur Datenbank")));
+    EXPECT_EQ(Vars->DatabaseName, laufend);
+    EXPECT_EQ(WhPfad::read(settingsDir() + ini::WhPfadIni).verbindung.pfad, QStringLiteral("/nirgends")) << "what was typed is kept";
+}
+
 TEST_F(StartupTest, InterruptedImportPutsTheSavedCopyBack)
 {
     prepareUsedInstallation();
@@ -286,8 +352,31 @@ TEST_F(StartupTest, ANewInstallationIsMadeOnlyWhereThereIsNeitherDatabaseNorNetw
     } progress;
     env.createMissingInstallation = true;
     env.installationProgress = &progress;
-    startup = std::make_unique<MainStartup>(*window, env, calls);
-    startup->FormCreate();
+
+    // Asked what the PC is: cancelled, the start ends and nothing is made.
+    {
+        ModalDriver driver;
+        driver.then<TRechnerWahlDlg>([](TRechnerWahlDlg& d) { d.reject(); });
+        startup = std::make_unique<MainStartup>(*window, env, calls);
+        startup->FormCreate();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_FALSE(startup->StartOk);
+    EXPECT_TRUE(messages->saw(QStringLiteral("Start von Kovaro wird abgebrochen.")));
+    EXPECT_FALSE(QDir(dataDir()).exists());
+
+    // A network dialog that was only cancelled names no server: the question comes again.
+    IniFile(settingsDir() + ini::WhPfadIni).WriteString(QStringLiteral("NETZ"), QStringLiteral("DATAPFAD"), QStringLiteral("/srv"));
+    {
+        ModalDriver driver;
+        driver.then<TRechnerWahlDlg>([](TRechnerWahlDlg& d) {
+            EXPECT_TRUE(d.einzelplatzRadio()->isChecked()) << "the one PC of an office is preset";
+            d.findChild<QPushButton*>(QStringLiteral("WeiterBtn"))->click();
+        });
+        startup = std::make_unique<MainStartup>(*window, env, calls);
+        startup->FormCreate();
+        EXPECT_EQ(driver.pending(), 0);
+    }
     EXPECT_TRUE(startup->StartOk);
     EXPECT_TRUE(startup->LocalInstall);
     EXPECT_TRUE(QFile::exists(dataDir() + TMain_DM::MainDatabaseFile));

@@ -43,6 +43,7 @@ protected:
         if (s_conn->isConnected())
             s_conn->detach();
         Vars->DataDir = database().folder() + u'/';
+        Vars->LocalInstall = true; // the database lies on this PC
         for (const QString& datei : {DatenbankReorg::SicherungsDatei, DatenbankReorg::AlteSicherungsDatei})
             QFile::remove(Vars->DataDir + datei);
     }
@@ -50,6 +51,7 @@ protected:
     {
         main.reset();
         versionsImportAufrufe() = {};
+        Vars->LocalInstall = false;
         if (!MainConnection().isConnected())
             Main_DM->Connect(Vars->DatabaseName);
         MainWindowTest::TearDown();
@@ -111,6 +113,19 @@ TEST_F(MaintenanceTest, ReorganisationIsRefusedWhileAnotherUserIsAttached)
     EXPECT_EQ(messages->texts(),
               QStringList{QStringLiteral("Ein anderer Benutzer hat noch Zugriff auf die Kovaro Datenbank. Reorganisation nicht möglich. "
                                          "Stellen Sie sicher, dass alle Benutzer Kovaro geschlossen haben.")});
+    EXPECT_TRUE(MainConnection().isConnected());
+    EXPECT_FALSE(QFile::exists(Vars->DataDir + DatenbankReorg::SicherungsDatei));
+}
+
+TEST_F(MaintenanceTest, AWorkstationIsToldAtOnceThatOnlyTheServerReorganises)
+{
+    Vars->LocalInstall = false;
+    main = std::make_unique<TMain>();
+    messages->clear();
+    main->DatenbankReorganisation1Click();
+    EXPECT_EQ(messages->texts(), QStringList{Vars->MsgNurServer});
+    EXPECT_TRUE(messages->texts().value(0).startsWith(
+        QStringLiteral("Diese Funktion kann nicht von einem Netzarbeitsplatzrechner durchgeführt werden.")));
     EXPECT_TRUE(MainConnection().isConnected());
     EXPECT_FALSE(QFile::exists(Vars->DataDir + DatenbankReorg::SicherungsDatei));
 }

@@ -63,6 +63,7 @@
 #include "foundation/ui/waehr_edit_form.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
+#include "mainwindow/ui/rechner_wahl_dlg.h"
 #include "foundation/ui/ribbon_bar.h"
 #include "mainwindow/ui/stammdaten_form.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
@@ -211,6 +212,9 @@ TEST_F(WindowTexts, DialogsOfTheStart)
     expectFits(wasIstNeu, QStringLiteral("texts_was_ist_neu"));
     TNetzIniDlg netz(dm());
     expectFits(netz, QStringLiteral("texts_netz_ini"));
+    EXPECT_TRUE(textsFitSmallest(&netz, QStringLiteral("small_netz_ini"), true)) << "its title is not cut either";
+    TRechnerWahlDlg wahl(QStringLiteral("/home/verwalter/Kovaro/"));
+    EXPECT_TRUE(textsFitSmallest(&wahl, QStringLiteral("small_rechner_wahl"), true));
 
     ModalDriver driver;
     driver.then<TVerwDatenDlg>([](TVerwDatenDlg& d) {

@@ -87,23 +87,7 @@ protected:
     /// steps for the dialogs that `schritt` opens.
     bool bearbeiten(int art, const std::function<void(TEStammDlg&)>& schritt, const std::function<void(ModalDriver&)>& danach = {})
     {
-        ModalDriver driver;
-        driver.then<TEStammDlg>([&](TEStammDlg& dlg) {
-            schritt(dlg);
-            if (dlg.isVisible())
-                dlg.AbbruchBtnClick();
-        });
-        if (danach)
-            danach(driver);
-        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
-        dlg.HausArt = art;
-        dlg.EinheitNr = 1;
-        dlg.BewKNR = BewohnerKonto(1);
-        dlg.EigKNR = EigentuemerKonto(1);
-        const bool ergebnis = dlg.EditWohnung(Vars->AktHausText);
-        EXPECT_EQ(driver.pending(), 0);
-        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
-        return ergebnis;
+        return UnitTest::bearbeiten(1, art, schritt, danach);
     }
 
     /// The change's information window is confirmed.

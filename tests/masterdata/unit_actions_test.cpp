@@ -66,23 +66,6 @@ void layoutSpeichern(int nr, const QString& typ, const QString& text)
 class UnitActionsTest : public UnitTest
 {
 protected:
-    bool bearbeiten(int enr, int art, const std::function<void(TEStammDlg&)>& schritt)
-    {
-        ModalDriver driver;
-        driver.then<TEStammDlg>([&](TEStammDlg& dlg) {
-            schritt(dlg);
-            if (dlg.isVisible())
-                dlg.AbbruchBtnClick();
-        });
-        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
-        dlg.HausArt = art;
-        dlg.EinheitNr = enr;
-        dlg.BewKNR = BewohnerKonto(enr);
-        dlg.EigKNR = EigentuemerKonto(enr);
-        const bool ergebnis = dlg.EditWohnung(Vars->AktHausText);
-        EXPECT_EQ(driver.pending(), 0);
-        return ergebnis;
-    }
     /// House `onr` of kind `art` with unit 1 whose resident and owner have two persons each.
     void hausMitPersonen(int onr, int art)
     {

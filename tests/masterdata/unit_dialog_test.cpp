@@ -32,26 +32,6 @@ namespace {
 class UnitDialogTest : public UnitTest
 {
 protected:
-    /// Opens unit `enr` of the current house in the dialog and runs `schritt` in it; the result of
-    /// EditWohnung.
-    bool bearbeiten(int enr, int art, const std::function<void(TEStammDlg&)>& schritt)
-    {
-        ModalDriver driver;
-        driver.then<TEStammDlg>([&](TEStammDlg& dlg) {
-            schritt(dlg);
-            if (dlg.isVisible())
-                dlg.AbbruchBtnClick();
-        });
-        TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
-        dlg.HausArt = art;
-        dlg.EinheitNr = enr;
-        dlg.BewKNR = BewohnerKonto(enr);
-        dlg.EigKNR = EigentuemerKonto(enr);
-        const bool ergebnis = dlg.EditWohnung(Vars->AktHausText);
-        EXPECT_EQ(driver.pending(), 0);
-        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
-        return ergebnis;
-    }
     static QLineEdit* edit(TEStammDlg& dlg, char seite, const char* spalte)
     {
         return qobject_cast<QLineEdit*>(dlg.feld(seite, QString::fromLatin1(spalte)));

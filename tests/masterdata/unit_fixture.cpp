@@ -5,6 +5,7 @@
 #include "foundation/tvars.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/gesamt_anteile.h"
+#include "masterdata/ui/e_stamm_dlg.h"
 #include "support/sql_helpers.h"
 
 namespace kovaro::test {
@@ -58,6 +59,29 @@ void UnitTest::schluessel(int onr, int nr, int art, const QString& bez, int zsum
 double UnitTest::ga(int onr, int n)
 {
     return queryColumn(mainConn(), QStringLiteral("SELECT GA%2 FROM OBJEKTE WHERE ONR = %1").arg(onr).arg(n)).value(0).toDouble();
+}
+
+bool UnitTest::bearbeiten(int enr, int art, const std::function<void(TEStammDlg&)>& schritt,
+                          const std::function<void(ModalDriver&)>& danach)
+{
+    ModalDriver driver;
+    if (schritt)
+        driver.then<TEStammDlg>([&](TEStammDlg& dlg) {
+            schritt(dlg);
+            if (dlg.isVisible())
+                dlg.AbbruchBtnClick();
+        });
+    if (danach)
+        danach(driver);
+    TEStammDlg dlg(Vars->AktObjekt, Vars->AktHausText);
+    dlg.HausArt = art;
+    dlg.EinheitNr = enr;
+    dlg.BewKNR = BewohnerKonto(enr);
+    dlg.EigKNR = EigentuemerKonto(enr);
+    const bool ergebnis = dlg.EditWohnung(Vars->AktHausText);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(u',').toStdString();
+    return ergebnis;
 }
 
 } // namespace kovaro::test

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 namespace kovaro::test {
@@ -102,6 +103,35 @@ TEST_F(DatensicherungWorkstationTest, ARefusedBackupCommitsNothing)
         EXPECT_FALSE(gespeichert) << "the selection (and with it the shared transaction) is not committed, backup " << art;
     }
     EXPECT_TRUE(QDir(m_ziel.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DatensicherungWorkstationTest, AWorkstationsBackupLeavesNoDatabaseCopyAndTheListNamesTheWorkstation)
+{
+    // What an earlier run of an older program left in the settings folder goes too.
+    for (const QString& name : {QStringLiteral("kovaro2009.fdg"), QStringLiteral("kovaro2009_alt.fdg")}) {
+        QFile f(SettingsDir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+    }
+    {
+        DatensicherungLauf lauf(umgebung());
+        ASSERT_EQ(lauf.Sichern(0, m_ziel.path()).archiv, 0) << m_messages.texts().join(u'\n').toStdString();
+    }
+    const QString erste = m_ziel.filePath(QStringLiteral("KOVARO2009vom11-03-29_Zeit_1405.001"));
+    EXPECT_TRUE(QFile::exists(erste));
+    EXPECT_EQ(QDir(SettingsDir).entryList({QStringLiteral("*.fdg")}, QDir::Files), QStringList()) << "no copy of the database stays";
+    EXPECT_EQ(QDir(m_ziel.path()).entryList({QStringLiteral("*.fdg")}, QDir::Files), QStringList());
+
+    // The server PC reads the shared list: the archive lies on this workstation.
+    auto serverPc = database().connectAgain();
+    const QList<DasiEintrag> h = Datensicherung::Historie(*serverPc, 0);
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h.first().pfad, erste);
+    EXPECT_EQ(h.first().rechner, QSysInfo::machineHostName());
+    EXPECT_EQ(h.first().ort(), QStringLiteral("Arbeitsplatz %1: ").arg(QSysInfo::machineHostName()) + erste);
+    serverPc.reset();
+    execSql(m_dm.IBDatabase1, QStringLiteral("DELETE FROM DASI_HISTORY"));
+    m_dm.IBDatabase1.commit();
 }
 
 TEST_F(DatensicherungWorkstationTest, ReportRestoreRebuildsHereFirstThenReplacesTheServersReports)

@@ -69,7 +69,7 @@ TEST_F(WorkstationStartTest, ConnectsThroughTheServerWithTheInstallationsPasswor
     EXPECT_TRUE(messages->messages().isEmpty());
     workstation.Disconnect();
 
-    // A wrong password: the connect-failure message with the server's reason, no connection.
+    // A wrong password: the connect-failure message saying what to enter, no connection.
     TMain_DM refused;
     useInstallationSettings(QStringLiteral("falsch"), refused);
     EXPECT_EQ(ConnectDatabase(refused, name), 0);
@@ -77,7 +77,8 @@ TEST_F(WorkstationStartTest, ConnectsThroughTheServerWithTheInstallationsPasswor
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Verbindung zur Datenbank ") + name + QStringLiteral(" nicht möglich.")))
         << messages->texts()[0].toStdString();
-    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("password"))) << messages->texts()[0].toStdString();
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("Der Datenbankserver hat die Anmeldung abgelehnt")))
+        << messages->texts()[0].toStdString();
 }
 
 TEST_F(WorkstationStartTest, TheNetworkDialogsConnectionStringReachesTheServer)

@@ -3,6 +3,7 @@
 #include "bookkeeping/ui/buchen_dlg.h"
 
 #include "bookkeeping/account_entry.h"
+#include "bookkeeping/buchungs_eingaben.h"
 #include "bookkeeping/buchungs_zustand.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/payment_context.h"
@@ -687,8 +688,18 @@ bool TBuchenDlg::SaveNeueBuchung()
     b.OPFokus = OPListe->currentRow();
     b.Datum = m_datum;
     b.BuchWarnDatum = speichernVoreinstellung(QStringLiteral("BuchWarnDatum"), true);
-    b.BKVon = m_haus.bkVon();
-    b.BKBis = m_haus.bkBis();
+    if (b.BuchWarnDatum) {
+        // As stored now: another workstation may have moved the house to its next business year
+        // since this window opened.
+        try {
+            const Abrechnungszeitraum z = LeseAbrechnungszeitraum(MainConnection(), m_onr);
+            b.BKVon = z.Von;
+            b.BKBis = z.Bis;
+        } catch (const db::DbError& e) {
+            Vars->ShowDbError(QStringLiteral("Die Buchung konnte nicht gespeichert werden."), e);
+            return false;
+        }
+    }
     if (!UeberweisungCheck->isHidden() && UebBankCBox->currentIndex() >= 0 && UebBankCBox->currentIndex() < m_bankNummern.size())
         b.UeberweisungBank = m_bankNummern[UebBankCBox->currentIndex()];
     b.BewohnerSeite = !(m_e.Soll.Knr >= 200000 && m_e.Soll.Knr < 300000);

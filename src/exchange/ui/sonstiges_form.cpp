@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QSysInfo>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -287,7 +288,10 @@ void TSonstigesForm::RefreshHistory()
         auto* item = new QTreeWidgetItem(HistoryGrid);
         item->setText(0, arten.value(e.daten));
         item->setText(1, e.datumZeit.toString(QStringLiteral("dd.MM.yyyy, HH:mm:ss")));
-        item->setText(2, e.pfad);
+        item->setText(2, e.ort());
+        item->setToolTip(2, e.ort());
+        item->setData(2, Qt::UserRole, e.pfad);
+        item->setData(2, Qt::UserRole + 1, e.rechner);
     }
     if (HistoryGrid->topLevelItemCount() > 0)
         HistoryGrid->setCurrentItem(HistoryGrid->topLevelItem(0));
@@ -459,7 +463,16 @@ void TSonstigesForm::cxButtonWiderherstellenAuswahlClick()
         MsgDlg(QStringLiteral("Kein Eintrag in der Liste. Funktion nicht möglich."), mtInformation, 0, mbOK);
         return;
     }
-    restoreDatei = zeile->text(2);
+    const QString rechner = zeile->data(2, Qt::UserRole + 1).toString();
+    const QString datei = zeile->data(2, Qt::UserRole).toString();
+    if (!rechner.isEmpty() && rechner != QSysInfo::machineHostName()) {
+        MsgDlg(QStringLiteral("Diese Sicherung liegt auf dem Arbeitsplatz %1 in %2. Kopieren Sie sie auf diesen PC und wählen Sie "
+                              "sie unter \"Wiederherstellen aus Ordner:\" aus.")
+                   .arg(rechner, datei),
+               mtInformation, 0, mbOK);
+        return;
+    }
+    restoreDatei = datei;
     VonEdit->setText(restoreDatei);
 }
 

@@ -13,6 +13,7 @@ constexpr long kUniqueKey = 335544665;
 constexpr long kNoDup = 335544349;
 constexpr long kForeignKey = 335544466;
 constexpr long kTriggerException = 335544517;
+constexpr long kLogin = 335544472;
 } // namespace
 
 DbError::DbError(const QString& message, int sqlCode, std::vector<long> gdsCodes)
@@ -39,6 +40,11 @@ bool DbError::isUniqueViolation() const
 bool DbError::isForeignKeyViolation() const
 {
     return hasGdsCode(kForeignKey) || hasGdsCode(kTriggerException);
+}
+
+bool DbError::isLoginRefused() const
+{
+    return hasGdsCode(kLogin);
 }
 
 } // namespace kovaro::db

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] bool isUniqueViolation() const;
     /// A foreign key (or trigger exception) that refused the change.
     [[nodiscard]] bool isForeignKeyViolation() const;
+    /// The server refused the login: user name or password are not the ones it knows.
+    [[nodiscard]] bool isLoginRefused() const;
 
 private:
     QString m_message;

@@ -79,12 +79,17 @@ struct Connection::Impl
     Firebird::ITransaction* transaction = nullptr;
     QHash<QString, fb::CachedStatement> cache;
     QHash<QString, std::shared_ptr<const fb::ParsedSql>> parsed;
+    /// Transactions beside the shared one (the row locks'), by where their holders keep them:
+    /// detaching rolls them back and clears the holders' pointers.
+    QList<Firebird::ITransaction**> nebenTransaktionen;
 
     /// The parsed form of a statement text with named parameters, made on first use.
     std::shared_ptr<const fb::ParsedSql> parse(const QString& sql);
 
     Firebird::ITransaction* tra(); ///< the shared transaction, started on demand
     Firebird::ITransaction* startOwnTransaction(bool readOnly);
+    /// Rolls back the transactions beside the shared one (before the attachment goes).
+    void endeNebenTransaktionen() noexcept;
 
     /// A prepared statement for `sql` from the cache, marked in use; a second user of the same text
     /// while the first is busy gets a private statement (`owned` = true) that it must release.

@@ -156,30 +156,4 @@ void UnitOfWork::hausGeaendert(int onr)
     m_haeuser.insert(onr);
 }
 
-Zeilensperre::Zeilensperre(Connection& conn) : m_conn(conn)
-{
-    // A name of its own: the units' savepoints come and go while the rows are held.
-    static int naechste = 0;
-    m_savepoint = QStringLiteral("KOVARO_SPERRE_%1").arg(++naechste);
-    m_conn.savepoint(m_savepoint);
-}
-
-Zeilensperre::~Zeilensperre()
-{
-    freigeben();
-}
-
-void Zeilensperre::freigeben() noexcept
-{
-    if (m_frei)
-        return;
-    m_frei = true;
-    try {
-        m_conn.rollbackToSavepoint(m_savepoint);
-        m_conn.releaseSavepoint(m_savepoint);
-    } catch (...) {
-        // A commit since the lock ended it and took the savepoint along (or the connection is gone).
-    }
-}
-
 } // namespace kovaro::db

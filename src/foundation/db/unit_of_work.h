@@ -77,26 +77,4 @@ private:
     std::set<int> m_haeuser;
 };
 
-/// Rows a window holds locked on the shared transaction while it edits them (`... WITH LOCK`, taken
-/// after this is made). The lock lasts until the next commit of the transaction, whoever commits, or
-/// until `freigeben`, which returns to the savepoint taken before the lock: nothing written before it
-/// goes back. It is no unit of work: units opened while it is held commit as usual (which ends the
-/// lock, and `freigeben` then has nothing left to do). The destructor gives the rows back.
-class Zeilensperre
-{
-public:
-    explicit Zeilensperre(Connection& conn);
-    ~Zeilensperre();
-    Zeilensperre(const Zeilensperre&) = delete;
-    Zeilensperre& operator=(const Zeilensperre&) = delete;
-
-    /// Gives the rows back unless a commit already did.
-    void freigeben() noexcept;
-
-private:
-    Connection& m_conn;
-    QString m_savepoint;
-    bool m_frei = false;
-};
-
 } // namespace kovaro::db

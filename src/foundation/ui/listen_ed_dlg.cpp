@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -361,9 +362,16 @@ bool TListenEdDlg::Execute(int seite, int tab)
         ShowPage(seite, tab);
     db::Connection& c = MainConnection();
     try {
-        // Reading locks the status row; a failed read leaves nothing behind.
+        // Reading locks the status row against other writers; the preferences are held against
+        // other windows for as long as the dialog is open. A failed read leaves nothing behind.
         db::UnitOfWork lesen(c);
         m_status = VoreinstellungenStatus::read(c);
+        m_sperre = VoreinstellungenStatus::sperren(c, m_status.nr);
+        if (!m_sperre) {
+            lesen.rollback();
+            MsgDlg(Vars->MsgInBearbeitung, mtError, 0, mbOK);
+            return false;
+        }
         lesen.offenLassen();
     } catch (const db::DbError& e) {
         if (e.isLockConflict())
@@ -378,6 +386,8 @@ bool TListenEdDlg::Execute(int seite, int tab)
     fillStatusControls();
     const bool ok = exec() == QDialog::Accepted;
     m_statusOpen = false;
+    // Given back whatever the saving does.
+    const std::unique_ptr<db::Zeilensperre> sperre = std::move(m_sperre);
     try {
         db::UnitOfWork einheit(c);
         einheit.commit();

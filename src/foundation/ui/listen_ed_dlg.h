@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ui/shared_dialog.h"
 #include "foundation/voreinstellungen.h"
 
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -206,6 +208,8 @@ private:
     QTreeWidgetItem* m_lastschriftNode = nullptr;
     bool m_filling = false;
     bool m_statusOpen = false;
+    /// The preferences held against other windows while the dialog is open.
+    std::unique_ptr<db::Zeilensperre> m_sperre;
     int m_landNotiz = 1; ///< the country in force when opened or last switched with a currency change
     int m_datevIndex = 0;
 };

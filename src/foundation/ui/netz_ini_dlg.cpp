@@ -1,4 +1,5 @@
 #include "foundation/help.h"
+#include "foundation/installation.h"
 #include "foundation/ui/mask_edit.h"
 #include "foundation/ui/netz_ini_dlg.h"
 
@@ -8,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/titel_breite.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,6 +48,13 @@ TNetzIniDlg::TNetzIniDlg(TMain_DM& dm, QWidget* parent) : QDialog(parent), m_dm(
     m_path->setPlaceholderText(WhPfad::defaultPfad());
     root->addWidget(m_path);
 
+    root->addWidget(new QLabel(QStringLiteral("Administratorkennwort der Datenbank (auf dem Server-PC in kovaro.conf im\n"
+                                              "Installationsordner; leer lassen, um das gespeicherte zu verwenden):")));
+    m_password = new QLineEdit;
+    m_password->setObjectName(QStringLiteral("KennwortEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    root->addWidget(m_password);
+
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("ErrorLabel"));
     m_error->setStyleSheet(QStringLiteral("color: red"));
@@ -70,6 +79,7 @@ TNetzIniDlg::TNetzIniDlg(TMain_DM& dm, QWidget* parent) : QDialog(parent), m_dm(
     connect(cancel, &QPushButton::clicked, this, &TNetzIniDlg::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, [] { showHelpTopic(297); });
     layout()->setSizeConstraint(QLayout::SetFixedSize); // fixed size: every resize is refused
+    TitelRaumGeben(this);
 }
 
 void TNetzIniDlg::fillFromIni()
@@ -77,7 +87,9 @@ void TNetzIniDlg::fillFromIni()
     const WhPfad w = WhPfad::read(iniPath(ini::WhPfadIni));
     for (int i = 0; i < 4; ++i)
         m_ip[i]->setText(w.verbindung.ip[i]);
-    if (Vars) {
+    m_databaseName = w.databaseName;
+    m_gbakName = w.gbakName;
+    if (Vars && !m_laufend) {
         Vars->DatabaseName = w.databaseName;
         Vars->GbakName = w.gbakName;
     }
@@ -86,12 +98,14 @@ void TNetzIniDlg::fillFromIni()
 
 int TNetzIniDlg::ExecuteStart()
 {
+    m_laufend = false;
     fillFromIni();
     return exec();
 }
 
 int TNetzIniDlg::ExecuteSettings()
 {
+    m_laufend = true;
     fillFromIni();
     const int r = exec();
     if (r == QDialog::Accepted)
@@ -148,14 +162,40 @@ int TNetzIniDlg::BuildAndConnect()
         m_path->setFocus();
         return 0;
     }
-    if (Vars) {
-        Vars->DatabaseName = db;
-        Vars->GbakName = gbak;
+    m_databaseName = db;
+    m_gbakName = gbak;
+    const QString getippt = m_password->text();
+    const QString kennwort = getippt.isEmpty() ? m_dm.AdminPassword : getippt;
+    int r = 0;
+    if (m_laufend) {
+        // The running program stays on its connection; the new data count from the next start.
+        r = PruefeVerbindung(db, m_dm.AdminUser, kennwort);
+    } else {
+        if (Vars) {
+            Vars->DatabaseName = db;
+            Vars->GbakName = gbak;
+        }
+        const QString bisher = m_dm.AdminPassword;
+        m_dm.AdminPassword = kennwort;
+        r = ConnectDatabase(db);
+        if (r != 1)
+            m_dm.AdminPassword = bisher;
     }
-    const int r = ConnectDatabase(db);
     if (r != 1) {
         m_error->setText(QStringLiteral("Bitte überprüfen Sie die Verbindungsdaten und versuchen Sie es erneut."));
         m_error->show();
+        m_password->clear();
+        return r;
+    }
+    if (!getippt.isEmpty() && Vars && !Vars->ProgDir.isEmpty()) {
+        try {
+            Installation::saveAdminPassword(Vars->ProgDir, getippt);
+        } catch (const std::exception& e) {
+            MsgDlg(QStringLiteral("Das Administratorkennwort konnte nicht gespeichert werden; es gilt nur bis zum Ende des "
+                                  "Programms.\n\n") +
+                       QString::fromUtf8(e.what()),
+                   mtWarning, 0, mbOK);
+        }
     }
     return r;
 }
@@ -173,10 +213,8 @@ void TNetzIniDlg::done(int r)
     for (int i = 0; i < 4; ++i)
         w.verbindung.ip[i] = m_ip[i]->text();
     w.verbindung.pfad = m_path->text();
-    if (Vars) {
-        w.databaseName = Vars->DatabaseName;
-        w.gbakName = Vars->GbakName;
-    }
+    w.databaseName = m_databaseName;
+    w.gbakName = m_gbakName;
     w.write(iniPath(ini::WhPfadIni));
     QDialog::done(r);
 }

@@ -10,7 +10,9 @@ namespace kovaro {
 class TMain_DM;
 
 /// "Netzwerkverbindung zum Kovaro Server-PC aufbauen": the connection data of a network workstation,
-/// at start-up (ExecuteStart) and from the running program (ExecuteSettings).
+/// at start-up (ExecuteStart) and from the running program (ExecuteSettings), with the database
+/// administrator password the server expects. A password that connected is stored in this PC's
+/// settings file (readable by its owner only).
 class TNetzIniDlg : public QDialog
 {
     Q_OBJECT
@@ -19,7 +21,8 @@ public:
 
     /// QDialog::Accepted when connected; ModalNo when the user cancelled (the start is abandoned).
     int ExecuteStart();
-    /// The same from the running program; after OK the restart notice.
+    /// The same from the running program, which keeps its own connection: "Verbinden" only tries
+    /// the new data and stores them; after OK the restart notice.
     int ExecuteSettings();
     /// Connects both databases (usable without showing the dialog): 1 or 0.
     int ConnectDatabase(const QString& databaseName);
@@ -30,6 +33,7 @@ public:
     // For tests: the fields as the user sees them.
     QLineEdit* ipField(int i) const { return m_ip[i]; }
     QLineEdit* pathField() const { return m_path; }
+    QLineEdit* passwordField() const { return m_password; }
     QLabel* errorLabel() const { return m_error; }
 
 public Q_SLOTS:
@@ -47,7 +51,12 @@ private:
     TMain_DM& m_dm;
     QLineEdit* m_ip[4];
     QLineEdit* m_path;
+    QLineEdit* m_password;
     QLabel* m_error;
+    /// Opened from the running program: `TVars` keeps the names the program runs on.
+    bool m_laufend = false;
+    QString m_databaseName;
+    QString m_gbakName;
 };
 
 } // namespace kovaro

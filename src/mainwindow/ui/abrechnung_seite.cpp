@@ -12,6 +12,7 @@
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/enter_weiter.h"
+#include "foundation/ui/haus_aenderungen.h"
 #include "mainwindow/ui/main_commands.h"
 #include "reports/bericht_kopf.h"
 #include "statements/ui/umlage_kontroll_druck.h"
@@ -112,6 +113,9 @@ TAbrechnungsSeite::TAbrechnungsSeite(MainCommands& commands, Aufrufe& aufrufe, Q
             m_gemerkterTab = index;
         titelSetzen();
     });
+    // A new business year or changed house data show in the heading and the steps at once.
+    new HausAenderungen(
+        this, [this](int onr) { return isVisible() && Vars && onr == Vars->AktObjekt; }, [this] { RefreshAbrechnungsseite(); });
 
     // What each step opens; the call sites are read when the page is refreshed, as subsystems
     // connect them after the page exists.

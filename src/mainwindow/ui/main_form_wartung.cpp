@@ -51,6 +51,12 @@ void TMain::UpdateKontostaende(int onr)
 
 void TMain::DatenbankReorganisation1Click()
 {
+    // The rebuilt file takes the database's place on the server PC: a workstation has neither the
+    // file nor a folder the server could write the backup into.
+    if (!Vars->LocalInstall) {
+        MsgDlg(Vars->MsgNurServer, mtInformation, 0, mbOK);
+        return;
+    }
     ReorgErgebnis ergebnis;
     {
         WaitCursor wait;

@@ -13,6 +13,7 @@
 #include "foundation/messages.h"
 #include "foundation/network_workstation.h"
 #include "foundation/program_terminator.h"
+#include "foundation/progress.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/voreinstellungen.h"
@@ -31,6 +32,7 @@
 #include "mainwindow/ui/index_statistics_start.h"
 #include "mainwindow/ui/main_window_host.h"
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
+#include "mainwindow/ui/rechner_wahl_dlg.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
 #include "payments/lastschrift_datei.h"
 
@@ -39,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -109,14 +112,25 @@ void MainStartup::FormCreate()
     StartFinished = false;
     try {
         // Stands in for the setup program: a PC without a database and without network settings
-        // becomes a single-PC installation.
-        if (m_env.createMissingInstallation && !Installation::exists(m_env.progDir) &&
-            !QFile::exists(iniPath(ini::WhPfadIni))) {
-            if (!Installation::madeBefore(m_env.progDir))
-                Installation::create(m_env.progDir, {}, QString(), m_env.installationProgress);
-            else if (!restoreMissingDatabase()) {
-                fail();
-                return;
+        // is asked what it is; the one PC of the office gets its installation, a workstation the
+        // network dialog at the start (and no database of its own).
+        if (m_env.createMissingInstallation && !Installation::exists(m_env.progDir) && !hatNetzwerkEinstellungen()) {
+            if (Installation::madeBefore(m_env.progDir)) {
+                if (!restoreMissingDatabase()) {
+                    fail();
+                    return;
+                }
+            } else {
+                const TRechnerWahlDlg::Wahl wahl = rechnerWahl();
+                if (wahl == TRechnerWahlDlg::Wahl::Abbruch) {
+                    fail(QStringLiteral("Start von Kovaro wird abgebrochen."));
+                    return;
+                }
+                // A workstation's settings file (its administrator password) goes into the new
+                // installation's.
+                if (wahl == TRechnerWahlDlg::Wahl::Einzelplatz)
+                    Installation::create(m_env.progDir, Installation::loadSettings(m_env.progDir), QString(),
+                                         m_env.installationProgress);
             }
         }
     } catch (const std::exception& e) {
@@ -146,6 +160,32 @@ void MainStartup::FormCreate()
             Settings.hauptfenstermax = true;
     }
     installHelp();
+}
+
+bool MainStartup::hatNetzwerkEinstellungen() const
+{
+    return !WhPfad::read(iniPath(ini::WhPfadIni)).databaseName.isEmpty();
+}
+
+TRechnerWahlDlg::Wahl MainStartup::rechnerWahl()
+{
+    // The start window would cover the question.
+    auto* startFenster = dynamic_cast<QWidget*>(m_env.installationProgress);
+    const bool startFensterSichtbar = startFenster && startFenster->isVisible();
+    if (startFensterSichtbar)
+        startFenster->hide();
+    TRechnerWahlDlg dlg(m_env.progDir);
+    // The start-up benchmark measures the way of the one PC of an office.
+    if (m_env.reportMoment)
+        QTimer::singleShot(0, &dlg, [&] {
+            (void)m_env.reportMoment(QStringLiteral("pc choice"));
+            dlg.einzelplatzRadio()->setChecked(true);
+            dlg.accept();
+        });
+    const TRechnerWahlDlg::Wahl wahl = dlg.Execute();
+    if (startFensterSichtbar && wahl != TRechnerWahlDlg::Wahl::Abbruch)
+        startFenster->show();
+    return wahl;
 }
 
 bool MainStartup::restoreMissingDatabase()
@@ -224,7 +264,7 @@ bool MainStartup::LocateDatabase()
         Vars->GbakName = Vars->DataDir + TMain_DM::BackupDatabaseFile;
         return true;
     }
-    if (QFile::exists(iniPath(ini::WhPfadIni))) {
+    if (hatNetzwerkEinstellungen()) {
         const WhPfad w = WhPfad::read(iniPath(ini::WhPfadIni));
         Vars->DatabaseName = w.databaseName;
         Vars->GbakName = w.gbakName;
@@ -586,9 +626,9 @@ bool MainStartup::FormCloseQuery()
         return false;
     m_host.PrepareClose();
     try {
-        // Closing for a restart without a database (a reorganisation whose new file did not open)
-        // leaves the selection as it was stored; the window must still close.
-        const bool ohneDatenbank = ClosingForRestart && !MainConnection().isConnected();
+        // Without a database (a reorganisation whose new file did not open, a connection given
+        // up) the selection stays as it was stored; the window must still close.
+        const bool ohneDatenbank = !MainConnection().isConnected();
         if (!ohneDatenbank && !Vars->SaveAktAuswahl(true))
             return false;
     } catch (const std::exception& e) {

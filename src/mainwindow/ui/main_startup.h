@@ -2,6 +2,7 @@
 
 #include "mainwindow/startup_database.h"
 #include "mainwindow/startup_settings.h"
+#include "mainwindow/ui/rechner_wahl_dlg.h"
 
 #include <QDate>
 #include <QSize>
@@ -140,6 +141,10 @@ private:
     /// A folder of an installation made before whose main database is missing: names the files it
     /// could come back from and offers each; false when the user ends the start.
     bool restoreMissingDatabase();
+    /// WHPFAD.INI names the server's database (a dialog that was only cancelled names none).
+    [[nodiscard]] bool hatNetzwerkEinstellungen() const;
+    /// The first start's question what this PC is.
+    [[nodiscard]] TRechnerWahlDlg::Wahl rechnerWahl();
 
     MainWindowHost& m_host;
     StartupEnvironment m_env;

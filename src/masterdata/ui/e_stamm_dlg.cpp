@@ -4,6 +4,7 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -36,6 +37,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -892,13 +894,36 @@ bool TEStammDlg::NewWohnung(int& nummer)
     return true;
 }
 
+bool TEStammDlg::einheitHalten(int enr)
+{
+    if (m_sperre && m_gehalteneEinheit == enr)
+        return true;
+    std::unique_ptr<db::Zeilensperre> sperre = EinheitSperren(MainConnection(), Objekt, enr);
+    if (!sperre) {
+        Vars->ShowInBearbeitung();
+        return false;
+    }
+    m_sperre = std::move(sperre);
+    m_gehalteneEinheit = enr;
+    return true;
+}
+
 bool TEStammDlg::EditWohnung(const QString& hausCaption)
 {
     Q_UNUSED(hausCaption);
     PersonenzahlErinnerung = false;
     db::Connection& conn = MainConnection();
     bool ergebnis = false;
+    // Given back however the dialog ends.
+    const auto loslassen = qScopeGuard([this] {
+        m_sperre.reset();
+        m_gehalteneEinheit = -1;
+    });
     try {
+        // Another window here or on another PC that edits the unit keeps this one out: two saves
+        // would overwrite each other.
+        if (!einheitHalten(EinheitNr))
+            return false;
         hausLesen(*this);
         NeueEinheit = false;
         if (HausArt != 1)
@@ -1628,10 +1653,14 @@ void TEStammDlg::MoveWohnung(int schritt)
     KontoNamenSchreiben();
     einheit.hausGeaendert(Objekt);
     einheit.commit();
-    if (eintrag > 999) {
-        bool sub = false;
-        int enr = 0;
+    // Saved; a unit another window edits is not shown here.
+    bool sub = false;
+    int enr = eintrag;
+    if (eintrag > 999)
         TVars::KontoNrToEinheit(eintrag, sub, enr);
+    if (m_bearbeiten && !einheitHalten(enr))
+        return;
+    if (eintrag > 999) {
         Ehemalig = sub;
         EinheitNr = enr;
         kontenSetzen(eintrag);
@@ -1664,6 +1693,8 @@ void TEStammDlg::GeheZuBtnClick()
     bool sub = false;
     int enr = 0;
     TVars::KontoNrToEinheit(dlg.Konto, sub, enr);
+    if (m_bearbeiten && !einheitHalten(enr))
+        return;
     Ehemalig = sub;
     EinheitNr = enr;
     kontenSetzen(dlg.Konto);

@@ -27,6 +27,7 @@ namespace kovaro {
 
 namespace db {
 class UnitOfWork;
+class Zeilensperre;
 }
 namespace reports {
 class PrintTarget;
@@ -312,6 +313,9 @@ private:
     [[nodiscard]] bool abschlussSpeichern(bool kontoNamen);
     /// Ends `m_abschluss` without a decision: what it wrote waits for the next commit.
     void abschlussOffenLassen();
+    /// Holds unit `enr` of the house for the editing (letting go of the one held before); false
+    /// with the message when another window of this or another PC edits it.
+    [[nodiscard]] bool einheitHalten(int enr);
 
     QList<Bindung*> m_bindungen;
     std::array<QLineEdit*, 17> m_bZaehlNr{}, m_eZaehlNr{};
@@ -339,6 +343,9 @@ private:
     /// closes, so that walking, the meters and the person changes still commit at once.
     std::unique_ptr<db::UnitOfWork> m_abschluss;
     bool m_bearbeiten = false; ///< EditWohnung runs
+    /// The unit being edited, held against every other window while the dialog shows it.
+    std::unique_ptr<db::Zeilensperre> m_sperre;
+    int m_gehalteneEinheit = -1;
     std::array<AllocationKeySlot, 100> m_schluessel{};
     VZArten_Typ m_vzArtenBew, m_vzArtenEig; ///< the payment kinds of `Objekt` as read on opening
 };

@@ -4,6 +4,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -44,6 +45,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace kovaro {
@@ -1201,7 +1203,17 @@ void THStammDlg::EditHaus(int onr, QString& kurzText, QString& langText, bool& a
     gespeichert = false;
     artGeaendert = false;
     m_neu = false;
-    if (!Vars || !Oeffnen(onr))
+    if (!Vars)
+        return;
+    // Another window here or on another PC that edits the house keeps this one out: two saves
+    // would overwrite each other.
+    m_sperre = HausSperren(MainConnection(), onr);
+    if (!m_sperre) {
+        Vars->ShowInBearbeitung();
+        return;
+    }
+    const auto loslassen = qScopeGuard([this] { m_sperre.reset(); });
+    if (!Oeffnen(onr))
         return;
     m_anderesHaus = onr != Vars->AktObjekt;
     const QDate bkVonAlt = m_satz->date(QStringLiteral("BKVON"));

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -27,6 +28,10 @@ class QTableWidget;
 class QWidget;
 
 namespace kovaro {
+
+namespace db {
+class Zeilensperre;
+}
 
 class THZartenDlg;
 class TNumberEdit;
@@ -194,6 +199,8 @@ private:
     void anbieten();
 
     std::optional<HausSatz> m_satz;
+    /// The house being edited, held against every other window while the dialog shows it.
+    std::unique_ptr<db::Zeilensperre> m_sperre;
     int m_haus = -1;
     int m_hausArt = 0; ///< the kind shown and saved (BSONST), chosen on the page before it is stored
     bool m_neu = false;

@@ -1034,7 +1034,7 @@ void TZTEditDlg::OKBtnClick()
         ZTerminSchreiber schreiber(MainConnection());
         schreiber.VorCommit = VorCommit;
         Gespeichert = schreiber.Speichern(m_e);
-        // The save's commit ended the lock.
+        // Saved: the payment is given back.
         m_sperre.reset();
     } catch (const db::DbError& e) {
         // The save took back its own writes; the editor keeps what the user entered and the payment.
