@@ -13,6 +13,7 @@
 #include "masterdata/ui/erh_status_dlg.h"
 #include "masterdata/ui/staffel_miet_dlg.h"
 #include "support/layout_check.h"
+#include "support/sql_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -305,6 +306,27 @@ TEST_F(UnitDialogTest, ShareEntryMeterSharesAndHouseTotals)
         dlg.OKBtnClick();
     }));
     EXPECT_DOUBLE_EQ(ga(44, 1), 30);
+}
+
+TEST_F(UnitDialogTest, ASharePostedBeforeCancelIsSavedWithTheHouseTotalAndHoldsNoRow)
+{
+    haus(73, 0);
+    einheit(73, 1, QStringLiteral("EG"));
+    schluessel(73, 1, 1, QStringLiteral("Wohnfläche"));
+    exec(QStringLiteral("UPDATE ANTEILE SET S1 = 20 WHERE ONR = 73 AND KNR = 100100"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET GA1 = 50 WHERE ONR = 73"));
+    mainConn().commitRetaining();
+    aktuell(73, 0);
+    // A share is posted as it is typed; "Abbruch" takes back only what is still being typed.
+    EXPECT_FALSE(bearbeiten(1, 0, [](TEStammDlg& dlg) { dlg.BAnteileStringGrid->item(0, 2)->setText(QStringLiteral("12,5")); }));
+    // Another workstation sees the share and the house total, and may change the house: nothing the
+    // window wrote waits in this program's transaction for some later save.
+    auto andere = database().connectAgain();
+    EXPECT_EQ(queryColumn(*andere, QStringLiteral("SELECT S1 FROM ANTEILE WHERE ONR = 73 AND KNR = 100100")),
+              QStringList{QStringLiteral("12.5000")});
+    EXPECT_EQ(queryColumn(*andere, QStringLiteral("SELECT GA1 FROM OBJEKTE WHERE ONR = 73")), QStringList{QStringLiteral("42.5000")});
+    EXPECT_NO_THROW(execSql(*andere, QStringLiteral("UPDATE OBJEKTE SET OBEZ = 'Haus 73' WHERE ONR = 73")));
+    andere->rollbackRetaining();
 }
 
 TEST_F(UnitDialogTest, ARecomputedMeterShareAdjustsTheHouseTotal)

@@ -942,9 +942,16 @@ bool TEStammDlg::EditWohnung(const QString& hausCaption)
             m_abschluss->hausGeaendert(Objekt);
             m_abschluss->commit();
             m_abschluss.reset();
+        } else {
+            // Cancelled: "Abbruch" takes back what is still being typed, but shares are posted as
+            // they are typed and the house totals are written as the window closes. Saved now, they
+            // neither hold the house's row against every other workstation nor wait for whatever
+            // this program commits next.
+            abschlussOffenLassen();
+            db::UnitOfWork einheit(conn);
+            einheit.hausGeaendert(Objekt);
+            einheit.commit();
         }
-        // Cancelled, what the dialog wrote while closing waits for the next commit.
-        abschlussOffenLassen();
     } catch (const std::exception& e) {
         // The closing save goes back to where it started: what the dialog committed before and what
         // other windows have pending stay as they are.
