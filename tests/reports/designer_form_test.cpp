@@ -12,12 +12,15 @@
 #include "reports/ui/designer_expression_dlg.h"
 #include "reports/layout_designer.h"
 #include "reports/ui/designer_form.h"
-#include "reports/ui/designer_preview.h"
+#include "reports/ui/preview_form.h"
+#include "support/cups_test_server.h"
 #include "support/layout_check.h"
+#include "support/modal_driver.h"
 #include "support/scripted_presenter.h"
 
 #include <QCheckBox>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -28,6 +31,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -52,6 +56,16 @@ QMultiMap<QString, double> wordTops(const QString& pdf)
         tops.insert(m.captured(2), m.captured(1).toDouble());
     }
     return tops;
+}
+
+/// The preview windows open at the moment.
+QList<TPreviewForm*> openPreviews()
+{
+    QList<TPreviewForm*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<TPreviewForm*>(w); preview && preview->isVisible())
+            open << preview;
+    return open;
 }
 
 class DesignerForm : public ReportDatabaseTest
@@ -362,12 +376,12 @@ TEST_F(DesignerForm, PreviewRunsOverTheCallersDataAndHooks)
     int nr = 0;
     const auto form = openCopy(nr);
 
-    // Without a report component of the caller: the designer's own preview window.
+    // Without a report component of the caller: the program's preview window.
     form->preview();
-    auto* own = form->findChild<DesignerPreviewDialog*>();
-    ASSERT_TRUE(own);
-    EXPECT_TRUE(own->isVisible());
-    own->close();
+    const QList<TPreviewForm*> own = openPreviews();
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_TRUE(allLines(own.front()->pages()).contains(QStringLiteral("1.234,50")));
+    own.front()->close();
 
     // With the caller's component: its hooks fill the captions and take the pages.
     ReportEngine engine(registry);
@@ -387,6 +401,68 @@ TEST_F(DesignerForm, PreviewRunsOverTheCallersDataAndHooks)
     ASSERT_EQ(form->previewWarnings().size(), 1);
     EXPECT_TRUE(form->previewWarnings().front().contains(u"NAMEN")) << form->previewWarnings().front().toStdString();
     EXPECT_EQ(konten.currentRow(), 2) << "the caller's dataset is left where it was";
+}
+
+// From the designer, modal as the program opens it, F9 opens the program's preview window over
+// the layout as it stands in the designer, saved or not; its print and its export give those
+// pages. Closed, it hands the front back to the designer, whose shortcuts work again.
+TEST_F(DesignerForm, OwnPreviewIsTheProgramsPreviewWindowWhosePrintAndExportGiveItsPages)
+{
+    using kovaro::test::CupsTestServer;
+    QString fehler;
+    const QString queue = CupsTestServer::neueWarteschlange(QStringLiteral("Entwurf"), true, &fehler);
+    ASSERT_FALSE(queue.isEmpty()) << fehler.toStdString();
+    int nr = 0;
+    const auto form = openCopy(nr);
+    form->hide();
+    form->model().editElement({0, 0}, QStringLiteral("Text"),
+                              [](ReportElement& e) { e.text = QStringLiteral("Kontenliste im Entwurf"); });
+
+    QTemporaryDir dir;
+    const QString exportiert = dir.filePath(QStringLiteral("entwurf.pdf"));
+    QStringList gezeigt;
+    int seiten = 0;
+    kovaro::test::ModalDriver fahrer;
+    fahrer.then<TDesignerForm>([&](TDesignerForm& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(d.canvas(), Qt::Key_F9); // returns once the preview has closed
+        EXPECT_TRUE(openPreviews().isEmpty());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d)) << "the designer is in front again";
+        QTest::keyClick(d.canvas(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(d.model().isModified()) << "Ctrl+Z undid the change";
+        d.reject();
+    });
+    fahrer.then<TPreviewForm>([&](TPreviewForm& v) {
+        EXPECT_EQ(v.parentWidget(), form.get()) << "owned by the designer, above it";
+        gezeigt = allLines(v.pages());
+        seiten = v.pages().pageCount();
+        EXPECT_EQ(v.statusPageText(), QStringLiteral("Seite 1 von %1").arg(seiten));
+        for (const QToolButton* b : {v.BtnPrintOptions, v.BtnPrint, v.BtnExport, v.dxBarLargeButtonEMail})
+            EXPECT_FALSE(b->isHidden()) << b->toolTip().toStdString();
+        EXPECT_TRUE(v.ExportTo(exportiert));
+        EXPECT_TRUE(messages->saw(QStringLiteral("Möchten Sie einen Dokumentennachweis für das Dokument entwurf.pdf")));
+        v.BtnPrintOptions->click();
+        v.resize(1024, 768);
+        EXPECT_TRUE(kovaro::test::textsFit(&v, QStringLiteral("designer_preview_1024")));
+        v.BtnOK->click();
+    });
+    form->exec();
+    EXPECT_EQ(fahrer.pending(), 0);
+    EXPECT_TRUE(fahrer.unexpected().isEmpty()) << fahrer.unexpected().join(u',').toStdString();
+
+    ASSERT_GE(seiten, 1);
+    for (const char* zeile : {"Kontenliste im Entwurf", "Girokonto", "1.234,50", "-50,25"})
+        EXPECT_TRUE(gezeigt.contains(QString::fromUtf8(zeile))) << zeile << " in " << gezeigt.join(u'|').toStdString();
+    const QStringList auftraege = CupsTestServer::warteAufAuftraege(queue, 0);
+    ASSERT_EQ(auftraege.size(), 1);
+    for (const QString& pdf : {exportiert, auftraege.front()}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QString text = pdfText(pdf);
+        EXPECT_EQ(text.count(u'\f'), seiten) << "one page for each page of the preview";
+        for (const QString& zeile : gezeigt)
+            EXPECT_TRUE(text.contains(zeile)) << zeile.toStdString();
+    }
 }
 
 TEST_F(DesignerForm, ClosingAsksWhetherToSave)

@@ -11,16 +11,18 @@
 #include "reports/report_captions.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "reports/ui/designer_form.h"
-#include "reports/ui/designer_preview.h"
+#include "reports/ui/preview_form.h"
 #include "reports/ui/qrd_neu_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 #include "support/sql_helpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kovaro::reports::test {
@@ -76,6 +78,38 @@ protected:
         const QStringList names =
             kovaro::test::queryColumn(dm().IBDatabaseBerichte, QStringLiteral("select NAME from QRREPORT where NR = %1").arg(nr));
         return names.isEmpty() ? QStringLiteral("<none>") : names.first();
+    }
+
+    /// What the program's preview window offered and showed when the designer previewed.
+    struct DesignerVorschau
+    {
+        QStringList zeilen;
+        bool drucken = false;
+        bool senden = false;
+    };
+    /// Steps for the shown selection: layout `nr` opened in the designer, which previews it, the
+    /// preview closed, the designer and the selection left.
+    void designerVorschau(ModalDriver& driver, int64_t nr, DesignerVorschau& gesehen)
+    {
+        driver.then([this, nr](QDialog&) {
+            select(nr);
+            dlg->BerichtClick();
+            dlg->AbbruchClick();
+        });
+        driver.then([&gesehen](QDialog& d) {
+            auto& form = dynamic_cast<TDesignerForm&>(d);
+            // Over the modal designer the preview is modal too: looked at while it is open.
+            QTimer::singleShot(0, [&gesehen] {
+                auto* vorschau = qobject_cast<TPreviewForm*>(QApplication::activeModalWidget());
+                ASSERT_NE(vorschau, nullptr) << "the preview window is the modal window in front";
+                gesehen.zeilen = allLines(vorschau->pages());
+                gesehen.drucken = !vorschau->BtnPrintOptions->isHidden() && !vorschau->BtnPrint->isHidden();
+                gesehen.senden = !vorschau->dxBarLargeButtonEMail->isHidden() && !vorschau->dxBarLargeButtonFax->isHidden();
+                vorschau->BtnOK->click();
+            });
+            form.preview();
+            form.reject();
+        });
     }
 
     std::unique_ptr<TQRDPrWasDlg> dlg;
@@ -459,8 +493,9 @@ TEST_F(ReportSelectionTest, EachRunPrintsTheHeaderItsCallerHandsOver)
     EXPECT_EQ(dlg->Kopf(), BerichtKopf());
 }
 
-// The designer opened from the selection previews the layout as the selection prints it: with the
-// caller's header and the manager's letterhead, also as the first report after the start.
+// The designer opened from the selection previews the layout in the program's preview window as the
+// selection prints it: with the caller's header and the manager's letterhead, also as the first
+// report after the start; to print or send, whichever way the selection sent last.
 TEST_F(ReportSelectionTest, TheDesignersPreviewShowsTheHeaderAndTheManagersLetterhead)
 {
     createHouseWithResidents();
@@ -474,26 +509,32 @@ TEST_F(ReportSelectionTest, TheDesignersPreviewShowsTheHeaderAndTheManagersLette
     installReportDesigner();
     BerichtKopf kopf;
     kopf.haus = QStringLiteral("005 Lindenhof");
+    kopf.ausgabe = AusgabeEMail;
     dlg->SetBerichtTyp(kArt, kopf);
-    QStringList gezeigt;
+    DesignerVorschau gesehen;
     ModalDriver driver;
-    driver.then([&](QDialog&) {
-        select(1001);
-        dlg->BerichtClick();
-        dlg->AbbruchClick();
-    });
-    driver.then([&](QDialog& d) {
-        auto& form = dynamic_cast<TDesignerForm&>(d);
-        form.preview();
-        auto* vorschau = form.findChild<DesignerPreviewDialog*>();
-        ASSERT_TRUE(vorschau && vorschau->pages());
-        gezeigt = allLines(*vorschau->pages());
-        vorschau->close();
-        form.reject();
-    });
+    designerVorschau(driver, 1001, gesehen);
     dlg->ShowModal();
     EXPECT_TRUE(driver.done());
-    EXPECT_EQ(gezeigt.join(u'|').toStdString(), "Petra Hausmann|005 Lindenhof");
+    EXPECT_EQ(gesehen.zeilen.join(u'|').toStdString(), "Petra Hausmann|005 Lindenhof");
+    EXPECT_TRUE(gesehen.drucken);
+    EXPECT_TRUE(gesehen.senden);
+    EXPECT_TRUE(previews.empty()) << "no other preview than the window";
+}
+
+// In a choose-only run the designer's preview, like every preview of the run, neither prints nor sends.
+TEST_F(ReportSelectionTest, InAChooseOnlyRunTheDesignersPreviewOnlyShows)
+{
+    installReportDesigner();
+    DesignerVorschau gesehen;
+    ModalDriver driver;
+    designerVorschau(driver, 1000, gesehen);
+    EXPECT_EQ(dlg->ChooseBericht(kArt, &caller, 1), mrCancel);
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(gesehen.zeilen.contains(QStringLiteral("Layout 1000"))) << gesehen.zeilen.join(u'|').toStdString();
+    EXPECT_FALSE(gesehen.drucken);
+    EXPECT_FALSE(gesehen.senden);
+    EXPECT_FALSE(Vars->NurVorschau);
 }
 
 TEST_F(ReportSelectionTest, ConsumptionMasksFollowTheStatementDecimals)

@@ -7,9 +7,9 @@
 #include "reports/report_captions.h"
 #include "reports/report_engine.h"
 #include "reports/ui/designer_canvas.h"
-#include "reports/ui/designer_preview.h"
 #include "reports/ui/designer_properties.h"
 #include "reports/ui/designer_widgets.h"
+#include "reports/ui/preview_form.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -334,10 +335,12 @@ bool TDesignerForm::save()
 void TDesignerForm::preview()
 {
     // The designer's own runs are filled as a printout is: captions, and the manager's letterhead,
-    // which nothing else may have read since the start.
+    // which nothing else may have read since the start; and named as the selection names the
+    // printout, so that the preview's print job and file read alike.
     ReportEngine ownEngine(m_datasets);
     SetUpReportComponent(ownEngine);
     ownEngine.kopf = m_kopf;
+    ownEngine.layoutName = m_name;
     ReportEngine& engine = m_engine ? *m_engine : ownEngine;
     QString error;
     const std::unique_ptr<Report> report = engine.createReport(QString::fromUtf8(m_model->layout().toJson()), &error);
@@ -345,21 +348,28 @@ void TDesignerForm::preview()
         MsgDlg(error, mtError, 0, mbOK);
         return;
     }
-    // The designer's own runs preview beside the design; a caller's component previews as it does
-    // for its printouts.
-    if (!m_engine || !report->onPreview)
-        report->onPreview = [this](std::shared_ptr<PageSet> pages) {
-            auto* dlg = new DesignerPreviewDialog(std::move(pages), this);
-            dlg->setAttribute(Qt::WA_DeleteOnClose);
-            // Back in the designer, its shortcuts work again at once.
-            connect(dlg, &QDialog::finished, this, [this] { activateWindow(); });
-            dlg->show();
+    // A caller's component previews as it does for its printouts. The designer's own runs open the
+    // program's preview window as a print: whichever way of sending the selection chose last, the
+    // layout is tried on paper first, and the window offers the rest.
+    const bool own = !m_engine || !report->onPreview;
+    QPointer<TPreviewForm> open;
+    if (own)
+        report->onPreview = [&open](std::shared_ptr<PageSet> pages) {
+            open = TPreviewForm::Zeigen(std::move(pages), AusgabeDrucken);
         };
     std::shared_ptr<PageSet> pages = report->prepare();
     m_previewWarnings = report->warnings();
     showStatus(m_previewWarnings.isEmpty() ? QStringLiteral("Vorschau: %1 Seite(n).").arg(pages->pageCount())
                                            : m_previewWarnings.join(QStringLiteral("; ")));
     report->onPreview(std::move(pages));
+    if (!own)
+        return;
+    // Back in the designer, its shortcuts work again at once: over the modal designer the preview
+    // has closed by now; one left open beside it hands the front back when it closes.
+    if (open)
+        connect(open, &QObject::destroyed, this, [this] { activateWindow(); });
+    else
+        activateWindow();
 }
 
 void TDesignerForm::showStatus(const QString& text)

@@ -40,14 +40,15 @@ public:
 
     /// Previews through the caller's report component, whose hooks fill the captions and route the
     /// pages to the program's preview window. Without one the designer runs the layout over the
-    /// datasets itself and shows the pages in a window of its own.
+    /// datasets itself, filled as a printout is, and shows the pages in the program's preview window.
     void setReportEngine(ReportEngine* engine) { m_engine = engine; }
     /// The header of the printout the layout serves, for the designer's own preview.
     void setBerichtKopf(const BerichtKopf& kopf) { m_kopf = kopf; }
 
     /// Saves the layout ("Speichern"); false when refused or failed (the user has been told).
     bool save();
-    /// Prepares the layout over the caller's data and shows it.
+    /// Prepares the layout over the caller's data and shows it. From the modal designer the preview
+    /// is modal over it and this returns once the preview has closed.
     void preview();
     /// Whether the layout was saved at least once while the designer was open.
     [[nodiscard]] bool wasSaved() const { return m_saved; }
