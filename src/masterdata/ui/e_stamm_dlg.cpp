@@ -942,12 +942,13 @@ bool TEStammDlg::EditWohnung(const QString& hausCaption)
             m_abschluss->hausGeaendert(Objekt);
             m_abschluss->commit();
             m_abschluss.reset();
-        } else {
+        }
+        abschlussOffenLassen();
+        if (!ergebnis && (m_anteileGeaendert || m_freiGeaendert)) {
             // Cancelled: "Abbruch" takes back what is still being typed, but shares are posted as
             // they are typed and the house totals are written as the window closes. Saved now, they
             // neither hold the house's row against every other workstation nor wait for whatever
             // this program commits next.
-            abschlussOffenLassen();
             db::UnitOfWork einheit(conn);
             einheit.hausGeaendert(Objekt);
             einheit.commit();
