@@ -9,7 +9,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_files.h"
 #include "lettingmanagement/sev_vertrag.h"
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 // management): folder from KOVA.INI [DTA], the cover-sheet question, the overwrite question, one
 // logical file per group and a cover sheet per group. The file is written under a temporary name in
 // the target folder, so the bank can never be handed half a file. The producers record the file with
-// their database work and it gets its name after their commit (payments/lastschrift_datei.h); a job
+// their database work and it gets its name after their commit (payments/bank_dateien.h); a job
 // without that record gets its name before the commit.
 
 #include "payments/dtaus.h"

@@ -9,7 +9,7 @@
 #include "foundation/numbers.h"
 #include "foundation/settings.h"
 #include "foundation/text_files.h"
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 #include "payments/qif_export.h"
 #include "reports/report_layout.h"
 #include "reports/u1_dm.h"
@@ -368,9 +368,9 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
     const QByteArray textKey = LastschriftTextschluessel(e.textKey);
     const QString datumText = e.datum.toString(QStringLiteral("dd.MM.yyyy"));
     // A file an ended run left without its name stands in its place before this run asks about it.
-    LastschriftDateienNachholenUndMelden(m_conn);
+    BankDateienNachholenUndMelden(m_conn);
     auto einheit = std::make_unique<db::UnitOfWork>(m_conn);
-    LastschriftDateien dateien(m_conn);
+    BankDateien dateien(m_conn);
     const std::vector<Lastschrift> eigene = beanspruchen(unten);
     if (eigene.empty())
         return DtausFileResult::Cancelled;
@@ -449,7 +449,7 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
         return withTrailingSlash(ordner) + QifDirectDebitFileName(gruppe.front().ageberKonto, e.heute);
     };
     // A file an ended run left without its name stands in its place before this run asks about it.
-    LastschriftDateienNachholenUndMelden(m_conn);
+    BankDateienNachholenUndMelden(m_conn);
     // A file of an earlier run of the day may still wait to be imported: it is replaced only on
     // request, before anything is claimed.
     for (const std::vector<Lastschrift>& gruppe : lastschriftGruppen(unten)) {
@@ -465,7 +465,7 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
         }
     }
 
-    LastschriftDateien dateien(m_conn);
+    BankDateien dateien(m_conn);
     {
         db::UnitOfWork einheit(m_conn);
         const std::vector<Lastschrift> eigene = beanspruchen(unten);

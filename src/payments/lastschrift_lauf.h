@@ -147,7 +147,7 @@ public:
     /// remains then.
     DtausFileResult dtaus(const std::vector<Lastschrift>& unten, const LastschriftEinstellungen& e);
     /// The QIF files of the lower list, one per creditor account; they get their names once the
-    /// flags are committed, together with the files (payments/lastschrift_datei.h). A file of that
+    /// flags are committed, together with the files (payments/bank_dateien.h). A file of that
     /// name already in the folder (an earlier run of the day) is replaced only when the user says so;
     /// otherwise nothing happens (`abgebrochen`). Returns the files that have their names (none
     /// when another workstation created every debit meanwhile). Errors before the commit reach the caller after the rollback;

@@ -7,7 +7,7 @@
 #include "foundation/db/unit_of_work.h"
 #include "foundation/messages.h"
 #include "foundation/text_files.h"
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 
 #include <memory>
 

@@ -119,7 +119,7 @@ struct UebDtausErgebnis
 };
 
 /// The DTAUS run of the transfer list as one unit of work: first puts in place what an ended run of
-/// this PC left (payments/lastschrift_datei.h), then claims the orders (those another workstation
+/// this PC left (payments/bank_dateien.h), then claims the orders (those another workstation
 /// output meanwhile are named and left out; Cancelled when none is left), writes the file with its
 /// `UEBDTA` rows through the file procedure and commits claim and rows together with the file
 /// itself, which gets its name right after. Errors before the commit reach the caller after the

@@ -22,11 +22,11 @@ class ReportLayout;
 void FillBerichtLayout(ReportLayout& layout, const BerichtKopf& kopf);
 
 /// Sets up a report component of a printing dialog: loaded layouts are filled as above with the
-/// component's `kopf` (every engine's preview goes to the one preview window by itself). Dialogs with fills of their own wrap `afterLayoutLoaded` afterwards and call
-/// FillBerichtLayout with the component's `kopf` first.
+/// component's `kopf` (every engine's preview goes to the one preview window by itself).
 void SetUpReportComponent(ReportEngine& engine);
 /// The same for a print with a fill of its own (bands, captions of its own), run after the shared
-/// one: a print that replaced the hook with only its own fill printed an empty letterhead.
+/// one. Dialogs with fills of their own set up their component through this, never by replacing
+/// `afterLayoutLoaded`: a print that did so printed an empty letterhead.
 void SetUpReportComponent(ReportEngine& engine, std::function<void(ReportLayout& layout)> eigeneFuellung);
 
 } // namespace kovaro::reports

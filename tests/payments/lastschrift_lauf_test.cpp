@@ -2,7 +2,7 @@
 // rows, the QIF files, the flags of printed forms and the printed pages.
 #include "lastschrift_fixture.h"
 
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 #include "payments/lastschrift_formulare.h"
 #include "reports/page_renderer.h"
 #include "reports/page_set.h"
@@ -320,7 +320,7 @@ TEST_F(LastschriftLaufTest, AFileThatCannotGetItsNameWaitsForTheNextStart)
     // The next start, once the folder is out of the way, makes it.
     ASSERT_TRUE(QDir(ziel_.path()).rmdir(name));
     messages->clear();
-    LastschriftDateienNachholenUndMelden(mainConn());
+    BankDateienNachholenUndMelden(mainConn());
     EXPECT_EQ(readBytes(ordner + name), readBytes(paymentsData(name)));
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts()[0].contains(name));

@@ -3,7 +3,7 @@
 // and the printed list.
 #include "ueberweisung_fixture.h"
 
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 #include "payments/ueb_formular.h"
 #include "payments/ueb_liste.h"
 #include "payments/ui/u_liste_dlg.h"
@@ -165,7 +165,7 @@ TEST_F(UebListeTest, ADtausFileThatCannotGetItsNameWaitsWithItsOrdersForTheNextS
     // The next start, once the folder is out of the way, makes it.
     ASSERT_TRUE(QDir(ziel.path()).rmdir(kDtausFileName));
     messages->clear();
-    LastschriftDateienNachholenUndMelden(mainConn());
+    BankDateienNachholenUndMelden(mainConn());
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Die Überweisungsdatei ") + ordner() + kDtausFileName +
                                              QStringLiteral(" eines Laufs, der vor dem Anlegen der Datei abgebrochen wurde, ist "
                                                             "jetzt angelegt.")});

@@ -2,7 +2,7 @@
 
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,7 +125,7 @@ bool GetoeteteDatenbanken::neuGestartet(const QString& test, const QString& hake
     if (datenbank.isEmpty())
         return false;
     oeffnen(datenbank);
-    LastschriftDateienNachholenUndMelden(Main_DM->IBDatabase1);
+    BankDateienNachholenUndMelden(Main_DM->IBDatabase1);
     Main_DM->IBDatabase1.rollback();
     return true;
 }

@@ -151,9 +151,7 @@ TBeschlussListDlg::TBeschlussListDlg(QWidget* parent)
     m_vorschau = new TDocPreview(iniPath(ini::KovaIni));
     m_dlg->Vorschau = m_vorschau;
 
-    reports::SetUpReportComponent(m_designer);
-    m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
-        reports::FillBerichtLayout(layout, m_designer.kopf);
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) {
         layout.setBeforePrint(QStringLiteral("BAND3"), [](reports::ReportBand& band, bool& drucken) {
             drucken = true;
             if (!U1_DM)
@@ -169,7 +167,7 @@ TBeschlussListDlg::TBeschlussListDlg(QWidget* parent)
             if (reports::ReportElement* t = band.element(QStringLiteral("DBTEXT2")))
                 t->font.strikeOut = stil.textDurchgestrichen;
         });
-    };
+    });
     Berichtsauswahl = [](reports::ReportEngine& designer) {
         if (QRDPrWasDlg)
             QRDPrWasDlg()->RunBericht(QStringLiteral("TBeschlussDlg"), &designer, designer.kopf);

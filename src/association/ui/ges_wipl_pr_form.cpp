@@ -30,8 +30,8 @@ QDate gesWiplDatum(const QString& text)
 TGesWiplPrForm::TGesWiplPrForm()
     : m_designer(reports::dataModuleDatasets()), m_auswahl(std::make_unique<QueryDataset>(MainConnection()))
 {
-    reports::SetUpReportComponent(m_designer);
-    m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) { ReportDesignerDialog1AfterReportLoaded(layout); };
+    reports::SetUpReportComponent(m_designer,
+                                  [this](reports::ReportLayout& layout) { ReportDesignerDialog1AfterReportLoaded(layout); });
     m_designer.setPrintTarget(&m_printer);
     Berichtsauswahl = [](reports::ReportEngine& designer) {
         if (QRDPrWasDlg)
@@ -47,7 +47,6 @@ TGesWiplPrForm::~TGesWiplPrForm()
 
 void TGesWiplPrForm::ReportDesignerDialog1AfterReportLoaded(reports::ReportLayout& layout)
 {
-    reports::FillBerichtLayout(layout, m_designer.kopf);
     if (Vars) {
         layout.setCaption(QStringLiteral("Kopf1"), QString(Vars->VerwName + u' ' + Vars->VerwFirma).trimmed());
         layout.setCaption(QStringLiteral("Kopf2"), Vars->VerwStr);

@@ -112,11 +112,7 @@ TVersStepDlg::TVersStepDlg(QWidget* parent) : QDialog(parent), m_designer(report
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    reports::SetUpReportComponent(m_designer);
-    m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
-        reports::FillBerichtLayout(layout, m_designer.kopf);
-        bandRegeln(layout);
-    };
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) { bandRegeln(layout); });
     Berichtsauswahl = [](const QString& typ, reports::ReportEngine& designer) {
         if (QRDPrWasDlg)
             QRDPrWasDlg()->RunBericht(typ, &designer, designer.kopf);

@@ -53,8 +53,7 @@ TJournalEinAusDlg::TJournalEinAusDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("JournalEinAusDlg"));
     setWindowTitle(QStringLiteral("Journal Einnahmen und Ausgaben (Ist-Buchhaltung)"));
-    reports::SetUpReportComponent(m_designer);
-    m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) { fuelleBerichtLayout(layout); };
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) { fuelleBerichtLayout(layout); });
     m_designer.setPrintTarget(&m_printer);
 
     auto* root = new QVBoxLayout(this);
@@ -408,7 +407,6 @@ QString TJournalEinAusDlg::BerichtTyp() const
 
 void TJournalEinAusDlg::fuelleBerichtLayout(reports::ReportLayout& layout) const
 {
-    reports::FillBerichtLayout(layout, m_designer.kopf);
     const auto text = [this](int i) { return BetragMitVorzeichen(m_summen[size_t(i)]).text; };
     // The three plain figures are those of the printed side; with both sides the balance.
     const int zeile = druckArt();

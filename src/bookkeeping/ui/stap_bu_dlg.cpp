@@ -94,11 +94,7 @@ TStapBuDlg::TStapBuDlg(QWidget* parent) : QDialog(parent), m_designer(dataModule
     DatumEdit->setText(TextToDate(datum).value_or(QDate::currentDate()).toString(QStringLiteral("dd.MM.yyyy")));
     m_setzen = false;
 
-    reports::SetUpReportComponent(m_designer);
-    m_designer.afterLayoutLoaded = [this](reports::ReportLayout& layout) {
-        reports::FillBerichtLayout(layout, m_designer.kopf);
-        BerichtAnpassen(layout);
-    };
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) { BerichtAnpassen(layout); });
     connect(VorDatumCheck, &QCheckBox::toggled, this, &TStapBuDlg::FillLists);
     connect(DatumEdit, &QLineEdit::editingFinished, this, &TStapBuDlg::FillLists);
     connect(DatumEdit, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });

@@ -268,11 +268,7 @@ TNwListDlg::TNwListDlg(QWidget* parent)
     }
 
     // The print: captions of the list's own components.
-    reports::SetUpReportComponent(m_designer);
-    const auto ladeHaken = m_designer.afterLayoutLoaded;
-    m_designer.afterLayoutLoaded = [this, ladeHaken](reports::ReportLayout& layout) {
-        if (ladeHaken)
-            ladeHaken(layout);
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) {
         layout.setCaption(QStringLiteral("Nachweisliste"),
                           NachweisListeTitel(VonEdit->date(), BisEdit->date(), AppointmentMode));
         layout.setCaption(QStringLiteral("Bewohner"), EinheitCBox->currentText());
@@ -281,7 +277,7 @@ TNwListDlg::TNwListDlg(QWidget* parent)
         layout.setCaption(QStringLiteral("Kontakt"), KontaktCBox->currentText());
         layout.setCaption(QStringLiteral("Eigentuemer"), EigCBox->currentText());
         layout.setCaption(QStringLiteral("Kategorie"), AppointmentMode ? QString() : ordnerName());
-    };
+    });
     const auto berichtHaken = m_designer.afterReportCreated;
     m_designer.afterReportCreated = [berichtHaken](reports::Report& report) {
         if (berichtHaken)

@@ -376,11 +376,7 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
     }
     m_ordnerDlg = new TTree_AuswahlDlg(this);
 
-    reports::SetUpReportComponent(m_designer);
-    const auto ladeHaken = m_designer.afterLayoutLoaded;
-    m_designer.afterLayoutLoaded = [this, ladeHaken](reports::ReportLayout& layout) {
-        if (ladeHaken)
-            ladeHaken(layout);
+    reports::SetUpReportComponent(m_designer, [this](reports::ReportLayout& layout) {
         layout.setCaption(QStringLiteral("Nachweisliste"), NachweisListeTitel(VonEdit->date(), BisEdit->date(), true));
         layout.setCaption(QStringLiteral("Bewohner"), EinheitCBox->currentText());
         layout.setCaption(QStringLiteral("Objekt"), HausCBox->currentText());
@@ -388,7 +384,7 @@ TTerminListeDlg::TTerminListeDlg(QWidget* parent)
         layout.setCaption(QStringLiteral("Kontakt"), KontaktCBox->currentText());
         layout.setCaption(QStringLiteral("Eigentuemer"), EigCBox->currentText());
         layout.setCaption(QStringLiteral("Kategorie"), QString());
-    };
+    });
     zeigeSuchHinweis();
 }
 

@@ -34,7 +34,7 @@
 #include "mainwindow/ui/oberflaeche_neu_alt_form.h"
 #include "mainwindow/ui/rechner_wahl_dlg.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -496,8 +496,9 @@ void MainStartup::runSequence()
     }
 
     StartupDatabase::clearStaleLocks(conn);
-    // A debit file whose flags a run committed before the program ended gets its name now.
-    LastschriftDateienNachholenUndMelden(conn);
+    // A bank file (debits, transfers) whose flags a run committed before the program ended gets its
+    // name now.
+    BankDateienNachholenUndMelden(conn);
     StartFinished = true;
 
     m_host.ShowStartPage(Settings.terminfenster);

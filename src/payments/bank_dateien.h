@@ -32,15 +32,15 @@ enum class BankDateiArt : int {
 };
 
 /// The files of one run.
-class LastschriftDateien
+class BankDateien
 {
 public:
-    explicit LastschriftDateien(db::Connection& conn, BankDateiArt art = BankDateiArt::Lastschriften);
+    explicit BankDateien(db::Connection& conn, BankDateiArt art = BankDateiArt::Lastschriften);
     /// Removes the temporary files of a run that did not get to `ablegen` (its records went back
     /// with its transaction).
-    ~LastschriftDateien();
-    LastschriftDateien(const LastschriftDateien&) = delete;
-    LastschriftDateien& operator=(const LastschriftDateien&) = delete;
+    ~BankDateien();
+    BankDateien(const BankDateien&) = delete;
+    BankDateien& operator=(const BankDateien&) = delete;
 
     /// Writes `bytes` beside `pfad` under a temporary name that no banking program reads, so that a
     /// folder or disk that takes no file shows before anything is committed, and records the file in
@@ -76,16 +76,9 @@ private:
 /// Puts in place the files a run of this PC recorded but did not name (the program ended in
 /// between), whatever their kind. One message per file: that it was made, or why it could not be (its
 /// record then waits for the next start or run). Throws DbError.
-[[nodiscard]] QStringList LastschriftDateienNachholen(db::Connection& conn);
+[[nodiscard]] QStringList BankDateienNachholen(db::Connection& conn);
 /// The same with its messages shown, and a database error shown as such: the program's start and
 /// every file run call it first.
-void LastschriftDateienNachholenUndMelden(db::Connection& conn);
-
-/// The neutral names, for the runs that write transfers.
-using BankDateien = LastschriftDateien;
-inline void BankDateienNachholenUndMelden(db::Connection& conn)
-{
-    LastschriftDateienNachholenUndMelden(conn);
-}
+void BankDateienNachholenUndMelden(db::Connection& conn);
 
 } // namespace kovaro

@@ -1,4 +1,4 @@
-#include "payments/lastschrift_datei.h"
+#include "payments/bank_dateien.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
@@ -137,9 +137,9 @@ bool ablegenOderGrund(db::Connection& conn, int nr, const QString& pfad, const Q
 
 } // namespace
 
-LastschriftDateien::LastschriftDateien(db::Connection& conn, BankDateiArt art) : m_conn(conn), m_art(art) {}
+BankDateien::BankDateien(db::Connection& conn, BankDateiArt art) : m_conn(conn), m_art(art) {}
 
-LastschriftDateien::~LastschriftDateien()
+BankDateien::~BankDateien()
 {
     // After the commit a temporary file that did not get its name stays for the next start or run.
     if (m_festgeschrieben)
@@ -148,7 +148,7 @@ LastschriftDateien::~LastschriftDateien()
         QFile::remove(tempPfad(d.pfad, d.nr));
 }
 
-bool LastschriftDateien::vormerken(const QString& pfad, const QByteArray& bytes, QString* fehler)
+bool BankDateien::vormerken(const QString& pfad, const QByteArray& bytes, QString* fehler)
 {
     Datei d;
     d.nr = int(m_conn.nextGeneratorValue(QStringLiteral("LASTSCHRIFTDATEI_GEN")));
@@ -165,7 +165,7 @@ bool LastschriftDateien::vormerken(const QString& pfad, const QByteArray& bytes,
     return true;
 }
 
-bool LastschriftDateien::ablegen(QString* fehler)
+bool BankDateien::ablegen(QString* fehler)
 {
     m_festgeschrieben = true;
     QStringList nichtAngelegt;
@@ -185,7 +185,7 @@ bool LastschriftDateien::ablegen(QString* fehler)
     return false;
 }
 
-void LastschriftDateien::anbinden(DtausFileJob& job, std::unique_ptr<db::UnitOfWork>& einheit,
+void BankDateien::anbinden(DtausFileJob& job, std::unique_ptr<db::UnitOfWork>& einheit,
                                   std::function<void()> vorDemFestschreiben, std::function<void()> nachDemFestschreiben)
 {
     job.commit = [&einheit, vor = std::move(vorDemFestschreiben), nach = std::move(nachDemFestschreiben)] {
@@ -205,7 +205,7 @@ void LastschriftDateien::anbinden(DtausFileJob& job, std::unique_ptr<db::UnitOfW
     job.ablegen = [this](QString* fehler) { return ablegen(fehler); };
 }
 
-QStringList LastschriftDateien::abgelegte() const
+QStringList BankDateien::abgelegte() const
 {
     QStringList out;
     for (const Datei& d : m_dateien)
@@ -214,7 +214,7 @@ QStringList LastschriftDateien::abgelegte() const
     return out;
 }
 
-QStringList LastschriftDateienNachholen(db::Connection& conn)
+QStringList BankDateienNachholen(db::Connection& conn)
 {
     struct Offen
     {
@@ -244,13 +244,13 @@ QStringList LastschriftDateienNachholen(db::Connection& conn)
     return meldungen;
 }
 
-void LastschriftDateienNachholenUndMelden(db::Connection& conn)
+void BankDateienNachholenUndMelden(db::Connection& conn)
 {
     QStringList meldungen;
     try {
-        meldungen = LastschriftDateienNachholen(conn);
+        meldungen = BankDateienNachholen(conn);
     } catch (const std::exception& e) {
-        meldungen << QStringLiteral("Die Lastschriftdateien abgebrochener Läufe können nicht geprüft werden: ") +
+        meldungen << QStringLiteral("Die Lastschrift- und Überweisungsdateien abgebrochener Läufe können nicht geprüft werden: ") +
                          QString::fromUtf8(e.what());
     }
     for (const QString& m : std::as_const(meldungen))
