@@ -17,8 +17,10 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/fenster_im_bildschirm.h"
+#include "foundation/ui/netz_ini_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/ribbon_bar.h"
+#include "mainwindow/ui/rechner_wahl_dlg.h"
 #include "reports/bericht_kopf.h"
 #include "reports/page_set.h"
 #include "reports/ui/preview_form.h"
@@ -227,6 +229,25 @@ TEST_F(FensterImBildschirmTest, TheEditorShowsItsWholeRibbonAndItsRecipientsOpen
     });
     editor.action(QStringLiteral("dxBarButtonSDEmpfaengerClick"))->trigger();
     EXPECT_EQ(fahrer.pending(), 0);
+}
+
+TEST_F(FensterImBildschirmTest, TheFirstStartsQuestionAndTheNetworkDialogShowWholeWithTheirTitles)
+{
+    // A PC without an installation: the question what it is, then a workstation's network dialog.
+    TRechnerWahlDlg wahl(settingsDir());
+    wahl.show();
+    EXPECT_TRUE(ganzAufDemSchirm(&wahl, QStringLiteral("rechner_wahl")));
+    EXPECT_EQ(cutTexts(&wahl), QStringList());
+    wahl.hide();
+
+    TNetzIniDlg netz(dm());
+    netz.show();
+    EXPECT_TRUE(ganzAufDemSchirm(&netz, QStringLiteral("netz_ini")));
+    EXPECT_EQ(cutTexts(&netz), QStringList());
+    // The title bar holds the whole title beside the window manager's icon and buttons.
+    EXPECT_GE(netz.frameGeometry().width(), netz.fontMetrics().horizontalAdvance(netz.windowTitle()) + kTitleBarButtons)
+        << netz.frameGeometry().width();
+    netz.hide();
 }
 
 } // namespace
