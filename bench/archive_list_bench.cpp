@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <vector>
 
-#include <unistd.h>
 
 #include "bench_datenbank.h"
 #include "bench_smoke.h"
+#include "speicher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,16 +110,6 @@ void BM_SucheUeberAlle(benchmark::State& state)
 }
 BENCHMARK(BM_SucheUeberAlle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// The resident memory of the process in MB.
-double residentMb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> teile = f.readAll().split(' ');
-    return teile.size() > 1 ? teile[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
 /// Every folder over the whole period, as a user opens it and scrolls: the time until the first
 /// rows are shown, then page by page down from the top, a jump to the middle and on, and a jump to
 /// the end and back up; the 95th percentile and the slowest of the page steps, and the memory the
@@ -134,7 +124,7 @@ void BM_AlleOrdnerGesamterZeitraumBlaettern(benchmark::State& state)
     liste.waehleOrdner(10001);
     liste.ZeitCBox->setCurrentIndex(8); // "Gesamter Zeitraum"
     QApplication::processEvents();
-    const double speicherVorher = residentMb();
+    const double speicherVorher = kovaro::bench::residentMb();
     QScrollBar* leiste = liste.Liste->verticalScrollBar();
     std::vector<double> erste, seiten;
     int zeilen = 0;
@@ -167,7 +157,7 @@ void BM_AlleOrdnerGesamterZeitraumBlaettern(benchmark::State& state)
     state.counters["first_rows_ms"] = erste[erste.size() / 2];
     state.counters["page_p95_ms"] = kovaro::bench::percentile(seiten, 95);
     state.counters["page_max_ms"] = seiten.back();
-    state.counters["memory_mb"] = residentMb() - speicherVorher;
+    state.counters["memory_mb"] = kovaro::bench::residentMb() - speicherVorher;
     state.counters["Zeilen"] = zeilen;
     kovaro::bench::expectSane(zeilen > 0, QStringLiteral("every folder over the whole period lists records"));
 }

@@ -1,5 +1,5 @@
 // A journal of 20,000 postings grouped by account, with group and page sums and "Seite x von y",
-// prepared and written to PDF. Goal: under 5 s on one core.
+// prepared and written to PDF. Goal: under 5 s on one core; the peak memory of preparing is reported.
 #include "reports/layout_builder.h"
 #include "foundation/datasets/memory_dataset.h"
 #include "reports/page_renderer.h"
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "bench_smoke.h"
+#include "speicher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,10 +131,14 @@ void BM_JournalPrepare(benchmark::State& state)
     DatasetRegistry registry;
     registry.add(QStringLiteral("JournalIBQuery"), &journalData());
     for (auto _ : state) {
+        const kovaro::bench::SpeicherSpitze spitze;
         Report report(journalLayout(), registry);
         const auto pages = report.prepare();
         benchmark::DoNotOptimize(pages->pageCount());
         state.counters["pages"] = pages->pageCount();
+        // Both passes of "Seite x von y": only the counts of the first outlive it, so the peak is
+        // the printed pages' own.
+        state.counters["peak_mb"] = spitze.mb();
         // 45 and more rows fit on a page: fewer pages than rows, and more than one.
         kovaro::bench::expectSane(pages->pageCount() > 1 && pages->pageCount() < kRows / 10,
                                   QStringLiteral("%1 pages for %2 rows").arg(pages->pageCount()).arg(kRows));

@@ -8,6 +8,7 @@
 #define KOVARO_BOOK_ONLY
 #define KOVARO_BOOK_WORK "serienlauf-work"
 #include "bookkeeping_bench.cpp"
+#include "speicher.h"
 
 #include "documents/mail_versand.h"
 #include "documents/office_converter.h"
@@ -75,18 +76,6 @@ kovaro::TxDocument brief()
         text += QStringLiteral("Absatz %1 des Schreibens an die Bewohner mit etwas Text, damit die Zeile voll wird.\n").arg(i);
     body.InsertText(body.document().characterCount() - 1, text);
     return doc;
-}
-
-/// The process's resident memory in MB now (Linux), 0 where it cannot be read.
-double residentMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& zeile : f.readAll().split('\n'))
-        if (zeile.startsWith("VmRSS:"))
-            return zeile.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 struct LaufErgebnis
@@ -180,11 +169,11 @@ void laufMessen(benchmark::State& state, int typ)
         t.start();
         grid.FillAusListe(eintraege, emp);
         fillMs = double(t.nsecsElapsed()) / 1e6;
-        rssFill = residentMb();
+        rssFill = kovaro::bench::residentMb();
         t.restart();
         r = lauf(b, grid, typ, dir.path());
         laufMs = double(t.nsecsElapsed()) / 1e6;
-        rssLauf = residentMb();
+        rssLauf = kovaro::bench::residentMb();
     }
     // Memory after the grid is filled and after the run: flat means the run adds the same whatever
     // the number of letters.

@@ -133,6 +133,8 @@ private:
     void reportProgress(int row, int rows);
 
     ReportPage& page() { return m_pages->pages.back(); }
+    /// The first of two passes: it only counts the pages that the second one prints.
+    [[nodiscard]] bool counting() const { return m_passes == 2 && m_pass == 0; }
     [[nodiscard]] int pageCount() const
     {
         return m_letter < m_letterTotals.size() ? m_letterTotals[m_letter] : 0;
@@ -460,7 +462,10 @@ bool Report::Run::printBand(ReportBand& band)
 
 void Report::Run::startPage()
 {
-    m_pages->pages.emplace_back();
+    if (counting() && !m_pages->pages.empty())
+        m_pages->pages.back() = ReportPage{}; // counting keeps no page beyond the one it fills
+    else
+        m_pages->pages.emplace_back();
     m_pageOpen = true;
     if (m_letterPending) {
         m_letterPending = false;
@@ -945,10 +950,15 @@ std::shared_ptr<PageSet> Report::prepare()
         m_printDateTime = QDateTime::currentDateTime();
     std::shared_ptr<PageSet> pages;
     if (Run(*this, {}, 0, 1).usesPageCount()) {
-        // The first pass counts the pages (of each letter) that the second one prints.
-        Run zaehlen(*this, {}, 0, 2);
-        (void)zaehlen.execute();
-        pages = Run(*this, zaehlen.letterPages(), 1, 2).execute();
+        // The first pass counts the pages (of each letter) that the second one prints; only those
+        // counts outlive it, not its pages.
+        std::vector<int> seiten;
+        {
+            Run zaehlen(*this, {}, 0, 2);
+            (void)zaehlen.execute();
+            seiten = zaehlen.letterPages();
+        }
+        pages = Run(*this, std::move(seiten), 1, 2).execute();
     } else {
         pages = Run(*this, {}, 0, 1).execute();
     }
