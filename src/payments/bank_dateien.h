@@ -51,6 +51,8 @@ public:
     /// Once the run's flags and records are committed: gives each file its name and ends its record,
     /// in a commit of its own. A file that cannot be named (a folder or disk that refuses it, a
     /// database error) stays recorded for the next start or run; false with a message that says so.
+    /// A file that got its name but whose record could not end (the connection broke) stands in its
+    /// folder: false with a message that says so; the next start or run only ends the record.
     [[nodiscard]] bool ablegen(QString* fehler = nullptr);
     /// Makes `job` the DTAUS file procedure of the run's unit of work `einheit`: the file is recorded
     /// here, the unit committed with it (between the two hooks, which tests use to look at the

@@ -3,10 +3,10 @@
 // the database (_exit). The second reaches for the same accounts while the first still holds them,
 // or once the first has ended, and leaves them out within its lock timeout either way.
 //
-// The engine takes an ended program that its parent has not yet reaped (a zombie) for a live one: a
-// second program that then needs a page the first had cached waits on it without end, and a new
-// attachment does as well. On a PC every ended program is reaped by its parent at once; here the
-// second program is the first's parent and reaps it before it reaches for the accounts.
+// The engine takes an ended program that its parent has not reaped yet (a zombie) for a live one: a
+// program that then needs a page the ended one had cached waits on it without end, and so does a
+// new attachment. On a PC the desktop reaps a program the moment it ends; here a thread of the test
+// does, as the test program started the first program and is itself the one that waits.
 
 #include "documents/serien_versand.h"
 #include "foundation/db/connection.h"
@@ -15,13 +15,21 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace kovaro::test {
 namespace {
@@ -35,8 +43,9 @@ TEST(DISABLED_MahnErstesProgramm, BeanspruchtUndEndet)
     conn.attach(db::ConnectParams(qEnvironmentVariable("KOVARO_MAHN_DATENBANK")));
     for (const EmpfaengerKonto& k : kKonten)
         ASSERT_EQ(MahnKontoBeanspruchen(conn, k, {1, 0}, QDate::currentDate()), MahnAnspruch::Beansprucht);
-    std::printf("beansprucht\n");
-    std::fflush(stdout);
+    QFile meldung(qEnvironmentVariable("KOVARO_MAHN_MELDUNG"));
+    ASSERT_TRUE(meldung.open(QIODevice::WriteOnly));
+    meldung.close();
     QThread::msleep(qEnvironmentVariableIntValue("KOVARO_MAHN_WARTEN"));
     conn.commit();
     // What a run does last: the dialog reads its lists again, in a transaction the ended program
@@ -44,6 +53,50 @@ TEST(DISABLED_MahnErstesProgramm, BeanspruchtUndEndet)
     (void)queryInt(conn, QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = 1 AND KMAHNSTUFE = 1"));
     ::_exit(0);
 }
+
+/// This test program started again with one disabled test, as another program of the PC; a thread
+/// reaps it the moment it ends.
+class AnderesProgramm
+{
+public:
+    explicit AnderesProgramm(const char* filter)
+    {
+        const QByteArray programm = QFile::encodeName(QCoreApplication::applicationFilePath());
+        const QByteArray auswahl = QByteArray("--gtest_filter=") + filter;
+        char* argv[] = {const_cast<char*>(programm.constData()), const_cast<char*>("--gtest_also_run_disabled_tests"),
+                        const_cast<char*>(auswahl.constData()), nullptr};
+        posix_spawn_file_actions_t aktionen;
+        posix_spawn_file_actions_init(&aktionen);
+        posix_spawn_file_actions_addopen(&aktionen, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        m_ok = posix_spawn(&m_pid, programm.constData(), &aktionen, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&aktionen);
+        if (m_ok)
+            m_ernter = std::thread([this] {
+                int status = 0;
+                ::waitpid(m_pid, &status, 0);
+                m_beendet = true;
+            });
+    }
+    ~AnderesProgramm()
+    {
+        if (!m_ok)
+            return;
+        if (!m_beendet)
+            ::kill(m_pid, SIGKILL);
+        m_ernter.join();
+    }
+    AnderesProgramm(const AnderesProgramm&) = delete;
+    AnderesProgramm& operator=(const AnderesProgramm&) = delete;
+
+    [[nodiscard]] bool gestartet() const { return m_ok; }
+    [[nodiscard]] bool beendet() const { return m_beendet; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_ok = false;
+    std::atomic<bool> m_beendet{false};
+    std::thread m_ernter;
+};
 
 class MahnZweiProgrammeTest : public SqlTest
 {
@@ -53,9 +106,10 @@ TEST_F(MahnZweiProgrammeTest, TheSecondLeavesOutWhatTheEndedFirstClaimedWithinIt
 {
     struct Runde
     {
-        int warten;      ///< ms the first holds the accounts after it said so
-        bool nachEnde;   ///< the second reaches only once the first has ended
+        int warten;    ///< ms the first holds the accounts after it said so
+        bool nachEnde; ///< the second reaches only once the first has ended
     };
+    QTemporaryDir ordner;
     for (const Runde r : {Runde{300, false}, Runde{1500, false}, Runde{0, true}, Runde{300, true}}) {
         SCOPED_TRACE(testing::Message() << r.warten << (r.nachEnde ? " after the end" : " while held"));
         exec(QStringLiteral("DELETE FROM KONTEN WHERE ONR = 1"));
@@ -63,26 +117,20 @@ TEST_F(MahnZweiProgrammeTest, TheSecondLeavesOutWhatTheEndedFirstClaimedWithinIt
             exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KMAHNSTUFE) VALUES (1, %1, 'Konto', 1)").arg(k.knr));
         conn().commit();
 
-        QProcess erstes;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KOVARO_MAHN_DATENBANK"), database().path());
-        env.insert(QStringLiteral("KOVARO_MAHN_WARTEN"), QString::number(r.warten));
-        erstes.setProcessEnvironment(env);
-        erstes.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=DISABLED_MahnErstesProgramm.*")});
-        ASSERT_TRUE(erstes.waitForStarted());
-        bool beansprucht = false;
+        const QString meldung = ordner.filePath(QStringLiteral("beansprucht"));
+        QFile::remove(meldung);
+        qputenv("KOVARO_MAHN_DATENBANK", QFile::encodeName(database().path()));
+        qputenv("KOVARO_MAHN_MELDUNG", QFile::encodeName(meldung));
+        qputenv("KOVARO_MAHN_WARTEN", QByteArray::number(r.warten));
+        AnderesProgramm erstes("DISABLED_MahnErstesProgramm.*");
+        ASSERT_TRUE(erstes.gestartet());
         QElapsedTimer warten;
         warten.start();
-        while (!beansprucht && warten.elapsed() < 30000 && erstes.state() == QProcess::Running) {
-            erstes.waitForReadyRead(100);
-            while (erstes.canReadLine())
-                beansprucht = beansprucht || erstes.readLine().trimmed() == "beansprucht";
-        }
-        ASSERT_TRUE(beansprucht) << erstes.readAllStandardError().toStdString();
-        if (r.nachEnde) {
-            ASSERT_TRUE(erstes.waitForFinished(30000));
-        }
+        while (!QFile::exists(meldung) && !erstes.beendet() && warten.elapsed() < 30000)
+            QThread::msleep(20);
+        ASSERT_TRUE(QFile::exists(meldung)) << "the first program never claimed the accounts";
+        while (r.nachEnde && !erstes.beendet() && warten.elapsed() < 30000)
+            QThread::msleep(20);
 
         QElapsedTimer zeit;
         zeit.start();
@@ -93,9 +141,6 @@ TEST_F(MahnZweiProgrammeTest, TheSecondLeavesOutWhatTheEndedFirstClaimedWithinIt
                 EXPECT_EQ(MahnKontoBeanspruchen(conn(), k, {1, 0}, QDate::currentDate()), MahnAnspruch::Anderswo) << k.knr;
         }
         EXPECT_LT(zeit.elapsed(), 10000);
-        if (erstes.state() != QProcess::NotRunning) {
-            ASSERT_TRUE(erstes.waitForFinished(30000));
-        }
     }
 }
 
