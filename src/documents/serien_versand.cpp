@@ -306,8 +306,14 @@ MahnStaende MahnStaendeLesen(db::Connection& conn, const QList<EmpfaengerKonto>&
     return staende;
 }
 
-MahnAnspruch MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, const MahnStand& gelesen, const QDate& heute)
+MahnAnspruch MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, const MahnStand& gelesen, const QDate& heute,
+                                   QDate* datumVorher)
 {
+    if (datumVorher) {
+        db::Query d(conn, QStringLiteral("select MAHNDATUM from KONTEN where ONR=:IONR and KNR=:IKNR"));
+        d.bind("IONR", konto.onr).bind("IKNR", konto.knr);
+        *datumVorher = d.execFirst() ? d.asDate(QStringLiteral("MAHNDATUM")) : QDate();
+    }
     db::Query q(conn, QStringLiteral("update KONTEN set MAHNDATUM=:HEUTE, MAHNLAUF=COALESCE(MAHNLAUF, 0) + 1 "
                                      "where ONR=:IONR and KNR=:IKNR and COALESCE(KMAHNSTUFE, 0)=:STUFE and COALESCE(MAHNLAUF, 0)=:LAUF"));
     q.bind("HEUTE", db::DbValue(heute)).bind("IONR", konto.onr).bind("IKNR", konto.knr);
@@ -324,6 +330,21 @@ MahnAnspruch MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& 
     const MahnStaende jetzt = MahnStaendeLesen(conn, {konto});
     const auto it = jetzt.constFind({konto.onr, konto.knr});
     return it != jetzt.constEnd() && it->lauf != gelesen.lauf ? MahnAnspruch::Anderswo : MahnAnspruch::Geaendert;
+}
+
+void MahnKontoFreigeben(db::Connection& conn, const EmpfaengerKonto& konto, const MahnStand& gelesen, const QDate& datumVorher)
+{
+    db::Query q(conn, QStringLiteral("update KONTEN set MAHNDATUM=:DATUM, MAHNLAUF=:LAUF where ONR=:IONR and KNR=:IKNR"));
+    q.bind("IONR", konto.onr).bind("IKNR", konto.knr);
+    if (datumVorher.isValid())
+        q.bind("DATUM", db::DbValue(datumVorher));
+    else
+        q.bindNull("DATUM");
+    if (gelesen.lauf > 0)
+        q.bind("LAUF", gelesen.lauf);
+    else
+        q.bindNull("LAUF");
+    q.exec();
 }
 
 namespace {

@@ -138,13 +138,19 @@ enum class MahnAnspruch {
     Anderswo,    ///< another run dunned it since it was listed, or holds it right now
     Geaendert,   ///< its level changed since it was listed, without a dunning run
 };
-/// Claims an account for a dunning run before its fee: only while the account is in the state the
-/// run read when it listed it (`gelesen`), its dunning date becomes `heute` and its count of dunning
-/// runs goes up by one. So of two runs that listed the same account only one books its fee, while a
-/// later run of the same day, which listed the account after the earlier one, books its own. No
-/// commit. Throws DbError.
+/// Claims an account for a dunning run before its letter and fee: only while the account is in the
+/// state the run read when it listed it (`gelesen`), its dunning date becomes `heute` and its count of
+/// dunning runs goes up by one. So of two runs that listed the same account only one produces its
+/// letter and books its fee, while a later run of the same day, which listed the account after the
+/// earlier one, produces its own. The claim holds the account's row until the run's transaction ends;
+/// `datumVorher` gets the dunning date it had (null for none), for `MahnKontoFreigeben`. No commit.
+/// Throws DbError.
 [[nodiscard]] MahnAnspruch MahnKontoBeanspruchen(db::Connection& conn, const EmpfaengerKonto& konto, const MahnStand& gelesen,
-                                                 const QDate& heute);
+                                                 const QDate& heute, QDate* datumVorher = nullptr);
+/// Gives back, in the transaction that claimed it, an account whose letter did not go out: its count
+/// of dunning runs and its dunning date are again `gelesen.lauf` and `datumVorher`. No commit.
+/// Throws DbError.
+void MahnKontoFreigeben(db::Connection& conn, const EmpfaengerKonto& konto, const MahnStand& gelesen, const QDate& datumVorher);
 /// The message naming the accounts a dunning run left out because another run dunned them; empty
 /// when there are none.
 [[nodiscard]] QString MahnAnderswoText(const QList<EmpfaengerKonto>& anderswo);

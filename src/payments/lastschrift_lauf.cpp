@@ -371,6 +371,7 @@ DtausFileResult LastschriftLauf::dtaus(const std::vector<Lastschrift>& unten, co
     BankDateienNachholenUndMelden(m_conn);
     auto einheit = std::make_unique<db::UnitOfWork>(m_conn);
     BankDateien dateien(m_conn);
+    dateien.nachDemBenennen = nachDemBenennen;
     const std::vector<Lastschrift> eigene = beanspruchen(unten);
     if (eigene.empty())
         return DtausFileResult::Cancelled;
@@ -466,6 +467,7 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
     }
 
     BankDateien dateien(m_conn);
+    dateien.nachDemBenennen = nachDemBenennen;
     {
         db::UnitOfWork einheit(m_conn);
         const std::vector<Lastschrift> eigene = beanspruchen(unten);
@@ -487,6 +489,7 @@ QStringList LastschriftLauf::qif(const std::vector<Lastschrift>& unten, const La
         if (vorDemFestschreiben)
             vorDemFestschreiben();
         einheit.commit();
+        dateien.festgeschrieben();
     }
     if (nachDemFestschreiben)
         nachDemFestschreiben();

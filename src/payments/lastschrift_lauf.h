@@ -168,6 +168,8 @@ public:
     std::function<void()> vorDemFestschreiben;
     /// Called right after a file run committed its flags, before its files get their names.
     std::function<void()> nachDemFestschreiben;
+    /// Called right after a file got its name, before its record ends.
+    std::function<void()> nachDemBenennen;
 
 private:
     /// Flags one debit as created; false when another run created it first.

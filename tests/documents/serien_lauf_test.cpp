@@ -2,6 +2,7 @@
 // sink, the run's stops and messages, and the dunning run with fees and the level raised.
 #include "documents/dokument_vorlagen.h"
 #include "documents/office_converter.h"
+#include "documents/serien_versand.h"
 #include "documents/serienbrief_daten.h"
 #include "documents/tx_document.h"
 #include "documents/versand_daten.h"
@@ -29,6 +30,7 @@
 #include "reports/report_engine.h"
 #include "reports/u1_dm.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
+#include "support/abbruch_kind.h"
 #include "support/app_fixture.h"
 #include "support/cups_test_server.h"
 #include "support/layout_check.h"
@@ -706,6 +708,8 @@ protected:
             if (index == abbruchBei)
                 if (TSerienbrSplashForm* f = TSerienbrSplashForm::aktuell())
                     f->cxButtonAbbruch->click();
+            if (beimSenden)
+                beimSenden(index);
             return index != fehlerBei;
         };
     }
@@ -777,6 +781,8 @@ protected:
     int fehlerBei = 0;
     bool briefeMerken = false;
     QStringList briefe;
+    /// Called as each letter is sent, with its position.
+    std::function<void(int index)> beimSenden;
 };
 
 TEST_F(MahnLaufTest, CancelAfterTheSecondOfFourChargesAndDatesOnlyTheFirstTwo)
@@ -838,6 +844,89 @@ TEST_F(MahnLaufTest, FailureAtTheThirdOfFourThenASecondRunChargesEveryoneOnce)
     EXPECT_EQ(briefe.join(u'\n').toStdString(), "k@kraus.de Kraus\nida@idler.de Idler");
     EXPECT_EQ(stand(), (QStringList{QStringLiteral("100100|1|2|heute"), QStringLiteral("100200|1|2|heute"),
                                     QStringLiteral("100300|1|2|heute"), QStringLiteral("100400|1|2|heute")}));
+}
+
+// Another workstation's run holds Berger's account as this run starts, and is released while this
+// run sends its letters; it then raises Berger's level and reaches for Müller's account. Each
+// account's letter goes out once, from the run that claimed it, and the fee once; the dialog lists
+// afterwards the accounts as they are now.
+TEST_F(MahnLaufTest, AnAccountAnotherRunHoldsGetsNoLetterHereAndTheListIsReadAgain)
+{
+    const EmpfaengerKonto berger{1, 100200, 2}, mueller{1, 100100, 1};
+    mainConn().commitRetaining(); // the suite's residents, as the other workstation sees them
+    auto dort = database().connectAgain();
+    const MahnStaende gelistet = MahnStaendeLesen(*dort, {berger, mueller});
+    ASSERT_EQ(MahnKontoBeanspruchen(*dort, berger, gelistet.value({1, 100200}), QDate::currentDate()), MahnAnspruch::Beansprucht);
+    MahnAnspruch muellerDort = MahnAnspruch::Beansprucht;
+    beimSenden = [&](int index) {
+        if (index != 1)
+            return;
+        execSql(*dort, QStringLiteral("UPDATE KONTEN SET KMAHNSTUFE = 2 WHERE ONR = 1 AND KNR = 100200"));
+        dort->commit();
+        muellerDort = MahnKontoBeanspruchen(*dort, mueller, gelistet.value({1, 100100}), QDate::currentDate());
+        dort->rollback();
+    };
+    briefeMerken = true;
+    lauf(mrNo);
+    beimSenden = {};
+    QStringList gegruesst;
+    for (const QString& b : std::as_const(briefe))
+        gegruesst << b.section(u' ', 1);
+    EXPECT_EQ(gegruesst, (QStringList{QStringLiteral("Müller"), QStringLiteral("Kraus"), QStringLiteral("Idler")}));
+    EXPECT_EQ(muellerDort, MahnAnspruch::Anderswo) << "claimed here before its letter went out";
+    EXPECT_TRUE(messages->texts().contains(MahnAnderswoText({berger}))) << qPrintable(messages->texts().join(u'\n'));
+    auto andere = database().connectAgain();
+    EXPECT_EQ(stand(*andere), (QStringList{QStringLiteral("100100|1|1|heute"), QStringLiteral("100200|0|2|heute"),
+                                           QStringLiteral("100300|1|1|heute"), QStringLiteral("100400|1|1|heute")}));
+    // The dialog's list of level 1 no longer offers Berger, now at level 2.
+    QStringList gelisteteZeilen;
+    for (const QListWidget* liste : {anWen->BSrcList, anWen->BDstList})
+        for (int row = 0; row < liste->count(); ++row)
+            gelisteteZeilen << liste->item(row)->text();
+    EXPECT_EQ(gelisteteZeilen.filter(QStringLiteral("Berger")), QStringList()) << qPrintable(gelisteteZeilen.join(u'|'));
+    EXPECT_EQ(gelisteteZeilen.filter(QStringLiteral("Müller")).size(), 1) << qPrintable(gelisteteZeilen.join(u'|'));
+}
+
+/// A printed dunning run with archive records whose program is killed (kill -9) while the question
+/// whether to raise the level is open.
+class MahnLaufAbbruchTest : public MahnLaufTest
+{
+protected:
+    void TearDown() override
+    {
+        getoetete.aufraeumen();
+        MahnLaufTest::TearDown();
+    }
+    GetoeteteDatenbanken getoetete;
+};
+
+/// The killed program's part.
+TEST_F(MahnLaufAbbruchTest, DISABLED_RunToBeKilled)
+{
+    mainConn().commit();
+    AbbruchDatenbankNennen(database().path());
+    const std::function<void()> halten = AbbruchHalten();
+    messages->onMessage = [halten](const MessageRequest& r) {
+        if (r.text.startsWith(QStringLiteral("Für die ausgedruckten Mahnbriefe")))
+            halten();
+    };
+    druckLauf(1, mrYes, true);
+}
+
+// Every account whose letter has its archive record carries the claim and the dunning date after
+// the start: the next run knows them and dunns none a second time.
+TEST_F(MahnLaufAbbruchTest, KilledAtTheQuestionEveryArchivedLetterHasItsClaimAndDate)
+{
+    const QString datenbank = AmHakenGetoetet(QStringLiteral("MahnLaufAbbruchTest.DISABLED_RunToBeKilled"), {});
+    ASSERT_FALSE(datenbank.isEmpty());
+    getoetete.oeffnen(datenbank);
+    EXPECT_EQ(queryInt(mainConn(), QStringLiteral("SELECT COUNT(*) FROM NACHWEIS WHERE KNR IS NOT NULL")), 4);
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT N.KNR FROM NACHWEIS N JOIN KONTEN K ON K.ONR = N.OBJEKT AND "
+                                                      "K.KNR = N.KNR WHERE K.MAHNDATUM IS DISTINCT FROM CURRENT_DATE OR "
+                                                      "COALESCE(K.MAHNLAUF, 0) = 0")),
+              QStringList());
+    mainConn().rollback();
+    getoetete.aufraeumen();
 }
 
 // --- Printing through Qt's print system ---------------------------------------------------------

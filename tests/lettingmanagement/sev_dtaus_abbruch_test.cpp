@@ -62,6 +62,7 @@ TEST_F(SevDtausAbbruchTest, AfterAKillEveryRowIsCreatedAndInOneFileOrOpenAndInNo
         ASSERT_TRUE(getoetete.neuGestartet(QStringLiteral("SevDtausAbbruchTest.DISABLED_RunToBeKilled"), QString::fromLatin1(haken),
                                            ordner));
         stimmig(ordner, "after the start");
+        EXPECT_EQ(TemporaereBankdateien(ordner), QStringList()) << "the start leaves no temporary file";
         EXPECT_EQ(messages->texts(),
                   qstrcmp(haken, "nach") == 0
                       ? QStringList{QStringLiteral("Die Überweisungsdatei %1/DTAUS1_UEBERW_HAUSGELD_VVERG_2024_03_15 eines Laufs, der "

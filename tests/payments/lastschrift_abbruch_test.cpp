@@ -8,6 +8,7 @@
 #include "support/sql_helpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -63,6 +64,8 @@ TEST_F(LastschriftAbbruchTest, DISABLED_RunToBeKilled)
     const std::function<void()> halten = AbbruchHalten();
     if (haken == QStringLiteral("vor"))
         lauf->vorDemFestschreiben = halten;
+    else if (haken == QStringLiteral("benannt"))
+        lauf->nachDemBenennen = halten;
     else
         lauf->nachDemFestschreiben = halten;
     messages->answer(mrNo); // no cover sheet
@@ -88,6 +91,7 @@ TEST_F(LastschriftAbbruchTest, AfterAKillEveryDebitIsFlaggedAndInOneFileOrOpenAn
             EXPECT_EQ(messages->texts().size(), qstrcmp(haken, "nach") == 0 ? (qstrcmp(art, "qif") == 0 ? 2 : 1) : 0)
                 << qPrintable(messages->texts().join(u'\n'));
             stimmig(ordner, "after the start");
+            EXPECT_EQ(TemporaereBankdateien(ordner), QStringList()) << "the start leaves no temporary file";
 
             // A run on a later day over whatever is still open.
             messages->clear();
@@ -104,6 +108,58 @@ TEST_F(LastschriftAbbruchTest, AfterAKillEveryDebitIsFlaggedAndInOneFileOrOpenAn
             EXPECT_EQ(markiert().size(), kBetraege.size()) << "every debit is made once";
             getoetete.zurueck();
         }
+    }
+}
+
+// Killed after its first file got its name, before that file's record ended; the banking program
+// takes the file (it leaves the folder) before the next start. The start and a later run write no
+// debit into a second file: the start says the file is gone, and only a file that never had its name
+// (the second QIF file) is put in place.
+TEST_F(LastschriftAbbruchTest, AFileThatHadItsNameBeforeTheKillIsNotWrittenAgain)
+{
+    for (const char* art : {"qif", "dtaus"}) {
+        SCOPED_TRACE(art);
+        QTemporaryDir ordnerDir, bankDir;
+        const QString ordner = ordnerDir.path();
+        messages->clear();
+        // The banking program takes what stands in the folder under a name.
+        const auto abholen = [&] {
+            for (const QString& f : QDir(ordner).entryList(QDir::Files))
+                ASSERT_TRUE(QFile::rename(ordner + u'/' + f, bankDir.filePath(f)));
+        };
+        ASSERT_TRUE(getoetete.neuGestartet(QStringLiteral("LastschriftAbbruchTest.DISABLED_RunToBeKilled"),
+                                           QStringLiteral("benannt"), ordner, {{QStringLiteral("KOVARO_ABBRUCH_ART"), QString::fromLatin1(art)}},
+                                           abholen));
+        kovaIni().WriteString(kDtausIniSection, kDtausKeyDebits, ordner);
+        const bool qif = qstrcmp(art, "qif") == 0;
+        ASSERT_EQ(messages->texts().size(), qif ? 2 : 1) << qPrintable(messages->texts().join(u'\n'));
+        EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral(" hatte ihren Namen schon erhalten und steht nicht mehr in ihrem "
+                                                                 "Ordner. Sie wird nicht noch einmal angelegt")))
+            << qPrintable(messages->texts()[0]);
+        if (qif) {
+            EXPECT_TRUE(messages->texts()[1].endsWith(QStringLiteral("ist jetzt angelegt."))) << qPrintable(messages->texts()[1]);
+        }
+        EXPECT_EQ(TemporaereBankdateien(ordner), QStringList());
+
+        // A run on a later day finds nothing open, and the record is gone.
+        messages->clear();
+        messages->answer(mrNo); // no cover sheet
+        LastschriftEinstellungen spaeter = einstellungen();
+        spaeter.datum = spaeter.heute = kHeute.addDays(3);
+        const LastschriftListen l = listen(proBlz());
+        EXPECT_EQ(l.anzahl(), 0);
+        if (qif)
+            (void)lauf->qif(l.unten(), spaeter, ordner);
+        mainConn().rollback();
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 0);
+        QMap<qint64, int> ueberall = BetraegeInBankdateien(ordner);
+        const QMap<qint64, int> genommen = BetraegeInBankdateien(bankDir.path());
+        for (auto it = genommen.begin(); it != genommen.end(); ++it)
+            ueberall[it.key()] += it.value();
+        for (const qint64 b : kBetraege)
+            EXPECT_EQ(ueberall.value(b), 1) << b << " in one file";
+        EXPECT_EQ(markiert().size(), kBetraege.size());
+        getoetete.zurueck();
     }
 }
 

@@ -301,6 +301,40 @@ TEST_F(LastschriftLaufTest, FilesGetTheirNamesOnlyOnceTheFlagsAreCommittedAndNon
     }
 }
 
+// The connection breaks right after a file got its name, before its record ends: the run says the
+// file stands in its folder, and the next start only ends the record, writing nothing.
+TEST_F(LastschriftLaufTest, AFileWhoseRecordCannotEndStandsInItsFolderAndIsNotWrittenAgain)
+{
+    const QString ordner = ziel_.path() + QStringLiteral("/");
+    const QString name = QStringLiteral("LOnl_Kto_1234567_vom_15_03_24.qif");
+    lauf->nachDemBenennen = [] { throw std::runtime_error("Die Verbindung zum Server ist unterbrochen."); };
+    const QStringList dateien = lauf->qif(listen(proBlz()).unten(), einstellungen(), ordner);
+    lauf->nachDemBenennen = {};
+    EXPECT_EQ(dateien.size(), 2) << "both files have their names";
+    ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'|'));
+    const QString text = messages->texts()[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Datei ") + ordner + name + QStringLiteral(" ist angelegt und steht in ihrem Ordner.")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Verbindung zum Server ist unterbrochen."))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Die Datei wird beim nächsten"))) << qPrintable(text);
+    mainConn().rollback();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 2);
+
+    // The banking program takes one of them; the next start writes neither again, and says that the
+    // one taken is no longer there.
+    ASSERT_TRUE(QFile::remove(ordner + name));
+    messages->clear();
+    BankDateienNachholenUndMelden(mainConn());
+    ASSERT_EQ(messages->texts().size(), 1) << qPrintable(messages->texts().join(u'|'));
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("Die Lastschriftdatei ") + ordner + name +
+                                                QStringLiteral(" eines Laufs, der vor seinem Ende abgebrochen wurde, hatte ihren "
+                                                               "Namen schon erhalten und steht nicht mehr in ihrem Ordner.")))
+        << qPrintable(messages->texts()[0]);
+    mainConn().rollback();
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM LASTSCHRIFTDATEI")), 0);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("LOnl_Kto_7654321_vom_15_03_24.qif")});
+}
+
 TEST_F(LastschriftLaufTest, AFileThatCannotGetItsNameWaitsForTheNextStart)
 {
     const QString ordner = ziel_.path() + QStringLiteral("/");

@@ -86,6 +86,7 @@ TEST_F(UeberweisungAbbruchTest, AfterAKillEveryOrderIsFlaggedAndInOneFileOrOpenA
         ASSERT_TRUE(getoetete.neuGestartet(QStringLiteral("UeberweisungAbbruchTest.DISABLED_RunToBeKilled"),
                                            QString::fromLatin1(haken), ordner));
         stimmig(ordner, "after the start");
+        EXPECT_EQ(TemporaereBankdateien(ordner), QStringList()) << "the start leaves no temporary file";
         EXPECT_EQ(messages->texts(), qstrcmp(haken, "nach") == 0
                                          ? QStringList{QStringLiteral("Die Überweisungsdatei %1/DTAUS1 eines Laufs, der vor dem "
                                                                       "Anlegen der Datei abgebrochen wurde, ist jetzt angelegt.")

@@ -71,5 +71,40 @@ TEST_F(DunningWorkstationsTest, TwoRunsThatChoseTheSameAccountsClaimEachOnce)
                              "Mahnstufe sind hier ausgelassen."));
 }
 
+// A run claims its accounts before its letters: the run there leaves an account out while the run
+// here holds it; an account whose letter did not go out is given back as it was listed, dunning date
+// included, and the run there takes it.
+/// On a database of its own: the suite's data is committed by each test's set-up.
+class DunningClaimReleaseTest : public DunningWorkstationsTest
+{
+};
+
+TEST_F(DunningClaimReleaseTest, AClaimWhoseLetterDidNotGoOutIsGivenBackAsListed)
+{
+    exec(QStringLiteral("UPDATE KONTEN SET KMAHNSTUFE = 1, MAHNDATUM = '2026-11-02', MAHNLAUF = 3 WHERE ONR = 1 AND KNR = 100100"));
+    mainConn().commitRetaining();
+    const QDate heute(2026, 12, 17);
+    const EmpfaengerKonto konto{1, 100100, 1};
+    std::unique_ptr<TMain_DM> zweiter = anotherWorkstation();
+    db::Connection& dort = zweiter->IBDatabase1;
+    const MahnStand gelistet = MahnStaendeLesen(mainConn(), {konto}).value({1, 100100});
+    ASSERT_EQ(gelistet, (MahnStand{1, 3}));
+    {
+        db::UnitOfWork hier(mainConn());
+        QDate vorher;
+        ASSERT_EQ(MahnKontoBeanspruchen(mainConn(), konto, gelistet, heute, &vorher), MahnAnspruch::Beansprucht);
+        EXPECT_EQ(vorher, QDate(2026, 11, 2));
+        EXPECT_EQ(MahnKontoBeanspruchen(dort, konto, gelistet, heute), MahnAnspruch::Anderswo) << "held while its letter prints";
+        dort.rollback();
+        MahnKontoFreigeben(mainConn(), konto, gelistet, vorher);
+        hier.commit();
+    }
+    EXPECT_EQ(MahnStaendeLesen(dort, {konto}).value({1, 100100}), gelistet);
+    EXPECT_EQ(queryColumn(dort, QStringLiteral("SELECT CAST(MAHNDATUM AS VARCHAR(10)) FROM KONTEN WHERE ONR = 1 AND KNR = 100100")),
+              QStringList{QStringLiteral("2026-11-02")});
+    EXPECT_EQ(MahnKontoBeanspruchen(dort, konto, gelistet, heute), MahnAnspruch::Beansprucht);
+    dort.rollback();
+}
+
 } // namespace
 } // namespace kovaro::test

@@ -27,6 +27,8 @@ QString AmHakenGetoetet(const QString& test, const QMap<QString, QString>& umgeb
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = umgebung.begin(); it != umgebung.end(); ++it)
         env.insert(it.key(), it.value());
+    // The child is a program of this PC: it notes its temporary bank files where the start here looks.
+    env.insert(QStringLiteral("KOVARO_ABBRUCH_NOTIZEN"), BankDateienNotizordner());
     programm.setProcessEnvironment(env);
     programm.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
@@ -52,14 +54,24 @@ QString AmHakenGetoetet(const QString& test, const QMap<QString, QString>& umgeb
     return datenbank;
 }
 
+namespace {
+void notizenDesElternteils()
+{
+    if (qEnvironmentVariableIsSet("KOVARO_ABBRUCH_NOTIZEN"))
+        BankDateienNotizordnerSetzen(qEnvironmentVariable("KOVARO_ABBRUCH_NOTIZEN"));
+}
+} // namespace
+
 void AbbruchDatenbankNennen(const QString& datenbank)
 {
+    notizenDesElternteils();
     std::printf("datenbank %s\n", QFile::encodeName(datenbank).constData());
     std::fflush(stdout);
 }
 
 std::function<void()> AbbruchHalten()
 {
+    notizenDesElternteils();
     return [] {
         std::printf("mitten\n");
         std::fflush(stdout);
@@ -95,6 +107,11 @@ QMap<qint64, int> BetraegeInBankdateien(const QString& ordner)
     return anzahl;
 }
 
+QStringList TemporaereBankdateien(const QString& ordner)
+{
+    return QDir(ordner).entryList({QStringLiteral(".*.neu")}, QDir::Files | QDir::Hidden);
+}
+
 GetoeteteDatenbanken::~GetoeteteDatenbanken()
 {
     aufraeumen();
@@ -117,13 +134,15 @@ void GetoeteteDatenbanken::oeffnen(const QString& datenbank)
 }
 
 bool GetoeteteDatenbanken::neuGestartet(const QString& test, const QString& haken, const QString& ordner,
-                                        QMap<QString, QString> weitere)
+                                        QMap<QString, QString> weitere, const std::function<void()>& vorDemStart)
 {
     weitere.insert(QStringLiteral("KOVARO_ABBRUCH_HAKEN"), haken);
     weitere.insert(QStringLiteral("KOVARO_ABBRUCH_ORDNER"), ordner);
     const QString datenbank = AmHakenGetoetet(test, weitere);
     if (datenbank.isEmpty())
         return false;
+    if (vorDemStart)
+        vorDemStart();
     oeffnen(datenbank);
     BankDateienNachholenUndMelden(Main_DM->IBDatabase1);
     Main_DM->IBDatabase1.rollback();

@@ -26,6 +26,8 @@ void AbbruchDatenbankNennen(const QString& datenbank);
 /// transactions and DTAUS C records. Hidden temporary files do not count: no banking program reads
 /// them.
 [[nodiscard]] QMap<qint64, int> BetraegeInBankdateien(const QString& ordner);
+/// The hidden temporary bank files in `ordner`.
+[[nodiscard]] QStringList TemporaereBankdateien(const QString& ordner);
 
 /// Parent side: the killed programs' databases a test opens. `oeffnen` connects the program's main
 /// connection to one; `zurueck` connects it to the suite's own database again; `aufraeumen` (and
@@ -42,9 +44,10 @@ public:
     /// The whole way to the program's next start: kills `test` at `haken` ("vor" or "nach" its
     /// commit; in KOVARO_ABBRUCH_HAKEN, the folder in KOVARO_ABBRUCH_ORDNER, and `weitere`), opens
     /// its database and does what the start does with the bank files of ended runs (their messages
-    /// go to the presenter). False when the run left no database.
+    /// go to the presenter). `vorDemStart` runs between the kill and the start (a banking program
+    /// takes a file). False when the run left no database.
     [[nodiscard]] bool neuGestartet(const QString& test, const QString& haken, const QString& ordner,
-                                    QMap<QString, QString> weitere = {});
+                                    QMap<QString, QString> weitere = {}, const std::function<void()>& vorDemStart = {});
     void zurueck();
     /// Before the fixture's own tear-down, which works on the suite's database.
     void aufraeumen();

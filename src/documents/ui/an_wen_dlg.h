@@ -159,7 +159,30 @@ public:
     /// that is no longer as the list showed it (another run dunned it meanwhile, or its level
     /// changed) is left out and named. Returns how many accounts were written; the first failure is
     /// shown and ends the writing.
-    int MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const std::function<void(int index)>& gebuehr);
+    /// With `beansprucht` the run claimed the accounts before their letters and committed the claims
+    /// with their dunning date (`MahnKontenBeanspruchen`): only fee and level are written then.
+    int MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const std::function<void(int index)>& gebuehr,
+                           bool beansprucht = false);
+    /// A dunning run's claim of an account before its letter: the account, its state as listed and
+    /// the dunning date it had.
+    struct MahnAnspruchVorher
+    {
+        EmpfaengerKonto konto;
+        MahnStand stand;
+        QDate datum;
+    };
+    /// Claims the accounts of a dunning run's letters in `einheit`, before any letter goes out, by
+    /// the state each was listed in; each account once. Those another run dunned or holds
+    /// (`anderswo`) and those whose level changed (`geaendert`) are not claimed: their letters are
+    /// left out. Returns the claims. Throws DbError.
+    [[nodiscard]] QList<MahnAnspruchVorher> MahnKontenBeanspruchen(db::UnitOfWork& einheit, const QList<EmpfaengerKonto>& konten,
+                                                                  QList<EmpfaengerKonto>& anderswo, QList<EmpfaengerKonto>& geaendert);
+    /// Gives back, in the claiming unit, the claims whose letters did not go out. Throws DbError.
+    void MahnKontenFreigeben(const QList<MahnAnspruchVorher>& ansprueche);
+    /// After a dunning run: the lists are read anew (accounts whose level changed leave the list of
+    /// their old level), the chosen lines that are still listed stay chosen, and every account is
+    /// claimed by its state now at the next run. A database error is shown.
+    void MahnListeNeuLesen();
     /// A dunning run's start: the dunning state of chosen accounts the dialog did not list itself (a
     /// caller's lines) is read now; a run claims each account by the state it read. False after a
     /// database error, which is shown.
@@ -248,7 +271,8 @@ private:
     MahnStaende m_mahnStaende;
     /// Claims one account in `einheit` by its listed state and notes the state the claim leaves;
     /// `stufeDanach` is the level the caller gives it. Throws DbError.
-    [[nodiscard]] MahnAnspruch mahnKontoBeanspruchen(db::UnitOfWork& einheit, const EmpfaengerKonto& k, int stufeDanach);
+    [[nodiscard]] MahnAnspruch mahnKontoBeanspruchen(db::UnitOfWork& einheit, const EmpfaengerKonto& k, int stufeDanach,
+                                                     MahnStand* vorher = nullptr, QDate* datumVorher = nullptr);
     QStringList m_briefZeilen;
     RibbonBar* m_ribbon = nullptr;
     QList<int> m_hausNummern; ///< by combo entry; −1 for "<alle>"

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QToolButton>
 
 #include <memory>
@@ -219,7 +220,8 @@ void TAnWenDlg::UpdateMahnstufe(const QList<EmpfaengerKonto>& ausgelassen)
     }
 }
 
-MahnAnspruch TAnWenDlg::mahnKontoBeanspruchen(db::UnitOfWork& einheit, const EmpfaengerKonto& k, int stufeDanach)
+MahnAnspruch TAnWenDlg::mahnKontoBeanspruchen(db::UnitOfWork& einheit, const EmpfaengerKonto& k, int stufeDanach, MahnStand* vorherOut,
+                                              QDate* datumVorher)
 {
     auto gelesen = m_mahnStaende.constFind({k.onr, k.knr});
     if (gelesen == m_mahnStaende.constEnd()) {
@@ -229,7 +231,9 @@ MahnAnspruch TAnWenDlg::mahnKontoBeanspruchen(db::UnitOfWork& einheit, const Emp
             return MahnAnspruch::Geaendert; // no longer an account of the house
     }
     const MahnStand vorher = *gelesen;
-    const MahnAnspruch a = MahnKontoBeanspruchen(MainConnection(), k, vorher, QDate::currentDate());
+    if (vorherOut)
+        *vorherOut = vorher;
+    const MahnAnspruch a = MahnKontoBeanspruchen(MainConnection(), k, vorher, QDate::currentDate(), datumVorher);
     if (a == MahnAnspruch::Beansprucht) {
         // A later run from this dialog claims it by the state this run leaves; should the unit not
         // commit, the state as listed comes back.
@@ -257,7 +261,72 @@ bool TAnWenDlg::MahnStaendeMerken(const QStringList& zeilen)
     }
 }
 
-int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const std::function<void(int index)>& gebuehr)
+QList<TAnWenDlg::MahnAnspruchVorher> TAnWenDlg::MahnKontenBeanspruchen(db::UnitOfWork& einheit, const QList<EmpfaengerKonto>& konten,
+                                                                       QList<EmpfaengerKonto>& anderswo,
+                                                                       QList<EmpfaengerKonto>& geaendert)
+{
+    const int stufe = Mahn1RButton->isChecked() ? 1 : Mahn2RButton->isChecked() ? 2 : 3;
+    QList<MahnAnspruchVorher> ansprueche;
+    QSet<QPair<int, int>> gesehen;
+    for (const EmpfaengerKonto& k : konten) {
+        if (k.onr < 0 || k.knr <= 0 || gesehen.contains({k.onr, k.knr}))
+            continue;
+        gesehen.insert({k.onr, k.knr});
+        MahnAnspruchVorher a{k, {}, {}};
+        switch (mahnKontoBeanspruchen(einheit, k, stufe, &a.stand, &a.datum)) {
+        case MahnAnspruch::Beansprucht:
+            ansprueche << a;
+            break;
+        case MahnAnspruch::Anderswo:
+            anderswo << k;
+            break;
+        case MahnAnspruch::Geaendert:
+            geaendert << k;
+            break;
+        }
+    }
+    return ansprueche;
+}
+
+void TAnWenDlg::MahnKontenFreigeben(const QList<MahnAnspruchVorher>& ansprueche)
+{
+    for (const MahnAnspruchVorher& a : ansprueche) {
+        MahnKontoFreigeben(MainConnection(), a.konto, a.stand, a.datum);
+        m_mahnStaende.insert({a.konto.onr, a.konto.knr}, a.stand);
+    }
+}
+
+void TAnWenDlg::MahnListeNeuLesen()
+{
+    // The next run reads each account's state anew.
+    m_mahnStaende.clear();
+    if (ListenVorgegeben)
+        return;
+    const QStringList gewaehlt = Ausgewaehlt();
+    try {
+        LoadEmpfaenger();
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Die Empfänger können nicht gelesen werden."), e);
+        return;
+    }
+    QStringList alle;
+    for (const QListWidget* liste : {BSrcList, BDstList})
+        for (int row = 0; row < liste->count(); ++row)
+            alle << liste->item(row)->text();
+    QStringList links, rechts;
+    for (const QString& zeile : gewaehlt)
+        if (alle.contains(zeile) && !rechts.contains(zeile))
+            rechts << zeile;
+    for (const QString& zeile : std::as_const(alle))
+        if (!rechts.contains(zeile))
+            links << zeile;
+    setzeListen(links, rechts);
+    m_listenGeaendert = true;
+    BSetButtons();
+}
+
+int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const std::function<void(int index)>& gebuehr,
+                                  bool beansprucht)
 {
     if (konten.isEmpty())
         return 0;
@@ -273,7 +342,7 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
         const QMap<int, QList<int>> konto{{k.onr, QList<int>{k.knr}}};
         try {
             db::UnitOfWork einheit(MainConnection());
-            if (k.knr > 0) {
+            if (k.knr > 0 && !beansprucht) {
                 // An account another run dunned since it was listed carries that run's fee and level.
                 const MahnAnspruch a = mahnKontoBeanspruchen(einheit, k, erhoehen ? stufe + 1 : stufe);
                 if (a != MahnAnspruch::Beansprucht) {
@@ -285,7 +354,8 @@ int TAnWenDlg::MahnstandSchreiben(const QList<EmpfaengerKonto>& konten, const st
                 gebuehr(i);
             if (erhoehen)
                 MahnstufeErhoehen(MainConnection(), konto, stufe + 1);
-            MahndatumSetzen(MainConnection(), konto, heute);
+            if (!beansprucht)
+                MahndatumSetzen(MainConnection(), konto, heute);
             einheit.commit();
         } catch (const std::exception& e) {
             Vars->ShowDbError(QStringLiteral("Die Mahngebühr und die Mahnstufe können nicht gespeichert werden."), e);

@@ -31,8 +31,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSet>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -293,11 +295,52 @@ void TtxTvDlg::SerienLauf()
         Vars->SmtpStatusListe.clear();
 
     // The archive records of the recipients that were served are kept even when a later recipient
-    // fails; those of a print job the printer did not take are not.
+    // fails; those of a print job the printer did not take are not. A dunning run claims its accounts
+    // in the same unit before any letter goes out, so that another run leaves them out while this
+    // one prints, and commits each claim with its dunning date together with the archive record of
+    // its letter.
     std::optional<db::UnitOfWork> einheit;
-    if (archiv)
+    if (archiv || z.mahnLauf)
         einheit.emplace(MainConnection());
-    // The accounts and fee texts of a dunning run, by position, for the letters that were produced.
+    QList<TAnWenDlg::MahnAnspruchVorher> ansprueche;
+    QList<EmpfaengerKonto> anderswo, geaendert;
+    QSet<QPair<int, int>> ausgelassen;
+    const auto mahnKonto = [&](int p) { return SerienEmpfaengerNummern(empfaengerGruppe(), z.zeilen.value(p - 1)); };
+    const auto auslassen = [&](int p) {
+        const EmpfaengerKonto k = mahnKonto(p);
+        return z.mahnLauf && ausgelassen.contains({k.onr, k.knr});
+    };
+    if (z.mahnLauf) {
+        QList<EmpfaengerKonto> konten;
+        for (int p = 1; p <= n; ++p)
+            konten << mahnKonto(p);
+        try {
+            ansprueche = AnWenDlg->MahnKontenBeanspruchen(*einheit, konten, anderswo, geaendert);
+        } catch (const std::exception& e) {
+            einheit->rollback();
+            Vars->ShowDbError(QStringLiteral("Die Konten der Mahnbriefe können nicht vorgemerkt werden."), e);
+            return;
+        }
+        for (const EmpfaengerKonto& k : anderswo + geaendert)
+            ausgelassen.insert({k.onr, k.knr});
+    }
+    const auto mahnungenAusgelassen = [&] {
+        if (!anderswo.isEmpty())
+            MsgDlg(MahnAnderswoText(anderswo), mtInformation, 0, mbOK);
+        if (!geaendert.isEmpty())
+            MsgDlg(MahnGeaendertText(geaendert), mtInformation, 0, mbOK);
+    };
+    int auszulassen = 0;
+    for (int p = 1; p <= n; ++p)
+        auszulassen += auslassen(p) ? 1 : 0;
+    if (z.mahnLauf && n > 0 && auszulassen == n) {
+        // Every letter of the run is left out.
+        einheit->rollback();
+        mahnungenAusgelassen();
+        AnWenDlg->MahnListeNeuLesen();
+        return;
+    }
+    // The accounts and fee texts of a dunning run, in order, for the letters that were produced.
     QList<EmpfaengerKonto> mahnKonten;
     QStringList mahnNamen;
     int fehler = 0;
@@ -310,6 +353,8 @@ void TtxTvDlg::SerienLauf()
         fortschritt->show();
         fortschritt->repaint();
         fehler = SerienLaufSchleife(n, praefix, *fortschritt, [&](int p) {
+            if (auslassen(p))
+                return true; // claimed by another run, which sends its letter
             g->setFocusedRow(p - 1);
             FillSerienFelder();
             refreshKopfFuss();
@@ -347,9 +392,26 @@ void TtxTvDlg::SerienLauf()
         mahnKonten = mahnKonten.mid(0, erledigt);
         fortschritt->hide();
     }
-    // The archive records' unit ends here: the dunning state below is written in units of its own.
-    if (einheit)
-        einheit->commit();
+    // The archive records' unit ends here, with the claims of the letters that went out; the others
+    // are given back. Fee and level follow below in units of their own.
+    if (einheit) {
+        try {
+            if (z.mahnLauf) {
+                QList<TAnWenDlg::MahnAnspruchVorher> ohneBrief;
+                for (const TAnWenDlg::MahnAnspruchVorher& a : std::as_const(ansprueche))
+                    if (!std::any_of(mahnKonten.cbegin(), mahnKonten.cend(), [&a](const EmpfaengerKonto& k) {
+                            return k.onr == a.konto.onr && k.knr == a.konto.knr;
+                        }))
+                        ohneBrief << a;
+                AnWenDlg->MahnKontenFreigeben(ohneBrief);
+            }
+            einheit->commit();
+        } catch (const std::exception& e) {
+            // Nothing of the run is committed then: no fee and no level either.
+            Vars->ShowDbError(QStringLiteral("Die Mahndaten der versandten Mahnbriefe können nicht gespeichert werden."), e);
+            mahnKonten.clear();
+        }
+    }
     einheit.reset();
 
     // A print run tells in the status line how many letters went to which printer; its end brings
@@ -385,8 +447,10 @@ void TtxTvDlg::SerienLauf()
     // Showing each recipient's values is no change of the letter.
     setModified(modifiedVorher);
 
-    // A dunning letter that was produced carries its fee, level and date; one that was not, none.
+    // A dunning letter that was produced carries its claim and date, and after the question its fee
+    // and level; one that was not, none.
     if (z.mahnLauf) {
+        mahnungenAusgelassen();
         const int gruppe = empfaengerGruppe();
         const bool umlage = gruppe == 1 ? MahnUmlageBew : MahnUmlageEig;
         AnWenDlg->MahnstandSchreiben(mahnKonten, [&](int i) {
@@ -396,7 +460,8 @@ void TtxTvDlg::SerienLauf()
             const std::optional<MahngebuehrKonto> mk = MahngebuehrKontoLesen(MainConnection(), k.onr, k.knr);
             BucheMahngebuehr(*DM_2, z.wahl, k.onr, k.knr, z.mahnStufe, mk ? mk->konto : -1, mk ? mk->schluessel : 0, umlage,
                              mahnNamen.value(i));
-        });
+        }, true);
+        AnWenDlg->MahnListeNeuLesen();
     }
 }
 
