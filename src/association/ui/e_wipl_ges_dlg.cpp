@@ -12,6 +12,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/nach_der_eingabe.h"
 #include "foundation/ui/number_edit.h"
 
 #include <QAbstractTableModel>
@@ -96,8 +97,12 @@ public:
             m_set.setCurrentRow(index.row());
             m_set.setKwbrutto(betrag);
         } catch (const db::DbError& e) {
-            if (Vars)
-                Vars->ShowDbError(QStringLiteral("Der Betrag konnte nicht gespeichert werden."), e);
+            // The set keeps the stored amount, which the cell shows again; the message waits until
+            // the cell's editor has closed.
+            NachDerEingabe(this, [fehler = e] {
+                if (Vars)
+                    Vars->ShowDbError(QStringLiteral("Der Betrag konnte nicht gespeichert werden."), fehler);
+            });
             return false;
         } catch (const std::exception&) {
             return false;
