@@ -55,7 +55,11 @@ void throwStatus(IStatus* status)
     }
     const int sqlCode = int(isc_sqlcode(errors));
     QString message = QString::fromUtf8(buf).trimmed();
-    throw DbError(message, sqlCode, std::move(codes));
+    DbError error(message, sqlCode, std::move(codes));
+    // A broken connection says so in German, whichever window meets it.
+    if (error.isConnectionLost())
+        throw DbError(verbindungUnterbrochenText(), sqlCode, error.gdsCodes());
+    throw error;
 }
 
 void rethrow(const FbException& e)
