@@ -5,7 +5,6 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
-#include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 
@@ -132,12 +131,14 @@ bool WiplZeitraum::VorgabenSpeichern(db::Connection& conn, int onr) const
     if (!Vorgaben)
         return true;
     try {
-        db::UnitOfWork einheit(conn);
-        db::Query u(conn, QStringLiteral("update objekte set WIBEGIN=coalesce(WIBEGIN, :B), WIENDE=coalesce(WIENDE, :E), "
-                                         "WIALTBEGIN=coalesce(WIALTBEGIN, :AB), WIALTENDE=coalesce(WIALTENDE, :AE) where ONR=:ONR "
-                                         "and (WIBEGIN is null or WIENDE is null or WIALTBEGIN is null or WIALTENDE is null)"));
-        u.bind("B", Beginn).bind("E", Ende).bind("AB", AltBeginn).bind("AE", AltEnde).bind("ONR", onr).exec();
-        einheit.commit();
+        // Beside the shared transaction: what other windows have pending is neither committed
+        // with the dates nor waited for.
+        db::inEigenerTransaktion(conn, [&] {
+            db::Query u(conn, QStringLiteral("update objekte set WIBEGIN=coalesce(WIBEGIN, :B), WIENDE=coalesce(WIENDE, :E), "
+                                             "WIALTBEGIN=coalesce(WIALTBEGIN, :AB), WIALTENDE=coalesce(WIALTENDE, :AE) where ONR=:ONR "
+                                             "and (WIBEGIN is null or WIENDE is null or WIALTBEGIN is null or WIALTENDE is null)"));
+            u.bind("B", Beginn).bind("E", Ende).bind("AB", AltBeginn).bind("AE", AltEnde).bind("ONR", onr).exec();
+        });
     } catch (const db::DbError& e) {
         if (!e.isLockConflict())
             throw;

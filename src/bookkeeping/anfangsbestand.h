@@ -56,9 +56,9 @@ struct WiplZeitraum
     /// old). Writes nothing.
     static WiplZeitraum Laden(db::Connection& conn, int onr, const QDate& heute = QDate::currentDate());
     /// Stores the defaults of the dates that are still empty in OBJEKTE, committed at once in a
-    /// unit of their own, so that no reader of the periods holds the house row. Dates another
-    /// stored meanwhile stay. False when another workstation holds the house row: the defaults are
-    /// then only shown, and stored by the next save.
+    /// transaction of their own beside the shared one, so that no reader of the periods holds the
+    /// house row. Dates another stored meanwhile stay. False when another holds the house row: the
+    /// defaults are then only shown, and stored by the next save.
     bool VorgabenSpeichern(db::Connection& conn, int onr) const;
     /// The refusal of "&Speichern", empty when the periods may be saved.
     [[nodiscard]] QString Pruefen() const;

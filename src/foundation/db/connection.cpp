@@ -575,6 +575,37 @@ void inTransaktion(Connection::Impl& i, Firebird::ITransaction* t, const std::fu
 
 } // namespace
 
+void inEigenerTransaktion(Connection& conn, const std::function<void()>& arbeit)
+{
+    Connection::Impl& i = conn.impl();
+    if (!i.attachment)
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank."));
+    Firebird::ITransaction* eigene = i.startOwnTransaction(false);
+    // Detaching meanwhile rolls it back and forgets it here.
+    i.nebenTransaktionen.append(&eigene);
+    try {
+        inTransaktion(i, eigene, arbeit);
+        guarded([&] {
+            fb::Status st;
+            eigene->commit(&st);
+        });
+        eigene = nullptr;
+    } catch (...) {
+        if (eigene) {
+            try {
+                fb::Status st;
+                eigene->rollback(&st);
+            } catch (const Firebird::FbException&) {
+                eigene->release();
+            }
+            eigene = nullptr;
+        }
+        i.nebenTransaktionen.removeAll(&eigene);
+        throw;
+    }
+    i.nebenTransaktionen.removeAll(&eigene);
+}
+
 Zeilensperre::Zeilensperre(Connection& conn) : m_conn(conn) {}
 
 std::unique_ptr<Zeilensperre> Zeilensperre::nehmen(Connection& conn, const QString& tabelle, const QString& schluessel,
