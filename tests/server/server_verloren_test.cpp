@@ -18,9 +18,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace kovaro::test {
 namespace {
@@ -159,9 +161,40 @@ TEST_F(ServerVerlorenTest, TheProgramSaysSoInGermanKeepsWhatWasCommittedAndClose
     for (const char* englisch : {"Error reading", "Error writing", "connection", "network"})
         EXPECT_FALSE(meldung.contains(QLatin1String(englisch))) << englisch;
 
-    // Closing works: the exit saves nothing to the lost database and does not ask again.
+    // Closing works: the main window's close runs the exit, as the program's does, which saves
+    // nothing to the lost database, asks nothing, and the event loop ends.
     messages->clear();
-    EXPECT_TRUE(startup->FormCloseQuery()) << messages->texts().join(u'|').toStdString();
+    QEventLoop loop;
+    struct Schliessen : QObject
+    {
+        std::function<bool()> frage;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close && !frage()) {
+                e->ignore();
+                return true;
+            }
+            return false;
+        }
+    } schliessen;
+    schliessen.frage = [&] {
+        const bool zu = startup->FormCloseQuery();
+        if (zu)
+            loop.quit();
+        return zu;
+    };
+    window->installEventFilter(&schliessen);
+    window->show();
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    bool beendet = true;
+    QTimer::singleShot(30000, &loop, [&] {
+        beendet = false;
+        loop.quit();
+    });
+    loop.exec();
+    window->removeEventFilter(&schliessen);
+    EXPECT_TRUE(beendet) << "the program's event loop ends: " << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(window->calls.contains(QStringLiteral("saveWindow")));
     startup.reset();
