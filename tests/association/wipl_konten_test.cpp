@@ -204,9 +204,8 @@ TEST_F(WiplSeiteTest, AnAmountAnotherWorkstationHoldsIsRefusedAfterTheCellEditor
         dlg.cxPageControl->setCurrentIndex(1);
         QTableView* grid = dlg.BewGrid;
         ASSERT_EQ(zelle(grid, 0, 4), QString::fromUtf8("100,00 €"));
-        // The other workstation is editing the same account and holds its row (the opening's
-        // prefill saved first, as any other save of this program would).
-        mainConn().commitRetaining();
+        // The opening's prefill is committed: the other workstation may edit the same account at
+        // once, and now holds its row.
         auto andere = database().connectAgain();
         execSql(*andere, QStringLiteral("UPDATE KONTEN SET KWBRUTTO = 7 WHERE ONR = %1 AND KNR = 4000").arg(onr));
 

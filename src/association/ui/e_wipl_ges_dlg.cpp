@@ -258,8 +258,6 @@ void TEWiplGesDlg::Vorbereiten()
     tabsEinrichten();
     const int onr = Vars->AktObjekt;
     db::Connection& conn = MainConnection();
-    if (!m_einheit)
-        m_einheit = std::make_unique<db::UnitOfWork>(conn);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const auto saldo = [this, onr](int knr) {
@@ -275,14 +273,20 @@ void TEWiplGesDlg::Vorbereiten()
             set->oeffnen(onr);
             wipl::Vorbelegen(*set, saldo);
         }
+        // The prefill is committed at once: the opened window holds no account row against
+        // another workstation; only what the user types waits for the window's close.
         schritt.commit();
     } catch (const db::DbError& e) {
         QApplication::restoreOverrideCursor();
         Vars->ShowDbError(QStringLiteral("Die geplanten Beträge konnten nicht vorbereitet werden."), e);
         neuLaden(EigGrid);
         neuLaden(BewGrid);
+        if (!m_einheit)
+            m_einheit = std::make_unique<db::UnitOfWork>(conn);
         return;
     }
+    if (!m_einheit)
+        m_einheit = std::make_unique<db::UnitOfWork>(conn);
     QApplication::restoreOverrideCursor();
     neuLaden(EigGrid);
     neuLaden(BewGrid);
