@@ -39,7 +39,11 @@ class EigenerServer
 {
 public:
     EigenerServer() : m_ordner(workDir() + QStringLiteral("/server-verloren-%1").arg(QCoreApplication::applicationPid())) {}
-    ~EigenerServer() { stoppen(); }
+    ~EigenerServer()
+    {
+        stoppen();
+        QDir(m_ordner).removeRecursively();
+    }
 
     /// Starts it; false with the reason in `fehler`.
     bool starten(QString& fehler)
