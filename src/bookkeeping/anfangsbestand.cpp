@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_klassen.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
@@ -113,7 +114,7 @@ WiplZeitraum WiplZeitraum::Laden(db::Connection& conn, int onr, const QDate& heu
     z.AltBeginn = q.asDate(QStringLiteral("WIALTBEGIN"));
     z.AltEnde = q.asDate(QStringLiteral("WIALTENDE"));
     q.close();
-    const bool leer = !z.Beginn.isValid() || !z.Ende.isValid() || !z.AltBeginn.isValid() || !z.AltEnde.isValid();
+    z.Vorgaben = !z.Beginn.isValid() || !z.Ende.isValid() || !z.AltBeginn.isValid() || !z.AltEnde.isValid();
     if (!z.Beginn.isValid())
         z.Beginn = QDate(heute.year() + 1, 1, 1);
     if (!z.Ende.isValid())
@@ -122,11 +123,28 @@ WiplZeitraum WiplZeitraum::Laden(db::Connection& conn, int onr, const QDate& heu
         z.AltBeginn = QDate(heute.year(), 1, 1);
     if (!z.AltEnde.isValid())
         z.AltEnde = QDate(heute.year(), 12, 31);
-    if (leer) {
-        db::Query u(conn, QStringLiteral("update objekte set WIBEGIN=:B, WIENDE=:E, WIALTBEGIN=:AB, WIALTENDE=:AE where ONR=:ONR"));
-        u.bind("B", z.Beginn).bind("E", z.Ende).bind("AB", z.AltBeginn).bind("AE", z.AltEnde).bind("ONR", onr).exec();
-    }
     return z;
+}
+
+bool WiplZeitraum::VorgabenSpeichern(db::Connection& conn, int onr) const
+{
+    if (!Vorgaben)
+        return true;
+    try {
+        // Beside the shared transaction: what other windows have pending is neither committed
+        // with the dates nor waited for.
+        db::inEigenerTransaktion(conn, [&] {
+            db::Query u(conn, QStringLiteral("update objekte set WIBEGIN=coalesce(WIBEGIN, :B), WIENDE=coalesce(WIENDE, :E), "
+                                             "WIALTBEGIN=coalesce(WIALTBEGIN, :AB), WIALTENDE=coalesce(WIALTENDE, :AE) where ONR=:ONR "
+                                             "and (WIBEGIN is null or WIENDE is null or WIALTBEGIN is null or WIALTENDE is null)"));
+            u.bind("B", Beginn).bind("E", Ende).bind("AB", AltBeginn).bind("AE", AltEnde).bind("ONR", onr).exec();
+        });
+    } catch (const db::DbError& e) {
+        if (!e.isLockConflict())
+            throw;
+        return false;
+    }
+    return true;
 }
 
 QString WiplZeitraum::Pruefen() const

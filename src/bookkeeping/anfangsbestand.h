@@ -50,9 +50,16 @@ struct WiplZeitraum
     bool Spitze = false;           ///< KOVA.INI [WIPL] SPITZEn
     int SpitzeMonate = -1;         ///< KOVA.INI [WIPL] SPITZEMONATEn: 0 one month .. 35; -1 none
 
-    /// Reads the house's periods and writes the defaults of empty dates back (next calendar year
-    /// new, this year old) without committing them.
+    bool Vorgaben = false;         ///< a date was empty in OBJEKTE and holds its default
+
+    /// Reads the house's periods; an empty date gets its default (next calendar year new, this year
+    /// old). Writes nothing.
     static WiplZeitraum Laden(db::Connection& conn, int onr, const QDate& heute = QDate::currentDate());
+    /// Stores the defaults of the dates that are still empty in OBJEKTE, committed at once in a
+    /// transaction of their own beside the shared one, so that no reader of the periods holds the
+    /// house row. Dates another stored meanwhile stay. False when another holds the house row: the
+    /// defaults are then only shown, and stored by the next save.
+    bool VorgabenSpeichern(db::Connection& conn, int onr) const;
     /// The refusal of "&Speichern", empty when the periods may be saved.
     [[nodiscard]] QString Pruefen() const;
     /// Stores the evaluation kind and the four dates (WIDATENALT too) and commits.

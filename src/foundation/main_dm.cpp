@@ -99,17 +99,20 @@ int64_t TMain_DM::NextReportNrOn(db::Connection& reports)
 namespace {
 
 /// "Verbindung zur Datenbank … nicht möglich." with the reason: the server's own text, or for a
-/// refused login what to enter, since the server answers that in English only.
+/// refused login and a server that does not answer what to check, since the server says those in
+/// English only.
 void verbindungsWarnung(const QString& databaseName, const std::exception& e)
 {
     const auto* dbFehler = dynamic_cast<const db::DbError*>(&e);
-    const QString grund =
-        dbFehler && dbFehler->isLoginRefused()
-            ? QStringLiteral("Der Datenbankserver hat die Anmeldung abgelehnt: Das Administratorkennwort der Datenbank stimmt nicht. "
-                             "Geben Sie im Netzwerkdialog unter \"Administratorkennwort der Datenbank\" das Kennwort ein, das auf "
-                             "dem Server-PC in der Datei kovaro.conf im Installationsordner steht (Abschnitt [Datenbank], "
-                             "Administratorkennwort).")
-            : QString::fromUtf8(e.what());
+    QString grund = QString::fromUtf8(e.what());
+    if (dbFehler && dbFehler->isLoginRefused())
+        grund = QStringLiteral("Der Datenbankserver hat die Anmeldung abgelehnt: Das Administratorkennwort der Datenbank stimmt nicht. "
+                               "Geben Sie im Netzwerkdialog unter \"Administratorkennwort der Datenbank\" das Kennwort ein, das auf "
+                               "dem Server-PC in der Datei kovaro.conf im Installationsordner steht (Abschnitt [Datenbank], "
+                               "Administratorkennwort).");
+    else if (dbFehler && dbFehler->isServerUnreachable())
+        grund = QStringLiteral("Unter dieser Adresse antwortet kein Datenbankserver. Prüfen Sie, ob der Server-PC eingeschaltet und "
+                               "im Netz erreichbar ist, ob auf ihm der Datenbankserver läuft und ob die IP-Adresse stimmt.");
     MsgDlg(QStringLiteral("Verbindung zur Datenbank ") + databaseName + QStringLiteral(" nicht möglich.\n\n") + grund, mtWarning, 0,
            mbOK);
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/wipl_connections.h"
 #include "support/modal_driver.h"
+#include "support/sql_helpers.h"
 #include "support/test_database.h"
 
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace kovaro::test {
 namespace {
@@ -191,6 +193,50 @@ TEST_F(WiplSeiteTest, PlannedAmountsWindowPrefillsRaisesAndCommitsHoweverItClose
     mainConn().rollback();
     EXPECT_EQ(plan(4000), QStringLiteral("1271.00")) << "committed when the window closed";
     EXPECT_EQ(plan(4500), QStringLiteral("125.00"));
+}
+
+TEST_F(WiplSeiteTest, AnAmountAnotherWorkstationHoldsIsRefusedAfterTheCellEditorClosedAndTheWindowStaysUsable)
+{
+    buecher();
+    mainConn().commitRetaining();
+    ModalDriver driver;
+    driver.then<TEWiplGesDlg>([&](TEWiplGesDlg& dlg) {
+        dlg.cxPageControl->setCurrentIndex(1);
+        QTableView* grid = dlg.BewGrid;
+        ASSERT_EQ(zelle(grid, 0, 4), QString::fromUtf8("100,00 €"));
+        // The opening's prefill is committed: the other workstation may edit the same account at
+        // once, and now holds its row.
+        auto andere = database().connectAgain();
+        execSql(*andere, QStringLiteral("UPDATE KONTEN SET KWBRUTTO = 7 WHERE ONR = %1 AND KNR = 4000").arg(onr));
+
+        const QModelIndex zelleNeu = grid->model()->index(0, 4);
+        bool editorOffen = true;
+        messages->onMessage = [&](const MessageRequest&) { editorOffen = grid->indexWidget(zelleNeu) != nullptr; };
+        grid->setCurrentIndex(zelleNeu);
+        grid->edit(zelleNeu);
+        auto* editor = grid->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("555,00"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages->onMessage = nullptr;
+
+        ASSERT_EQ(messages->messages().size(), 1) << messages->texts().join(u'|').toStdString();
+        EXPECT_FALSE(editorOffen) << "the message ran while the cell's editor was still committing";
+        EXPECT_EQ(zelle(grid, 0, 4), QString::fromUtf8("100,00 €")) << "the refused amount goes back";
+        EXPECT_TRUE(dlg.isVisible());
+
+        // Once the other workstation lets go, the same cell takes an amount again.
+        andere->rollbackRetaining();
+        EXPECT_TRUE(grid->model()->setData(zelleNeu, QStringLiteral("555,00"), Qt::EditRole));
+        EXPECT_EQ(zelle(grid, 0, 4), QString::fromUtf8("555,00 €"));
+        dlg.OKBtn->click();
+    });
+    klick("WiplGelanteKostenButton");
+    EXPECT_EQ(driver.pending(), 0);
+    mainConn().rollback();
+    EXPECT_EQ(plan(4000), QStringLiteral("555.00"));
 }
 
 TEST_F(WiplSeiteTest, OwnersOnlyPlanHidesTheResidentsTabAndAnEmptySideChangesNothing)

@@ -13,6 +13,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "support/modal_driver.h"
+#include "support/sql_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -227,6 +228,39 @@ TEST_F(BusinessYearTest, DefaultsAreWrittenWithoutShowingAndTheChecksRefuse)
     // The peak settings belong to the house in KOVA.INI.
     EXPECT_TRUE(kovaIni().ReadBool(QStringLiteral("WIPL"), QStringLiteral("SPITZE1"), false));
     EXPECT_EQ(kovaIni().ReadInteger(QStringLiteral("WIPL"), QStringLiteral("SPITZEMONATE1"), -1), 2);
+}
+
+TEST_F(BusinessYearTest, ReadingThePeriodsHoldsNoHouseRowOfAnotherWorkstation)
+{
+    Vars->Auswahl().Aendern({.objekt = 1});
+    const int j = QDate::currentDate().year();
+    const QString vorgaben = QStringLiteral("%1-01-01 %1-12-31 %2-01-01 %2-12-31").arg(j + 1).arg(j);
+    const QString perioden =
+        QStringLiteral("SELECT WIBEGIN || ' ' || WIENDE || ' ' || WIALTBEGIN || ' ' || WIALTENDE FROM OBJEKTE WHERE ONR = 1");
+    auto andere = database().connectAgain();
+    TWiplZeitDlg dlg;
+
+    // The defaults of a house without periods are committed at once: the other workstation sees
+    // them and changes and saves the house straight away.
+    EXPECT_FALSE(dlg.ShowWiplZeitraum(false));
+    EXPECT_EQ(queryColumn(*andere, perioden), QStringList{vorgaben});
+    EXPECT_NO_THROW(execSql(*andere, QStringLiteral("UPDATE OBJEKTE SET OBEZ = 'Haus 1 neu' WHERE ONR = 1")));
+    andere->commit();
+
+    // While the other workstation holds the house row, the periods open with the defaults shown,
+    // nothing written and nothing said; a date stored meanwhile is kept.
+    exec(QStringLiteral("UPDATE OBJEKTE SET WIBEGIN = NULL, WIENDE = NULL, WIALTBEGIN = '2020-01-01', WIALTENDE = NULL WHERE ONR = 1"));
+    mainConn().commit();
+    execSql(*andere, QStringLiteral("UPDATE OBJEKTE SET OBEZ = 'Haus 1' WHERE ONR = 1"));
+    messages->clear();
+    EXPECT_FALSE(dlg.ShowWiplZeitraum(false));
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(dlg.cxDateEdit1->text(), QStringLiteral("01.01.%1").arg(j + 1));
+    EXPECT_EQ(dlg.cxDateEdit3->text(), QStringLiteral("01.01.2020"));
+    andere->commit();
+    EXPECT_FALSE(dlg.ShowWiplZeitraum(false));
+    EXPECT_EQ(queryColumn(*andere, perioden), QStringList{QStringLiteral("%1-01-01 %1-12-31 2020-01-01 %2-12-31").arg(j + 1).arg(j)});
+    mainConn().rollback();
 }
 
 } // namespace

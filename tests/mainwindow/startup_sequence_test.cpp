@@ -220,6 +220,7 @@ TEST_F(StartupTest, CancellingTheNetworkDialogOfTheRunningProgramEndsItOnItsConn
     prepareUsedInstallation();
     ASSERT_TRUE(start()) << messages->texts().join(u'|').toStdString();
     const QString laufend = Vars->DatabaseName;
+    const QString gespeichert = WhPfad::read(settingsDir() + ini::WhPfadIni).verbindung.pfad;
     // The main window's close runs the exit, as the program's does.
     bool verbundenBeimSchliessen = false;
     QEventLoop loop;
@@ -269,10 +270,11 @@ TEST_F(StartupTest, CancellingTheNetworkDialogOfTheRunningProgramEndsItOnItsConn
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_TRUE(verbundenBeimSchliessen) << "the running program keeps its connection";
     EXPECT_TRUE(messages->saw(QStringLiteral("Verbindung zur Datenbank 127.0.0.1:/nirgends/daten/kovaro2009.fdb nicht möglich.")));
-    EXPECT_TRUE(messages->saw(QStringLiteral("Start von Kovaro wird abgebrochen.")));
+    EXPECT_TRUE(messages->saw(QStringLiteral("Kovaro wird beendet."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(messages->saw(QStringLiteral("Start von Kovaro"))) << "the program was running, not starting";
     EXPECT_FALSE(messages->saw(QStringLiteral("Keine Verbindung zur Datenbank")));
     EXPECT_EQ(Vars->DatabaseName, laufend);
-    EXPECT_EQ(WhPfad::read(settingsDir() + ini::WhPfadIni).verbindung.pfad, QStringLiteral("/nirgends")) << "what was typed is kept";
+    EXPECT_EQ(WhPfad::read(settingsDir() + ini::WhPfadIni).verbindung.pfad, gespeichert) << "data that did not connect are not stored";
 }
 
 TEST_F(StartupTest, InterruptedImportPutsTheSavedCopyBack)

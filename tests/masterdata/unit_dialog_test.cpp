@@ -296,6 +296,8 @@ TEST_F(UnitDialogTest, ShareEntryMeterSharesAndHouseTotals)
         EXPECT_EQ(text(QStringLiteral("SELECT S1 FROM ANTEILE WHERE ONR = 44 AND KNR = 100100")), QStringLiteral("12.5000"));
 
         oben->item(0, 2)->setText(QStringLiteral("zwölf"));
+        EXPECT_TRUE(messages->texts().isEmpty()) << "no message inside the cell's data change";
+        QCoreApplication::processEvents();
         EXPECT_EQ(messages->texts(),
                   QStringList{QStringLiteral("zwölf ist keine gültige Zahl. Bitte Zahl in der Form \"123,45\" eingeben.")});
         EXPECT_EQ(oben->item(0, 2)->text(), QStringLiteral("     0,0000"));

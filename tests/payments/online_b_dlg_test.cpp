@@ -223,6 +223,21 @@ TEST_F(OnlineBDlgTest, ImportOpensThePostingPageWithItsBankLockedUntilGoingBack)
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM BAUSZUG940 WHERE STATUS = 8888")), 2);
 }
 
+TEST_F(OnlineBDlgTest, ATickedFileIsScannedAfterTheListsChangeNotInsideIt)
+{
+    QFile f(QDir(ordner.path()).filePath(QStringLiteral("auszug.sta")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kMt940);
+    f.close();
+    dlg->Vorbereiten();
+    ASSERT_EQ(dlg->BankZeilen().size(), 1);
+    dlg->DateiListe->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dlg->BankZeilen().size(), 1) << "scanned inside the list's data change";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg->BankZeilen().isEmpty()) << "the unticked file still counts";
+    EXPECT_TRUE(dlg->MarkierteDateien().isEmpty());
+}
+
 TEST_F(OnlineBDlgTest, SinglePostingsByStatus)
 {
     const int gesucht = zeile({.status = 0});

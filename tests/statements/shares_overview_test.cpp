@@ -13,6 +13,7 @@
 #include "support/scripted_presenter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -142,8 +143,12 @@ TEST_F(SharesOverviewTest, TheWindowWritesEachChangeAtOnce)
     EXPECT_EQ(dlg.footer(false)->text(), QStringLiteral("Summe: 102,5000"));
     EXPECT_EQ(text(QStringLiteral("SELECT S1 FROM ANTEILE WHERE ONR = %1 AND KNR = 100100").arg(onr)), QStringLiteral("15.0000"));
     // A value that is no number is refused and the cell shows the stored one again.
+    // The message comes after the cell's data change, never inside it.
+    const auto bisher = messages->messages().size();
     g->item(0, 3)->setText(QStringLiteral("zwölf"));
     EXPECT_EQ(g->item(0, 3)->text(), QStringLiteral("15,0000"));
+    EXPECT_EQ(messages->messages().size(), bisher);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages->saw(QStringLiteral("Bitte eine gültige Zahl eingeben.")));
     EXPECT_TRUE(textsFitSmallest(&dlg, QStringLiteral("abr_anteile_kont_dlg"), true));
     int neu = -1;

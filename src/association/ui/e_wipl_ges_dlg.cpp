@@ -12,6 +12,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/nach_der_eingabe.h"
 #include "foundation/ui/number_edit.h"
 
 #include <QAbstractTableModel>
@@ -96,8 +97,12 @@ public:
             m_set.setCurrentRow(index.row());
             m_set.setKwbrutto(betrag);
         } catch (const db::DbError& e) {
-            if (Vars)
-                Vars->ShowDbError(QStringLiteral("Der Betrag konnte nicht gespeichert werden."), e);
+            // The set keeps the stored amount, which the cell shows again; the message waits until
+            // the cell's editor has closed.
+            NachDerEingabe(this, [fehler = e] {
+                if (Vars)
+                    Vars->ShowDbError(QStringLiteral("Der Betrag konnte nicht gespeichert werden."), fehler);
+            });
             return false;
         } catch (const std::exception&) {
             return false;
@@ -253,8 +258,6 @@ void TEWiplGesDlg::Vorbereiten()
     tabsEinrichten();
     const int onr = Vars->AktObjekt;
     db::Connection& conn = MainConnection();
-    if (!m_einheit)
-        m_einheit = std::make_unique<db::UnitOfWork>(conn);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const auto saldo = [this, onr](int knr) {
@@ -270,14 +273,20 @@ void TEWiplGesDlg::Vorbereiten()
             set->oeffnen(onr);
             wipl::Vorbelegen(*set, saldo);
         }
+        // The prefill is committed at once: the opened window holds no account row against
+        // another workstation; only what the user types waits for the window's close.
         schritt.commit();
     } catch (const db::DbError& e) {
         QApplication::restoreOverrideCursor();
         Vars->ShowDbError(QStringLiteral("Die geplanten Beträge konnten nicht vorbereitet werden."), e);
         neuLaden(EigGrid);
         neuLaden(BewGrid);
+        if (!m_einheit)
+            m_einheit = std::make_unique<db::UnitOfWork>(conn);
         return;
     }
+    if (!m_einheit)
+        m_einheit = std::make_unique<db::UnitOfWork>(conn);
     QApplication::restoreOverrideCursor();
     neuLaden(EigGrid);
     neuLaden(BewGrid);

@@ -110,6 +110,9 @@ void TWiplZeitDlg::Vorbereiten()
 {
     m_haus = Vars->AktObjekt;
     WiplZeitraum z = WiplZeitraum::Laden(MainConnection(), m_haus);
+    // A house without its business years gets the defaults stored at once, committed on their own;
+    // while another workstation holds the house row they are only shown here.
+    (void)z.VorgabenSpeichern(MainConnection(), m_haus);
     z.LeseSpitze(m_haus);
     (z.NachBuchungsdatum ? BuchungsdatumRadio : WertstellungRadio)->setChecked(true);
     cxDateEdit1->setText(z.Beginn.toString(kWiplZeitDatumFormat));

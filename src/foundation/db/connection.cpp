@@ -55,7 +55,11 @@ void throwStatus(IStatus* status)
     }
     const int sqlCode = int(isc_sqlcode(errors));
     QString message = QString::fromUtf8(buf).trimmed();
-    throw DbError(message, sqlCode, std::move(codes));
+    DbError error(message, sqlCode, std::move(codes));
+    // A broken connection says so in German, whichever window meets it.
+    if (error.isConnectionLost())
+        throw DbError(verbindungUnterbrochenText(), sqlCode, error.gdsCodes());
+    throw error;
 }
 
 void rethrow(const FbException& e)
@@ -570,6 +574,37 @@ void inTransaktion(Connection::Impl& i, Firebird::ITransaction* t, const std::fu
 }
 
 } // namespace
+
+void inEigenerTransaktion(Connection& conn, const std::function<void()>& arbeit)
+{
+    Connection::Impl& i = conn.impl();
+    if (!i.attachment)
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank."));
+    Firebird::ITransaction* eigene = i.startOwnTransaction(false);
+    // Detaching meanwhile rolls it back and forgets it here.
+    i.nebenTransaktionen.append(&eigene);
+    try {
+        inTransaktion(i, eigene, arbeit);
+        guarded([&] {
+            fb::Status st;
+            eigene->commit(&st);
+        });
+        eigene = nullptr;
+    } catch (...) {
+        if (eigene) {
+            try {
+                fb::Status st;
+                eigene->rollback(&st);
+            } catch (const Firebird::FbException&) {
+                eigene->release();
+            }
+            eigene = nullptr;
+        }
+        i.nebenTransaktionen.removeAll(&eigene);
+        throw;
+    }
+    i.nebenTransaktionen.removeAll(&eigene);
+}
 
 Zeilensperre::Zeilensperre(Connection& conn) : m_conn(conn) {}
 

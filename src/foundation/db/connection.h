@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kovaro::db {
@@ -101,6 +102,12 @@ private:
 /// Quotes a program-defined identifier for splicing into SQL ("BUCHUNG_BNR_GEN" → "\"BUCHUNG_BNR_GEN\"").
 /// Throws std::invalid_argument for anything that is not a plain identifier.
 [[nodiscard]] QString quoteIdentifier(const QString& name);
+
+/// Runs `arbeit` with the connection's statements in a short transaction of its own beside the
+/// shared one, committed when `arbeit` returns (rolled back when it throws; the error propagates).
+/// For a write that must be durable at once without taking along, or waiting for, what the
+/// shared transaction has pending (the windows' unsaved work).
+void inEigenerTransaktion(Connection& conn, const std::function<void()>& arbeit);
 
 /// A savepoint on the shared transaction that is rolled back unless release() is called:
 /// a writer that fails half-way leaves nothing behind.

@@ -7,6 +7,10 @@
 
 namespace kovaro::db {
 
+/// What every window says when the connection to the database server broke off (`what()` of such
+/// an error), in place of the engine's English network text.
+[[nodiscard]] QString verbindungUnterbrochenText();
+
 /// A database failure with Firebird's own message, its SQLCODE and its GDS codes.
 /// `what()` carries the text (UTF-8), so a dialog can append it to its own message.
 class DbError : public std::runtime_error
@@ -29,6 +33,12 @@ public:
     [[nodiscard]] bool isForeignKeyViolation() const;
     /// The server refused the login: user name or password are not the ones it knows.
     [[nodiscard]] bool isLoginRefused() const;
+    /// The attachment's connection to the database server broke off (the server ended or was
+    /// restarted, the network went away): nothing more can be read or written through it.
+    [[nodiscard]] bool isConnectionLost() const;
+    /// No server answered at the address (none running there, the PC not reachable, a name that
+    /// does not resolve).
+    [[nodiscard]] bool isServerUnreachable() const;
 
 private:
     QString m_message;

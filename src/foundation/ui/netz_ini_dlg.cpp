@@ -202,13 +202,20 @@ int TNetzIniDlg::BuildAndConnect()
 
 void TNetzIniDlg::CancelBtnClick()
 {
-    MsgDlg(QStringLiteral("Start von Kovaro wird abgebrochen."), mtInformation, 0, mbOK);
+    // Opened from the running program, cancelling ends the program (its main window closes).
+    MsgDlg(m_laufend ? QStringLiteral("Kovaro wird beendet.") : QStringLiteral("Start von Kovaro wird abgebrochen."),
+           mtInformation, 0, mbOK);
     done(ModalNo);
 }
 
 void TNetzIniDlg::done(int r)
 {
-    // The typed values are kept even when the connection failed or the user cancelled.
+    // Only data that connected are stored: after a failed try and "Abbruch" the next start still
+    // finds the data that worked.
+    if (r != QDialog::Accepted) {
+        QDialog::done(r);
+        return;
+    }
     WhPfad w;
     for (int i = 0; i < 4; ++i)
         w.verbindung.ip[i] = m_ip[i]->text();

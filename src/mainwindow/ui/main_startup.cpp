@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/colour_style.h"
 #include "foundation/db/attach_ahead.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/firebird_env.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/help.h"
@@ -632,6 +633,13 @@ bool MainStartup::FormCloseQuery()
         const bool ohneDatenbank = !MainConnection().isConnected();
         if (!ohneDatenbank && !Vars->SaveAktAuswahl(true))
             return false;
+    } catch (const db::DbError& e) {
+        // A connection to the server that broke off: nothing can be saved any more, and the
+        // program ends all the same (what was committed stands on the server).
+        if (!e.isConnectionLost()) {
+            MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);
+            return false;
+        }
     } catch (const std::exception& e) {
         // The window stays open: the selection was not saved.
         MsgDlg(QString::fromUtf8(e.what()), mtError, 0, mbOK);

@@ -13,6 +13,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/mask_edit.h"
+#include "foundation/ui/nach_der_eingabe.h"
 #include "foundation/ui/num_aus_dlg.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
@@ -618,12 +619,22 @@ QWidget* TEStammDlg::buildAnteile(bool bewohner)
     layout->addWidget(oben, 3);
     layout->addWidget(unten, 2);
     QTableWidget* g = oben;
-    connect(g, &QTableWidget::itemChanged, this, [this, bewohner, g](QTableWidgetItem* item) {
+    connect(g, &QTableWidget::itemChanged, this, [this, bewohner](QTableWidgetItem* item) {
         if (m_guard || item->column() != 2)
             return;
-        const QString text = item->text();
-        ausfuehren([this, bewohner, item, text] { AnteilEingabe(bewohner, item->row(), text); });
-        (void)g;
+        // The share is written while the cell's editor commits it: what went wrong is said once the
+        // editor has closed.
+        try {
+            AnteilEingabe(bewohner, item->row(), item->text());
+        } catch (const std::exception&) {
+            NachDerEingabe(this, [fehler = std::current_exception()] {
+                try {
+                    std::rethrow_exception(fehler);
+                } catch (const std::exception& e) {
+                    Vars->ShowDbError(QStringLiteral("Fehler:"), e);
+                }
+            });
+        }
     });
     if (bewohner)
         connect(unten, &QTableWidget::cellDoubleClicked, this, [this](int row) {
@@ -1316,19 +1327,28 @@ void TEStammDlg::AnteilEingabe(bool bewohner, int zeile, const QString& text)
     const int n = g->item(zeile, 0)->data(Qt::UserRole).toInt();
     std::optional<double> wert = AnteilLesen(text);
     if (!wert) {
-        MsgDlg(KeineGueltigeZahl(text), mtError, 0, mbOK);
+        NachDerEingabe(this, [text] { MsgDlg(KeineGueltigeZahl(text), mtError, 0, mbOK); });
         wert = 0.0;
     }
     const bool guard = m_guard;
     m_guard = true;
-    g->item(zeile, 2)->setText(AnteilText(*wert));
     SyncAnteileKonto(bewohner);
     RecordDataset& a = Main_DM->AnteileIBDataSet;
     const QString spalte = QStringLiteral("S%1").arg(n);
+    const double alt = a.number(spalte);
     const db::Decimal neu = db::Decimal::fromDouble(*wert, 4);
-    Vars->GesamtAnteil[size_t(n)] = Vars->GesamtAnteil[size_t(n)] - a.number(spalte) + neu.toDouble();
-    a.set(spalte, neu);
-    a.post();
+    try {
+        a.set(spalte, neu);
+        a.post();
+    } catch (...) {
+        // The refused share goes back into the cell and the dataset; the grid stays usable.
+        a.cancel();
+        g->item(zeile, 2)->setText(AnteilText(alt));
+        m_guard = guard;
+        throw;
+    }
+    g->item(zeile, 2)->setText(AnteilText(*wert));
+    Vars->GesamtAnteil[size_t(n)] = Vars->GesamtAnteil[size_t(n)] - alt + neu.toDouble();
     g->item(zeile, 3)->setText(AnteilText(Vars->GesamtAnteil[size_t(n)]));
     m_anteileGeaendert = true;
     m_guard = guard;

@@ -20,6 +20,7 @@
 #include "foundation/ui/fenster_groesse.h"
 #include "foundation/ui/lauf_b_form.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/nach_der_eingabe.h"
 #include "foundation/wait_cursor.h"
 #include "payments/onl_zuordnung.h"
 #include "payments/ui/onl_bank_ausw_dlg.h"
@@ -317,7 +318,16 @@ QWidget* TOnlineBDlg::buildAuswahl()
         }
     });
     connect(ExtCBox->lineEdit(), &QLineEdit::editingFinished, this, &TOnlineBDlg::ListMT940Files);
-    connect(DateiListe, &QListWidget::itemChanged, this, [this] { ScanBanken(); });
+    // A tick changes the list's data: the scan (and what it may have to say) runs after that change.
+    connect(DateiListe, &QListWidget::itemChanged, this, [this] {
+        if (m_scanVorgemerkt)
+            return;
+        m_scanVorgemerkt = true;
+        NachDerEingabe(this, [this] {
+            m_scanVorgemerkt = false;
+            ScanBanken();
+        });
+    });
     connect(AlleBtn, &QPushButton::clicked, this, [this] { DateienMarkieren(true); });
     connect(KeineBtn, &QPushButton::clicked, this, [this] { DateienMarkieren(false); });
     connect(LoeschenBtn, &QPushButton::clicked, this, &TOnlineBDlg::DateienLoeschenClick);

@@ -206,6 +206,7 @@ private:
     bool m_lernAnfrage = false;
     bool m_fehler = false;
     bool m_geschlossen = false;
+    bool m_scanVorgemerkt = false; ///< a tick's scan waits for the list's change to end
 };
 
 } // namespace kovaro

@@ -9,6 +9,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/nach_der_eingabe.h"
 #include "foundation/wait_cursor.h"
 
 #include <QCloseEvent>
@@ -280,8 +281,15 @@ bool TAbrAnteileKontDlg::SaveCell(bool eigentuemer, int row, au::Spalte spalte, 
     au::Zeile& z = s.zeilen[size_t(row)];
     try {
         anteileuebersicht::SaveCell(MainConnection(), z.onr, z.knr, spalte, *nr, wert);
-    } catch (const std::exception& e) {
-        Vars->ShowDbError(QStringLiteral("Der Wert konnte nicht gespeichert werden."), e);
+    } catch (const std::exception&) {
+        // Called while the cell's editor commits: the message waits until the editor has closed.
+        NachDerEingabe(this, [fehler = std::current_exception()] {
+            try {
+                std::rethrow_exception(fehler);
+            } catch (const std::exception& e) {
+                Vars->ShowDbError(QStringLiteral("Der Wert konnte nicht gespeichert werden."), e);
+            }
+        });
         return false;
     }
     (spalte == au::Spalte::Anfang ? z.anfang : z.wert) = wert;
@@ -305,7 +313,7 @@ void TAbrAnteileKontDlg::zelleGeaendert(bool eigentuemer, QTableWidgetItem* item
     const std::optional<double> neu = anteileZahlAusText(item->text());
     double gilt = alt;
     if (!neu)
-        MsgDlg(QStringLiteral("Bitte eine gültige Zahl eingeben."), mtWarning, 0, mbOK);
+        NachDerEingabe(this, [] { MsgDlg(QStringLiteral("Bitte eine gültige Zahl eingeben."), mtWarning, 0, mbOK); });
     else if (SaveCell(eigentuemer, row, spalte, *neu))
         gilt = *neu;
     const QSignalBlocker still(s.grid);
