@@ -6,6 +6,7 @@
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -13,6 +14,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -280,6 +282,11 @@ bool TRueckKtoEdDlg::NewBestandskonto()
 
 bool TRueckKtoEdDlg::EditBestandskonto(int nr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(
+        MainConnection(), QStringLiteral("RUECKBKT"), QString::number(nr), QStringLiteral("Das Bankkonto konnte nicht gelesen werden."));
+    if (!sperre)
+        return false;
     if (!BeginEdit(nr))
         return false;
     return exec() == QDialog::Accepted;

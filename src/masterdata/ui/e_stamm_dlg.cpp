@@ -11,9 +11,11 @@
 #include "foundation/messages.h"
 #include "foundation/money.h"
 #include "foundation/tvars.h"
+#include "foundation/free_numbers.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/mask_edit.h"
 #include "foundation/ui/num_aus_dlg.h"
+#include "foundation/ui/satz_halten.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
 #include "masterdata/ui/bew_eig_aus_dlg.h"
@@ -898,11 +900,10 @@ bool TEStammDlg::einheitHalten(int enr)
 {
     if (m_sperre && m_gehalteneEinheit == enr)
         return true;
-    std::unique_ptr<db::Zeilensperre> sperre = EinheitSperren(MainConnection(), Objekt, enr);
-    if (!sperre) {
-        Vars->ShowInBearbeitung();
+    std::unique_ptr<db::Zeilensperre> sperre = SatzHalten([&] { return EinheitSperren(MainConnection(), Objekt, enr); },
+                                                          QStringLiteral("Die Einheit konnte nicht gelesen werden."));
+    if (!sperre)
         return false;
-    }
     m_sperre = std::move(sperre);
     m_gehalteneEinheit = enr;
     return true;

@@ -9,12 +9,14 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/free_numbers.h"
 #include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/frei_ein_dlg.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/num_aus_dlg.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "foundation/ui/verw_list_dlg.h"
@@ -1207,11 +1209,10 @@ void THStammDlg::EditHaus(int onr, QString& kurzText, QString& langText, bool& a
         return;
     // Another window here or on another PC that edits the house keeps this one out: two saves
     // would overwrite each other.
-    m_sperre = HausSperren(MainConnection(), onr);
-    if (!m_sperre) {
-        Vars->ShowInBearbeitung();
+    m_sperre = SatzHalten([&] { return HausSperren(MainConnection(), onr); },
+                          QStringLiteral("Das Haus konnte nicht gelesen werden."));
+    if (!m_sperre)
         return;
-    }
     const auto loslassen = qScopeGuard([this] { m_sperre.reset(); });
     if (!Oeffnen(onr))
         return;

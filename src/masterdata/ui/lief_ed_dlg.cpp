@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/mask_edit.h"
+#include "foundation/ui/satz_halten.h"
 #include "masterdata/ui/form_karte.h"
 #include "masterdata/ui/lief_list_dlg.h"
 #include "reports/u1_dm.h"
@@ -511,6 +513,22 @@ void TLiefEdDlg::kontaktMenue()
 
 int TLiefEdDlg::Bearbeiten(LiefSatz& satz, bool neu)
 {
+    // A stored contact is held while it is edited here, and read afresh once held.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (!neu) {
+        db::Connection& conn = MainConnection();
+        sperre = SatzHalten(conn, QStringLiteral("LIEFERAN"), QString::number(satz.knr()),
+                            QStringLiteral("Der Kontakt konnte nicht gelesen werden."));
+        if (!sperre)
+            return QDialog::Rejected;
+        try {
+            if (std::optional<LiefSatz> frisch = LiefSatz::Lesen(conn, satz.knr()))
+                satz = *frisch;
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Der Kontakt konnte nicht gelesen werden."), e);
+            return QDialog::Rejected;
+        }
+    }
     Laden(satz, neu);
     const int r = exec();
     if (r == QDialog::Accepted)
