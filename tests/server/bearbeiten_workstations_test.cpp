@@ -1,10 +1,12 @@
 // Two workstations and the editing windows of the master data, the books and the association: a
 // window holds its record while it edits it, so the other workstation is kept out with the in-use
 // message and reads, once let in, what the first one saved. Where holding does not fit (a letter
-// template open in the editor for hours) the later save is refused and the text kept.
+// template open in the editor for hours) the later save is refused and the text kept. Two
+// workstations creating a record under the same proposed number both get one.
 
 #include "workstation_fixture.h"
 
+#include "association/beschluss_sammlung.h"
 #include "association/ui/beschluss_dlg.h"
 #include "association/ui/rueck_kto_ed_dlg.h"
 #include "bookkeeping/dm_2.h"
@@ -18,6 +20,7 @@
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/db/zeilensperre.h"
+#include "foundation/free_numbers.h"
 #include "foundation/main_dm.h"
 #include "foundation/managers.h"
 #include "foundation/messages.h"
@@ -25,6 +28,9 @@
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "masterdata/eig_adressen.h"
+#include "masterdata/einheit_stammdaten.h"
+#include "masterdata/haus_stammdaten.h"
+#include "masterdata/lieferanten.h"
 #include "masterdata/ui/eig_edit_dlg.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "support/modal_driver.h"
@@ -183,6 +189,87 @@ TEST_F(BearbeitenWorkstationsTest, EachWindowKeepsTheOtherWorkstationOutAndShows
         EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung)) << messages->texts().join(u'|').toStdString();
         EXPECT_TRUE(db::Zeilensperre::nehmen(dort, f.tabelle, f.schluessel)) << "given back when the window closed";
     }
+}
+
+class NummernWorkstationsTest : public WorkstationTest
+{
+};
+
+TEST_F(NummernWorkstationsTest, TwoWorkstationsCreatingUnderTheSameNumberEachGetOne)
+{
+    auto anderer = anotherWorkstation();
+    db::Connection& dort = anderer->IBDatabase1;
+
+    // A new resolution is open here (its number taken, not yet committed) when the other
+    // workstation starts one of the same house: it gets the next number, not the engine's refusal.
+    Beschluss hier;
+    hier.onr = 1;
+    hier.thema = QStringLiteral("Dach");
+    BeschlussAnlegen(mainConn(), hier);
+    Beschluss dortNeu;
+    dortNeu.onr = 1;
+    dortNeu.thema = QStringLiteral("Heizung");
+    ASSERT_NO_THROW(BeschlussAnlegen(dort, dortNeu));
+    EXPECT_EQ(hier.lfdnr, 1);
+    EXPECT_EQ(dortNeu.lfdnr, 2);
+    dort.commitRetaining();
+    // Committed there first, the next one here passes over it too.
+    Beschluss nochEiner;
+    nochEiner.onr = 1;
+    nochEiner.thema = QStringLiteral("Fenster");
+    BeschlussAnlegen(mainConn(), nochEiner);
+    EXPECT_EQ(nochEiner.lfdnr, 3);
+    mainConn().commitRetaining();
+    EXPECT_EQ(queryColumn(dort, QStringLiteral("SELECT THEMA FROM BESCHLUSS WHERE ONR = 1 ORDER BY LFDNR")),
+              (QStringList{QStringLiteral("Dach"), QStringLiteral("Heizung"), QStringLiteral("Fenster")}));
+
+    // Two new suppliers offered the same creditor account: the later one takes the next free number,
+    // and the dialog can say so.
+    const int vorschlag = LiefKnrVorschlag(mainConn());
+    LiefSatz erster = LiefSatz::Neu(10);
+    erster.setText(QStringLiteral("NAME"), QStringLiteral("Dachdecker Kunz"));
+    erster.setZahl(QStringLiteral("LIEFKNR"), vorschlag);
+    erster.NeuSpeichern(mainConn());
+    LiefSatz zweiter = LiefSatz::Neu(11);
+    zweiter.setText(QStringLiteral("NAME"), QStringLiteral("Glaserei Roth"));
+    zweiter.setZahl(QStringLiteral("LIEFKNR"), LiefKnrVorschlag(dort));
+    ASSERT_NO_THROW(zweiter.NeuSpeichern(dort));
+    EXPECT_EQ(erster.zahl(QStringLiteral("LIEFKNR")), vorschlag);
+    EXPECT_EQ(zweiter.zahl(QStringLiteral("LIEFKNR")), vorschlag + 1);
+    mainConn().commitRetaining();
+    dort.commitRetaining();
+    EXPECT_EQ(queryColumn(dort, QStringLiteral("SELECT KBEZ FROM KONTEN WHERE ONR = 0 AND KNR IN (%1, %2) ORDER BY KNR").arg(vorschlag).arg(vorschlag + 1)),
+              (QStringList{QStringLiteral("Dachdecker Kunz"), QStringLiteral("Glaserei Roth")}));
+    // A new house and a new unit under the number both workstations chose: the later takes the next.
+    struct Neu
+    {
+        const char* was;
+        int nummer, hoechste;
+        std::function<void(db::Connection&, int)> anlegen;
+        QString zaehlen;
+    };
+    const Neu neue[] = {
+        {"Haus", 5, MaxNeueHausNr, [](db::Connection& c, int nr) { NeuesHausEinfuegen(c, nr, 1); },
+         QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR IN (5, 6)")},
+        {"Einheit", 3, MaxWohnungNr, [](db::Connection& c, int nr) { NeueEinheitEinfuegen(c, 1, nr); },
+         QStringLiteral("SELECT COUNT(*) FROM WOHNUNG WHERE ONR = 1 AND ENR IN (3, 4)")},
+    };
+    for (const Neu& n : neue) {
+        SCOPED_TRACE(n.was);
+        EXPECT_EQ(NummerNehmen(mainConn(), n.nummer, n.hoechste, [&](int nr) { n.anlegen(mainConn(), nr); }), n.nummer);
+        int dortGenommen = 0;
+        ASSERT_NO_THROW(dortGenommen = NummerNehmen(dort, n.nummer, n.hoechste, [&](int nr) { n.anlegen(dort, nr); }));
+        EXPECT_EQ(dortGenommen, n.nummer + 1);
+        mainConn().commitRetaining();
+        dort.commitRetaining();
+        EXPECT_EQ(queryInt(dort, n.zaehlen), 2);
+    }
+    EXPECT_EQ(HausNrAusgewichenMeldung(5, 6), QStringLiteral("Die Haus-Nr. 5 wurde inzwischen an einem anderen Arbeitsplatz vergeben. "
+                                                             "Das neue Haus erhält die nächste freie Nr. 6."));
+
+    EXPECT_EQ(LiefKnrAusgewichenMeldung(70002, 70003),
+              QStringLiteral("Die Konto-Nr. 70002 wurde inzwischen an einem anderen Arbeitsplatz vergeben. Der Lieferant "
+                             "wurde unter der nächsten freien Konto-Nr. 70003 gespeichert."));
 }
 
 class VorlageWorkstationsTest : public WorkstationTest

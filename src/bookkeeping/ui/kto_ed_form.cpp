@@ -852,6 +852,18 @@ void TKtoEdForm::SpeichernClick()
     schreiben();
     try {
         KontenPflege::KontoSchreiben(MainConnection(), VorlagenModus, m_zeile, m_alterSchluessel);
+    } catch (const db::DbError& e) {
+        if (m_neu && (e.isUniqueViolation() || e.isLockConflict())) {
+            // Another workstation created the number since the check above.
+            MsgDlg(QStringLiteral("Kontonummer %1 wurde inzwischen an einem anderen Arbeitsplatz angelegt. Bitte eine andere "
+                                  "Kontonummer eingeben.")
+                       .arg(KnrEdit->text().trimmed()),
+                   mtWarning, 0, mbOK);
+            KnrEdit->setFocus();
+            return;
+        }
+        Vars->ShowDbError(QStringLiteral("Das Konto konnte nicht gespeichert werden."), e);
+        return;
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Das Konto konnte nicht gespeichert werden."), e);
         return;

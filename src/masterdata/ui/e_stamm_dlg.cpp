@@ -869,7 +869,17 @@ bool TEStammDlg::NewWohnung(int& nummer)
     // that pointed at it. Only a unit of the current house becomes the current unit.
     const bool aktuellesHaus = Objekt == Vars->AktObjekt;
     db::UnitOfWork einheit(conn);
-    NeueEinheitEinfuegen(conn, Objekt, nummer);
+    // The number chosen is free as far as this workstation sees; another may have taken it meanwhile
+    // (its new unit not yet committed): the next free one is taken and the user told.
+    const int gewaehlt = nummer;
+    try {
+        nummer = NummerNehmen(conn, nummer, MaxWohnungNr, [&](int nr) { NeueEinheitEinfuegen(conn, Objekt, nr); });
+    } catch (const std::exception& e) {
+        MsgDlg(QStringLiteral("Die Einheit konnte nicht angelegt werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        return false;
+    }
+    if (nummer != gewaehlt)
+        MsgDlg(EinheitNrAusgewichenMeldung(gewaehlt, nummer), mtInformation, 0, mbOK);
     if (aktuellesHaus) {
         einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
         Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});

@@ -1237,6 +1237,23 @@ void THStammDlg::EditHaus(int onr, QString& kurzText, QString& langText, bool& a
         Vars->Auswahl().NeuLaden(MainConnection());
 }
 
+bool THStammDlg::hausNummerNehmen(int& nummer, const std::function<void(int nr)>& anlegen, bool sicherungspunkt,
+                                  const QString& fehlerText)
+{
+    // The number chosen is free as far as this workstation sees; another may have taken it
+    // meanwhile (its new house not yet committed): the next free one is taken and the user told.
+    const int gewaehlt = nummer;
+    try {
+        nummer = NummerNehmen(MainConnection(), nummer, MaxNeueHausNr, anlegen, sicherungspunkt);
+    } catch (const std::exception& e) {
+        MsgDlg(fehlerText + u'\n' + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        return false;
+    }
+    if (nummer != gewaehlt)
+        MsgDlg(HausNrAusgewichenMeldung(gewaehlt, nummer), mtInformation, 0, mbOK);
+    return true;
+}
+
 void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText)
 {
     angelegt = false;
@@ -1247,7 +1264,8 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
     }
     if (!ok)
         return;
-    NeuesHausEinfuegen(MainConnection(), nummer, Vars ? Vars->AktVerwalter : -1);
+    if (!hausNummerNehmen(nummer, [](int nr) { NeuesHausEinfuegen(MainConnection(), nr, Vars ? Vars->AktVerwalter : -1); }))
+        return;
     if (!Oeffnen(nummer))
         return;
     m_neu = true;
@@ -1300,12 +1318,10 @@ void THStammDlg::CopyHaus(int vorlage, int& nummer, QString& kurzText, bool& ang
     {
         WaitCursor warten;
         setWindowTitle(QStringLiteral("Neues Haus %1").arg(nummer));
-        try {
-            KopiereHaus(MainConnection(), vorlage, nummer);
-        } catch (const std::exception& e) {
-            MsgDlg(QStringLiteral("Das Haus konnte nicht kopiert werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        // The copy undoes a failed try itself and commits when done.
+        if (!hausNummerNehmen(nummer, [vorlage](int nr) { KopiereHaus(MainConnection(), vorlage, nr); }, false,
+                              QStringLiteral("Das Haus konnte nicht kopiert werden.")))
             return;
-        }
     }
     if (!Oeffnen(nummer))
         return;

@@ -574,10 +574,14 @@ bool TLiefEdDlg::SaveForAction()
 bool TLiefEdDlg::speichernMitCommit(const LiefSatz& satz)
 {
     db::Connection& c = MainConnection();
+    LiefSatz gespeichert = satz;
     try {
         // Nothing of a failed attempt stays; the dialog stays open with the user's input.
         db::UnitOfWork einheit(c);
-        satz.Speichern(c, m_neu);
+        if (m_neu)
+            gespeichert.NeuSpeichern(c);
+        else
+            satz.Speichern(c, false);
         if (kovaIni().ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("TAPITelefonie"), false))
             Vars->SaveTapiTel(satz.knr(), QStringLiteral("LIEFID"), satz.text(QStringLiteral("TEL1")),
                               satz.text(QStringLiteral("TEL2")), satz.text(QStringLiteral("MOBIL")));
@@ -588,7 +592,14 @@ bool TLiefEdDlg::speichernMitCommit(const LiefSatz& satz)
         Vars->ShowDbError(QStringLiteral("Die Adresse konnte nicht gespeichert werden."), e);
         return false;
     }
-    m_satz = satz;
+    m_satz = gespeichert;
+    const std::optional<int> vorschlag = satz.zahl(QStringLiteral("LIEFKNR"));
+    const std::optional<int> genommen = gespeichert.zahl(QStringLiteral("LIEFKNR"));
+    if (vorschlag && genommen && *vorschlag != *genommen) {
+        AltLiefKNR = *genommen;
+        m_edits.value(QStringLiteral("LIEFKNR"))->setText(QString::number(*genommen));
+        MsgDlg(LiefKnrAusgewichenMeldung(*vorschlag, *genommen), mtInformation, 0, mbOK);
+    }
     return true;
 }
 
