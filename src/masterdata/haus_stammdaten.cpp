@@ -365,6 +365,7 @@ QString HausNrAusgewichenMeldung(int gewaehlt, int genommen)
 
 std::unique_ptr<db::Zeilensperre> HausSperren(db::Connection& conn, int onr)
 {
+    // The same record as HausHalten takes for the house settings of other subsystems' windows.
     return db::Zeilensperre::nehmen(conn, QStringLiteral("OBJEKTE"), QString::number(onr));
 }
 

@@ -285,6 +285,12 @@ void TVersStepDlg::btnAuswertungClick()
 {
     if (!themenZurAbstimmung())
         return;
+    // The meeting is held while its votes are entered here.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten([&] { return VersammlungSperren(MainConnection(), m_akt.ONR, m_akt.VERNR); },
+                   QStringLiteral("Die Stimmen konnten nicht gelesen werden."));
+    if (!sperre)
+        return;
     TVerAuswertungDlg dlg(m_akt, this);
     if (dlg.exec() == QDialog::Accepted) {
         schrittAn(btnAusDruck, true);

@@ -30,4 +30,9 @@ std::unique_ptr<db::Zeilensperre> SatzHalten(const std::function<std::unique_ptr
     }
 }
 
+std::unique_ptr<db::Zeilensperre> HausHalten(db::Connection& conn, int onr)
+{
+    return SatzHalten(conn, QStringLiteral("OBJEKTE"), QString::number(onr), QStringLiteral("Das Haus konnte nicht gelesen werden."));
+}
+
 } // namespace kovaro

@@ -24,4 +24,8 @@ class Zeilensperre;
 [[nodiscard]] std::unique_ptr<db::Zeilensperre> SatzHalten(const std::function<std::unique_ptr<db::Zeilensperre>()>& nehmen,
                                                            const QString& fehlerText);
 
+/// The house `onr` held as its master-data window holds it (`HausSperren`), for the windows of
+/// other subsystems that edit the house row's settings.
+[[nodiscard]] std::unique_ptr<db::Zeilensperre> HausHalten(db::Connection& conn, int onr);
+
 } // namespace kovaro
