@@ -7,6 +7,7 @@
 #include "workstation_fixture.h"
 
 #include "association/beschluss_sammlung.h"
+#include "association/rueck_bestandskonten.h"
 #include "association/ui/beschluss_dlg.h"
 #include "association/ui/rueck_kto_ed_dlg.h"
 #include "bookkeeping/dm_2.h"
@@ -264,6 +265,31 @@ TEST_F(NummernWorkstationsTest, TwoWorkstationsCreatingUnderTheSameNumberEachGet
         dort.commitRetaining();
         EXPECT_EQ(queryInt(dort, n.zaehlen), 2);
     }
+    // A new reserve bank account whose typed account number the other workstation is creating: told
+    // in German, the window stays open with what was typed.
+    RueckBestandskonto dortKonto;
+    dortKonto.onr = 1;
+    dortKonto.rueckpos = 1;
+    dortKonto.knr = 1830;
+    dortKonto.bez = QStringLiteral("Sparbuch");
+    (void)NeuesBestandskonto(dort, dortKonto);
+    {
+        TRueckKtoEdDlg ed;
+        ed.Haus = 1;
+        ed.RueckPos = 1;
+        ed.BeginNew();
+        ed.BezEdit->setText(QStringLiteral("Festgeld"));
+        ed.KnrEdit->setText(QStringLiteral("1830"));
+        messages->clear();
+        ed.SpeichernClick();
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Die Konto-Nr. 1830 wurde inzwischen an einem anderen Arbeitsplatz "
+                                                                "angelegt. Bitte geben Sie eine andere Konto-Nr. ein.")});
+        EXPECT_NE(ed.result(), int(QDialog::Accepted));
+        EXPECT_EQ(ed.BezEdit->text(), QStringLiteral("Festgeld"));
+    }
+    dort.commitRetaining();
+    EXPECT_EQ(queryColumn(mainConn(), QStringLiteral("SELECT BEZ FROM RUECKBKT WHERE KNR = 1830")), QStringList{QStringLiteral("Sparbuch")});
+
     EXPECT_EQ(HausNrAusgewichenMeldung(5, 6), QStringLiteral("Die Haus-Nr. 5 wurde inzwischen an einem anderen Arbeitsplatz vergeben. "
                                                              "Das neue Haus erhält die nächste freie Nr. 6."));
 
