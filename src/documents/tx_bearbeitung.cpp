@@ -13,6 +13,7 @@
 #include "foundation/messages.h"
 #include "foundation/zuletzt_dokumente.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +50,29 @@ void TxBearbeitung::zeigeFehler(const QString& text, const std::exception& e) co
         FehlerZeigen(text, e);
     else
         MsgDlg(text + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+}
+
+namespace {
+
+/// The checksum of a file's content; empty when it cannot be read.
+QByteArray dateiStand(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+} // namespace
+
+QString DateiGeaendertMeldung(const QString& pfad)
+{
+    return QStringLiteral("Das Dokument wurde nicht gespeichert: Die Datei \"") + QFileInfo(pfad).fileName() +
+           QStringLiteral("\" wurde inzwischen an einem anderen Arbeitsplatz oder in einem anderen Programm geändert und "
+                          "wird nicht überschrieben. Ihr Text bleibt im Editor: Sichern Sie ihn mit \"Exportieren\" in "
+                          "eine andere Datei.");
 }
 
 QString VorlageGeaendertMeldung(const QString& name)
@@ -175,6 +199,11 @@ TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
             MsgDlg(QFileInfo(DocName).fileName() + QStringLiteral(" kann hier nicht gespeichert werden."), mtError, 0, mbOK);
             return Ergebnis::Fehlgeschlagen;
         }
+        // The file lies in the shared document folder: another workstation may have saved it since.
+        if (!m_dateiStand.isEmpty() && QFileInfo::exists(DocName) && dateiStand(DocName) != m_dateiStand) {
+            MsgDlg(DateiGeaendertMeldung(DocName), mtWarning, 0, mbOK);
+            return Ergebnis::Fehlgeschlagen;
+        }
         // Word files go back through RTF: comments, tracked changes and embedded objects the editor
         // does not hold would be gone from the user's file. The first save keeps the original.
         QString kopie;
@@ -193,6 +222,7 @@ TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
                 QFile::remove(kopie);
             return Ergebnis::Fehlgeschlagen;
         }
+        m_dateiStand = dateiStand(DocName);
         if (!kopie.isEmpty()) {
             m_originalBehalten = true;
             MsgDlg(QFileInfo(DocName).fileName() +
@@ -317,6 +347,7 @@ bool TxBearbeitung::LadeDatei(const QString& path)
     Dokument = std::move(geladen);
     DocName = path;
     FileMode = true;
+    m_dateiStand = dateiStand(path);
     m_originalBehalten = false;
     VorlageNr = 0;
     Modified = false;

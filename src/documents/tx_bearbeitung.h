@@ -21,6 +21,9 @@ class TDokumentVorlagen;
 /// The refusal to save a template over what another saved since it was opened here.
 [[nodiscard]] QString VorlageGeaendertMeldung(const QString& name);
 
+/// The refusal to save a document file over what another saved since it was opened here.
+[[nodiscard]] QString DateiGeaendertMeldung(const QString& pfad);
+
 /// What the save-as dialog `TDocSaveAsDlg` gives back: the name (ending in ".txm"), the note and the
 /// folder.
 struct VorlageSpeichernAls
@@ -113,6 +116,8 @@ private:
     /// The open template as it was read or last saved here: a save over what another window or
     /// workstation saved since is refused.
     db::SatzStand m_stand;
+    /// File mode: the file's content as it was read or last saved here (its checksum), for the same.
+    QByteArray m_dateiStand;
     /// File mode: the Word file as it was opened has been kept beside it (once per opening).
     bool m_originalBehalten = false;
 };
