@@ -2,7 +2,10 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/free_numbers.h"
 #include "foundation/such_bedingung.h"
+
+#include <limits>
 
 namespace kovaro {
 
@@ -153,8 +156,13 @@ void BeschlussAnlegen(db::Connection& conn, Beschluss& b)
                                  "OEFFNUNGSKLAUSEL, TEXT, GEHOERTZU, THEMA_INDEX, STATUS_TEXT, DATUM_BEARBEITET, VERMERK) "
                                  "values (:ONR, :LFDNR, :DATUM, :ORT, :ART, :STATUS, :THEMA, :BEARBEITER, :OEFFNUNGSKLAUSEL, "
                                  ":TEXT, :GEHOERTZU, :THEMA_INDEX, :STATUS_TEXT, :DATUM_BEARBEITET, :VERMERK)"));
-    beschlussBinden(q, b);
-    q.exec();
+    // Another workstation's new resolution may hold the number (not yet committed, so the highest
+    // read here does not show it): the next free one is taken. The window shows the number taken.
+    b.lfdnr = NummerNehmen(conn, b.lfdnr, std::numeric_limits<int>::max(), [&](int nr) {
+        b.lfdnr = nr;
+        beschlussBinden(q, b);
+        q.exec();
+    });
 }
 
 void SchreibeBeschluss(db::Connection& conn, const Beschluss& b, int alteLfdnr)

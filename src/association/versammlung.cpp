@@ -2,11 +2,13 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_kontext.h"
 #include "foundation/share_columns.h"
 
 #include <QMap>
 
+#include <algorithm>
 #include <stdexcept>
 #include <variant>
 
@@ -122,6 +124,20 @@ void SchreibeVersammlung(db::Connection& conn, const VersammlungsDaten& v, bool 
     q.bind("USCHL", v.uschl > 0 ? db::DbValue(int64_t(v.uschl)) : db::DbValue());
     q.bind("VERART", versammlungTextWert(v.verart));
     q.exec();
+}
+
+std::unique_ptr<db::Zeilensperre> VersammlungSperren(db::Connection& conn, int onr, int vernr)
+{
+    return db::Zeilensperre::nehmen(conn, QStringLiteral("VERSAMMLUNG"), QStringLiteral("%1/%2").arg(onr).arg(vernr));
+}
+
+int NaechsteVersammlungsNummer(db::Connection& conn, int onr, int ab)
+{
+    Query q(conn, QStringLiteral("select max(VERNR) as VERNR from VERSAMMLUNG where ONR = :ONR"));
+    q.bind("ONR", onr);
+    const int hoechste = q.execFirst() ? int(q.asInt(QStringLiteral("VERNR"), 0)) : 0;
+    q.close();
+    return std::max(ab, hoechste + 1);
 }
 
 bool VersammlungsNummerVergeben(db::Connection& conn, int onr, int vernr)

@@ -6,12 +6,14 @@
 #include <QStringList>
 #include <QTime>
 
+#include <memory>
 #include <optional>
 
 namespace kovaro {
 
 namespace db {
 class Connection;
+class Zeilensperre;
 class Query;
 } // namespace db
 
@@ -61,6 +63,11 @@ struct VersammlungsDaten
 [[nodiscard]] std::optional<VersammlungsDaten> LeseVersammlung(db::Connection& conn, int onr, int vernr);
 /// Inserts the row, or with `neu` false updates the row of its number and house. No commit.
 void SchreibeVersammlung(db::Connection& conn, const VersammlungsDaten& v, bool neu);
+/// Holds meeting `vernr` of house `onr` for a window that edits its data or its topics; null when
+/// another holds it.
+[[nodiscard]] std::unique_ptr<db::Zeilensperre> VersammlungSperren(db::Connection& conn, int onr, int vernr);
+/// The number after the highest meeting of house `onr` that this workstation sees, at least `ab`.
+[[nodiscard]] int NaechsteVersammlungsNummer(db::Connection& conn, int onr, int ab);
 /// Whether house `onr` has a meeting numbered `vernr`.
 [[nodiscard]] bool VersammlungsNummerVergeben(db::Connection& conn, int onr, int vernr);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 
@@ -209,6 +210,23 @@ void KontoSchreiben(db::Connection& conn, bool vorlage, const DatensatzKopie& ze
     for (int i : index)
         q.bind(QStringLiteral("P%1").arg(i), zeile.value(zeile.fields()[i]));
     q.bind("ALTONR", alterSchluessel->first).bind("ALTKNR", alterSchluessel->second).exec();
+}
+
+std::unique_ptr<db::Zeilensperre> KontoSperren(db::Connection& conn, bool vorlage, int onr, int knr)
+{
+    return db::Zeilensperre::nehmen(conn, kontenTabelle(vorlage), QStringLiteral("%1/%2").arg(onr).arg(knr));
+}
+
+bool KontoAuffrischen(db::Connection& conn, bool vorlage, int onr, int knr, DatensatzKopie& zeile)
+{
+    Query q(conn, QStringLiteral("select * from %1 where ONR=:ONR and KNR=:KNR").arg(kontenTabelle(vorlage)));
+    q.bind("ONR", onr).bind("KNR", knr);
+    if (!q.execFirst())
+        return false;
+    for (int i = 0; i < q.columnCount(); ++i)
+        if (zeile.fields().contains(q.columnName(i).toUpper()))
+            zeile.set(q.columnName(i), q.value(i));
+    return true;
 }
 
 void KontoLoeschen(db::Connection& conn, bool vorlage, int onr, int knr)

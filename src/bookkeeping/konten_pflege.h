@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kovaro {
@@ -13,6 +14,7 @@ class TMain_DM;
 
 namespace db {
 class Connection;
+class Zeilensperre;
 }
 
 /// The rules of chart maintenance: which accounts may be created, changed or deleted, the checks of
@@ -45,6 +47,12 @@ namespace KontenPflege {
 /// empty, else the editor's columns of the row of that (ONR, KNR) updated. No commit.
 void KontoSchreiben(db::Connection& conn, bool vorlage, const DatensatzKopie& zeile,
                     std::optional<std::pair<int, int>> alterSchluessel);
+/// Holds the account (KONTEN or, for a template, STAMMKTO) for the editor; null when another
+/// holds it.
+[[nodiscard]] std::unique_ptr<db::Zeilensperre> KontoSperren(db::Connection& conn, bool vorlage, int onr, int knr);
+/// Puts the stored values of the account's row into `zeile` (what another saved since the list read
+/// it); false when the row is gone.
+bool KontoAuffrischen(db::Connection& conn, bool vorlage, int onr, int knr, DatensatzKopie& zeile);
 /// Deletes the account (KONTEN or, for a template, STAMMKTO). No commit.
 void KontoLoeschen(db::Connection& conn, bool vorlage, int onr, int knr);
 

@@ -5,6 +5,7 @@
 #include "documents/office_converter.h"
 #include "documents/tx_formats.h"
 #include "documents/tx_page_painter.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/pdf_heap.h"
@@ -12,6 +13,7 @@
 #include "foundation/messages.h"
 #include "foundation/zuletzt_dokumente.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,43 @@ void TxBearbeitung::zeigeFehler(const QString& text, const std::exception& e) co
         MsgDlg(text + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
 }
 
+namespace {
+
+/// The checksum of a file's content; empty when it cannot be read.
+QByteArray dateiStand(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+} // namespace
+
+QString DateiGeaendertMeldung(const QString& pfad)
+{
+    return QStringLiteral("Das Dokument wurde nicht gespeichert: Die Datei \"") + QFileInfo(pfad).fileName() +
+           QStringLiteral("\" wurde inzwischen an einem anderen Arbeitsplatz oder in einem anderen Programm geändert und "
+                          "wird nicht überschrieben. Ihr Text bleibt im Editor: Sichern Sie ihn mit \"Exportieren\" in "
+                          "eine andere Datei.");
+}
+
+QString VorlageGeaendertMeldung(const QString& name)
+{
+    return QStringLiteral("Das Dokument wurde nicht gespeichert: Die Dokumentvorlage \"") + name +
+           QStringLiteral("\" wurde inzwischen an einem anderen Arbeitsplatz oder in einem anderen Fenster geändert "
+                          "oder gelöscht und wird nicht überschrieben. Ihr Text bleibt im Editor: Speichern Sie ihn mit "
+                          "\"Speichern unter...\" als neue Dokumentvorlage.");
+}
+
+db::SatzStand TxBearbeitung::vorlagenStand() const
+{
+    return db::SatzStand::lesen(m_vorlagen.dm().IBDatabase1, QStringLiteral("DOKUMENTVORLAGEN"), QStringLiteral("NR"),
+                                db::DbValue(int64_t(VorlageNr)), {QStringLiteral("DATEI"), QStringLiteral("DATUMZEIT")});
+}
+
 bool TxBearbeitung::LoadVorlage()
 {
     if (OpenResult == 6) {
@@ -70,7 +109,15 @@ bool TxBearbeitung::LoadVorlage()
     }
     if (!zeile)
         return false;
+    db::SatzStand stand;
+    try {
+        stand = vorlagenStand();
+    } catch (const std::exception& e) {
+        zeigeFehler(QStringLiteral("Die Dokumentvorlage kann nicht gelesen werden."), e);
+        return false;
+    }
     wirdErsetzt();
+    m_stand = stand;
     Dokument = std::move(geladen);
     DocName = zeile->bezeichnung;
     Zusatz = zeile->zusatz;
@@ -111,6 +158,7 @@ void TxBearbeitung::Neu()
     DocName.clear();
     Zusatz.clear();
     VorlageNr = 0;
+    m_stand = db::SatzStand();
     Modified = false;
     Caption = QStringLiteral("Dokument <Neu>");
     ersetzt();
@@ -151,6 +199,11 @@ TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
             MsgDlg(QFileInfo(DocName).fileName() + QStringLiteral(" kann hier nicht gespeichert werden."), mtError, 0, mbOK);
             return Ergebnis::Fehlgeschlagen;
         }
+        // The file lies in the shared document folder: another workstation may have saved it since.
+        if (!m_dateiStand.isEmpty() && QFileInfo::exists(DocName) && dateiStand(DocName) != m_dateiStand) {
+            MsgDlg(DateiGeaendertMeldung(DocName), mtWarning, 0, mbOK);
+            return Ergebnis::Fehlgeschlagen;
+        }
         // Word files go back through RTF: comments, tracked changes and embedded objects the editor
         // does not hold would be gone from the user's file. The first save keeps the original.
         QString kopie;
@@ -169,6 +222,7 @@ TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
                 QFile::remove(kopie);
             return Ergebnis::Fehlgeschlagen;
         }
+        m_dateiStand = dateiStand(DocName);
         if (!kopie.isEmpty()) {
             m_originalBehalten = true;
             MsgDlg(QFileInfo(DocName).fileName() +
@@ -181,13 +235,31 @@ TxBearbeitung::Ergebnis TxBearbeitung::speichern(bool ohneFrage)
     } else {
         try {
             db::UnitOfWork einheit(m_vorlagen.dm().IBDatabase1);
+            // The template stays open for as long as the user writes: another window or workstation
+            // may have saved it meanwhile. That is not overwritten; the text stays here to be saved
+            // under another name.
+            if (!m_stand.nochAktuell(m_vorlagen.dm().IBDatabase1)) {
+                einheit.rollback();
+                MsgDlg(VorlageGeaendertMeldung(DocName), mtWarning, 0, mbOK);
+                return Ergebnis::Fehlgeschlagen;
+            }
             if (!m_vorlagen.SaveVorlagenDokument(VorlageNr, Dokument))
                 return Ergebnis::Fehlgeschlagen;
             db::Query q(m_vorlagen.dm().IBDatabase1,
                         QStringLiteral("update DOKUMENTVORLAGEN set DATUMZEIT = :DATUMZEIT where NR = :NR"));
             q.bind("DATUMZEIT", QDateTime::currentDateTime()).bind("NR", VorlageNr);
             q.exec();
+            db::SatzStand gespeichert = vorlagenStand();
             einheit.commit();
+            m_stand = std::move(gespeichert);
+        } catch (const db::DbError& e) {
+            if (e.isLockConflict()) {
+                // Another workstation is saving it this moment.
+                MsgDlg(VorlageGeaendertMeldung(DocName), mtWarning, 0, mbOK);
+                return Ergebnis::Fehlgeschlagen;
+            }
+            zeigeFehler(QStringLiteral("Das Dokument wurde nicht gespeichert."), e);
+            return Ergebnis::Fehlgeschlagen;
         } catch (const std::exception& e) {
             zeigeFehler(QStringLiteral("Das Dokument wurde nicht gespeichert."), e);
             return Ergebnis::Fehlgeschlagen;
@@ -202,6 +274,9 @@ bool TxBearbeitung::neueVorlage(const VorlageSpeichernAls& antwort)
 {
     const QString vorherName = DocName;
     const int vorherNr = VorlageNr;
+    db::SatzStand vorherStand = m_stand;
+    // The new row is this window's own: nothing to compare it with yet.
+    m_stand = db::SatzStand();
     try {
         db::UnitOfWork einheit(m_vorlagen.dm().IBDatabase1);
         DokumentVorlage v;
@@ -213,6 +288,7 @@ bool TxBearbeitung::neueVorlage(const VorlageSpeichernAls& antwort)
         if (speichern(true) != Ergebnis::Gespeichert) {
             DocName = vorherName;
             VorlageNr = vorherNr;
+            m_stand = std::move(vorherStand);
             return false;
         }
         einheit.commit();
@@ -222,6 +298,7 @@ bool TxBearbeitung::neueVorlage(const VorlageSpeichernAls& antwort)
     } catch (const std::exception& e) {
         DocName = vorherName;
         VorlageNr = vorherNr;
+        m_stand = std::move(vorherStand);
         zeigeFehler(QStringLiteral("Die Dokumentvorlage wurde nicht angelegt."), e);
         return false;
     }
@@ -270,6 +347,7 @@ bool TxBearbeitung::LadeDatei(const QString& path)
     Dokument = std::move(geladen);
     DocName = path;
     FileMode = true;
+    m_dateiStand = dateiStand(path);
     m_originalBehalten = false;
     VorlageNr = 0;
     Modified = false;

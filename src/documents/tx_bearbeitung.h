@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/tx_document.h"
+#include "foundation/db/satz_stand.h"
 
 #include <QString>
 
@@ -16,6 +17,12 @@ namespace kovaro {
 
 class TxPagePainter;
 class TDokumentVorlagen;
+
+/// The refusal to save a template over what another saved since it was opened here.
+[[nodiscard]] QString VorlageGeaendertMeldung(const QString& name);
+
+/// The refusal to save a document file over what another saved since it was opened here.
+[[nodiscard]] QString DateiGeaendertMeldung(const QString& pfad);
 
 /// What the save-as dialog `TDocSaveAsDlg` gives back: the name (ending in ".txm"), the note and the
 /// folder.
@@ -102,8 +109,15 @@ private:
     void ersetzt();
     void wirdErsetzt();
     void zeigeFehler(const QString& text, const std::exception& e) const;
+    /// What the open template's row holds now (its document and time of saving).
+    [[nodiscard]] db::SatzStand vorlagenStand() const;
 
     TDokumentVorlagen& m_vorlagen;
+    /// The open template as it was read or last saved here: a save over what another window or
+    /// workstation saved since is refused.
+    db::SatzStand m_stand;
+    /// File mode: the file's content as it was read or last saved here (its checksum), for the same.
+    QByteArray m_dateiStand;
     /// File mode: the Word file as it was opened has been kept beside it (once per opening).
     bool m_originalBehalten = false;
 };

@@ -1,5 +1,7 @@
 #include "foundation/free_numbers.h"
 
+#include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 
 #include <unordered_set>
@@ -39,6 +41,26 @@ QStringList FreeWohnungNummern(db::Connection& conn, int onr)
     db::Query q(conn, QStringLiteral("SELECT ENR FROM WOHNUNG WHERE ONR = :ONR ORDER BY ENR"));
     q.bind("ONR", onr);
     return FreeNumbers(freeNumbersOf(q), MaxWohnungNr);
+}
+
+int NummerNehmen(db::Connection& conn, int nummer, int hoechste, const std::function<void(int nummer)>& anlegen,
+                 bool sicherungspunkt)
+{
+    for (;; ++nummer) {
+        try {
+            if (!sicherungspunkt) {
+                anlegen(nummer);
+                return nummer;
+            }
+            db::SavepointScope versuch(conn, QStringLiteral("KOVARO_NUMMER"));
+            anlegen(nummer);
+            versuch.release();
+            return nummer;
+        } catch (const db::DbError& e) {
+            if (nummer >= hoechste || !(e.isUniqueViolation() || e.isLockConflict()))
+                throw;
+        }
+    }
 }
 
 } // namespace kovaro

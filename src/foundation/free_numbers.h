@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace kovaro {
@@ -22,5 +23,14 @@ inline constexpr int MaxWohnungNr = 999;
 [[nodiscard]] QStringList FreeHausNummern(db::Connection& conn);
 /// The free unit numbers 1..999 of the house.
 [[nodiscard]] QStringList FreeWohnungNummern(db::Connection& conn, int onr);
+
+/// Creates a record under a proposed number that another workstation may have taken meanwhile:
+/// runs `anlegen` with `nummer`, and while it collides with a record another saved or still holds
+/// uncommitted (a unique key, a lock conflict), again with the next number, up to `hoechste`. Each
+/// try runs inside a savepoint of `conn`, so a failed one leaves nothing behind; a creator that
+/// undoes a failed try itself and commits at its end passes `sicherungspunkt` false. Returns the
+/// number taken. Other errors, and a collision at `hoechste`, reach the caller.
+int NummerNehmen(db::Connection& conn, int nummer, int hoechste, const std::function<void(int nummer)>& anlegen,
+                 bool sicherungspunkt = true);
 
 } // namespace kovaro

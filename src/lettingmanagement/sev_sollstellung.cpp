@@ -322,9 +322,8 @@ int TSevSollstellung::RunSollstellung(const SevSollstellungAuftrag& a, ProgressR
             if (!e.isLockConflict() && !e.isUniqueViolation())
                 throw;
             scheitern();
-            MsgDlg(Vars ? Vars->MsgInBearbeitung
-                        : QStringLiteral("Dieser Datensatz wird gerade von einem anderen Benutzer bearbeitet."),
-                   mtInformation, 0, mbOK);
+            if (Vars)
+                Vars->ShowInBearbeitung();
             return -1;
         }
 

@@ -280,6 +280,14 @@ QList<BewEigZeile> BewEigListe(db::Connection& conn, int haus, int konto, const 
     return zeilen;
 }
 
+QString EinheitNrAusgewichenMeldung(int gewaehlt, int genommen)
+{
+    return QStringLiteral("Die Einheit Nr. %1 wurde inzwischen an einem anderen Arbeitsplatz angelegt. Die neue Einheit "
+                          "erhält die nächste freie Nr. %2.")
+        .arg(gewaehlt)
+        .arg(genommen);
+}
+
 std::unique_ptr<db::Zeilensperre> EinheitSperren(db::Connection& conn, int onr, int enr)
 {
     return db::Zeilensperre::nehmen(conn, QStringLiteral("WOHNUNG"), QStringLiteral("%1/%2").arg(onr).arg(enr));

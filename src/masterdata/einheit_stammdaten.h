@@ -139,6 +139,8 @@ struct BewEigZeile
 /// literally in the names, whatever the case.
 [[nodiscard]] QList<BewEigZeile> BewEigListe(db::Connection& conn, int haus, int konto, const QString& suchText);
 
+/// The note that a new unit got another number than the one chosen.
+[[nodiscard]] QString EinheitNrAusgewichenMeldung(int gewaehlt, int genommen);
 /// Unit `enr` of house `onr` held for its master-data window against every other window, of this
 /// or another workstation, for as long as the window edits it; null when another one holds it.
 [[nodiscard]] std::unique_ptr<db::Zeilensperre> EinheitSperren(db::Connection& conn, int onr, int enr);

@@ -355,8 +355,17 @@ void HausLoeschen(db::Connection& conn, int onr)
     q.bind("ONR", onr).exec();
 }
 
+QString HausNrAusgewichenMeldung(int gewaehlt, int genommen)
+{
+    return QStringLiteral("Die Haus-Nr. %1 wurde inzwischen an einem anderen Arbeitsplatz vergeben. Das neue Haus "
+                          "erhält die nächste freie Nr. %2.")
+        .arg(gewaehlt)
+        .arg(genommen);
+}
+
 std::unique_ptr<db::Zeilensperre> HausSperren(db::Connection& conn, int onr)
 {
+    // The same record as HausHalten takes for the house settings of other subsystems' windows.
     return db::Zeilensperre::nehmen(conn, QStringLiteral("OBJEKTE"), QString::number(onr));
 }
 

@@ -124,6 +124,8 @@ void NeuesHausEinfuegen(db::Connection& conn, int onr, int verwNr);
 /// Deletes house `onr`; the data layer takes everything keyed by it along. No commit.
 void HausLoeschen(db::Connection& conn, int onr);
 
+/// The note that a new house got another number than the one chosen.
+[[nodiscard]] QString HausNrAusgewichenMeldung(int gewaehlt, int genommen);
 /// House `onr` held for its master-data window against every other window, of this or another
 /// workstation, for as long as the window edits it; null when another one holds it.
 [[nodiscard]] std::unique_ptr<db::Zeilensperre> HausSperren(db::Connection& conn, int onr);

@@ -7,9 +7,12 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/satz_sql.h"
+#include "foundation/free_numbers.h"
 #include "foundation/numbers.h"
 #include "foundation/such_bedingung.h"
 #include "foundation/text_files.h"
+
+#include <algorithm>
 
 namespace kovaro {
 
@@ -76,6 +79,14 @@ QString LiefKnrMeldung(LiefKnrPruefung pruefung, int nummer)
         break;
     }
     return {};
+}
+
+QString LiefKnrAusgewichenMeldung(int vorschlag, int genommen)
+{
+    return QStringLiteral("Die Konto-Nr. %1 wurde inzwischen an einem anderen Arbeitsplatz vergeben. Der Lieferant "
+                          "wurde unter der nächsten freien Konto-Nr. %2 gespeichert.")
+        .arg(vorschlag)
+        .arg(genommen);
 }
 
 bool LiefKnrGebucht(db::Connection& conn, int liefKnr)
@@ -300,6 +311,19 @@ void LiefSatz::Speichern(db::Connection& conn, bool neu) const
     for (const QString& f : Felder())
         q.bind(f, m_werte.value(f));
     q.exec();
+}
+
+void LiefSatz::NeuSpeichern(db::Connection& conn)
+{
+    const std::optional<int> vorschlag = zahl(QStringLiteral("LIEFKNR"));
+    if (!vorschlag) {
+        Speichern(conn, true);
+        return;
+    }
+    NummerNehmen(conn, *vorschlag, std::max(*vorschlag, kKreditorBis), [&](int nr) {
+        setZahl(QStringLiteral("LIEFKNR"), nr);
+        Speichern(conn, true);
+    });
 }
 
 QString LiefUeberschrift(const QString& name, const QString& vorname)

@@ -37,6 +37,9 @@ enum class LiefKnrPruefung { Ok, AusserhalbBereich, Vergeben };
 [[nodiscard]] QString LiefKnrMeldung(LiefKnrPruefung pruefung, int nummer);
 /// True when postings use the number as debit or credit account.
 [[nodiscard]] bool LiefKnrGebucht(db::Connection& conn, int liefKnr);
+/// The note that a new supplier was stored under another creditor number than the one shown.
+[[nodiscard]] QString LiefKnrAusgewichenMeldung(int vorschlag, int genommen);
+
 /// The contact row (`LIEFERAN.KNR`) that carries the supplier account `liefKnr`; nothing when none does.
 [[nodiscard]] std::optional<int> LiefKnrZuKontakt(db::Connection& conn, int liefKnr);
 
@@ -102,6 +105,10 @@ public:
     /// Inserts (neu) or updates the row; no commit. The database keeps the creditor account in
     /// step. Throws DbError.
     void Speichern(db::Connection& conn, bool neu) const;
+    /// Inserts the new row. A creditor number another workstation took meanwhile (its supplier
+    /// saved, or being saved uncommitted) gives way to the next free one up to 79999: the row then
+    /// holds the number stored. No commit. Throws DbError.
+    void NeuSpeichern(db::Connection& conn);
 
 private:
     int m_knr = 0;

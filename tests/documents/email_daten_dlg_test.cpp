@@ -91,6 +91,39 @@ TEST_F(EMailDatenDlgTest, FirstUseOfAKindThenSavedTemplateIsListedRememberedAndR
     EXPECT_TRUE(messages->saw(QStringLiteral("Noch keine Vorlage gespeichert.")));
 }
 
+TEST_F(EMailDatenDlgTest, ASaveOverWhatAnotherWindowSavedSinceIsRefusedAndTheTextKept)
+{
+    {
+        TEMailDatenDlg dlg(mainConn(), absender(), ini());
+        dlg.Vorbereiten(2);
+        dlg.CBoxBetreff->setCurrentText(QStringLiteral("Einladung"));
+        tippe(dlg, QStringLiteral("Guten Tag"));
+        dlg.NameAbfrage = [](const QString&) { return std::optional<QString>(QStringLiteral("Versammlung")); };
+        dlg.VorlageSpeichern();
+    }
+    // Two windows open on the remembered template; the first saves twice, the second over it.
+    TEMailDatenDlg erstes(mainConn(), absender(), ini());
+    TEMailDatenDlg zweites(mainConn(), absender(), ini());
+    erstes.Vorbereiten(2);
+    zweites.Vorbereiten(2);
+    for (TEMailDatenDlg* d : {&erstes, &zweites})
+        d->NameAbfrage = [](const QString&) { return std::optional<QString>(QStringLiteral("Versammlung")); };
+    for (const char* text : {", liebe Eigentümer", "!"}) {
+        tippe(erstes, QString::fromUtf8(text));
+        erstes.VorlageSpeichern();
+    }
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'|').toStdString();
+    tippe(zweites, QStringLiteral(" und Gäste"));
+    zweites.VorlageSpeichern();
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->texts().first().startsWith(
+        QStringLiteral("Die E-Mail-Vorlage \"Versammlung\" wurde inzwischen an einem anderen Arbeitsplatz")));
+    EXPECT_EQ(zweites.Text().PlainText(), QStringLiteral("Guten Tag und Gäste")) << "the text stays";
+    TEMailDatenDlg danach(mainConn(), absender(), ini());
+    danach.Vorbereiten(2);
+    EXPECT_EQ(danach.Text().PlainText(), QStringLiteral("Guten Tag, liebe Eigentümer!"));
+}
+
 TEST_F(EMailDatenDlgTest, PlaceholderNotInsideAField)
 {
     TEMailDatenDlg dlg(mainConn(), absender(), ini());

@@ -625,6 +625,36 @@ TEST_F(TxEditorTest, FileModeRefusesOtherTypesAndWordWithoutTheConverter)
     EXPECT_EQ(messages->messages().size(), 1);
 }
 
+TEST_F(TxEditorTest, FileModeRefusesToSaveOverAFileChangedSinceItWasOpened)
+{
+    const QString txt = work.filePath(QStringLiteral("aushang.txt"));
+    WriteTxFile(editorBrief(), txt, txPlainText);
+    TxBearbeitung b(*vorlagen);
+    ASSERT_TRUE(b.LadeDatei(txt));
+    // Saved twice here: the editor's own saves never stand in each other's way.
+    for (const char* text : {"Eins: ", "Zwei: "}) {
+        b.Dokument.Body().InsertText(0, QString::fromUtf8(text));
+        b.Modified = true;
+        ASSERT_TRUE(b.SaveDokument(true)) << messages->texts().join(u'|').toStdString();
+    }
+    // Another workstation writes the file; saving here now is refused, the text stays.
+    {
+        QFile f(txt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Von dort");
+    }
+    b.Dokument.Body().InsertText(0, QStringLiteral("Hier: "));
+    b.Modified = true;
+    messages->clear();
+    EXPECT_FALSE(b.SaveDokument(true));
+    EXPECT_EQ(messages->texts(), QStringList{DateiGeaendertMeldung(txt)});
+    EXPECT_TRUE(b.Modified);
+    EXPECT_TRUE(b.Dokument.PlainText().startsWith(QStringLiteral("Hier: Zwei: Eins: ")));
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Von dort"));
+}
+
 TEST_F(TxEditorTest, FileModeWritesWordFilesBackAsWordFiles)
 {
     if (!OfficeConverter::Available())

@@ -208,8 +208,8 @@ TEST_F(ManagerDialogsTest, SavingChecksInOrder)
 {
     twoManagers();
     mailClient = true;
+    exec(QStringLiteral("UPDATE VERWALTER SET MAILOUTLOOK = 'J' WHERE NR = 1"));
     ManagerRecord r = *Managers::load(mainConn(), 1);
-    r.mailOutlook = true;
     TVerwDatenDlg dlg;
     ModalDriver driver;
     driver.then<TVerwDatenDlg>([this](TVerwDatenDlg& d) {
@@ -512,10 +512,9 @@ TEST_F(ManagerDialogsTest, TestMailChecksTheSettingsAndCancelRestoresTheGlobalOn
         return false;
     };
     messages->clear();
+    exec(QStringLiteral("UPDATE VERWALTER SET VERWMAIL = 'schulz@example.org', MAILSERVER = 'neu.example.org', MAILPORT = 25 "
+                        "WHERE NR = 2"));
     r = *Managers::load(mainConn(), 2);
-    r.verwMail = QStringLiteral("schulz@example.org");
-    r.mailServer = QStringLiteral("neu.example.org");
-    r.mailPort = 25;
     driver.then<TVerwDatenDlg>([](TVerwDatenDlg& d) {
         d.TestMailClick(); // no password typed: the stored one is used
         d.AbbruchClick();

@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -15,6 +16,7 @@
 #include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -266,12 +268,20 @@ bool TBeschlussDlg::ExecuteCopy(int quelleLfdnr)
 
 bool TBeschlussDlg::ExecuteEdit(int lfdnr)
 {
+    // Held while it is edited here; read once held, with what another saved before.
+    m_sperre = SatzHalten(MainConnection(), QStringLiteral("BESCHLUSS"), QStringLiteral("%1/%2").arg(ONR).arg(lfdnr),
+                          QStringLiteral("Der Beschluss konnte nicht gelesen werden."));
+    if (!m_sperre)
+        return false;
     try {
         const std::optional<Beschluss> b = LeseBeschluss(MainConnection(), ONR, lfdnr);
-        if (!b)
+        if (!b) {
+            m_sperre.reset();
             return false;
+        }
         m_b = *b;
     } catch (const std::exception& e) {
+        m_sperre.reset();
         Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht gelesen werden."), e);
         return false;
     }
@@ -292,6 +302,12 @@ bool TBeschlussDlg::ausfuehren(Modus modus)
             m_einheit.reset();
             Vars->ShowDbError(QStringLiteral("Der Beschluss konnte nicht angelegt werden."), e);
             return false;
+        }
+        // Held like one being edited: committed, it is in the other workstations' lists.
+        try {
+            m_sperre = db::Zeilensperre::nehmen(conn, QStringLiteral("BESCHLUSS"), QStringLiteral("%1/%2").arg(ONR).arg(m_b.lfdnr));
+        } catch (const std::exception&) {
+            // Nobody else knows the number yet; the window edits it unheld.
         }
         if (modus == Modus::Neu) {
             m_b.thema.clear();
@@ -504,6 +520,7 @@ void TBeschlussDlg::done(int result)
     }
     m_vermerke.clear();
     m_dokumente.clear();
+    m_sperre.reset();
     QDialog::done(result);
 }
 

@@ -19,6 +19,7 @@ namespace kovaro {
 
 namespace db {
 class UnitOfWork;
+class Zeilensperre;
 }
 
 class DataGrid;
@@ -118,6 +119,8 @@ private:
     bool m_offen = false;       ///< the resolution is being edited
     /// The dialog's writes from opening to closing (the new row, documents, the save or removal).
     std::unique_ptr<db::UnitOfWork> m_einheit;
+    /// The resolution held while the window edits it.
+    std::unique_ptr<db::Zeilensperre> m_sperre;
     ResultTableModel m_vermerke;
     ResultTableModel m_dokumente;
 };

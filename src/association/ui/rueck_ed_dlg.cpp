@@ -4,6 +4,7 @@
 #include "association/ui/rueck_b_kto_dlg.h"
 #include "bookkeeping/ui/anfangsb_dlg.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/anzeige_texte.h"
 #include "foundation/main_dm.h"
@@ -12,6 +13,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_weiter.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -262,6 +264,11 @@ bool TRueckEdDlg::NewRueckPos(QString& name, int& nr)
 
 bool TRueckEdDlg::EditRueckPos(QString& name, int nr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(
+        MainConnection(), QStringLiteral("RUECKPOS"), QString::number(nr), QStringLiteral("Die Rücklagenposition konnte nicht gelesen werden."));
+    if (!sperre)
+        return false;
     if (!BeginEdit(nr))
         return false;
     const bool gespeichert = exec() == QDialog::Accepted;

@@ -4,8 +4,10 @@
 #include "association/ui/rl_zinsen_dlg.h"
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "bookkeeping/ui/list_dialogs.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -13,6 +15,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -280,6 +283,11 @@ bool TRueckKtoEdDlg::NewBestandskonto()
 
 bool TRueckKtoEdDlg::EditBestandskonto(int nr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(
+        MainConnection(), QStringLiteral("RUECKBKT"), QString::number(nr), QStringLiteral("Das Bankkonto konnte nicht gelesen werden."));
+    if (!sperre)
+        return false;
     if (!BeginEdit(nr))
         return false;
     return exec() == QDialog::Accepted;
@@ -302,13 +310,28 @@ void TRueckKtoEdDlg::SpeichernClick()
         (f->kontoNr ? KnrEdit : BezEdit)->setFocus();
         return;
     }
-    db::UnitOfWork unit(conn);
-    if (m_neu)
-        m_satz.nr = NeuesBestandskonto(conn, m_satz);
-    else
-        BestandskontoSpeichern(conn, m_satz);
-    unit.hausGeaendert(Haus);
-    unit.commit();
+    try {
+        db::UnitOfWork unit(conn);
+        if (m_neu)
+            m_satz.nr = NeuesBestandskonto(conn, m_satz);
+        else
+            BestandskontoSpeichern(conn, m_satz);
+        unit.hausGeaendert(Haus);
+        unit.commit();
+    } catch (const db::DbError& e) {
+        if (m_neu && (e.isUniqueViolation() || e.isLockConflict())) {
+            // Another workstation created an account of that number since the check above.
+            MsgDlg(QStringLiteral("Die Konto-Nr. %1 wurde inzwischen an einem anderen Arbeitsplatz angelegt. Bitte geben Sie "
+                                  "eine andere Konto-Nr. ein.")
+                       .arg(KnrEdit->text().trimmed()),
+                   mtInformation, 0, mbOK);
+            Seiten->setCurrentIndex(0);
+            KnrEdit->setFocus();
+            return;
+        }
+        Vars->ShowDbError(QStringLiteral("Das Bankkonto konnte nicht gespeichert werden."), e);
+        return;
+    }
     m_neu = false;
     accept();
 }

@@ -5,6 +5,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_search.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -222,6 +224,14 @@ void TVerListeDlg::OKBtnClick()
 
 bool TVerListeDlg::datenDialog(int vernr)
 {
+    // A stored meeting is held while its data are edited here.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (vernr > 0) {
+        sperre = SatzHalten([&] { return VersammlungSperren(MainConnection(), Haus(), vernr); },
+                            QStringLiteral("Die Versammlung konnte nicht gelesen werden."));
+        if (!sperre)
+            return false;
+    }
     auto dlg = std::make_unique<TVersDatDlg>(m_akt, this);
     dlg->VerNr = vernr;
     dlg->ONR = Haus();

@@ -2,6 +2,7 @@
 
 #include "association/versammlung.h"
 #include "bookkeeping/ui/be_liste_dlg.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -239,9 +240,24 @@ void TVersDatDlg::TeilnehmerBtnClick()
                 NummerEdit->setFocus();
                 return;
             }
-            db::UnitOfWork schritt(conn);
-            SchreibeVersammlung(conn, gelesen(nr), true);
-            schritt.commit();
+            try {
+                db::UnitOfWork schritt(conn);
+                SchreibeVersammlung(conn, gelesen(nr), true);
+                schritt.commit();
+            } catch (const db::DbError& e) {
+                if (!e.isUniqueViolation() && !e.isLockConflict())
+                    throw;
+                // Another workstation created a meeting of this number since the check above.
+                const int frei = NaechsteVersammlungsNummer(conn, ONR, nr + 1);
+                MsgDlg(QStringLiteral("Die Versammlungsnummer \"") + QString::number(nr) +
+                           QStringLiteral("\" wurde inzwischen an einem anderen Arbeitsplatz vergeben. Die nächste freie Nummer "
+                                          "\"%1\" ist eingetragen.")
+                               .arg(frei),
+                       mtInformation, 0, mbOK);
+                NummerEdit->setText(QString::number(frei));
+                NummerEdit->setFocus();
+                return;
+            }
             m_gespeichert = true;
             VerNr = nr;
             NummerEdit->setReadOnly(true);

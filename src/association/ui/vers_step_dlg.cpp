@@ -9,11 +9,13 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "reports/report_captions.h"
 #include "reports/report_layout.h"
 #include "reports/u1_dm.h"
@@ -242,6 +244,12 @@ void TVersStepDlg::btnNeuClick()
 
 void TVersStepDlg::btnThemenClick()
 {
+    // The meeting is held while its topics are edited here.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten([&] { return VersammlungSperren(MainConnection(), m_akt.ONR, m_akt.VERNR); },
+                   QStringLiteral("Die Themen konnten nicht gelesen werden."));
+    if (!sperre)
+        return;
     TVersThemenDlg dlg(m_akt, this);
     if (dlg.exec() == QDialog::Accepted) {
         schrittAn(btnAusdrucke, true);
@@ -276,6 +284,12 @@ bool TVersStepDlg::themenZurAbstimmung()
 void TVersStepDlg::btnAuswertungClick()
 {
     if (!themenZurAbstimmung())
+        return;
+    // The meeting is held while its votes are entered here.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten([&] { return VersammlungSperren(MainConnection(), m_akt.ONR, m_akt.VERNR); },
+                   QStringLiteral("Die Stimmen konnten nicht gelesen werden."));
+    if (!sperre)
         return;
     TVerAuswertungDlg dlg(m_akt, this);
     if (dlg.exec() == QDialog::Accepted) {

@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -13,6 +14,7 @@
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/mask_edit.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -139,6 +141,11 @@ bool TBankEdDlg::NewBank(int& art, int* nr)
 
 bool TBankEdDlg::EditBank(int nr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("BANKEN"), QString::number(nr), QStringLiteral("Das Konto konnte nicht gelesen werden."));
+    if (!sperre)
+        return false;
     BeginEdit(nr);
     return exec() == QDialog::Accepted;
 }

@@ -7,6 +7,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -15,6 +16,7 @@
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/search_box.h"
 #include "foundation/such_bedingung.h"
 
@@ -139,6 +141,7 @@ bool TBankOrtDlg::ausDerBlzDatei() const
 
 void TBankOrtDlg::bearbeiten(bool neu)
 {
+    std::unique_ptr<db::Zeilensperre> sperre;
     if (neu || ausDerBlzDatei()) {
         // A shipped bank code becomes an own entry of the directory when it is changed.
         const QString bank = neu ? QString() : m_grid->currentValue(QStringLiteral("BANK")).toString().trimmed();
@@ -149,7 +152,12 @@ void TBankOrtDlg::bearbeiten(bool neu)
             m_editor->Blz->setText(blz);
         }
     } else {
-        m_editor->BeginEdit(m_grid->currentValue(QStringLiteral("BANK")).toString());
+        // An own entry is held while it is edited here, and read afresh once held.
+        const QString bank = m_grid->currentValue(QStringLiteral("BANK")).toString();
+        sperre = SatzHalten(MainConnection(), QStringLiteral("BANKORT"), bank.trimmed(), QStringLiteral("Die Bank konnte nicht gelesen werden."));
+        if (!sperre)
+            return;
+        m_editor->BeginEdit(bank);
     }
     aenderungBeginnen();
     if (!EditorZeigen(*m_editor))

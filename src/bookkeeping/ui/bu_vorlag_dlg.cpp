@@ -5,6 +5,7 @@
 #include "bookkeeping/ui/list_dialogs.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
@@ -12,6 +13,7 @@
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -171,8 +173,19 @@ void TBuVorlagDlg::AendernClick()
 {
     if (KeinEintrag(Grid))
         return;
-    const std::optional<Buchungsvorlage> v = Aktuelle();
+    std::optional<Buchungsvorlage> v = Aktuelle();
     if (!v)
+        return;
+    // Held while it is edited here, and read afresh once held (another may have saved it).
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(MainConnection(), QStringLiteral("BUCHVORL"), QString::number(v->Nr),
+                                                                QStringLiteral("Die Vorlage konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
+    const int nr = v->Nr;
+    LadeListe();
+    Grid->locate(QStringLiteral("NR"), QVariant::fromValue(qlonglong(nr)));
+    v = Aktuelle();
+    if (!v || v->Nr != nr)
         return;
     TBuVorlEdDlg editor(Doppelt, this);
     editor.Laden(*v);

@@ -8,12 +8,14 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QHBoxLayout>
@@ -157,6 +159,16 @@ void TDKtoLisDlg::NeuClick()
 void TDKtoLisDlg::BearbeitenClick()
 {
     if (KeinEintrag(m_grid))
+        return;
+    // Held while it is edited here, and read afresh once held (another may have saved it).
+    const int knr = aktNr();
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(MainConnection(), QStringLiteral("DATEVS04"), QString::number(knr),
+                                                                QStringLiteral("Das DATEV-Konto konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
+    VorNr = knr;
+    LoadDatevListe();
+    if (aktNr() != knr)
         return;
     const int row = m_grid->currentSourceRow();
     const auto text = [&](const char* f) { return db::toString(m_model.value(row, QLatin1String(f))).trimmed(); };

@@ -6,10 +6,13 @@
 #include "bookkeeping/ui/spez_konten_dlg.h"
 #include "bookkeeping/ui/uschlu_dlg.h"
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_auswahl.h"
+#include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/command_registry.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QPushButton>
 
@@ -62,6 +65,10 @@ void umlageschluessel(QWidget* fenster, const JahresabschlussAufrufe& aufrufe)
 void spezielleKonten(QWidget* fenster)
 {
     if (!abschlussHausVorhanden())
+        return;
+    // The special accounts are the house's: held while they are edited here.
+    const std::unique_ptr<db::Zeilensperre> sperre = HausHalten(MainConnection(), Vars->AktObjekt);
+    if (!sperre)
         return;
     TSpezKontenDlg dlg(Vars->AktObjekt, fenster);
     dlg.exec();

@@ -5,13 +5,16 @@
 #include "bookkeeping/ui/dkto_lis_dlg.h"
 #include "bookkeeping/ui/uschlu_dlg.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/format_mask.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -350,7 +353,26 @@ bool TKtoEdForm::NewKonto()
 
 bool TKtoEdForm::EditKonto()
 {
+    // The account is held while it is edited here; what another saved before is read afresh.
+    const int onr = int(db::toInt(DM_2->KontenIBDataSet.fieldValue(QStringLiteral("ONR"))));
+    const int knr = int(db::toInt(DM_2->KontenIBDataSet.fieldValue(QStringLiteral("KNR"))));
+    db::Connection& conn = MainConnection();
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten([&] { return KontenPflege::KontoSperren(conn, VorlagenModus, onr, knr); },
+                   QStringLiteral("Das Konto konnte nicht gelesen werden."));
+    if (!sperre)
+        return false;
     Vorbereiten(false);
+    try {
+        if (KontenPflege::KontoAuffrischen(conn, VorlagenModus, onr, knr, m_zeile)) {
+            m_bereit = false;
+            zeigeFelder();
+            m_bereit = true;
+        }
+    } catch (const std::exception& e) {
+        Vars->ShowDbError(QStringLiteral("Das Konto konnte nicht gelesen werden."), e);
+        return false;
+    }
     return exec() == QDialog::Accepted;
 }
 
@@ -830,6 +852,18 @@ void TKtoEdForm::SpeichernClick()
     schreiben();
     try {
         KontenPflege::KontoSchreiben(MainConnection(), VorlagenModus, m_zeile, m_alterSchluessel);
+    } catch (const db::DbError& e) {
+        if (m_neu && (e.isUniqueViolation() || e.isLockConflict())) {
+            // Another workstation created the number since the check above.
+            MsgDlg(QStringLiteral("Kontonummer %1 wurde inzwischen an einem anderen Arbeitsplatz angelegt. Bitte eine andere "
+                                  "Kontonummer eingeben.")
+                       .arg(KnrEdit->text().trimmed()),
+                   mtWarning, 0, mbOK);
+            KnrEdit->setFocus();
+            return;
+        }
+        Vars->ShowDbError(QStringLiteral("Das Konto konnte nicht gespeichert werden."), e);
+        return;
     } catch (const std::exception& e) {
         Vars->ShowDbError(QStringLiteral("Das Konto konnte nicht gespeichert werden."), e);
         return;

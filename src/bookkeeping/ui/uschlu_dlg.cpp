@@ -2,11 +2,13 @@
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/query.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
 
 #include <QCheckBox>
@@ -324,6 +326,14 @@ void TUschluDlg::BearbeitenClick()
             if (neu)
                 TUmlageschluessel::Umbenennen(MainConnection(), ort(), nr, *neu);
         } else {
+            // The key is held while it is edited here: another window of this or another
+            // workstation is kept out.
+            const SchluesselOrt o = ort();
+            const std::unique_ptr<db::Zeilensperre> sperre =
+                SatzHalten(MainConnection(), o.Vorlage ? QStringLiteral("MUSTERSCHLUESSEL") : QStringLiteral("SCHLUESSEL"),
+                           QStringLiteral("%1/%2").arg(o.Nr).arg(nr), QStringLiteral("Der Umlageschlüssel konnte nicht gelesen werden."));
+            if (!sperre)
+                return;
             TUschluEdDlg editor(ort(), nr, bez, db::toString(m_model.value(row, QStringLiteral("EINHEIT"))),
                                 int(db::toInt(m_model.value(row, QStringLiteral("ART")))),
                                 int(db::toInt(m_model.value(row, QStringLiteral("ZSUMME")))), this);

@@ -1,10 +1,12 @@
 #include "bookkeeping/ui/wipl_zeit_dlg.h"
 
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +97,13 @@ TWiplZeitDlg::~TWiplZeitDlg()
 
 bool TWiplZeitDlg::ShowWiplZeitraum(bool zeigen)
 {
+    // Shown to be edited, the period (a setting of the house) is held while the window is open.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (zeigen) {
+        sperre = HausHalten(MainConnection(), Vars->AktObjekt);
+        if (!sperre)
+            return false;
+    }
     try {
         Vorbereiten();
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "documents/tx_blob.h"
 #include "documents/ui/tx_editor.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
@@ -182,6 +183,19 @@ void TEMailDatenDlg::vorlagenListeLaden(int auswahlNr)
     CBoxVorlagen->setCurrentIndex(auswahl);
 }
 
+void TEMailDatenDlg::standMerken(int nr)
+{
+    try {
+        m_stand = db::SatzStand::lesen(m_conn, QStringLiteral("EMAILVORLAGEN"), QStringLiteral("NR"), db::DbValue(int64_t(nr)),
+                                       {QStringLiteral("NAME"), QStringLiteral("BETREFF"), QStringLiteral("TEXT")});
+        m_standNr = nr;
+    } catch (const std::exception&) {
+        // Not read: a later save of this template is not compared.
+        m_stand = db::SatzStand();
+        m_standNr = -1;
+    }
+}
+
 void TEMailDatenDlg::vorlageLaden(int nr)
 {
     const std::optional<EmailVorlage> v = EmailVorlageLesen(m_conn, nr);
@@ -192,6 +206,7 @@ void TEMailDatenDlg::vorlageLaden(int nr)
     TXEMail->setDocument(nullptr);
     LoadTxFromBlob(m_text, m_conn, kEmailVorlagenText, nr);
     TXEMail->setDocument(&m_text);
+    standMerken(nr);
     TXEMail->textEdit()->moveCursor(QTextCursor::Start);
 }
 
@@ -288,10 +303,31 @@ void TEMailDatenDlg::VorlageSpeichern()
             nr = v.nr;
     // A template whose text could not be stored is not kept without it.
     db::UnitOfWork einheit(m_conn);
+    // The template loaded here may have been saved by another window or workstation since: that is
+    // not overwritten, the text stays to be saved under another name.
+    if (nr && *nr == m_standNr) {
+        bool aktuell = false;
+        try {
+            aktuell = m_stand.nochAktuell(m_conn);
+        } catch (const db::DbError& e) {
+            if (!e.isLockConflict())
+                throw;
+        }
+        if (!aktuell) {
+            einheit.rollback();
+            MsgDlg(QStringLiteral("Die E-Mail-Vorlage \"") + *name +
+                       QStringLiteral("\" wurde inzwischen an einem anderen Arbeitsplatz oder in einem anderen Fenster geändert "
+                                      "und wird nicht überschrieben. Ihr Text bleibt erhalten: Speichern Sie ihn unter einem "
+                                      "anderen Namen."),
+                   mtWarning, 0, mbOK);
+            return;
+        }
+    }
     const int gespeichert = EmailVorlageSchreiben(m_conn, nr, *name, CBoxBetreff->currentText(), m_art);
     if (!SaveTxToBlob(m_text, m_conn, kEmailVorlagenText, gespeichert))
         return;
     einheit.commit();
+    standMerken(gespeichert);
     vorlagenListeLaden(gespeichert);
     IniFile(m_ini).WriteInteger(kMailSection, vorlagenSchluessel(), gespeichert);
     m_ersteAnzeige = false;

@@ -3,6 +3,7 @@
 #include "documents/tx_document.h"
 #include "documents/versand_daten.h"
 #include "documents/ui/versand_daten_dlg.h"
+#include "foundation/db/satz_stand.h"
 
 #include <QStringList>
 
@@ -73,11 +74,17 @@ private:
     void vorlagenListeLaden(int auswahlNr);
     void vorlageLaden(int nr);
     [[nodiscard]] QString vorlagenSchluessel() const;
+    /// Remembers what template `nr` holds now.
+    void standMerken(int nr);
 
     db::Connection& m_conn;
     TxDocument m_text;
     QList<EmailVorlage> m_vorlagen;
     bool m_ersteAnzeige = true;
+    /// The template last loaded or saved here, as it was then: saving over what another window or
+    /// workstation saved since is refused.
+    int m_standNr = -1;
+    db::SatzStand m_stand;
     int m_art = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/help.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -28,6 +29,7 @@
 #include "foundation/ui/pfad_label.h"
 #include "foundation/ui/period_edits.h"
 #include "foundation/ui/ribbon_bar.h"
+#include "foundation/ui/satz_halten.h"
 #include "reports/report_captions.h"
 #include "reports/report_layout.h"
 #include "reports/ui/preview_form.h"
@@ -958,6 +960,7 @@ bool TNwListDlg::satzDialog(int nr, bool neu, bool listeSichtbar, const QString&
     if (UseGNR)
         dlg.PresetGNR = PresetGNR;
     bool bereit = true;
+    std::unique_ptr<db::Zeilensperre> sperre;
     if (!dokument.isEmpty()) {
         dlg.FromReportExport = true;
         dlg.PresetDokument = dokument;
@@ -965,7 +968,10 @@ bool TNwListDlg::satzDialog(int nr, bool neu, bool listeSichtbar, const QString&
     } else if (neu) {
         dlg.InitNewNachweis();
     } else {
-        bereit = dlg.EditNachweis(nr);
+        // A stored record is held while it is edited here.
+        sperre = SatzHalten(MainConnection(), QStringLiteral("NACHWEIS"), QString::number(nr),
+                            QStringLiteral("Der Nachweis konnte nicht gelesen werden."));
+        bereit = sperre && dlg.EditNachweis(nr);
     }
     if (vorDialog)
         vorDialog(dlg);

@@ -16,6 +16,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/dataset_table_model.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/help.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -29,6 +30,7 @@
 #include "foundation/ui/look.h"
 #include "foundation/ui/period_edits.h"
 #include "foundation/ui/ribbon_bar.h"
+#include "foundation/ui/satz_halten.h"
 #include "reports/report_captions.h"
 #include "reports/report_layout.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -904,6 +906,11 @@ bool TTerminListeDlg::terminDialog(std::optional<TerminSatz> satz, bool neu, db:
 
 bool TTerminListeDlg::TerminBearbeiten(int nr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("TERMINE"), QString::number(nr), QStringLiteral("Der Termin konnte nicht gelesen werden."));
+    if (!sperre)
+        return false;
     TerminSatz satz = TerminSatz::laden(MainConnection(), nr);
     if (satz.leer())
         return false;

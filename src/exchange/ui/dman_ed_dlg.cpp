@@ -3,11 +3,13 @@
 #include "exchange/datev_journal.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -219,6 +221,11 @@ bool TDManEdDlg::ExecuteNew(int& nr)
 
 bool TDManEdDlg::ExecuteEdit(int nr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("DATEVMAN"), QString::number(nr), QStringLiteral("Der Mandant konnte nicht gelesen werden."));
+    if (!sperre)
+        return false;
     const auto daten = DatevMandantLesen(MainConnection(), nr);
     if (!daten)
         return false;

@@ -369,15 +369,12 @@ bool TListenEdDlg::Execute(int seite, int tab)
         m_sperre = VoreinstellungenStatus::sperren(c, m_status.nr);
         if (!m_sperre) {
             lesen.rollback();
-            MsgDlg(Vars->MsgInBearbeitung, mtError, 0, mbOK);
+            Vars->ShowInBearbeitung();
             return false;
         }
         lesen.offenLassen();
     } catch (const db::DbError& e) {
-        if (e.isLockConflict())
-            MsgDlg(Vars->MsgInBearbeitung, mtError, 0, mbOK);
-        else
-            Vars->ShowDbError(QStringLiteral("Die Einstellungen konnten nicht gelesen werden."), e);
+        Vars->ShowDbError(QStringLiteral("Die Einstellungen konnten nicht gelesen werden."), e);
         return false;
     }
     m_statusOpen = true;

@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/mail_dienst.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/mask_edit.h"
 #include "foundation/ui/new_password_dlg.h"
 #include "foundation/ui/password_dlg.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -218,6 +220,24 @@ TVerwDatenDlg::TVerwDatenDlg(QWidget* parent) : QDialog(parent)
 
 int TVerwDatenDlg::Edit(ManagerRecord& record, bool isNew)
 {
+    // A stored manager is held while he is edited here: another window of this or another
+    // workstation is kept out, and what it saved before is read afresh.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (!isNew) {
+        db::Connection& c = MainConnection();
+        sperre = SatzHalten(c, QStringLiteral("VERWALTER"), QString::number(record.nr),
+                            QStringLiteral("Die Verwalterdaten konnten nicht gelesen werden."));
+        if (!sperre)
+            return QDialog::Rejected;
+        try {
+            if (std::optional<ManagerRecord> frisch = Managers::load(c, record.nr))
+                record = *frisch;
+        } catch (const std::exception& e) {
+            MsgDlg(QStringLiteral("Die Verwalterdaten konnten nicht gelesen werden.\n\n") + QString::fromUtf8(e.what()),
+                   mtError, 0, mbOK);
+            return QDialog::Rejected;
+        }
+    }
     m_eventsOn = false;
     m_original = record;
     m_isNew = isNew;

@@ -1,6 +1,7 @@
 #include "heatingcosts/ui/hxv_main_form.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/format_mask.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
@@ -10,6 +11,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/lauf_b_form.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/mask_edit.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/wait_cursor.h"
@@ -52,6 +54,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace kovaro::heating {
@@ -1117,7 +1120,17 @@ void TMainForm::FirmaBearbeiten()
     const int r = FirmenGrid->currentRow();
     if (r < 0 || r >= m_firmen.size())
         return;
-    TForm_AbrFirma_bearb dlg(m_firmen[r], this);
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const auto id = m_firmen[r].id;
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(MainConnection(), QStringLiteral("ABRFIRMA"), QString::number(id),
+                                                                QStringLiteral("Die Abrechnungsfirma konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
+    ladeFirmen(); // with what another saved before
+    const auto gefunden = std::find_if(m_firmen.cbegin(), m_firmen.cend(), [id](const AbrFirma& f) { return f.id == id; });
+    if (gefunden == m_firmen.cend())
+        return;
+    TForm_AbrFirma_bearb dlg(*gefunden, this);
     if (dlg.exec() == QDialog::Accepted)
         ladeFirmen();
 }

@@ -12,6 +12,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/ui/verw_list_dlg.h"
 #include "lettingmanagement/sev_vertrag.h"
@@ -23,6 +24,7 @@
 #include "masterdata/ui/lief_list_dlg.h"
 
 #include <QAbstractButton>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -908,8 +910,19 @@ int TSEVDatenDlg::NeuerVertrag(int onr)
     return exec();
 }
 
+std::unique_ptr<db::Zeilensperre> TSEVDatenDlg::vertragHalten(int onr, int sevKnr)
+{
+    return SatzHalten(MainConnection(), QStringLiteral("SEVERTRAG"), QStringLiteral("%1/%2").arg(onr).arg(sevKnr),
+                      QStringLiteral("Vertragsdaten können im Moment nicht bearbeitet werden."));
+}
+
 int TSEVDatenDlg::EditVertrag(int onr, int sevKnr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    m_sperre = vertragHalten(onr, sevKnr);
+    if (!m_sperre)
+        return QDialog::Rejected;
+    const auto loslassen = qScopeGuard([this] { m_sperre.reset(); });
     m_neu = false;
     HausBtn->setToolTip(QStringLiteral("Objekt Stammdaten"));
     EinheitBtn->setToolTip(QStringLiteral("Wohnung Stammdaten"));
@@ -1274,10 +1287,17 @@ void TSEVDatenDlg::wechsle(int richtung)
         m_offen = true;
         return;
     }
+    // The next contract is held before it is shown; one another edits stays out of reach.
+    std::unique_ptr<db::Zeilensperre> sperre = vertragHalten(nachbar->first, nachbar->second);
+    if (!sperre) {
+        m_offen = true;
+        return;
+    }
     try {
         const auto v = sev::ladeVertrag(MainConnection(), nachbar->first, nachbar->second);
         if (!v)
             return;
+        m_sperre = std::move(sperre);
         m_satz = *v;
         if (const auto haus = sev::ladeHaus(MainConnection(), nachbar->first))
             m_hausArt = haus->art;

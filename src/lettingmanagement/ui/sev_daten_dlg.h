@@ -1,12 +1,14 @@
 #pragma once
 
 #include "lettingmanagement/sev_bericht.h"
+#include "foundation/db/zeilensperre.h"
 #include "lettingmanagement/sev_vertragsdaten.h"
 
 #include <QDialog>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -180,7 +182,11 @@ private:
     void wechsle(int richtung);
     [[nodiscard]] QTreeWidgetItem* knoten(sev::Knoten k) const;
 
+    [[nodiscard]] static std::unique_ptr<db::Zeilensperre> vertragHalten(int onr, int sevKnr);
+
     sev::VertragsSatz m_satz;
+    /// The stored contract shown, held while the window edits it.
+    std::unique_ptr<db::Zeilensperre> m_sperre;
     bool m_neu = false;
     bool m_offen = false;   ///< the contract has changes not saved or cancelled (the close question)
     bool m_gezeigt = false;

@@ -1,7 +1,9 @@
 #include "mainwindow/ui/mahnwesen_connections.h"
 
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/satz_halten.h"
 #include "mainwindow/ui/main_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "masterdata/ui/e_stamm_dlg.h"
@@ -38,6 +40,11 @@ std::pair<int, int> zeigeMahnliste(TMain& main)
 /// The deposit management of the unit dialog: the deposit data live in the dialog's resident row.
 void kautionenDerEinheit(QWidget* parent, int onr, int knr, const QString& zeile1, const QString& zeile2)
 {
+    // Held as the deposit management holds it: the entries are edited in one window at a time.
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(MainConnection(), QStringLiteral("KAUTION"), QStringLiteral("%1/%2").arg(onr).arg(knr),
+                                                                QStringLiteral("Die Kaution konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
     TBuKautListDlg dlg(onr, knr, false, parent);
     dlg.SetKopf(zeile1, zeile2);
     RecordDataset& b = Main_DM->BewohnerIBDataSet;

@@ -11,10 +11,12 @@
 #include "foundation/messages.h"
 #include "foundation/money.h"
 #include "foundation/tvars.h"
+#include "foundation/free_numbers.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/mask_edit.h"
 #include "foundation/ui/nach_der_eingabe.h"
 #include "foundation/ui/num_aus_dlg.h"
+#include "foundation/ui/satz_halten.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
 #include "masterdata/ui/bew_eig_aus_dlg.h"
@@ -878,7 +880,17 @@ bool TEStammDlg::NewWohnung(int& nummer)
     // that pointed at it. Only a unit of the current house becomes the current unit.
     const bool aktuellesHaus = Objekt == Vars->AktObjekt;
     db::UnitOfWork einheit(conn);
-    NeueEinheitEinfuegen(conn, Objekt, nummer);
+    // The number chosen is free as far as this workstation sees; another may have taken it meanwhile
+    // (its new unit not yet committed): the next free one is taken and the user told.
+    const int gewaehlt = nummer;
+    try {
+        nummer = NummerNehmen(conn, nummer, MaxWohnungNr, [&](int nr) { NeueEinheitEinfuegen(conn, Objekt, nr); });
+    } catch (const std::exception& e) {
+        MsgDlg(QStringLiteral("Die Einheit konnte nicht angelegt werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        return false;
+    }
+    if (nummer != gewaehlt)
+        MsgDlg(EinheitNrAusgewichenMeldung(gewaehlt, nummer), mtInformation, 0, mbOK);
     if (aktuellesHaus) {
         einheit.beiRuecknahme([this] { Vars->Auswahl().Aendern({.einheit = m_altAktEinheit, .anzEinheiten = m_altAnzEinheiten}); });
         Vars->Auswahl().Aendern({.einheit = nummer, .anzEinheiten = Vars->AnzEinheiten + 1});
@@ -909,11 +921,10 @@ bool TEStammDlg::einheitHalten(int enr)
 {
     if (m_sperre && m_gehalteneEinheit == enr)
         return true;
-    std::unique_ptr<db::Zeilensperre> sperre = EinheitSperren(MainConnection(), Objekt, enr);
-    if (!sperre) {
-        Vars->ShowInBearbeitung();
+    std::unique_ptr<db::Zeilensperre> sperre = SatzHalten([&] { return EinheitSperren(MainConnection(), Objekt, enr); },
+                                                          QStringLiteral("Die Einheit konnte nicht gelesen werden."));
+    if (!sperre)
         return false;
-    }
     m_sperre = std::move(sperre);
     m_gehalteneEinheit = enr;
     return true;

@@ -3,12 +3,14 @@
 #include "bookkeeping/ui/bank_ort_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/mask_edit.h"
+#include "foundation/ui/satz_halten.h"
 #include "masterdata/ui/form_karte.h"
 #include "reports/u1_dm.h"
 
@@ -326,6 +328,22 @@ void TEigEditDlg::comboListenFuellen()
 
 int TEigEditDlg::Bearbeiten(EigAdresse& adresse, bool bankZuerst)
 {
+    // A stored address is held while it is edited here, and read afresh once held.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (!Neu) {
+        db::Connection& conn = MainConnection();
+        sperre = SatzHalten(conn, QStringLiteral("EIGADR"), QString::number(adresse.eigNr()),
+                            QStringLiteral("Die Adresse konnte nicht gelesen werden."));
+        if (!sperre)
+            return QDialog::Rejected;
+        try {
+            if (std::optional<EigAdresse> frisch = EigAdresse::Lesen(conn, adresse.eigNr()))
+                adresse = *frisch;
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Die Adresse konnte nicht gelesen werden."), e);
+            return QDialog::Rejected;
+        }
+    }
     Laden(adresse);
     m_tabs->setCurrentIndex(bankZuerst ? 1 : 0);
     const int r = exec();

@@ -9,12 +9,14 @@
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/free_numbers.h"
 #include "foundation/ui/datum_edit.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/frei_ein_dlg.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/num_aus_dlg.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/number_edit.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "foundation/ui/verw_list_dlg.h"
@@ -1207,11 +1209,10 @@ void THStammDlg::EditHaus(int onr, QString& kurzText, QString& langText, bool& a
         return;
     // Another window here or on another PC that edits the house keeps this one out: two saves
     // would overwrite each other.
-    m_sperre = HausSperren(MainConnection(), onr);
-    if (!m_sperre) {
-        Vars->ShowInBearbeitung();
+    m_sperre = SatzHalten([&] { return HausSperren(MainConnection(), onr); },
+                          QStringLiteral("Das Haus konnte nicht gelesen werden."));
+    if (!m_sperre)
         return;
-    }
     const auto loslassen = qScopeGuard([this] { m_sperre.reset(); });
     if (!Oeffnen(onr))
         return;
@@ -1236,6 +1237,23 @@ void THStammDlg::EditHaus(int onr, QString& kurzText, QString& langText, bool& a
         Vars->Auswahl().NeuLaden(MainConnection());
 }
 
+bool THStammDlg::hausNummerNehmen(int& nummer, const std::function<void(int nr)>& anlegen, bool sicherungspunkt,
+                                  const QString& fehlerText)
+{
+    // The number chosen is free as far as this workstation sees; another may have taken it
+    // meanwhile (its new house not yet committed): the next free one is taken and the user told.
+    const int gewaehlt = nummer;
+    try {
+        nummer = NummerNehmen(MainConnection(), nummer, MaxNeueHausNr, anlegen, sicherungspunkt);
+    } catch (const std::exception& e) {
+        MsgDlg(fehlerText + u'\n' + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        return false;
+    }
+    if (nummer != gewaehlt)
+        MsgDlg(HausNrAusgewichenMeldung(gewaehlt, nummer), mtInformation, 0, mbOK);
+    return true;
+}
+
 void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString& langText)
 {
     angelegt = false;
@@ -1246,7 +1264,8 @@ void THStammDlg::NewHaus(int& nummer, QString& kurzText, bool& angelegt, QString
     }
     if (!ok)
         return;
-    NeuesHausEinfuegen(MainConnection(), nummer, Vars ? Vars->AktVerwalter : -1);
+    if (!hausNummerNehmen(nummer, [](int nr) { NeuesHausEinfuegen(MainConnection(), nr, Vars ? Vars->AktVerwalter : -1); }))
+        return;
     if (!Oeffnen(nummer))
         return;
     m_neu = true;
@@ -1299,12 +1318,10 @@ void THStammDlg::CopyHaus(int vorlage, int& nummer, QString& kurzText, bool& ang
     {
         WaitCursor warten;
         setWindowTitle(QStringLiteral("Neues Haus %1").arg(nummer));
-        try {
-            KopiereHaus(MainConnection(), vorlage, nummer);
-        } catch (const std::exception& e) {
-            MsgDlg(QStringLiteral("Das Haus konnte nicht kopiert werden.\n") + QString::fromUtf8(e.what()), mtError, 0, mbOK);
+        // The copy undoes a failed try itself and commits when done.
+        if (!hausNummerNehmen(nummer, [vorlage](int nr) { KopiereHaus(MainConnection(), vorlage, nr); }, false,
+                              QStringLiteral("Das Haus konnte nicht kopiert werden.")))
             return;
-        }
     }
     if (!Oeffnen(nummer))
         return;

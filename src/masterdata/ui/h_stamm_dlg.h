@@ -200,6 +200,11 @@ private:
 
     std::optional<HausSatz> m_satz;
     /// The house being edited, held against every other window while the dialog shows it.
+    /// Creates the new house through `anlegen` under `nummer` or, taken meanwhile, the next free
+    /// number (into `nummer`, the user told; see NummerNehmen for `sicherungspunkt`). False after
+    /// `fehlerText` with the error when it failed.
+    bool hausNummerNehmen(int& nummer, const std::function<void(int nr)>& anlegen, bool sicherungspunkt = true,
+                          const QString& fehlerText = QStringLiteral("Das Haus konnte nicht angelegt werden."));
     std::unique_ptr<db::Zeilensperre> m_sperre;
     int m_haus = -1;
     int m_hausArt = 0; ///< the kind shown and saved (BSONST), chosen on the page before it is stored

@@ -4,6 +4,7 @@
 #include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/mask_edit.h"
+#include "foundation/ui/satz_halten.h"
 #include "masterdata/ui/form_karte.h"
 #include "masterdata/ui/lief_list_dlg.h"
 #include "reports/u1_dm.h"
@@ -511,6 +513,22 @@ void TLiefEdDlg::kontaktMenue()
 
 int TLiefEdDlg::Bearbeiten(LiefSatz& satz, bool neu)
 {
+    // A stored contact is held while it is edited here, and read afresh once held.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (!neu) {
+        db::Connection& conn = MainConnection();
+        sperre = SatzHalten(conn, QStringLiteral("LIEFERAN"), QString::number(satz.knr()),
+                            QStringLiteral("Der Kontakt konnte nicht gelesen werden."));
+        if (!sperre)
+            return QDialog::Rejected;
+        try {
+            if (std::optional<LiefSatz> frisch = LiefSatz::Lesen(conn, satz.knr()))
+                satz = *frisch;
+        } catch (const std::exception& e) {
+            Vars->ShowDbError(QStringLiteral("Der Kontakt konnte nicht gelesen werden."), e);
+            return QDialog::Rejected;
+        }
+    }
     Laden(satz, neu);
     const int r = exec();
     if (r == QDialog::Accepted)
@@ -556,10 +574,14 @@ bool TLiefEdDlg::SaveForAction()
 bool TLiefEdDlg::speichernMitCommit(const LiefSatz& satz)
 {
     db::Connection& c = MainConnection();
+    LiefSatz gespeichert = satz;
     try {
         // Nothing of a failed attempt stays; the dialog stays open with the user's input.
         db::UnitOfWork einheit(c);
-        satz.Speichern(c, m_neu);
+        if (m_neu)
+            gespeichert.NeuSpeichern(c);
+        else
+            satz.Speichern(c, false);
         if (kovaIni().ReadBool(QStringLiteral("Voreinstellungen"), QStringLiteral("TAPITelefonie"), false))
             Vars->SaveTapiTel(satz.knr(), QStringLiteral("LIEFID"), satz.text(QStringLiteral("TEL1")),
                               satz.text(QStringLiteral("TEL2")), satz.text(QStringLiteral("MOBIL")));
@@ -570,7 +592,14 @@ bool TLiefEdDlg::speichernMitCommit(const LiefSatz& satz)
         Vars->ShowDbError(QStringLiteral("Die Adresse konnte nicht gespeichert werden."), e);
         return false;
     }
-    m_satz = satz;
+    m_satz = gespeichert;
+    const std::optional<int> vorschlag = satz.zahl(QStringLiteral("LIEFKNR"));
+    const std::optional<int> genommen = gespeichert.zahl(QStringLiteral("LIEFKNR"));
+    if (vorschlag && genommen && *vorschlag != *genommen) {
+        AltLiefKNR = *genommen;
+        m_edits.value(QStringLiteral("LIEFKNR"))->setText(QString::number(*genommen));
+        MsgDlg(LiefKnrAusgewichenMeldung(*vorschlag, *genommen), mtInformation, 0, mbOK);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ui/mask_edit.h"
 #include "foundation/ui/pfad_label.h"
 #include "foundation/help.h"
@@ -13,6 +14,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "masterdata/dm_3.h"
 #include "masterdata/ui/lief_list_dlg.h"
 #include "masterdata/ui/lieg_list_dlg.h"
@@ -377,6 +379,11 @@ int TLiegEdDlg::NewGeraet()
 
 int TLiegEdDlg::EditGeraet(int nr)
 {
+    // Held while it is edited here: another window of this or another workstation is kept out.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("LIEGEN"), QString::number(nr), QStringLiteral("Das Gerät konnte nicht gelesen werden."));
+    if (!sperre)
+        return Rejected;
     try {
         const auto satz = Geraete::Lesen(MainConnection(), nr);
         if (!satz) {

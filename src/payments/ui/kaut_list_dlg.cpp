@@ -7,6 +7,7 @@
 #include "foundation/date_routines.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -15,6 +16,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/wait_cursor.h"
 #include "payments/ui/bu_kaut_list_dlg.h"
 #include "reports/u1_dm.h"
@@ -306,6 +308,11 @@ void TKautListDlg::BearbeitenClick()
     const int row = qMax(0, Grid->currentIndex().row());
     const auto [onr, knr] = Zeile(row);
     const auto text = [&](const char* f) { return db::toString(m_model->value(row, QString::fromLatin1(f))).trimmed(); };
+    // The resident's deposit account is held while its entries are edited here.
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(MainConnection(), QStringLiteral("KAUTION"), QStringLiteral("%1/%2").arg(onr).arg(knr),
+                                                                QStringLiteral("Die Kaution konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
     TBuKautListDlg dlg(onr, knr, true, this);
     dlg.SetStammdaten({QStringLiteral("Haus: %1").arg(onr), QStringLiteral("Name: ") + text("NAME"),
                        QStringLiteral("Konto: ") + text("KNRSTR"), QStringLiteral("Wohnung: ") + text("WHGBEZ"),

@@ -1,5 +1,7 @@
 #include "payments/ui/zt_edit_dlg.h"
 
+#include "foundation/ui/satz_halten.h"
+
 #include "bookkeeping/dm_2.h"
 #include "foundation/ui/datum_edit.h"
 #include "bookkeeping/ui/hd_betrag_edit_dlg.h"
@@ -16,6 +18,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
 #include "foundation/ui/zeichen_zaehler.h"
@@ -444,12 +447,11 @@ bool TZTEditDlg::Vorbereiten()
 
     m_e = ZTerminEingabe{};
     if (Ztnr >= 0) {
+        m_sperre = SatzHalten([&] { return ZTerminSperren(conn, Ztnr); },
+                              QStringLiteral("Der Zahlungstermin konnte nicht gelesen werden."));
+        if (!m_sperre)
+            return false;
         try {
-            m_sperre = ZTerminSperren(conn, Ztnr);
-            if (!m_sperre) {
-                MsgDlg(Vars ? Vars->MsgInBearbeitung : QString(), mtError, 0, mbOK);
-                return false;
-            }
             std::optional<ZTerminEingabe> gelesen = ZTerminLesen(conn, Ztnr);
             if (!gelesen) {
                 sperreAufheben();
