@@ -67,7 +67,8 @@ TEST_F(LookTest, FormBoundsKeepTheDesignedValuesThatAreMissing)
 }
 
 // Bounds saved on a larger or a second screen, or by a window whose title bar had crept above the
-// screen, put the form wholly on the screen before it appears; it is shrunk only where it is larger.
+// screen, put the form wholly on the screen before it appears; one larger than the screen keeps its
+// size (it is shrunk when shown) and its top-left corner on the screen.
 TEST_F(LookTest, ABoundsSavedOffTheScreenAreMovedOntoIt)
 {
     QDialog probe;
@@ -89,9 +90,10 @@ TEST_F(LookTest, ABoundsSavedOffTheScreenAreMovedOntoIt)
                                                         {QStringLiteral("Height"), QString::number(f.gespeichert.height())}});
         QDialog dlg;
         RestoreFormBounds(QStringLiteral("TTestDlg"), &dlg);
-        EXPECT_TRUE(frei.contains(QRect(dlg.pos(), dlg.size()))) << dlg.x() << "," << dlg.y() << " " << dlg.width() << "x"
-                                                                 << dlg.height();
-        EXPECT_EQ(dlg.size(), f.gespeichert.size().boundedTo(frei.size()));
+        EXPECT_EQ(dlg.size(), f.gespeichert.size());
+        const bool passt = f.gespeichert.width() <= frei.width() && f.gespeichert.height() <= frei.height();
+        EXPECT_TRUE(passt ? frei.contains(QRect(dlg.pos(), dlg.size())) : frei.contains(dlg.pos()))
+            << dlg.x() << "," << dlg.y() << " " << dlg.width() << "x" << dlg.height();
     }
 }
 

@@ -168,17 +168,21 @@ void RestoreFormBounds(const QString& section, QWidget* form)
     if (left != -1 || top != -1) {
         // The stored position is the frame's, as the form's position always is. A frame that would
         // reach past the screen the position lies on (saved on a larger or a second screen, or by a
-        // window whose title bar had been pushed above the screen) is moved, and shrunk where it is
-        // larger, onto that screen before the form appears.
+        // window whose title bar had been pushed above the screen) is moved onto that screen before
+        // the form appears; one larger than the screen keeps its top-left corner on it and is shrunk
+        // when it is shown (InstallWindowPlacement).
         const QMargins rahmen = FensterRahmen(form);
         QRect frame(QPoint(left != -1 ? left : form->x(), top != -1 ? top : form->y()), form->size().grownBy(rahmen));
         const QScreen* screen = QGuiApplication::screenAt(frame.topLeft() + QPoint(1, 1));
         if (!screen)
             screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
         if (screen && form->isWindow()) {
-            frame = FrameInsideScreen(frame, screen->availableGeometry(), form->minimumSize().grownBy(rahmen));
-            if (frame.size() != form->size().grownBy(rahmen))
-                form->resize(frame.size().shrunkBy(rahmen));
+            const QRect frei = screen->availableGeometry();
+            const auto hinein = [](int pos, int laenge, int anfang, int platz) {
+                return laenge <= platz ? std::clamp(pos, anfang, anfang + platz - laenge) : std::clamp(pos, anfang, anfang + platz - 1);
+            };
+            frame.moveTo(hinein(frame.left(), frame.width(), frei.left(), frei.width()),
+                         hinein(frame.top(), frame.height(), frei.top(), frei.height()));
         }
         form->move(frame.topLeft());
     }
