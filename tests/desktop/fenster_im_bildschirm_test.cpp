@@ -30,6 +30,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -202,6 +204,39 @@ TEST_F(FensterImBildschirmTest, ABoundsSavedOffTheScreenOpenWhollyOnIt)
             EXPECT_TRUE(ganzAufDemSchirm(&d, QStringLiteral("probe_aussen")));
             d.hide();
         }
+}
+
+// On the desktop's own fonts, as the user sees them: a list box row and a label with "Ölmann" carry
+// the Ö's dots, which "Olmann" lacks.
+TEST_F(FensterImBildschirmTest, ACapitalUmlautKeepsItsDotsOnTheDesktop)
+{
+    QDialog fenster(&haupt);
+    fenster.setWindowTitle(QStringLiteral("Empfänger"));
+    auto* box = new QVBoxLayout(&fenster);
+    auto* liste = new QListWidget(&fenster);
+    liste->addItems({QStringLiteral("Anfang"), QStringLiteral("Olmann"), QStringLiteral("Zwischen"), QStringLiteral("Ölmann")});
+    auto* ohne = new QLabel(QStringLiteral("Olmann"), &fenster);
+    auto* mit = new QLabel(QStringLiteral("Ölmann"), &fenster);
+    box->addWidget(liste);
+    box->addWidget(ohne);
+    box->addWidget(mit);
+    ApplyLookAndFeel(&fenster);
+    fenster.resize(300, 260);
+    fenster.show();
+    ASSERT_TRUE(ganzAufDemSchirm(&fenster, QStringLiteral("umlaute")));
+    const auto tinte = [](QWidget* w, QRect r) {
+        const QImage bild = w->grab().toImage();
+        r.setWidth(w->fontMetrics().horizontalAdvance(u'O') + 8);
+        r &= bild.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += 255 - qGray(bild.pixel(x, y));
+        return n;
+    };
+    EXPECT_GT(tinte(liste->viewport(), liste->visualItemRect(liste->item(3))),
+              tinte(liste->viewport(), liste->visualItemRect(liste->item(1))) + 300);
+    EXPECT_GT(tinte(mit, mit->rect()), tinte(ohne, ohne->rect()) + 200);
 }
 
 TEST_F(FensterImBildschirmTest, TheArchiveOpensWithItsTitleBarOnTheScreen)
