@@ -321,9 +321,16 @@ QString RueckLEigentuemerSql(const RueckLEigentuemerWahl& w)
     const QString* ga = festeSpalte("GA", w.schluessel);
     if (!s || !ga)
         throw std::invalid_argument("Umlageschlüssel außerhalb 1..99");
-    // The account's number text and name come along for the printouts and the evidence files.
+    // The account's number text and name come along for the printouts and the evidence files, and
+    // the key the shares are of, named as the statements name it ("52 - Einheiten (Stk)").
+    const QString schluesselText =
+        QStringLiteral("coalesce((select first 1 '%1' || coalesce(' - ' || nullif(trim(u.BEZ), ''), '') || "
+                       "coalesce(' (' || nullif(trim(u.EINHEIT), '') || ')', '') from %2 u where u.ONR = eigentuemer.onr "
+                       "and u.NR = %1), '%1') as SCHLUESSEL, ")
+            .arg(w.schluessel)
+            .arg(w.schluessel < 50 ? QStringLiteral("BUSCHLU") : QStringLiteral("EUSCHLU"));
     QString sql = QStringLiteral("select eigentuemer.onr, eigentuemer.knr, eigentuemer.enr, eigentuemer.eignr, anteile.%1 as Anteil, "
-                                 "objekte.%2 as GesAnteil, OBEZ, OStrasse, OPLZOrt, verwalter.VerwName, verwalter.VerwFirma, "
+                                 "objekte.%2 as GesAnteil, %3OBEZ, OStrasse, OPLZOrt, verwalter.VerwName, verwalter.VerwFirma, "
                                  "verwalter.VerwStr, verwalter.VerwOrt, verwalter.VerwTel, EBez, EZBeginn, EZEnde, IST_RL_POS, "
                                  "SOLL_RL_POS, konten.KABRECHNEN, konten.IHRABRVON, konten.IHRABRBIS, konten.KNRSTR, konten.KBEZ, "
                                  "eigadr.ENAME, eigadr.EVNAME, eigadr.ETITEL, eigadr.EANREDE, eigadr.EBRIEFAN, eigadr.ENAME2, "
@@ -331,7 +338,7 @@ QString RueckLEigentuemerSql(const RueckLEigentuemerWahl& w)
                                  "from eigentuemer left join eigadr on eigadr.eignr=eigentuemer.eignr, "
                                  "anteile, objekte, wohnung, verwalter, konten "
                                  "where eigentuemer.onr=:IONR and verwalter.nr=objekte.verwnr")
-                      .arg(*s, *ga);
+                      .arg(*s, *ga, schluesselText);
     if (!w.konten.isEmpty()) {
         QStringList nummern;
         for (int k : w.konten)

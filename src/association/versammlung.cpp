@@ -59,7 +59,7 @@ QString VersammlungStatusText(const VersammlungsDaten& v)
     if (v.verdat.isValid())
         s += QStringLiteral(", am ") + versammlungDatum(v.verdat);
     if (v.verzeit.isValid())
-        s += QStringLiteral(" um ") + v.verzeit.toString(QStringLiteral("hh:mm:ss"));
+        s += QStringLiteral(" um ") + v.verzeit.toString(QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
     return s;
 }
 
@@ -73,7 +73,7 @@ QString VersammlungTitelText(const VersammlungsDaten& v)
     if (v.verdat.isValid())
         s += QStringLiteral(", am ") + versammlungDatum(v.verdat);
     if (v.verzeit.isValid())
-        s += QStringLiteral(" um ") + v.verzeit.toString(QStringLiteral("hh:mm:ss"));
+        s += QStringLiteral(" um ") + v.verzeit.toString(QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
     return s;
 }
 

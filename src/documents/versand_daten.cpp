@@ -228,8 +228,13 @@ QString FaxErfolgText(const QStringList& zeilen, const QString& absender)
     return text;
 }
 
-QString FehlendeAdresseText(bool fax)
+QString FehlendeAdresseText(bool fax, const QString& zeile)
 {
+    if (zeile.trimmed().endsWith(AdressZusatz(fax, false, QString()).trimmed())) // also the statements' mark
+        return fax ? QStringLiteral("Für diesen Empfänger ist das Faxen nicht erlaubt: In seinen Stammdaten ist "
+                                    "\"Fax erlaubt\" nicht angekreuzt.")
+                   : QStringLiteral("Für diesen Empfänger ist das Senden per E-Mail nicht erlaubt: In seinen Stammdaten ist "
+                                    "\"E-Mail erlaubt\" nicht angekreuzt.");
     return fax ? QStringLiteral("Für diesen Empfänger ist keine Fax-Nummer angegeben.")
                : QStringLiteral("Für diesen Empfänger ist keine E-Mail-Adresse angegeben.");
 }

@@ -94,8 +94,9 @@ bool VersandSchleife(int anzahl, bool fax, SerienbriefFortschritt& fortschritt, 
 
 /// The box after a successful fax run.
 [[nodiscard]] QString FaxErfolgText(const QStringList& zeilen, const QString& absender);
-/// The status line of a recipient line that carries no address: nothing is handed to the transport.
-[[nodiscard]] QString FehlendeAdresseText(bool fax);
+/// The status line of a recipient line `zeile` that carries no address: nothing is handed to the
+/// transport. A recipient who has not allowed mail or fax is told so, not that the address is missing.
+[[nodiscard]] QString FehlendeAdresseText(bool fax, const QString& zeile = QString());
 /// The head of a run's failure box: the recipient line the run stopped at and, in a run of more
 /// than one, how many were sent before it.
 [[nodiscard]] QString VersandEmpfaengerFehler(const QString& zeile, bool fax, int gesendet, int anzahl);

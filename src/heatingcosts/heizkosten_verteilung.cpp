@@ -3,12 +3,14 @@
 
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/format_mask.h"
 #include "foundation/messages.h"
 #include "foundation/money.h"
 #include "foundation/numbers.h"
 #include "foundation/share_columns.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 #include <cfenv>
@@ -157,6 +159,41 @@ KontoVerteilung VerteileAufKonto(const HeizSlots& plaetze, const std::array<doub
         v.heizk += RundeAuf2(v.h[n]);
     }
     return v;
+}
+
+std::vector<HeizNichtVerteilt> NichtVerteilteHeizkosten(const HeizHaus& h, const HeizkostenRechnung& r,
+                                                       const AbrSchluessel& schluessel)
+{
+    std::vector<HeizNichtVerteilt> liste;
+    const HeizSlots plaetze = HeizSchluessel(h);
+    const std::array<double, 6> kosten = HeizKostenteile(h, r);
+    for (size_t n = 1; n <= 5; ++n) {
+        const int k = plaetze[n];
+        if (k < 1 || k >= int(schluessel.size()) || std::abs(kosten[n]) < 0.005)
+            continue;
+        const AllocationKeySlot& s = schluessel[size_t(k)];
+        if (s.Summe == 0)
+            liste.push_back({n, k, s.Bez.trimmed(), s.Einheit.trimmed(), kosten[n]});
+    }
+    return liste;
+}
+
+QString HeizNichtVerteiltText(const std::vector<HeizNichtVerteilt>& liste)
+{
+    if (liste.empty())
+        return QString();
+    static const char* const kPlaetze[] = {"", "Heizkosten 1", "Heizkosten 2", "Warmwasser 1", "Warmwasser 2", "Kaltwasser"};
+    QStringList zeilen;
+    for (const HeizNichtVerteilt& n : liste) {
+        const QString schluessel = QStringLiteral("%1 %2").arg(n.schluessel).arg(n.bezeichnung).trimmed();
+        zeilen << QStringLiteral("%1: %2 € (der Umlageschlüssel %3 hat die Summe 0%4)")
+                      .arg(QLatin1String(kPlaetze[n.platz]), FormatFloat(QStringLiteral("#,##0.00"), n.kosten), schluessel,
+                           n.einheit.isEmpty() ? QString() : u' ' + n.einheit);
+    }
+    return QStringLiteral("Diese Kosten der Heizkostenabrechnung werden nicht verteilt, jeder Empfänger erhält davon "
+                          "0,00 €:\n")
+           + zeilen.join(u'\n')
+           + QStringLiteral("\nPrüfen Sie die Umlageschlüssel und ihre Werte, bevor Sie die Abrechnungen versenden.");
 }
 
 std::optional<QString> HeizzeitraumFehler(const QDate& hkVon, const QDate& hkBis)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace kovaro {
 
@@ -75,6 +76,25 @@ struct KontoVerteilung
 [[nodiscard]] KontoVerteilung VerteileAufKonto(const HeizSlots& plaetze, const std::array<double, 6>& kosten,
                                                const AbrSchluessel& schluessel, const std::array<double, 100>& werte,
                                                const Zeitfaktoren& zf);
+
+/// A cost part of the heating statement that reaches nobody: its key's total is 0, so every
+/// person's amount of the slot is 0.
+struct HeizNichtVerteilt
+{
+    size_t platz = 0;     ///< 1..5, as in HeizSchluessel
+    int schluessel = 0;   ///< the key's number
+    QString bezeichnung;  ///< the key's name
+    QString einheit;      ///< the key's unit
+    double kosten = 0;    ///< the slot's cost part
+};
+
+/// The slots of house `h` whose cost part is not 0 while their key's total in `schluessel` (the
+/// run's totals) is 0: these costs the distribution leaves out.
+[[nodiscard]] std::vector<HeizNichtVerteilt> NichtVerteilteHeizkosten(const HeizHaus& h, const HeizkostenRechnung& r,
+                                                                     const AbrSchluessel& schluessel);
+
+/// The warning that names each slot left out, its amount and why; empty when every cost is passed on.
+[[nodiscard]] QString HeizNichtVerteiltText(const std::vector<HeizNichtVerteilt>& liste);
 
 /// Why a heating period cannot be distributed, as the user is told; nothing for a usable one (both
 /// dates set, the end not before the start, at most two calendar years touched).

@@ -9,14 +9,26 @@
 
 namespace kovaro {
 
+namespace {
+
+/// The house row with what its sheet shows beside it: the number of its units, counted (the row's
+/// own count is not kept), and the bank linked to the house, else the bank written into the row.
+const QString kObjektSql = QStringLiteral(
+    "select o.*, (select count(*) from WOHNUNG w where w.ONR = o.ONR) as EINHEITEN, "
+    "iif(b.NR is null, o.BANK, b.BEZEICHNUNG) as BANKNAME, iif(b.NR is null, o.NAME, b.INHABER) as BANKINHABER, "
+    "iif(b.NR is null, o.KTO, b.KONTO) as BANKKONTO, iif(b.NR is null, o.BLZ, b.BLZ) as BANKBLZ "
+    "from OBJEKTE o left join BANKEN b on b.NR = o.LEVBANKNR where o.ONR=:ONR");
+
+} // namespace
+
 StammDruckDaten::StammDruckDaten(db::Connection& conn, int onr)
 {
-    add(conn, "ObjektIBQuery", QStringLiteral("select * from OBJEKTE where ONR=:ONR"), {{"ONR", onr}});
+    add(conn, "ObjektIBQuery", kObjektSql, {{"ONR", onr}});
 }
 
 StammDruckDaten::StammDruckDaten(db::Connection& conn, int onr, int enr, int bewKnr, int eigKnr)
 {
-    add(conn, "ObjektIBQuery", QStringLiteral("select * from OBJEKTE where ONR=:ONR"), {{"ONR", onr}});
+    add(conn, "ObjektIBQuery", kObjektSql, {{"ONR", onr}});
     add(conn, "WohnungIBQuery", QStringLiteral("select * from WOHNUNG where ONR=:ONR and ENR=:ENR"), {{"ONR", onr}, {"ENR", enr}});
     add(conn, "BewohnerIBQuery", QStringLiteral("select * from BEWOHNER where ONR=:ONR and KNR=:KNR"), {{"ONR", onr}, {"KNR", bewKnr}});
     add(conn, "EigentuemerIBQuery",

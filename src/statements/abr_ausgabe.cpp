@@ -102,10 +102,19 @@ AbrAusgabeZeile ausgabeZeileAus(const Query& q)
     z.fax = q.asString(QStringLiteral("FAX")).trimmed();
     z.ihrAbrVon = q.asDate(QStringLiteral("IHRABRVON"));
     z.ihrAbrBis = q.asDate(QStringLiteral("IHRABRBIS"));
+    z.mailNichtErlaubt = q.asString(QStringLiteral("MAILNICHTERLAUBT")) == u'J';
     return z;
 }
 
-const QString kNkMasterSpalten = QStringLiteral("KNR, KNRSTR, KBEZ, NAME, EMAIL, FAX, IHRABRVON, IHRABRBIS");
+/// The row's columns, and whether its person has a mail address without allowing mail: the row
+/// then holds no address, and the recipient is told why.
+const QString kNkMasterSpalten = QStringLiteral(
+    "KNR, KNRSTR, KBEZ, NAME, EMAIL, FAX, IHRABRVON, IHRABRBIS, "
+    "iif(exists (select 1 from bewohner b where b.ONR = nkmaster.ONR and b.KNR = nkmaster.KNR "
+    "and coalesce(trim(b.BEMAIL), '') <> '' and coalesce(b.EMAIL_JA, 'N') <> 'J') "
+    "or exists (select 1 from eigentuemer e join eigadr a on a.EIGNR = e.EIGNR where e.ONR = nkmaster.ONR "
+    "and e.KNR = nkmaster.KNR and coalesce(trim(a.EEMAIL), '') <> '' and coalesce(a.EMAIL_JA, 'N') <> 'J'), 'J', 'N') "
+    "as MAILNICHTERLAUBT");
 
 std::optional<AbrAusgabeZeile> nkMasterZeile(db::Connection& conn, int onr, int knr)
 {
@@ -392,13 +401,15 @@ QStringList EmpfaengerZeilenAusNkMaster(const std::vector<AbrAusgabeZeile>& zeil
     QStringList out;
     for (const AbrAusgabeZeile& z : zeilen) {
         QString zeile = z.knrStr + u' ' + z.kbez;
-        const QString mail = QStringLiteral(" <") + z.email + u'>';
+        // The mark of the recipient lists (AdressZusatz): no address is ever read from it.
+        const QString mail = z.email.isEmpty() && z.mailNichtErlaubt ? QStringLiteral(" (E-Mail nicht erlaubt)")
+                                                                     : QStringLiteral(" <") + z.email + u'>';
         const QString fax = QStringLiteral(" <Fax: ") + z.fax + u'>';
         switch (senden) {
         case SendenAn::Drucker:
             break;
         case SendenAn::EMailDrucker:
-            if (!z.email.isEmpty())
+            if (!z.email.isEmpty() || z.mailNichtErlaubt)
                 zeile += mail;
             break;
         case SendenAn::FaxDrucker:
@@ -406,7 +417,7 @@ QStringList EmpfaengerZeilenAusNkMaster(const std::vector<AbrAusgabeZeile>& zeil
                 zeile += fax;
             break;
         case SendenAn::EMailFaxDrucker:
-            if (!z.email.isEmpty())
+            if (!z.email.isEmpty() || (z.fax.isEmpty() && z.mailNichtErlaubt))
                 zeile += mail;
             else if (!z.fax.isEmpty())
                 zeile += fax;
@@ -416,6 +427,8 @@ QStringList EmpfaengerZeilenAusNkMaster(const std::vector<AbrAusgabeZeile>& zeil
                 zeile += fax;
             else if (!z.email.isEmpty())
                 zeile += u'<' + z.email + u'>';
+            else if (z.mailNichtErlaubt)
+                zeile += mail;
             break;
         }
         out << zeile;

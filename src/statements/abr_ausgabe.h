@@ -67,13 +67,15 @@ struct AbrAusgabeZeile
     int knr = 0;
     QString knrStr, kbez, name, vname, email, fax;
     QDate ihrAbrVon, ihrAbrBis;
+    bool mailNichtErlaubt = false; ///< the person has an address but has not allowed mail ("E-Mail erlaubt")
 };
 
 /// The statement rows of a house in account order.
 [[nodiscard]] std::vector<AbrAusgabeZeile> LeseNkMasterZeilen(db::Connection& conn, int onr, NkMasterAuswahl auswahl);
 
 /// `FillEmpfaengerAusNKMaster`: one recipient line per statement row, with the address part the
-/// " Senden an:  " entry asks for (fax and e-mail as the row holds them).
+/// " Senden an:  " entry asks for (fax and e-mail as the row holds them). A row without an address
+/// whose person has not allowed mail says so (" (E-Mail nicht erlaubt)") where mail is asked for.
 [[nodiscard]] QStringList EmpfaengerZeilenAusNkMaster(const std::vector<AbrAusgabeZeile>& zeilen, SendenAn senden);
 
 /// The texts of one produced document (`NachweisTexte`).

@@ -101,20 +101,35 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
     struct Verteilung
     {
         int anzahl = 0;
+        int ohneSumme = 0; ///< lines that pass on nothing because their key's total is 0
         db::DbValue verteilt, gesamt;
     };
     std::map<std::pair<QString, QString>, Verteilung> verteilungen;
     {
         db::Query zeilen(conn, QStringLiteral("select trim(KANRS) as KANRS, KBEW, count(*) as ANZ, "
                                               "sum(coalesce(KBRUTTOANTEIL, KANTEIL)) as VERTEILT, "
-                                              "max(coalesce(KBRUTTOGESAMT, KGESAMT)) as GESAMT from NKDETAIL "
+                                              "max(coalesce(KBRUTTOGESAMT, KGESAMT)) as GESAMT, "
+                                              "sum(iif(coalesce(SGESAMT, 0) = 0 and coalesce(KBRUTTOANTEIL, KANTEIL, 0) = 0, 1, 0)) "
+                                              "as OHNESUMME from NKDETAIL "
                                               "where ONR=:IONR and KANRS is not null and KBEW is not null "
                                               "group by trim(KANRS), KBEW"));
         for (zeilen.bind("IONR", lauf.onr).exec(); zeilen.next();)
             verteilungen[{zeilen.asString(QStringLiteral("KANRS")), zeilen.asString(QStringLiteral("KBEW")).trimmed()}] = {
-                int(zeilen.asInt(QStringLiteral("ANZ"))), zeilen.value(QStringLiteral("VERTEILT")),
-                zeilen.value(QStringLiteral("GESAMT"))};
+                int(zeilen.asInt(QStringLiteral("ANZ"))), int(zeilen.asInt(QStringLiteral("OHNESUMME"), 0)),
+                zeilen.value(QStringLiteral("VERTEILT")), zeilen.value(QStringLiteral("GESAMT"))};
     }
+
+    // A run of some of a side's persons passes on only their shares: the house's cost is no measure
+    // of it. There a cost counts as left out only where no line takes it or its key's total is 0,
+    // which gives the chosen ones nothing of it.
+    const auto ganzeSeite = [&](bool seiteJ) {
+        db::Query q(conn, QStringLiteral("select count(*) as ANZ from konten where ONR=:IONR and KABRECHNEN=1 "
+                                         "and KNR between :KVON and :KBIS"));
+        q.bind("IONR", lauf.onr).bind("KVON", seiteJ ? 100000 : 200000).bind("KBIS", seiteJ ? 199999 : 299999);
+        return q.execFirst() && q.asInt(QStringLiteral("ANZ"), 0) == 0;
+    };
+    const bool alleBewohner = !bewohner || ganzeSeite(true);
+    const bool alleEigentuemer = !eigentuemer || ganzeSeite(false);
 
     const UeberAnteile anteile = eigentuemer ? zufuehrungenUeberAnteile(conn, lauf.onr) : UeberAnteile{};
 
@@ -123,10 +138,12 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
         Money kosten = dm2.GetKontoSaldo(lauf.onr, k.knr, lauf.von, lauf.bis, true, netto);
         const QString knrStr = k.knrStr.isEmpty() ? QString::number(k.knr) : k.knrStr;
         int anzahl = 0;
+        int ohneSumme = 0;
         Money verteilt;
         const auto v = verteilungen.find({knrStr, k.kbew});
         if (v != verteilungen.end()) {
             anzahl = v->second.anzahl;
+            ohneSumme = v->second.ohneSumme;
             if (!db::isNull(v->second.verteilt))
                 verteilt = Money::fromDecimal(db::toDecimal(v->second.verteilt));
             // A line states the amount the run set out to distribute: fixed amounts entered for
@@ -139,6 +156,11 @@ std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& 
         if (const auto z = anteile.konten.find(k.knr); z != anteile.konten.end()) {
             verteilt += z->second;
             anzahl += anteile.zeilen;
+        }
+        if (!(k.kbew == u"J" ? alleBewohner : alleEigentuemer)) {
+            if (anzahl == 0 || ohneSumme > 0)
+                liste.push_back({k.knr, knrStr, k.kbez, k.kbew, kosten, verteilt, anzahl == 0});
+            continue;
         }
         // Each line rounds its share: a cent per line is rounding, more is a cost gone missing.
         const Money abweichung = kosten - verteilt;

@@ -45,7 +45,9 @@ struct AbrPruefLauf
 /// internal heating-cost statement are its business, and budget plans plan no costs: neither is
 /// checked. An owners' reserve addition counts as distributed by what the owners' rows show of it
 /// as paid with their house money (their reserve shares in Germany); where it reaches no owner
-/// that way nor by a line, it is named. Reads only.
+/// that way nor by a line, it is named. A run of only some of a side's persons is measured by their
+/// own shares, not by the house's cost: there only a cost that no line takes or whose key's total is
+/// 0 is named. Reads only.
 [[nodiscard]] std::vector<AbrNichtVerteilt> NichtVerteilteKosten(db::Connection& conn, TDM_2& dm2, const AbrPruefLauf& lauf);
 
 /// The warning that names each account and its amount; empty when nothing is missing.

@@ -123,7 +123,7 @@ TEST_F(GeldAnpassungDlgTest, ChecksAndTheQuestionBeforeAnpassen)
     messages->clear();
     messages->answer(mrNo);
     dlg.AnpassenBtn->click();
-    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Zahlungen wurden bereits angepaßt. Sind Sie sicher, daß Sie die Zahlungen "
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Zahlungen wurden bereits angepasst. Sind Sie sicher, dass Sie die Zahlungen "
                                                             "erneut anpassen wollen?")});
     EXPECT_EQ(sollstellungen().size(), 1);
     messages->answer(mrYes);

@@ -553,6 +553,10 @@ TEST_F(RueckBuchungTest, Screenshot)
     w->MitKAuszugNr = true;
     w->Vorbereiten();
     w->show();
+    // The house caption begins with the house's kind: "Haus" stands once.
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Buchungsassistent Haus %1").arg(onr, 3, 10, QChar(u'0'))))
+        << w->windowTitle().toStdString();
+    EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("Haus Haus"))) << w->windowTitle().toStdString();
     w->grab().save(bilderOrdner() + QStringLiteral("/rl_buchen_dlg.png"));
     const auto hoehe = [&](QWidget* x) { return x->mapTo(w.get(), QPoint(0, 0)).y(); };
     EXPECT_LT(hoehe(w->RlbKontoLabel), hoehe(w->BankCBox)) << "an addition moves money onto the reserve bank account";

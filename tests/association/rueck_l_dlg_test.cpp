@@ -492,6 +492,10 @@ TEST_F(RueckLDlgTest, TheLettersGoToWhereTheOwnerLives)
         EXPECT_TRUE(imHaus.match(t).hasMatch()) << t.toStdString();
         EXPECT_TRUE(t.contains(bezug)) << t.toStdString();
         EXPECT_FALSE(t.contains(QStringLiteral("Maier, Stefan"))) << t.toStdString();
+        // The amounts are split by the position's key, and the letter says so.
+        const QString schluessel = dlg->SchluesselCombo->currentText().section(u' ', 0, 0);
+        EXPECT_TRUE(t.contains(QStringLiteral("Umlageschlüssel ") + schluessel)) << schluessel.toStdString() << "\n" << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Miteigentumsanteil"))) << t.toStdString();
     }
     // The shared owner list has no letter columns left once the printout is done.
     QueryDataset& liste = U1_DM->ListenIBQuery;

@@ -163,7 +163,7 @@ TEST_F(VersThemenDlgTest, TreeShowsTheAgendaAndTheFirstItem)
     const int onr = meeting(2, 1);
     auto dlg = editor(onr);
     EXPECT_EQ(dlg->TitelLabel->text(), QStringLiteral("1. ordentliche Eigentümerversammlung, Saalweg 1, 80333 München, am 12.05.2026 um "
-                                                      "18:30:00"));
+                                                      "18:30 Uhr"));
     EXPECT_EQ(baum(*dlg), (QStringList{"1. H1", "1.1 U1.1", "2. H2", "2.1 U2.1"}));
     EXPECT_EQ(dlg->TreeView1->topLevelItemCount(), 2);
     EXPECT_EQ(dlg->AusgewaehlterIndex(), 0);

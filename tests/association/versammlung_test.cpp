@@ -66,9 +66,9 @@ TEST_F(VersammlungDatenTest, StatusAndTitleNameOnlyWhatIsGiven)
     voll.verplzort = QStringLiteral("80333 München");
     voll.verdat = QDate(2026, 5, 12);
     voll.verzeit = QTime(18, 30);
-    EXPECT_EQ(VersammlungStatusText(voll), QStringLiteral("3. Eigentümersammlung, Saalweg 1 in 80333 München, am 12.05.2026 um 18:30:00"));
+    EXPECT_EQ(VersammlungStatusText(voll), QStringLiteral("3. Eigentümersammlung, Saalweg 1 in 80333 München, am 12.05.2026 um 18:30 Uhr"));
     EXPECT_EQ(VersammlungTitelText(voll),
-              QStringLiteral("3. außerordentliche Versammlung, Saalweg 1, 80333 München, am 12.05.2026 um 18:30:00"));
+              QStringLiteral("3. außerordentliche Versammlung, Saalweg 1, 80333 München, am 12.05.2026 um 18:30 Uhr"));
     VersammlungsDaten leer;
     leer.vernr = 1;
     EXPECT_EQ(VersammlungStatusText(leer), QStringLiteral("1. Eigentümersammlung"));
@@ -213,7 +213,7 @@ TEST_F(VerListeDlgTest, HouseWithoutMeetingsOpensEmptyAndMakesANewMeeting)
     ASSERT_EQ(dlg->model().rowCount(), 1);
     for (QPushButton* b : {dlg->btnBearbeiten, dlg->btnLoeschen, dlg->btnCopy})
         EXPECT_TRUE(b->isEnabled());
-    EXPECT_EQ(dlg->StatusLabel->text(), QStringLiteral("4. Eigentümersammlung, Saalweg 1 in 80333 München, am 12.05.2026 um 18:30:00"));
+    EXPECT_EQ(dlg->StatusLabel->text(), QStringLiteral("4. Eigentümersammlung, Saalweg 1 in 80333 München, am 12.05.2026 um 18:30 Uhr"));
     EXPECT_EQ(agenda(onr, 4), (QStringList{QStringLiteral("1.0 Tagesordnungspunkt 1"), QStringLiteral("1.1 Tagesordnungsunterpunkt 1")}));
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM VERTHEMEN WHERE ONR = %1 AND VERNR = 4 AND ABSTIMMUNG = 'N' AND DOPPQUAL = 'N'")
                       .arg(onr)),

@@ -52,6 +52,7 @@ TEST_F(BASollEinzDlgTest, PaymentEqualToTheOpenAmount)
     ModalDriver driver;
     driver.then<TBASollEinzDlg>([](TBASollEinzDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Zahlung buchen"));
+        EXPECT_TRUE(d.TitelLabel->text().startsWith(QStringLiteral("Haus 001, Konto "))) << d.TitelLabel->text().toStdString();
         EXPECT_EQ(d.OkBtn->text(), QStringLiteral("&Buchen"));
         EXPECT_TRUE(d.Seiten->isTabVisible(0));
         EXPECT_TRUE(d.Seiten->isTabVisible(1));

@@ -28,7 +28,10 @@
 #include "support/modal_driver.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -38,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 
 namespace kovaro::test {
@@ -99,6 +103,141 @@ protected:
 
     QMainWindow haupt;
 };
+
+const QString kProbe = QStringLiteral("TFensterProbe");
+
+/// A window that takes its saved bounds as the program's windows do: when it is made (most lists),
+/// or each time it is shown (the recipients of serial letters), and saves them when it is closed.
+class GemerkterDialog : public QDialog
+{
+public:
+    GemerkterDialog(bool beimZeigen, QWidget* parent) : QDialog(parent), m_beimZeigen(beimZeigen)
+    {
+        setWindowTitle(QStringLiteral("Fensterprobe"));
+        resize(420, 300);
+        if (!m_beimZeigen)
+            RestoreFormBounds(kProbe, this);
+    }
+    void schliessen()
+    {
+        SaveFormBounds(kProbe, this);
+        hide();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (m_beimZeigen)
+            RestoreFormBounds(kProbe, this);
+        QDialog::showEvent(event);
+    }
+
+private:
+    bool m_beimZeigen;
+};
+
+TEST_F(FensterImBildschirmTest, AWindowReopensWhereItWasClosed)
+{
+    for (const bool beimZeigen : {false, true}) {
+        SCOPED_TRACE(beimZeigen ? "restored when shown" : "restored when made");
+        gespeichert(kProbe, QRect(120, 90, 420, 300));
+        std::unique_ptr<GemerkterDialog> bleibend;
+        for (int i = 1; i <= 5; ++i) {
+            std::unique_ptr<GemerkterDialog> neu;
+            GemerkterDialog* d = nullptr;
+            if (beimZeigen) {
+                if (!bleibend)
+                    bleibend = std::make_unique<GemerkterDialog>(true, &haupt);
+                d = bleibend.get();
+            } else {
+                neu = std::make_unique<GemerkterDialog>(false, &haupt);
+                d = neu.get();
+            }
+            d->show();
+            ASSERT_TRUE(ganzAufDemSchirm(d, QStringLiteral("probe_%1_%2").arg(beimZeigen).arg(i)));
+            EXPECT_EQ(d->frameGeometry().topLeft(), QPoint(120, 90)) << "opening " << i;
+            EXPECT_EQ(d->size(), QSize(420, 300)) << "opening " << i;
+            d->schliessen();
+        }
+    }
+}
+
+TEST_F(FensterImBildschirmTest, TheSerialLettersRecipientsReopenWhereTheyWereClosedAfterEachStart)
+{
+    // Closed at the top of the screen; each round is a start of the program with its own windows.
+    gespeichert(QStringLiteral("TAnWenDlg"), QRect(96, 0, 700, 560));
+    TDokumentVorlagen vorlagen(dm());
+    for (int start = 1; start <= 5; ++start) {
+        SCOPED_TRACE(start);
+        TAnWenDlg empfaenger;
+        TtxTvDlg editor(vorlagen, &haupt);
+        editor.AnWenDlg = &empfaenger;
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        for (int mal = 1; mal <= 2; ++mal) {
+            ModalDriver fahrer;
+            fahrer.then<TAnWenDlg>([&](TAnWenDlg& a) {
+                EXPECT_TRUE(ganzAufDemSchirm(&a, QStringLiteral("an_wen_%1").arg(start)));
+                EXPECT_EQ(a.frameGeometry().topLeft(), QPoint(96, 0)) << "opening " << mal;
+                a.reject();
+            });
+            editor.action(QStringLiteral("dxBarButtonSDEmpfaengerClick"))->trigger();
+            EXPECT_EQ(fahrer.pending(), 0);
+        }
+        editor.hide();
+    }
+    const IniFile ini(iniPath(ini::FormsIni));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("TAnWenDlg"), QStringLiteral("Top"), -1), 0);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("TAnWenDlg"), QStringLiteral("Left"), -1), 96);
+}
+
+TEST_F(FensterImBildschirmTest, ABoundsSavedOffTheScreenOpenWhollyOnIt)
+{
+    // Saved on a larger or second screen, or after the window crept upwards.
+    const QRect faelle[] = {{-300, -40, 420, 300}, {0, -60, 420, 300}, {900, 700, 420, 300}, {-50, 600, 1500, 1000}};
+    for (const bool beimZeigen : {false, true})
+        for (const QRect& r : faelle) {
+            SCOPED_TRACE(rechteck(r).toStdString() + (beimZeigen ? ", restored when shown" : ", restored when made"));
+            gespeichert(kProbe, r);
+            GemerkterDialog d(beimZeigen, &haupt);
+            d.show();
+            EXPECT_TRUE(ganzAufDemSchirm(&d, QStringLiteral("probe_aussen")));
+            d.hide();
+        }
+}
+
+// On the desktop's own fonts, as the user sees them: a list box row and a label with "Ölmann" carry
+// the Ö's dots, which "Olmann" lacks.
+TEST_F(FensterImBildschirmTest, ACapitalUmlautKeepsItsDotsOnTheDesktop)
+{
+    QDialog fenster(&haupt);
+    fenster.setWindowTitle(QStringLiteral("Empfänger"));
+    auto* box = new QVBoxLayout(&fenster);
+    auto* liste = new QListWidget(&fenster);
+    liste->addItems({QStringLiteral("Anfang"), QStringLiteral("Olmann"), QStringLiteral("Zwischen"), QStringLiteral("Ölmann")});
+    auto* ohne = new QLabel(QStringLiteral("Olmann"), &fenster);
+    auto* mit = new QLabel(QStringLiteral("Ölmann"), &fenster);
+    box->addWidget(liste);
+    box->addWidget(ohne);
+    box->addWidget(mit);
+    ApplyLookAndFeel(&fenster);
+    fenster.resize(300, 260);
+    fenster.show();
+    ASSERT_TRUE(ganzAufDemSchirm(&fenster, QStringLiteral("umlaute")));
+    const auto tinte = [](QWidget* w, QRect r) {
+        const QImage bild = w->grab().toImage();
+        r.setWidth(w->fontMetrics().horizontalAdvance(u'O') + 8);
+        r &= bild.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += 255 - qGray(bild.pixel(x, y));
+        return n;
+    };
+    EXPECT_GT(tinte(liste->viewport(), liste->visualItemRect(liste->item(3))),
+              tinte(liste->viewport(), liste->visualItemRect(liste->item(1))) + 300);
+    EXPECT_GT(tinte(mit, mit->rect()), tinte(ohne, ohne->rect()) + 200);
+}
 
 TEST_F(FensterImBildschirmTest, TheArchiveOpensWithItsTitleBarOnTheScreen)
 {

@@ -254,6 +254,25 @@ TEST_F(OrdnerDialogeTest, FilingDialogChecksSubjectAndFolderAndKeepsItsChoices)
     EXPECT_EQ(IniFile(iniDatei()).ReadInteger(QStringLiteral("VOREINSTELLUNGEN"), QStringLiteral("NWEXP_IDX"), -1), 3);
 }
 
+// Filing a record whose file the caller makes (the single reserves statements): the format row
+// goes with its caption, no "Dateiformat:" stands beside nothing.
+TEST_F(OrdnerDialogeTest, FilingWithoutAFormatShowsNoFormatCaption)
+{
+    TNachweisExpDlg dlg(mainConn(), {QStringLiteral("Anton")}, iniDatei());
+    const auto beschriftet = [&dlg] {
+        for (const QLabel* l : dlg.findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Dateiformat:") && l->isVisibleTo(&dlg))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(beschriftet());
+    dlg.setFormatSichtbar(false);
+    EXPECT_FALSE(beschriftet());
+    EXPECT_FALSE(dlg.FormatCombo->isVisibleTo(&dlg));
+    dlg.setFormatSichtbar(true);
+    EXPECT_TRUE(beschriftet());
+}
+
 class DocPreviewTest : public OrdnerDialogeTest
 {
 protected:

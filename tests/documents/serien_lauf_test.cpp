@@ -497,14 +497,16 @@ TEST_F(SerienLaufTest, AFailedMailOrFaxNamesItsRecipientAndBlamesTheServerOnlyFo
     {
         const char* fall;
         bool fax;
-        const char* spalte; // the column of Berger's emptied address, or none
+        const char* aenderung; // what Berger's row lacks (his address, his consent), or nothing
         const char* abgelehnt;
         const char* box;
+        const char* dokument = "Mahnung"; // empty: a letter not saved yet
     } faelle[] = {
-        {"mail without address", false, "BEMAIL", "",
+        {"mail without address, of a letter not saved yet", false, "BEMAIL = NULL", "",
          "Die E-Mail an \"H001 B.002.00 Berger (ohne E-Mail-Adresse)\" wurde nicht gesendet.\n"
-         "Gesendet wurde an 1 von 3 Empfängern.\n\nFür diesen Empfänger ist keine E-Mail-Adresse angegeben."},
-        {"fax without number", true, "BFAX", "",
+         "Gesendet wurde an 1 von 3 Empfängern.\n\nFür diesen Empfänger ist keine E-Mail-Adresse angegeben.",
+         ""},
+        {"fax without number", true, "BFAX = NULL", "",
          "Das Fax an \"H001 B.002.00 Berger (ohne Fax-Nummer)\" wurde nicht gesendet.\n"
          "Gesendet wurde an 1 von 3 Empfängern.\n\nFür diesen Empfänger ist keine Fax-Nummer angegeben."},
         {"mail the server refuses", false, nullptr, "berger@example.org",
@@ -514,11 +516,13 @@ TEST_F(SerienLaufTest, AFailedMailOrFaxNamesItsRecipientAndBlamesTheServerOnlyFo
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
         messages->clear();
-        if (f.spalte)
-            execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET %1 = NULL WHERE ONR = 1 AND KNR = 100200").arg(QString::fromLatin1(f.spalte)));
-        const auto zurueck = qScopeGuard([] {
-            execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = 'berger@example.org', BFAX = '089 100200' "
-                                               "WHERE ONR = 1 AND KNR = 100200"));
+        if (f.aenderung)
+            execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET %1 WHERE ONR = 1 AND KNR = 100200").arg(QString::fromUtf8(f.aenderung)));
+        editor->bearbeitung().DocName = QString::fromUtf8(f.dokument);
+        const auto zurueck = qScopeGuard([this] {
+            execSql(mainConn(), QStringLiteral("UPDATE BEWOHNER SET BEMAIL = 'berger@example.org', BFAX = '089 100200', "
+                                               "EMAIL_JA = 'J' WHERE ONR = 1 AND KNR = 100200"));
+            editor->bearbeitung().DocName = QStringLiteral("Mahnung");
         });
         const QString abgelehnt = QString::fromUtf8(f.abgelehnt);
         auto smtp = sink(abgelehnt.isEmpty() ? QStringList{} : QStringList{abgelehnt});
@@ -535,7 +539,8 @@ TEST_F(SerienLaufTest, AFailedMailOrFaxNamesItsRecipientAndBlamesTheServerOnlyFo
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(smtp->received().size(), 1) << "Müller's went out, the run stopped at Berger";
         ASSERT_EQ(messages->texts().size(), 2) << qPrintable(messages->texts().join(u'\n'));
-        EXPECT_EQ(messages->texts()[0], QStringLiteral("Fehler beim Senden von Mahnung"));
+        EXPECT_EQ(messages->texts()[0], QStringLiteral("Fehler beim Senden von ") +
+                                            (*f.dokument ? QString::fromUtf8(f.dokument) : QStringLiteral("<unbenannt>")));
         const QString box = messages->texts()[1];
         const QString hinweis = QStringLiteral("E-Mail oder E-Mail-Fax versenden wurde von Ihrem E-Mail-Server verweigert.");
         if (abgelehnt.isEmpty()) {

@@ -386,6 +386,28 @@ TEST_F(VersandLaufTest, OwnerStatementsGetSalutationAndNameAndALineWithoutAddres
     EXPECT_TRUE(nachweise(QStringLiteral("NR")).isEmpty()) << "statement runs write no records";
 }
 
+// A recipient whose line says he has not allowed mail is told so, not that his address is missing.
+TEST_F(VersandLaufTest, ARecipientWhoHasNotAllowedMailIsToldSo)
+{
+    auto smtp = sink();
+    Vars->AktObjekt = 2;
+    SendAbrechnungenAuftrag auftrag;
+    auftrag.ausgabe = kVersandEMail;
+    auftrag.betreff = QStringLiteral("E-Mail Hausgeldabrechnung 2026");
+    auftrag.empfaenger = {QStringLiteral("E.002.00 Weber (E-Mail nicht erlaubt)")};
+    auftrag.anhaenge = {datei(QStringLiteral("Abrechnung Weber.pdf"))};
+    ModalDriver driver;
+    driver.then<TEMailDatenDlg>([](TEMailDatenDlg& d) { d.OKBtnClick(); });
+    DokumenteHandoff handoff;
+    int gesendet = -1;
+    EXPECT_FALSE(handoff.SendAbrechnungen(auftrag, gesendet));
+    EXPECT_EQ(smtp->received().size(), 0);
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_EQ(messages->texts()[0], QStringLiteral("Die E-Mail an \"E.002.00 Weber (E-Mail nicht erlaubt)\" wurde nicht gesendet.\n\n"
+                                                   "Für diesen Empfänger ist das Senden per E-Mail nicht erlaubt: In seinen "
+                                                   "Stammdaten ist \"E-Mail erlaubt\" nicht angekreuzt."));
+}
+
 TEST_F(VersandLaufTest, FaxedStatementsCarryOnlyTheirOwnStatementAndAreCounted)
 {
     auto smtp = sink();

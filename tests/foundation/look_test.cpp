@@ -2,14 +2,22 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/ui/enter_edit.h"
+#include "foundation/ui/data_grid.h"
 #include "foundation/ui/look.h"
+#include "support/layout_check.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -56,6 +64,37 @@ TEST_F(LookTest, FormBoundsKeepTheDesignedValuesThatAreMissing)
     again.resize(100, 100);
     RestoreFormBounds(QStringLiteral("TTestDlg"), &again);
     EXPECT_EQ(again.size(), QSize(420, 310));
+}
+
+// Bounds saved on a larger or a second screen, or by a window whose title bar had crept above the
+// screen, put the form wholly on the screen before it appears; one larger than the screen keeps its
+// size (it is shrunk when shown) and its top-left corner on the screen.
+TEST_F(LookTest, ABoundsSavedOffTheScreenAreMovedOntoIt)
+{
+    QDialog probe;
+    const QRect frei = probe.screen()->availableGeometry();
+    const struct
+    {
+        const char* fall;
+        QRect gespeichert;
+    } faelle[] = {{"above and left", {-300, -40, 400, 300}},
+                  {"title bar above", {0, -20, 400, 300}},
+                  {"below and right", {frei.right() + 100, frei.bottom() + 50, 400, 300}},
+                  {"larger than the screen", {-50, 10, frei.width() + 200, frei.height() + 100}}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        IniFile ini = forms();
+        ini.ReplaceSection(QStringLiteral("TTestDlg"), {{QStringLiteral("Left"), QString::number(f.gespeichert.x())},
+                                                        {QStringLiteral("Top"), QString::number(f.gespeichert.y())},
+                                                        {QStringLiteral("Width"), QString::number(f.gespeichert.width())},
+                                                        {QStringLiteral("Height"), QString::number(f.gespeichert.height())}});
+        QDialog dlg;
+        RestoreFormBounds(QStringLiteral("TTestDlg"), &dlg);
+        EXPECT_EQ(dlg.size(), f.gespeichert.size());
+        const bool passt = f.gespeichert.width() <= frei.width() && f.gespeichert.height() <= frei.height();
+        EXPECT_TRUE(passt ? frei.contains(QRect(dlg.pos(), dlg.size())) : frei.contains(dlg.pos()))
+            << dlg.x() << "," << dlg.y() << " " << dlg.width() << "x" << dlg.height();
+    }
 }
 
 TEST_F(LookTest, MaximizedFormSavesOnlyTheFlag)
@@ -156,4 +195,71 @@ TEST_F(LookTest, ControlScreenPosIsTheTopLeftCornerOnScreen)
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(ControlScreenPos(button), dlg.mapToGlobal(QPoint(30, 20)));
+}
+
+namespace {
+
+/// The ink of the first letter of `r` in `bild`: the Ö's two dots add to the O's.
+int tinte(const QImage& bild, QRect r, int breite)
+{
+    r.setWidth(breite);
+    r &= bild.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += 255 - qGray(bild.pixel(x, y));
+    return n;
+}
+
+} // namespace
+
+// A resident whose name begins with "Ö" does not read as one with "O": in a row of each kind of list
+// the program shows (grid, list box, tree) and in a label, with the program's own style and look.
+TEST_F(LookTest, ACapitalUmlautKeepsItsDotsInEveryKindOfList)
+{
+    // The first row stands for the current one, drawn as chosen; the two names follow it on rows of
+    // the same colour.
+    const QStringList namen = {QStringLiteral("Anfang"), QStringLiteral("Olmann"), QStringLiteral("Zwischen"),
+                               QStringLiteral("Ölmann")};
+    QDialog fenster;
+    auto* box = new QVBoxLayout(&fenster);
+    auto* modell = new QStandardItemModel(&fenster);
+    for (const QString& n : namen)
+        modell->appendRow(new QStandardItem(n));
+    auto* grid = new DataGrid(&fenster);
+    grid->setModel(modell);
+    auto* liste = new QListWidget(&fenster);
+    liste->addItems(namen);
+    auto* baum = new QTreeWidget(&fenster);
+    baum->setHeaderHidden(true);
+    for (const QString& n : namen)
+        new QTreeWidgetItem(baum, {n});
+    auto* ohne = new QLabel(namen[1], &fenster);
+    auto* mit = new QLabel(namen[3], &fenster);
+    for (QWidget* w : std::initializer_list<QWidget*>{grid, liste, baum, ohne, mit})
+        box->addWidget(w);
+    ApplyLookAndFeel(&fenster);
+    fenster.resize(320, 600);
+    fenster.show();
+    QApplication::processEvents();
+
+    const auto zeilen = [](QAbstractItemView* view) {
+        const QImage bild = view->viewport()->grab().toImage();
+        const int breite = view->fontMetrics().horizontalAdvance(u'O') + 8;
+        return std::pair{tinte(bild, view->visualRect(view->model()->index(1, 0)), breite),
+                         tinte(bild, view->visualRect(view->model()->index(3, 0)), breite)};
+    };
+    const auto beschriftung = [&] {
+        const int breite = ohne->fontMetrics().horizontalAdvance(u'O') + 8;
+        return std::pair{tinte(ohne->grab().toImage(), ohne->rect(), breite), tinte(mit->grab().toImage(), mit->rect(), breite)};
+    };
+    const struct
+    {
+        const char* art;
+        std::pair<int, int> tinte;
+    } faelle[] = {{"grid", zeilen(grid->view())}, {"list box", zeilen(liste)}, {"tree", zeilen(baum)}, {"label", beschriftung()}};
+    for (const auto& f : faelle)
+        EXPECT_GT(f.tinte.second, f.tinte.first + 300) << f.art << ": the dots of the Ö are drawn: " << f.tinte.second << " "
+                                                        << f.tinte.first;
+    fenster.grab().save(kovaro::test::screenshotDir() + QStringLiteral("/umlaute_listen.png"));
 }

@@ -2,11 +2,13 @@
 // percent edits, saving at close (also when it fails), and the statement run through the front end.
 #include "heating_fixture.h"
 
+#include "foundation/format_mask.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/number_edit.h"
 #include "heatingcosts/heizkost_einstellungen.h"
+#include "heatingcosts/heizkosten_verteilung.h"
 #include "heatingcosts/ui/heizkost_dlg.h"
 #include "heatingcosts/ui/hxv_main_form.h"
 #include "statements/abr_lauf.h"
@@ -421,6 +423,44 @@ TEST_F(HeizkostLaufTest, ARunDistributesSendsToTheRecipientsAndRemovesItsShareRo
         << "the later occupant pays the heating of its months only";
     EXPECT_GT(dbl(QStringLiteral("SELECT HEIZK FROM ANTEILE WHERE ONR = %1 AND KNR = 100100").arg(onr)), 0);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM ABRANTEILE WHERE ONR = %1").arg(onr)), 0);
+}
+
+TEST_F(HeizkostLaufTest, ACostWhoseKeyTotalsZeroIsNamedBeforeTheStatementsGoOut)
+{
+    // The second warm-water key is one nobody has a value of: its 30 % go to nobody.
+    const int onr = 953;
+    hausMitKosten(onr);
+    bewohnt(onr);
+    anteile(onr, 100100, QStringLiteral("S7 = 0"));
+    anteile(onr, 100200, QStringLiteral("S7 = 0"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET WUSCHLPROZ1 = 70, WUSCHLPROZ2 = 30 WHERE ONR = %1").arg(onr));
+    mainConn().commitRetaining();
+    auto dlg = zeige(onr);
+    dlg->WUschl2CBox->setCurrentIndex(SchluesselIndex(7, true));
+    ASSERT_NE(dlg->WUschlCBox->currentIndex(), SchluesselIndex(7, true));
+    bool vorDemVersand = false;
+    double warmwasser2 = 0;
+    dlg->Versand = [&](const HeizkostenVersand&) {
+        vorDemVersand = messages->saw(QStringLiteral("Diese Kosten der Heizkostenabrechnung werden nicht verteilt"));
+        warmwasser2 = dbl(QStringLiteral("SELECT SUM(H4) FROM ANTEILE WHERE ONR = %1").arg(onr));
+    };
+    messages->answer(mrYes);
+    ModalDriver fahrer;
+    fahrer.then<TAbrAuswDlg>([](TAbrAuswDlg& front) {
+        front.IncAllBtn->click();
+        front.OKBtn->click();
+    });
+    dlg->btnDruckHKAbrClick();
+    EXPECT_EQ(fahrer.pending(), 0);
+    const QString alle = messages->texts().join(u'\n');
+    EXPECT_TRUE(vorDemVersand) << alle.toStdString();
+    EXPECT_EQ(warmwasser2, 0.0);
+    const double teil = HeizKostenteile(dlg->haus(), dlg->rechnung())[4];
+    EXPECT_GT(teil, 0);
+    EXPECT_TRUE(alle.contains(QStringLiteral("Warmwasser 2: %1 € (der Umlageschlüssel 7 Nutzfläche hat die Summe 0 qm)")
+                                  .arg(FormatFloat(QStringLiteral("#,##0.00"), teil))))
+        << alle.toStdString();
+    EXPECT_FALSE(alle.contains(QStringLiteral("Warmwasser 1:")));
 }
 
 TEST_F(HeizkostLaufTest, ACancelledRunAndAMissingKeySendNothing)

@@ -360,6 +360,12 @@ TEST_F(HeizkostDruckTest, StatementPdfsOfAFixtureHouse)
         EXPECT_FALSE(text.contains(QStringLiteral("Mieter100100"))) << "one recipient per statement";
         EXPECT_EQ(text.contains(QStringLiteral("856,00")), f.kaltwasser) << "the cold-water line";
         EXPECT_EQ(text.contains(QStringLiteral("Heizkostenverordnung")), f.para9);
+        // The warm-water sentence follows the split chosen: a fixed percentage is no ratio of energies
+        // (§9 explains its own computation).
+        const QString satz = text.simplified();
+        if (!f.para9)
+            EXPECT_FALSE(satz.contains(QStringLiteral("Verhältnis der für Warmwasser benötigten Energie"))) << text.toStdString();
+        EXPECT_EQ(satz.contains(QStringLiteral("Der Anteil der Warmwasserkosten ist fest mit")), !f.para9) << text.toStdString();
     }
 }
 

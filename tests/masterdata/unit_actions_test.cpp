@@ -17,6 +17,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 #include "support/pdf_text.h"
+#include "support/sql_helpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -210,6 +212,37 @@ TEST_F(UnitActionsTest, HouseSheetShowsHouseAndFreeFieldCaptions)
     EXPECT_TRUE(text.simplified().contains(Vars->AktHausText.simplified())) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Heizart"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Gas")));
+}
+
+// Sheet 1 of a house counts its units and names the bank linked to it.
+TEST_F(UnitActionsTest, HouseSheetShowsItsUnitsAndItsLinkedBank)
+{
+    MitListenModul listen;
+    layoutSpeichern(330, QStringLiteral("THStammDlg1"), layoutDatei(330));
+    exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG, BLZ, KONTO, INHABER) "
+                        "VALUES (9330, 1, 'HV', 'Hausbank Süd', '700 500 00', '330330', 'WEG Lindenweg')"));
+    exec(QStringLiteral("UPDATE OBJEKTE SET LEVBANKNR = 9330, OANZEINH = NULL WHERE ONR = 1"));
+    for (int enr : {91, 92, 93})
+        exec(QStringLiteral("INSERT INTO WOHNUNG (ONR, ENR, EBEZ) VALUES (1, %1, 'Blatt %1')").arg(enr));
+    mainConn().commitRetaining();
+    aktuell(1, 0);
+    const qint64 einheiten = queryInt(mainConn(), QStringLiteral("SELECT COUNT(*) FROM WOHNUNG WHERE ONR = 1"));
+    ASSERT_GT(einheiten, 0);
+    QTemporaryDir dir;
+    PdfZiel ziel(dir.filePath(QStringLiteral("haus1.pdf")));
+    HausDatenblaetterAusfuehren(Vars->AktObjekt, Vars->AktHausText, 6, {QStringLiteral("330"), QString(), QString(), QString()},
+                                QStringList(12), &ziel);
+    const QString text = pdfText(ziel.m_pfad);
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
+                                                  QStringLiteral("-singlefile"), ziel.m_pfad, bilderOrdner() + QStringLiteral("/datenblatt_haus")});
+    EXPECT_TRUE(texte().isEmpty()) << texte().join(u'|').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Einheiten:\\s*%1\\b").arg(einheiten)).match(text).hasMatch()) << text.toStdString();
+    for (const char* erwartet : {"Hausbank Süd", "WEG Lindenweg", "330330", "700 500 00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+    exec(QStringLiteral("UPDATE OBJEKTE SET LEVBANKNR = NULL WHERE ONR = 1"));
+    exec(QStringLiteral("DELETE FROM WOHNUNG WHERE ONR = 1 AND ENR > 90"));
+    exec(QStringLiteral("DELETE FROM BANKEN WHERE NR = 9330"));
+    mainConn().commitRetaining();
 }
 
 TEST_F(UnitActionsTest, ClipboardContactsAndLetterRecipientsFollowThePageShown)

@@ -139,7 +139,7 @@ TEST_F(ErhoehungDlgTest, TheRunChecksItsInputsAsksAndRaises)
     messages->clear();
     messages->answer(mrYes);
     d->BitBtn1Click();
-    EXPECT_TRUE(messages->saw(QStringLiteral("Die Position Miete wurde erhöht/angepaßt.")));
+    EXPECT_TRUE(messages->saw(QStringLiteral("Die Position Miete wurde erhöht/angepasst.")));
     EXPECT_EQ(person(1, 100100, "Z1 ZA1 ZDATUM1 DRUCKWAS"), QStringLiteral("498.00 480.00 2024-04-01 1"));
     EXPECT_EQ(person(1, 100200, "Z1"), QStringLiteral("415.00"));
     EXPECT_EQ(person(1, 100300, "DRUCKWAS"), QStringLiteral("0"));
@@ -254,7 +254,7 @@ TEST_F(ErhoehungDlgTest, TheGrossListAsksForRowsRaisedAlreadyAndRaises)
 
     d.RundCBox->setCurrentIndex(2);
     d.BitBtn1Click();
-    EXPECT_TRUE(messages->saw(QStringLiteral("Die neue Umsatzsteuer wurde erhöht/angepaßt.")));
+    EXPECT_TRUE(messages->saw(QStringLiteral("Die neue Umsatzsteuer wurde erhöht/angepasst.")));
     EXPECT_EQ(person(1, 100100, "Z1 Z2 DRUCKWAS"), QStringLiteral("595.00 119.00 1"));
     EXPECT_EQ(person(1, 100200, "Z1"), QStringLiteral("400.00"));
     EXPECT_EQ(d.Markiert(), 0);

@@ -113,6 +113,33 @@ TEST_F(SampleStatementTest, ACostThatNoLineTakesOrAKeyTotalOfZeroIsNamedWithItsA
     mainConn().commit();
 }
 
+// A run of two of the rental house's four residents passes on their shares only: no account is named
+// for what the others' shares would have been, yet a key whose total is 0 still is.
+TEST_F(SampleStatementTest, ARunOfSomeResidentsIsMeasuredByTheirOwnShares)
+{
+    const auto zweiVonVier = [&] {
+        AbrAuftrag a = auftrag(997, 1);
+        EXPECT_GE(a.zielZeilen.size(), 4);
+        a.zielZeilen = a.zielZeilen.mid(0, 2);
+        return FuehreAbrechnungAus(dm(), *DM_2, a, {}, nullptr);
+    };
+    const AbrErgebnis e = zweiVonVier();
+    ASSERT_TRUE(e.ausgefuehrt);
+    EXPECT_EQ(NichtVerteiltText(e.nichtVerteilt), QString());
+    EXPECT_GT(num(QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = 997 AND KABRECHNEN = 1 AND KNR < 200000")), 0);
+
+    exec(QStringLiteral("UPDATE PERSONEN SET PTNR = NULL WHERE ONR = 997"));
+    const AbrErgebnis ohnePersonen = zweiVonVier();
+    ASSERT_TRUE(ohnePersonen.ausgefuehrt);
+    QStringList namen;
+    for (const AbrNichtVerteilt& n : ohnePersonen.nichtVerteilt)
+        namen << n.knrStr;
+    EXPECT_TRUE(namen.contains(QStringLiteral("40200"))) << NichtVerteiltText(ohnePersonen.nichtVerteilt).toStdString();
+    EXPECT_FALSE(namen.contains(QStringLiteral("40100"))) << NichtVerteiltText(ohnePersonen.nichtVerteilt).toStdString();
+    exec(QStringLiteral("UPDATE PERSONEN SET PTNR = 1 WHERE ONR = 997"));
+    mainConn().commit();
+}
+
 // The owners' reserve addition reaches them through their reserve shares ("darin Zuführung ..." on
 // page 2), not through a statement line: the association's run after the reserve check, with the
 // addition booked as the owners paid it, names no missing cost. Where the addition reaches no

@@ -144,17 +144,25 @@ TEST(StatementOutputLines, RebuiltFromRowsBySendingChoice)
         {100100, "B.001.00", "Meier", "", "", "m@example.org", "0341 1", {}, {}},
         {100200, "B.002.00", "Fax", "", "", "", "0341 2", {}, {}},
         {100300, "B.003.00", "Papier", "", "", "", "", {}, {}},
+        // An address without "E-Mail erlaubt": the row holds none, and the line says why.
+        {100400, "B.004.00", "Ungefragt", "", "", "", "", {}, {}, true},
     };
     const struct
     {
         SendenAn senden;
         QStringList erwartet;
     } cases[] = {
-        {SendenAn::Drucker, {"B.001.00 Meier", "B.002.00 Fax", "B.003.00 Papier"}},
-        {SendenAn::EMailDrucker, {"B.001.00 Meier <m@example.org>", "B.002.00 Fax", "B.003.00 Papier"}},
-        {SendenAn::FaxDrucker, {"B.001.00 Meier <Fax: 0341 1>", "B.002.00 Fax <Fax: 0341 2>", "B.003.00 Papier"}},
-        {SendenAn::EMailFaxDrucker, {"B.001.00 Meier <m@example.org>", "B.002.00 Fax <Fax: 0341 2>", "B.003.00 Papier"}},
-        {SendenAn::FaxEMailDrucker, {"B.001.00 Meier <Fax: 0341 1>", "B.002.00 Fax <Fax: 0341 2>", "B.003.00 Papier"}},
+        {SendenAn::Drucker, {"B.001.00 Meier", "B.002.00 Fax", "B.003.00 Papier", "B.004.00 Ungefragt"}},
+        {SendenAn::EMailDrucker,
+         {"B.001.00 Meier <m@example.org>", "B.002.00 Fax", "B.003.00 Papier", "B.004.00 Ungefragt (E-Mail nicht erlaubt)"}},
+        {SendenAn::FaxDrucker,
+         {"B.001.00 Meier <Fax: 0341 1>", "B.002.00 Fax <Fax: 0341 2>", "B.003.00 Papier", "B.004.00 Ungefragt"}},
+        {SendenAn::EMailFaxDrucker,
+         {"B.001.00 Meier <m@example.org>", "B.002.00 Fax <Fax: 0341 2>", "B.003.00 Papier",
+          "B.004.00 Ungefragt (E-Mail nicht erlaubt)"}},
+        {SendenAn::FaxEMailDrucker,
+         {"B.001.00 Meier <Fax: 0341 1>", "B.002.00 Fax <Fax: 0341 2>", "B.003.00 Papier",
+          "B.004.00 Ungefragt (E-Mail nicht erlaubt)"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EmpfaengerZeilenAusNkMaster(rows, c.senden), c.erwartet) << int(c.senden);

@@ -3,6 +3,7 @@
 #include "support/test_database.h"
 
 #include "foundation/password_hash.h"
+#include "foundation/ui/look.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
     // As the program does: the map's browser, loaded late, shares its GL contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The program's own widget style, as its start sets it.
+    QApplication::setStyle(kovaro::ProgrammStil());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // German output must not depend on it
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();

@@ -469,7 +469,7 @@ void TGeldAnpDlg::AnpassenBtnClick()
         return;
     }
     if (db::toString(feld(aktuelleZeile(), QStringLiteral("STATUS"))).trimmed() == u"J" &&
-        MsgDlg(QStringLiteral("Zahlungen wurden bereits angepaßt. Sind Sie sicher, daß Sie die Zahlungen erneut anpassen wollen?"),
+        MsgDlg(QStringLiteral("Zahlungen wurden bereits angepasst. Sind Sie sicher, dass Sie die Zahlungen erneut anpassen wollen?"),
                mtConfirmation, 0, mbYesNo) != mrYes)
         return;
     if (!m_anpassung)

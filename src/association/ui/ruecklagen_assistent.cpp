@@ -357,7 +357,8 @@ void TRLBuchenDlg::Vorbereiten()
     QString caption;
     if (Vars)
         Vars->HausCaption(Haus, false, caption);
-    setWindowTitle(QStringLiteral("Buchungsassistent Haus ") + caption);
+    // The caption begins with the house's kind ("Haus 998->...").
+    setWindowTitle(QStringLiteral("Buchungsassistent ") + caption.trimmed());
     m_wdatumFest = false;
     boxenSchalten();
     if (m_rlbKnr < 0 && m_pos.nr >= 0) {

@@ -346,7 +346,8 @@ void TBASollEinzDlg::Zeigen(PaymentReceipt& pr, OPTeileTabelle& teile)
     TextEdit->setVisible(pr.TextSichtbar);
     OkBtn->setText(pr.OkText());
     setWindowTitle(pr.Titel());
-    TitelLabel->setText(HausText() + u' ' + pr.Beschreibung);
+    // The description starts with its own separator (", Konto ..."), or with a word.
+    TitelLabel->setText(HausText() + (pr.Beschreibung.startsWith(u',') ? QString() : QStringLiteral(" ")) + pr.Beschreibung);
     Kopf->setVisible(pr.Aktion != 0);
     Kopf->setTabVisible(1, pr.Aktion == 2);
     Kopf->setCurrentIndex(pr.Aktion == 2 ? 1 : 0);

@@ -55,7 +55,7 @@ public:
     [[nodiscard]] QString HausText() const;
 
     // --- Header ------------------------------------------------------------------------------------
-    QLabel* TitelLabel = nullptr;  ///< "Haus 001 , Konto ..."
+    QLabel* TitelLabel = nullptr;  ///< "Haus 001, Konto ..."
     QLabel* OnlineLabel = nullptr; ///< "Online: " + amount
     QTabWidget* Kopf = nullptr;    ///< "Vorgabe", "GN"
     QComboBox* BankCBox = nullptr;

@@ -173,7 +173,13 @@ void TNachweisExpDlg::setTexteNurLesen(bool on)
     BemerkungEdit->setReadOnly(on);
 }
 
-void TNachweisExpDlg::setFormatSichtbar(bool on) { m_formatPanel->setVisible(on); }
+void TNachweisExpDlg::setFormatSichtbar(bool on)
+{
+    // The row goes with its caption: no "Dateiformat:" stands beside nothing.
+    for (QFormLayout* form : findChildren<QFormLayout*>())
+        if (form->indexOf(m_formatPanel) >= 0)
+            form->setRowVisible(m_formatPanel, on);
+}
 
 // --- TNachweisInTerminDlg -----------------------------------------------------------------------------
 

@@ -422,7 +422,8 @@ void TtxTvDlg::SerienLauf()
     if (druckFehler) {
         MsgDlg(TxDruckFehlerText(m_b.DocName, m_druckFehler), mtError, 0, mbOK);
     } else if (fehler != 0) {
-        MsgDlg(QStringLiteral("Fehler beim Senden von ") + m_b.DocName, mtInformation, 0, mbOK);
+        MsgDlg(QStringLiteral("Fehler beim Senden von ") + (m_b.DocName.isEmpty() ? QStringLiteral("<unbenannt>") : m_b.DocName),
+               mtInformation, 0, mbOK);
         if (!kopien.fehler().isEmpty()) {
             MsgDlg(kopien.fehler(), mtError, 0, mbOK);
         } else if (versand && m_versandt < fehler) {

@@ -242,7 +242,7 @@ bool VersandAnEmpfaenger(const TVersandDatenDlg& d, bool fax, int i, int n, cons
 {
     const QString adresse = d.Adressen.value(i - 1);
     if (adresse.trimmed().isEmpty()) {
-        Vars->SmtpStatusListe << FehlendeAdresseText(fax);
+        Vars->SmtpStatusListe << FehlendeAdresseText(fax, d.Empfaenger().value(i - 1));
         return false;
     }
     return Vars->SendMail(betreff, text, n, i, anhaenge, {adresse});

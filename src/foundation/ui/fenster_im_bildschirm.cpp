@@ -53,6 +53,16 @@ QSize raumSetzen(QWidget* window, const QMargins& rahmen, const QRect& frei)
     return raum;
 }
 
+/// The frame of another shown window with a frame: what this one will get; none when there is none.
+QMargins rahmenAndererFenster(const QWidget* window)
+{
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && betroffen(w) && gerahmt(w) && !(w->windowFlags() & Qt::FramelessWindowHint))
+            if (const QMargins m = w->windowHandle()->frameMargins(); !m.isNull())
+                return m;
+    return {};
+}
+
 QWidget* widgetVon(const QWindow* handle)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -94,6 +104,23 @@ void platzieren(QWidget* window, std::optional<QPoint> gewollt)
         window->move(ziel.topLeft());
 }
 
+/// Places a framed window once the window manager has told its frame: until it has, the frame
+/// looks like none, and a frame at the top of the screen would be taken for the client area and
+/// left with its title bar above the screen. Other framed windows show that a frame will come; it is
+/// waited for a little, then the window is placed with what is known.
+void platzierenWennGerahmt(QPointer<QWidget> window, std::optional<QPoint> gewollt, int versuche)
+{
+    if (!window || !betroffen(window) || !gerahmt(window))
+        return;
+    const bool rahmenFehlt = !(window->windowFlags() & Qt::FramelessWindowHint) &&
+                             window->windowHandle()->frameMargins().isNull() && !rahmenAndererFenster(window).isNull();
+    if (rahmenFehlt && versuche > 0) {
+        QTimer::singleShot(20, window, [window, gewollt, versuche] { platzierenWennGerahmt(window, gewollt, versuche - 1); });
+        return;
+    }
+    platzieren(window, gewollt);
+}
+
 class FensterPlatz : public QObject
 {
 public:
@@ -123,9 +150,9 @@ protected:
                 // frame can come out a title bar's height off: once framed, it goes where it was put.
                 if (QPointer<QWidget> window = widgetVon(handle))
                     QTimer::singleShot(0, window, [window, gewollt] {
-                        if (window && betroffen(window) && gerahmt(window))
-                            platzieren(window, gewollt.typeId() == QMetaType::QPoint ? std::optional(gewollt.toPoint())
-                                                                                     : std::nullopt);
+                        platzierenWennGerahmt(window,
+                                              gewollt.typeId() == QMetaType::QPoint ? std::optional(gewollt.toPoint()) : std::nullopt,
+                                              25);
                     });
             }
         }
@@ -141,11 +168,7 @@ QMargins FensterRahmen(const QWidget* window)
         return {};
     if (window && gerahmt(window))
         return window->windowHandle()->frameMargins();
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w != window && betroffen(w) && gerahmt(w) && !(w->windowFlags() & Qt::FramelessWindowHint))
-            if (const QMargins m = w->windowHandle()->frameMargins(); !m.isNull())
-                return m;
-    return {};
+    return rahmenAndererFenster(window);
 }
 
 void FensterImBildschirm(QWidget* window)

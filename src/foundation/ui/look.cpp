@@ -5,6 +5,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
+#include "foundation/ui/fenster_im_bildschirm.h"
 #include "foundation/window_fit.h"
 
 #include <QAbstractItemView>
@@ -14,9 +15,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -70,6 +73,37 @@ void applyLook(QWidget* w, const ColourStyle& style)
             applyLook(cw, style);
 }
 
+/// Fusion with rows as high as their font needs: the style gives a row no more than its text's
+/// ascent and descent and cuts each cell at its row.
+class SchriftRaumStil : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    [[nodiscard]] QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                         const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ItemViewItem && option)
+            s.setHeight(std::max(s.height(), option->fontMetrics.height() + 2 * kZeilenRand));
+        return s;
+    }
+
+    /// A label of text as high as its text gets a little room above it, where the dots of a
+    /// capital umlaut are drawn; labels that set their own margins keep them.
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->margin() == 0 && label->contentsMargins().isNull() &&
+                                                       label->pixmap().isNull() && !label->movie())
+            label->setContentsMargins(0, kLabelRand, 0, 0);
+    }
+    using QProxyStyle::polish;
+
+private:
+    static constexpr int kZeilenRand = 3;
+    static constexpr int kLabelRand = 2;
+};
+
 /// Sends Enter on as the platform's next-control key would.
 class EnterFilter : public QObject
 {
@@ -86,11 +120,15 @@ public:
 
 } // namespace
 
+QStyle* ProgrammStil()
+{
+    return new SchriftRaumStil(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
 void ApplyApplicationStyle(int appStyle)
 {
     AppStyle = appStyle;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(ProgrammStil());
     QPalette p = QApplication::style()->standardPalette();
     setStyleColours(p, colourStyle(appStyle));
     QApplication::setPalette(p);
@@ -127,8 +165,27 @@ void RestoreFormBounds(const QString& section, QWidget* form)
     const int top = ini.ReadInteger(section, kLookTop, -1);
     if (width != -1 || height != -1)
         form->resize(width != -1 ? width : form->width(), height != -1 ? height : form->height());
-    if (left != -1 || top != -1)
-        form->move(left != -1 ? left : form->x(), top != -1 ? top : form->y());
+    if (left != -1 || top != -1) {
+        // The stored position is the frame's, as the form's position always is. A frame that would
+        // reach past the screen the position lies on (saved on a larger or a second screen, or by a
+        // window whose title bar had been pushed above the screen) is moved onto that screen before
+        // the form appears; one larger than the screen keeps its top-left corner on it and is shrunk
+        // when it is shown (InstallWindowPlacement).
+        const QMargins rahmen = FensterRahmen(form);
+        QRect frame(QPoint(left != -1 ? left : form->x(), top != -1 ? top : form->y()), form->size().grownBy(rahmen));
+        const QScreen* screen = QGuiApplication::screenAt(frame.topLeft() + QPoint(1, 1));
+        if (!screen)
+            screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        if (screen && form->isWindow()) {
+            const QRect frei = screen->availableGeometry();
+            const auto hinein = [](int pos, int laenge, int anfang, int platz) {
+                return laenge <= platz ? std::clamp(pos, anfang, anfang + platz - laenge) : std::clamp(pos, anfang, anfang + platz - 1);
+            };
+            frame.moveTo(hinein(frame.left(), frame.width(), frei.left(), frei.width()),
+                         hinein(frame.top(), frame.height(), frei.top(), frei.height()));
+        }
+        form->move(frame.topLeft());
+    }
     if (ini.ReadBool(section, kMaximized, false))
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
     else if (form->windowState() & Qt::WindowMaximized)
@@ -142,11 +199,12 @@ void SaveFormBounds(const QString& section, QWidget* form, std::optional<bool> b
     if (form->isMaximized()) {
         values.append({kMaximized, n(1)});
     } else {
+        // The client area's size and the frame's position: what RestoreFormBounds sets again.
         values.append({kMaximized, n(0)});
         values.append({kWidth, n(form->width())});
         values.append({kHeight, n(form->height())});
-        values.append({kLookLeft, n(form->x())});
-        values.append({kLookTop, n(form->y())});
+        values.append({kLookLeft, n(form->frameGeometry().x())});
+        values.append({kLookTop, n(form->frameGeometry().y())});
     }
     if (bruttoNetto && section.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0)
         values.append({QStringLiteral("BRUTTO/NETTO"), n(*bruttoNetto ? 1 : 0)});

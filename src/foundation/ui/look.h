@@ -19,6 +19,11 @@ namespace kovaro {
 /// and the odd rows of the grids; the icon theme when the desktop names none.
 void ApplyApplicationStyle(int appStyle);
 
+/// The program's widget style (Fusion) for QApplication::setStyle: a row of a list box, tree or
+/// list keeps three pixels above and below its text, as the grids' rows do, so a capital umlaut's
+/// dots, which reach above the font's ascent once the glyph is hinted, are not cut at the row.
+[[nodiscard]] QStyle* ProgrammStil();
+
 /// The common look of a form, called by its creation handler with the form itself (`IsVista`
 /// false: nothing happens). A window gets the style's background and label colours and the
 /// desktop's font; memos, tab bars and list boxes inside it get "Calibri" two points larger when

@@ -1320,6 +1320,10 @@ void THeizkostDlg::btnDruckHKAbrClick()
         m_schluessel = HeizLaufSchluessel(conn, u, m_haus.hkBis);
         if (VerteileHeizkosten(conn, m_haus, m_rechnung, m_schluessel, *runId) != Verteilung::Verteilt)
             return; // told and the run's share rows removed
+        // Named before anything goes out: a slot whose key totals 0 gives everybody 0 of its cost.
+        if (const QString fehlt = HeizNichtVerteiltText(NichtVerteilteHeizkosten(m_haus, m_rechnung, m_schluessel));
+            !fehlt.isEmpty())
+            MsgDlg(fehlt, mtWarning, 0, mbOK);
         // 7./8. The recipients and the dispatch.
         HeizEmpfaengerListe empfaenger(conn, m_haus, *runId);
         HeizBerichtGeraet geraet(conn, Main_DM->IBDatabaseBerichte, BriefDaten(), *runId);

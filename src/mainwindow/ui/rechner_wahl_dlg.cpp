@@ -43,8 +43,10 @@ TRechnerWahlDlg::TRechnerWahlDlg(const QString& progDir, QWidget* parent) : QDia
     root->addWidget(frage);
     m_einzelplatz = wahl(root, QStringLiteral("Einzelplatz oder Server-PC: Die Datenbank liegt auf diesem PC"),
                          QStringLiteral("Kovaro legt die Datenbank mit den Musterhäusern im Ordner %1 an. Sollen weitere PCs als "
-                                        "Netzarbeitsplätze damit arbeiten, richten Sie diesen PC danach mit "
-                                        "scripts/prepare-server.sh als Server-PC ein.")
+                                        "Netzarbeitsplätze damit arbeiten, braucht dieser PC danach einmalig einen "
+                                        "Datenbankserver (Firebird) mit eigenem Administratorkennwort, der im Büronetz "
+                                        "erreichbar ist. Lassen Sie ihn von Ihrem IT-Betreuer einrichten; wie das geht, "
+                                        "beschreibt die Datei README.md von Kovaro im Abschnitt \"Installation and network use\".")
                              .arg(progDir));
     m_arbeitsplatz = wahl(root, QStringLiteral("Netzarbeitsplatz: Die Datenbank liegt auf dem Server-PC des Büros"),
                           QStringLiteral("Auf diesem PC wird keine Datenbank angelegt. Im nächsten Schritt geben Sie die IP-Adresse "

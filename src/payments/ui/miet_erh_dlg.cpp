@@ -581,7 +581,7 @@ void TMietErhDlg::BitBtn1Click()
         return;
     }
     LoadListe();
-    MsgDlg(QStringLiteral("Die Position ") + a.positionText + QStringLiteral(" wurde erhöht/angepaßt."), mtInformation, 0, mbOK);
+    MsgDlg(QStringLiteral("Die Position ") + a.positionText + QStringLiteral(" wurde erhöht/angepasst."), mtInformation, 0, mbOK);
     if (a.rueckwirkend)
         MsgDlg(QStringLiteral("Die Nachzahlungen aufgrund der rückwirkenden Erhöhung wurden sollgestellt."), mtInformation, 0, mbOK);
 }

@@ -185,7 +185,7 @@ void TUstErhDlg::BitBtn1Click()
     }
     QApplication::restoreOverrideCursor();
     LoadListe();
-    MsgDlg(QStringLiteral("Die neue Umsatzsteuer wurde erhöht/angepaßt."), mtInformation, 0, mbOK);
+    MsgDlg(QStringLiteral("Die neue Umsatzsteuer wurde erhöht/angepasst."), mtInformation, 0, mbOK);
 }
 
 void TUstErhDlg::BitBtn2Click()
