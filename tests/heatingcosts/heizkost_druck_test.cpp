@@ -363,8 +363,9 @@ TEST_F(HeizkostDruckTest, StatementPdfsOfAFixtureHouse)
         // The warm-water sentence follows the split chosen: a fixed percentage is no ratio of energies
         // (§9 explains its own computation).
         const QString satz = text.simplified();
-        if (!f.para9)
+        if (!f.para9) {
             EXPECT_FALSE(satz.contains(QStringLiteral("Verhältnis der für Warmwasser benötigten Energie"))) << text.toStdString();
+        }
         EXPECT_EQ(satz.contains(QStringLiteral("Der Anteil der Warmwasserkosten ist fest mit")), !f.para9) << text.toStdString();
     }
 }
