@@ -58,7 +58,9 @@ QString rechteck(const QRect& r)
 {
     if (!QTest::qWaitForWindowExposed(window))
         return ::testing::AssertionFailure() << name.toStdString() << " is not shown";
-    // The window manager frames and places it, then the rule moves it once where it must.
+    // The window manager frames and places it (on a busy machine that can take a while), then the
+    // rule moves it once where it must.
+    (void)QTest::qWaitFor([window] { return window->frameGeometry().top() < window->geometry().top(); }, 5000);
     QTest::qWait(250);
     const QRect frei = window->screen()->availableGeometry();
     const auto drin = [&] { return frei.contains(window->frameGeometry()) && window->frameGeometry().top() < window->geometry().top(); };
@@ -225,14 +227,7 @@ TEST_F(FensterImBildschirmTest, ACapitalUmlautKeepsItsDotsOnTheDesktop)
     fenster.show();
     ASSERT_TRUE(ganzAufDemSchirm(&fenster, QStringLiteral("umlaute")));
     const auto tinte = [](QWidget* w, QRect r) {
-        const QImage bild = w->grab().toImage();
-        r.setWidth(w->fontMetrics().horizontalAdvance(u'O') + 8);
-        r &= bild.rect();
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                n += 255 - qGray(bild.pixel(x, y));
-        return n;
+        return Tinte(w->grab().toImage(), r, w->fontMetrics().horizontalAdvance(u'O') + 8);
     };
     EXPECT_GT(tinte(liste->viewport(), liste->visualItemRect(liste->item(3))),
               tinte(liste->viewport(), liste->visualItemRect(liste->item(1))) + 300);

@@ -197,21 +197,6 @@ TEST_F(LookTest, ControlScreenPosIsTheTopLeftCornerOnScreen)
     EXPECT_EQ(ControlScreenPos(button), dlg.mapToGlobal(QPoint(30, 20)));
 }
 
-namespace {
-
-/// The ink of the first letter of `r` in `bild`: the Ö's two dots add to the O's.
-int tinte(const QImage& bild, QRect r, int breite)
-{
-    r.setWidth(breite);
-    r &= bild.rect();
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += 255 - qGray(bild.pixel(x, y));
-    return n;
-}
-
-} // namespace
 
 // A resident whose name begins with "Ö" does not read as one with "O": in a row of each kind of list
 // the program shows (grid, list box, tree) and in a label, with the program's own style and look.
@@ -246,12 +231,12 @@ TEST_F(LookTest, ACapitalUmlautKeepsItsDotsInEveryKindOfList)
     const auto zeilen = [](QAbstractItemView* view) {
         const QImage bild = view->viewport()->grab().toImage();
         const int breite = view->fontMetrics().horizontalAdvance(u'O') + 8;
-        return std::pair{tinte(bild, view->visualRect(view->model()->index(1, 0)), breite),
-                         tinte(bild, view->visualRect(view->model()->index(3, 0)), breite)};
+        return std::pair{test::Tinte(bild, view->visualRect(view->model()->index(1, 0)), breite),
+                         test::Tinte(bild, view->visualRect(view->model()->index(3, 0)), breite)};
     };
     const auto beschriftung = [&] {
         const int breite = ohne->fontMetrics().horizontalAdvance(u'O') + 8;
-        return std::pair{tinte(ohne->grab().toImage(), ohne->rect(), breite), tinte(mit->grab().toImage(), mit->rect(), breite)};
+        return std::pair{test::Tinte(ohne->grab().toImage(), ohne->rect(), breite), test::Tinte(mit->grab().toImage(), mit->rect(), breite)};
     };
     const struct
     {

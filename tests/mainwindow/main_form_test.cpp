@@ -194,14 +194,7 @@ TEST_F(MainFormTest, ACapitalUmlautKeepsItsDotsInTheLists)
     const QImage bild = tree->viewport()->grab().toImage();
     // The ink of a cell's first letter: the Ö's two dots add to the O's.
     const auto tinte = [&](const QModelIndex& i) {
-        QRect r = tree->visualRect(i);
-        r.setWidth(tree->fontMetrics().horizontalAdvance(u'O') + 8);
-        r &= bild.rect();
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                n += 255 - qGray(bild.pixel(x, y));
-        return n;
+        return Tinte(bild, tree->visualRect(i), tree->fontMetrics().horizontalAdvance(u'O') + 8);
     };
     EXPECT_GT(tinte(mit), tinte(ohne) + 300) << "the dots of the Ö are drawn: " << tinte(mit) << " " << tinte(ohne);
     main->grab().save(kovaro::test::screenshotDir() + QStringLiteral("/main_window_umlaute.png"));

@@ -21,6 +21,7 @@
 #include "mainwindow/ui/rechner_wahl_dlg.h"
 #include "mainwindow/ui/was_ist_neu_dlg.h"
 #include "support/modal_driver.h"
+#include "support/programm_ende.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
@@ -223,28 +224,11 @@ TEST_F(StartupTest, CancellingTheNetworkDialogOfTheRunningProgramEndsItOnItsConn
     const QString gespeichert = WhPfad::read(settingsDir() + ini::WhPfadIni).verbindung.pfad;
     // The main window's close runs the exit, as the program's does.
     bool verbundenBeimSchliessen = false;
-    QEventLoop loop;
-    struct Schliessen : QObject
-    {
-        std::function<bool()> frage;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Close && !frage()) {
-                e->ignore();
-                return true;
-            }
-            return false;
-        }
-    } schliessen;
-    schliessen.frage = [&] {
-        verbundenBeimSchliessen = MainConnection().isConnected();
-        const bool zu = startup->FormCloseQuery();
-        if (zu)
-            loop.quit();
-        return zu;
-    };
-    window->installEventFilter(&schliessen);
     window->show();
+    test::ProgrammEnde ende(window.get(), [&] {
+        verbundenBeimSchliessen = MainConnection().isConnected();
+        return startup->FormCloseQuery();
+    });
     CommandRegistry befehle;
     befehle.declare(QStringLiteral("Netzwerk1Click"), CommandNeed::Nothing);
     RegistriereEinstellungsBefehle(befehle, window.get(), {});
@@ -258,14 +242,7 @@ TEST_F(StartupTest, CancellingTheNetworkDialogOfTheRunningProgramEndsItOnItsConn
         d.OKBtnClick();
         d.CancelBtnClick();
     });
-    QTimer::singleShot(0, &befehle, [&] { befehle.trigger(QStringLiteral("Netzwerk1Click")); });
-    bool beendet = true;
-    QTimer::singleShot(30000, &loop, [&] {
-        beendet = false;
-        loop.quit();
-    });
-    loop.exec();
-    window->removeEventFilter(&schliessen);
+    const bool beendet = ende.laufen([&] { befehle.trigger(QStringLiteral("Netzwerk1Click")); });
     EXPECT_TRUE(beendet) << "the program's event loop ends";
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_TRUE(verbundenBeimSchliessen) << "the running program keeps its connection";

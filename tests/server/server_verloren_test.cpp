@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "foundation/tvars.h"
 #include "support/modal_driver.h"
+#include "support/programm_ende.h"
 #include "support/sql_helpers.h"
 #include "support/test_database.h"
 
@@ -168,35 +169,9 @@ TEST_F(ServerVerlorenTest, TheProgramSaysSoInGermanKeepsWhatWasCommittedAndClose
     // Closing works: the main window's close runs the exit, as the program's does, which saves
     // nothing to the lost database, asks nothing, and the event loop ends.
     messages->clear();
-    QEventLoop loop;
-    struct Schliessen : QObject
-    {
-        std::function<bool()> frage;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Close && !frage()) {
-                e->ignore();
-                return true;
-            }
-            return false;
-        }
-    } schliessen;
-    schliessen.frage = [&] {
-        const bool zu = startup->FormCloseQuery();
-        if (zu)
-            loop.quit();
-        return zu;
-    };
-    window->installEventFilter(&schliessen);
     window->show();
-    QTimer::singleShot(0, window.get(), [this] { window->close(); });
-    bool beendet = true;
-    QTimer::singleShot(30000, &loop, [&] {
-        beendet = false;
-        loop.quit();
-    });
-    loop.exec();
-    window->removeEventFilter(&schliessen);
+    ProgrammEnde ende(window.get(), [&] { return startup->FormCloseQuery(); });
+    const bool beendet = ende.laufen([this] { window->close(); });
     EXPECT_TRUE(beendet) << "the program's event loop ends: " << messages->texts().join(u'|').toStdString();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();

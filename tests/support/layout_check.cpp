@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -431,6 +432,17 @@ QStringList checkDropDowns(QWidget* window, const QString& name)
     if (cut.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name.toStdString() << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
+}
+
+int Tinte(const QImage& bild, QRect r, int breite)
+{
+    r.setWidth(breite);
+    r &= bild.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += 255 - qGray(bild.pixel(x, y));
+    return n;
 }
 
 } // namespace kovaro::test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+class QImage;
+class QRect;
 class QWidget;
 
 namespace kovaro::test {
@@ -21,6 +23,11 @@ namespace kovaro::test {
 
 /// checkWindow as a test assertion: fails naming every cut text. The window is hidden afterwards.
 [[nodiscard]] ::testing::AssertionResult textsFit(QWidget* window, const QString& name);
+
+/// The ink of the first letter drawn in `r` of `bild` (`r` cut to `breite` pixels from its left): a
+/// capital umlaut's two dots add to the plain letter's, so "Ö" has clearly more ink than "O" unless
+/// its row or label cuts them off.
+[[nodiscard]] int Tinte(const QImage& bild, QRect r, int breite);
 
 /// Opens the drop-down panel of every folded ribbon group of a shown window: each opens inside the
 /// 1024×768 screen, and no text in it is cut. The pictures are `<name>_<group>.png`.
