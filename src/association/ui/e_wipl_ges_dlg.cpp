@@ -96,13 +96,10 @@ public:
             const Money betrag = Money::parse(value.toString());
             m_set.setCurrentRow(index.row());
             m_set.setKwbrutto(betrag);
-        } catch (const db::DbError& e) {
+        } catch (const db::DbError&) {
             // The set keeps the stored amount, which the cell shows again; the message waits until
             // the cell's editor has closed.
-            NachDerEingabe(this, [fehler = e] {
-                if (Vars)
-                    Vars->ShowDbError(QStringLiteral("Der Betrag konnte nicht gespeichert werden."), fehler);
-            });
+            FehlerNachDerEingabe(this, QStringLiteral("Der Betrag konnte nicht gespeichert werden."), std::current_exception());
             return false;
         } catch (const std::exception&) {
             return false;

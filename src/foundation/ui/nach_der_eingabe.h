@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <exception>
 #include <functional>
 
 class QObject;
@@ -12,5 +15,9 @@ namespace kovaro {
 /// that is still running. A refused edit therefore puts its value back at once and says why from
 /// here, when the editor is closed. Nothing runs when `kontext` is destroyed before.
 void NachDerEingabe(QObject* kontext, std::function<void()> meldung);
+
+/// NachDerEingabe for a refused write: shows `text` with the reason `fehler` carries (the database's
+/// message, or the one German text of a lost connection) once the editor has closed.
+void FehlerNachDerEingabe(QObject* kontext, const QString& text, std::exception_ptr fehler);
 
 } // namespace kovaro

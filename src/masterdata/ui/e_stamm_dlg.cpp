@@ -629,13 +629,7 @@ QWidget* TEStammDlg::buildAnteile(bool bewohner)
         try {
             AnteilEingabe(bewohner, item->row(), item->text());
         } catch (const std::exception&) {
-            NachDerEingabe(this, [fehler = std::current_exception()] {
-                try {
-                    std::rethrow_exception(fehler);
-                } catch (const std::exception& e) {
-                    Vars->ShowDbError(QStringLiteral("Fehler:"), e);
-                }
-            });
+            FehlerNachDerEingabe(this, QStringLiteral("Fehler:"), std::current_exception());
         }
     });
     if (bewohner)

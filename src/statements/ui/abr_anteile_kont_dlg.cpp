@@ -283,13 +283,7 @@ bool TAbrAnteileKontDlg::SaveCell(bool eigentuemer, int row, au::Spalte spalte, 
         anteileuebersicht::SaveCell(MainConnection(), z.onr, z.knr, spalte, *nr, wert);
     } catch (const std::exception&) {
         // Called while the cell's editor commits: the message waits until the editor has closed.
-        NachDerEingabe(this, [fehler = std::current_exception()] {
-            try {
-                std::rethrow_exception(fehler);
-            } catch (const std::exception& e) {
-                Vars->ShowDbError(QStringLiteral("Der Wert konnte nicht gespeichert werden."), e);
-            }
-        });
+        FehlerNachDerEingabe(this, QStringLiteral("Der Wert konnte nicht gespeichert werden."), std::current_exception());
         return false;
     }
     (spalte == au::Spalte::Anfang ? z.anfang : z.wert) = wert;
