@@ -13,6 +13,7 @@
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
+#include "bookkeeping/ui/bank_list_dlg.h"
 #include "bookkeeping/ui/kto_ed_form.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/tx_bearbeitung.h"
@@ -135,6 +136,15 @@ protected:
                      QStringLiteral("UPDATE BANKEN SET KURZBEZ = 'Reserve' WHERE NR = 2"), QStringLiteral("Reserve"), [](const auto& im) {
                          TBankEdDlg dlg;
                          return mitFenster<TBankEdDlg>([&] { dlg.EditBank(2); }, [](TBankEdDlg& d) { return d.KurzBez->text(); }, im);
+                     }};
+        f << Fenster{"Bestandskonten", QStringLiteral("BANKEN"), QStringLiteral("2"),
+                     QStringLiteral("UPDATE BANKEN SET KURZBEZ = 'Rücklage' WHERE NR = 2"), QStringLiteral("Rücklage"), [](const auto& im) {
+                         // "Ändern" in the list of asset accounts opens the same editor on the row.
+                         Vars->AktVerwalter = 1;
+                         TBankListDlg liste;
+                         liste.BankNr = 2;
+                         liste.RefreshList();
+                         return mitFenster<TBankEdDlg>([&] { liste.AendernClick(); }, [](TBankEdDlg& d) { return d.KurzBez->text(); }, im);
                      }};
         f << Fenster{"Rücklagen-Bankkonto", QStringLiteral("RUECKBKT"), QStringLiteral("1"),
                      QStringLiteral("UPDATE RUECKBKT SET BEZ = 'Festgeld 2' WHERE NR = 1"), QStringLiteral("Festgeld 2"),

@@ -10,6 +10,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -17,6 +18,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/search_box.h"
 
 #include <QComboBox>
@@ -215,10 +217,19 @@ void TBankListDlg::RefreshList()
 
 void TBankListDlg::bearbeiten(bool neu)
 {
-    if (neu)
+    // An account edited here is held for as long as the editor is open: another window of this or
+    // another workstation is kept out, and the editor shows what the last one saved.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (neu) {
         m_editor->BeginNew(ArtCombo->currentIndex() == 1 ? 1 : 0);
-    else
-        m_editor->BeginEdit(int(m_grid->currentValue(QStringLiteral("NR")).toLongLong()));
+    } else {
+        const int nr = int(m_grid->currentValue(QStringLiteral("NR")).toLongLong());
+        sperre = SatzHalten(MainConnection(), QStringLiteral("BANKEN"), QString::number(nr),
+                            QStringLiteral("Das Konto konnte nicht gelesen werden."));
+        if (!sperre)
+            return;
+        m_editor->BeginEdit(nr);
+    }
     if (!EditorZeigen(*m_editor))
         return;
     BankNr = m_editor->Nr();
