@@ -202,6 +202,38 @@ TEST_F(BearbeitenWorkstationsTest, EachWindowKeepsTheOtherWorkstationOutAndShows
     }
 }
 
+class BankLoeschenWorkstationsTest : public WorkstationTest
+{
+};
+
+TEST_F(BankLoeschenWorkstationsTest, AnAssetAccountTheOtherWorkstationEditsIsNotDeletedUnderIt)
+{
+    exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (9, 0, 'Frei', 'Postbank')"));
+    mainConn().commitRetaining();
+    auto anderer = anotherWorkstation();
+    Vars->AktVerwalter = 1;
+    const auto loeschen = [this] {
+        TBankListDlg liste;
+        liste.BankNr = 9;
+        liste.RefreshList();
+        messages->answer(mrYes); // "wirklich löschen?"
+        liste.LoeschenClick();
+    };
+    const auto vorhanden = [&] { return queryColumn(mainConn(), QStringLiteral("SELECT KURZBEZ FROM BANKEN WHERE NR = 9")); };
+    {
+        auto haeltDort = db::Zeilensperre::nehmen(anderer->IBDatabase1, QStringLiteral("BANKEN"), QStringLiteral("9"));
+        ASSERT_TRUE(haeltDort);
+        messages->clear();
+        loeschen();
+        EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung)) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(vorhanden(), QStringList{QStringLiteral("Frei")}) << "kept while the other workstation edits it";
+    }
+    messages->clear();
+    loeschen();
+    EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung));
+    EXPECT_TRUE(vorhanden().isEmpty()) << "deleted once let go";
+}
+
 class NummernWorkstationsTest : public WorkstationTest
 {
 };

@@ -264,6 +264,11 @@ void TBankListDlg::LoeschenClick()
     const QString abgelehnt = QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein bestehendes Haus "
                                              "(Register Listen -> Bereich Buchhaltung -> Finanzstatus) ausgewählt oder noch Buchungen "
                                              "vorhanden sind.");
+    // An account another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("BANKEN"), QString::number(nr), QStringLiteral("Das Konto konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
     if (Banken::hatBuchungen(MainConnection(), nr)) {
         showInformation(abgelehnt);
         return;
