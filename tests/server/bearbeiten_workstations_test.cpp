@@ -34,7 +34,9 @@
 #include "masterdata/haus_stammdaten.h"
 #include "masterdata/lieferanten.h"
 #include "masterdata/ui/eig_edit_dlg.h"
+#include "masterdata/ui/eig_list_dlg.h"
 #include "masterdata/ui/lief_ed_dlg.h"
+#include "masterdata/ui/lief_list_dlg.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
@@ -202,36 +204,64 @@ TEST_F(BearbeitenWorkstationsTest, EachWindowKeepsTheOtherWorkstationOutAndShows
     }
 }
 
-class BankLoeschenWorkstationsTest : public WorkstationTest
+class LoeschenWorkstationsTest : public WorkstationTest
 {
 };
 
-TEST_F(BankLoeschenWorkstationsTest, AnAssetAccountTheOtherWorkstationEditsIsNotDeletedUnderIt)
+TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFromItsListUnderIt)
 {
     exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (9, 0, 'Frei', 'Postbank')"));
+    exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME) VALUES (9, 'Kunz')"));
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (9, 'Frei')"));
     mainConn().commitRetaining();
-    auto anderer = anotherWorkstation();
     Vars->AktVerwalter = 1;
-    const auto loeschen = [this] {
-        TBankListDlg liste;
-        liste.BankNr = 9;
-        liste.RefreshList();
-        messages->answer(mrYes); // "wirklich löschen?"
-        liste.LoeschenClick();
-    };
-    const auto vorhanden = [&] { return queryColumn(mainConn(), QStringLiteral("SELECT KURZBEZ FROM BANKEN WHERE NR = 9")); };
+    struct Liste
     {
-        auto haeltDort = db::Zeilensperre::nehmen(anderer->IBDatabase1, QStringLiteral("BANKEN"), QStringLiteral("9"));
-        ASSERT_TRUE(haeltDort);
+        const char* name;
+        QString tabelle, satz; ///< the record and the query that finds it
+        std::function<void()> loeschen; ///< "Löschen" on the record in its list, answered "Ja"
+    };
+    const QList<Liste> listen = {
+        {"Bestandskonten", QStringLiteral("BANKEN"), QStringLiteral("SELECT NR FROM BANKEN WHERE NR = 9"),
+         [] {
+             TBankListDlg liste;
+             liste.BankNr = 9;
+             liste.RefreshList();
+             liste.LoeschenClick();
+         }},
+        {"Kontakte", QStringLiteral("LIEFERAN"), QStringLiteral("SELECT KNR FROM LIEFERAN WHERE KNR = 9"),
+         [] {
+             TLiefListDlg liste;
+             liste.LoadList();
+             ASSERT_TRUE(liste.locate(QStringLiteral("KNR"), 9));
+             liste.LoeschenClick();
+         }},
+        {"Eigentümer", QStringLiteral("EIGADR"), QStringLiteral("SELECT EIGNR FROM EIGADR WHERE EIGNR = 9"),
+         [] {
+             TEigListDlg liste;
+             liste.LoadList();
+             liste.LocateEigNr(9);
+             liste.LoeschenClick();
+         }},
+    };
+    auto anderer = anotherWorkstation();
+    for (const Liste& l : listen) {
+        SCOPED_TRACE(l.name);
+        {
+            auto haeltDort = db::Zeilensperre::nehmen(anderer->IBDatabase1, l.tabelle, QStringLiteral("9"));
+            ASSERT_TRUE(haeltDort);
+            messages->clear();
+            messages->answer(mrYes); // "wirklich löschen?"
+            l.loeschen();
+            EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung)) << messages->texts().join(u'|').toStdString();
+            EXPECT_EQ(queryColumn(mainConn(), l.satz).size(), 1) << "kept while the other workstation edits it";
+        }
         messages->clear();
-        loeschen();
-        EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung)) << messages->texts().join(u'|').toStdString();
-        EXPECT_EQ(vorhanden(), QStringList{QStringLiteral("Frei")}) << "kept while the other workstation edits it";
+        messages->answer(mrYes);
+        l.loeschen();
+        EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung));
+        EXPECT_TRUE(queryColumn(mainConn(), l.satz).isEmpty()) << "deleted once let go";
     }
-    messages->clear();
-    loeschen();
-    EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung));
-    EXPECT_TRUE(vorhanden().isEmpty()) << "deleted once let go";
 }
 
 class NummernWorkstationsTest : public WorkstationTest
