@@ -14,7 +14,10 @@
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
 #include "bookkeeping/ui/bank_list_dlg.h"
+#include "bookkeeping/ui/konten_pflege_befehle.h"
+#include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/kto_ed_form.h"
+#include "foundation/ui/data_grid.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/tx_bearbeitung.h"
 #include "documents/tx_blob.h"
@@ -41,6 +44,7 @@
 #include "support/sql_helpers.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace kovaro::test {
 namespace {
@@ -213,42 +217,56 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
     exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (9, 0, 'Frei', 'Postbank')"));
     exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME) VALUES (9, 'Kunz')"));
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (9, 'Frei')"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4999, 'Frei', 1)"));
     mainConn().commitRetaining();
     Vars->AktVerwalter = 1;
     struct Liste
     {
         const char* name;
-        QString tabelle, satz; ///< the record and the query that finds it
+        QString tabelle, schluessel, satz; ///< the record and the query that finds it
         std::function<void()> loeschen; ///< "Löschen" on the record in its list, answered "Ja"
     };
     const QList<Liste> listen = {
-        {"Bestandskonten", QStringLiteral("BANKEN"), QStringLiteral("SELECT NR FROM BANKEN WHERE NR = 9"),
+        {"Bestandskonten", QStringLiteral("BANKEN"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM BANKEN WHERE NR = 9"),
          [] {
              TBankListDlg liste;
              liste.BankNr = 9;
              liste.RefreshList();
              liste.LoeschenClick();
          }},
-        {"Kontakte", QStringLiteral("LIEFERAN"), QStringLiteral("SELECT KNR FROM LIEFERAN WHERE KNR = 9"),
+        {"Kontakte", QStringLiteral("LIEFERAN"), QStringLiteral("9"), QStringLiteral("SELECT KNR FROM LIEFERAN WHERE KNR = 9"),
          [] {
              TLiefListDlg liste;
              liste.LoadList();
              ASSERT_TRUE(liste.locate(QStringLiteral("KNR"), 9));
              liste.LoeschenClick();
          }},
-        {"Eigentümer", QStringLiteral("EIGADR"), QStringLiteral("SELECT EIGNR FROM EIGADR WHERE EIGNR = 9"),
+        {"Eigentümer", QStringLiteral("EIGADR"), QStringLiteral("9"), QStringLiteral("SELECT EIGNR FROM EIGADR WHERE EIGNR = 9"),
          [] {
              TEigListDlg liste;
              liste.LoadList();
              liste.LocateEigNr(9);
              liste.LoeschenClick();
          }},
+        {"Konten", QStringLiteral("KONTEN"), QStringLiteral("1/4999"), QStringLiteral("SELECT KNR FROM KONTEN WHERE ONR = 1 AND KNR = 4999"),
+         [] {
+             TKtoAuswDlg konten;
+             InstallKontenPflege(konten, {});
+             konten.Haus = 1;
+             konten.AuswahlArt = 0;
+             konten.AuswahlBtn->setText(QStringLiteral("&Zurück"));
+             konten.SetBaumAnsicht(true);
+             konten.Vorbereiten(0);
+             konten.WaehleKnoten(QStringLiteral("Betriebsausgaben"));
+             ASSERT_TRUE(konten.grid()->locate(QStringLiteral("KNR"), QVariant::fromValue(qlonglong(4999))));
+             konten.LoeschenBtn->click();
+         }},
     };
     auto anderer = anotherWorkstation();
     for (const Liste& l : listen) {
         SCOPED_TRACE(l.name);
         {
-            auto haeltDort = db::Zeilensperre::nehmen(anderer->IBDatabase1, l.tabelle, QStringLiteral("9"));
+            auto haeltDort = db::Zeilensperre::nehmen(anderer->IBDatabase1, l.tabelle, l.schluessel);
             ASSERT_TRUE(haeltDort);
             messages->clear();
             messages->answer(mrYes); // "wirklich löschen?"
