@@ -32,6 +32,7 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/verw_daten_dlg.h"
+#include "foundation/ui/verw_list_dlg.h"
 #include "masterdata/eig_adressen.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
@@ -218,6 +219,7 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
     exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME) VALUES (9, 'Kunz')"));
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (9, 'Frei')"));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4999, 'Frei', 1)"));
+    exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (9, 'Frei')"));
     mainConn().commitRetaining();
     Vars->AktVerwalter = 1;
     struct Liste
@@ -260,6 +262,21 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
              konten.WaehleKnoten(QStringLiteral("Betriebsausgaben"));
              ASSERT_TRUE(konten.grid()->locate(QStringLiteral("KNR"), QVariant::fromValue(qlonglong(4999))));
              konten.LoeschenBtn->click();
+         }},
+        {"Verwalter", QStringLiteral("VERWALTER"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM VERWALTER WHERE NR = 9"),
+         [] {
+             // Only the manager who is logged in deletes himself.
+             Vars->AktVerwalter = 9;
+             TVerwListDlg liste;
+             ModalDriver driver;
+             driver.then<TVerwListDlg>([](TVerwListDlg& d) {
+                 d.selectVerwalter(9);
+                 d.LoeschenClick();
+                 if (d.isVisible())
+                     d.reject();
+             });
+             liste.Execute();
+             Vars->AktVerwalter = 1;
          }},
     };
     auto anderer = anotherWorkstation();
