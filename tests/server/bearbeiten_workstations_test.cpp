@@ -10,6 +10,7 @@
 #include "association/rueck_bestandskonten.h"
 #include "association/ui/beschluss_dlg.h"
 #include "association/ui/rueck_kto_ed_dlg.h"
+#include "association/ui/rueck_lis_dlg.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
@@ -45,6 +46,7 @@
 #include "support/sql_helpers.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace kovaro::test {
@@ -220,6 +222,8 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (9, 'Frei')"));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4999, 'Frei', 1)"));
     exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (9, 'Frei')"));
+    for (int nr : {8, 9})
+        exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME) VALUES (%1, 1, 'Position %1')").arg(nr));
     mainConn().commitRetaining();
     Vars->AktVerwalter = 1;
     struct Liste
@@ -277,6 +281,16 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
              });
              liste.Execute();
              Vars->AktVerwalter = 1;
+         }},
+        {"Rücklagenpositionen", QStringLiteral("RUECKPOS"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM RUECKPOS WHERE NR = 9"),
+         [] {
+             TRueckLisDlg liste;
+             liste.Haus = 1;
+             liste.ListeFuellen();
+             const qsizetype zeile = liste.Nummern().indexOf(9);
+             ASSERT_GE(zeile, 0);
+             liste.RCBox->setCurrentRow(int(zeile));
+             liste.LoeschenClick();
          }},
     };
     auto anderer = anotherWorkstation();
