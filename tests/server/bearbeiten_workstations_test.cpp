@@ -10,10 +10,15 @@
 #include "association/rueck_bestandskonten.h"
 #include "association/ui/beschluss_dlg.h"
 #include "association/ui/rueck_kto_ed_dlg.h"
+#include "association/ui/rueck_lis_dlg.h"
 #include "bookkeeping/dm_2.h"
 #include "bookkeeping/konto_auswahl.h"
 #include "bookkeeping/ui/bank_ed_dlg.h"
+#include "bookkeeping/ui/bank_list_dlg.h"
+#include "bookkeeping/ui/konten_pflege_befehle.h"
+#include "bookkeeping/ui/kto_ausw_dlg.h"
 #include "bookkeeping/ui/kto_ed_form.h"
+#include "foundation/ui/data_grid.h"
 #include "documents/dokument_vorlagen.h"
 #include "documents/tx_bearbeitung.h"
 #include "documents/tx_blob.h"
@@ -28,16 +33,21 @@
 #include "foundation/tvars.h"
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/verw_daten_dlg.h"
+#include "foundation/ui/verw_list_dlg.h"
 #include "masterdata/eig_adressen.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
 #include "masterdata/lieferanten.h"
 #include "masterdata/ui/eig_edit_dlg.h"
+#include "masterdata/ui/eig_list_dlg.h"
 #include "masterdata/ui/lief_ed_dlg.h"
+#include "masterdata/ui/lief_list_dlg.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace kovaro::test {
 namespace {
@@ -136,6 +146,15 @@ protected:
                          TBankEdDlg dlg;
                          return mitFenster<TBankEdDlg>([&] { dlg.EditBank(2); }, [](TBankEdDlg& d) { return d.KurzBez->text(); }, im);
                      }};
+        f << Fenster{"Bestandskonten", QStringLiteral("BANKEN"), QStringLiteral("2"),
+                     QStringLiteral("UPDATE BANKEN SET KURZBEZ = 'Rücklage' WHERE NR = 2"), QStringLiteral("Rücklage"), [](const auto& im) {
+                         // "Ändern" in the list of asset accounts opens the same editor on the row.
+                         Vars->AktVerwalter = 1;
+                         TBankListDlg liste;
+                         liste.BankNr = 2;
+                         liste.RefreshList();
+                         return mitFenster<TBankEdDlg>([&] { liste.AendernClick(); }, [](TBankEdDlg& d) { return d.KurzBez->text(); }, im);
+                     }};
         f << Fenster{"Rücklagen-Bankkonto", QStringLiteral("RUECKBKT"), QStringLiteral("1"),
                      QStringLiteral("UPDATE RUECKBKT SET BEZ = 'Festgeld 2' WHERE NR = 1"), QStringLiteral("Festgeld 2"),
                      [](const auto& im) {
@@ -189,6 +208,108 @@ TEST_F(BearbeitenWorkstationsTest, EachWindowKeepsTheOtherWorkstationOutAndShows
         EXPECT_TRUE(gesehen);
         EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung)) << messages->texts().join(u'|').toStdString();
         EXPECT_TRUE(db::Zeilensperre::nehmen(dort, f.tabelle, f.schluessel)) << "given back when the window closed";
+    }
+}
+
+class LoeschenWorkstationsTest : public WorkstationTest
+{
+};
+
+TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFromItsListUnderIt)
+{
+    exec(QStringLiteral("INSERT INTO BANKEN (NR, ART, KURZBEZ, BEZEICHNUNG) VALUES (9, 0, 'Frei', 'Postbank')"));
+    exec(QStringLiteral("INSERT INTO LIEFERAN (KNR, NAME) VALUES (9, 'Kunz')"));
+    exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (9, 'Frei')"));
+    exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4999, 'Frei', 1)"));
+    exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (9, 'Frei')"));
+    for (int nr : {8, 9})
+        exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME) VALUES (%1, 1, 'Position %1')").arg(nr));
+    mainConn().commitRetaining();
+    Vars->AktVerwalter = 1;
+    struct Liste
+    {
+        const char* name;
+        QString tabelle, schluessel, satz; ///< the record and the query that finds it
+        std::function<void()> loeschen; ///< "Löschen" on the record in its list, answered "Ja"
+    };
+    const QList<Liste> listen = {
+        {"Bestandskonten", QStringLiteral("BANKEN"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM BANKEN WHERE NR = 9"),
+         [] {
+             TBankListDlg liste;
+             liste.BankNr = 9;
+             liste.RefreshList();
+             liste.LoeschenClick();
+         }},
+        {"Kontakte", QStringLiteral("LIEFERAN"), QStringLiteral("9"), QStringLiteral("SELECT KNR FROM LIEFERAN WHERE KNR = 9"),
+         [] {
+             TLiefListDlg liste;
+             liste.LoadList();
+             ASSERT_TRUE(liste.locate(QStringLiteral("KNR"), 9));
+             liste.LoeschenClick();
+         }},
+        {"Eigentümer", QStringLiteral("EIGADR"), QStringLiteral("9"), QStringLiteral("SELECT EIGNR FROM EIGADR WHERE EIGNR = 9"),
+         [] {
+             TEigListDlg liste;
+             liste.LoadList();
+             liste.LocateEigNr(9);
+             liste.LoeschenClick();
+         }},
+        {"Konten", QStringLiteral("KONTEN"), QStringLiteral("1/4999"), QStringLiteral("SELECT KNR FROM KONTEN WHERE ONR = 1 AND KNR = 4999"),
+         [] {
+             TKtoAuswDlg konten;
+             InstallKontenPflege(konten, {});
+             konten.Haus = 1;
+             konten.AuswahlArt = 0;
+             konten.AuswahlBtn->setText(QStringLiteral("&Zurück"));
+             konten.SetBaumAnsicht(true);
+             konten.Vorbereiten(0);
+             konten.WaehleKnoten(QStringLiteral("Betriebsausgaben"));
+             ASSERT_TRUE(konten.grid()->locate(QStringLiteral("KNR"), QVariant::fromValue(qlonglong(4999))));
+             konten.LoeschenBtn->click();
+         }},
+        {"Verwalter", QStringLiteral("VERWALTER"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM VERWALTER WHERE NR = 9"),
+         [] {
+             // Only the manager who is logged in deletes himself.
+             Vars->AktVerwalter = 9;
+             TVerwListDlg liste;
+             ModalDriver driver;
+             driver.then<TVerwListDlg>([](TVerwListDlg& d) {
+                 d.selectVerwalter(9);
+                 d.LoeschenClick();
+                 if (d.isVisible())
+                     d.reject();
+             });
+             liste.Execute();
+             Vars->AktVerwalter = 1;
+         }},
+        {"Rücklagenpositionen", QStringLiteral("RUECKPOS"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM RUECKPOS WHERE NR = 9"),
+         [] {
+             TRueckLisDlg liste;
+             liste.Haus = 1;
+             liste.ListeFuellen();
+             const qsizetype zeile = liste.Nummern().indexOf(9);
+             ASSERT_GE(zeile, 0);
+             liste.RCBox->setCurrentRow(int(zeile));
+             liste.LoeschenClick();
+         }},
+    };
+    auto anderer = anotherWorkstation();
+    for (const Liste& l : listen) {
+        SCOPED_TRACE(l.name);
+        {
+            auto haeltDort = db::Zeilensperre::nehmen(anderer->IBDatabase1, l.tabelle, l.schluessel);
+            ASSERT_TRUE(haeltDort);
+            messages->clear();
+            messages->answer(mrYes); // "wirklich löschen?"
+            l.loeschen();
+            EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung)) << messages->texts().join(u'|').toStdString();
+            EXPECT_EQ(queryColumn(mainConn(), l.satz).size(), 1) << "kept while the other workstation edits it";
+        }
+        messages->clear();
+        messages->answer(mrYes);
+        l.loeschen();
+        EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung));
+        EXPECT_TRUE(queryColumn(mainConn(), l.satz).isEmpty()) << "deleted once let go";
     }
 }
 

@@ -3,12 +3,14 @@
 #include "association/rueck_positionen.h"
 #include "association/ui/rueck_ed_dlg.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/enter_weiter.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -150,6 +152,11 @@ void TRueckLisDlg::LoeschenClick()
     }
     if (MsgDlg(QStringLiteral("Die Rücklagenposition \"") + RCBox->item(zeile)->text() + QStringLiteral("\" wirklich löschen?"),
                mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
+    // A position another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(conn, QStringLiteral("RUECKPOS"), QString::number(nr), QStringLiteral("Die Rücklagenposition konnte nicht gelesen werden."));
+    if (!sperre)
         return;
     db::UnitOfWork unit(conn);
     RuecklagenPositionLoeschen(conn, Haus, nr);

@@ -10,6 +10,7 @@
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
@@ -17,6 +18,7 @@
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/search_box.h"
 
 #include <QComboBox>
@@ -215,10 +217,19 @@ void TBankListDlg::RefreshList()
 
 void TBankListDlg::bearbeiten(bool neu)
 {
-    if (neu)
+    // An account edited here is held for as long as the editor is open: another window of this or
+    // another workstation is kept out, and the editor shows what the last one saved.
+    std::unique_ptr<db::Zeilensperre> sperre;
+    if (neu) {
         m_editor->BeginNew(ArtCombo->currentIndex() == 1 ? 1 : 0);
-    else
-        m_editor->BeginEdit(int(m_grid->currentValue(QStringLiteral("NR")).toLongLong()));
+    } else {
+        const int nr = int(m_grid->currentValue(QStringLiteral("NR")).toLongLong());
+        sperre = SatzHalten(MainConnection(), QStringLiteral("BANKEN"), QString::number(nr),
+                            QStringLiteral("Das Konto konnte nicht gelesen werden."));
+        if (!sperre)
+            return;
+        m_editor->BeginEdit(nr);
+    }
     if (!EditorZeigen(*m_editor))
         return;
     BankNr = m_editor->Nr();
@@ -253,6 +264,11 @@ void TBankListDlg::LoeschenClick()
     const QString abgelehnt = QStringLiteral("Das Bestandskonto kann nicht gelöscht werden, da es für mindestens ein bestehendes Haus "
                                              "(Register Listen -> Bereich Buchhaltung -> Finanzstatus) ausgewählt oder noch Buchungen "
                                              "vorhanden sind.");
+    // An account another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("BANKEN"), QString::number(nr), QStringLiteral("Das Konto konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
     if (Banken::hatBuchungen(MainConnection(), nr)) {
         showInformation(abgelehnt);
         return;

@@ -9,6 +9,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_kontext.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -16,6 +17,7 @@
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -219,6 +221,12 @@ void KontoLoeschen(TKtoAuswDlg& dlg)
         }
     }
     if (MsgDlg(QStringLiteral("Konto \"%1\" wirklich löschen?").arg(e.KontoBez), mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
+    // An account another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> gehalten =
+        SatzHalten([&] { return KontenPflege::KontoSperren(conn, dlg.VorlagenModus, onr, e.KontoNr); },
+                   QStringLiteral("Das Konto konnte nicht gelesen werden."));
+    if (!gehalten)
         return;
     try {
         db::UnitOfWork einheit(conn);

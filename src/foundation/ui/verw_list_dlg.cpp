@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/ui/fenster_groesse.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/manager_list_model.h"
 #include "foundation/managers.h"
@@ -12,6 +13,7 @@
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/password_dlg.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/verw_daten_dlg.h"
 
 #include <QFrame>
@@ -206,6 +208,11 @@ void TVerwListDlg::LoeschenClick()
                mbYesNo) != mrYes)
         return;
     db::Connection& c = MainConnection();
+    // A manager another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(c, QStringLiteral("VERWALTER"), QString::number(nr), QStringLiteral("Die Verwalterdaten konnten nicht gelesen werden."));
+    if (!sperre)
+        return;
     try {
         db::UnitOfWork einheit(c);
         Managers::remove(c, nr);

@@ -3,6 +3,7 @@
 #include "bookkeeping/dm_2.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/such_bedingung.h"
@@ -13,6 +14,7 @@
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/search_box.h"
 #include "masterdata/ui/eig_edit_dlg.h"
 #include "masterdata/ui/form_karte.h"
@@ -468,6 +470,11 @@ void TEigListDlg::LoeschenClick()
     }
     if (MsgDlg(QStringLiteral("Möchten Sie den Eigentümer ") + feld(QStringLiteral("ENAME")) + QStringLiteral(" wirklich löschen?"),
                mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
+    // An owner another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("EIGADR"), QString::number(*nr), QStringLiteral("Die Adresse konnte nicht gelesen werden."));
+    if (!sperre)
         return;
     if (!EigLoeschen(MainConnection(), *nr)) {
         MsgDlg(EigNichtLoeschbarMeldung(), mtInformation, 0, mbOK);

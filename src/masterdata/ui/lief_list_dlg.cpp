@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/settings.h"
@@ -17,6 +18,7 @@
 #include "foundation/ui/grid_setup.h"
 #include "foundation/ui/haus_ausw_dlg.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/ui/search_box.h"
 #include "masterdata/ui/form_karte.h"
 #include "masterdata/ui/lief_ed_dlg.h"
@@ -819,6 +821,12 @@ void TLiefListDlg::LoeschenClick()
     }
     if (MsgDlg(QStringLiteral("Eintrag \"") + feld(QStringLiteral("NAME")) + QStringLiteral("\" wirklich löschen?"),
                mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
+    // A contact another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre = SatzHalten(MainConnection(), QStringLiteral("LIEFERAN"),
+                                                                QString::number(feldZahl(QStringLiteral("KNR"))),
+                                                                QStringLiteral("Der Kontakt konnte nicht gelesen werden."));
+    if (!sperre)
         return;
     const LiefLoeschErgebnis e = LiefLoeschen(MainConnection(), feldZahl(QStringLiteral("KNR")));
     if (!e.ok) {
