@@ -34,6 +34,7 @@
 #include "foundation/ui/enter_edit.h"
 #include "foundation/ui/verw_daten_dlg.h"
 #include "foundation/ui/verw_list_dlg.h"
+#include "masterdata/dm_3.h"
 #include "masterdata/eig_adressen.h"
 #include "masterdata/einheit_stammdaten.h"
 #include "masterdata/haus_stammdaten.h"
@@ -42,6 +43,7 @@
 #include "masterdata/ui/eig_list_dlg.h"
 #include "masterdata/ui/lief_ed_dlg.h"
 #include "masterdata/ui/lief_list_dlg.h"
+#include "masterdata/ui/lieg_list_dlg.h"
 #include "support/modal_driver.h"
 #include "support/sql_helpers.h"
 
@@ -222,6 +224,7 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (9, 'Frei')"));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4999, 'Frei', 1)"));
     exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (9, 'Frei')"));
+    exec(QStringLiteral("INSERT INTO LIEGEN (NR, ONR, BEZEICHNUNG) VALUES (9, 1, 'Heizkessel')"));
     for (int nr : {8, 9})
         exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME) VALUES (%1, 1, 'Position %1')").arg(nr));
     mainConn().commitRetaining();
@@ -290,6 +293,14 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
              const qsizetype zeile = liste.Nummern().indexOf(9);
              ASSERT_GE(zeile, 0);
              liste.RCBox->setCurrentRow(int(zeile));
+             liste.LoeschenClick();
+         }},
+        {"Geräte", QStringLiteral("LIEGEN"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM LIEGEN WHERE NR = 9"),
+         [this] {
+             TDM_3 dm3(dm());
+             TLiegListDlg liste;
+             liste.Vorbereiten();
+             ASSERT_TRUE(liste.Grid->locate(QStringLiteral("NR"), QVariant(qlonglong(9))));
              liste.LoeschenClick();
          }},
     };

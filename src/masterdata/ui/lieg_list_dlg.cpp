@@ -2,6 +2,7 @@
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/help.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
@@ -9,6 +10,7 @@
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 #include "masterdata/dm_3.h"
 #include "masterdata/ui/lieg_ed_dlg.h"
 #include "reports/ui/qrd_pr_was_dlg.h"
@@ -314,6 +316,11 @@ void TLiegListDlg::LoeschenClick()
     const QString name = Grid->currentValue(QStringLiteral("BEZEICHNUNG")).toString();
     if (MsgDlg(QStringLiteral("Möchten Sie den Eintrag ") + name + QStringLiteral(" wirklich löschen?"), mtConfirmation, 0,
                mbYesNo) != mrYes)
+        return;
+    // A device another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("LIEGEN"), QString::number(*nr), QStringLiteral("Das Gerät konnte nicht gelesen werden."));
+    if (!sperre)
         return;
     try {
         Geraete::Loeschen(MainConnection(), *nr);
