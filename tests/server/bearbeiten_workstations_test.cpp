@@ -22,6 +22,7 @@
 #include "documents/dokument_vorlagen.h"
 #include "documents/tx_bearbeitung.h"
 #include "documents/tx_blob.h"
+#include "documents/ui/termin_liste_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
@@ -50,6 +51,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 namespace kovaro::test {
 namespace {
@@ -224,6 +226,7 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
     exec(QStringLiteral("INSERT INTO EIGADR (EIGNR, ENAME) VALUES (9, 'Frei')"));
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4999, 'Frei', 1)"));
     exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (9, 'Frei')"));
+    exec(QStringLiteral("INSERT INTO TERMINE (NR, DATUM, ZEIT, BETREFF, ERLEDIGT) VALUES (9, '2027-01-04', '10:00', 'Dach', 'N')"));
     exec(QStringLiteral("INSERT INTO LIEGEN (NR, ONR, BEZEICHNUNG) VALUES (9, 1, 'Heizkessel')"));
     for (int nr : {8, 9})
         exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME) VALUES (%1, 1, 'Position %1')").arg(nr));
@@ -301,6 +304,15 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
              TLiegListDlg liste;
              liste.Vorbereiten();
              ASSERT_TRUE(liste.Grid->locate(QStringLiteral("NR"), QVariant(qlonglong(9))));
+             liste.LoeschenClick();
+         }},
+        {"Termine", QStringLiteral("TERMINE"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM TERMINE WHERE NR = 9"),
+         [] {
+             TTerminListeDlg liste;
+             liste.VorgabeZeitraum = 8; // all
+             QTimer::singleShot(0, &liste, [&liste] { liste.accept(); });
+             liste.Execute();
+             ASSERT_TRUE(liste.waehle(9));
              liste.LoeschenClick();
          }},
     };

@@ -938,6 +938,11 @@ void TTerminListeDlg::LoeschenClick()
                0, mbYesNo) != mrYes)
         return;
     db::Connection& conn = MainConnection();
+    // An appointment another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(conn, QStringLiteral("TERMINE"), QString::number(z.nr), QStringLiteral("Der Termin konnte nicht gelesen werden."));
+    if (!sperre)
+        return;
     try {
         db::UnitOfWork einheit(conn);
         TermineLoeschen(conn, {z.nr});
