@@ -23,6 +23,7 @@
 #include "documents/tx_bearbeitung.h"
 #include "documents/tx_blob.h"
 #include "documents/ui/termin_liste_dlg.h"
+#include "exchange/ui/dman_list_dlg.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
@@ -227,6 +228,7 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
     exec(QStringLiteral("INSERT INTO KONTEN (ONR, KNR, KBEZ, KKLASSE) VALUES (1, 4999, 'Frei', 1)"));
     exec(QStringLiteral("INSERT INTO VERWALTER (NR, VERWNAME) VALUES (9, 'Frei')"));
     exec(QStringLiteral("INSERT INTO TERMINE (NR, DATUM, ZEIT, BETREFF, ERLEDIGT) VALUES (9, '2027-01-04', '10:00', 'Dach', 'N')"));
+    exec(QStringLiteral("INSERT INTO DATEVMAN (NR, NAME, OBJEKTE, PFAD) VALUES (9, 'Frei', '1', '')"));
     exec(QStringLiteral("INSERT INTO LIEGEN (NR, ONR, BEZEICHNUNG) VALUES (9, 1, 'Heizkessel')"));
     for (int nr : {8, 9})
         exec(QStringLiteral("INSERT INTO RUECKPOS (NR, ONR, NAME) VALUES (%1, 1, 'Position %1')").arg(nr));
@@ -313,6 +315,13 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
              QTimer::singleShot(0, &liste, [&liste] { liste.accept(); });
              liste.Execute();
              ASSERT_TRUE(liste.waehle(9));
+             liste.LoeschenClick();
+         }},
+        {"DATEV-Mandanten", QStringLiteral("DATEVMAN"), QStringLiteral("9"), QStringLiteral("SELECT NR FROM DATEVMAN WHERE NR = 9"),
+         [] {
+             TDManListDlg liste;
+             liste.RefreshList(9);
+             ASSERT_EQ(liste.AktMandant(), 9);
              liste.LoeschenClick();
          }},
     };

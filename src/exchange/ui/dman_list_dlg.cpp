@@ -10,12 +10,14 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/query.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
 #include "foundation/ui/data_grid.h"
 #include "foundation/ui/dialog_buttons.h"
 #include "foundation/ui/look.h"
+#include "foundation/ui/satz_halten.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -175,6 +177,11 @@ void TDManListDlg::LoeschenClick()
         return;
     }
     if (MsgDlg(QStringLiteral("Mandant \"%1\" wirklich löschen?").arg(mandant->Name), mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
+    // A client another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre =
+        SatzHalten(MainConnection(), QStringLiteral("DATEVMAN"), QString::number(nr), QStringLiteral("Der Mandant konnte nicht gelesen werden."));
+    if (!sperre)
         return;
     try {
         db::UnitOfWork einheit(MainConnection());
