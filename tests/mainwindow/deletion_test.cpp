@@ -2,12 +2,14 @@
 // with the house, what stays when the user says No or the database refuses, and the refusals.
 #include "mainwindow_fixture.h"
 
+#include "foundation/db/zeilensperre.h"
 #include "foundation/main_dm.h"
 #include "foundation/tvars.h"
 #include "mainwindow/haus_loeschen.h"
 #include "mainwindow/main_selection.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/stammdaten_form.h"
+#include "masterdata/haus_stammdaten.h"
 
 #include <QLabel>
 
@@ -125,6 +127,26 @@ TEST_F(DeletionTest, CancelOrNoLeavesTheHouse)
         EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 3")), 1);
         EXPECT_EQ(Vars->AktObjekt, 3);
     }
+}
+
+TEST_F(DeletionTest, AHouseThatAnotherWindowHoldsIsNotDeletedUnderIt)
+{
+    nurHaeuser({3, 8}, 3);
+    {
+        // The house window of another workstation, or of this program, has house 3 open.
+        const std::unique_ptr<db::Zeilensperre> offen = HausSperren(mainConn(), 3);
+        ASSERT_TRUE(offen);
+        messages->clear();
+        messages->answer(mrOk);
+        messages->answer(mrYes);
+        main->HLoeschenClick();
+        EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung)) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 3")), 1);
+        EXPECT_EQ(Vars->AktObjekt, 3);
+    }
+    // Let go: the house is deleted.
+    hausLoeschen(mrNo);
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OBJEKTE WHERE ONR = 3")), 0);
 }
 
 TEST_F(DeletionTest, OwnerAddressesGoOnlyWhenUsedNowhereElse)

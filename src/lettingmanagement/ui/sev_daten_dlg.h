@@ -35,6 +35,10 @@ class TSEVDatenDlg : public QDialog
 {
     Q_OBJECT
 public:
+    /// The contract held as this window holds it while it edits it (the in-use message and null when
+    /// another holds it): also for the list's deletion, which must not delete it under its editor.
+    [[nodiscard]] static std::unique_ptr<db::Zeilensperre> vertragHalten(int onr, int sevKnr);
+
     explicit TSEVDatenDlg(QWidget* parent = nullptr);
     ~TSEVDatenDlg() override;
 
@@ -182,7 +186,6 @@ private:
     void wechsle(int richtung);
     [[nodiscard]] QTreeWidgetItem* knoten(sev::Knoten k) const;
 
-    [[nodiscard]] static std::unique_ptr<db::Zeilensperre> vertragHalten(int onr, int sevKnr);
 
     sev::VertragsSatz m_satz;
     /// The stored contract shown, held while the window edits it.

@@ -3,6 +3,7 @@
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/db/db_error.h"
 #include "foundation/db/query.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/grid_layout.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_dm.h"
@@ -567,6 +568,10 @@ void TSEVDlg::LoeschenClick()
                               "Wollen Sie den SE-Vertrag: \r\r") +
                    hausText + u'-' + eigText + QStringLiteral("\r\rwirklich löschen?"),
                mtConfirmation, 0, mbYesNo) != mrYes)
+        return;
+    // A contract another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre = TSEVDatenDlg::vertragHalten(onr, sevKnr);
+    if (!sperre)
         return;
     try {
         sev::loescheVertrag(MainConnection(), onr, sevKnr, eigKnr);

@@ -5,10 +5,12 @@
 
 #include "bookkeeping/dm_2.h"
 #include "foundation/db/unit_of_work.h"
+#include "foundation/db/zeilensperre.h"
 #include "foundation/haus_auswahl.h"
 #include "foundation/main_dm.h"
 #include "foundation/messages.h"
 #include "foundation/tvars.h"
+#include "foundation/ui/satz_halten.h"
 #include "foundation/wait_cursor.h"
 #include "mainwindow/haus_loeschen.h"
 #include "mainwindow/main_selection.h"
@@ -54,6 +56,10 @@ void TMain::HLoeschenClick()
         return;
 
     db::Connection& conn = MainConnection();
+    // A house another window of this or another workstation edits is not deleted under it.
+    const std::unique_ptr<db::Zeilensperre> sperre = HausHalten(conn, onr);
+    if (!sperre)
+        return;
     try {
         WaitCursor wait;
         HausLoeschen::SammlerLoeschen(*DM_2, conn, onr);
