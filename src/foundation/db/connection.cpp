@@ -76,6 +76,18 @@ using fb::Status;
 
 namespace {
 
+/// Ends a transaction without keeping its work; one whose attachment is gone is only released.
+void verwerfen(ITransaction*& t) noexcept
+{
+    try {
+        Status st;
+        t->rollback(&st);
+    } catch (const FbException&) {
+        t->release();
+    }
+    t = nullptr;
+}
+
 /// How long a write on a file of this PC waits for a row another program holds; past it the write
 /// fails as a conflict. Above DeadlockTimeout, so the wait looks once whether the holder lives.
 constexpr int kLockTimeoutSeconds = 2;
@@ -333,13 +345,7 @@ void Connection::Impl::endeNebenTransaktionen() noexcept
     for (ITransaction** t : std::as_const(nebenTransaktionen)) {
         if (!*t)
             continue;
-        try {
-            Status st;
-            (*t)->rollback(&st);
-        } catch (const FbException&) {
-            (*t)->release();
-        }
-        *t = nullptr;
+        verwerfen(*t);
     }
     nebenTransaktionen.clear();
 }
@@ -351,15 +357,8 @@ void Connection::detach() noexcept
     m_impl->endeNebenTransaktionen();
     clearStatementCache();
     m_impl->parsed.clear();
-    if (m_impl->transaction) {
-        try {
-            Status st;
-            m_impl->transaction->rollback(&st);
-        } catch (const FbException&) {
-            m_impl->transaction->release();
-        }
-        m_impl->transaction = nullptr;
-    }
+    if (m_impl->transaction)
+        verwerfen(m_impl->transaction);
     try {
         Status st;
         m_impl->attachment->detach(&st);
@@ -591,15 +590,8 @@ void inEigenerTransaktion(Connection& conn, const std::function<void()>& arbeit)
         });
         eigene = nullptr;
     } catch (...) {
-        if (eigene) {
-            try {
-                fb::Status st;
-                eigene->rollback(&st);
-            } catch (const Firebird::FbException&) {
-                eigene->release();
-            }
-            eigene = nullptr;
-        }
+        if (eigene)
+            verwerfen(eigene);
         i.nebenTransaktionen.removeAll(&eigene);
         throw;
     }
@@ -669,13 +661,7 @@ void Zeilensperre::freigeben() noexcept
     if (m_transaktion) {
         Connection::Impl& i = m_conn.impl();
         i.nebenTransaktionen.removeAll(&m_transaktion);
-        try {
-            fb::Status st;
-            m_transaktion->rollback(&st);
-        } catch (const Firebird::FbException&) {
-            m_transaktion->release();
-        }
-        m_transaktion = nullptr;
+        verwerfen(m_transaktion);
     }
     if (!m_savepoint.isEmpty()) {
         try {
