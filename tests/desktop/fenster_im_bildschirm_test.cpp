@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -59,17 +60,19 @@ QString rechteck(const QRect& r)
     if (!QTest::qWaitForWindowExposed(window))
         return ::testing::AssertionFailure() << name.toStdString() << " is not shown";
     // The window manager frames and places it (on a busy machine that can take a while), then the
-    // rule moves it once where it must.
-    (void)QTest::qWaitFor([window] { return window->frameGeometry().top() < window->geometry().top(); }, 5000);
+    // rule moves it once where it must. The frame as the window manager drew it: the widget's own
+    // idea of it can lag behind.
+    const auto gerahmt = [window] { return FensterRahmenLage(window).top() < window->windowHandle()->geometry().top(); };
+    (void)QTest::qWaitFor(gerahmt, 5000);
     QTest::qWait(250);
     const QRect frei = window->screen()->availableGeometry();
-    const auto drin = [&] { return frei.contains(window->frameGeometry()) && window->frameGeometry().top() < window->geometry().top(); };
+    const auto drin = [&] { return frei.contains(FensterRahmenLage(window)) && gerahmt(); };
     // The whole screen, as the user sees the window in its frame.
     window->screen()->grabWindow(0).save(screenshotDir() + QStringLiteral("/desktop_") + name + QStringLiteral(".png"));
     if (drin())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name.toStdString() << ": frame " << rechteck(window->frameGeometry()).toStdString()
-                                         << ", client " << rechteck(window->geometry()).toStdString() << ", screen "
+    return ::testing::AssertionFailure() << name.toStdString() << ": frame " << rechteck(FensterRahmenLage(window)).toStdString()
+                                         << ", client " << rechteck(window->windowHandle()->geometry()).toStdString() << ", screen "
                                          << rechteck(frei).toStdString();
 }
 
@@ -157,7 +160,7 @@ TEST_F(FensterImBildschirmTest, AWindowReopensWhereItWasClosed)
             }
             d->show();
             ASSERT_TRUE(ganzAufDemSchirm(d, QStringLiteral("probe_%1_%2").arg(beimZeigen).arg(i)));
-            EXPECT_EQ(d->frameGeometry().topLeft(), QPoint(120, 90)) << "opening " << i;
+            EXPECT_EQ(FensterRahmenLage(d).topLeft(), QPoint(120, 90)) << "opening " << i;
             EXPECT_EQ(d->size(), QSize(420, 300)) << "opening " << i;
             d->schliessen();
         }
@@ -180,7 +183,7 @@ TEST_F(FensterImBildschirmTest, TheSerialLettersRecipientsReopenWhereTheyWereClo
             ModalDriver fahrer;
             fahrer.then<TAnWenDlg>([&](TAnWenDlg& a) {
                 EXPECT_TRUE(ganzAufDemSchirm(&a, QStringLiteral("an_wen_%1").arg(start)));
-                EXPECT_EQ(a.frameGeometry().topLeft(), QPoint(96, 0)) << "opening " << mal;
+                EXPECT_EQ(FensterRahmenLage(&a).topLeft(), QPoint(96, 0)) << "opening " << mal;
                 a.reject();
             });
             editor.action(QStringLiteral("dxBarButtonSDEmpfaengerClick"))->trigger();
@@ -251,8 +254,8 @@ TEST_F(FensterImBildschirmTest, EveryPreviewTakesTheTopOfTheScreenWithItsFrame)
         ASSERT_TRUE(vorschau);
         EXPECT_TRUE(ganzAufDemSchirm(vorschau, name));
         const QRect frei = vorschau->screen()->availableGeometry();
-        EXPECT_EQ(vorschau->frameGeometry().topLeft(), frei.topLeft());
-        EXPECT_EQ(vorschau->frameGeometry().width(), frei.width());
+        EXPECT_EQ(FensterRahmenLage(vorschau).topLeft(), frei.topLeft());
+        EXPECT_EQ(FensterRahmenLage(vorschau).width(), frei.width());
         vorschau->Schliesst = true;
         delete vorschau;
     }
@@ -379,8 +382,8 @@ TEST_F(FensterImBildschirmTest, TheFirstStartsQuestionAndTheNetworkDialogShowWho
     EXPECT_TRUE(ganzAufDemSchirm(&netz, QStringLiteral("netz_ini")));
     EXPECT_EQ(cutTexts(&netz), QStringList());
     // The title bar holds the whole title beside the window manager's icon and buttons.
-    EXPECT_GE(netz.frameGeometry().width(), netz.fontMetrics().horizontalAdvance(netz.windowTitle()) + kTitleBarButtons)
-        << netz.frameGeometry().width();
+    EXPECT_GE(FensterRahmenLage(&netz).width(), netz.fontMetrics().horizontalAdvance(netz.windowTitle()) + kTitleBarButtons)
+        << FensterRahmenLage(&netz).width();
     netz.hide();
 }
 

@@ -89,7 +89,7 @@ void vorDemZeigen(QWidget* window)
 void platzieren(QWidget* window, std::optional<QPoint> gewollt)
 {
     const QMargins rahmen = FensterRahmen(window);
-    QRect jetzt = gerahmt(window) ? window->frameGeometry() : QRect(window->pos(), window->size().grownBy(rahmen));
+    const QRect jetzt = gerahmt(window) ? FensterRahmenLage(window) : QRect(window->pos(), window->size().grownBy(rahmen));
     const QRect frei = verfuegbar(window, jetzt.center());
     if (frei.isEmpty())
         return;
@@ -100,7 +100,13 @@ void platzieren(QWidget* window, std::optional<QPoint> gewollt)
     ziel = FrameInsideScreen(ziel, frei, window->minimumSize().grownBy(rahmen));
     if (ziel.size() != jetzt.size())
         window->resize(ziel.size().shrunkBy(rahmen));
-    if (ziel.topLeft() != jetzt.topLeft())
+    if (ziel.topLeft() == jetzt.topLeft())
+        return;
+    // A framed window goes by its frame as the window manager has it: the widget's own idea of its
+    // frame can be a title bar's height off when the frame came after the widget last moved.
+    if (gerahmt(window))
+        window->windowHandle()->setPosition(ziel.topLeft() + QPoint(rahmen.left(), rahmen.top()));
+    else
         window->move(ziel.topLeft());
 }
 
@@ -169,6 +175,15 @@ QMargins FensterRahmen(const QWidget* window)
     if (window && gerahmt(window))
         return window->windowHandle()->frameMargins();
     return rahmenAndererFenster(window);
+}
+
+QRect FensterRahmenLage(const QWidget* window)
+{
+    if (!window)
+        return {};
+    if (gerahmt(window))
+        return window->windowHandle()->frameGeometry();
+    return window->frameGeometry();
 }
 
 void FensterImBildschirm(QWidget* window)

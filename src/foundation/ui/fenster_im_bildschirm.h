@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 
 class QApplication;
 class QWidget;
@@ -11,6 +12,11 @@ namespace kovaro {
 /// own once it is framed, before that the frame of another shown window, and none on a platform
 /// without frames.
 [[nodiscard]] QMargins FensterRahmen(const QWidget* window);
+
+/// Where the window's frame stands on the screen: for a shown window as the window manager has
+/// framed it (a widget keeps the frame it knew at its last move, which misses a frame drawn after
+/// it), otherwise the widget's frame geometry.
+[[nodiscard]] QRect FensterRahmenLage(const QWidget* window);
 
 /// Moves a top-level window, and shrinks it where it is larger, so that its frame with the title
 /// bar lies inside the available screen. A window that is smaller than its least size allows has

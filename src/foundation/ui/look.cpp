@@ -203,8 +203,9 @@ void SaveFormBounds(const QString& section, QWidget* form, std::optional<bool> b
         values.append({kMaximized, n(0)});
         values.append({kWidth, n(form->width())});
         values.append({kHeight, n(form->height())});
-        values.append({kLookLeft, n(form->frameGeometry().x())});
-        values.append({kLookTop, n(form->frameGeometry().y())});
+        const QRect rahmen = FensterRahmenLage(form);
+        values.append({kLookLeft, n(rahmen.x())});
+        values.append({kLookTop, n(rahmen.y())});
     }
     if (bruttoNetto && section.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0)
         values.append({QStringLiteral("BRUTTO/NETTO"), n(*bruttoNetto ? 1 : 0)});
