@@ -343,6 +343,37 @@ TEST_F(LoeschenWorkstationsTest, ARecordTheOtherWorkstationEditsIsNotDeletedFrom
         EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung));
         EXPECT_TRUE(queryColumn(mainConn(), l.satz).isEmpty()) << "deleted once let go";
     }
+
+    // "Alle in der Liste" of the appointments: what the other workstation edits stays and is named
+    // after the rest went.
+    for (const auto& [nr, betreff] : {std::pair{7, "Heizung"}, std::pair{8, "Fenster"}})
+        exec(QStringLiteral("INSERT INTO TERMINE (NR, DATUM, ZEIT, BETREFF, ERLEDIGT) VALUES (%1, '2027-01-05', '09:00', '%2', 'N')")
+                 .arg(nr)
+                 .arg(QString::fromUtf8(betreff)));
+    mainConn().commitRetaining();
+    const auto alleLoeschen = [] {
+        TTerminListeDlg liste;
+        liste.VorgabeZeitraum = 8; // all
+        QTimer::singleShot(0, &liste, [&liste] { liste.accept(); });
+        liste.Execute();
+        liste.AlleLoeschenClick();
+    };
+    const QString termine = QStringLiteral("SELECT NR FROM TERMINE WHERE NR IN (7, 8) ORDER BY NR");
+    {
+        auto haeltDort = db::Zeilensperre::nehmen(anderer->IBDatabase1, QStringLiteral("TERMINE"), QStringLiteral("8"));
+        ASSERT_TRUE(haeltDort);
+        messages->clear();
+        messages->answer(mrOk); // "alle angezeigten Einträge wirklich löschen?"
+        alleLoeschen();
+        EXPECT_TRUE(messages->saw(Vars->MsgInBearbeitung + QStringLiteral("\n\nNicht gelöscht: Fenster")))
+            << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(queryColumn(anderer->IBDatabase1, termine), QStringList{QStringLiteral("8")}) << "the free one deleted and committed";
+    }
+    messages->clear();
+    messages->answer(mrOk);
+    alleLoeschen();
+    EXPECT_FALSE(messages->saw(Vars->MsgInBearbeitung));
+    EXPECT_TRUE(queryColumn(mainConn(), termine).isEmpty()) << "deleted once let go";
 }
 
 class NummernWorkstationsTest : public WorkstationTest

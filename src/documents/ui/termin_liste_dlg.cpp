@@ -15,6 +15,7 @@
 #include "foundation/csv_export.h"
 #include "foundation/datasets/dataset_registry.h"
 #include "foundation/datasets/dataset_table_model.h"
+#include "foundation/db/db_error.h"
 #include "foundation/db/unit_of_work.h"
 #include "foundation/db/zeilensperre.h"
 #include "foundation/help.h"
@@ -947,8 +948,11 @@ void TTerminListeDlg::LoeschenClick()
         db::UnitOfWork einheit(conn);
         TermineLoeschen(conn, {z.nr});
         einheit.commit();
-    } catch (const std::exception&) {
+    } catch (const db::DbError& e) {
         // Nothing was deleted: the list below shows the rows as they are.
+        RefreshListe();
+        Vars->ShowDbError(QStringLiteral("Der Termin konnte nicht gelöscht werden."), e);
+        return;
     }
     RefreshListe();
     TerminZaehlerGeaendert();
@@ -961,19 +965,36 @@ void TTerminListeDlg::AlleLoeschenClick()
     if (MsgDlg(QStringLiteral("Sind Sie sicher, daß Sie alle angezeigten Einträge wirklich löschen wollen?"),
                mtConfirmation, 0, mbOKCancel) != mrOk)
         return;
-    QList<int> nrs;
-    for (const NachweisZeile& z : m_zeilen)
-        nrs << z.nr;
     db::Connection& conn = MainConnection();
+    // Each appointment is held while it is deleted: one that another window of this or another
+    // workstation edits stays, and is named afterwards.
+    QList<int> nrs;
+    QStringList gehalten;
+    std::vector<std::unique_ptr<db::Zeilensperre>> sperren;
     try {
+        for (const NachweisZeile& z : m_zeilen) {
+            if (std::unique_ptr<db::Zeilensperre> sperre = db::Zeilensperre::nehmen(conn, QStringLiteral("TERMINE"), QString::number(z.nr))) {
+                sperren.push_back(std::move(sperre));
+                nrs << z.nr;
+            } else {
+                gehalten << z.betreff;
+            }
+        }
         db::UnitOfWork einheit(conn);
         TermineLoeschen(conn, nrs);
         einheit.commit();
-    } catch (const std::exception&) {
+    } catch (const db::DbError& e) {
         // Nothing was deleted: the list below shows the rows as they are.
+        sperren.clear();
+        RefreshListe();
+        Vars->ShowDbError(QStringLiteral("Die Termine konnten nicht gelöscht werden."), e);
+        return;
     }
+    sperren.clear();
     RefreshListe();
     TerminZaehlerGeaendert();
+    if (!gehalten.isEmpty())
+        MsgDlg(Vars->MsgInBearbeitung + QStringLiteral("\n\nNicht gelöscht: ") + gehalten.join(QStringLiteral(", ")), mtInformation, 0, mbOK);
 }
 
 void TTerminListeDlg::WiedervorlageClick()
