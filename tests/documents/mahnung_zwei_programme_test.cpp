@@ -7,6 +7,10 @@
 // program that then needs a page the ended one had cached waits on it without end, and so does a
 // new attachment. On a PC the desktop reaps a program the moment it ends; here a thread of the test
 // does, as the test program started the first program and is itself the one that waits.
+//
+// The first program ends once the second is through with its claims: an embedded engine that ends
+// while it is serving another program's request (handing over a page the other asked for) can
+// leave the lock table the programs of the PC share locked for good, which no program can undo.
 
 #include "documents/serien_versand.h"
 #include "foundation/db/connection.h"
@@ -51,6 +55,9 @@ TEST(DISABLED_MahnErstesProgramm, BeanspruchtUndEndet)
     // What a run does last: the dialog reads its lists again, in a transaction the ended program
     // leaves open.
     (void)queryInt(conn, QStringLiteral("SELECT COUNT(*) FROM KONTEN WHERE ONR = 1 AND KMAHNSTUFE = 1"));
+    const QString fertig = qEnvironmentVariable("KOVARO_MAHN_FERTIG");
+    for (int i = 0; i < 3000 && !QFile::exists(fertig); ++i)
+        QThread::msleep(20);
     ::_exit(0);
 }
 
@@ -118,9 +125,13 @@ TEST_F(MahnZweiProgrammeTest, TheSecondLeavesOutWhatTheEndedFirstClaimedWithinIt
         conn().commit();
 
         const QString meldung = ordner.filePath(QStringLiteral("beansprucht"));
+        const QString fertig = ordner.filePath(QStringLiteral("fertig"));
         QFile::remove(meldung);
+        QFile::remove(fertig);
+        const auto endenLassen = [&fertig] { (void)QFile(fertig).open(QIODevice::WriteOnly); };
         qputenv("KOVARO_MAHN_DATENBANK", QFile::encodeName(database().path()));
         qputenv("KOVARO_MAHN_MELDUNG", QFile::encodeName(meldung));
+        qputenv("KOVARO_MAHN_FERTIG", QFile::encodeName(fertig));
         qputenv("KOVARO_MAHN_WARTEN", QByteArray::number(r.warten));
         AnderesProgramm erstes("DISABLED_MahnErstesProgramm.*");
         ASSERT_TRUE(erstes.gestartet());
@@ -129,8 +140,11 @@ TEST_F(MahnZweiProgrammeTest, TheSecondLeavesOutWhatTheEndedFirstClaimedWithinIt
         while (!QFile::exists(meldung) && !erstes.beendet() && warten.elapsed() < 30000)
             QThread::msleep(20);
         ASSERT_TRUE(QFile::exists(meldung)) << "the first program never claimed the accounts";
+        if (r.nachEnde)
+            endenLassen();
         while (r.nachEnde && !erstes.beendet() && warten.elapsed() < 30000)
             QThread::msleep(20);
+        ASSERT_EQ(erstes.beendet(), r.nachEnde);
 
         QElapsedTimer zeit;
         zeit.start();
@@ -141,6 +155,10 @@ TEST_F(MahnZweiProgrammeTest, TheSecondLeavesOutWhatTheEndedFirstClaimedWithinIt
                 EXPECT_EQ(MahnKontoBeanspruchen(conn(), k, {1, 0}, QDate::currentDate()), MahnAnspruch::Anderswo) << k.knr;
         }
         EXPECT_LT(zeit.elapsed(), 10000);
+        endenLassen();
+        while (!erstes.beendet() && warten.elapsed() < 60000)
+            QThread::msleep(20);
+        EXPECT_TRUE(erstes.beendet());
     }
 }
 
