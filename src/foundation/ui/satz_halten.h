@@ -20,6 +20,10 @@ class Zeilensperre;
 [[nodiscard]] std::unique_ptr<db::Zeilensperre> SatzHalten(db::Connection& conn, const QString& tabelle, const QString& schluessel,
                                                            const QString& fehlerText,
                                                            const std::function<void()>& zeileSperren = {});
+/// SatzHalten, then `frischLesen` reads the record again into the window's copy: another may have
+/// saved it before it was held. A read that fails is shown with `fehlerText` and gives null too.
+[[nodiscard]] std::unique_ptr<db::Zeilensperre> SatzHaltenUndLesen(db::Connection& conn, const QString& tabelle, const QString& schluessel,
+                                                                   const QString& fehlerText, const std::function<void()>& frischLesen);
 /// The same for a record a core routine takes (`nehmen` returns null when another holds it).
 [[nodiscard]] std::unique_ptr<db::Zeilensperre> SatzHalten(const std::function<std::unique_ptr<db::Zeilensperre>()>& nehmen,
                                                            const QString& fehlerText);

@@ -225,18 +225,13 @@ int TVerwDatenDlg::Edit(ManagerRecord& record, bool isNew)
     std::unique_ptr<db::Zeilensperre> sperre;
     if (!isNew) {
         db::Connection& c = MainConnection();
-        sperre = SatzHalten(c, QStringLiteral("VERWALTER"), QString::number(record.nr),
-                            QStringLiteral("Die Verwalterdaten konnten nicht gelesen werden."));
+        sperre = SatzHaltenUndLesen(c, QStringLiteral("VERWALTER"), QString::number(record.nr),
+                                    QStringLiteral("Die Verwalterdaten konnten nicht gelesen werden."), [&] {
+                                        if (std::optional<ManagerRecord> frisch = Managers::load(c, record.nr))
+                                            record = *frisch;
+                                    });
         if (!sperre)
             return QDialog::Rejected;
-        try {
-            if (std::optional<ManagerRecord> frisch = Managers::load(c, record.nr))
-                record = *frisch;
-        } catch (const std::exception& e) {
-            MsgDlg(QStringLiteral("Die Verwalterdaten konnten nicht gelesen werden.\n\n") + QString::fromUtf8(e.what()),
-                   mtError, 0, mbOK);
-            return QDialog::Rejected;
-        }
     }
     m_eventsOn = false;
     m_original = record;

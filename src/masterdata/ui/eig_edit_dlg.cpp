@@ -332,17 +332,13 @@ int TEigEditDlg::Bearbeiten(EigAdresse& adresse, bool bankZuerst)
     std::unique_ptr<db::Zeilensperre> sperre;
     if (!Neu) {
         db::Connection& conn = MainConnection();
-        sperre = SatzHalten(conn, QStringLiteral("EIGADR"), QString::number(adresse.eigNr()),
-                            QStringLiteral("Die Adresse konnte nicht gelesen werden."));
+        sperre = SatzHaltenUndLesen(conn, QStringLiteral("EIGADR"), QString::number(adresse.eigNr()),
+                                    QStringLiteral("Die Adresse konnte nicht gelesen werden."), [&] {
+                                        if (std::optional<EigAdresse> frisch = EigAdresse::Lesen(conn, adresse.eigNr()))
+                                            adresse = *frisch;
+                                    });
         if (!sperre)
             return QDialog::Rejected;
-        try {
-            if (std::optional<EigAdresse> frisch = EigAdresse::Lesen(conn, adresse.eigNr()))
-                adresse = *frisch;
-        } catch (const std::exception& e) {
-            Vars->ShowDbError(QStringLiteral("Die Adresse konnte nicht gelesen werden."), e);
-            return QDialog::Rejected;
-        }
     }
     Laden(adresse);
     m_tabs->setCurrentIndex(bankZuerst ? 1 : 0);

@@ -517,17 +517,13 @@ int TLiefEdDlg::Bearbeiten(LiefSatz& satz, bool neu)
     std::unique_ptr<db::Zeilensperre> sperre;
     if (!neu) {
         db::Connection& conn = MainConnection();
-        sperre = SatzHalten(conn, QStringLiteral("LIEFERAN"), QString::number(satz.knr()),
-                            QStringLiteral("Der Kontakt konnte nicht gelesen werden."));
+        sperre = SatzHaltenUndLesen(conn, QStringLiteral("LIEFERAN"), QString::number(satz.knr()),
+                                    QStringLiteral("Der Kontakt konnte nicht gelesen werden."), [&] {
+                                        if (std::optional<LiefSatz> frisch = LiefSatz::Lesen(conn, satz.knr()))
+                                            satz = *frisch;
+                                    });
         if (!sperre)
             return QDialog::Rejected;
-        try {
-            if (std::optional<LiefSatz> frisch = LiefSatz::Lesen(conn, satz.knr()))
-                satz = *frisch;
-        } catch (const std::exception& e) {
-            Vars->ShowDbError(QStringLiteral("Der Kontakt konnte nicht gelesen werden."), e);
-            return QDialog::Rejected;
-        }
     }
     Laden(satz, neu);
     const int r = exec();
